@@ -1,0 +1,35 @@
+# Starts and stops a throw-away PostgreSQL server for the tests.
+# Sourced; pg_server_start exports TICKETRY_PG_HOST/PORT/USER/PASSWORD/DB.
+
+pg_server_start() {
+  local bindir
+  bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  [ -x "$bindir/initdb" ] || { echo "initdb not found" >&2; return 1; }
+  PG_TMP="$(mktemp -d /tmp/ticketry-pg.XXXXXX)"
+  local port=$(( 20000 + RANDOM % 20000 ))
+  local run=()
+  if [ "$(id -u)" -eq 0 ]; then
+    id postgres >/dev/null 2>&1 || useradd --system --no-create-home postgres
+    chown postgres "$PG_TMP"
+    run=(runuser -u postgres --)
+  fi
+  PG_RUN=("${run[@]}")
+  PG_BIN="$bindir"
+  local pwfile="$PG_TMP/pw"
+  echo "ticketry-test" > "$pwfile"
+  [ ${#run[@]} -gt 0 ] && chown postgres "$pwfile"
+  "${run[@]}" "$bindir/initdb" -D "$PG_TMP/data" -U ticketry --pwfile="$pwfile" -A md5 -E UTF8 --locale=C.UTF-8 >"$PG_TMP/initdb.log" 2>&1 \
+    || { cat "$PG_TMP/initdb.log" >&2; return 1; }
+  "${run[@]}" "$bindir/pg_ctl" -D "$PG_TMP/data" -l "$PG_TMP/server.log" -w -t 60 \
+    -o "-p $port -k $PG_TMP -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null \
+    || { cat "$PG_TMP/server.log" >&2; return 1; }
+  export TICKETRY_PG_HOST=127.0.0.1 TICKETRY_PG_PORT=$port TICKETRY_PG_USER=ticketry \
+         TICKETRY_PG_PASSWORD=ticketry-test TICKETRY_PG_DB=postgres
+  echo "PostgreSQL test server on 127.0.0.1:$port"
+}
+
+pg_server_stop() {
+  [ -n "${PG_TMP:-}" ] || return 0
+  "${PG_RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_TMP/data" -m fast -w stop >/dev/null 2>&1 || true
+  rm -rf "$PG_TMP"
+}

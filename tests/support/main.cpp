@@ -1,0 +1,11 @@
+// Test entry: GoogleTest under a Qt application object, so that queued
+// events and timers can run inside tests.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
