@@ -29,12 +29,18 @@ public:
     constexpr Decimal() = default;
     Decimal(int v) : coef_(v) {}           // NOLINT: implicit like a numeric literal
     Decimal(long long v) : coef_(v) {}     // NOLINT
+    Decimal(long v) : coef_(v) {}          // NOLINT: qsizetype and friends
+    Decimal(unsigned v) : coef_(v) {}      // NOLINT
+    Decimal(unsigned long v) : coef_(v) {}       // NOLINT
+    Decimal(unsigned long long v) : coef_(v) {}  // NOLINT
     static Decimal fromParts(__int128 coefficient, int scale);
 
     // Parses "-1234.5600", "+.5", "1e3", "1.5E-2"; blanks around are allowed.
-    // Thousands separators are not. Nothing on failure.
+    // Thousands separators are not. More than MaxScale places round half
+    // away from zero; nothing on bad text or more than 38 digits.
     static std::optional<Decimal> parse(std::string_view text);
     static std::optional<Decimal> parse(const QString& text);
+    static std::optional<Decimal> parse(const char* text) { return parse(std::string_view(text ? text : "")); }
     // The decimal nearest the double's shortest round-trip text (0.1 -> 0.1).
     static Decimal fromDouble(double v);
 

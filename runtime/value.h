@@ -9,6 +9,28 @@
 // otherwise any Decimal operand gives Decimal; otherwise integers give Long
 // (ULong when both are unsigned). Integer division of whole numbers gives a
 // Decimal (so 7 / 2 = 3.5), as the platform does for its decimal arithmetic.
+// An integer result that does not fit 32 bits becomes an exact Decimal
+// instead of wrapping. A Decimal result beyond 38 digits throws
+// rt::DecimalOverflow (the only exception these operators throw).
+// Operands that do not go together (a string and a number, a date and a
+// number, two strings with - * /) give a null of type Any. An untyped null
+// (Value()) takes the other operand's type: "a" + Value() is a null String.
+//
+// Text forms (toString): integers and decimals as plain digits (a decimal
+// keeps its scale: "2.50"), doubles as their shortest round-trip text,
+// dates "yyyy-mm-dd", times "hh:mm:ss", datetimes "yyyy-mm-dd hh:mm:ss"
+// (".zzz" added when there are milliseconds), booleans "true"/"false",
+// objects their class name, blobs read as UTF-8.
+//
+// Number conversions: text must read wholly as a number (blanks around
+// allowed) and drops its fraction when converted to an integer type;
+// doubles and decimals converted to an integer type round half away from
+// zero. A result outside the target range gives 0 with ok=false.
+//
+// SQL binding (toVariant): a Decimal goes out as its exact text in a QString
+// ("1234.50"), so no binary floating point is ever involved; the database
+// converts the text to its exact numeric type. A null goes out as a null
+// QVariant of the matching type (a null Decimal as a null QString).
 #pragma once
 
 #include "runtime/decimal.h"
@@ -55,6 +77,8 @@ public:
     Value(bool v);                            // Boolean
     Value(int v);                             // Long
     Value(qint64 v);                          // Decimal (exact) when outside 32 bits, else Long
+    Value(long v) : Value(qint64(v)) {}       // qsizetype and friends: as qint64
+    Value(unsigned v);                        // ULong
     Value(double v);                          // Double
     Value(const Decimal& v);                  // Decimal
     Value(const QString& v);                  // String
@@ -78,7 +102,7 @@ public:
     // Conversions follow the platform: a null converts to the target's null
     // (these accessors then give 0, "", invalid date ... and ok=false);
     // strings convert to numbers when they read as numbers, else 0.
-    bool toBool() const;                      // null -> false
+    bool toBool() const;                      // null -> false; numbers: non-zero; text: "true" in any case
     qint16 toInteger(bool* ok = nullptr) const;
     qint32 toLong(bool* ok = nullptr) const;
     quint32 toULong(bool* ok = nullptr) const;
@@ -110,7 +134,8 @@ public:
     Value operator-() const;
     Value pow(const Value& e) const;
 
-    // Comparisons give a Boolean, null when either side is null. Strings
+    // Comparisons give a Boolean, null when either side is null or when the
+    // two values cannot be compared (a string and a number). Strings
     // compare case-sensitively by code point; numbers numerically across
     // types; dates, times and datetimes chronologically.
     Value eq(const Value& o) const;

@@ -1,0 +1,40 @@
+// Application: ending the program (halt), the application's close hook, and
+// system errors with the application's systemerror hook.
+//
+// halt() ends the program from any depth, nested modal loops included: it
+// runs the close handler, then exits the process with the given code, so no
+// statement after the call runs and no event loop gets control again. The
+// close handler runs at most once per run, whether through halt() or through
+// runCloseHandler() at the normal end of the program; a halt() called from
+// inside the close handler exits at once without running it again.
+//
+// systemError() is how a run-time error that no object handles reaches the
+// application: it fills the global error object (sysobjects.h) and raises the
+// systemerror handler. With no handler the error is logged as critical and
+// the program goes on. A system error raised while the handler runs is only
+// logged, so a failing handler cannot recurse.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace rt {
+
+[[noreturn]] void halt(int code = 0);
+bool isHalting();   // true once halt() has been called
+
+void setCloseHandler(std::function<void()> handler);
+void runCloseHandler();   // runs it if set and not run yet
+
+// Numbers the runtime puts in the error object for errors of its own.
+enum class RuntimeError : int {
+    DivideByZero = 1,          // decimal division by zero
+    NumericOverflow = 2,       // decimal result out of range
+    UnhandledException = 3,    // any other exception leaving an event or function
+};
+
+void setSystemErrorHandler(std::function<void()> handler);
+void systemError(int number, const QString& text, const QString& windowMenu = {},
+                 const QString& object = {}, const QString& objectEvent = {}, int line = 0);
+
+}  // namespace rt

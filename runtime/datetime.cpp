@@ -1,0 +1,250 @@
+#include "runtime/datetime.h"
+
+#include <QRegularExpression>
+
+namespace rt {
+
+namespace {
+
+const QRegularExpression& dateRx()
+{
+    static const QRegularExpression rx(QStringLiteral(R"(^(\d{4})([-/.])(\d{1,2})\2(\d{1,2})$|^(\d{4})(\d{2})(\d{2})$)"));
+    return rx;
+}
+
+const QRegularExpression& timeRx()
+{
+    static const QRegularExpression rx(QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,6}))?)?$)"));
+    return rx;
+}
+
+QTime parseTime(QStringView text)
+{
+    const auto m = timeRx().match(text);
+    if (!m.hasMatch())
+        return QTime();
+    int usec = 0;
+    if (m.hasCaptured(4)) {
+        QString f = m.captured(4);
+        f = f.leftJustified(6, QLatin1Char('0'));
+        usec = f.toInt();
+    }
+    return time(m.captured(1).toInt(), m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0, usec);
+}
+
+QDate parseDate(QStringView text)
+{
+    const auto m = dateRx().match(text);
+    if (!m.hasMatch())
+        return QDate();
+    if (m.hasCaptured(1))
+        return date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    return date(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+}
+
+}  // namespace
+
+QDate today() { return QDate::currentDate(); }
+QTime now() { return QTime::currentTime(); }
+QDateTime nowDateTime() { return QDateTime::currentDateTime(); }
+
+QDate date(int year, int month, int day)
+{
+    if (year < 1 || year > 9999)
+        return QDate();
+    return QDate(year, month, day);   // invalid when the parts are
+}
+
+QTime time(int hour, int minute, int second, int microsecond)
+{
+    if (microsecond < 0 || microsecond > 999999)
+        return QTime();
+    return QTime(hour, minute, second, microsecond / 1000);
+}
+
+QDateTime datetime(const QDate& d, const QTime& t)
+{
+    if (!d.isValid())
+        return QDateTime();
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+}
+
+QDate date(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
+QTime time(const QDateTime& dt) { return dt.isValid() ? dt.time() : QTime(); }
+
+QDate date(const QString& text) { return parseDate(QStringView(text).trimmed()); }
+QTime time(const QString& text) { return parseTime(QStringView(text).trimmed()); }
+
+QDateTime datetime(const QString& text)
+{
+    const QStringView s = QStringView(text).trimmed();
+    qsizetype cut = 0;
+    while (cut < s.size() && s[cut] != QLatin1Char(' ') && s[cut] != QLatin1Char('T') && s[cut] != QLatin1Char('\t'))
+        ++cut;
+    const QDate d = parseDate(s.left(cut));
+    if (!d.isValid())
+        return QDateTime();
+    const QStringView rest = s.mid(cut).trimmed();
+    if (rest.isEmpty())
+        return QDateTime(d, QTime(0, 0));
+    const QStringView timeText = rest.startsWith(QLatin1Char('T')) ? rest.mid(1) : rest;
+    const QTime t = parseTime(timeText);
+    if (!t.isValid())
+        return QDateTime();
+    return QDateTime(d, t);
+}
+
+bool isDate(const QString& text) { return date(text).isValid(); }
+bool isTime(const QString& text) { return time(text).isValid(); }
+
+QDate relativeDate(const QDate& d, qint64 days) { return d.isValid() ? d.addDays(days) : QDate(); }
+
+QTime relativeTime(const QTime& t, qint64 seconds)
+{
+    if (!t.isValid())
+        return QTime();
+    const qint64 secs = t.msecsSinceStartOfDay() / 1000 + seconds;
+    if (secs >= 86400)
+        return QTime(23, 59, 59);
+    if (secs < 0)
+        return QTime(0, 0, 0);
+    return QTime::fromMSecsSinceStartOfDay(int(secs * 1000 + t.msec()));
+}
+
+qint64 daysAfter(const QDate& from, const QDate& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    return from.daysTo(to);
+}
+
+qint64 secondsAfter(const QTime& from, const QTime& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    return (to.msecsSinceStartOfDay() / 1000) - (from.msecsSinceStartOfDay() / 1000);
+}
+
+qint64 secondsAfter(const QDateTime& from, const QDateTime& to)
+{
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    // Wall-clock difference: a clock change in between does not count.
+    return from.date().daysTo(to.date()) * 86400 + secondsAfter(from.time(), to.time());
+}
+
+int year(const QDate& d) { return d.isValid() ? d.year() : 0; }
+int month(const QDate& d) { return d.isValid() ? d.month() : 0; }
+int day(const QDate& d) { return d.isValid() ? d.day() : 0; }
+int dayNumber(const QDate& d) { return d.isValid() ? d.dayOfWeek() % 7 + 1 : 0; }
+
+QString dayName(const QDate& d)
+{
+    static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    return d.isValid() ? QString::fromLatin1(names[dayNumber(d) - 1]) : QString();
+}
+
+int hour(const QTime& t) { return t.isValid() ? t.hour() : 0; }
+int minute(const QTime& t) { return t.isValid() ? t.minute() : 0; }
+int second(const QTime& t) { return t.isValid() ? t.second() : 0; }
+
+// Value forms ----------------------------------------------------------------------
+
+namespace {
+
+QDate asDate(const Value& v) { return v.toDate(); }
+
+QTime asTime(const Value& v) { return v.toTime(); }
+
+Value dateValue(const QDate& d) { return d.isValid() ? Value(d) : Value::null(Type::Date); }
+Value timeValue(const QTime& t) { return t.isValid() ? Value(t) : Value::null(Type::Time); }
+
+template <class F>
+Value datePart(const Value& v, F f)
+{
+    const QDate d = asDate(v);
+    return d.isValid() ? Value::integer(qint16(f(d))) : Value::null(Type::Integer);
+}
+
+template <class F>
+Value timePart(const Value& v, F f)
+{
+    const QTime t = asTime(v);
+    return t.isValid() ? Value::integer(qint16(f(t))) : Value::null(Type::Integer);
+}
+
+}  // namespace
+
+Value relativeDate(const Value& d, const Value& days)
+{
+    bool ok = false;
+    const qint32 n = days.toLong(&ok);
+    if (!ok)
+        return Value::null(Type::Date);
+    return dateValue(relativeDate(asDate(d), n));
+}
+
+Value relativeTime(const Value& t, const Value& seconds)
+{
+    bool ok = false;
+    const qint32 n = seconds.toLong(&ok);
+    if (!ok)
+        return Value::null(Type::Time);
+    return timeValue(relativeTime(asTime(t), n));
+}
+
+Value daysAfter(const Value& from, const Value& to)
+{
+    const QDate a = asDate(from), b = asDate(to);
+    if (!a.isValid() || !b.isValid())
+        return Value::null(Type::Long);
+    return Value(qint64(a.daysTo(b)));
+}
+
+Value secondsAfter(const Value& from, const Value& to)
+{
+    if (from.type() == Type::DateTime || to.type() == Type::DateTime) {
+        const QDateTime a = from.toDateTime(), b = to.toDateTime();
+        if (!a.isValid() || !b.isValid())
+            return Value::null(Type::Long);
+        return Value(secondsAfter(a, b));
+    }
+    const QTime a = asTime(from), b = asTime(to);
+    if (!a.isValid() || !b.isValid())
+        return Value::null(Type::Long);
+    return Value(secondsAfter(a, b));
+}
+
+Value year(const Value& d) { return datePart(d, [](const QDate& x) { return x.year(); }); }
+Value month(const Value& d) { return datePart(d, [](const QDate& x) { return x.month(); }); }
+Value day(const Value& d) { return datePart(d, [](const QDate& x) { return x.day(); }); }
+Value dayNumber(const Value& d) { return datePart(d, [](const QDate& x) { return dayNumber(x); }); }
+
+Value dayName(const Value& d)
+{
+    const QDate x = asDate(d);
+    return x.isValid() ? Value(dayName(x)) : Value::null(Type::String);
+}
+
+Value hour(const Value& t) { return timePart(t, [](const QTime& x) { return x.hour(); }); }
+Value minute(const Value& t) { return timePart(t, [](const QTime& x) { return x.minute(); }); }
+Value second(const Value& t) { return timePart(t, [](const QTime& x) { return x.second(); }); }
+
+Value date(const Value& v) { return dateValue(asDate(v)); }
+Value time(const Value& v) { return timeValue(asTime(v)); }
+
+Value datetime(const Value& d, const Value& t)
+{
+    const bool timeOmitted = t.type() == Type::Any && t.isNull();
+    if (timeOmitted) {
+        const QDateTime dt = d.toDateTime();
+        return dt.isValid() ? Value(dt) : Value::null(Type::DateTime);
+    }
+    const QDate dd = asDate(d);
+    const QTime tt = asTime(t);
+    if (!dd.isValid() || !tt.isValid())
+        return Value::null(Type::DateTime);
+    return Value(QDateTime(dd, tt));
+}
+
+}  // namespace rt

@@ -1,0 +1,88 @@
+// Date and time functions of the application's platform.
+//
+// Two forms of each function:
+//  - on Qt types, where an invalid QDate / QTime / QDateTime is the null
+//    value: a null in gives a null out; functions giving a number give 0 for
+//    a null argument (use the Value form when the null must survive);
+//  - on rt::Value, with the full null rules: any null argument gives a null
+//    result of the function's type (a Value holding a string is converted
+//    first, so "2024-03-01" works where a date is expected).
+//
+// Text forms accepted by date()/time()/datetime() parsing:
+//   dates: "yyyy-mm-dd", "yyyy/mm/dd", "yyyy.mm.dd" (month and day may have
+//          one digit), also "yyyymmdd";
+//   times: "hh:mm", "hh:mm:ss", "hh:mm:ss.ffffff" (hour may have one digit);
+//   datetimes: a date, optionally followed by blanks and a time.
+// Blanks around the text are ignored. Anything else gives null (invalid).
+#pragma once
+
+#include "runtime/value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace rt {
+
+// Current date and time from the local clock. now() is the time of day,
+// nowDateTime() both (the platform's Now() is a time; its DateTime(Today(),
+// Now()) is nowDateTime()).
+QDate today();
+QTime now();
+QDateTime nowDateTime();
+
+// Building --------------------------------------------------------------------
+QDate date(int year, int month, int day);                   // invalid parts -> null
+QTime time(int hour, int minute, int second, int microsecond = 0);  // QTime keeps milliseconds only
+QDateTime datetime(const QDate& d, const QTime& t = QTime(0, 0));  // null date -> null; null time -> 00:00:00
+QDate date(const QDateTime& dt);                            // date part
+QTime time(const QDateTime& dt);                            // time part
+
+// Parsing (see the accepted forms above); null on bad text.
+QDate date(const QString& text);
+QTime time(const QString& text);
+QDateTime datetime(const QString& text);
+inline QDate date(const char* utf8) { return date(QString::fromUtf8(utf8)); }
+inline QTime time(const char* utf8) { return time(QString::fromUtf8(utf8)); }
+inline QDateTime datetime(const char* utf8) { return datetime(QString::fromUtf8(utf8)); }
+bool isDate(const QString& text);
+bool isTime(const QString& text);
+
+// Arithmetic ------------------------------------------------------------------
+QDate relativeDate(const QDate& d, qint64 days);
+// Seconds added to a time of day; the result stays inside the day: past
+// midnight gives 23:59:59, before it 00:00:00 (as the platform does).
+QTime relativeTime(const QTime& t, qint64 seconds);
+qint64 daysAfter(const QDate& from, const QDate& to);       // to - from in days
+qint64 secondsAfter(const QTime& from, const QTime& to);    // to - from in whole seconds
+qint64 secondsAfter(const QDateTime& from, const QDateTime& to);
+
+// Parts -----------------------------------------------------------------------
+int year(const QDate& d);
+int month(const QDate& d);
+int day(const QDate& d);
+int dayNumber(const QDate& d);      // 1 = Sunday .. 7 = Saturday
+QString dayName(const QDate& d);    // "Sunday" .. "Saturday"; "" for null
+int hour(const QTime& t);
+int minute(const QTime& t);
+int second(const QTime& t);
+
+// Value forms with the null rules ------------------------------------------------
+Value relativeDate(const Value& d, const Value& days);      // Date
+Value relativeTime(const Value& t, const Value& seconds);   // Time
+Value daysAfter(const Value& from, const Value& to);        // Long
+Value secondsAfter(const Value& from, const Value& to);     // Long; times or datetimes
+Value year(const Value& d);                                 // Integer
+Value month(const Value& d);
+Value day(const Value& d);
+Value dayNumber(const Value& d);
+Value dayName(const Value& d);                              // String
+Value hour(const Value& t);
+Value minute(const Value& t);
+Value second(const Value& t);
+Value date(const Value& v);        // string, date or datetime -> Date
+Value time(const Value& v);        // string, time or datetime -> Time
+Value datetime(const Value& d, const Value& t = Value());   // Date (+ Time) or string -> DateTime
+
+}  // namespace rt

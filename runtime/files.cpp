@@ -1,0 +1,674 @@
+#include "runtime/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace rt {
+
+namespace {
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+bool modeIsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
+
+// ---- share locks ---------------------------------------------------------
+//
+// Each open holds shared (read) locks on single bytes far past the data:
+// one byte says "somebody reads", one "somebody writes", one "somebody denies
+// reading", one "somebody denies writing". An open first takes its own bytes,
+// then asks whether any other open holds a byte it clashes with. Taking before
+// asking means two racing opens can at worst both fail, never both succeed.
+
+constexpr off_t kLockBase = off_t(1) << 62;
+enum LockByte : off_t { ReadHolder = 0, WriteHolder = 1, DenyRead = 2, DenyWrite = 3 };
+
+enum class LockResult { Ok, Conflict, Unsupported };
+
+bool lockUnsupported(int error)
+{
+    return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP || error == EBADF;
+}
+
+LockResult holdByte(int fd, LockByte byte)
+{
+    struct flock fl {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &fl) == 0)
+        return LockResult::Ok;
+    return lockUnsupported(errno) ? LockResult::Unsupported : LockResult::Conflict;
+}
+
+// Whether an open file description other than `fd`'s holds a lock on the
+// bytes [byte, byte + count).
+LockResult othersHold(int fd, off_t byte, off_t count = 1)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kLockBase + byte;
+    fl.l_len = count;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0)
+        return LockResult::Unsupported;
+    return fl.l_type == F_UNLCK ? LockResult::Ok : LockResult::Conflict;
+}
+
+// Announces the access and denials of a fresh open and checks them against
+// the other opens. False on a clash.
+bool acquireShare(int fd, FileAccess access, FileLock lock)
+{
+    const bool denyRead = lock == FileLock::LockReadWrite || lock == FileLock::LockRead;
+    const bool denyWrite = lock == FileLock::LockReadWrite || lock == FileLock::LockWrite;
+    const LockByte mine = access == FileAccess::Read ? ReadHolder : WriteHolder;
+
+    LockResult r = holdByte(fd, mine);
+    if (r == LockResult::Unsupported)
+        return true;
+    if (r == LockResult::Conflict)
+        return false;
+    if (denyRead && holdByte(fd, DenyRead) != LockResult::Ok)
+        return false;
+    if (denyWrite && holdByte(fd, DenyWrite) != LockResult::Ok)
+        return false;
+
+    if (othersHold(fd, access == FileAccess::Read ? DenyRead : DenyWrite) == LockResult::Conflict)
+        return false;
+    if (denyRead && othersHold(fd, ReadHolder) == LockResult::Conflict)
+        return false;
+    if (denyWrite && othersHold(fd, WriteHolder) == LockResult::Conflict)
+        return false;
+    return true;
+}
+
+// True when some open of ours (any process) holds the file: used before
+// deleting or moving it.
+bool heldOpen(const QByteArray& path)
+{
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool held = othersHold(fd, ReadHolder, 2) == LockResult::Conflict;
+    ::close(fd);
+    return held;
+}
+
+bool deniesWriting(const QByteArray& path)
+{
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool denied = othersHold(fd, DenyWrite) == LockResult::Conflict;
+    ::close(fd);
+    return denied;
+}
+
+// Opens a file with the share rules; returns the descriptor or -1.
+int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMode writeMode)
+{
+    struct stat st {};
+    const bool exists = ::stat(path.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return -1;
+    if (access == FileAccess::Write && exists && modeIsReadOnly(st.st_mode))
+        return -1;
+
+    int flags = O_CLOEXEC | O_NOCTTY;
+    if (access == FileAccess::Read) {
+        flags |= O_RDONLY;
+    } else {
+        // Read and write, so that the shared share-lock bytes can be taken.
+        flags |= O_RDWR | O_CREAT;
+        if (writeMode == WriteMode::Append)
+            flags |= O_APPEND;
+    }
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && access == FileAccess::Write && errno == EACCES) {
+        // A file we may write but not read: open it without share locks.
+        flags = (flags & ~O_RDWR) | O_WRONLY;
+        fd = ::open(path.constData(), flags, 0666);
+    }
+    if (fd < 0)
+        return -1;
+
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)
+        || (access == FileAccess::Write && modeIsReadOnly(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    if (!acquireShare(fd, access, lock)) {
+        ::close(fd);
+        return -1;
+    }
+    if (access == FileAccess::Write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// ---- handle table --------------------------------------------------------
+
+struct OpenFile {
+    int fd = -1;
+    FileMode mode = FileMode::Line;
+    FileAccess access = FileAccess::Read;
+    QByteArray buffer; // bytes read ahead of the logical position
+    bool atEnd = false;
+    std::mutex mutex;
+};
+
+std::mutex tableMutex;
+std::unordered_map<int, std::shared_ptr<OpenFile>>& table()
+{
+    static std::unordered_map<int, std::shared_ptr<OpenFile>> files;
+    return files;
+}
+int nextHandle = 1;
+
+std::shared_ptr<OpenFile> lookup(int handle)
+{
+    std::lock_guard guard(tableMutex);
+    auto it = table().find(handle);
+    return it == table().end() ? nullptr : it->second;
+}
+
+// Reads more bytes into the buffer: >0 read, 0 end of file, -1 error.
+qint64 fill(OpenFile& file, qint64 want)
+{
+    const qint64 old = file.buffer.size();
+    file.buffer.resize(old + want);
+    ssize_t n;
+    do {
+        n = ::read(file.fd, file.buffer.data() + old, size_t(want));
+    } while (n < 0 && errno == EINTR);
+    file.buffer.resize(old + (n > 0 ? n : 0));
+    return n;
+}
+
+// Temporary name beside `target` for a file to be renamed into place.
+QByteArray tempBeside(const QByteArray& target)
+{
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
+    const QByteArray name = slash >= 0 ? target.mid(slash + 1) : target;
+    return folder + '.' + name + ".tmp" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+}
+
+int createTemp(const QByteArray& target, uint mode, QByteArray& tempPath)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempPath = tempBeside(target);
+        const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void syncFolderOf(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : (slash == 0 ? QByteArray("/") : QByteArray("."));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Renames without replacing an existing destination. False with errno set.
+bool renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace rename: a hard link cannot clobber.
+    if (::link(from.constData(), to.constData()) != 0)
+        return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+// Copies the open `sourceFd` into a new temporary file beside `target` with
+// the given permission bits. Returns the temporary path, empty on failure.
+QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode)
+{
+    QByteArray temp;
+    const int out = createTemp(target, 0600, temp);
+    if (out < 0)
+        return {};
+    bool ok = ::lseek(sourceFd, 0, SEEK_SET) == 0;
+    char block[65536];
+    while (ok) {
+        const ssize_t n = ::read(sourceFd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, block, n);
+    }
+    ok = ok && ::fchmod(out, mode & 07777) == 0 && ::fsync(out) == 0;
+    ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return {};
+    }
+    return temp;
+}
+
+} // namespace
+
+// ---- handle functions ----------------------------------------------------
+
+int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode)
+{
+    if (path.isEmpty())
+        return -1;
+    const int fd = openShared(nativePath(path), access, lock, writeMode);
+    if (fd < 0)
+        return -1;
+    auto file = std::make_shared<OpenFile>();
+    file->fd = fd;
+    file->mode = mode;
+    file->access = access;
+
+    std::lock_guard guard(tableMutex);
+    while (table().count(nextHandle) || nextHandle <= 0)
+        nextHandle = nextHandle <= 0 ? 1 : nextHandle + 1;
+    const int handle = nextHandle++;
+    table().emplace(handle, std::move(file));
+    return handle;
+}
+
+int fileRead(int handle, QByteArray& out)
+{
+    out.clear();
+    auto file = lookup(handle);
+    if (!file)
+        return kFileError;
+    std::lock_guard guard(file->mutex);
+    if (file->access != FileAccess::Read)
+        return kFileError;
+
+    if (file->mode == FileMode::Stream) {
+        while (file->buffer.size() < kStreamBlock) {
+            const qint64 n = fill(*file, kStreamBlock - file->buffer.size());
+            if (n < 0)
+                return kFileError;
+            if (n == 0)
+                break;
+        }
+        if (file->buffer.isEmpty())
+            return kFileEnd;
+        const qsizetype take = qMin<qsizetype>(file->buffer.size(), kStreamBlock);
+        out = file->buffer.left(take);
+        file->buffer.remove(0, take);
+        return int(take);
+    }
+
+    qsizetype newline = file->buffer.indexOf('\n');
+    while (newline < 0) {
+        const qint64 n = fill(*file, 8192);
+        if (n < 0)
+            return kFileError;
+        if (n == 0)
+            break;
+        newline = file->buffer.indexOf('\n', file->buffer.size() - n);
+    }
+    if (newline < 0) {
+        if (file->buffer.isEmpty())
+            return kFileEnd;
+        out = file->buffer;
+        file->buffer.clear();
+    } else {
+        out = file->buffer.left(newline);
+        file->buffer.remove(0, newline + 1);
+        if (out.endsWith('\r'))
+            out.chop(1);
+    }
+    return int(qMin<qsizetype>(out.size(), INT_MAX));
+}
+
+qint64 fileWrite(int handle, const QByteArray& bytes)
+{
+    auto file = lookup(handle);
+    if (!file)
+        return kFileError;
+    std::lock_guard guard(file->mutex);
+    if (file->access != FileAccess::Write)
+        return kFileError;
+    if (file->mode == FileMode::Line) {
+        // One write call, so that a line lands whole at the end of an
+        // appended file.
+        const QByteArray line = bytes + "\r\n";
+        return writeAll(file->fd, line.constData(), line.size()) ? bytes.size() : kFileError;
+    }
+    return writeAll(file->fd, bytes.constData(), bytes.size()) ? bytes.size() : kFileError;
+}
+
+qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin)
+{
+    auto file = lookup(handle);
+    if (!file)
+        return -1;
+    std::lock_guard guard(file->mutex);
+    int whence = SEEK_SET;
+    if (origin == SeekOrigin::Current) {
+        // The kernel's position is ahead of ours by what is buffered.
+        offset -= file->buffer.size();
+        whence = SEEK_CUR;
+    } else if (origin == SeekOrigin::End) {
+        whence = SEEK_END;
+    }
+    const off_t pos = ::lseek(file->fd, off_t(offset), whence);
+    if (pos < 0)
+        return -1;
+    file->buffer.clear();
+    return pos;
+}
+
+int fileClose(int handle)
+{
+    std::shared_ptr<OpenFile> file;
+    {
+        std::lock_guard guard(tableMutex);
+        auto it = table().find(handle);
+        if (it == table().end())
+            return -1;
+        file = std::move(it->second);
+        table().erase(it);
+    }
+    std::lock_guard guard(file->mutex);
+    ::close(file->fd);
+    file->fd = -1;
+    return 1;
+}
+
+// ---- whole files ---------------------------------------------------------
+
+qint64 fileLength(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return -1;
+    return st.st_size;
+}
+
+bool fileExists(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool fileDelete(const QString& path)
+{
+    const QByteArray p = nativePath(path);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(p.constData(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    if (!S_ISLNK(st.st_mode) && modeIsReadOnly(st.st_mode))
+        return false;
+    if (heldOpen(p))
+        return false;
+    return ::unlink(p.constData()) == 0;
+}
+
+bool isReadOnly(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0 && modeIsReadOnly(st.st_mode);
+}
+
+bool setReadOnly(const QString& path, bool readOnly)
+{
+    const QByteArray p = nativePath(path);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(p.constData(), &st) != 0)
+        return false;
+    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
+    return ::chmod(p.constData(), mode & 07777) == 0;
+}
+
+int fileCopy(const QString& source, const QString& destination, bool replace)
+{
+    if (source.isEmpty())
+        return -1;
+    if (destination.isEmpty())
+        return -2;
+    const QByteArray src = nativePath(source);
+    QByteArray dst = nativePath(destination);
+    const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
+    if (in < 0)
+        return -1;
+    struct stat from {};
+    ::fstat(in, &from);
+
+    struct stat to {};
+    if (::stat(dst.constData(), &to) == 0) {
+        if (!replace || S_ISDIR(to.st_mode) || modeIsReadOnly(to.st_mode)
+            || (to.st_dev == from.st_dev && to.st_ino == from.st_ino) || deniesWriting(dst)) {
+            ::close(in);
+            return -2;
+        }
+        const QString target = QFileInfo(destination).canonicalFilePath();
+        if (!target.isEmpty())
+            dst = nativePath(target); // replace the file a link points at, not the link
+    }
+
+    const QByteArray temp = copyToTemp(in, dst, from.st_mode);
+    ::close(in);
+    if (temp.isEmpty())
+        return -2;
+    const bool ok = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
+    if (!ok) {
+        ::unlink(temp.constData());
+        return -2;
+    }
+    syncFolderOf(dst);
+    return 1;
+}
+
+int fileMove(const QString& source, const QString& destination, bool replace)
+{
+    if (source.isEmpty())
+        return -1;
+    if (destination.isEmpty())
+        return -2;
+    const QByteArray src = nativePath(source);
+    const QByteArray dst = nativePath(destination);
+    struct stat from {};
+    if (::lstat(src.constData(), &from) != 0 || S_ISDIR(from.st_mode) || heldOpen(src))
+        return -1;
+
+    struct stat to {};
+    if (::lstat(dst.constData(), &to) == 0) {
+        if (!replace || S_ISDIR(to.st_mode) || (to.st_dev == from.st_dev && to.st_ino == from.st_ino))
+            return -2;
+        if (!S_ISLNK(to.st_mode) && (modeIsReadOnly(to.st_mode) || heldOpen(dst)))
+            return -2;
+    }
+
+    const bool ok = replace ? ::rename(src.constData(), dst.constData()) == 0 : renameNoReplace(src, dst);
+    if (ok) {
+        syncFolderOf(dst);
+        return 1;
+    }
+    if (errno != EXDEV)
+        return errno == ENOENT && ::lstat(src.constData(), &from) != 0 ? -1 : -2;
+
+    // Another file system: copy beside the destination, put it in place, then
+    // remove the source. Until the copy is in place nothing else has changed.
+    const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
+    if (in < 0)
+        return -1;
+    const QByteArray temp = copyToTemp(in, dst, from.st_mode);
+    ::close(in);
+    if (temp.isEmpty())
+        return -2;
+    const bool placed = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
+    if (!placed) {
+        ::unlink(temp.constData());
+        return -2;
+    }
+    syncFolderOf(dst);
+    if (::unlink(src.constData()) != 0 && !replace) {
+        // The source stays: take the copy back out so nothing has changed.
+        ::unlink(dst.constData());
+        return -1;
+    }
+    return 1;
+}
+
+bool readWholeFile(const QString& path, QByteArray& out)
+{
+    out.clear();
+    if (path.isEmpty())
+        return false;
+    const int fd = openShared(nativePath(path), FileAccess::Read, FileLock::Shared, WriteMode::Append);
+    if (fd < 0)
+        return false;
+    char block[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        out.append(block, n);
+    }
+    ::close(fd);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode, bool exactMode)
+{
+    if (path.isEmpty())
+        return -1;
+    QByteArray target = nativePath(path);
+    struct stat st {};
+    bool exists = ::lstat(target.constData(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        // Replace the file the link points at and keep the link.
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        if (!resolved.isEmpty())
+            target = nativePath(resolved);
+        exists = ::stat(target.constData(), &st) == 0;
+    }
+    if (exists && (S_ISDIR(st.st_mode) || modeIsReadOnly(st.st_mode) || deniesWriting(target)))
+        return -1;
+
+    QByteArray temp;
+    const int fd = createTemp(target, exactMode ? 0600 : newFileMode, temp);
+    if (fd < 0)
+        return -1;
+    bool ok = writeAll(fd, bytes.constData(), bytes.size());
+    if (ok && exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        // Not allowed to give the file away: the new file stays ours.
+    }
+    if (ok && exactMode)
+        ok = ::fchmod(fd, newFileMode & 07777) == 0;
+    else if (ok && exists)
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        return -1;
+    }
+    syncFolderOf(target);
+    return 1;
+}
+
+// ---- folders -------------------------------------------------------------
+
+bool directoryExists(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int createDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    return QDir().mkpath(path) && directoryExists(path) ? 1 : -1;
+}
+
+int removeDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return -1;
+    return ::rmdir(nativePath(path).constData()) == 0 ? 1 : -1;
+}
+
+QString currentDirectory()
+{
+    QString dir = QDir::currentPath();
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
+}
+
+int changeDirectory(const QString& path)
+{
+    return !path.isEmpty() && QDir::setCurrent(path) ? 1 : -1;
+}
+
+QStringList listDirectory(const QString& folder, const QString& pattern, ListKind kind)
+{
+    QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    if (int(kind) & int(ListKind::Files))
+        filters |= QDir::Files;
+    if (int(kind) & int(ListKind::Directories))
+        filters |= QDir::Dirs;
+    QStringList patterns;
+    for (const QString& p : pattern.split(u';', Qt::SkipEmptyParts))
+        patterns << p.trimmed();
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return dir.entryList(patterns, filters, QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace rt

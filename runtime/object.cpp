@@ -1,0 +1,527 @@
+#include "runtime/object.h"
+
+#include "runtime/application.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSet>
+#include <QVariant>
+#include <climits>
+#include <exception>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+// The registries live on the heap and are never freed: objects and static
+// registrars of libraries may run during static destruction, in any order.
+QSet<const Object*>& liveObjects()
+{
+    static auto* live = new QSet<const Object*>;
+    return *live;
+}
+
+struct ClassEntry {
+    const QMetaObject* meta = nullptr;
+    Factory factory;
+};
+
+QHash<QString, ClassEntry>& classes()   // by lower-case name
+{
+    static auto* map = new QHash<QString, ClassEntry>;
+    return *map;
+}
+
+struct FunctionEntry {
+    QString name;   // as registered
+    GlobalFunction function;
+};
+
+QHash<QString, FunctionEntry>& functions()   // by lower-case name
+{
+    static auto* map = new QHash<QString, FunctionEntry>;
+    return *map;
+}
+
+// Invokable methods of a class by lower-case name, most-derived first.
+using MethodTable = QHash<QString, std::vector<int>>;
+
+const MethodTable& methodTable(const QMetaObject* meta)
+{
+    static auto* cache = new QHash<const QMetaObject*, MethodTable>;
+    auto it = cache->constFind(meta);
+    if (it != cache->constEnd())
+        return *it;
+    MethodTable table;
+    const int first = QObject::staticMetaObject.methodCount();   // QObject's own slots never match
+    for (int i = meta->methodCount() - 1; i >= first; --i) {
+        const QMetaMethod m = meta->method(i);
+        if (m.methodType() == QMetaMethod::Signal)
+            continue;
+        table[QString::fromLatin1(m.name()).toLower()].push_back(i);
+    }
+    return *cache->insert(meta, std::move(table));
+}
+
+// The method an event of argc arguments runs, or -1 (rules in object.h).
+int pickMethod(const QMetaObject* meta, const QString& name, int argc)
+{
+    const MethodTable& table = methodTable(meta);
+    auto it = table.constFind(name.toLower());
+    if (it == table.constEnd())
+        return -1;
+    int above = -1, aboveCount = INT_MAX, below = -1, belowCount = -1;
+    for (int index : *it) {
+        const int n = meta->method(index).parameterCount();
+        if (n == argc)
+            return index;
+        if (n > argc && n < aboveCount) {
+            above = index;
+            aboveCount = n;
+        } else if (n < argc && n > belowCount) {
+            below = index;
+            belowCount = n;
+        }
+    }
+    return above >= 0 ? above : below;
+}
+
+const QMetaType& valueType()
+{
+    static const QMetaType t = QMetaType::fromType<Value>();
+    return t;
+}
+
+const QMetaType& decimalType()
+{
+    static const QMetaType t = QMetaType::fromType<Decimal>();
+    return t;
+}
+
+// Makes name lookups (QMetaType::fromName) find our types.
+[[maybe_unused]] const bool typesRegistered = [] {
+    qRegisterMetaType<Value>();
+    qRegisterMetaType<Decimal>();
+    return true;
+}();
+
+qint64 toInt64(const Value& v)
+{
+    try {
+        return v.toDecimal().toLongLong();
+    } catch (const DecimalOverflow&) {
+        return v.toDecimal().sign() < 0 ? LLONG_MIN : LLONG_MAX;
+    }
+}
+
+// Converts an argument to a parameter's type. False when it cannot.
+bool toParameter(const Value& v, QMetaType type, QVariant& out)
+{
+    switch (type.id()) {
+    case QMetaType::Int: out = QVariant::fromValue(int(v.toLong())); return true;
+    case QMetaType::Short: out = QVariant::fromValue(short(v.toInteger())); return true;
+    case QMetaType::UShort: out = QVariant::fromValue(ushort(v.toLong())); return true;
+    case QMetaType::UInt: out = QVariant::fromValue(uint(v.toULong())); return true;
+    case QMetaType::Long: out = QVariant::fromValue(long(toInt64(v))); return true;
+    case QMetaType::ULong: out = QVariant::fromValue(ulong(toInt64(v))); return true;
+    case QMetaType::LongLong: out = QVariant::fromValue(qint64(toInt64(v))); return true;
+    case QMetaType::ULongLong: out = QVariant::fromValue(quint64(toInt64(v))); return true;
+    case QMetaType::Double: out = QVariant::fromValue(v.toDouble()); return true;
+    case QMetaType::Float: out = QVariant::fromValue(float(v.toDouble())); return true;
+    case QMetaType::Bool: out = QVariant::fromValue(v.toBool()); return true;
+    case QMetaType::QString: out = QVariant::fromValue(v.toString()); return true;
+    case QMetaType::QDate: out = QVariant::fromValue(v.toDate()); return true;
+    case QMetaType::QTime: out = QVariant::fromValue(v.toTime()); return true;
+    case QMetaType::QDateTime: out = QVariant::fromValue(v.toDateTime()); return true;
+    case QMetaType::QByteArray: out = QVariant::fromValue(v.toBlob()); return true;
+    case QMetaType::QVariant: out = QVariant::fromValue(v.toVariant()); return true;
+    default: break;
+    }
+    if (type == valueType()) {
+        out = QVariant::fromValue(v);
+        return true;
+    }
+    if (type == decimalType()) {
+        out = QVariant::fromValue(v.toDecimal());
+        return true;
+    }
+    if (type.flags() & QMetaType::PointerToQObject) {
+        QObject* object = v.toObject();
+        if (object && type.metaObject() && !object->metaObject()->inherits(type.metaObject())) {
+            qWarning("rt: an object of class %s passed where %s is expected; null passed",
+                     object->metaObject()->className(), type.metaObject()->className());
+            object = nullptr;
+        }
+        // A Q_OBJECT class has QObject as its first base, so the pointer
+        // value is the same for every class of the chain.
+        out = QVariant(type, &object);
+        return true;
+    }
+    QVariant variant = v.toVariant();
+    if (variant.convert(type)) {
+        out = std::move(variant);
+        return true;
+    }
+    return false;
+}
+
+Value fromResult(const QMetaType& type, void* data)
+{
+    switch (type.id()) {
+    case QMetaType::Int: return Value(*static_cast<int*>(data));
+    case QMetaType::Short: return Value::integer(*static_cast<short*>(data));
+    case QMetaType::UShort: return Value::uinteger(*static_cast<ushort*>(data));
+    case QMetaType::UInt: return Value::ulong(*static_cast<uint*>(data));
+    case QMetaType::Long: return Value(qint64(*static_cast<long*>(data)));
+    case QMetaType::LongLong: return Value(*static_cast<qint64*>(data));
+    case QMetaType::Double: return Value(*static_cast<double*>(data));
+    case QMetaType::Float: return Value::real(*static_cast<float*>(data));
+    case QMetaType::Bool: return Value(*static_cast<bool*>(data));
+    case QMetaType::QString: return Value(*static_cast<QString*>(data));
+    case QMetaType::QDate: return Value(*static_cast<QDate*>(data));
+    case QMetaType::QTime: return Value(*static_cast<QTime*>(data));
+    case QMetaType::QDateTime: return Value(*static_cast<QDateTime*>(data));
+    case QMetaType::QByteArray: return Value(*static_cast<QByteArray*>(data));
+    case QMetaType::QVariant: return Value::fromVariant(*static_cast<QVariant*>(data));
+    default: break;
+    }
+    if (type == valueType())
+        return *static_cast<Value*>(data);
+    if (type == decimalType())
+        return Value(*static_cast<Decimal*>(data));
+    if (type.flags() & QMetaType::PointerToQObject)
+        return Value(qobject_cast<Object*>(*static_cast<QObject**>(data)));
+    return Value::fromVariant(QVariant(type, data));
+}
+
+// Reports an exception that left a step of an object as a system error.
+void reportException(std::exception_ptr error, const QString& object, const QString& where)
+{
+    int number = int(RuntimeError::UnhandledException);
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DecimalDivideByZero& e) {
+        number = int(RuntimeError::DivideByZero);
+        text = QString::fromUtf8(e.what());
+    } catch (const DecimalOverflow& e) {
+        number = int(RuntimeError::NumericOverflow);
+        text = QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown exception");
+    }
+    systemError(number, text, QString(), object, where, 0);
+}
+
+// Runs one step, turning an exception into a system error and a failure.
+template <class F> bool runStep(F&& step, const Object* object, const QString& where)
+{
+    try {
+        return step();
+    } catch (...) {
+        reportException(std::current_exception(), object->className(), where);
+        return false;
+    }
+}
+
+}  // namespace
+
+struct Object::Private {
+    QHash<QString, Handler> handlers;   // by lower-case event name
+    int eventDepth = 0;                 // events of this object running through call()
+    bool destroying = false;            // inside destroy()
+    bool pendingDelete = false;         // destroyed inside its own event
+};
+
+Object::Object(QObject* parent)
+    : QObject(parent), d_(new Private)
+{
+    liveObjects().insert(this);
+}
+
+Object::~Object()
+{
+    liveObjects().remove(this);
+    delete d_;
+}
+
+QString classNameOf(const QMetaObject* meta)
+{
+    if (!meta)
+        return {};
+    for (int i = meta->classInfoOffset(); i < meta->classInfoCount(); ++i) {
+        const QMetaClassInfo info = meta->classInfo(i);
+        if (qstrcmp(info.name(), "name") == 0)
+            return QString::fromUtf8(info.value());
+    }
+    const QString name = QString::fromLatin1(meta->className());
+    const qsizetype cut = name.lastIndexOf(QLatin1String("::"));
+    return cut < 0 ? name : name.mid(cut + 2);
+}
+
+QString Object::className() const
+{
+    return classNameOf(metaObject());
+}
+
+QStringList Object::ancestry() const
+{
+    QStringList chain;
+    for (const QMetaObject* m = metaObject(); m && m != &Object::staticMetaObject; m = m->superClass())
+        chain << classNameOf(m);
+    return chain;
+}
+
+bool Object::isA(const QString& name) const
+{
+    for (const QMetaObject* m = metaObject(); m && m != &QObject::staticMetaObject; m = m->superClass()) {
+        if (classNameOf(m).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void Object::on(const QString& event, Handler handler)
+{
+    if (handler)
+        d_->handlers.insert(event.toLower(), std::move(handler));
+    else
+        d_->handlers.remove(event.toLower());
+}
+
+bool Object::hasEvent(const QString& event) const
+{
+    return d_->handlers.contains(event.toLower()) || pickMethod(metaObject(), event, 0) >= 0;
+}
+
+std::optional<Value> Object::triggerEvent(const QString& event, const Args& args)
+{
+    if (!isValid(this))
+        return std::nullopt;
+    return call(event, args, nullptr);
+}
+
+std::optional<Value> Object::dynamicCall(const QString& function, const Args& args)
+{
+    return triggerEvent(function, args);
+}
+
+void Object::postEvent(const QString& event, const Args& args)
+{
+    if (!isValid(this))
+        return;
+    // Queued on this object: Qt drops it when the object is deleted first.
+    QMetaObject::invokeMethod(
+        this, [this, event, args] { triggerEvent(event, args); }, Qt::QueuedConnection);
+}
+
+std::optional<Value> Object::call(const QString& name, const Args& args, bool* failed)
+{
+    Handler handler = d_->handlers.value(name.toLower());
+    int index = -1;
+    if (!handler) {
+        index = pickMethod(metaObject(), name, int(args.size()));
+        if (index < 0)
+            return std::nullopt;
+    }
+
+    QPointer<Object> self(this);
+    ++d_->eventDepth;
+    Value result;
+    bool ok = true;
+    try {
+        if (handler) {
+            result = handler(this, args);
+        } else {
+            const QMetaMethod method = metaObject()->method(index);
+            const int n = method.parameterCount();
+            std::vector<QVariant> params(n);
+            std::vector<void*> argv(n + 1, nullptr);
+            for (int i = 0; i < n; ++i) {
+                const QMetaType type = method.parameterMetaType(i);
+                if (i >= int(args.size())) {
+                    params[i] = QVariant(type);   // missing trailing argument: the type's empty value
+                } else if (!toParameter(args[i], type, params[i])) {
+                    throw std::invalid_argument(QStringLiteral("argument %1 of %2 cannot become %3")
+                                                    .arg(i + 1).arg(name, QString::fromLatin1(type.name()))
+                                                    .toStdString());
+                }
+                argv[i + 1] = params[i].data();
+            }
+            const QMetaType returnType = method.returnMetaType();
+            QVariant ret;
+            if (returnType.isValid() && returnType.id() != QMetaType::Void) {
+                ret = QVariant(returnType);
+                argv[0] = ret.data();
+            }
+            QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, argv.data());
+            if (argv[0])
+                result = fromResult(returnType, argv[0]);
+        }
+    } catch (...) {
+        ok = false;
+        result = Value();
+        reportException(std::current_exception(), self ? className() : QString(), name);
+    }
+    if (failed)
+        *failed = !ok;
+    if (!self)   // deleted by its own event
+        return result;
+    if (--d_->eventDepth == 0 && d_->pendingDelete)
+        delete this;
+    return result;
+}
+
+// Class registry -----------------------------------------------------------
+
+bool registerClass(const QMetaObject* meta, Factory factory)
+{
+    if (!meta || !factory)
+        return false;
+    const QString name = classNameOf(meta);
+    auto it = classes().constFind(name.toLower());
+    if (it != classes().constEnd()) {
+        if (it->meta != meta)
+            qWarning("rt: class %s is already registered (as %s); the second one is ignored",
+                     meta->className(), it->meta->className());
+        return false;
+    }
+    classes().insert(name.toLower(), ClassEntry{meta, std::move(factory)});
+    return true;
+}
+
+const QMetaObject* findClass(const QString& className)
+{
+    auto it = classes().constFind(className.toLower());
+    return it == classes().constEnd() ? nullptr : it->meta;
+}
+
+QStringList registeredClasses()
+{
+    QStringList names;
+    for (const ClassEntry& e : std::as_const(classes()))
+        names << classNameOf(e.meta);
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+Object* completeCreate(Object* fresh)
+{
+    if (!fresh)
+        return nullptr;
+    if (!runStep([fresh] { return fresh->platformCreate(); }, fresh, QStringLiteral("create"))) {
+        delete fresh;
+        return nullptr;
+    }
+    QPointer<Object> guard(fresh);
+    bool failed = false;
+    fresh->call(QStringLiteral("constructor"), {}, &failed);
+    if (!guard)
+        return nullptr;
+    if (!isValid(fresh))   // destroyed by its own constructor
+        return nullptr;
+    if (failed) {
+        delete fresh;
+        return nullptr;
+    }
+    return fresh;
+}
+
+Object* createObject(const QMetaObject* meta)
+{
+    if (!meta)
+        return nullptr;
+    auto it = classes().constFind(classNameOf(meta).toLower());
+    if (it == classes().constEnd() || it->meta != meta) {
+        qWarning("rt: class %s is not registered", meta->className());
+        return nullptr;
+    }
+    Object* fresh = nullptr;
+    try {
+        fresh = it->factory();
+    } catch (...) {
+        reportException(std::current_exception(), classNameOf(meta), QStringLiteral("create"));
+        return nullptr;
+    }
+    return completeCreate(fresh);
+}
+
+Object* create(const QString& className)
+{
+    const QMetaObject* meta = findClass(className);
+    return meta ? createObject(meta) : nullptr;
+}
+
+bool destroy(Object* object)
+{
+    if (!isValid(object) || object->d_->destroying)
+        return false;
+    Object::Private* d = object->d_;
+    d->destroying = true;
+    if (!runStep([object] { return object->platformDestroy(); }, object, QStringLiteral("destroy"))) {
+        d->destroying = false;
+        return false;
+    }
+    QPointer<Object> guard(object);
+    bool failed = false;
+    object->call(QStringLiteral("destructor"), {}, &failed);
+    if (!guard)
+        return !failed;
+    if (failed) {   // the destruction fails here; the object stays usable
+        d->destroying = false;
+        return false;
+    }
+    liveObjects().remove(object);
+    if (d->eventDepth > 0)
+        d->pendingDelete = true;   // deleted when its running event returns
+    else
+        delete object;
+    return true;
+}
+
+bool isValid(const Object* object)
+{
+    return object && liveObjects().contains(object);
+}
+
+// Global functions ---------------------------------------------------------
+
+bool registerFunction(const QString& name, GlobalFunction function)
+{
+    if (name.isEmpty() || !function)
+        return false;
+    const QString key = name.toLower();
+    if (functions().contains(key)) {
+        qWarning("rt: global function %s is already registered; the second one is ignored",
+                 qUtf8Printable(name));
+        return false;
+    }
+    functions().insert(key, FunctionEntry{name, std::move(function)});
+    return true;
+}
+
+bool hasFunction(const QString& name)
+{
+    return functions().contains(name.toLower());
+}
+
+std::optional<Value> callFunction(const QString& name, const Args& args)
+{
+    auto it = functions().constFind(name.toLower());
+    if (it == functions().constEnd())
+        return std::nullopt;
+    const GlobalFunction function = it->function;   // the table may change during the call
+    try {
+        return function(args);
+    } catch (...) {
+        reportException(std::current_exception(), QString(), name);
+        return Value();
+    }
+}
+
+}  // namespace rt

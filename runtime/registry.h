@@ -1,0 +1,77 @@
+// The registry: hierarchical keys holding named, typed values, kept in one
+// profile-style file per user. It stands in for the machine registry that the
+// application reads its settings from ("HKEY_LOCAL_MACHINE\Software\...").
+//
+// Keys: paths of names separated by "\", starting with a root
+// (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_CLASSES_ROOT, HKEY_USERS,
+// HKEY_CURRENT_CONFIG, or HKLM, HKCU, HKCR, HKU, HKCC). Key and value names
+// compare without regard to case; a key keeps the spelling it was created
+// with. Empty path levels ("a\\b", a trailing "\") are ignored. Writing a value
+// creates its key and every key above it. Every root refers to the same file:
+// there is no machine-wide store and no rights model.
+//
+// The file: registryFile() is, in this order, the path set with
+// setRegistryFile(), $TICKETRY_REGISTRY_FILE, or configFolder() +
+// "registry.ini" (runtime/paths.h: $TICKETRY_CONFIG_DIR, else
+// $XDG_CONFIG_HOME/ticketry, else ~/.config/ticketry). One section per key,
+// named by its full path; one line per value: the value name (characters
+// "%", "=", "@", ";", "[", line breaks, tabs and blanks at the ends written
+// as %XX; the unnamed value written "@"), then "=", then the type and the
+// data: "str:<text>" or "ulong:<decimal>". Values round-trip exactly (the
+// profile rules of runtime/profile.h). Comments and unknown lines survive.
+//
+// Writes lock a companion file (registry file + ".lock") so that writers in
+// different processes take turns, then replace the file in one step; readers
+// never see a half-written file. The folder of the file is created (mode
+// 0700) when missing. A write that cannot be completed returns -1 and leaves
+// the file as it was.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rt {
+
+enum class RegType { String, ULong };
+
+QString registryFile();
+// Overrides the registry file (tests, tools); an empty string removes the
+// override.
+void setRegistryFile(const QString& path);
+
+// Reads a string value into `out`. 1, or -1 when the key or value is
+// missing, the value is not a string, the key path is invalid or the file
+// cannot be read; `out` is unchanged then.
+int registryGet(const QString& key, const QString& valueName, QString& out);
+// Reads a number (ULong) value; -1 as above, also for a string value.
+int registryGet(const QString& key, const QString& valueName, quint32& out);
+// The type of a value, or nothing when it is missing or of an unknown type.
+std::optional<RegType> registryType(const QString& key, const QString& valueName);
+
+// Writes a value, replacing any value of that name whatever its type.
+// 1, or -1 when the key path is invalid or the file cannot be written.
+int registrySet(const QString& key, const QString& valueName, const QString& value);
+int registrySet(const QString& key, const QString& valueName, quint32 value);
+// The typed form: a ULong value must be given as decimal digits (-1 otherwise).
+int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value);
+
+// Deletes a value; with an empty value name deletes the key with all its
+// sub-keys and values. 1, or -1 when there is nothing to delete or the file
+// cannot be written.
+int registryDelete(const QString& key, const QString& valueName);
+
+// Names of the direct sub-keys / of the values of a key (in file order).
+// 1, or -1 when the key does not exist.
+int registryKeys(const QString& key, QStringList& subKeys);
+int registryValues(const QString& key, QStringList& valueNames);
+
+// Reads a string value; when it cannot be read (missing, wrong type), writes
+// `defaultValue` as a string value and gives that. Returns 1 when the value
+// was read, 0 when the default was written, -1 when writing the default
+// failed (`out` holds the default then too).
+int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue,
+                         QString& out);
+
+} // namespace rt

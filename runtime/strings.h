@@ -1,0 +1,89 @@
+// Text functions of the application's platform, on QString.
+//
+// The application's text type is QString, but every position and length
+// these functions take or give counts BYTES OF THE TEXT IN GBK (the system
+// code page): an ASCII character counts 1, a Chinese character 2. Positions
+// are 1-based; 0 means "not found". Matching is case-sensitive.
+//
+// Rules for cuts that fall inside a double-byte character:
+//  - a character is kept only when all its bytes lie inside the cut, so
+//    left("机票", 3) is "机" and mid("机票", 2, 2) is "" (byte 2 is the
+//    second half of 机, byte 3 the first half of 票);
+//  - a start position on the second byte of a character moves to the next
+//    whole character, for mid(), pos() and replace() alike.
+// Searching compares whole characters: an ASCII needle never matches half of
+// a Chinese character.
+//
+// Characters that GBK cannot encode (emoji and other rare characters) count
+// as one byte and become '?' in toGbk(), the way the code-page conversion
+// of the system writes them.
+//
+// A null QString argument gives a null QString from the functions that
+// return text, and 0 from those that return a number. Names follow the
+// platform's function names in camelCase; charOf() is the platform's Char.
+#pragma once
+
+#include "runtime/decimal.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace rt {
+
+// GBK conversion -------------------------------------------------------------
+QByteArray toGbk(const QString& text);        // unencodable characters -> '?'
+QString fromGbk(const QByteArray& bytes);     // malformed bytes -> U+FFFD
+qsizetype gbkLength(const QString& text);     // bytes in GBK
+int gbkWidth(QChar c);                        // 1 or 2 (a lone surrogate counts 1)
+
+// Length, cuts and search (byte positions, see above) --------------------------
+qsizetype len(const QString& s);
+QString left(const QString& s, qsizetype n);             // the first n bytes
+QString right(const QString& s, qsizetype n);            // the last n bytes
+QString mid(const QString& s, qsizetype start);          // from start to the end; "" when start < 1
+QString mid(const QString& s, qsizetype start, qsizetype n);  // n bytes from start; "" when n <= 0
+// First occurrence at or after start (a start below 1 counts as 1); 0 when
+// none, when t is empty or when start lies past the end.
+qsizetype pos(const QString& s, const QString& t, qsizetype start = 1);
+// Last occurrence lying entirely within the first searchLength bytes (0, or
+// more than the length, searches everything); 0 when none or t is empty.
+qsizetype lastPos(const QString& s, const QString& t, qsizetype searchLength = 0);
+// The n bytes at start replaced by r (a start past the end appends; n past
+// the end replaces to the end); s itself when start < 1 or n < 0.
+QString replace(const QString& s, qsizetype start, qsizetype n, const QString& r);
+// Every occurrence of t replaced by r, left to right; the inserted text is
+// never searched again. s itself when t is empty.
+QString replaceAll(const QString& s, const QString& t, const QString& r);
+
+// Blanks and case ----------------------------------------------------------------
+QString trim(const QString& s);        // removes spaces (0x20) only: tabs and line breaks stay
+QString leftTrim(const QString& s);
+QString rightTrim(const QString& s);
+QString upper(const QString& s);       // changes ASCII letters only
+QString lower(const QString& s);
+QString fill(const QString& chars, qsizetype n);  // chars repeated to n bytes (whole characters only)
+QString space(qsizetype n);                       // n blanks
+
+// Pattern match with the platform's patterns: ^ $ . * + ? [set] [^set] and
+// \ to quote the next character; every other character stands for itself.
+// Unanchored unless ^ / $ are used. '.' matches one character. An invalid
+// pattern matches nothing.
+bool match(const QString& s, const QString& pattern);
+
+// Characters and codes -------------------------------------------------------------
+QString charOf(int code);      // code < 128: that ASCII character; a GBK double-byte code (0x8140..0xFEFE): that character; else ""
+int asc(const QString& s);     // first byte of s in GBK (0..255); 0 for ""
+
+// Numbers from text: the whole text, blanks around allowed, must read as a
+// number ("-12", "3.50", "+.5", "1e3"); otherwise the result is 0. Integer
+// results drop a fraction (toward zero) and give 0 when out of their range.
+qint16 toInteger(const QString& s);
+qint32 toLong(const QString& s);
+Decimal toDec(const QString& s);
+float toReal(const QString& s);
+double toDouble(const QString& s);
+bool isNumber(const QString& s);   // false for ""
+bool isDate(const QString& s);     // see runtime/datetime.h for the accepted forms
+bool isTime(const QString& s);
+
+}  // namespace rt

@@ -1,0 +1,458 @@
+// Files and folders: handle-based reading and writing, share locks, the
+// read-only rule, copy/move/delete and the folder functions.
+#include "runtime/files.h"
+#include "runtime/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString path(const QString& name) const { return dir_.path() + u'/' + name; }
+
+    static void put(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    static QByteArray get(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(FilesTest, StreamModeReadsInBlocksOf32765)
+{
+    QByteArray data(70000, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char('a' + i % 26);
+    const QString file = path("blob.bin");
+
+    int h = rt::fileOpen(file, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite,
+                         rt::WriteMode::Replace);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(rt::fileWrite(h, data), 70000);
+    EXPECT_EQ(rt::fileClose(h), 1);
+    EXPECT_EQ(rt::fileLength(file), 70000);
+
+    h = rt::fileOpen(file, rt::FileMode::Stream, rt::FileAccess::Read, rt::FileLock::LockWrite);
+    ASSERT_GT(h, 0);
+    QByteArray piece, all;
+    for (int expected : {32765, 32765, 4470}) {
+        EXPECT_EQ(rt::fileRead(h, piece), expected);
+        all += piece;
+    }
+    EXPECT_EQ(rt::fileRead(h, piece), rt::kFileEnd);
+    EXPECT_TRUE(piece.isEmpty());
+    EXPECT_EQ(all, data);
+
+    // Back to the start: the same blocks again.
+    EXPECT_EQ(rt::fileSeek(h, 0), 0);
+    EXPECT_EQ(rt::fileRead(h, piece), 32765);
+    EXPECT_EQ(rt::fileSeek(h, -5, rt::SeekOrigin::Current), 32760);
+    EXPECT_EQ(rt::fileRead(h, piece), 32765);
+    EXPECT_EQ(piece.left(5), data.mid(32760, 5));
+    EXPECT_EQ(rt::fileClose(h), 1);
+    EXPECT_EQ(rt::fileClose(h), -1);
+}
+
+TEST_F(FilesTest, EmptyFileReadsEndAtOnce)
+{
+    const QString file = path("empty");
+    put(file, {});
+    for (rt::FileMode mode : {rt::FileMode::Stream, rt::FileMode::Line}) {
+        const int h = rt::fileOpen(file, mode, rt::FileAccess::Read);
+        ASSERT_GT(h, 0);
+        QByteArray out;
+        EXPECT_EQ(rt::fileRead(h, out), rt::kFileEnd);
+        rt::fileClose(h);
+    }
+}
+
+TEST_F(FilesTest, LineModeWritesCrLfAndReadsLinesWithoutIt)
+{
+    const QString file = path("lines.log");
+    const QByteArray chinese("\xD6\xD0\xCE\xC4"); // GBK bytes pass through untouched
+    int h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite,
+                         rt::WriteMode::Replace);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(rt::fileWrite(h, "----- header -----"), 18);
+    EXPECT_EQ(rt::fileWrite(h, ""), 0);
+    EXPECT_EQ(rt::fileWrite(h, chinese), 4);
+    rt::fileClose(h);
+    EXPECT_EQ(get(file), "----- header -----\r\n\r\n" + chinese + "\r\n");
+
+    // Mixed line ends and a last line without one.
+    put(file, "one\r\ntwo\n\nlast");
+    h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Read);
+    ASSERT_GT(h, 0);
+    QByteArray line;
+    const std::pair<int, QByteArray> expected[] = {{3, "one"}, {3, "two"}, {0, ""}, {4, "last"}};
+    for (const auto& [count, text] : expected) {
+        EXPECT_EQ(rt::fileRead(h, line), count);
+        EXPECT_EQ(line, text);
+    }
+    EXPECT_EQ(rt::fileRead(h, line), rt::kFileEnd);
+    rt::fileClose(h);
+}
+
+TEST_F(FilesTest, AppendAddsAndReplaceEmpties)
+{
+    struct Case {
+        rt::WriteMode mode;
+        QByteArray expected;
+    };
+    for (const Case& c : {Case{rt::WriteMode::Append, "old\r\nnew"}, Case{rt::WriteMode::Replace, "new"}}) {
+        const QString file = path("w.txt");
+        put(file, "old\r\n");
+        const int h = rt::fileOpen(file, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite,
+                                   c.mode);
+        ASSERT_GT(h, 0);
+        // Append writes at the end even after a seek to the start.
+        rt::fileSeek(h, 0);
+        EXPECT_EQ(rt::fileWrite(h, "new"), 3);
+        rt::fileClose(h);
+        EXPECT_EQ(get(file), c.expected);
+    }
+
+    // Write access creates a missing file; read access does not.
+    EXPECT_EQ(rt::fileOpen(path("none"), rt::FileMode::Line, rt::FileAccess::Read), -1);
+    EXPECT_FALSE(rt::fileExists(path("none")));
+    const int h = rt::fileOpen(path("new"), rt::FileMode::Line, rt::FileAccess::Write);
+    ASSERT_GT(h, 0);
+    rt::fileClose(h);
+    EXPECT_TRUE(rt::fileExists(path("new")));
+    EXPECT_EQ(rt::fileLength(path("new")), 0);
+    EXPECT_EQ(rt::fileOpen(path("missing/x"), rt::FileMode::Line, rt::FileAccess::Write), -1);
+}
+
+TEST_F(FilesTest, HandleUsedAgainstItsAccessFails)
+{
+    const QString file = path("a");
+    put(file, "abc");
+    const int r = rt::fileOpen(file, rt::FileMode::Stream, rt::FileAccess::Read, rt::FileLock::Shared);
+    const int w = rt::fileOpen(file, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::Shared);
+    ASSERT_GT(r, 0);
+    ASSERT_GT(w, 0);
+    QByteArray out;
+    EXPECT_EQ(rt::fileWrite(r, "x"), -1);
+    EXPECT_EQ(rt::fileRead(w, out), -1);
+    EXPECT_EQ(rt::fileRead(9999, out), -1);
+    EXPECT_EQ(rt::fileWrite(9999, "x"), -1);
+    rt::fileClose(r);
+    rt::fileClose(w);
+}
+
+struct ShareCase {
+    rt::FileAccess firstAccess;
+    rt::FileLock firstLock;
+    rt::FileAccess secondAccess;
+    rt::FileLock secondLock;
+    bool secondOpens;
+};
+
+class ShareLockTest : public FilesTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(ShareLockTest, SecondOpenFollowsTheShareRules)
+{
+    const ShareCase c = GetParam();
+    const QString file = path("shared.log");
+    put(file, "content");
+    const int first = rt::fileOpen(file, rt::FileMode::Stream, c.firstAccess, c.firstLock, rt::WriteMode::Append);
+    ASSERT_GT(first, 0);
+    const int second =
+        rt::fileOpen(file, rt::FileMode::Stream, c.secondAccess, c.secondLock, rt::WriteMode::Replace);
+    EXPECT_EQ(second > 0, c.secondOpens);
+    if (second > 0) {
+        rt::fileClose(second);
+    } else {
+        // A refused Replace open leaves the content alone.
+        EXPECT_EQ(get(file), "content");
+    }
+    rt::fileClose(first);
+    // With the first handle closed the second open always works.
+    const int again = rt::fileOpen(file, rt::FileMode::Stream, c.secondAccess, c.secondLock);
+    EXPECT_GT(again, 0);
+    rt::fileClose(again);
+}
+
+using A = rt::FileAccess;
+using L = rt::FileLock;
+INSTANTIATE_TEST_SUITE_P(Table, ShareLockTest,
+                         ::testing::Values(ShareCase{A::Write, L::LockWrite, A::Write, L::Shared, false},
+                                           ShareCase{A::Write, L::LockWrite, A::Write, L::LockWrite, false},
+                                           ShareCase{A::Write, L::LockWrite, A::Read, L::Shared, true},
+                                           ShareCase{A::Write, L::LockWrite, A::Read, L::LockWrite, false},
+                                           ShareCase{A::Read, L::LockWrite, A::Write, L::Shared, false},
+                                           ShareCase{A::Read, L::LockWrite, A::Read, L::LockWrite, true},
+                                           ShareCase{A::Read, L::LockReadWrite, A::Read, L::Shared, false},
+                                           ShareCase{A::Read, L::Shared, A::Read, L::LockReadWrite, false},
+                                           ShareCase{A::Read, L::LockRead, A::Write, L::Shared, true},
+                                           ShareCase{A::Read, L::LockRead, A::Read, L::Shared, false},
+                                           ShareCase{A::Read, L::Shared, A::Read, L::Shared, true},
+                                           ShareCase{A::Write, L::Shared, A::Write, L::Shared, true}));
+
+TEST_F(FilesTest, WriteLockHoldsAgainstAnotherProcess)
+{
+    const QString file = path("error1.log");
+    const int h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
+    ASSERT_GT(h, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int w = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
+        const int r = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Read, rt::FileLock::Shared);
+        _exit(w == -1 && r > 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    rt::fileClose(h);
+}
+
+TEST_F(FilesTest, ReadOnlyFileRefusesWritesEvenForRoot)
+{
+    const QString file = path("dwp");
+    put(file, "keep");
+    EXPECT_FALSE(rt::isReadOnly(file));
+    ASSERT_TRUE(rt::setReadOnly(file, true));
+    EXPECT_TRUE(rt::isReadOnly(file));
+    EXPECT_EQ(rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::Shared,
+                           rt::WriteMode::Replace),
+              -1);
+    EXPECT_EQ(rt::writeFileAtomic(file, "other"), -1);
+    EXPECT_FALSE(rt::fileDelete(file));
+    EXPECT_EQ(get(file), "keep");
+    const int r = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Read);
+    EXPECT_GT(r, 0);
+    rt::fileClose(r);
+
+    ASSERT_TRUE(rt::setReadOnly(file, false));
+    EXPECT_FALSE(rt::isReadOnly(file));
+    EXPECT_TRUE(rt::fileDelete(file));
+    EXPECT_FALSE(rt::fileExists(file));
+    EXPECT_FALSE(rt::fileDelete(file));
+    EXPECT_FALSE(rt::setReadOnly(file, true));
+}
+
+TEST_F(FilesTest, OpenFileCannotBeDeletedOrMovedAway)
+{
+    const QString file = path("held");
+    put(file, "x");
+    const int h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Read, rt::FileLock::Shared);
+    ASSERT_GT(h, 0);
+    EXPECT_FALSE(rt::fileDelete(file));
+    EXPECT_EQ(rt::fileMove(file, path("moved")), -1);
+    EXPECT_TRUE(rt::fileExists(file));
+    rt::fileClose(h);
+    EXPECT_EQ(rt::fileMove(file, path("moved")), 1);
+}
+
+TEST_F(FilesTest, MoveThatCannotSucceedLeavesBothFiles)
+{
+    const QString src = path("error1.log");
+    const QString dst = path("error2.log");
+    put(src, "current");
+    put(dst, "previous");
+
+    EXPECT_EQ(rt::fileMove(src, dst), -2); // destination exists, no replace
+    ASSERT_TRUE(rt::setReadOnly(dst, true));
+    EXPECT_EQ(rt::fileMove(src, dst, true), -2); // read-only destination
+    EXPECT_EQ(rt::fileMove(src, path("no/such/folder/x")), -2);
+    EXPECT_EQ(rt::fileMove(src, src, true), -2);
+    EXPECT_EQ(rt::fileMove(path("missing"), path("x")), -1);
+    EXPECT_EQ(get(src), "current");
+    EXPECT_EQ(get(dst), "previous");
+
+    ASSERT_TRUE(rt::setReadOnly(dst, false));
+    EXPECT_EQ(rt::fileMove(src, dst, true), 1);
+    EXPECT_FALSE(rt::fileExists(src));
+    EXPECT_EQ(get(dst), "current");
+
+    EXPECT_EQ(rt::fileMove(dst, src), 1);
+    EXPECT_EQ(get(src), "current");
+    EXPECT_FALSE(rt::fileExists(dst));
+}
+
+TEST_F(FilesTest, CopyReplacesOnlyWhenAskedAndKeepsMode)
+{
+    const QString src = path("a.dwp");
+    const QString dst = path("b.dwp");
+    put(src, "layout");
+    put(dst, "older");
+    ASSERT_EQ(::chmod(QFile::encodeName(src).constData(), 0640), 0);
+
+    EXPECT_EQ(rt::fileCopy(src, dst), -2);
+    EXPECT_EQ(get(dst), "older");
+    EXPECT_EQ(rt::fileCopy(path("missing"), dst, true), -1);
+    EXPECT_EQ(rt::fileCopy(src, path("no/folder/x"), true), -2);
+
+    ASSERT_TRUE(rt::setReadOnly(dst, true));
+    EXPECT_EQ(rt::fileCopy(src, dst, true), -2);
+    EXPECT_EQ(get(dst), "older");
+    ASSERT_TRUE(rt::setReadOnly(dst, false));
+
+    EXPECT_EQ(rt::fileCopy(src, dst, true), 1);
+    EXPECT_EQ(get(dst), "layout");
+    EXPECT_EQ(get(src), "layout");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dst).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    EXPECT_EQ(rt::fileCopy(src, path("c.dwp")), 1);
+    EXPECT_EQ(get(path("c.dwp")), "layout");
+    // No temporary files are left behind.
+    EXPECT_EQ(rt::listDirectory(dir_.path()).size(), 3);
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsModeAndLeavesNoTemporaries)
+{
+    const QString file = path("settings.ini");
+    put(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0604), 0);
+    EXPECT_EQ(rt::writeFileAtomic(file, "new"), 1);
+    EXPECT_EQ(get(file), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList{"settings.ini"});
+
+    // A writer that locks others out also stops a replacement.
+    const int h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(rt::writeFileAtomic(file, "third"), -1);
+    rt::fileClose(h);
+
+    EXPECT_EQ(rt::writeFileAtomic("/dev/null/x", "x"), -1);
+    EXPECT_EQ(rt::writeFileAtomic(path("no/folder/x"), "x"), -1);
+}
+
+TEST_F(FilesTest, LengthAndExistence)
+{
+    put(path("five"), "12345");
+    EXPECT_EQ(rt::fileLength(path("five")), 5);
+    EXPECT_EQ(rt::fileLength(path("missing")), -1);
+    EXPECT_EQ(rt::fileLength(dir_.path()), -1);
+    EXPECT_TRUE(rt::fileExists(path("five")));
+    EXPECT_FALSE(rt::fileExists(dir_.path()));
+    EXPECT_FALSE(rt::fileExists(QString()));
+    QByteArray out;
+    EXPECT_TRUE(rt::readWholeFile(path("five"), out));
+    EXPECT_EQ(out, "12345");
+    EXPECT_FALSE(rt::readWholeFile(path("missing"), out));
+}
+
+TEST_F(FilesTest, Folders)
+{
+    const QString deep = path("data/in/2024");
+    EXPECT_FALSE(rt::directoryExists(deep));
+    EXPECT_EQ(rt::createDirectory(deep), 1);
+    EXPECT_TRUE(rt::directoryExists(deep));
+    EXPECT_EQ(rt::createDirectory(deep), 1); // existing levels are fine
+
+    put(path("data/file"), "x");
+    EXPECT_FALSE(rt::directoryExists(path("data/file")));
+    EXPECT_EQ(rt::createDirectory(path("data/file/sub")), -1);
+    EXPECT_EQ(rt::removeDirectory(path("data/in")), -1); // not empty
+    EXPECT_EQ(rt::removeDirectory(deep), 1);
+    EXPECT_FALSE(rt::directoryExists(deep));
+
+    put(path("data/A.LOG"), "");
+    put(path("data/b.log"), "");
+    put(path("data/.hidden.log"), "");
+    put(path("data/c.txt"), "");
+    EXPECT_EQ(rt::listDirectory(path("data"), "*.log", rt::ListKind::Files),
+              (QStringList{".hidden.log", "A.LOG", "b.log"}));
+    EXPECT_EQ(rt::listDirectory(path("data"), "*.txt;*.LOG", rt::ListKind::Files),
+              (QStringList{".hidden.log", "A.LOG", "b.log", "c.txt"}));
+    EXPECT_EQ(rt::listDirectory(path("data"), "*", rt::ListKind::Directories), QStringList{"in"});
+
+    const QString before = rt::currentDirectory();
+    EXPECT_TRUE(before.endsWith(u'/'));
+    ASSERT_EQ(rt::changeDirectory(path("data")), 1);
+    EXPECT_EQ(rt::currentDirectory(), QDir(path("data")).canonicalPath() + u'/');
+    EXPECT_TRUE(rt::fileExists("b.log"));
+    EXPECT_EQ(rt::changeDirectory(path("nowhere")), -1);
+    ASSERT_EQ(rt::changeDirectory(before), 1);
+}
+
+TEST_F(FilesTest, ApplicationAndDataFolders)
+{
+    // Override, then environment, then the program's folder; always ending in "/".
+    qunsetenv("TICKETRY_APP_DIR");
+    EXPECT_EQ(rt::appFolder(), QCoreApplication::applicationDirPath() + u'/');
+    qputenv("TICKETRY_APP_DIR", QFile::encodeName(path("env")));
+    EXPECT_EQ(rt::appFolder(), path("env/"));
+    rt::setAppFolder(path("set//"));
+    EXPECT_EQ(rt::appFolder(), path("set/"));
+    rt::setAppFolder(QString());
+    EXPECT_EQ(rt::appFolder(), path("env/"));
+    qunsetenv("TICKETRY_APP_DIR");
+
+    qputenv("TICKETRY_DATA_DIR", QFile::encodeName(path("data/db")));
+    EXPECT_EQ(rt::dataFolder(), path("data/db/"));
+    EXPECT_TRUE(rt::directoryExists(path("data/db")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("data/db")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    qputenv("TICKETRY_DATA_DIR", "/dev/null/db");
+    EXPECT_EQ(rt::dataFolder(), QString());
+    qunsetenv("TICKETRY_DATA_DIR");
+
+    qputenv("TICKETRY_CONFIG_DIR", "/etc/x");
+    EXPECT_EQ(rt::configFolder(), "/etc/x/");
+    qunsetenv("TICKETRY_CONFIG_DIR");
+    qputenv("XDG_CONFIG_HOME", "/home/u/cfg");
+    EXPECT_EQ(rt::configFolder(), "/home/u/cfg/ticketry/");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Paths, SeparatorsAndParts)
+{
+    EXPECT_EQ(rt::nativeSeparators("C:\\orvex\\help\\x.chm"), "C:/orvex/help/x.chm");
+    EXPECT_EQ(rt::folderPart("/opt/ticketry/error1.log"), "/opt/ticketry/");
+    EXPECT_EQ(rt::fileNamePart("/opt/ticketry/error1.log"), "error1.log");
+    EXPECT_EQ(rt::folderPart("error1.log"), "");
+    EXPECT_EQ(rt::fileNamePart("error1.log"), "error1.log");
+    EXPECT_EQ(rt::withTrailingSlash("/opt/x"), "/opt/x/");
+    EXPECT_EQ(rt::withTrailingSlash("/opt/x///"), "/opt/x/");
+    EXPECT_EQ(rt::withTrailingSlash("/"), "/");
+    EXPECT_EQ(rt::withTrailingSlash(""), "");
+}
+
+TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
+{
+    const QString file = path("secret/db.pass");
+    ASSERT_EQ(rt::writePrivateFile(file, "first"), 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(path("secret")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // An existing world-readable or read-only file is replaced, not kept.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    ASSERT_EQ(rt::writePrivateFile(file, "second"), 1);
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(get(file), "second");
+    EXPECT_EQ(rt::writePrivateFile("/dev/null/secret", "x"), -1);
+}
+
+} // namespace
