@@ -1,0 +1,65 @@
+// Database-error translation: SQLite and PostgreSQL errors turned into the
+// error codes the framework interprets (SQLDBCode) and a text for SQLErrText.
+//
+// Codes (DbCode):
+//   2627  duplicate key (primary key or unique constraint)
+//   515   NULL into a NOT NULL column; the text names the column as
+//         "... into column 'tkt_no', table 't' ..." so the error handlers
+//         can find it after the word "column"
+//   547   foreign-key or check constraint
+//   1205  the database is busy or a deadlock was detected (SQLite BUSY and
+//         LOCKED after the busy timeout, PostgreSQL 40P01, 40001, 55P03)
+//   8152  text too long for its column (PostgreSQL 22001; on SQLite the
+//         length checks the schema adds)
+//   8115  number outside its decimal column's precision or scale
+//         (PostgreSQL 22003; on SQLite the checks the schema adds)
+//   2812  no procedure of that name (the procedure API)
+//   10005 cannot connect (also: statement on a transaction that is not
+//         connected)
+//   10025 the connection to the server was lost
+// Any other error keeps its native code: SQLite's extended result code as it
+// is; for PostgreSQL the SQLSTATE read as a decimal number when it is all
+// digits (22012), else read as a base-36 number (42P01 -> 6844177). For
+// PostgreSQL the SQLSTATE text itself is also given in returnData.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace rt {
+
+enum class Backend { None, SQLite, PostgreSQL };
+
+namespace DbCode {
+constexpr long DuplicateKey = 2627;
+constexpr long NotNull = 515;
+constexpr long Reference = 547;
+constexpr long Busy = 1205;
+constexpr long Truncated = 8152;
+constexpr long NumericOverflow = 8115;
+constexpr long NoSuchProcedure = 2812;
+constexpr long ConnectFailed = 10005;
+constexpr long NetworkError = 10025;
+}  // namespace DbCode
+
+struct DbError {
+    long code = 0;            // SQLDBCode
+    QString text;             // SQLErrText
+    QString returnData;       // SQLReturnData (PostgreSQL: the SQLSTATE)
+    bool connectionLost() const { return code == DbCode::NetworkError || code == DbCode::ConnectFailed; }
+};
+
+Backend backendOf(const QSqlDatabase& db);
+
+// Translates an error of a statement run on `db` (the connection is asked
+// for SQLite's extended code and PostgreSQL's connection state).
+DbError translateError(const QSqlDatabase& db, const QSqlError& error);
+
+// Translates a failed connect: always ConnectFailed, with the driver's text.
+DbError connectError(const QSqlError& error);
+
+// The numeric code of a PostgreSQL SQLSTATE, as described above.
+long pgStateCode(const QString& sqlState);
+
+}  // namespace rt

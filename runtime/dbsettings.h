@@ -1,0 +1,46 @@
+// DatabaseSettings: the database connection settings that must not live in
+// the program (the login and its password), kept in an owner-only file.
+//
+// The file is <config folder>/database.ini (rt::configFolder(), normally
+// ~/.config/ticketry/database.ini), mode 0600. When it does not exist yet it
+// is created from the shipped defaults, <program folder>/db/defaults.ini
+// (the repository's db/defaults.ini, copied there by the build). An existing
+// file that others may read is tightened to 0600 when it is loaded.
+//
+// Format (INI):
+//   [database]
+//   dbms=...        optional: forces the backend (see rt::Transaction)
+//   database=ticketry
+//   logid=ticketry
+//   logpass=...
+#pragma once
+
+#include <QString>
+
+namespace rt {
+
+class Transaction;
+
+class DatabaseSettings {
+public:
+    static QString defaultPath();          // configFolder() + "database.ini"
+    static QString shippedDefaultsPath();  // <program folder>/db/defaults.ini
+
+    // Reads the settings file, first seeding it from `defaultsPath` when it
+    // is missing. False with error() when neither can be read.
+    bool load(const QString& path = defaultPath(), const QString& defaultsPath = shippedDefaultsPath());
+    QString error() const { return error_; }
+
+    // Sets DBMS (only when the file gives one), Database, LogId and LogPass.
+    void applyTo(Transaction& tr) const;
+
+    QString dbms;
+    QString database;
+    QString logId;
+    QString logPass;
+
+private:
+    QString error_;
+};
+
+}  // namespace rt

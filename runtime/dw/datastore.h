@@ -1,0 +1,307 @@
+// DataStore: the non-visual DataWindow engine. One DataWindow object
+// (its definition, see definition.h) with three row buffers (primary,
+// filter, delete), row and column status, editing, filter, sort, find,
+// Describe/Modify, save-as and import, retrieve and update.
+//
+// Conventions of the platform: rows and columns are 1-based; operations
+// answer 1 for success and -1 for failure (lastError() tells why); a row
+// argument of 0 means the current row where the platform says so.
+//
+// Row status rules:
+//  - InsertRow gives a New! row with the columns' initial values; it is not
+//    a change (ModifiedCount does not count it) and raises no event.
+//  - SetItem from code marks the column DataModified! and the row
+//    DataModified! (retrieved) or NewModified! (new); it raises no item event.
+//  - DeleteRow of a New!/NewModified! row discards it (nothing will be sent);
+//    any other row moves to the end of the delete buffer.
+//  - SetItemStatus follows the platform's table (see setItemStatus).
+//  - RowsCopy gives NewModified! rows in the target; RowsMove within one
+//    DataWindow (or DataWindows sharing data) keeps the rows' status, into
+//    another DataWindow the moved rows become NewModified!. A moved row keeps
+//    its selection flag; copies start unselected.
+//  - Filter() returns rows that pass from the filter buffer to the end of
+//    the primary buffer, then sorts again when sort criteria are set, so a
+//    sorted DataWindow stays sorted across filters.
+//
+// Events (raised on eventTarget(), the DataStore itself by default; a
+// descendant class implements them as Q_INVOKABLE methods, or code attaches
+// handlers with on()):
+//   retrievestart()                      -> 1 cancels, 2 keeps the rows (appends)
+//   retrieverow(row)                     -> 1 stops the retrieve after this row
+//   retrieveend(rowcount)
+//   sqlpreview(request, sqltype, sqlsyntax, buffer, row)
+//                                        -> 1 stops, 2 skips this statement
+//   dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row)
+//                                        -> 1 suppresses the engine's own report
+//   updatestart()                        -> 1 cancels the update
+//   updateend(rowsinserted, rowsupdated, rowsdeleted)
+// sqlsyntax always shows placeholders ("?"), never bound values.
+#pragma once
+
+#include "runtime/dw/definition.h"
+#include "runtime/dw/expression.h"
+#include "runtime/dw/rowstore.h"
+#include "runtime/object.h"
+
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace rt {
+class Transaction;
+}
+
+namespace rt::dw {
+
+class DataStoreContext;
+
+enum class SaveAsType { Text, Csv, Excel, Html };
+enum class SqlType { Select = 1, Insert = 2, Delete = 3, Update = 4 };
+enum class SqlRequest { Retrieve = 1, ReselectRow = 2, Update = 3 };
+
+// Modify modes: code may change anything; NoSql refuses every property that
+// changes the SQL the DataWindow sends (see changesSql()).
+enum class ModifyPolicy { Full, NoSql };
+// Decides per assignment whether Modify may apply it. `object` is
+// "datawindow", a column or control name (as written), `property` the
+// lower-case property path ("table.select", "width", "create", "destroy").
+using ModifyFilter = std::function<bool(const QString& object, const QString& property)>;
+
+class DataStore : public Object {
+    Q_OBJECT
+public:
+    explicit DataStore(QObject* parent = nullptr);
+    ~DataStore() override;
+
+    // DataWindow object --------------------------------------------------------
+    QString dataObject() const;
+    // Loads the object by name from the registry; the datastore is empty
+    // afterwards. "" unbinds. 1 or -1 (unknown or invalid object).
+    int setDataObject(const QString& name);
+    // The same with a definition at hand (e.g. parsed from a string).
+    int setDefinition(std::shared_ptr<Definition> def);
+    const Definition* definition() const { return def_.get(); }
+    QString lastError() const { return lastError_; }
+
+    int columnCount() const;
+    int columnIndex(const QString& name) const;   // columns only; 0 when unknown
+    QString columnName(int col) const;
+    const Column* column(int col) const;
+
+    // Rows ----------------------------------------------------------------------
+    long rowCount() const;
+    long filteredCount() const;
+    long deletedCount() const;
+    long modifiedCount() const;   // DataModified!/NewModified! rows of the primary and filter buffers
+
+    long insertRow(long before);  // 0 appends; the new row's number or -1
+    int deleteRow(long row);      // 0 = the current row
+    int reset();                  // empties all three buffers
+    int resetUpdate();            // every row NotModified!, originals := current, delete buffer emptied
+    int rowsDiscard(long startRow, long endRow, Buffer buffer);
+
+    int setItem(long row, int col, const Value& value);
+    int setItem(long row, const QString& col, const Value& value);
+    // Columns and computed fields (by name); null on a bad row or column.
+    Value getItem(long row, int col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItem(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QString getItemString(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QString getItemString(long row, int col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    double getItemNumber(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    double getItemNumber(long row, int col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Decimal getItemDecimal(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Decimal getItemDecimal(long row, int col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDate getItemDate(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QTime getItemTime(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    QDateTime getItemDateTime(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+
+    // col 0 is the row's status. A bad row or column gives NotModified! and
+    // sets lastError().
+    RowStatus getItemStatus(long row, int col, Buffer buffer = Buffer::Primary) const;
+    RowStatus getItemStatus(long row, const QString& col, Buffer buffer = Buffer::Primary) const;
+    // Row (col 0) transitions, from the current status to the one asked for:
+    //   New!          -> NewModified!, DataModified!; NotModified! refused (-1)
+    //   NewModified!  -> DataModified!; NotModified! gives New!; New! refused
+    //   DataModified! -> NotModified!, NewModified!; New! gives NewModified!
+    //   NotModified!  -> New!, NewModified!, DataModified!
+    // New!/NotModified! clear the column flags. A column can be set to
+    // DataModified! (the row becomes DataModified!/NewModified!) or
+    // NotModified! (a DataModified! row with no changed column left becomes
+    // NotModified!).
+    int setItemStatus(long row, int col, Buffer buffer, RowStatus status);
+    int setItemStatus(long row, const QString& col, Buffer buffer, RowStatus status);
+
+    // Between buffers of this DataWindow or into another one; `before` is
+    // the target row to insert before (0 or past the end appends).
+    int rowsCopy(long startRow, long endRow, Buffer source, DataStore* target, long before, Buffer targetBuffer);
+    int rowsMove(long startRow, long endRow, Buffer source, DataStore* target, long before, Buffer targetBuffer);
+
+    // The secondary shows and edits this datastore's three buffers. Both
+    // need the same result set (column count and types). shareDataOff on
+    // the primary ends every share; on a secondary only its own.
+    int shareData(DataStore* secondary);
+    int shareDataOff();
+    bool isSharing() const;
+
+    // Selection (primary buffer).
+    int selectRow(long row, bool select);    // row 0: every row
+    long getSelectedRow(long after) const;   // first selected row after `after`; 0 when none
+    bool isSelected(long row) const;
+
+    // Current row: 0 when there are no rows.
+    long getRow() const { return currentRow_; }
+    int setRow(long row);
+    int scrollToRow(long row);
+
+    // The child DataWindow of a drop-down DataWindow column (nullptr when the
+    // column has none). Retrieved with the parent when it is empty; its
+    // current row follows the value set in the column.
+    DataStore* getChild(const QString& column);
+    // Entry `index` (1-based) of a column's code table as "display<TAB>data";
+    // "" past the end.
+    QString getValue(const QString& column, int index) const;
+    // The display text of a value through the column's code table (the value
+    // itself when it has no entry).
+    QString displayValue(const QString& column, const QString& data) const;
+
+    // Filter, sort, find (expressions never become SQL) -----------------------
+    int setFilter(const QString& expression);   // "" removes the filter; -1 for a bad expression
+    QString filterExpression() const { return filterText_; }
+    int filter();
+    int setSort(const QString& criteria);       // "col A, col2 D"; -1 when invalid
+    QString sortCriteria() const { return sortText_; }
+    int sort();
+    // First row in [start, end] (backwards when start > end) where the
+    // expression holds; 0 when none; -1 for a bad expression.
+    long find(const QString& expression, long startRow, long endRow) const;
+    // An expression's value for a row (0 allowed for aggregates); null when invalid.
+    Value evaluate(const QString& expression, long row) const;
+
+    // Validation of a candidate value for a column: 1 passes, 0 fails the
+    // column's rule (*message gets its message or a default), -1 when the
+    // value cannot be converted to the column's type.
+    int validateItem(long row, int col, const Value& candidate, QString* message = nullptr) const;
+
+    // Describe and Modify --------------------------------------------------------
+    // Blank-separated property paths; one answer per line; "?" no value,
+    // "!" unknown object or property.
+    QString describe(const QString& properties) const;
+    // Blank-separated assignments, create and destroy statements; "" on
+    // success, else an error text. With a policy or filter, the whole text is
+    // refused (nothing applied) when any part is not allowed.
+    QString modify(const QString& text);
+    QString modify(const QString& text, ModifyPolicy policy);
+    QString modify(const QString& text, const ModifyFilter& allow);
+    // Whether a property changes the SQL sent (table.select, updatetable,
+    // keys, update flags, db names, arguments ...).
+    static bool changesSql(const QString& object, const QString& property);
+    // The filter the per-user layout applies: zoom and print settings, and
+    // the geometry, visibility and tab order of columns and controls.
+    static ModifyFilter layoutFilter();
+
+    // Misc ------------------------------------------------------------------------
+    int setRedraw(bool on) { redraw_ = on; return 1; }
+    bool redraw() const { return redraw_; }
+    int groupCalc();
+    int acceptText() { return 1; }   // a datastore has no edit in progress
+
+    // Text (tab-separated), CSV, a spreadsheet file (SpreadsheetML) or HTML.
+    // With headings the first line holds the column names. 1 or -1.
+    int saveAs(const QString& fileName, SaveAsType type, bool headings = true) const;
+    QString saveAsString(SaveAsType type = SaveAsType::Text, bool headings = false) const;
+    // Appends rows read from tab-separated text (CSV when csv is true):
+    // lines startRow..endRow (endRow -1: to the end), fields startCol..endCol
+    // into the columns from dwStartCol on. Imported rows are NewModified!.
+    // Rows imported, or -1 no rows / bad range, -3 bad argument, -4 a value
+    // that does not convert (nothing imported).
+    long importString(const QString& text, long startRow = 1, long endRow = -1, int startCol = 1,
+                      int endCol = -1, int dwStartCol = 1, bool csv = false);
+
+    // Retrieve and update ---------------------------------------------------------
+    int setTransObject(Transaction* trans);
+    Transaction* transObject() const { return trans_; }
+    // Up to ten arguments are used (surplus ignored, nulls passed as null).
+    // Rows retrieved, or -1.
+    long retrieve(const Args& args = {});
+    // The same with one list of values per argument: a list argument
+    // (type "string list", ...) expands to an IN list of bound values; a
+    // plain argument takes the first value of its list.
+    long retrieveLists(const std::vector<Args>& args);
+    // Sends deletes, then inserts and updates; 1, -1, or -3 when an UPDATE or
+    // DELETE with original values in its WHERE touched no row.
+    int update(bool accept = true, bool resetFlag = true);
+    // The statement that retrieve would prepare, with placeholders.
+    QString selectStatement() const;
+
+    // Events go to this object (default: the datastore itself).
+    void setEventTarget(Object* target) { eventTarget_ = target; }
+    Object* eventTarget() const { return eventTarget_ ? eventTarget_.data() : const_cast<DataStore*>(this); }
+
+    // Expression context over this datastore's primary buffer.
+    const ExpressionContext& expressionContext() const;
+    quint64 dataVersion() const;
+
+    // Bytes used by the rows of the three buffers (measurement aid).
+    size_t memoryUsage() const;
+
+private:
+    friend class DataStoreContext;
+    friend struct DescribeEngine;
+    friend struct ModifyEngine;
+    friend struct SqlEngine;
+
+    static quint64 nextVersion();
+    struct Storage {
+        std::vector<Row> primary, filter, deleted;
+        quint64 version = nextVersion();
+    };
+
+    std::vector<Row>& buffer(Buffer b) const;
+    Row* rowAt(long row, Buffer b) const;       // nullptr when out of range
+    int resolveColumn(const QString& name) const;  // columns 1..n, computes n+1..
+    Value itemValue(int item, const Row& r, long primaryRow, bool original) const;
+    Value computeValue(int computeIndex, long primaryRow) const;
+    Value initialValue(const Column& c) const;
+    bool convertForColumn(const Column& c, const Value& in, Value* out) const;
+    void touch() const;
+    void bind();                                // after the definition changes
+    void invalidateExpressions();
+    void clampCurrentRow();
+    int moveOrCopy(long startRow, long endRow, Buffer source, DataStore* target, long before,
+                   Buffer targetBuffer, bool move);
+    bool sameStorage(const DataStore* other) const { return other && other->store_ == store_; }
+    void detachShare();
+    void syncChild(int col);
+    int fail(const QString& message) const;
+    QString applyModify(const QString& text, const ModifyFilter* allow);
+
+    std::shared_ptr<Definition> def_;
+    std::shared_ptr<Storage> store_;
+    std::unique_ptr<DataStoreContext> ctx_;
+    std::vector<ColumnType> types_;
+
+    QString filterText_;
+    std::shared_ptr<Expression> filterExpr_;
+    QString sortText_;
+    std::vector<SortKey> sortKeys_;
+    mutable std::vector<std::shared_ptr<Expression>> computeExprs_;
+    mutable std::map<int, std::shared_ptr<Expression>> validationExprs_;
+    mutable QString findText_;
+    mutable std::shared_ptr<Expression> findExpr_;
+    mutable int computeDepth_ = 0;
+
+    long currentRow_ = 0;
+    bool redraw_ = true;
+    mutable QString lastError_;
+
+    QPointer<DataStore> sharePrimary_;
+    std::vector<QPointer<DataStore>> shareSecondaries_;
+    std::map<QString, DataStore*> children_;     // lower-case column name
+    QPointer<Object> eventTarget_;
+    Transaction* trans_ = nullptr;
+    QPointer<QObject> transGuard_;
+};
+
+}  // namespace rt::dw

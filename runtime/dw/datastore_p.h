@@ -1,0 +1,62 @@
+// Private parts of the DataStore shared by its implementation files: the
+// expression context over the primary buffer and the helpers of Describe,
+// Modify and the SQL engine.
+#pragma once
+
+#include "runtime/dw/datastore.h"
+
+#include <vector>
+
+namespace rt::dw {
+
+// The expression context of a DataStore: columns 1..n, then the computed
+// fields; rows of the primary buffer; groups by the definition's groups.
+class DataStoreContext : public ExpressionContext {
+public:
+    explicit DataStoreContext(const DataStore* ds);
+
+    int columnIndex(const QString& name) const override;
+    int columnCount() const override;
+    Value itemValue(int column, long row) const override;
+    long rowCount() const override;
+    long currentRow() const override;
+    QString describe(const QString& property) const override;
+    int groupLevels() const override;
+    std::pair<long, long> groupRange(int level, long row) const override;
+    quint64 dataVersion() const override;
+
+    long groupCount(int level) const;
+
+private:
+    void buildGroups() const;
+    const DataStore* ds_;
+    mutable quint64 groupVersion_ = 0;
+    mutable std::vector<std::vector<long>> groupStarts_;   // per level: first rows
+};
+
+// A context that shows a candidate value in one cell (validation rules).
+class CandidateContext : public ExpressionContext {
+public:
+    CandidateContext(const ExpressionContext& base, int column, long row, const Value& candidate)
+        : base_(base), column_(column), row_(row), candidate_(candidate) {}
+
+    int columnIndex(const QString& name) const override { return base_.columnIndex(name); }
+    int columnCount() const override { return base_.columnCount(); }
+    Value itemValue(int column, long row) const override;
+    long rowCount() const override { return base_.rowCount(); }
+    long currentRow() const override { return base_.currentRow(); }
+    QString describe(const QString& property) const override { return base_.describe(property); }
+    int groupLevels() const override { return base_.groupLevels(); }
+    std::pair<long, long> groupRange(int level, long row) const override { return base_.groupRange(level, row); }
+
+private:
+    const ExpressionContext& base_;
+    int column_;
+    long row_;
+    Value candidate_;
+};
+
+// Describe text of a value as the DataWindow answers it (no format).
+QString describeValueText(const Value& v);
+
+}  // namespace rt::dw

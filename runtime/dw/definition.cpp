@@ -1,0 +1,513 @@
+#include "runtime/dw/definition.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <yaml-cpp/yaml.h>
+
+namespace rt::dw {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString where(const YAML::Node& n)
+{
+    const auto m = n.Mark();
+    if (m.line < 0)
+        return QString();
+    return QStringLiteral("line %1: ").arg(m.line + 1);
+}
+
+// Properties whose values are booleans kept as "yes" / "no".
+const QSet<QString>& yesNoKeys()
+{
+    static const QSet<QString> keys = {
+        QStringLiteral("key"), QStringLiteral("update"), QStringLiteral("edit.password"),
+        QStringLiteral("edit.displayonly"), QStringLiteral("edit.allowedit"), QStringLiteral("edit.multiline"),
+        QStringLiteral("edit.autohscroll"), QStringLiteral("edit.autovscroll"), QStringLiteral("edit.readonly"),
+        QStringLiteral("edit.required"), QStringLiteral("edit.nilisnull"), QStringLiteral("edit.vscrollbar"),
+        QStringLiteral("readonly"), QStringLiteral("table.updatekeyinplace"), QStringLiteral("print.prompt"),
+        QStringLiteral("print.preview"), QStringLiteral("print.preview.rulers"),
+        QStringLiteral("print.preview.buttons"), QStringLiteral("print.collate"), QStringLiteral("print.buttons"),
+    };
+    return keys;
+}
+
+// Properties whose booleans are kept as "1" / "0".
+const QSet<QString>& oneZeroKeys()
+{
+    static const QSet<QString> keys = {QStringLiteral("visible"), QStringLiteral("protect"),
+                                       QStringLiteral("newpage"), QStringLiteral("resetpagecount")};
+    return keys;
+}
+
+QString normalizeValue(const QString& key, const QString& value)
+{
+    if (yesNoKeys().contains(key))
+        return normalizeFlag(value);
+    if (oneZeroKeys().contains(key)) {
+        const QString l = value.trimmed().toLower();
+        if (l == QLatin1String("yes") || l == QLatin1String("true"))
+            return QStringLiteral("1");
+        if (l == QLatin1String("no") || l == QLatin1String("false"))
+            return QStringLiteral("0");
+    }
+    return value;
+}
+
+struct Loader {
+    QString error;
+
+    bool fail(const YAML::Node& n, const QString& message)
+    {
+        if (error.isEmpty())
+            error = where(n) + message;
+        return false;
+    }
+
+    bool scalarText(const YAML::Node& n, QString* out)
+    {
+        if (n.IsNull()) {
+            *out = QString();
+            return true;
+        }
+        if (!n.IsScalar())
+            return fail(n, QStringLiteral("a plain value was expected"));
+        *out = qs(n.Scalar());
+        return true;
+    }
+
+    // Flattens a map into dotted property names under `prefix`.
+    bool flatten(const YAML::Node& n, const QString& prefix, PropertyMap* props,
+                 std::vector<CodeEntry>* codeTable = nullptr)
+    {
+        if (!n.IsMap())
+            return fail(n, QStringLiteral("a map was expected"));
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            const QString key = prefix + qs(it->first.as<std::string>()).toLower();
+            const YAML::Node& v = it->second;
+            if (codeTable && (key == QLatin1String("edit.codetable") || key == QLatin1String("codetable"))) {
+                if (!parseCodeTable(v, codeTable))
+                    return false;
+                continue;
+            }
+            if (v.IsMap()) {
+                if (!flatten(v, key + QLatin1Char('.'), props, codeTable))
+                    return false;
+                continue;
+            }
+            if (v.IsSequence())
+                return fail(v, QStringLiteral("property \"%1\" cannot be a list").arg(key));
+            QString text;
+            if (!scalarText(v, &text))
+                return false;
+            props->insert(key, normalizeValue(key, text));
+        }
+        return true;
+    }
+
+    bool parseCodeTable(const YAML::Node& n, std::vector<CodeEntry>* table)
+    {
+        if (!n.IsSequence())
+            return fail(n, QStringLiteral("codetable must be a list of {display, data}"));
+        for (const auto& e : n) {
+            CodeEntry entry;
+            if (e.IsMap()) {
+                if (!scalarText(e["display"], &entry.display) || !scalarText(e["data"], &entry.data))
+                    return false;
+            } else if (e.IsSequence() && e.size() == 2) {
+                if (!scalarText(e[0], &entry.display) || !scalarText(e[1], &entry.data))
+                    return false;
+            } else {
+                return fail(e, QStringLiteral("a code table entry needs display and data"));
+            }
+            table->push_back(entry);
+        }
+        return true;
+    }
+
+    bool parseObject(const YAML::Node& n, DwObject* obj)
+    {
+        if (!n.IsMap())
+            return fail(n, QStringLiteral("an object must be a map"));
+        if (!n["name"] || !n["name"].IsScalar() || n["name"].Scalar().empty())
+            return fail(n, QStringLiteral("an object needs a name"));
+        obj->name = qs(n["name"].Scalar());
+        YAML::Node rest(YAML::NodeType::Map);
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            const QString key = qs(it->first.as<std::string>()).toLower();
+            if (key == QLatin1String("name"))
+                continue;
+            if (key == QLatin1String("type") && obj->kind == ObjectKind::Column) {
+                QString t;
+                if (!scalarText(it->second, &t))
+                    return false;
+                obj->props.insert(QStringLiteral("coltype"), t);
+                continue;
+            }
+            if (key == QLatin1String("values") && it->second.IsSequence()) {
+                if (!parseCodeTable(it->second, &obj->codeTable))
+                    return false;
+                continue;
+            }
+            rest[it->first] = it->second;
+        }
+        return flatten(rest, QString(), &obj->props, &obj->codeTable);
+    }
+
+    bool parseArguments(const YAML::Node& n, std::vector<Argument>* args)
+    {
+        if (!n.IsSequence())
+            return fail(n, QStringLiteral("table.arguments must be a list"));
+        for (const auto& a : n) {
+            Argument arg;
+            if (!a.IsMap() || !a["name"])
+                return fail(a, QStringLiteral("an argument needs a name and a type"));
+            if (!scalarText(a["name"], &arg.name))
+                return false;
+            QString type = QStringLiteral("string");
+            if (a["type"] && !scalarText(a["type"], &type))
+                return false;
+            arg.typeName = type.trimmed().toLower();
+            QString base = arg.typeName;
+            if (base.endsWith(QLatin1String("list")) || base.endsWith(QLatin1String("[]"))
+                || base.endsWith(QLatin1String(" array"))) {
+                arg.isList = true;
+                base.remove(QRegularExpression(QStringLiteral("(\\s*list|\\[\\]|\\s+array)$")));
+            }
+            ColumnType ct;
+            if (base == QLatin1String("string") || base == QLatin1String("char"))
+                arg.valueType = Type::String;
+            else if (ColumnType::parse(base, &ct))
+                arg.valueType = ct.valueType;
+            else if (base == QLatin1String("boolean"))
+                arg.valueType = Type::Boolean;
+            else
+                return fail(a, QStringLiteral("unknown argument type \"%1\"").arg(arg.typeName));
+            args->push_back(arg);
+        }
+        return true;
+    }
+
+    std::shared_ptr<Definition> load(const YAML::Node& root, const QString& name)
+    {
+        auto def = std::make_shared<Definition>();
+        def->name = name;
+        if (!root.IsMap()) {
+            fail(root, QStringLiteral("a DataWindow object must be a map"));
+            return nullptr;
+        }
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            const QString key = qs(it->first.as<std::string>()).toLower();
+            const YAML::Node& v = it->second;
+            bool ok = true;
+            if (key == QLatin1String("name")) {
+                QString n;
+                ok = scalarText(v, &n);
+                if (ok && !name.isEmpty() && n.compare(name, Qt::CaseInsensitive) != 0)
+                    ok = fail(v, QStringLiteral("the object is named \"%1\" but its file \"%2\"").arg(n, name));
+                if (ok && name.isEmpty())
+                    def->name = n;
+            } else if (key == QLatin1String("presentation")) {
+                QString p;
+                ok = scalarText(v, &p);
+                def->dw.insert(QStringLiteral("presentation"), p.trimmed().toLower());
+            } else if (key == QLatin1String("datawindow")) {
+                ok = flatten(v, QString(), &def->dw);
+            } else if (key == QLatin1String("table")) {
+                if (!v.IsMap()) {
+                    ok = fail(v, QStringLiteral("table must be a map"));
+                } else {
+                    YAML::Node rest(YAML::NodeType::Map);
+                    for (auto t = v.begin(); t != v.end(); ++t) {
+                        if (qs(t->first.as<std::string>()).toLower() == QLatin1String("arguments"))
+                            ok = ok && parseArguments(t->second, &def->arguments);
+                        else
+                            rest[t->first] = t->second;
+                    }
+                    ok = ok && flatten(rest, QStringLiteral("table."), &def->dw);
+                }
+            } else if (key == QLatin1String("sort") || key == QLatin1String("filter")) {
+                QString text;
+                ok = scalarText(v, &text);
+                def->dw.insert(QStringLiteral("table.") + key, text.trimmed());
+            } else if (key == QLatin1String("columns")) {
+                if (!v.IsSequence()) {
+                    ok = fail(v, QStringLiteral("columns must be a list"));
+                } else {
+                    for (const auto& c : v) {
+                        Column col;
+                        col.kind = ObjectKind::Column;
+                        if (!parseObject(c, &col))
+                            return nullptr;
+                        const QString t = col.props.value(QStringLiteral("coltype"));
+                        if (!ColumnType::parse(t, &col.type)) {
+                            fail(c, QStringLiteral("column \"%1\": unknown type \"%2\"").arg(col.name, t));
+                            return nullptr;
+                        }
+                        col.props.insert(QStringLiteral("coltype"), col.type.text);
+                        if (def->object(col.name)) {
+                            fail(c, QStringLiteral("the name \"%1\" is used twice").arg(col.name));
+                            return nullptr;
+                        }
+                        def->columns.push_back(std::move(col));
+                    }
+                }
+            } else if (key == QLatin1String("groups")) {
+                if (!v.IsSequence()) {
+                    ok = fail(v, QStringLiteral("groups must be a list"));
+                } else {
+                    for (const auto& g : v) {
+                        Group group;
+                        if (!g.IsMap() || !g["by"]) {
+                            fail(g, QStringLiteral("a group needs \"by\""));
+                            return nullptr;
+                        }
+                        const YAML::Node by = g["by"];
+                        if (by.IsSequence()) {
+                            for (const auto& b : by)
+                                group.by << qs(b.as<std::string>()).trimmed();
+                        } else {
+                            for (const QString& b : qs(by.as<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                                group.by << b.trimmed();
+                        }
+                        YAML::Node rest(YAML::NodeType::Map);
+                        for (auto t = g.begin(); t != g.end(); ++t)
+                            if (t->first.as<std::string>() != "by")
+                                rest[t->first] = t->second;
+                        if (!flatten(rest, QString(), &group.props))
+                            return nullptr;
+                        def->groups.push_back(group);
+                    }
+                }
+            } else {
+                // computes, texts, buttons, bitmaps, lines, rectangles, ellipses, groupboxes, reports
+                ObjectKind kind;
+                QString singular = key;
+                if (singular.endsWith(QLatin1String("es")) && (singular == QLatin1String("ellipses") || singular == QLatin1String("groupboxes")))
+                    singular.chop(2);
+                else if (singular.endsWith(QLatin1Char('s')))
+                    singular.chop(1);
+                if (!kindFromName(singular, &kind) || kind == ObjectKind::Column) {
+                    fail(it->first, QStringLiteral("unknown section \"%1\"").arg(key));
+                    return nullptr;
+                }
+                if (!v.IsSequence()) {
+                    fail(v, QStringLiteral("%1 must be a list").arg(key));
+                    return nullptr;
+                }
+                for (const auto& o : v) {
+                    DwObject obj;
+                    obj.kind = kind;
+                    if (!parseObject(o, &obj))
+                        return nullptr;
+                    if (def->object(obj.name)) {
+                        fail(o, QStringLiteral("the name \"%1\" is used twice").arg(obj.name));
+                        return nullptr;
+                    }
+                    def->controls.push_back(std::move(obj));
+                }
+            }
+            if (!ok)
+                return nullptr;
+        }
+        for (const Group& g : def->groups)
+            for (const QString& b : g.by)
+                if (!def->column(b) && def->controlIndex(b) < 0) {
+                    error = QStringLiteral("group by unknown column \"%1\"").arg(b);
+                    return nullptr;
+                }
+        return def;
+    }
+};
+
+}  // namespace
+
+QString kindName(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Column: return QStringLiteral("column");
+    case ObjectKind::Compute: return QStringLiteral("compute");
+    case ObjectKind::Text: return QStringLiteral("text");
+    case ObjectKind::Button: return QStringLiteral("button");
+    case ObjectKind::Bitmap: return QStringLiteral("bitmap");
+    case ObjectKind::Line: return QStringLiteral("line");
+    case ObjectKind::Rectangle: return QStringLiteral("rectangle");
+    case ObjectKind::Ellipse: return QStringLiteral("ellipse");
+    case ObjectKind::GroupBox: return QStringLiteral("groupbox");
+    case ObjectKind::Report: return QStringLiteral("report");
+    }
+    return QString();
+}
+
+bool kindFromName(const QString& name, ObjectKind* kind)
+{
+    static const std::pair<const char*, ObjectKind> names[] = {
+        {"column", ObjectKind::Column}, {"compute", ObjectKind::Compute}, {"text", ObjectKind::Text},
+        {"button", ObjectKind::Button}, {"bitmap", ObjectKind::Bitmap}, {"line", ObjectKind::Line},
+        {"rectangle", ObjectKind::Rectangle}, {"ellipse", ObjectKind::Ellipse}, {"oval", ObjectKind::Ellipse},
+        {"groupbox", ObjectKind::GroupBox}, {"report", ObjectKind::Report},
+    };
+    const QString l = name.trimmed().toLower();
+    for (const auto& [n, k] : names)
+        if (l == QLatin1String(n)) {
+            *kind = k;
+            return true;
+        }
+    return false;
+}
+
+bool ColumnType::parse(const QString& text, ColumnType* out)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([a-z]+)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString base = m.captured(1).toLower();
+    const bool hasN = !m.captured(2).isEmpty();
+    const int n = m.captured(2).toInt();
+    ColumnType t;
+    if (base == QLatin1String("char") || base == QLatin1String("varchar") || base == QLatin1String("string")) {
+        t.valueType = Type::String;
+        t.length = n;
+        t.text = QStringLiteral("char(%1)").arg(n);
+    } else if (hasN && base != QLatin1String("decimal") && base != QLatin1String("numeric")) {
+        return false;
+    } else if (base == QLatin1String("long")) {
+        t = {Type::Long, 0, -1, QStringLiteral("long")};
+    } else if (base == QLatin1String("ulong")) {
+        t = {Type::ULong, 0, -1, QStringLiteral("ulong")};
+    } else if (base == QLatin1String("int") || base == QLatin1String("integer")) {
+        t = {Type::Long, 0, -1, QStringLiteral("int")};
+    } else if (base == QLatin1String("number") || base == QLatin1String("double")) {
+        t = {Type::Double, 0, -1, QStringLiteral("number")};
+    } else if (base == QLatin1String("real")) {
+        t = {Type::Real, 0, -1, QStringLiteral("real")};
+    } else if (base == QLatin1String("decimal") || base == QLatin1String("numeric")) {
+        if (hasN && n > Decimal::MaxScale)
+            return false;
+        t = {Type::Decimal, 0, hasN ? n : -1, hasN ? QStringLiteral("decimal(%1)").arg(n) : QStringLiteral("decimal")};
+    } else if (base == QLatin1String("date")) {
+        t = {Type::Date, 0, -1, QStringLiteral("date")};
+    } else if (base == QLatin1String("datetime")) {
+        t = {Type::DateTime, 0, -1, QStringLiteral("datetime")};
+    } else if (base == QLatin1String("timestamp")) {
+        t = {Type::DateTime, 0, -1, QStringLiteral("timestamp")};
+    } else if (base == QLatin1String("time")) {
+        t = {Type::Time, 0, -1, QStringLiteral("time")};
+    } else if (base == QLatin1String("blob")) {
+        t = {Type::Blob, 0, -1, QStringLiteral("blob")};
+    } else {
+        return false;
+    }
+    *out = t;
+    return true;
+}
+
+bool DwObject::flag(const QString& key) const { return isTrueText(props.value(key)); }
+
+QString Column::editStyle() const
+{
+    const QString s = props.value(QStringLiteral("edit.style")).trimmed().toLower();
+    return s.isEmpty() ? QStringLiteral("edit") : s;
+}
+
+QString Column::dbName() const
+{
+    const QString d = props.value(QStringLiteral("dbname")).trimmed();
+    return d.isEmpty() ? name : d;
+}
+
+int Definition::columnIndex(const QString& n) const
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i) + 1;
+    return 0;
+}
+
+const Column* Definition::column(const QString& n) const
+{
+    const int i = columnIndex(n);
+    return i > 0 ? &columns[size_t(i - 1)] : nullptr;
+}
+
+int Definition::controlIndex(const QString& n) const
+{
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+DwObject* Definition::object(const QString& n)
+{
+    const int c = columnIndex(n);
+    if (c > 0)
+        return &columns[size_t(c - 1)];
+    const int i = controlIndex(n);
+    return i >= 0 ? &controls[size_t(i)] : nullptr;
+}
+
+const DwObject* Definition::object(const QString& n) const
+{
+    return const_cast<Definition*>(this)->object(n);
+}
+
+QStringList Definition::objectNames() const
+{
+    QStringList names;
+    for (const auto& c : columns)
+        names << c.name;
+    for (const auto& c : controls)
+        names << c.name;
+    return names;
+}
+
+std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QString& name, QString* error)
+{
+    Loader loader;
+    std::shared_ptr<Definition> def;
+    try {
+        const YAML::Node root = YAML::Load(yamlText.toStdString());
+        def = loader.load(root, name);
+    } catch (const YAML::Exception& e) {
+        loader.error = QStringLiteral("line %1: %2").arg(e.mark.line + 1).arg(qs(e.msg));
+        def.reset();
+    }
+    if (!def && error)
+        *error = (name.isEmpty() ? QString() : name + QStringLiteral(": ")) + loader.error;
+    return def;
+}
+
+std::shared_ptr<Definition> loadDefinitionFile(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(path);
+        return nullptr;
+    }
+    return parseDefinition(QString::fromUtf8(f.readAll()), QFileInfo(path).completeBaseName(), error);
+}
+
+QString normalizeFlag(const QString& text)
+{
+    const QString l = text.trimmed().toLower();
+    if (l == QLatin1String("yes") || l == QLatin1String("true") || l == QLatin1String("y") || l == QLatin1String("1"))
+        return QStringLiteral("yes");
+    if (l == QLatin1String("no") || l == QLatin1String("false") || l == QLatin1String("n") || l == QLatin1String("0"))
+        return QStringLiteral("no");
+    return text;
+}
+
+bool isTrueText(const QString& text)
+{
+    const QString l = text.trimmed().toLower();
+    return l == QLatin1String("yes") || l == QLatin1String("true") || l == QLatin1String("1") || l == QLatin1String("y");
+}
+
+}  // namespace rt::dw

@@ -1,0 +1,435 @@
+// Modify: assignments, create and destroy statements on a DataStore's
+// DataWindow object, with an optional filter that refuses properties.
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/datastore_p.h"
+#include "runtime/dw/properties_p.h"
+
+#include <QRegularExpression>
+
+namespace rt::dw {
+
+namespace {
+
+struct Statement {
+    enum Kind { Assign, Create, Destroy } kind = Assign;
+    int column = 1;              // 1-based position in the text, for errors
+    QString object;              // as written ("DataWindow", "#3", "emp_no")
+    QString property;            // lower case
+    QString value;
+    ObjectKind createKind = ObjectKind::Text;
+    PropertyMap createProps;
+};
+
+class Parser {
+public:
+    explicit Parser(const QString& text) : s_(text) {}
+
+    bool parse(std::vector<Statement>* out, QString* error)
+    {
+        for (;;) {
+            skipBlanks();
+            if (i_ >= s_.size())
+                return true;
+            Statement st;
+            st.column = int(i_) + 1;
+            const QString word = readWord();
+            if (word.isEmpty())
+                return fail(error, QStringLiteral("a property name was expected"));
+            const QString lw = word.toLower();
+            skipBlanks();
+            if (lw == QLatin1String("create") && i_ < s_.size() && s_[i_] != QLatin1Char('=')) {
+                st.kind = Statement::Create;
+                const QString kind = readWord();
+                if (!kindFromName(kind, &st.createKind))
+                    return fail(error, QStringLiteral("unknown object kind \"%1\"").arg(kind));
+                skipBlanks();
+                if (!eat(QLatin1Char('(')))
+                    return fail(error, QStringLiteral("\"(\" expected after create %1").arg(kind));
+                for (;;) {
+                    skipBlanks();
+                    if (i_ >= s_.size())
+                        return fail(error, QStringLiteral("\")\" expected"));
+                    if (eat(QLatin1Char(')')))
+                        break;
+                    const QString key = readWord().toLower();
+                    if (key.isEmpty())
+                        return fail(error, QStringLiteral("a property name was expected"));
+                    skipBlanks();
+                    if (!eat(QLatin1Char('=')))
+                        return fail(error, QStringLiteral("\"=\" expected after %1").arg(key));
+                    skipBlanks();
+                    QString value;
+                    if (!readValue(&value, true))
+                        return fail(error, QStringLiteral("unterminated text"));
+                    st.createProps.insert(key, value);
+                }
+            } else if (lw == QLatin1String("destroy") && i_ < s_.size() && s_[i_] != QLatin1Char('=')) {
+                st.kind = Statement::Destroy;
+                QString name = readWord();
+                if (name.compare(QLatin1String("column"), Qt::CaseInsensitive) == 0) {
+                    skipBlanks();
+                    const QString next = readWord();
+                    if (!next.isEmpty())
+                        name = next;
+                }
+                if (name.isEmpty())
+                    return fail(error, QStringLiteral("an object name was expected after destroy"));
+                st.object = name;
+                st.property = QStringLiteral("destroy");
+            } else {
+                const int dot = word.indexOf(QLatin1Char('.'));
+                if (dot <= 0 || dot == word.size() - 1)
+                    return fail(error, QStringLiteral("\"%1\" is not a property").arg(word));
+                st.object = word.left(dot);
+                st.property = word.mid(dot + 1).toLower();
+                if (!eat(QLatin1Char('=')))
+                    return fail(error, QStringLiteral("\"=\" expected after %1").arg(word));
+                skipBlanks();
+                if (!readValue(&st.value, false))
+                    return fail(error, QStringLiteral("unterminated text"));
+            }
+            out->push_back(st);
+        }
+    }
+
+private:
+    bool fail(QString* error, const QString& message)
+    {
+        *error = QStringLiteral("Line 1 Column %1: %2").arg(i_ + 1).arg(message);
+        return false;
+    }
+    void skipBlanks()
+    {
+        while (i_ < s_.size() && s_[i_].isSpace())
+            ++i_;
+    }
+    bool eat(QChar c)
+    {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    QString readWord()
+    {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && !s_[i_].isSpace() && s_[i_] != QLatin1Char('=') && s_[i_] != QLatin1Char('(')
+               && s_[i_] != QLatin1Char(')'))
+            ++i_;
+        return s_.mid(start, i_ - start);
+    }
+    // A quoted value (with ~ escapes) or a bare word.
+    bool readValue(QString* out, bool insideCreate)
+    {
+        out->clear();
+        if (i_ < s_.size() && (s_[i_] == QLatin1Char('\'') || s_[i_] == QLatin1Char('"'))) {
+            const QChar quote = s_[i_++];
+            while (i_ < s_.size()) {
+                const QChar ch = s_[i_++];
+                if (ch == quote)
+                    return true;
+                if (ch == QLatin1Char('~') && i_ < s_.size()) {
+                    const QChar n = s_[i_++];
+                    switch (n.unicode()) {
+                    case 't': *out += QLatin1Char('\t'); break;
+                    case 'n': *out += QLatin1Char('\n'); break;
+                    case 'r': *out += QLatin1Char('\r'); break;
+                    default: *out += n; break;
+                    }
+                    continue;
+                }
+                *out += ch;
+            }
+            return false;
+        }
+        while (i_ < s_.size() && !s_[i_].isSpace() && !(insideCreate && s_[i_] == QLatin1Char(')')))
+            *out += s_[i_++];
+        return true;
+    }
+
+    QString s_;
+    qsizetype i_ = 0;
+};
+
+bool isNumberText(const QString& v)
+{
+    bool ok = false;
+    v.trimmed().toDouble(&ok);
+    return ok;
+}
+
+}  // namespace
+
+bool DataStore::changesSql(const QString& object, const QString& property)
+{
+    const QString p = property.toLower();
+    if (object.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0)
+        return p.startsWith(QLatin1String("table.")) && p != QLatin1String("table.filter")
+               && p != QLatin1String("table.sort");
+    static const QStringList sqlProps = {
+        QStringLiteral("key"),      QStringLiteral("update"),   QStringLiteral("dbname"),
+        QStringLiteral("identity"), QStringLiteral("coltype"),  QStringLiteral("updatewhere"),
+        QStringLiteral("edit.name"), QStringLiteral("dddw.name"), QStringLiteral("dataobject"),
+    };
+    return sqlProps.contains(p);
+}
+
+ModifyFilter DataStore::layoutFilter()
+{
+    return [](const QString& object, const QString& property) {
+        const QString p = property.toLower();
+        if (object.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0)
+            return p == QLatin1String("zoom") || p.startsWith(QLatin1String("print."));
+        static const QStringList allowed = {
+            QStringLiteral("x"),      QStringLiteral("y"),           QStringLiteral("width"),
+            QStringLiteral("height"), QStringLiteral("tabsequence"), QStringLiteral("visible"),
+        };
+        return allowed.contains(p);
+    };
+}
+
+struct ModifyEngine {
+    DataStore& ds;
+
+    QString dataWindow(const QString& p, const QString& value)
+    {
+        Definition& def = *ds.def_;
+        if (p == QLatin1String("table.filter"))
+            return ds.setFilter(value) == 1 ? QString() : ds.lastError();
+        if (p == QLatin1String("table.sort"))
+            return ds.setSort(value) == 1 ? QString() : ds.lastError();
+        static const QStringList readOnly = {
+            QStringLiteral("column.count"), QStringLiteral("objects"), QStringLiteral("bands"),
+            QStringLiteral("firstrowonpage"), QStringLiteral("lastrowonpage"), QStringLiteral("name"),
+            QStringLiteral("presentation"), QStringLiteral("type"), QStringLiteral("table.arguments"),
+        };
+        if (readOnly.contains(p))
+            return QStringLiteral("DataWindow.%1 cannot be changed").arg(p);
+        if (p == QLatin1String("table.updatewhere")) {
+            const QString v = value.trimmed();
+            if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2"))
+                return QStringLiteral("DataWindow.Table.UpdateWhere must be 0, 1 or 2");
+            def.dw[p] = v;
+            return QString();
+        }
+        if (p == QLatin1String("table.updatekeyinplace") || p == QLatin1String("readonly")
+            || p == QLatin1String("print.prompt") || p == QLatin1String("print.preview")
+            || p == QLatin1String("print.preview.rulers") || p == QLatin1String("print.preview.buttons")
+            || p == QLatin1String("print.collate") || p == QLatin1String("print.buttons")) {
+            const QString v = normalizeFlag(value);
+            if (v != QLatin1String("yes") && v != QLatin1String("no"))
+                return QStringLiteral("DataWindow.%1 must be yes or no").arg(p);
+            def.dw[p] = v;
+            return QString();
+        }
+        if (p == QLatin1String("zoom") || p == QLatin1String("print.preview.zoom")) {
+            bool ok = false;
+            const int z = value.trimmed().toInt(&ok);
+            if (!ok || z <= 0)
+                return QStringLiteral("DataWindow.%1 must be a positive number").arg(p);
+            def.dw[p] = QString::number(z);
+            return QString();
+        }
+        static const QRegularExpression groupBand(QStringLiteral("^(header|trailer)\\.(\\d+)\\.(.+)$"));
+        const auto m = groupBand.match(p);
+        if (m.hasMatch()) {
+            const int g = m.captured(2).toInt();
+            if (g < 1 || g > int(def.groups.size()))
+                return QStringLiteral("there is no group %1").arg(g);
+            def.groups[size_t(g - 1)].props[m.captured(1) + QLatin1Char('.') + m.captured(3)] = value;
+            return QString();
+        }
+        if (!props::isKnownDataWindowProperty(p))
+            return QStringLiteral("Unknown property DataWindow.%1").arg(p);
+        if (p.endsWith(QLatin1String(".height")) && !isNumberText(value))
+            return QStringLiteral("DataWindow.%1 must be a number").arg(p);
+        def.dw[p] = value;
+        if (p == QLatin1String("table.select") || p == QLatin1String("table.updatetable"))
+            ds.touch();
+        return QString();
+    }
+
+    QString object(DwObject& o, const QString& p, const QString& value)
+    {
+        if (p == QLatin1String("name") || p == QLatin1String("type") || p == QLatin1String("id")
+            || p == QLatin1String("coltype"))
+            return QStringLiteral("%1.%2 cannot be changed").arg(o.name, p);
+        if (o.kind == ObjectKind::Column) {
+            auto& c = static_cast<Column&>(o);
+            if (!props::isColumnProperty(p) && !c.props.contains(p))
+                return QStringLiteral("Unknown property %1.%2").arg(o.name, p);
+            if (p == QLatin1String("values")) {
+                c.codeTable.clear();
+                for (const QString& entry : value.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+                    const int tab = entry.indexOf(QLatin1Char('\t'));
+                    c.codeTable.push_back(tab < 0 ? CodeEntry{entry, entry} : CodeEntry{entry.left(tab), entry.mid(tab + 1)});
+                }
+                return QString();
+            }
+            if (p == QLatin1String("key") || p == QLatin1String("update")) {
+                const QString v = normalizeFlag(value);
+                if (v != QLatin1String("yes") && v != QLatin1String("no"))
+                    return QStringLiteral("%1.%2 must be yes or no").arg(o.name, p);
+                c.props[p] = v;
+                return QString();
+            }
+            const int dot = p.indexOf(QLatin1Char('.'));
+            if (dot > 0) {
+                const QString section = p.left(dot);
+                if (section == QLatin1String("dddw") || section == QLatin1String("ddlb")
+                    || section == QLatin1String("editmask") || section == QLatin1String("checkbox")
+                    || section == QLatin1String("radiobuttons")) {
+                    c.props[QStringLiteral("edit.") + p.mid(dot + 1)] = value;
+                    return QString();
+                }
+            }
+            if (p == QLatin1String("validation"))
+                ds.validationExprs_.erase(ds.def_->columnIndex(c.name));
+        } else if (!props::isCommonProperty(p) && !o.props.contains(p)) {
+            return QStringLiteral("Unknown property %1.%2").arg(o.name, p);
+        }
+        static const QStringList numeric = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                                            QStringLiteral("height"), QStringLiteral("tabsequence")};
+        if (numeric.contains(p) && !isNumberText(value))
+            return QStringLiteral("%1.%2 must be a number").arg(o.name, p);
+        o.props[p] = numeric.contains(p) ? value.trimmed() : value;
+        return QString();
+    }
+
+    QString create(const Statement& st)
+    {
+        Definition& def = *ds.def_;
+        if (st.createKind == ObjectKind::Column)
+            return QStringLiteral("columns cannot be created at run time");
+        DwObject o;
+        o.kind = st.createKind;
+        o.props = st.createProps;
+        o.name = o.props.take(QStringLiteral("name")).trimmed();
+        o.props.remove(QStringLiteral("type"));
+        if (o.name.isEmpty()) {
+            int n = int(def.controls.size()) + 1;
+            while (def.object(QStringLiteral("obj_%1").arg(n)))
+                ++n;
+            o.name = QStringLiteral("obj_%1").arg(n);
+        }
+        if (def.object(o.name))
+            return QStringLiteral("the name \"%1\" is already used").arg(o.name);
+        def.controls.push_back(o);
+        return QString();
+    }
+
+    QString destroy(const Statement& st)
+    {
+        Definition& def = *ds.def_;
+        if (def.columnIndex(st.object) > 0)
+            return QStringLiteral("column %1 cannot be destroyed").arg(st.object);
+        const int i = def.controlIndex(st.object);
+        if (i >= 0)
+            def.controls.erase(def.controls.begin() + i);
+        return QString();
+    }
+
+    // After computed fields came or went: their indexes moved.
+    void rebindComputes()
+    {
+        size_t computes = 0;
+        for (const DwObject& o : ds.def_->controls)
+            if (o.kind == ObjectKind::Compute)
+                ++computes;
+        ds.computeExprs_.assign(computes, nullptr);
+        ds.invalidateExpressions();
+        const QString f = ds.filterText_;
+        const QString s = ds.sortText_;
+        if (!f.isEmpty() && ds.setFilter(f) != 1)
+            ds.filterExpr_.reset();
+        if (!s.isEmpty() && ds.setSort(s) != 1)
+            ds.sortKeys_.clear();
+    }
+};
+
+QString DataStore::modify(const QString& text) { return applyModify(text, nullptr); }
+
+QString DataStore::modify(const QString& text, ModifyPolicy policy)
+{
+    if (policy == ModifyPolicy::Full)
+        return applyModify(text, nullptr);
+    const ModifyFilter noSql = [](const QString& object, const QString& property) {
+        return !changesSql(object, property);
+    };
+    return applyModify(text, &noSql);
+}
+
+QString DataStore::modify(const QString& text, const ModifyFilter& allow) { return applyModify(text, &allow); }
+
+QString DataStore::applyModify(const QString& text, const ModifyFilter* allow)
+{
+    if (!def_)
+        return QStringLiteral("no DataWindow object");
+    std::vector<Statement> statements;
+    QString error;
+    if (!Parser(text).parse(&statements, &error))
+        return error;
+    if (allow && *allow) {
+        for (const Statement& st : statements) {
+            const QString object = st.kind == Statement::Create ? st.createProps.value(QStringLiteral("name")) : st.object;
+            const QString property = st.kind == Statement::Create ? QStringLiteral("create") : st.property;
+            if (!(*allow)(object, property))
+                return QStringLiteral("Line 1 Column %1: changing %2 of %3 is not allowed here")
+                    .arg(st.column)
+                    .arg(property, object.isEmpty() ? QStringLiteral("an object") : object);
+        }
+    }
+    ModifyEngine engine{*this};
+    bool computesChanged = false;
+    for (const Statement& st : statements) {
+        QString err;
+        switch (st.kind) {
+        case Statement::Create:
+            err = engine.create(st);
+            computesChanged = computesChanged || st.createKind == ObjectKind::Compute;
+            break;
+        case Statement::Destroy: {
+            const DwObject* o = def_->object(st.object);
+            computesChanged = computesChanged || (o && o->kind == ObjectKind::Compute);
+            err = engine.destroy(st);
+            break;
+        }
+        case Statement::Assign: {
+            if (st.object.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0) {
+                err = engine.dataWindow(st.property, st.value);
+                break;
+            }
+            DwObject* o = nullptr;
+            if (st.object.startsWith(QLatin1Char('#'))) {
+                bool ok = false;
+                const int n = st.object.mid(1).toInt(&ok);
+                if (ok && n >= 1 && n <= int(def_->columns.size()))
+                    o = &def_->columns[size_t(n - 1)];
+            } else {
+                o = def_->object(st.object);
+            }
+            if (!o) {
+                err = QStringLiteral("Unknown object name %1").arg(st.object);
+                break;
+            }
+            err = engine.object(*o, st.property, st.value);
+            if (err.isEmpty() && o->kind == ObjectKind::Compute && st.property == QLatin1String("expression"))
+                computesChanged = true;
+            break;
+        }
+        }
+        if (!err.isEmpty()) {
+            if (computesChanged)
+                engine.rebindComputes();
+            lastError_ = err;
+            return QStringLiteral("Line 1 Column %1: %2").arg(st.column).arg(err);
+        }
+    }
+    if (computesChanged)
+        engine.rebindComputes();
+    touch();
+    return QString();
+}
+
+}  // namespace rt::dw

@@ -1,0 +1,37 @@
+// Registry of DataWindow objects by name.
+//
+// Every library keeps its DataWindow object files (<name>.yaml) in its own
+// folder and compiles them in as Qt resources under ":/dw/" (CMake:
+// add_datawindow_objects(target file...)), so an object is found by name
+// from any library once that library is loaded. Code may also register the
+// text of an object directly (registerObjectSource) or a folder of files
+// (registerObjectFolder); registered texts win over resources.
+//
+// Names are matched case-insensitively. Parsed definitions are cached; each
+// caller gets its own copy to change with Modify.
+#pragma once
+
+#include "runtime/dw/definition.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace rt::dw {
+
+// Registers (or replaces) the YAML text of the object `name`.
+void registerObjectSource(const QString& name, const QString& yamlText);
+// Registers every *.yaml file of a folder, each under its base name.
+// Returns the number of files found.
+int registerObjectFolder(const QString& folder);
+// Forgets registered texts and cached definitions (for tests).
+void clearObjectRegistry();
+
+// The definition of the object `name`, a fresh copy; null with *error when
+// the object is unknown or its text does not load.
+std::shared_ptr<Definition> findObject(const QString& name, QString* error = nullptr);
+bool objectExists(const QString& name);
+// Names of every object registered or present under ":/dw/".
+QStringList objectNames();
+
+}  // namespace rt::dw

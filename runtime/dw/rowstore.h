@@ -1,0 +1,104 @@
+// Compact storage of DataWindow rows.
+//
+// A Row keeps one 8-byte slot per column, typed by the column: integers,
+// doubles, dates (Julian day), times and datetimes (milliseconds) inline;
+// decimals inline when their coefficient fits 58 bits; text as one small
+// UTF-16 block. Bit sets mark nulls, modified columns and slots that own a
+// heap block. The original (as retrieved) value of a column is kept only
+// once the column is changed, so a retrieved row costs its slots and its
+// text and nothing more.
+//
+// The row does not know its column types: every read and write passes the
+// column's ColumnType, and the same types must be used for one row
+// throughout (the DataStore guarantees this).
+#pragma once
+
+#include "runtime/dw/definition.h"
+#include "runtime/value.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace rt::dw {
+
+// Values follow the platform's enumerations.
+enum class RowStatus : quint8 { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
+enum class Buffer : quint8 { Primary = 0, Delete = 1, Filter = 2 };
+
+QString rowStatusName(RowStatus s);   // "NotModified!", ...
+QString bufferName(Buffer b);         // "Primary!", ...
+
+class Row {
+public:
+    Row() = default;
+    explicit Row(int columnCount);           // every column null
+    Row(Row&& o) noexcept;
+    Row& operator=(Row&& o) noexcept;
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    ~Row();
+
+    Row clone() const;                       // deep copy, originals and flags included
+
+    int columnCount() const { return ncols_; }
+
+    // Columns are 0-based here.
+    Value get(int col, const ColumnType& t) const;
+    bool isNull(int col) const { return bit(nullBits(), col); }
+    // Stores `v`, which must already be of t.valueType or null.
+    void set(int col, const ColumnType& t, const Value& v);
+
+    // Original value: the value before the first change since retrieve or
+    // the last resetUpdate.
+    bool hasOriginal(int col) const;
+    Value original(int col, const ColumnType& t) const;
+    // Keeps the present value as the original unless one is kept already.
+    void keepOriginal(int col);
+    void clearOriginals();
+    // Whether the current value differs from the original one.
+    bool differsFromOriginal(int col, const ColumnType& t) const;
+
+    bool isModified(int col) const { return bit(modBits(), col); }
+    void setModified(int col, bool on) { setBit(modBits(), col, on); }
+    bool anyModified() const;
+    void clearModified();
+
+    // Bytes held on the heap by this row (for memory measurements).
+    size_t heapBytes() const;
+
+private:
+    struct Original;
+    static int words(int n) { return (n + 63) / 64; }
+    quint64* nullBits() const { return data_ + ncols_; }
+    quint64* modBits() const { return data_ + ncols_ + words(ncols_); }
+    quint64* heapBits() const { return data_ + ncols_ + 2 * words(ncols_); }
+    static bool bit(const quint64* w, int i) { return (w[i >> 6] >> (i & 63)) & 1u; }
+    static void setBit(quint64* w, int i, bool on)
+    {
+        if (on)
+            w[i >> 6] |= (quint64(1) << (i & 63));
+        else
+            w[i >> 6] &= ~(quint64(1) << (i & 63));
+    }
+    void releaseSlot(int col);
+
+    quint64* data_ = nullptr;
+    std::vector<Original>* originals_ = nullptr;
+    quint16 ncols_ = 0;
+
+public:
+    RowStatus status = RowStatus::NotModified;
+    bool selected = false;
+};
+
+// Encoding helpers shared with the original-value store.
+namespace slot {
+Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t);
+// Encodes v (of t.valueType, not null); *heap tells whether s owns a block.
+quint64 encode(const Value& v, const ColumnType& t, bool* heap);
+quint64 cloneHeap(quint64 s);
+void freeHeap(quint64 s);
+size_t heapSize(quint64 s);
+}  // namespace slot
+
+}  // namespace rt::dw

@@ -1,0 +1,596 @@
+// Retrieve and update of a DataStore through the runtime Transaction.
+//
+// Every value reaches the database as a bound parameter: retrieval
+// arguments replace the ":name" references of the SELECT, update statements
+// are generated with "?" for every value. Table and column names come from
+// the DataWindow object and are checked to be plain identifiers.
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/datastore_p.h"
+#include "runtime/transaction.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace rt::dw {
+
+namespace {
+
+bool isIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)*$"));
+    return re.match(name).hasMatch();
+}
+
+// The column name of a "table.column" db name.
+QString columnOf(const QString& dbName)
+{
+    const int dot = dbName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? dbName : dbName.mid(dot + 1);
+}
+
+long eventResult(const std::optional<Value>& v) { return v && !v->isNull() ? long(v->toLong()) : 0; }
+
+}  // namespace
+
+struct SqlEngine {
+    SqlEngine(DataStore& d, Transaction* t) : ds(d), tr(t) {}
+
+    DataStore& ds;
+    Transaction* tr;
+    bool previewHandled = ds.eventTarget()->hasEvent(QStringLiteral("sqlpreview"));
+    // Update settings read once per update: key and updatable flags, where mode.
+    std::vector<char> isKey, isUpd;
+    int whereMode = 0;
+
+    void readUpdateSettings()
+    {
+        isKey.clear();
+        isUpd.clear();
+        for (const Column& c : ds.def_->columns) {
+            isKey.push_back(c.isKey());
+            isUpd.push_back(c.isUpdatable());
+        }
+        whereMode = ds.def_->dw.value(QStringLiteral("table.updatewhere"), QStringLiteral("0")).toInt();
+    }
+
+    std::optional<Value> raise(const char* event, const Args& args)
+    {
+        return ds.eventTarget()->triggerEvent(QString::fromLatin1(event), args);
+    }
+
+    // sqlpreview: 0 go on, 1 stop, 2 skip.
+    long preview(SqlRequest request, SqlType type, const QString& sql, Buffer buffer, long row)
+    {
+        if (!previewHandled)
+            return 0;
+        return eventResult(raise("sqlpreview", {Value(int(request)), Value(int(type)), Value(sql),
+                                                Value(int(buffer)), Value(qint64(row))}));
+    }
+
+    void dbError(long code, const QString& text, const QString& sql, Buffer buffer, long row)
+    {
+        ds.lastError_ = text;
+        raise("dberror", {Value(qint64(code)), Value(text), Value(sql), Value(int(buffer)), Value(qint64(row))});
+    }
+
+    // Replaces ":name" references (outside quotes and comments) with "?"
+    // placeholders and collects the values; a list argument gives one "?"
+    // per element. False with *error on an unknown name.
+    bool bindSelect(const QString& select, const std::vector<Args>& argValues, QString* sql, Args* values,
+                    QString* error) const
+    {
+        const Definition& def = *ds.def_;
+        sql->clear();
+        values->clear();
+        const QString& s = select;
+        for (qsizetype i = 0; i < s.size();) {
+            const QChar ch = s[i];
+            if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+                const qsizetype start = i++;
+                while (i < s.size()) {
+                    if (s[i] == ch) {
+                        if (i + 1 < s.size() && s[i + 1] == ch) {
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+                *sql += s.mid(start, i - start);
+                continue;
+            }
+            if (ch == QLatin1Char('-') && i + 1 < s.size() && s[i + 1] == QLatin1Char('-')) {
+                const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+                const qsizetype stop = end < 0 ? s.size() : end;
+                *sql += s.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+            if (ch == QLatin1Char('/') && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')) {
+                const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+                const qsizetype stop = end < 0 ? s.size() : end + 2;
+                *sql += s.mid(i, stop - i);
+                i = stop;
+                continue;
+            }
+            if (ch == QLatin1Char(':') && i + 1 < s.size() && s[i + 1] == QLatin1Char(':')) {
+                *sql += QStringLiteral("::");   // a PostgreSQL cast
+                i += 2;
+                continue;
+            }
+            if (ch == QLatin1Char(':') && i + 1 < s.size() && (s[i + 1].isLetter() || s[i + 1] == QLatin1Char('_'))) {
+                qsizetype j = i + 1;
+                while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+                    ++j;
+                const QString name = s.mid(i + 1, j - i - 1);
+                int index = -1;
+                for (size_t a = 0; a < def.arguments.size(); ++a)
+                    if (def.arguments[a].name.compare(name, Qt::CaseInsensitive) == 0)
+                        index = int(a);
+                if (index < 0) {
+                    *error = QStringLiteral("the SELECT refers to \":%1\", which is no retrieval argument").arg(name);
+                    return false;
+                }
+                const Argument& arg = def.arguments[size_t(index)];
+                const Args given = size_t(index) < argValues.size() ? argValues[size_t(index)] : Args{};
+                if (arg.isList) {
+                    QStringList marks;
+                    for (const Value& v : given) {
+                        marks << QStringLiteral("?");
+                        values->push_back(v.isNull() ? v : v.convert(arg.valueType));
+                    }
+                    if (marks.isEmpty()) {   // an empty list matches nothing
+                        marks << QStringLiteral("?");
+                        values->push_back(Value::null(arg.valueType));
+                    }
+                    *sql += marks.join(QStringLiteral(", "));
+                } else {
+                    const Value v = given.empty() ? Value::null(arg.valueType) : given.front();
+                    values->push_back(v.isNull() ? Value::null(arg.valueType) : v.convert(arg.valueType));
+                    *sql += QLatin1Char('?');
+                }
+                i = j;
+                continue;
+            }
+            *sql += ch;
+            ++i;
+        }
+        return true;
+    }
+
+    long retrieve(const std::vector<Args>& args)
+    {
+        if (!ds.def_)
+            return ds.fail(QStringLiteral("no DataWindow object"));
+        if (!tr || !tr->isConnected())
+            return ds.fail(QStringLiteral("no connected transaction"));
+        if (!ds.def_->hasSql())
+            return ds.fail(QStringLiteral("the DataWindow object has no SELECT"));
+        const long start = eventResult(raise("retrievestart", {}));
+        if (start == 1)
+            return 0;
+        QString sql, error;
+        Args values;
+        if (!bindSelect(ds.def_->dw.value(QStringLiteral("table.select")), args, &sql, &values, &error))
+            return ds.fail(error);
+        if (start != 2) {
+            ds.store_->primary.clear();
+            ds.store_->filter.clear();
+            ds.store_->deleted.clear();
+            ds.currentRow_ = 0;
+            ds.touch();
+        }
+        const long pv = preview(SqlRequest::Retrieve, SqlType::Select, sql, Buffer::Primary, 0);
+        if (pv == 1)
+            return ds.fail(QStringLiteral("retrieve stopped by sqlpreview"));
+        if (pv == 2)
+            return ds.rowCount();
+
+        QSqlQuery* q = tr->prepared(sql);
+        if (!q || !tr->beginIfNeeded(false)) {
+            dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
+            return -1;
+        }
+        const Backend backend = tr->backend();
+        for (size_t i = 0; i < values.size(); ++i)
+            q->bindValue(int(i), sql::parameter(values[i], backend));
+        if (!q->exec()) {
+            const QSqlError e = q->lastError();
+            q->finish();
+            tr->reportError(e);
+            dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
+            return -1;
+        }
+        const int ncols = ds.columnCount();
+        if (q->record().count() < ncols) {
+            q->finish();
+            return ds.fail(QStringLiteral("the SELECT gives %1 columns, the DataWindow object has %2")
+                               .arg(q->record().count()).arg(ncols));
+        }
+        const bool rowEvent = ds.eventTarget()->hasEvent(QStringLiteral("retrieverow"));
+        auto& prim = ds.store_->primary;
+        const auto& cols = ds.def_->columns;
+        long fetched = 0;
+        while (q->next()) {
+            Row row(ncols);
+            for (int c = 0; c < ncols; ++c) {
+                const QVariant v = q->value(c);
+                if (v.isNull())
+                    continue;
+                const ColumnType& t = ds.types_[size_t(c)];
+                switch (t.valueType) {
+                case Type::String:
+                    row.set(c, t, Value(v.toString()));
+                    break;
+                case Type::Long:
+                case Type::ULong:
+                    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                        row.set(c, t, t.valueType == Type::Long ? Value(int(v.toLongLong())) : Value::ulong(quint32(v.toLongLong())));
+                        break;
+                    }
+                    [[fallthrough]];
+                default: {
+                    Value typed;
+                    const Value raw = sql::fromDriver(v, t.valueType, backend);
+                    if (ds.convertForColumn(cols[size_t(c)], raw, &typed))
+                        row.set(c, t, typed);
+                    break;
+                }
+                }
+            }
+            prim.push_back(std::move(row));
+            ++fetched;
+            if (rowEvent) {
+                ds.touch();
+                if (eventResult(raise("retrieverow", {Value(qint64(prim.size()))})) == 1)
+                    break;
+            }
+        }
+        q->finish();
+        tr->reportSuccess(0, fetched);
+        ds.touch();
+        if (!ds.filterText_.isEmpty())
+            ds.filter();
+        if (!ds.sortText_.isEmpty())
+            ds.sort();
+        ds.currentRow_ = ds.rowCount() > 0 ? 1 : 0;
+        retrieveChildren();
+        raise("retrieveend", {Value(qint64(ds.rowCount()))});
+        return ds.rowCount();
+    }
+
+    // Drop-down children that hold no rows are retrieved with the parent.
+    void retrieveChildren()
+    {
+        for (const Column& c : ds.def_->columns) {
+            if (c.editStyle() != QLatin1String("dddw"))
+                continue;
+            DataStore* child = ds.getChild(c.name);
+            if (!child || child->rowCount() > 0 || !child->def_ || !child->def_->arguments.empty()
+                || !child->def_->hasSql())
+                continue;
+            child->setTransObject(tr);
+            child->retrieve();
+        }
+    }
+
+    // Update -------------------------------------------------------------------
+
+    struct Plan {
+        QString sql;
+        Args args;
+        SqlType type;
+        bool checksOriginals;   // WHERE holds original values: no row touched is -3
+    };
+
+    QString table() const { return ds.def_->dw.value(QStringLiteral("table.updatetable")).trimmed(); }
+
+    // Statements are described by a pattern, one letter per column for the
+    // column list (INSERT) or SET (UPDATE) and one for the WHERE, and their
+    // text is built once per pattern.
+    mutable std::map<QByteArray, QString> sqlCache;
+
+    QString sqlFor(const QByteArray& pattern) const
+    {
+        auto it = sqlCache.find(pattern);
+        if (it != sqlCache.end())
+            return it->second;
+        const auto& cols = ds.def_->columns;
+        const int n = int(cols.size());
+        QStringList list, marks, where;
+        for (int i = 0; i < n; ++i) {
+            const QString name = columnOf(cols[size_t(i)].dbName());
+            if (pattern[1 + i] == 'v') {
+                list << name;
+                marks << QStringLiteral("?");
+            } else if (pattern[1 + i] == 's') {
+                list << name + QStringLiteral(" = ?");
+            }
+            if (pattern[1 + n + i] == '=')
+                where << name + QStringLiteral(" = ?");
+            else if (pattern[1 + n + i] == 'n')
+                where << name + QStringLiteral(" IS NULL");
+        }
+        QString sql;
+        const QString w = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        switch (pattern[0]) {
+        case 'I':
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), list.join(QStringLiteral(", ")),
+                                                                        marks.join(QStringLiteral(", ")));
+            break;
+        case 'U': sql = QStringLiteral("UPDATE %1 SET %2").arg(table(), list.join(QStringLiteral(", "))) + w; break;
+        default: sql = QStringLiteral("DELETE FROM ") + table() + w; break;
+        }
+        sqlCache.emplace(pattern, sql);
+        return sql;
+    }
+
+    // WHERE for a row by the where-clause mode, with original values.
+    bool where(const Row& r, QByteArray* pattern, Args* args) const
+    {
+        const auto& cols = ds.def_->columns;
+        const int n = int(cols.size());
+        bool anyKey = false;
+        for (int i = 0; i < n; ++i) {
+            const bool key = isKey[size_t(i)];
+            const bool upd = isUpd[size_t(i)];
+            const bool use = key || (whereMode == 1 && upd) || (whereMode == 2 && upd && r.isModified(i));
+            if (!use)
+                continue;
+            anyKey = anyKey || key;
+            const Value orig = r.original(i, ds.types_[size_t(i)]);
+            if (orig.isNull()) {
+                (*pattern)[1 + n + i] = 'n';
+            } else {
+                (*pattern)[1 + n + i] = '=';
+                args->push_back(orig);
+            }
+        }
+        return anyKey;
+    }
+
+    QByteArray emptyPattern(char type) const
+    {
+        QByteArray p(1 + 2 * int(ds.def_->columns.size()), '.');
+        p[0] = type;
+        return p;
+    }
+
+    bool insertPlan(const Row& r, Plan* p) const
+    {
+        const auto& cols = ds.def_->columns;
+        QByteArray pattern = emptyPattern('I');
+        bool any = false;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (!isUpd[i] || r.isNull(int(i)))
+                continue;
+            pattern[1 + int(i)] = 'v';
+            p->args.push_back(r.get(int(i), ds.types_[i]));
+            any = true;
+        }
+        if (!any)
+            return false;
+        p->sql = sqlFor(pattern);
+        p->type = SqlType::Insert;
+        p->checksOriginals = false;
+        return true;
+    }
+
+    bool deletePlan(const Row& r, Plan* p) const
+    {
+        QByteArray pattern = emptyPattern('D');
+        if (!where(r, &pattern, &p->args))
+            return false;
+        p->sql = sqlFor(pattern);
+        p->type = SqlType::Delete;
+        p->checksOriginals = true;
+        return true;
+    }
+
+    // UPDATE of the changed updatable columns (every updatable one when the
+    // row was marked DataModified! without a changed column).
+    bool updatePlan(const Row& r, Plan* p) const
+    {
+        const auto& cols = ds.def_->columns;
+        const bool anyModified = r.anyModified();
+        QByteArray pattern = emptyPattern('U');
+        bool any = false;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            if (!isUpd[i] || (anyModified && !r.isModified(int(i))))
+                continue;
+            pattern[1 + int(i)] = 's';
+            p->args.push_back(r.get(int(i), ds.types_[i]));
+            any = true;
+        }
+        if (!any || !where(r, &pattern, &p->args))
+            return false;
+        p->sql = sqlFor(pattern);
+        p->type = SqlType::Update;
+        p->checksOriginals = true;
+        return true;
+    }
+
+    bool keyChanged(const Row& r) const
+    {
+        const auto& cols = ds.def_->columns;
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (isKey[i] && r.isModified(int(i)) && r.differsFromOriginal(int(i), ds.types_[i]))
+                return true;
+        return false;
+    }
+
+    // Runs one statement: 1 sent, 2 skipped, -1 failed or stopped, -3 a
+    // checked row was not found.
+    int send(const Plan& p, Buffer buffer, long row)
+    {
+        const long pv = preview(SqlRequest::Update, p.type, p.sql, buffer, row);
+        if (pv == 1) {
+            ds.lastError_ = QStringLiteral("update stopped by sqlpreview");
+            return -1;
+        }
+        if (pv == 2)
+            return 2;
+        if (tr->execute(p.sql, p.args) != 0) {
+            dbError(tr->sqlDbCode(), tr->sqlErrText(), p.sql, buffer, row);
+            return -1;
+        }
+        if (p.checksOriginals && tr->sqlNRows() == 0) {
+            dbError(-3, QStringLiteral("Row changed between retrieve and update."), p.sql, buffer, row);
+            return -3;
+        }
+        return 1;
+    }
+
+    int update(bool resetFlag)
+    {
+        if (!ds.def_)
+            return ds.fail(QStringLiteral("no DataWindow object"));
+        if (ds.modifiedCount() == 0 && ds.deletedCount() == 0)
+            return 1;
+        if (!tr || !tr->isConnected())
+            return ds.fail(QStringLiteral("no connected transaction"));
+        const QString t = table();
+        if (t.isEmpty())
+            return ds.fail(QStringLiteral("the DataWindow object has no update table"));
+        if (!isIdentifier(t))
+            return ds.fail(QStringLiteral("\"%1\" is not a table name").arg(t));
+        for (const Column& c : ds.def_->columns)
+            if ((c.isUpdatable() || c.isKey()) && !isIdentifier(c.dbName()))
+                return ds.fail(QStringLiteral("\"%1\" is not a column name").arg(c.dbName()));
+        readUpdateSettings();
+        if (eventResult(raise("updatestart", {})) == 1)
+            return ds.fail(QStringLiteral("update cancelled by updatestart"));
+
+        const bool keyInPlace = isTrueText(ds.def_->dw.value(QStringLiteral("table.updatekeyinplace")));
+        long inserted = 0, updated = 0, deleted = 0;
+        std::vector<size_t> sentDeletes;
+        std::vector<std::pair<Buffer, size_t>> sentRows;
+
+        // Deletes first.
+        auto& del = ds.store_->deleted;
+        for (size_t i = 0; i < del.size(); ++i) {
+            const Row& r = del[i];
+            if (r.status == RowStatus::New || r.status == RowStatus::NewModified) {
+                sentDeletes.push_back(i);   // never in the database: nothing to send
+                continue;
+            }
+            Plan p;
+            if (!deletePlan(r, &p))
+                return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
+            const int rc = send(p, Buffer::Delete, long(i) + 1);
+            if (rc < 0)
+                return rc;
+            if (rc == 1) {
+                sentDeletes.push_back(i);
+                ++deleted;
+            }
+        }
+        // Then inserts and updates, primary buffer first, then filtered rows.
+        for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+            auto& buf = ds.buffer(b);
+            for (size_t i = 0; i < buf.size(); ++i) {
+                const Row& r = buf[i];
+                std::vector<Plan> plans;
+                if (r.status == RowStatus::NewModified) {
+                    Plan p;
+                    if (insertPlan(r, &p))
+                        plans.push_back(p);
+                } else if (r.status == RowStatus::DataModified) {
+                    if (!keyInPlace && keyChanged(r)) {
+                        Plan d, n;
+                        if (!deletePlan(r, &d))
+                            return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
+                        plans.push_back(d);
+                        if (insertPlan(r, &n))
+                            plans.push_back(n);
+                    } else {
+                        Plan p;
+                        if (updatePlan(r, &p))   // else nothing updatable changed: nothing to send
+                            plans.push_back(p);
+                    }
+                } else {
+                    continue;
+                }
+                bool skipped = false;
+                for (const Plan& p : plans) {
+                    const int rc = send(p, b, long(i) + 1);
+                    if (rc < 0)
+                        return rc;
+                    if (rc == 2) {
+                        skipped = true;
+                        continue;
+                    }
+                    if (p.type == SqlType::Insert)
+                        ++inserted;
+                    else if (p.type == SqlType::Update)
+                        ++updated;
+                }
+                if (!skipped)
+                    sentRows.emplace_back(b, i);
+            }
+        }
+        if (resetFlag) {
+            for (const auto& [b, i] : sentRows) {
+                Row& r = ds.buffer(b)[i];
+                r.status = RowStatus::NotModified;
+                r.clearModified();
+                r.clearOriginals();
+            }
+            for (auto it = sentDeletes.rbegin(); it != sentDeletes.rend(); ++it)
+                del.erase(del.begin() + long(*it));
+            ds.touch();
+        }
+        raise("updateend", {Value(qint64(inserted)), Value(qint64(updated)), Value(qint64(deleted))});
+        return 1;
+    }
+};
+
+int DataStore::setTransObject(Transaction* trans)
+{
+    trans_ = trans;
+    transGuard_ = trans;
+    for (auto& [name, child] : children_)
+        child->setTransObject(trans);
+    return 1;
+}
+
+long DataStore::retrieve(const Args& args)
+{
+    std::vector<Args> lists;
+    for (size_t i = 0; i < args.size() && i < 10; ++i)
+        lists.push_back({args[i]});
+    return retrieveLists(lists);
+}
+
+long DataStore::retrieveLists(const std::vector<Args>& args)
+{
+    SqlEngine engine(*this, transGuard_ ? trans_ : nullptr);
+    return engine.retrieve(args);
+}
+
+int DataStore::update(bool accept, bool resetFlag)
+{
+    if (accept && acceptText() != 1)
+        return -1;
+    SqlEngine engine(*this, transGuard_ ? trans_ : nullptr);
+    return engine.update(resetFlag);
+}
+
+QString DataStore::selectStatement() const
+{
+    if (!def_)
+        return QString();
+    SqlEngine engine(const_cast<DataStore&>(*this), nullptr);
+    QString sql, error;
+    Args values;
+    if (!engine.bindSelect(def_->dw.value(QStringLiteral("table.select")), {}, &sql, &values, &error))
+        return QString();
+    return sql;
+}
+
+}  // namespace rt::dw

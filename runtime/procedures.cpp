@@ -1,0 +1,201 @@
+#include "runtime/procedures.h"
+
+#include "runtime/transaction.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace rt {
+
+namespace {
+
+constexpr long kProcedureError = 50000;
+
+QString procedureKey(const QString& name) { return name.trimmed().toLower(); }
+
+QString parameterKey(const QString& name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('@')))
+        n.remove(0, 1);
+    return n.toLower();
+}
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, ProcedureFunction> functions;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+ProcedureFunction findProcedure(const QString& name)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.functions.value(procedureKey(name));
+}
+
+}  // namespace
+
+void registerProcedure(const QString& name, ProcedureFunction function)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.functions.insert(procedureKey(name), std::move(function));
+}
+
+bool hasProcedure(const QString& name) { return bool(findProcedure(name)); }
+
+// ProcedureCall -----------------------------------------------------------------
+
+ProcParam* ProcedureCall::find(const QString& name) const
+{
+    const QString key = parameterKey(name);
+    for (ProcParam& p : params_) {
+        if (parameterKey(p.name) == key)
+            return &p;
+    }
+    return nullptr;
+}
+
+bool ProcedureCall::has(const QString& name) const { return find(name) != nullptr; }
+
+Value ProcedureCall::arg(const QString& name) const
+{
+    const ProcParam* p = find(name);
+    return p ? p->value : Value();
+}
+
+bool ProcedureCall::setOutput(const QString& name, const Value& value)
+{
+    ProcParam* p = find(name);
+    if (!p || p->dir != ProcParam::Dir::Out)
+        return false;
+    p->value = value;
+    return true;
+}
+
+bool ProcedureCall::fail(const QString& text, long dbCode)
+{
+    tr_.reportFailure(dbCode, text);
+    return false;
+}
+
+// Procedure -------------------------------------------------------------------
+
+struct Procedure::State {
+    QPointer<Transaction> tr;
+    QString name;
+    std::vector<ProcParam> declared;   // as declared; each execute starts from these
+    std::vector<ProcParam> params;     // after the last execute
+    bool executed = false;
+    bool fetched = false;
+};
+
+Procedure Transaction::declareProcedure(const QString& name, std::vector<ProcParam> params)
+{
+    Procedure p;
+    p.state_ = std::make_shared<Procedure::State>();
+    p.state_->tr = this;
+    p.state_->name = name;
+    p.state_->declared = std::move(params);
+    return p;
+}
+
+long Procedure::execute()
+{
+    Transaction* tr = state_ ? state_->tr.data() : nullptr;
+    if (!tr)
+        return -1;
+    State& s = *state_;
+    s.executed = false;
+    s.fetched = false;
+    if (!tr->isConnected())
+        return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+    const ProcedureFunction fn = findProcedure(s.name);
+    if (!fn)
+        return tr->reportFailure(DbCode::NoSuchProcedure,
+                                 QStringLiteral("Could not find stored procedure '%1'.").arg(s.name.trimmed()));
+
+    s.params = s.declared;
+    tr->reportSuccess();
+    ProcedureCall call(*tr, s.params);
+    bool ok = false;
+    try {
+        ok = fn(call);
+    } catch (const std::exception& e) {
+        return tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed: %2")
+                                                      .arg(s.name.trimmed(), QString::fromUtf8(e.what())));
+    } catch (...) {
+        return tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed.").arg(s.name.trimmed()));
+    }
+    if (!ok) {
+        if (tr->sqlCode() != -1)
+            tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed.").arg(s.name.trimmed()));
+        return -1;
+    }
+    s.executed = true;
+    return tr->reportSuccess();
+}
+
+long Procedure::fetch(std::vector<Value>& out)
+{
+    Transaction* tr = state_ ? state_->tr.data() : nullptr;
+    if (!tr)
+        return -1;
+    State& s = *state_;
+    if (!s.executed)
+        return tr->reportFailure(0, QStringLiteral("Procedure '%1' has not been executed.").arg(s.name.trimmed()));
+    std::vector<Value> values;
+    for (const ProcParam& p : s.params) {
+        if (p.dir == ProcParam::Dir::Out)
+            values.push_back(p.value);
+    }
+    if (values.empty() || s.fetched)
+        return tr->reportSuccess(100, 0);
+    s.fetched = true;
+    out = std::move(values);
+    return tr->reportSuccess(0, 1);
+}
+
+long Procedure::close()
+{
+    Transaction* tr = state_ ? state_->tr.data() : nullptr;
+    if (!tr)
+        return -1;
+    state_->executed = false;
+    state_->fetched = false;
+    return tr->reportSuccess();
+}
+
+// The runtime's procedures ------------------------------------------------------
+
+namespace {
+
+bool getSysDateTime(ProcedureCall& call)
+{
+    Transaction& tr = call.transaction();
+    const bool pg = tr.backend() == Backend::PostgreSQL;
+    const QString sql = pg ? QStringLiteral("SELECT CAST(clock_timestamp() AS TIMESTAMP(3))")
+                           : QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    std::vector<Value> row;
+    if (tr.selectInto(sql, {}, row) != 0 || row.empty())
+        return false;
+    const Value now = row[0].type() == Type::DateTime
+        ? row[0]
+        : sql::fromDriver(QVariant(row[0].toString()), Type::DateTime, tr.backend());
+    if (now.type() != Type::DateTime || now.isNull())
+        return call.fail(QStringLiteral("The server gave no date and time."));
+    call.setOutput(QStringLiteral("sysdatetime"), now);
+    return true;
+}
+
+}  // namespace
+
+RT_REGISTER_PROCEDURE(get_sysdatetime, getSysDateTime)
+
+}  // namespace rt

@@ -1,0 +1,553 @@
+#include "runtime/schema.h"
+
+#include "runtime/transaction.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <yaml-cpp/yaml.h>
+
+namespace rt {
+
+namespace {
+
+constexpr int kMaxDecimalPrecision = 15;
+
+// A definition error; the loader adds the file name.
+struct DefinitionError : std::runtime_error {
+    explicit DefinitionError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+[[noreturn]] void fail(const QString& text) { throw DefinitionError(text); }
+
+QString str(const YAML::Node& n) { return QString::fromStdString(n.as<std::string>()); }
+
+QString name(const YAML::Node& n, const QString& what)
+{
+    static const QRegularExpression valid(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!n || !n.IsScalar())
+        fail(QStringLiteral("%1: a name is required").arg(what));
+    const QString s = str(n);
+    if (!valid.match(s).hasMatch())
+        fail(QStringLiteral("%1: invalid name '%2' (lower case letters, digits and _)").arg(what, s));
+    return s;
+}
+
+QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+
+QString quotedList(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << quoted(n);
+    return q.join(QStringLiteral(", "));
+}
+
+QString textLiteral(const QString& s)
+{
+    QString e = s;
+    e.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + e + QLatin1Char('\'');
+}
+
+void checkKeys(const YAML::Node& map, std::initializer_list<const char*> allowed, const QString& what)
+{
+    if (!map.IsMap())
+        fail(QStringLiteral("%1: a mapping is expected").arg(what));
+    for (const auto& kv : map) {
+        const std::string key = kv.first.as<std::string>();
+        if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }))
+            fail(QStringLiteral("%1: unknown key '%2'").arg(what, QString::fromStdString(key)));
+    }
+}
+
+QStringList nameList(const YAML::Node& n, const QString& what)
+{
+    QStringList out;
+    if (n.IsScalar()) {
+        out << name(n, what);
+    } else if (n.IsSequence() && n.size() > 0) {
+        for (const auto& item : n)
+            out << name(item, what);
+    } else {
+        fail(QStringLiteral("%1: a list of column names is expected").arg(what));
+    }
+    return out;
+}
+
+bool flag(const YAML::Node& map, const char* key)
+{
+    const YAML::Node n = map[key];
+    return n && n.as<bool>();
+}
+
+// Column --------------------------------------------------------------------------
+
+struct Column {
+    QString name;
+    QString kind;      // char, varchar, smallint, integer, bigint, decimal, date, datetime, time, text, blob
+    int length = 0;    // char / varchar
+    int precision = 0; // decimal
+    int scale = 0;
+    bool notNull = false;
+    bool primaryKey = false;
+    bool unique = false;
+    std::optional<QString> defaultValue;
+};
+
+Column parseColumn(const YAML::Node& n, const QString& table)
+{
+    const QString where = QStringLiteral("table %1").arg(table);
+    checkKeys(n, {"name", "type", "not_null", "default", "primary_key", "unique"}, where + QStringLiteral(" column"));
+    Column c;
+    c.name = name(n["name"], where + QStringLiteral(" column"));
+    const QString what = QStringLiteral("column %1.%2").arg(table, c.name);
+    if (!n["type"] || !n["type"].IsScalar())
+        fail(what + QStringLiteral(": a type is required"));
+    const QString type = str(n["type"]).trimmed().toLower().remove(QLatin1Char(' '));
+    static const QRegularExpression re(QStringLiteral("^([a-z]+)(?:\\((\\d+)(?:,(\\d+))?\\))?$"));
+    const auto m = re.match(type);
+    if (!m.hasMatch())
+        fail(what + QStringLiteral(": unknown type '%1'").arg(type));
+    c.kind = m.captured(1);
+    const bool hasArg = !m.captured(2).isEmpty();
+    const bool hasScale = !m.captured(3).isEmpty();
+    if (c.kind == QLatin1String("char") || c.kind == QLatin1String("varchar")) {
+        c.length = m.captured(2).toInt();
+        if (!hasArg || hasScale || c.length < 1)
+            fail(what + QStringLiteral(": %1 needs a length, as %1(10)").arg(c.kind));
+    } else if (c.kind == QLatin1String("decimal")) {
+        c.precision = m.captured(2).toInt();
+        c.scale = m.captured(3).toInt();
+        if (!hasArg || c.precision < 1 || c.precision > kMaxDecimalPrecision || c.scale > c.precision)
+            fail(what + QStringLiteral(": decimal needs (precision, scale) with precision 1 to %1")
+                            .arg(kMaxDecimalPrecision));
+    } else {
+        static const QStringList plain = {QStringLiteral("smallint"), QStringLiteral("integer"),
+                                          QStringLiteral("bigint"),   QStringLiteral("date"),
+                                          QStringLiteral("datetime"), QStringLiteral("time"),
+                                          QStringLiteral("text"),     QStringLiteral("blob")};
+        if (!plain.contains(c.kind) || hasArg)
+            fail(what + QStringLiteral(": unknown type '%1'").arg(type));
+    }
+    c.notNull = flag(n, "not_null");
+    c.primaryKey = flag(n, "primary_key");
+    c.unique = flag(n, "unique");
+    if (n["default"] && !n["default"].IsNull()) {
+        if (!n["default"].IsScalar())
+            fail(what + QStringLiteral(": a default must be a single value"));
+        c.defaultValue = str(n["default"]);
+    }
+    return c;
+}
+
+bool isText(const Column& c) { return c.kind == QLatin1String("char") || c.kind == QLatin1String("varchar") || c.kind == QLatin1String("text"); }
+
+QString typeSql(const Column& c, Backend b)
+{
+    const bool pg = b == Backend::PostgreSQL;
+    if (c.kind == QLatin1String("char") || c.kind == QLatin1String("varchar"))
+        return QStringLiteral("VARCHAR(%1)").arg(c.length);
+    if (c.kind == QLatin1String("decimal"))
+        return QStringLiteral("NUMERIC(%1,%2)").arg(c.precision).arg(c.scale);
+    if (c.kind == QLatin1String("datetime"))
+        return pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME");
+    if (c.kind == QLatin1String("time"))
+        return pg ? QStringLiteral("TIME(3)") : QStringLiteral("TIME");
+    if (c.kind == QLatin1String("blob"))
+        return pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+    return c.kind.toUpper();
+}
+
+QString defaultSql(const Column& c, Backend b, const QString& what)
+{
+    const bool pg = b == Backend::PostgreSQL;
+    const QString v = *c.defaultValue;
+    if (isText(c))
+        return textLiteral(v);
+    if (c.kind == QLatin1String("blob"))
+        fail(what + QStringLiteral(": a blob column has no default"));
+    if (c.kind == QLatin1String("datetime") && v == QLatin1String("now"))
+        return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
+                  : QStringLiteral("(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))");
+    if (c.kind == QLatin1String("date") && v == QLatin1String("today"))
+        return pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("(date('now', 'localtime'))");
+    if (c.kind == QLatin1String("date") || c.kind == QLatin1String("datetime") || c.kind == QLatin1String("time")) {
+        static const QRegularExpression temporal(QStringLiteral("^[0-9: .-]+$"));
+        if (!temporal.match(v).hasMatch())
+            fail(what + QStringLiteral(": invalid default '%1'").arg(v));
+        return textLiteral(v);
+    }
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (!number.match(v).hasMatch())
+        fail(what + QStringLiteral(": the default '%1' is not a number").arg(v));
+    return v;
+}
+
+// "col" TYPE [NOT NULL] [DEFAULT x] [SQLite checks]
+QString columnSql(const Column& c, Backend b, const QString& table)
+{
+    const QString what = QStringLiteral("column %1.%2").arg(table, c.name);
+    QString s = quoted(c.name) + QLatin1Char(' ') + typeSql(c, b);
+    if (c.notNull)
+        s += QStringLiteral(" NOT NULL");
+    if (c.defaultValue)
+        s += QStringLiteral(" DEFAULT ") + defaultSql(c, b, what);
+    if (b == Backend::SQLite) {
+        if (c.length > 0)
+            s += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                     .arg(quoted(c.name + QStringLiteral("__length")), quoted(c.name))
+                     .arg(c.length);
+        if (c.kind == QLatin1String("decimal")) {
+            s += QStringLiteral(" CONSTRAINT %1 CHECK (rt_decimal_fits(%2, %3, %4))")
+                     .arg(quoted(c.name + QStringLiteral("__decimal")), quoted(c.name))
+                     .arg(c.precision)
+                     .arg(c.scale);
+        }
+    }
+    return s;
+}
+
+QString indexSql(const YAML::Node& n, const QString& table, const QString& what)
+{
+    checkKeys(n, {"name", "table", "columns", "unique"}, what);
+    const QStringList cols = nameList(n["columns"], what);
+    const QString indexName = n["name"] ? name(n["name"], what)
+                                        : QStringLiteral("ix_%1_%2").arg(table, cols.join(QLatin1Char('_'))).left(63);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(flag(n, "unique") ? QStringLiteral("UNIQUE ") : QString(), quoted(indexName), quoted(table),
+             quotedList(cols));
+}
+
+QString onDeleteSql(const YAML::Node& n, const QString& what)
+{
+    if (!n)
+        return {};
+    const QString v = str(n).trimmed().toLower();
+    static const QStringList allowed = {QStringLiteral("cascade"), QStringLiteral("set null"),
+                                        QStringLiteral("restrict"), QStringLiteral("no action")};
+    if (!allowed.contains(v))
+        fail(what + QStringLiteral(": on_delete must be cascade, set null, restrict or no action"));
+    return QStringLiteral(" ON DELETE ") + v.toUpper();
+}
+
+void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg)
+{
+    checkKeys(t, {"name", "columns", "primary_key", "unique", "indexes", "foreign_keys", "checks"}, QStringLiteral("table"));
+    const QString table = name(t["name"], QStringLiteral("table"));
+    const QString where = QStringLiteral("table ") + table;
+    if (!t["columns"] || !t["columns"].IsSequence() || t["columns"].size() == 0)
+        fail(where + QStringLiteral(": columns are required"));
+    std::vector<Column> columns;
+    std::set<QString> known;
+    for (const auto& cn : t["columns"]) {
+        Column c = parseColumn(cn, table);
+        if (!known.insert(c.name).second)
+            fail(where + QStringLiteral(": column %1 is defined twice").arg(c.name));
+        columns.push_back(std::move(c));
+    }
+    auto checkColumns = [&](const QStringList& cols, const QString& what) {
+        for (const QString& c : cols) {
+            if (!known.count(c))
+                fail(where + QStringLiteral(": %1 names the unknown column %2").arg(what, c));
+        }
+    };
+
+    QStringList primary;
+    for (const Column& c : columns) {
+        if (c.primaryKey)
+            primary << c.name;
+    }
+    if (t["primary_key"]) {
+        if (!primary.isEmpty())
+            fail(where + QStringLiteral(": primary key given twice"));
+        primary = nameList(t["primary_key"], where + QStringLiteral(" primary_key"));
+    }
+    checkColumns(primary, QStringLiteral("primary_key"));
+
+    QList<QStringList> uniques;
+    for (const Column& c : columns) {
+        if (c.unique)
+            uniques << QStringList{c.name};
+    }
+    if (const YAML::Node u = t["unique"]) {
+        if (!u.IsSequence())
+            fail(where + QStringLiteral(": unique is a list of column lists"));
+        for (const auto& item : u)
+            uniques << nameList(item, where + QStringLiteral(" unique"));
+    }
+    for (const QStringList& u : uniques)
+        checkColumns(u, QStringLiteral("unique"));
+
+    for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
+        QStringList parts;
+        for (const Column& c : columns)
+            parts << columnSql(c, b, table);
+        if (!primary.isEmpty())
+            parts << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(primary));
+        for (const QStringList& u : uniques)
+            parts << QStringLiteral("UNIQUE (%1)").arg(quotedList(u));
+        if (const YAML::Node fks = t["foreign_keys"]) {
+            for (const auto& fk : fks) {
+                const QString what = where + QStringLiteral(" foreign key");
+                checkKeys(fk, {"columns", "references", "ref_columns", "on_delete"}, what);
+                const QStringList cols = nameList(fk["columns"], what);
+                checkColumns(cols, QStringLiteral("a foreign key"));
+                const QString ref = name(fk["references"], what);
+                // Without ref_columns the key refers to the other table's primary key.
+                QString target = quoted(ref);
+                if (fk["ref_columns"]) {
+                    const QStringList refCols = nameList(fk["ref_columns"], what);
+                    if (refCols.size() != cols.size())
+                        fail(what + QStringLiteral(": columns and ref_columns differ in number"));
+                    target += QStringLiteral(" (%1)").arg(quotedList(refCols));
+                }
+                parts << QStringLiteral("FOREIGN KEY (%1) REFERENCES %2%3")
+                             .arg(quotedList(cols), target, onDeleteSql(fk["on_delete"], what));
+            }
+        }
+        if (const YAML::Node checks = t["checks"]) {
+            for (const auto& ck : checks) {
+                const QString what = where + QStringLiteral(" check");
+                checkKeys(ck, {"name", "expr"}, what);
+                if (!ck["expr"] || !ck["expr"].IsScalar())
+                    fail(what + QStringLiteral(": expr is required"));
+                parts << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(quoted(name(ck["name"], what)), str(ck["expr"]));
+            }
+        }
+        QStringList& out = b == Backend::SQLite ? sqlite : pg;
+        out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(quoted(table), parts.join(QStringLiteral(",\n    ")));
+        if (const YAML::Node indexes = t["indexes"]) {
+            for (const auto& ix : indexes) {
+                if (ix["table"])
+                    fail(where + QStringLiteral(": an index inside a table names no table"));
+                out << indexSql(ix, table, where + QStringLiteral(" index"));
+            }
+        }
+    }
+}
+
+Schema::Migration parseMigration(int version, const QString& migrationName, const QByteArray& text)
+{
+    Schema::Migration m;
+    m.version = version;
+    m.name = migrationName;
+    const YAML::Node root = YAML::Load(text.toStdString());
+    if (root.IsNull())
+        return m;
+    checkKeys(root, {"tables", "add_columns", "indexes", "sql"}, QStringLiteral("migration"));
+    if (const YAML::Node tables = root["tables"]) {
+        for (const auto& t : tables)
+            addTable(t, m.sqlite, m.postgres);
+    }
+    if (const YAML::Node adds = root["add_columns"]) {
+        for (const auto& a : adds) {
+            checkKeys(a, {"table", "columns"}, QStringLiteral("add_columns"));
+            const QString table = name(a["table"], QStringLiteral("add_columns"));
+            if (!a["columns"] || !a["columns"].IsSequence())
+                fail(QStringLiteral("add_columns %1: columns are required").arg(table));
+            for (const auto& cn : a["columns"]) {
+                const Column c = parseColumn(cn, table);
+                if (c.primaryKey || c.unique)
+                    fail(QStringLiteral("column %1.%2: an added column cannot be a key; add an index").arg(table, c.name));
+                m.sqlite << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), columnSql(c, Backend::SQLite, table));
+                m.postgres << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), columnSql(c, Backend::PostgreSQL, table));
+            }
+        }
+    }
+    if (const YAML::Node indexes = root["indexes"]) {
+        for (const auto& ix : indexes) {
+            const QString table = name(ix["table"], QStringLiteral("index"));
+            const QString s = indexSql(ix, table, QStringLiteral("index on ") + table);
+            m.sqlite << s;
+            m.postgres << s;
+        }
+    }
+    if (const YAML::Node statements = root["sql"]) {
+        for (const auto& s : statements) {
+            if (s.IsScalar()) {
+                m.sqlite << str(s);
+                m.postgres << str(s);
+                continue;
+            }
+            checkKeys(s, {"sqlite", "postgres"}, QStringLiteral("sql"));
+            if (s["sqlite"])
+                m.sqlite << str(s["sqlite"]);
+            if (s["postgres"])
+                m.postgres << str(s["postgres"]);
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+// Loading -------------------------------------------------------------------------
+
+Schema Schema::fromTexts(const std::vector<std::pair<QString, QString>>& files)
+{
+    Schema schema;
+    static const QRegularExpression fileName(QStringLiteral("^(\\d+)_([a-z0-9_]+)\\.yaml$"));
+    std::map<int, QString> seen;
+    for (const auto& [file, text] : files) {
+        const auto m = fileName.match(file);
+        if (!m.hasMatch()) {
+            schema.error_ = QStringLiteral("%1: a schema file is named NNNN_name.yaml").arg(file);
+            break;
+        }
+        const int version = m.captured(1).toInt();
+        if (version < 1 || seen.count(version)) {
+            schema.error_ = version < 1 ? QStringLiteral("%1: versions start at 1").arg(file)
+                                        : QStringLiteral("%1: version %2 is also %3").arg(file).arg(version).arg(seen[version]);
+            break;
+        }
+        seen[version] = file;
+        try {
+            schema.migrations_.push_back(parseMigration(version, m.captured(2), text.toUtf8()));
+        } catch (const DefinitionError& e) {
+            schema.error_ = QStringLiteral("%1: %2").arg(file, QString::fromStdString(e.what()));
+            break;
+        } catch (const YAML::Exception& e) {
+            schema.error_ = QStringLiteral("%1: %2").arg(file, QString::fromStdString(e.what()));
+            break;
+        }
+    }
+    if (!schema.error_.isEmpty())
+        schema.migrations_.clear();
+    std::sort(schema.migrations_.begin(), schema.migrations_.end(),
+              [](const Migration& a, const Migration& b) { return a.version < b.version; });
+    return schema;
+}
+
+Schema Schema::fromDirectory(const QString& folder)
+{
+    std::vector<std::pair<QString, QString>> files;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(entry));
+        if (!f.open(QIODevice::ReadOnly)) {
+            Schema bad;
+            bad.error_ = QStringLiteral("%1: cannot be read").arg(f.fileName());
+            return bad;
+        }
+        files.emplace_back(entry, QString::fromUtf8(f.readAll()));
+    }
+    return fromTexts(files);
+}
+
+Schema Schema::builtIn() { return fromDirectory(QStringLiteral(":/db/schema")); }
+
+int Schema::latestVersion() const { return migrations_.empty() ? 0 : migrations_.back().version; }
+
+QStringList Schema::statements(int version, Backend backend) const
+{
+    for (const Migration& m : migrations_) {
+        if (m.version == version)
+            return backend == Backend::PostgreSQL ? m.postgres : m.sqlite;
+    }
+    return {};
+}
+
+// Applying ------------------------------------------------------------------------
+
+namespace {
+
+// Keeps the error of a failed step across the rollback that follows it.
+long failAndRollback(Transaction& tr, const QString& prefix)
+{
+    const long dbCode = tr.sqlDbCode();
+    const QString text = tr.sqlErrText();
+    const QString returnData = tr.sqlReturnData();
+    tr.rollback();
+    return tr.reportFailure(dbCode, prefix + text, returnData);
+}
+
+}  // namespace
+
+int Schema::currentVersion(Transaction& tr)
+{
+    const QString exists = tr.backend() == Backend::PostgreSQL
+        ? QStringLiteral("SELECT 1 FROM information_schema.tables "
+                         "WHERE table_schema = current_schema() AND table_name = 'schema_version'")
+        : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_version'");
+    std::vector<Value> row;
+    const long rc = tr.selectInto(exists, {}, row);
+    if (rc == 100)
+        return 0;
+    if (rc != 0)
+        return -1;
+    if (tr.selectInto(QStringLiteral("SELECT MAX(version) FROM schema_version"), {}, row) != 0)
+        return -1;
+    return row.empty() || row[0].isNull() ? 0 : row[0].toLong();
+}
+
+long Schema::upgrade(Transaction& tr) const
+{
+    if (!isValid())
+        return tr.reportFailure(0, QStringLiteral("Invalid schema definition: ") + error_);
+    if (!tr.isConnected())
+        return tr.reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+    if (tr.inTransaction())
+        return tr.reportFailure(0, QStringLiteral("The schema cannot be upgraded inside an open transaction."));
+
+    const bool autoCommit = tr.autoCommit();
+    tr.setAutoCommit(false);
+    struct Restore {
+        Transaction& tr;
+        bool autoCommit;
+        ~Restore() { tr.setAutoCommit(autoCommit); }
+    } restore{tr, autoCommit};
+
+    const bool pg = tr.backend() == Backend::PostgreSQL;
+    const QString versionTable = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS schema_version (\n"
+        "    version INTEGER NOT NULL PRIMARY KEY,\n"
+        "    name VARCHAR(200) NOT NULL,\n"
+        "    applied_at %1 NOT NULL\n"
+        ")").arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
+    // Two programs creating the table at once: the loser retries and finds it.
+    if (tr.executeImmediate(versionTable) != 0) {
+        tr.rollback();
+        if (tr.executeImmediate(versionTable) != 0)
+            return failAndRollback(tr, QStringLiteral("Cannot create schema_version: "));
+    }
+    if (tr.commit() != 0)
+        return -1;
+
+    for (const Migration& m : migrations_) {
+        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        std::vector<Value> row;
+        const long applied = tr.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
+                                           {Value(m.version)}, row);
+        if (applied == 0)
+            continue;
+        if (applied != 100)
+            return failAndRollback(tr, label);
+        // Claim the version first: the write lock (SQLite) or the key lock
+        // (PostgreSQL) makes a second program wait here, then skip it.
+        if (tr.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+                       {Value(m.version), Value(m.name), Value(QDateTime::currentDateTime())})
+            != 0) {
+            if (tr.sqlDbCode() == DbCode::DuplicateKey) {
+                tr.rollback();
+                continue;
+            }
+            return failAndRollback(tr, label);
+        }
+        for (const QString& statement : pg ? m.postgres : m.sqlite) {
+            if (tr.executeImmediate(statement) != 0)
+                return failAndRollback(tr, label);
+        }
+        if (tr.commit() != 0)
+            return failAndRollback(tr, label);
+    }
+    return tr.reportSuccess();
+}
+
+}  // namespace rt

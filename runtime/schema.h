@@ -1,0 +1,114 @@
+// Schema: the database's tables, defined once for both backends and brought
+// up to date by numbered migrations.
+//
+// Where the definitions live: one YAML file per migration in db/schema/,
+// named NNNN_name.yaml (NNNN the schema version it brings, e.g.
+// 0003_ticket.yaml). The build compiles every such file into the runtime
+// library as the Qt resource ":/db/schema/<file>" (db/database.cmake), so
+// adding a table is adding one file. Schema::builtIn() reads them.
+//
+// A migration file (every key optional; unknown keys are errors):
+//   tables:                         # CREATE TABLE, with its indexes
+//     - name: ticket
+//       columns:
+//         - {name: tkt_id, type: integer, not_null: true}
+//         - {name: tkt_no, type: char(10), not_null: true}
+//         - {name: face_fare, type: "decimal(12,2)", default: 0}
+//         - {name: dt_input, type: datetime, default: now}
+//       primary_key: [tkt_id]       # or primary_key: true on one column
+//       unique: [[air_code3, tkt_no]]   # or unique: true on one column
+//       indexes:
+//         - {columns: [dt_input]}   # name defaults to ix_<table>_<columns>
+//         - {name: ix_x, columns: [a, b], unique: true}
+//       foreign_keys:
+//         - {columns: [emp_no], references: employee, ref_columns: [emp_no],
+//            on_delete: cascade}    # cascade | set null | restrict | no action
+//       checks:
+//         - {name: ck_ticket_status, expr: "tkt_status IN ('I', 'N', 'S')"}
+//   add_columns:                    # ALTER TABLE ... ADD COLUMN
+//     - {table: ticket, columns: [{name: remark, type: varchar(80)}]}
+//   indexes:                        # CREATE INDEX on existing tables
+//     - {table: ticket, columns: [emp_no]}
+//   sql:                            # anything else, per backend or common
+//     - {sqlite: "...", postgres: "..."}
+//     - "UPDATE ticket SET remark = '' WHERE remark IS NULL"
+//
+// Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters.
+// Portable column types and what they become (SQLite / PostgreSQL):
+//   char(n), varchar(n)  VARCHAR(n) / VARCHAR(n): no blank padding on either;
+//                        SQLite gets a length check so both refuse longer text
+//                        (error 8152)
+//   smallint, integer, bigint
+//   decimal(p,s)         NUMERIC(p,s) on both, p <= 15 (see runtime/sql.h:
+//                        SQLite keeps up to 15 significant digits exactly);
+//                        SQLite gets a check that the value fits p and s
+//                        (rt_decimal_fits, runtime/sql.h; error 8115 for a
+//                        value too large on both; extra decimal places are
+//                        refused on SQLite and rounded by PostgreSQL)
+//   date                 DATE ("yyyy-MM-dd" text on SQLite)
+//   datetime             DATETIME / TIMESTAMP(3)
+//   time                 TIME / TIME(3)
+//   text                 TEXT
+//   blob                 BLOB / BYTEA
+// Defaults: numbers for numeric columns, text for text columns (quoted by
+// the schema), "now" for datetime and "today" for date columns (the local
+// time of the database server).
+//
+// Versions: the table schema_version (version, name, applied_at) records the
+// migrations applied. upgrade() applies, in order, each migration newer than
+// the database: each in one transaction together with its schema_version
+// row, so a migration is either applied whole or not at all, a re-run skips
+// what is done, and two programs upgrading at once apply each migration
+// once (the second waits for the first's row and then skips it).
+#pragma once
+
+#include "runtime/dberror.h"
+
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace rt {
+
+class Transaction;
+
+class Schema {
+public:
+    struct Migration {
+        int version = 0;
+        QString name;              // from the file name
+        QStringList sqlite;        // statements per backend
+        QStringList postgres;
+    };
+
+    // The definitions compiled into the runtime (db/schema/).
+    static Schema builtIn();
+    // NNNN_name.yaml files of a folder (a path or a ":/" resource folder).
+    static Schema fromDirectory(const QString& folder);
+    // (file name, YAML text) pairs, file names as above.
+    static Schema fromTexts(const std::vector<std::pair<QString, QString>>& files);
+
+    bool isValid() const { return error_.isEmpty(); }
+    QString error() const { return error_; }   // first definition error, naming its file
+    int latestVersion() const;                 // 0 when there are no migrations
+    const std::vector<Migration>& migrations() const { return migrations_; }
+    QStringList statements(int version, Backend backend) const;
+
+    // Applies the missing migrations on `tr`, which must be connected and
+    // have no transaction open. Returns the transaction's SQLCode: 0 when the
+    // database is at latestVersion(), -1 with the error fields set (the text
+    // names the migration) when a definition is invalid or a migration fails,
+    // which leaves that migration undone and the earlier ones applied.
+    long upgrade(Transaction& tr) const;
+
+    // The highest applied version: 0 without a schema_version table, -1 on
+    // error (the transaction's error fields tell).
+    static int currentVersion(Transaction& tr);
+
+private:
+    std::vector<Migration> migrations_;
+    QString error_;
+};
+
+}  // namespace rt

@@ -1,0 +1,172 @@
+// Transaction: one connection to the application's database and the
+// embedded SQL run on it, over Qt SQL.
+//
+// Backend (decided at connect()):
+//   - DBMS naming SQLite ("sqlite" anywhere, any case) or PostgreSQL
+//     ("postgres" anywhere) forces that backend;
+//   - otherwise ServerName decides: "sqlite:<file>", or a name holding "/" or
+//     ending in ".db", is a SQLite file (created with its folder on first
+//     connect; a relative file is taken inside rt::dataFolder()); anything
+//     else is a PostgreSQL server "host", "host:port" or "[v6addr]:port"
+//     (default port 5432), with Database the database name and LogId /
+//     LogPass the login (UserId / DBPass when LogId is empty).
+//     So the application's DBMS "MSS Microsoft SQL Server 6.x" with
+//     ServerName from the "dbserver" setting works on both backends.
+//   - SQLite forced by DBMS with an empty ServerName uses Database as file.
+//   An empty ServerName (and, for SQLite, no file) fails the connect.
+// Each Transaction object has its own Qt connection (name "rt.transaction.N")
+// and must be used on the thread that connected it.
+//
+// Transactions: with AutoCommit off (the default), a transaction begins
+// lazily right before the first statement that may write, and lasts until
+// commit() or rollback(). Statements that only read and run before that see
+// the latest committed data, as they would inside a read-committed
+// transaction; this keeps SQLite from holding a stale read snapshot (which
+// would make the later write fail) and PostgreSQL from sitting "idle in
+// transaction" behind a screen that only reads. With Lock "RR" or "TS" on
+// PostgreSQL every statement begins the transaction (snapshot isolation).
+// AutoCommit on: each statement commits itself; a transaction that is open
+// when AutoCommit is switched on stays open until commit() or rollback().
+//   SQLite: WAL journal, deferred BEGIN, foreign keys on, busy timeout 5 s
+//   (a writer waits up to 5 s for another writer, then fails with 1205).
+//   PostgreSQL: read committed; Lock "RU"/"RC" read committed, "RR"
+//   repeatable read, "TS" serializable. A failed statement inside an open
+//   transaction leaves it aborted until rollback(); commit() of such a
+//   transaction rolls it back and fails (SQLDBCode 3998).
+// commit() / rollback() with no transaction open succeed (0); on a
+// transaction that is not connected they fail (-1). disconnect() and the
+// destructor roll back what is not committed.
+//
+// Status: every operation sets SQLCode (0 ok, 100 not found / no more rows,
+// -1 error) and returns it; on -1 also SQLDBCode, SQLErrText and
+// SQLReturnData (see runtime/dberror.h for the codes), which are cleared on
+// success. SQLNRows: rows affected (execute), rows given (selectInto, fetch).
+// A statement on a transaction that is not connected fails with SQLDBCode
+// 10005. A lost server connection gives -1 with SQLDBCode 10025; the object
+// stays "connected" (dbHandle() != 0) until disconnect().
+//
+// Prepared statements are cached per SQL text, per connection.
+#pragma once
+
+#include "runtime/dberror.h"
+#include "runtime/object.h"
+#include "runtime/procedures.h"
+#include "runtime/sql.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+
+namespace rt {
+
+class Transaction : public Object {
+    Q_OBJECT
+    Q_CLASSINFO("name", "transaction")
+    Q_PROPERTY(QString DBMS READ dbms WRITE setDbms)
+    Q_PROPERTY(QString Database READ database WRITE setDatabase)
+    Q_PROPERTY(QString UserId READ userId WRITE setUserId)
+    Q_PROPERTY(QString DBPass READ dbPass WRITE setDbPass)
+    Q_PROPERTY(QString LogId READ logId WRITE setLogId)
+    Q_PROPERTY(QString LogPass READ logPass WRITE setLogPass)
+    Q_PROPERTY(QString ServerName READ serverName WRITE setServerName)
+    Q_PROPERTY(bool AutoCommit READ autoCommit WRITE setAutoCommit)
+    Q_PROPERTY(QString DBParm READ dbParm WRITE setDbParm)
+    Q_PROPERTY(QString Lock READ lock WRITE setLock)
+    Q_PROPERTY(long SQLCode READ sqlCode WRITE setSqlCode)
+    Q_PROPERTY(long SQLNRows READ sqlNRows WRITE setSqlNRows)
+    Q_PROPERTY(long SQLDBCode READ sqlDbCode WRITE setSqlDbCode)
+    Q_PROPERTY(QString SQLErrText READ sqlErrText WRITE setSqlErrText)
+    Q_PROPERTY(QString SQLReturnData READ sqlReturnData WRITE setSqlReturnData)
+public:
+    Q_INVOKABLE explicit Transaction(QObject* parent = nullptr);
+    ~Transaction() override;
+
+    // Connection settings.
+    QString dbms() const;
+    void setDbms(const QString& v);
+    QString database() const;
+    void setDatabase(const QString& v);
+    QString userId() const;
+    void setUserId(const QString& v);
+    QString dbPass() const;
+    void setDbPass(const QString& v);
+    QString logId() const;
+    void setLogId(const QString& v);
+    QString logPass() const;
+    void setLogPass(const QString& v);
+    QString serverName() const;
+    void setServerName(const QString& v);
+    bool autoCommit() const;
+    void setAutoCommit(bool v);
+    QString dbParm() const;                 // kept for the application; not interpreted
+    void setDbParm(const QString& v);
+    QString lock() const;                   // isolation level, see above; read at connect()
+    void setLock(const QString& v);
+
+    // Status of the last operation.
+    long sqlCode() const;
+    long sqlNRows() const;
+    long sqlDbCode() const;
+    QString sqlErrText() const;
+    QString sqlReturnData() const;
+    void setSqlCode(long v);
+    void setSqlNRows(long v);
+    void setSqlDbCode(long v);
+    void setSqlErrText(const QString& v);
+    void setSqlReturnData(const QString& v);
+
+    // The backend the settings select (see above), and the one in use.
+    static Backend backendFor(const QString& dbms, const QString& serverName);
+    Backend backend() const;                // None when not connected
+
+    qint64 dbHandle() const;                // 0 when not connected
+    bool isConnected() const { return dbHandle() != 0; }
+    bool inTransaction() const;             // a transaction is open on the connection
+
+    long connect();
+    long disconnect();
+    long commit();
+    long rollback();
+
+    // Embedded SQL. `sql` holds '?' placeholders for `args` (runtime/sql.h).
+    // INSERT / UPDATE / DELETE / DDL (DDL takes no parameters on PostgreSQL).
+    long execute(const QString& sql, const Args& args = {});
+    // One row into `out` (resized to the column count): 0; no row: 100; more
+    // than one row: -1 ("Select returned more than one row"); `out` is left
+    // alone unless the result is 0.
+    long selectInto(const QString& sql, const Args& args, std::vector<Value>& out);
+    Cursor declareCursor(const QString& sql, const Args& args = {});
+    // One statement text made by code, run as it is (no parameters, not
+    // cached; on PostgreSQL also statements that cannot be prepared).
+    long executeImmediate(const QString& text);
+    Procedure declareProcedure(const QString& name, std::vector<ProcParam> params = {});
+
+    // The database server's current date and time through the procedure
+    // "get_sysdatetime"; an invalid QDateTime (and SQLCode -1) on failure.
+    QDateTime serverDateTime();
+
+    // For code that runs its own statements on the connection (the
+    // DataWindow engine): the Qt connection (invalid when not connected); a
+    // cached prepared query for `sql` (nullptr and SQLCode -1 on failure;
+    // on PostgreSQL only SELECT / INSERT / UPDATE / DELETE / VALUES / WITH
+    // can be prepared; the pointer stays valid until the next statement of
+    // this transaction or disconnect()); beginIfNeeded() before running a
+    // statement, which opens the transaction as described above (false and
+    // SQLCode -1 on failure); and the status setters, reportError()
+    // translating a driver error (runtime/dberror.h).
+    QSqlDatabase sqlDatabase() const;
+    QSqlQuery* prepared(const QString& sql);
+    bool beginIfNeeded(bool mayWrite = true);
+    long reportError(const QSqlError& error);          // translates, sets the fields, returns -1
+    long reportFailure(long dbCode, const QString& text, const QString& returnData = {});  // -1
+    long reportSuccess(long code = 0, long nrows = 0);
+
+private:
+    friend class Cursor;
+    friend class Procedure;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

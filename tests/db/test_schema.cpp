@@ -1,0 +1,170 @@
+// Schema definitions and versioned migrations on each backend.
+#include "support/dbfixture.h"
+
+#include "runtime/schema.h"
+
+#include <QDateTime>
+#include <thread>
+
+using rt::Schema;
+using rt::Value;
+using testsupport::DbTest;
+
+namespace {
+
+using Files = std::vector<std::pair<QString, QString>>;
+
+const char* kFirst = R"Y(
+tables:
+  - name: employee
+    columns:
+      - {name: emp_no, type: char(8), primary_key: true}
+      - {name: name, type: varchar(20), not_null: true}
+  - name: sale
+    columns:
+      - {name: flow_id, type: integer, not_null: true}
+      - {name: emp_no, type: char(8)}
+      - {name: fare, type: "decimal(12,2)", not_null: true, default: 0}
+      - {name: status, type: char(1), default: N}
+      - {name: created, type: datetime, default: now}
+      - {name: sold_on, type: date, default: today}
+    primary_key: [flow_id]
+    indexes:
+      - {columns: [emp_no, created]}
+    foreign_keys:
+      - {columns: [emp_no], references: employee, on_delete: set null}
+)Y";
+
+const char* kSecond = R"Y(
+add_columns:
+  - {table: sale, columns: [{name: remark, type: varchar(40), default: ""}]}
+indexes:
+  - {table: sale, name: ix_sale_status, columns: [status]}
+sql:
+  - {sqlite: "UPDATE sale SET remark = 'lite'", postgres: "UPDATE sale SET remark = 'pg'"}
+)Y";
+
+long tableRows(rt::Transaction& tr, const QString& table)
+{
+    std::vector<Value> r;
+    return tr.selectInto(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, r) == 0 ? r[0].toLong() : -1;
+}
+
+}  // namespace
+
+TEST(SchemaDefinition, BuiltInDefinitionsAreValid)
+{
+    const Schema schema = Schema::builtIn();
+    EXPECT_TRUE(schema.isValid()) << schema.error().toStdString();
+}
+
+TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
+{
+    struct Case {
+        const char* file;
+        const char* yaml;
+        const char* error;   // part of the message
+    };
+    const Case cases[] = {
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: money}]}]", "unknown type"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: \"decimal(18,2)\"}]}]", "precision"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: varchar}]}]", "length"},
+        {"0001_a.yaml", "tables: [{name: T1, columns: [{name: a, type: integer}]}]", "invalid name"},
+        {"0001_a.yaml", "tables: [{name: t, colums: []}]", "unknown key"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}], primary_key: [b]}]", "unknown column b"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer, default: abc}]}]", "not a number"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}, {name: a, type: text}]}]", "twice"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]", "0001_a.yaml"},
+        {"first.yaml", "sql: [\"SELECT 1\"]", "NNNN_name.yaml"},
+    };
+    for (const Case& c : cases) {
+        const Schema s = Schema::fromTexts({{QString::fromUtf8(c.file), QString::fromUtf8(c.yaml)}});
+        EXPECT_FALSE(s.isValid()) << c.yaml;
+        EXPECT_TRUE(s.error().contains(QString::fromUtf8(c.error))) << s.error().toStdString();
+        EXPECT_TRUE(s.error().startsWith(QString::fromUtf8(c.file))) << s.error().toStdString();
+    }
+    const Schema dup = Schema::fromTexts({{QStringLiteral("0001_a.yaml"), {}}, {QStringLiteral("001_b.yaml"), {}}});
+    EXPECT_FALSE(dup.isValid());
+}
+
+using SchemaTest = DbTest;
+
+TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
+{
+    EXPECT_EQ(Schema::currentVersion(tr()), 0);
+    const Schema v1 = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    ASSERT_TRUE(v1.isValid()) << v1.error().toStdString();
+    ASSERT_EQ(v1.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(tr()), 1);
+    EXPECT_FALSE(tr().inTransaction());
+
+    exec(QStringLiteral("INSERT INTO employee (emp_no, name) VALUES (?, ?)"), {"E001", "Li"});
+    exec(QStringLiteral("INSERT INTO sale (flow_id, emp_no) VALUES (?, ?)"), {1, "E001"});
+    ASSERT_EQ(tr().commit(), 0);
+    std::vector<Value> r;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT fare, status, created, sold_on FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    EXPECT_EQ(r[0].toDecimal(), rt::Decimal(0));
+    EXPECT_EQ(r[1].toString(), QStringLiteral("N"));
+    EXPECT_EQ(r[2].type(), rt::Type::DateTime);
+    EXPECT_LT(std::abs(r[2].toDateTime().secsTo(QDateTime::currentDateTime())), 5) << "default now is local time";
+    EXPECT_EQ(r[3].toDate(), QDate::currentDate());
+
+    ASSERT_EQ(v1.upgrade(tr()), 0) << "a re-run applies nothing";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("sale")), 1);
+
+    const Schema v2 = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+                                         {QStringLiteral("0002_remarks.yaml"), QString::fromUtf8(kSecond)}});
+    ASSERT_EQ(v2.latestVersion(), 2);
+    ASSERT_EQ(v2.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(tr()), 2);
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT remark FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    EXPECT_EQ(r[0].toString(), isPg() ? QStringLiteral("pg") : QStringLiteral("lite"));
+
+    // The foreign key's ON DELETE SET NULL works on both.
+    exec(QStringLiteral("DELETE FROM employee WHERE emp_no = ?"), {"E001"});
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT emp_no FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    EXPECT_TRUE(r[0].isNull());
+}
+
+TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
+{
+    const Schema schema = Schema::fromTexts(
+        {{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+         {QStringLiteral("0002_broken.yaml"),
+          QStringLiteral("tables: [{name: extra, columns: [{name: a, type: integer}]}]\n"
+                         "sql: [\"UPDATE no_such_table SET a = 1\"]\n")}});
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    EXPECT_EQ(schema.upgrade(tr()), -1);
+    EXPECT_TRUE(tr().sqlErrText().startsWith(QStringLiteral("Schema version 2 (broken)"))) << tr().sqlErrText().toStdString();
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_EQ(Schema::currentVersion(tr()), 1);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("sale")), 0) << "version 1 stays applied";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), -1) << "version 2's table was rolled back";
+    tr().rollback();
+}
+
+TEST_F(SchemaTest, TwoProgramsUpgradingAtOnceApplyEachMigrationOnce)
+{
+    const Schema schema = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+                                             {QStringLiteral("0002_remarks.yaml"), QString::fromUtf8(kSecond)}});
+    std::atomic<int> failures{0};
+    auto program = [&] {
+        auto t = newTransaction();
+        if (t->connect() != 0 || schema.upgrade(*t) != 0)
+            ++failures;
+    };
+    std::thread a(program), b(program);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_version")), 2);
+    EXPECT_EQ(Schema::currentVersion(tr()), 2);
+}
+
+TEST_F(SchemaTest, RefusesToRunInsideAnOpenTransaction)
+{
+    exec(QStringLiteral("CREATE TABLE busy (a INTEGER)"));
+    const Schema schema = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    EXPECT_EQ(schema.upgrade(tr()), -1);
+    EXPECT_TRUE(tr().inTransaction()) << "the caller's work is left alone";
+}

@@ -1,0 +1,124 @@
+// DataWindow objects as data: the YAML loader and the registry by name.
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/objectregistry.h"
+
+#include <gtest/gtest.h>
+
+using namespace rt;
+using namespace rt::dw;
+
+TEST(DwDefinition, LoadsFixtureWithChineseTextAndMultiLineSql)
+{
+    QString error;
+    auto def = findObject(QStringLiteral("DW_FREE_YGB"), &error);   // names are case-insensitive
+    ASSERT_TRUE(def) << error.toStdString();
+    EXPECT_EQ(def->name, QStringLiteral("dw_free_ygb"));
+    EXPECT_EQ(def->presentation(), QStringLiteral("freeform"));
+
+    // The block scalar keeps its lines; the argument is typed.
+    const QString select = def->dw.value(QStringLiteral("table.select"));
+    EXPECT_TRUE(select.startsWith(QStringLiteral("SELECT employee.emp_no, employee.dept_code")));
+    EXPECT_TRUE(select.contains(QStringLiteral("\n  FROM employee\n WHERE employee.emp_no = :emp_no")));
+    ASSERT_EQ(def->arguments.size(), 1u);
+    EXPECT_EQ(def->arguments[0].name, QStringLiteral("emp_no"));
+    EXPECT_EQ(def->arguments[0].valueType, Type::String);
+
+    ASSERT_EQ(def->columns.size(), 10u);
+    const Column* sex = def->column(QStringLiteral("sex"));
+    ASSERT_TRUE(sex);
+    ASSERT_EQ(sex->codeTable.size(), 2u);
+    EXPECT_EQ(sex->codeTable[0].display, QStringLiteral("男"));
+    EXPECT_EQ(sex->codeTable[1].data, QStringLiteral("F"));
+    EXPECT_EQ(sex->prop(QStringLiteral("validationmsg")),
+              QStringLiteral("错误信息！\r\n本栏只能输入\"男\"或\"女\"！！"));
+    EXPECT_EQ(def->column(QStringLiteral("login_num"))->type.valueType, Type::Long);
+    EXPECT_EQ(def->column(QStringLiteral("emp_no"))->prop(QStringLiteral("key")), QStringLiteral("yes"));
+    EXPECT_EQ(def->object(QStringLiteral("emp_no_t"))->prop(QStringLiteral("text")), QStringLiteral("员工编码*"));
+    EXPECT_EQ(def->object(QStringLiteral("find_cono"))->kind, ObjectKind::Button);
+}
+
+TEST(DwDefinition, ColumnTypes)
+{
+    struct Case {
+        const char* text;
+        Type type;
+        const char* described;
+    } cases[] = {
+        {"char(8)", Type::String, "char(8)"},  {"varchar(20)", Type::String, "char(20)"},
+        {"long", Type::Long, "long"},          {"integer", Type::Long, "int"},
+        {"number", Type::Double, "number"},    {"decimal(2)", Type::Decimal, "decimal(2)"},
+        {"real", Type::Real, "real"},          {"date", Type::Date, "date"},
+        {"datetime", Type::DateTime, "datetime"}, {"time", Type::Time, "time"},
+        {"ulong", Type::ULong, "ulong"},
+    };
+    for (const auto& c : cases) {
+        ColumnType t;
+        ASSERT_TRUE(ColumnType::parse(QString::fromLatin1(c.text), &t)) << c.text;
+        EXPECT_EQ(t.valueType, c.type) << c.text;
+        EXPECT_EQ(t.text, QString::fromLatin1(c.described)) << c.text;
+    }
+    ColumnType t;
+    EXPECT_FALSE(ColumnType::parse(QStringLiteral("long(3)"), &t));
+    EXPECT_FALSE(ColumnType::parse(QStringLiteral("money"), &t));
+    EXPECT_FALSE(ColumnType::parse(QStringLiteral("decimal(40)"), &t));
+}
+
+TEST(DwDefinition, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* yaml;
+        const char* expected;   // part of the error text
+    } cases[] = {
+        {"columns:\n  - { name: a, type: money }\n", "line 2"},
+        {"columns:\n  - { type: long }\n", "needs a name"},
+        {"columns:\n  - { name: a, type: long }\n  - { name: A, type: long }\n", "used twice"},
+        {"widgets:\n  - { name: a }\n", "unknown section"},
+        {"columns: [ { name: a, type: long }\n", "line"},
+        {"table: { arguments: [ { name: x, type: colour } ] }\n", "unknown argument type"},
+        {"groups:\n  - { by: [nope] }\n", "unknown column"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(parseDefinition(QString::fromUtf8(c.yaml), QStringLiteral("d_bad"), &error)) << c.yaml;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << c.yaml << " -> " << error.toStdString();
+    }
+}
+
+TEST(DwDefinition, ListArgumentsAndRegisteredSources)
+{
+    registerObjectSource(QStringLiteral("d_reg_test"), QStringLiteral(
+        "table:\n"
+        "  select: SELECT a FROM t WHERE a IN (:codes)\n"
+        "  arguments: [ { name: codes, type: string list } ]\n"
+        "columns: [ { name: a, type: char(3) } ]\n"));
+    auto def = findObject(QStringLiteral("D_Reg_Test"));
+    ASSERT_TRUE(def);
+    ASSERT_EQ(def->arguments.size(), 1u);
+    EXPECT_TRUE(def->arguments[0].isList);
+    EXPECT_EQ(def->arguments[0].valueType, Type::String);
+    EXPECT_TRUE(objectExists(QStringLiteral("d_reg_test")));
+    EXPECT_TRUE(objectNames().contains(QStringLiteral("dddw_partment")));
+
+    // Each caller gets its own copy.
+    def->columns[0].props[QStringLiteral("width")] = QStringLiteral("999");
+    EXPECT_FALSE(findObject(QStringLiteral("d_reg_test"))->columns[0].props.contains(QStringLiteral("width")));
+
+    QString error;
+    EXPECT_FALSE(findObject(QStringLiteral("d_missing"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("not found")));
+}
+
+TEST(DwDefinition, DataObjectSwapRebindsAndEmpties)
+{
+    DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_stock")), 1);
+    ds.insertRow(0);
+    ds.insertRow(0);
+    EXPECT_EQ(ds.rowCount(), 2);
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("dddw_partment")), 1);
+    EXPECT_EQ(ds.rowCount(), 0);
+    EXPECT_EQ(ds.columnCount(), 2);
+    EXPECT_EQ(ds.dataObject(), QStringLiteral("dddw_partment"));
+    EXPECT_EQ(ds.setDataObject(QStringLiteral("d_nothing_like_it")), -1);
+    EXPECT_EQ(ds.dataObject(), QStringLiteral("dddw_partment"));   // unchanged on failure
+}

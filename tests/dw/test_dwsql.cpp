@@ -1,0 +1,328 @@
+// Retrieve and update through the runtime Transaction, on the backend the
+// test run names (SQLite or PostgreSQL).
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/objectregistry.h"
+#include "support/dbfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace rt;
+using namespace rt::dw;
+
+namespace {
+
+struct Statement {
+    int type;
+    QString sql;
+    int buffer;
+    long row;
+};
+
+class DwSql : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!tr_)
+            return;
+        const QString ts = isPg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
+        exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, air_code3 VARCHAR(3), "
+                            "tkt_no VARCHAR(10), tkt_status VARCHAR(1), face_fare NUMERIC(12,2), dt_input %1)").arg(ts));
+        const char* rows[][4] = {{"1", "00000001", "I", "100.10"}, {"2", "00000002", "N", "200.20"},
+                                 {"3", "00000003", "S", "300.30"}, {"4", "00000004", "N", "400.40"}};
+        for (auto& r : rows)
+            exec(QStringLiteral("INSERT INTO stock_ticket VALUES (?, '999', ?, ?, ?, ?)"),
+                 {Value(QString::fromLatin1(r[0]).toInt()), Value(r[1]), Value(r[2]), Value(*Decimal::parse(QString::fromLatin1(r[3]))),
+                  Value(QDateTime(QDate(2024, 1, 2), QTime(9, 30)))});
+        exec(QStringLiteral("INSERT INTO stock_ticket VALUES (9, '781', '00000009', 'I', 1, NULL)"));
+        ASSERT_EQ(tr().commit(), 0);
+        ds.setDataObject(QStringLiteral("d_stock"));
+        ds.setTransObject(&tr());
+        ds.on(QStringLiteral("sqlpreview"), [this](Object*, const Args& a) {
+            statements.push_back({int(a[1].toLong()), a[2].toString(), int(a[3].toLong()), long(a[4].toLong())});
+            return Value(previewAnswer(statements.back()));
+        });
+        ds.on(QStringLiteral("dberror"), [this](Object*, const Args& a) {
+            dbErrors.push_back({int(a[0].toLong()), a[2].toString(), int(a[3].toLong()), long(a[4].toLong())});
+            dbErrorTexts << a[1].toString();
+            return Value(1);
+        });
+    }
+
+    QStringList column(const char* sql)
+    {
+        QStringList out;
+        Cursor c = tr().declareCursor(QString::fromLatin1(sql));
+        c.open();
+        std::vector<Value> row;
+        while (c.fetch(row) == 0)
+            out << (row[0].isNull() ? QStringLiteral("null") : row[0].toString());
+        c.close();
+        return out;
+    }
+
+    std::vector<Statement> changing() const
+    {
+        std::vector<Statement> out;
+        for (const auto& s : statements)
+            if (s.type != int(SqlType::Select))
+                out.push_back(s);
+        return out;
+    }
+
+    std::function<int(const Statement&)> previewAnswer = [](const Statement&) { return 0; };
+    DataStore ds;
+    std::vector<Statement> statements;
+    std::vector<Statement> dbErrors;
+    QStringList dbErrorTexts;
+};
+
+}  // namespace
+
+TEST_F(DwSql, RetrieveTypesRowsAndEvents)
+{
+    long retrieveEnd = -1;
+    int rowEvents = 0;
+    ds.on(QStringLiteral("retrieverow"), [&](Object*, const Args&) { ++rowEvents; return Value(0); });
+    ds.on(QStringLiteral("retrieveend"), [&](Object*, const Args& a) { retrieveEnd = long(a[0].toLong()); return Value(0); });
+    // Surplus arguments are ignored.
+    ASSERT_EQ(ds.retrieve({Value("999"), Value("surplus"), Value(3)}), 4);
+    EXPECT_EQ(rowEvents, 4);
+    EXPECT_EQ(retrieveEnd, 4);
+    EXPECT_EQ(ds.getRow(), 1);
+    EXPECT_EQ(ds.getItemDecimal(2, QStringLiteral("face_fare")).toString(), QStringLiteral("200.20"));
+    EXPECT_EQ(ds.getItemDateTime(1, QStringLiteral("dt_input")), QDateTime(QDate(2024, 1, 2), QTime(9, 30)));
+    EXPECT_EQ(ds.getItemString(3, QStringLiteral("tkt_no")), QStringLiteral("00000003"));
+    EXPECT_EQ(ds.getItemStatus(1, 0), RowStatus::NotModified);
+    EXPECT_EQ(ds.modifiedCount(), 0);
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].type, int(SqlType::Select));
+    EXPECT_FALSE(statements[0].sql.contains(QStringLiteral("999")));
+    EXPECT_TRUE(statements[0].sql.contains(QStringLiteral("air_code3 = ?")));
+
+    // A null argument is passed as null (no row matches); the filter and
+    // sort of the DataWindow apply to retrieved rows.
+    EXPECT_EQ(ds.retrieve({Value::null(Type::String)}), 0);
+    ds.setFilter(QStringLiteral("tkt_status = 'N'"));
+    ds.setSort(QStringLiteral("tkt_id D"));
+    ASSERT_EQ(ds.retrieve({Value("999")}), 2);
+    EXPECT_EQ(ds.filteredCount(), 2);
+    EXPECT_EQ(ds.getItemNumber(1, QStringLiteral("tkt_id")), 4.0);
+
+    // retrieverow answering 1 stops after that row.
+    ds.setFilter(QString());
+    ds.on(QStringLiteral("retrieverow"), [](Object*, const Args&) { return Value(1); });
+    EXPECT_EQ(ds.retrieve({Value("999")}), 1);
+}
+
+TEST_F(DwSql, UpdateSendsDeletesFirstWithPlaceholdersAndOnlyChangedColumns)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("secret"));   // a value that must not reach a log
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("K"));
+    ds.deleteRow(3);
+    const long r = ds.insertRow(0);
+    ds.setItem(r, QStringLiteral("tkt_id"), Value(10));
+    ds.setItem(r, QStringLiteral("air_code3"), Value("999"));
+    ds.setItem(r, QStringLiteral("tkt_no"), Value("00000010"));
+    statements.clear();
+    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
+
+    const auto sent = changing();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].type, int(SqlType::Delete));
+    EXPECT_EQ(sent[0].buffer, int(Buffer::Delete));
+    EXPECT_EQ(sent[1].type, int(SqlType::Update));
+    EXPECT_EQ(sent[1].row, 1);
+    EXPECT_EQ(sent[1].sql.left(sent[1].sql.indexOf(QStringLiteral(" WHERE"))),
+              QStringLiteral("UPDATE stock_ticket SET tkt_status = ?"));
+    EXPECT_EQ(sent[2].type, int(SqlType::Insert));
+    for (const auto& s : sent) {
+        EXPECT_FALSE(s.sql.contains(QStringLiteral("secret")));
+        EXPECT_FALSE(s.sql.contains(QStringLiteral("'K'")));
+        EXPECT_TRUE(s.sql.contains(QLatin1Char('?')));
+    }
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
+              (QStringList{"K", "N", "N", "I"}));   // the new row took the initial status "I"
+    EXPECT_EQ(ds.modifiedCount(), 0);
+    EXPECT_EQ(ds.deletedCount(), 0);
+    EXPECT_EQ(ds.getItemStatus(4, 0), RowStatus::NotModified);
+}
+
+TEST_F(DwSql, SkippedStatementsStayPendingAndFlagsFollowResetFlag)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("A"));
+    ds.setItem(2, QStringLiteral("tkt_status"), Value("B"));
+    ds.deleteRow(4);
+    // Deletes skipped, as an update argument "IU" would make the framework do.
+    previewAnswer = [](const Statement& s) { return s.type == int(SqlType::Delete) ? 2 : 0; };
+    ASSERT_EQ(ds.update(true, true), 1);
+    EXPECT_EQ(ds.modifiedCount(), 0);
+    EXPECT_EQ(ds.deletedCount(), 1);   // still pending
+    previewAnswer = [](const Statement&) { return 0; };
+    statements.clear();
+    ASSERT_EQ(ds.update(true, false), 1);
+    ASSERT_EQ(changing().size(), 1u);
+    EXPECT_EQ(changing()[0].type, int(SqlType::Delete));
+    EXPECT_EQ(ds.deletedCount(), 1);   // resetflag false keeps it
+    ds.resetUpdate();
+    EXPECT_EQ(ds.deletedCount(), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
+              (QStringList{"A", "B", "S"}));
+
+    // sqlpreview answering 1 stops the update with -1.
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("C"));
+    previewAnswer = [](const Statement&) { return 1; };
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_EQ(ds.modifiedCount(), 1);
+}
+
+TEST_F(DwSql, ConcurrentChangeGivesMinusThree)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ASSERT_EQ(tr().rollback(), 0);
+    auto other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("UPDATE stock_ticket SET face_fare = 1 WHERE tkt_id = 2")), 0);
+    ASSERT_EQ(other->commit(), 0);
+    ds.setItem(2, QStringLiteral("tkt_status"), Value("S"));
+    EXPECT_EQ(ds.update(), -3);
+    ASSERT_EQ(dbErrors.size(), 1u);
+    EXPECT_EQ(dbErrors[0].type, -3);
+    EXPECT_EQ(dbErrors[0].row, 2);
+    EXPECT_EQ(ds.getItemStatus(2, 0), RowStatus::DataModified);   // flags not reset
+    tr().rollback();
+    // A delete whose row is gone gives -3 too.
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ASSERT_EQ(other->execute(QStringLiteral("DELETE FROM stock_ticket WHERE tkt_id = 3")), 0);
+    ASSERT_EQ(other->commit(), 0);
+    tr().rollback();
+    ds.deleteRow(3);
+    EXPECT_EQ(ds.update(), -3);
+}
+
+TEST_F(DwSql, FilteredRowsAreSavedToo)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ds.setItem(3, QStringLiteral("face_fare"), Value("333.33"));
+    ds.setFilter(QStringLiteral("tkt_status = 'N'"));
+    ds.filter();
+    ASSERT_EQ(ds.filteredCount(), 2);
+    ASSERT_EQ(ds.update(), 1);
+    ASSERT_EQ(changing().size(), 1u);
+    EXPECT_EQ(changing()[0].buffer, int(Buffer::Filter));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(column("SELECT face_fare FROM stock_ticket WHERE tkt_id = 3"), (QStringList{"333.33"}));
+}
+
+TEST_F(DwSql, DatabaseErrorRaisesDbErrorAndKeepsFlags)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    const long r = ds.insertRow(0);
+    ds.setItem(r, QStringLiteral("tkt_id"), Value(1));   // duplicate key
+    ds.setItem(r, QStringLiteral("tkt_no"), Value("X"));
+    EXPECT_EQ(ds.update(), -1);
+    ASSERT_EQ(dbErrors.size(), 1u);
+    EXPECT_EQ(dbErrors[0].type, 2627);
+    EXPECT_TRUE(dbErrors[0].sql.startsWith(QStringLiteral("INSERT INTO stock_ticket (tkt_id, tkt_no, tkt_status) VALUES (?, ?, ?)")));
+    EXPECT_EQ(ds.getItemStatus(r, 0), RowStatus::NewModified);
+    tr().rollback();
+}
+
+TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    // Without key-in-place a changed key is a delete and an insert.
+    ds.setItem(1, QStringLiteral("tkt_id"), Value(100));
+    ASSERT_EQ(ds.update(), 1);
+    auto sent = changing();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].type, int(SqlType::Delete));
+    EXPECT_EQ(sent[1].type, int(SqlType::Insert));
+    // With it, one UPDATE that sets the key.
+    ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.UpdateKeyInPlace=yes DataWindow.Table.UpdateWhere=0")), QString());
+    statements.clear();
+    ds.setItem(2, QStringLiteral("tkt_id"), Value(200));
+    ASSERT_EQ(ds.update(), 1);
+    sent = changing();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sql, QStringLiteral("UPDATE stock_ticket SET tkt_id = ? WHERE tkt_id = ?"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
+              (QStringList{"3", "4", "100", "200"}));
+
+    // Modify of the update table and keys takes effect at the next update.
+    exec(QStringLiteral("CREATE TABLE stock_copy (tkt_no VARCHAR(10) PRIMARY KEY, tkt_status VARCHAR(1))"));
+    exec(QStringLiteral("INSERT INTO stock_copy VALUES ('00000003', 'S')"));
+    ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.UpdateTable='stock_copy' tkt_id.key=no tkt_id.update=no "
+                                       "air_code3.update=no face_fare.update=no dt_input.update=no tkt_no.key=yes")),
+              QString());
+    const long row3 = ds.find(QStringLiteral("tkt_no = '00000003'"), 1, ds.rowCount());
+    ds.setItem(row3, QStringLiteral("tkt_status"), Value("R"));
+    statements.clear();
+    ASSERT_EQ(ds.update(), 1);
+    ASSERT_EQ(changing().size(), 1u);
+    EXPECT_EQ(changing()[0].sql, QStringLiteral("UPDATE stock_copy SET tkt_status = ? WHERE tkt_no = ?"));
+    EXPECT_EQ(column("SELECT tkt_status FROM stock_copy"), (QStringList{"R"}));
+    // A table name that is no identifier is refused before anything is sent.
+    ds.modify(QStringLiteral("DataWindow.Table.UpdateTable='stock_copy; DROP TABLE x'"));
+    ds.setItem(row3, QStringLiteral("tkt_status"), Value("W"));
+    EXPECT_EQ(ds.update(), -1);
+    tr().rollback();
+}
+
+TEST_F(DwSql, ListArgumentsExpandToBoundValues)
+{
+    registerObjectSource(QStringLiteral("d_stock_in"), QStringLiteral(
+        "table:\n"
+        "  select: SELECT tkt_id FROM stock_ticket WHERE tkt_status IN (:states) AND tkt_no <> ':not_an_argument' ORDER BY tkt_id\n"
+        "  arguments: [ { name: states, type: string list } ]\n"
+        "columns: [ { name: tkt_id, type: long } ]\n"));
+    DataStore in;
+    in.setDataObject(QStringLiteral("d_stock_in"));
+    in.setTransObject(&tr());
+    EXPECT_EQ(in.retrieveLists({{Value("N"), Value("S")}}), 3);
+    EXPECT_EQ(in.retrieveLists({{Value("I")}}), 2);
+    EXPECT_EQ(in.retrieveLists({{}}), 0);
+    EXPECT_EQ(in.retrieveLists({{Value("x' OR '1'='1")}}), 0);   // a value, never SQL
+    EXPECT_TRUE(in.selectStatement().contains(QStringLiteral("IN (?)")));
+}
+
+TEST_F(DwSql, DropDownChildrenRetrieveWithTheParent)
+{
+    exec(QStringLiteral("CREATE TABLE department (dept_code VARCHAR(12) PRIMARY KEY, dept_name VARCHAR(50))"));
+    exec(QStringLiteral("CREATE TABLE employee (emp_no VARCHAR(8) PRIMARY KEY, dept_code VARCHAR(12), emp_name VARCHAR(30), "
+                        "sex VARCHAR(1), pwd VARCHAR(20), if_work VARCHAR(1), login_num INTEGER, csny %1, whcd VARCHAR(1), "
+                        "emp_comment VARCHAR(255))").arg(isPg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME")));
+    exec(QStringLiteral("INSERT INTO department VALUES ('D01', '票务部'), ('D02', '财务部')"));
+    exec(QStringLiteral("INSERT INTO employee (emp_no, dept_code, emp_name, pwd, login_num) VALUES ('E01', 'D02', '张三', 'pw', 1)"));
+    DataStore form;
+    form.setDataObject(QStringLiteral("dw_free_ygb"));
+    form.setTransObject(&tr());
+    ASSERT_EQ(form.retrieve({Value("E01")}), 1);
+    DataStore* child = form.getChild(QStringLiteral("dept_code"));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->rowCount(), 2);
+    EXPECT_EQ(form.getItemString(1, QStringLiteral("emp_name")), QStringLiteral("张三"));
+    EXPECT_EQ(form.getItemNumber(1, QStringLiteral("login_num")), 1.0);
+}
+
+TEST_F(DwSql, NoTransactionOrNoSqlFails)
+{
+    DataStore unbound;
+    unbound.setDataObject(QStringLiteral("d_stock"));
+    EXPECT_EQ(unbound.retrieve({Value("999")}), -1);
+    DataStore external;
+    external.setDataObject(QStringLiteral("d_outlookbar_data"));
+    external.setTransObject(&tr());
+    EXPECT_EQ(external.retrieve(), -1);
+    external.insertRow(0);
+    external.setItem(1, 1, Value("x"));
+    EXPECT_EQ(external.update(), -1);   // no update table
+    // Nothing to save is success, with or without a transaction.
+    DataStore empty;
+    empty.setDataObject(QStringLiteral("d_stock"));
+    EXPECT_EQ(empty.update(), 1);
+}

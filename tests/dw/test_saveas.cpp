@@ -1,0 +1,98 @@
+// SaveAs, ImportString and a datastore without SQL filled by code.
+#include "runtime/dw/datastore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace rt;
+using namespace rt::dw;
+
+namespace {
+
+std::unique_ptr<DataStore> filled()
+{
+    auto ds = std::make_unique<DataStore>();
+    EXPECT_EQ(ds->setDataObject(QStringLiteral("d_stock")), 1);
+    const long r1 = ds->insertRow(0);
+    ds->setItem(r1, QStringLiteral("tkt_id"), Value(1));
+    ds->setItem(r1, QStringLiteral("tkt_no"), Value("票,号\"1\""));
+    ds->setItem(r1, QStringLiteral("face_fare"), Value("1234.5"));
+    ds->setItem(r1, QStringLiteral("dt_input"), Value(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
+    const long r2 = ds->insertRow(0);
+    ds->setItem(r2, QStringLiteral("tkt_id"), Value(2));
+    return ds;
+}
+
+}  // namespace
+
+TEST(DwSaveAs, TextCsvAndSpreadsheet)
+{
+    auto ds = filled();
+    EXPECT_EQ(ds->saveAsString(SaveAsType::Text, true),
+              QStringLiteral("tkt_id\tair_code3\ttkt_no\ttkt_status\tface_fare\tdt_input\r\n"
+                             "1\t\t票,号\"1\"\tI\t1234.50\t2024-05-06 07:08:09\r\n"
+                             "2\t\t\tI\t\t\r\n"));
+    EXPECT_EQ(ds->saveAsString(SaveAsType::Csv, false),
+              QStringLiteral("1,,\"票,号\"\"1\"\"\",I,1234.50,2024-05-06 07:08:09\r\n2,,,I,,\r\n"));
+    const QString xml = ds->saveAsString(SaveAsType::Excel, true);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"Number\">1234.50</Data>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"String\">票,号&quot;1&quot;</Data>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"DateTime\">2024-05-06T07:08:09.000</Data>")));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("out.csv"));
+    ASSERT_EQ(ds->saveAs(file, SaveAsType::Csv, true), 1);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "tkt_id,air_code3"));
+    EXPECT_EQ(ds->saveAs(dir.filePath(QStringLiteral("no/such/folder/x.txt")), SaveAsType::Text), -1);
+}
+
+TEST(DwImport, RoundTripAndErrors)
+{
+    auto source = filled();
+    DataStore ds;
+    ds.setDataObject(QStringLiteral("d_stock"));
+    EXPECT_EQ(ds.importString(source->saveAsString(SaveAsType::Text, true), 2), 2);
+    EXPECT_EQ(ds.getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("票,号\"1\""));
+    EXPECT_EQ(ds.getItemDecimal(1, QStringLiteral("face_fare")).toString(), QStringLiteral("1234.50"));
+    EXPECT_EQ(ds.getItemStatus(1, 0), RowStatus::NewModified);
+    EXPECT_TRUE(ds.getItem(2, QStringLiteral("face_fare")).isNull());
+
+    DataStore csv;
+    csv.setDataObject(QStringLiteral("d_stock"));
+    EXPECT_EQ(csv.importString(source->saveAsString(SaveAsType::Csv), 1, -1, 1, -1, 1, true), 2);
+    EXPECT_EQ(csv.getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("票,号\"1\""));
+
+    // Columns and lines by range: fields 2..3 into columns 3..4.
+    DataStore part;
+    part.setDataObject(QStringLiteral("d_stock"));
+    EXPECT_EQ(part.importString(QStringLiteral("x\tA1\tN\ny\tA2\tS\nz\tA3\tW\n"), 2, 3, 2, 3, 3), 2);
+    EXPECT_EQ(part.getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("A2"));
+    EXPECT_EQ(part.getItemString(2, QStringLiteral("tkt_status")), QStringLiteral("W"));
+
+    // A value that does not convert imports nothing.
+    EXPECT_EQ(part.importString(QStringLiteral("1\n2\nabc\n")), -4);
+    EXPECT_EQ(part.rowCount(), 2);
+    EXPECT_EQ(part.importString(QStringLiteral("1\n"), 3), -1);
+    EXPECT_EQ(part.importString(QStringLiteral("1\n"), 0), -3);
+}
+
+TEST(DwExternal, FilledByCodeAndRedrawFlag)
+{
+    DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_outlookbar_data")), 1);
+    EXPECT_EQ(ds.describe(QStringLiteral("DataWindow.Table.Select")), QStringLiteral("?"));
+    EXPECT_EQ(ds.setRedraw(false), 1);
+    EXPECT_FALSE(ds.redraw());
+    for (int i = 1; i <= 3; ++i) {
+        const long r = ds.insertRow(0);
+        ds.setItem(r, QStringLiteral("groupname"), Value(QStringLiteral("g%1").arg(i % 2)));
+        ds.setItem(r, QStringLiteral("group_id"), Value(i % 2));
+    }
+    EXPECT_EQ(ds.setRedraw(true), 1);
+    EXPECT_EQ(ds.getItemNumber(1, QStringLiteral("f_groupcount")), 2.0);
+    EXPECT_EQ(ds.getItemNumber(2, QStringLiteral("group_id")), 0.0);
+}

@@ -1,0 +1,157 @@
+#include "dbfixture.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRandomGenerator>
+
+namespace testsupport {
+
+namespace {
+
+bool pgRequired()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true")
+        || qEnvironmentVariable("TICKETRY_REQUIRE_PG") == QLatin1String("1");
+}
+
+bool pgConfigured() { return !qEnvironmentVariable("TICKETRY_PG_HOST").isEmpty(); }
+
+QString pgServer()
+{
+    const QString port = qEnvironmentVariable("TICKETRY_PG_PORT");
+    return qEnvironmentVariable("TICKETRY_PG_HOST") + (port.isEmpty() ? QString() : QLatin1Char(':') + port);
+}
+
+// Sets a transaction up for a PostgreSQL database of the test server, with
+// the application's own DBMS string, so the ServerName rule is exercised.
+void configurePg(rt::Transaction& tr, const QString& database)
+{
+    tr.setDbms(QStringLiteral("MSS Microsoft SQL Server 6.x"));
+    tr.setServerName(pgServer());
+    tr.setDatabase(database);
+    tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+    tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+}
+
+// The per-run PostgreSQL database: created on first use, dropped by the
+// test environment at the end of the run.
+class PgDatabase : public ::testing::Environment {
+public:
+    static PgDatabase* instance;
+
+    // The database name, or an empty string with `error` set.
+    QString get(QString* error)
+    {
+        if (!name_.isEmpty())
+            return name_;
+        rt::Transaction admin;
+        configurePg(admin, adminDatabase());
+        admin.setAutoCommit(true);
+        if (admin.connect() != 0) {
+            *error = admin.sqlErrText();
+            return {};
+        }
+        const QString name = QStringLiteral("ticketry_test_%1_%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(1000000));
+        if (admin.executeImmediate(QStringLiteral("CREATE DATABASE ") + name) != 0) {
+            *error = admin.sqlErrText();
+            return {};
+        }
+        name_ = name;
+        return name_;
+    }
+
+    void TearDown() override
+    {
+        if (name_.isEmpty())
+            return;
+        rt::Transaction admin;
+        configurePg(admin, adminDatabase());
+        admin.setAutoCommit(true);
+        if (admin.connect() == 0)
+            admin.executeImmediate(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+        name_.clear();
+    }
+
+private:
+    static QString adminDatabase()
+    {
+        const QString db = qEnvironmentVariable("TICKETRY_PG_DB");
+        return db.isEmpty() ? QStringLiteral("postgres") : db;
+    }
+    QString name_;
+};
+
+PgDatabase* PgDatabase::instance =
+    static_cast<PgDatabase*>(::testing::AddGlobalTestEnvironment(new PgDatabase));
+
+}  // namespace
+
+rt::Backend testBackend()
+{
+    const QString b = qEnvironmentVariable("TICKETRY_TEST_BACKEND").toLower();
+    return b.startsWith(QLatin1String("postgres")) || b == QLatin1String("pg") ? rt::Backend::PostgreSQL
+                                                                                : rt::Backend::SQLite;
+}
+
+const char* backendName(rt::Backend b)
+{
+    return b == rt::Backend::PostgreSQL ? "postgres" : b == rt::Backend::SQLite ? "sqlite" : "none";
+}
+
+void DbTest::SetUp()
+{
+    if (testBackend() == rt::Backend::PostgreSQL) {
+        if (!pgConfigured()) {
+            if (pgRequired())
+                FAIL() << "PostgreSQL is required (CI=true or TICKETRY_REQUIRE_PG=1) but TICKETRY_PG_HOST is not set";
+            GTEST_SKIP() << "no PostgreSQL server (TICKETRY_PG_HOST not set)";
+        }
+        QString error;
+        if (PgDatabase::instance->get(&error).isEmpty())
+            FAIL() << "cannot create the test database: " << error.toStdString();
+    } else {
+        ASSERT_TRUE(dir_.isValid());
+    }
+    tr_ = newTransaction();
+    ASSERT_EQ(tr_->connect(), 0) << tr_->sqlErrText().toStdString();
+    if (testBackend() == rt::Backend::PostgreSQL) {
+        // An empty public schema for every test.
+        tr_->setAutoCommit(true);
+        ASSERT_EQ(tr_->executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")), 0)
+            << tr_->sqlErrText().toStdString();
+        ASSERT_EQ(tr_->executeImmediate(QStringLiteral("CREATE SCHEMA public")), 0) << tr_->sqlErrText().toStdString();
+        tr_->setAutoCommit(false);
+    }
+}
+
+void DbTest::TearDown() { tr_.reset(); }
+
+std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
+{
+    auto tr = std::make_unique<rt::Transaction>();
+    if (testBackend() == rt::Backend::PostgreSQL) {
+        QString error;
+        configurePg(*tr, PgDatabase::instance->get(&error));
+    } else {
+        tr->setDbms(QStringLiteral("MSS Microsoft SQL Server 6.x"));
+        tr->setServerName(dir_.filePath(QStringLiteral("test.db")));
+    }
+    tr->setAutoCommit(false);
+    return tr;
+}
+
+std::unique_ptr<rt::Transaction> DbTest::connectAnother() const
+{
+    auto tr = newTransaction();
+    EXPECT_EQ(tr->connect(), 0) << tr->sqlErrText().toStdString();
+    return tr;
+}
+
+void DbTest::exec(const QString& sql, const rt::Args& args)
+{
+    ASSERT_EQ(tr_->execute(sql, args), 0) << sql.toStdString() << ": " << tr_->sqlErrText().toStdString();
+}
+
+}  // namespace testsupport

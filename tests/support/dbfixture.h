@@ -1,0 +1,47 @@
+// Database test fixtures: a fresh, connected rt::Transaction on the backend
+// named by TICKETRY_TEST_BACKEND: "sqlite" (the default; a new database file
+// in a temporary folder for every test) or "postgres" (the server given by
+// TICKETRY_PG_HOST / PORT / USER / PASSWORD / DB, as scripts/test.sh starts
+// it; one fresh database per test program run, dropped at its end, with an
+// empty public schema for every test).
+//
+// Without the PostgreSQL variables a postgres test is skipped, unless CI=true
+// or TICKETRY_REQUIRE_PG=1, where it fails.
+#pragma once
+
+#include "runtime/transaction.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+rt::Backend testBackend();
+const char* backendName(rt::Backend b);
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    rt::Transaction& tr() { return *tr_; }
+    rt::Backend backend() const { return tr_ ? tr_->backend() : testBackend(); }
+    bool isPg() const { return backend() == rt::Backend::PostgreSQL; }
+
+    // A transaction set up for this test's database, not yet connected.
+    std::unique_ptr<rt::Transaction> newTransaction() const;
+    // Another connection to this test's database (connected; fails the test
+    // when it cannot connect).
+    std::unique_ptr<rt::Transaction> connectAnother() const;
+
+    // Runs a statement on tr() and expects success (a test set-up helper).
+    void exec(const QString& sql, const rt::Args& args = {});
+
+    std::unique_ptr<rt::Transaction> tr_;
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace testsupport
