@@ -76,7 +76,9 @@ int main(int argc, char** argv)
     const QString status = openEmbeddedDatabase(*tr);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("ticketry"));
-    window.setCentralWidget(new QLabel(QStringLiteral("ticketry"), &window));
+    auto* label = new QLabel(QStringLiteral("ticketry"), &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
     window.statusBar()->showMessage(status);
     window.resize(800, 600);
     window.show();
