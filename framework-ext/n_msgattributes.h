@@ -1,0 +1,10 @@
+// The application-side message-box parameter object: adds nothing.
+#pragma once
+
+#include "framework/qarn_n_msgattributes.h"
+
+class n_msgattributes : public qarn_n_msgattributes {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_msgattributes(QObject* parent = nullptr) : qarn_n_msgattributes(parent) {}
+};

@@ -1,0 +1,27 @@
+#include "framework/qarn_base.h"
+
+#include "framework-ext/n_msgattributes.h"
+#include "runtime/ui/windows.h"
+
+qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
+                       rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout)
+{
+    auto* attributes = qobject_cast<n_msgattributes*>(rt::create(QStringLiteral("n_msgattributes")));
+    if (!attributes)
+        return 0;
+    attributes->is_title = as_title;
+    attributes->is_text = as_text;
+    attributes->ie_icon = ae_icon;
+    attributes->ie_buttonstyle = ae_buttonstyle;
+    attributes->ii_default = ai_default;
+    attributes->ib_save = true;
+    attributes->ib_print = true;
+    attributes->ib_clipboard = true;
+    attributes->ii_timeout = ai_timeout;
+    // The window is modal: it has closed when the call returns. Its result is
+    // not looked at; an answer it never wrote reads as the initial 0.
+    rt::ui::openWithParm(QStringLiteral("w_msgbox"), rt::Value(static_cast<rt::Object*>(attributes)));
+    const qint16 answer = attributes->ii_buttonclicked;
+    rt::destroy(attributes);
+    return answer;
+}

@@ -1,0 +1,51 @@
+// What every framework class that derives directly from a runtime class
+// carries: the five result constants and the message-box function family.
+// A framework class mixes this in beside its runtime base:
+//     class qarn_n_base : public rt::Object, public qarn_base { ... };
+// The family has one implementation (qarn_messagebox), shared by all.
+#pragma once
+
+#include "runtime/enums.h"
+
+#include <QString>
+
+// The framework message box: creates an n_msgattributes, fills it, opens the
+// window w_msgbox with it and returns the number of the button pressed (the
+// default button after a time-out, 0 when the window could not be opened).
+qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
+                       rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout);
+
+class qarn_base {
+public:
+    static constexpr qint16 success = 1;
+    static constexpr qint16 failure = -1;
+    static constexpr qint16 no_action = 0;
+    static constexpr qint16 continue_action = 1;
+    static constexpr qint16 prevent_action = 0;
+
+    qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
+                         rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout)
+    {
+        return qarn_messagebox(as_title, as_text, ae_icon, ae_buttonstyle, ai_default, ai_timeout);
+    }
+    qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
+                         rt::Button ae_buttonstyle, qint16 ai_default)
+    {
+        return of_messagebox(as_title, as_text, ae_icon, ae_buttonstyle, ai_default, 0);
+    }
+    qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon)
+    {
+        return of_messagebox(as_title, as_text, ae_icon, rt::Button::OK, 1, 0);
+    }
+    qint16 of_messagebox(const QString& as_title, const QString& as_text)
+    {
+        return of_messagebox(as_title, as_text, rt::Icon::Information, rt::Button::OK, 1, 0);
+    }
+    qint16 of_messagebox(const QString& as_title, const QString& as_text, qint16 ai_timeout)
+    {
+        return of_messagebox(as_title, as_text, rt::Icon::Information, rt::Button::OK, 1, ai_timeout);
+    }
+
+protected:
+    ~qarn_base() = default;
+};
