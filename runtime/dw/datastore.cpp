@@ -38,6 +38,21 @@ quint64 DataStoreContext::dataVersion() const { return ds_->dataVersion(); }
 
 int DataStoreContext::groupLevels() const { return ds_->def_ ? int(ds_->def_->groups.size()) : 0; }
 
+std::pair<long, long> DataStoreContext::pageRange(long row) const
+{
+    return ds_->pageSource_ ? ds_->pageSource_->pageRange(row) : ExpressionContext::pageRange(row);
+}
+
+long DataStoreContext::pageOf(long row) const
+{
+    return ds_->pageSource_ ? ds_->pageSource_->pageOf(row) : ExpressionContext::pageOf(row);
+}
+
+long DataStoreContext::pageCount() const
+{
+    return ds_->pageSource_ ? ds_->pageSource_->pageCount() : ExpressionContext::pageCount();
+}
+
 void DataStoreContext::buildGroups() const
 {
     const quint64 v = ds_->dataVersion();
@@ -194,7 +209,17 @@ std::atomic<quint64> versionCounter{1};
 
 quint64 DataStore::nextVersion() { return ++versionCounter; }
 
-void DataStore::touch() const { store_->version = nextVersion(); }
+void DataStore::touch() const
+{
+    store_->version = nextVersion();
+    // Everyone showing these rows hears of it.
+    DataStore* self = const_cast<DataStore*>(this);
+    DataStore* primary = sharePrimary_ ? sharePrimary_.data() : self;
+    emit primary->changed();
+    for (const QPointer<DataStore>& s : primary->shareSecondaries_)
+        if (s)
+            emit s->changed();
+}
 
 quint64 DataStore::dataVersion() const { return store_->version; }
 
@@ -1041,6 +1066,7 @@ int DataStore::sort()
         bool ascending = true;
         std::vector<char> isNull;
         std::vector<QString> text;
+        std::vector<char> ascii;      // text: only ASCII, so code-point order is byte order
         std::vector<qint64> whole;
         std::vector<double> real;
         std::vector<Value> other;
@@ -1054,7 +1080,7 @@ int DataStore::sort()
         const int col = resolveColumn(sortKeys_[k].expr->text());
         const Type t = col >= 1 && col <= ncols ? types_[size_t(col - 1)].valueType : Type::Any;
         switch (t) {
-        case Type::String: kd.kind = KeyData::Text; kd.text.resize(n); break;
+        case Type::String: kd.kind = KeyData::Text; kd.text.resize(n); kd.ascii.resize(n); break;
         case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong: case Type::Boolean:
             kd.kind = KeyData::Whole; kd.whole.resize(n); break;
         case Type::Real: case Type::Double: kd.kind = KeyData::Real; kd.real.resize(n); break;
@@ -1067,7 +1093,17 @@ int DataStore::sort()
             if (v.isNull() && kd.kind != KeyData::Other)
                 continue;
             switch (kd.kind) {
-            case KeyData::Text: kd.text[i] = v.toString(); break;
+            case KeyData::Text: {
+                kd.text[i] = v.toString();
+                bool plain = true;
+                for (const QChar ch : std::as_const(kd.text[i]))
+                    if (ch.unicode() >= 0x80) {
+                        plain = false;
+                        break;
+                    }
+                kd.ascii[i] = plain;
+                break;
+            }
             case KeyData::Whole: kd.whole[i] = qint64(v.type() == Type::ULong ? qint64(v.toULong()) : qint64(v.toLong())); break;
             case KeyData::Real: kd.real[i] = v.toDouble(); break;
             case KeyData::Other: kd.other[i] = v; break;
@@ -1076,13 +1112,16 @@ int DataStore::sort()
     }
     auto compareKey = [](const KeyData& kd, size_t a, size_t b) {
         if (kd.kind == KeyData::Other)
-            return Value::compareForSort(kd.other[a], kd.other[b]);
+            return compareValues(kd.other[a], kd.other[b]);
         if (kd.isNull[a] || kd.isNull[b])
             return kd.isNull[a] == kd.isNull[b] ? 0 : (kd.isNull[a] ? -1 : 1);
         switch (kd.kind) {
         case KeyData::Text: {
-            const int c = kd.text[a].compare(kd.text[b]);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+            if (kd.ascii[a] && kd.ascii[b]) {
+                const int c = kd.text[a].compare(kd.text[b]);
+                return c < 0 ? -1 : (c > 0 ? 1 : 0);
+            }
+            return compareText(kd.text[a], kd.text[b]);
         }
         case KeyData::Whole: return kd.whole[a] < kd.whole[b] ? -1 : (kd.whole[a] > kd.whole[b] ? 1 : 0);
         case KeyData::Real: return kd.real[a] < kd.real[b] ? -1 : (kd.real[a] > kd.real[b] ? 1 : 0);

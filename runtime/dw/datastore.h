@@ -57,6 +57,16 @@ namespace rt::dw {
 
 class DataStoreContext;
 
+// Where the rows of a DataWindow fall on its printed pages. Rows are
+// positions in the primary buffer; pages count from 1.
+class PageSource {
+public:
+    virtual ~PageSource() = default;
+    virtual std::pair<long, long> pageRange(long row) const = 0;   // first and last row of the row's page
+    virtual long pageOf(long row) const = 0;
+    virtual long pageCount() const = 0;
+};
+
 enum class SaveAsType { Text, Csv, Excel, Html };
 enum class SqlType { Select = 1, Insert = 2, Delete = 3, Update = 4 };
 enum class SqlRequest { Retrieve = 1, ReselectRow = 2, Update = 3 };
@@ -246,6 +256,22 @@ public:
     // Bytes used by the rows of the three buffers (measurement aid).
     size_t memoryUsage() const;
 
+    // The printed pages, supplied by the visual control so that page(),
+    // pagecount() and "for page" aggregates follow the pages it prints.
+    // Not owned; nullptr (the default) puts every row on one page.
+    void setPageSource(const PageSource* source) { pageSource_ = source; }
+    const PageSource* pageSource() const { return pageSource_; }
+    // The pages moved without a change of the rows (another paper or
+    // printer): cached page aggregates are dropped and views repaint.
+    void pagesChanged() { touch(); }
+
+signals:
+    // The object, the rows, their values or order changed (dataVersion()
+    // moved), through this datastore or one sharing its rows. Views repaint
+    // on it; it may come once per retrieved row while a retrieverow event
+    // is handled.
+    void changed();
+
 private:
     friend class DataStoreContext;
     friend struct DescribeEngine;
@@ -300,6 +326,7 @@ private:
     std::vector<QPointer<DataStore>> shareSecondaries_;
     std::map<QString, DataStore*> children_;     // lower-case column name
     QPointer<Object> eventTarget_;
+    const PageSource* pageSource_ = nullptr;
     Transaction* trans_ = nullptr;
     QPointer<QObject> transGuard_;
 };

@@ -23,6 +23,9 @@ public:
     QString describe(const QString& property) const override;
     int groupLevels() const override;
     std::pair<long, long> groupRange(int level, long row) const override;
+    std::pair<long, long> pageRange(long row) const override;
+    long pageOf(long row) const override;
+    long pageCount() const override;
     quint64 dataVersion() const override;
 
     long groupCount(int level) const;
@@ -48,6 +51,9 @@ public:
     QString describe(const QString& property) const override { return base_.describe(property); }
     int groupLevels() const override { return base_.groupLevels(); }
     std::pair<long, long> groupRange(int level, long row) const override { return base_.groupRange(level, row); }
+    std::pair<long, long> pageRange(long row) const override { return base_.pageRange(row); }
+    long pageOf(long row) const override { return base_.pageOf(row); }
+    long pageCount() const override { return base_.pageCount(); }
 
 private:
     const ExpressionContext& base_;

@@ -338,6 +338,7 @@ QString kindName(ObjectKind kind)
     case ObjectKind::Ellipse: return QStringLiteral("ellipse");
     case ObjectKind::GroupBox: return QStringLiteral("groupbox");
     case ObjectKind::Report: return QStringLiteral("report");
+    case ObjectKind::Graph: return QStringLiteral("graph");
     }
     return QString();
 }
@@ -348,7 +349,7 @@ bool kindFromName(const QString& name, ObjectKind* kind)
         {"column", ObjectKind::Column}, {"compute", ObjectKind::Compute}, {"text", ObjectKind::Text},
         {"button", ObjectKind::Button}, {"bitmap", ObjectKind::Bitmap}, {"line", ObjectKind::Line},
         {"rectangle", ObjectKind::Rectangle}, {"ellipse", ObjectKind::Ellipse}, {"oval", ObjectKind::Ellipse},
-        {"groupbox", ObjectKind::GroupBox}, {"report", ObjectKind::Report},
+        {"groupbox", ObjectKind::GroupBox}, {"report", ObjectKind::Report}, {"graph", ObjectKind::Graph},
     };
     const QString l = name.trimmed().toLower();
     for (const auto& [n, k] : names)

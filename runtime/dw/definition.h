@@ -35,6 +35,8 @@
 //   computes: [{ name: c_total, expression: "sum(x for all)", band: summary }]
 //   texts:    [{ name: emp_no_t, text: 员工编码, band: header }]
 //   buttons, bitmaps, lines, rectangles: lists of maps with name and band
+//   graphs:   [{ name: gr_1, graphtype: 7, category: air_code2, values: tkt_num,
+//               series: tkt_i_d, title: ..., "category.label": ... }]
 //   groups:   [{ by: [dept_code], header: { height: 60 }, trailer: { height: 60 } }]
 //
 // Nested maps flatten into dotted property names (font: {face: x} becomes
@@ -56,7 +58,7 @@ namespace rt::dw {
 // Property map: lower-case dotted names to text values.
 using PropertyMap = QMap<QString, QString>;
 
-enum class ObjectKind { Column, Compute, Text, Button, Bitmap, Line, Rectangle, Ellipse, GroupBox, Report };
+enum class ObjectKind { Column, Compute, Text, Button, Bitmap, Line, Rectangle, Ellipse, GroupBox, Report, Graph };
 
 QString kindName(ObjectKind kind);                        // "column", "compute", "text", ...
 bool kindFromName(const QString& name, ObjectKind* kind); // case-insensitive

@@ -96,6 +96,7 @@ bool isKnownDataWindowProperty(const QString& p)
         QStringLiteral("selected"),         QStringLiteral("row.resize"),
         QStringLiteral("grid.lines"),       QStringLiteral("grid.columnmove"),
         QStringLiteral("horizontalscrollposition"), QStringLiteral("verticalscrollposition"),
+        QStringLiteral("horizontalscrollsplit"), QStringLiteral("horizontalscrollposition2"),
     };
     if (plain.contains(p) || dataWindowDefaults().contains(p))
         return true;

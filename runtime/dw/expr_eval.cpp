@@ -126,6 +126,18 @@ namespace {
 
 Value compare(Op op, const Value& a, const Value& b)
 {
+    // Texts order by their GBK bytes (compareText); equality stays exact.
+    if (op != Op::Eq && op != Op::Ne && a.type() == Type::String && b.type() == Type::String) {
+        if (a.isNull() || b.isNull())
+            return Value::null(Type::Boolean);
+        const int c = compareText(a.toString(), b.toString());
+        switch (op) {
+        case Op::Lt: return Value(c < 0);
+        case Op::Le: return Value(c <= 0);
+        case Op::Gt: return Value(c > 0);
+        default: return Value(c >= 0);
+        }
+    }
     switch (op) {
     case Op::Eq: return a.eq(b);
     case Op::Ne: return a.ne(b);
@@ -209,7 +221,7 @@ Value aggregate(const Node& n, const EvalEnv& env, long row)
         }
         if (n.distinct) {
             std::stable_sort(values.begin(), values.end(),
-                             [](const Value& a, const Value& b) { return Value::compareForSort(a, b) < 0; });
+                             [](const Value& a, const Value& b) { return compareValues(a, b) < 0; });
             values.erase(std::unique(values.begin(), values.end(),
                                      [](const Value& a, const Value& b) { return Value::compareForSort(a, b) == 0; }),
                          values.end());
@@ -235,7 +247,7 @@ Value aggregate(const Node& n, const EvalEnv& env, long row)
                     best = &v;
                     continue;
                 }
-                const int c = Value::compareForSort(v, *best);
+                const int c = compareValues(v, *best);
                 if ((n.agg == Agg::Max && c > 0) || (n.agg == Agg::Min && c < 0))
                     best = &v;
             }
@@ -334,7 +346,7 @@ bool caseMatches(const CaseArm& arm, const Value& subject, const EvalEnv& env, l
             Value b = evalNode(*t.b, env, row);
             Value s2 = subject;
             harmonize(s2, b);
-            if (isTrue(s.ge(a)) && isTrue(s2.le(b)))
+            if (isTrue(compare(Op::Ge, s, a)) && isTrue(compare(Op::Le, s2, b)))
                 return true;
             break;
         }
@@ -374,8 +386,9 @@ int comparisonTruth(const Node& n, const EvalEnv& env, long row)
     if (a.isNull())
         return -1;
     if (n.constKind == Node::ConstKind::Text && a.type() == Type::String) {
-        const int c = a.toString().compare(n.constText);
-        return truthOfOrder(n.op, c);
+        if (n.op == Op::Eq || n.op == Op::Ne)
+            return truthOfOrder(n.op, a.toString() == n.constText ? 0 : 1);
+        return truthOfOrder(n.op, compareText(a.toString(), n.constText));
     }
     if (n.constKind == Node::ConstKind::Number && isIntegralOrDecimal(a.type())) {
         const auto o = a.toDecimal() <=> n.constNumber;

@@ -399,8 +399,8 @@ Value callPure(Fn fn, const Value* const* args, int argc)
             return Value(qint64(r.toLongLong()));
         return Value(r);
     }
-    case Fn::Max2: return Value::compareForSort(a[0], a[1]) >= 0 ? a[0] : a[1];
-    case Fn::Min2: return Value::compareForSort(a[0], a[1]) <= 0 ? a[0] : a[1];
+    case Fn::Max2: return compareValues(a[0], a[1]) >= 0 ? a[0] : a[1];
+    case Fn::Min2: return compareValues(a[0], a[1]) <= 0 ? a[0] : a[1];
     case Fn::Sign: {
         const Value v = asNumber(a[0]);
         return Value(v.gt(Value(0)).toBool() ? 1 : (v.lt(Value(0)).toBool() ? -1 : 0));

@@ -5,8 +5,10 @@
 
 #include "runtime/dw/expr_ast.h"
 #include "runtime/dw/expr_functions.h"
+#include "runtime/strings.h"
 
 #include <atomic>
+#include <vector>
 
 namespace rt::dw {
 
@@ -629,10 +631,87 @@ bool parseSortSpec(const QString& text, std::vector<SortKey>* keys, QString* err
     return true;
 }
 
+// Text order ------------------------------------------------------------------------------
+
+namespace {
+
+// The GBK code of every UTF-16 unit as one number whose order is the order of
+// the bytes: ASCII and the single-byte codes as they are, a double-byte
+// character as lead * 256 + trail (its lead byte is above every single byte),
+// an unencodable character as '?'. Built once from rt::toGbk.
+const std::vector<quint16>& gbkKeys()
+{
+    static const std::vector<quint16> keys = [] {
+        std::vector<quint16> k(0x10000);
+        QString all;
+        all.reserve(0x10000);
+        for (int u = 0x80; u < 0x10000; ++u)
+            if (u < 0xD800 || u > 0xDFFF)
+                all.append(QChar(char16_t(u)));
+        const QByteArray bytes = toGbk(all);
+        for (int u = 0; u < 0x80; ++u)
+            k[size_t(u)] = quint16(u);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < all.size() && at < bytes.size(); ++i) {
+            const auto u = all[i].unicode();
+            if (gbkWidth(all[i]) == 2 && at + 1 < bytes.size()) {
+                k[u] = quint16((quint8(bytes[at]) << 8) | quint8(bytes[at + 1]));
+                at += 2;
+            } else {
+                k[u] = quint8(bytes[at]);
+                at += 1;
+            }
+        }
+        for (int u = 0xD800; u <= 0xDFFF; ++u)
+            k[size_t(u)] = quint16('?');
+        return k;
+    }();
+    return keys;
+}
+
+}  // namespace
+
+int compareText(const QString& a, const QString& b)
+{
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype na = a.size(), nb = b.size();
+    qsizetype i = 0, j = 0;
+    // ASCII needs no table.
+    while (i < na && j < nb && pa[i] < 0x80 && pb[j] < 0x80) {
+        if (pa[i] != pb[j])
+            return pa[i] < pb[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const std::vector<quint16>& keys = gbkKeys();
+    while (i < na && j < nb) {
+        // A surrogate pair is one unencodable character: one '?'.
+        const bool pairA = QChar::isHighSurrogate(pa[i]) && i + 1 < na && QChar::isLowSurrogate(pa[i + 1]);
+        const bool pairB = QChar::isHighSurrogate(pb[j]) && j + 1 < nb && QChar::isLowSurrogate(pb[j + 1]);
+        const quint16 ka = keys[pa[i]];
+        const quint16 kb = keys[pb[j]];
+        if (ka != kb)
+            return ka < kb ? -1 : 1;
+        i += pairA ? 2 : 1;
+        j += pairB ? 2 : 1;
+    }
+    if (i < na)
+        return 1;
+    return j < nb ? -1 : 0;
+}
+
+int compareValues(const Value& a, const Value& b)
+{
+    if (a.type() == Type::String && b.type() == Type::String && !a.isNull() && !b.isNull())
+        return compareText(a.toString(), b.toString());
+    return Value::compareForSort(a, b);
+}
+
 int compareRows(const std::vector<SortKey>& keys, const ExpressionContext& ctx, long a, long b)
 {
     for (const SortKey& k : keys) {
-        const int c = Value::compareForSort(k.expr->evaluate(ctx, a), k.expr->evaluate(ctx, b));
+        const int c = compareValues(k.expr->evaluate(ctx, a), k.expr->evaluate(ctx, b));
         if (c != 0)
             return k.ascending ? c : -c;
     }

@@ -49,6 +49,8 @@
 // `like` matches the whole text, % any run of characters, _ exactly one
 // character; it is case-sensitive, as are = and <> on strings (callers that
 // want case-insensitive search write lower(x) like '...').
+// < <= > >= on texts (and sorts, max, min) order by the texts' GBK bytes,
+// see compareText().
 //
 // Types are checked at bind time where the context tells column types: a
 // number compared with a text, a text in arithmetic, like on a number, sum
@@ -182,7 +184,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// One key of a sort specification.
+// One key of a sort text ("emp_no A, fare D").
 struct SortKey {
     std::shared_ptr<Expression> expr;   // a column or any expression
     bool ascending = true;
@@ -192,6 +194,17 @@ struct SortKey {
 // separated by commas). An empty text gives no keys. False with *error on a
 // bad key. Keys are parsed only; bind each to the context before use.
 bool parseSortSpec(const QString& text, std::vector<SortKey>* keys, QString* error = nullptr);
+
+// Text order of the DataWindow: texts compare by their bytes in the system
+// code page (GBK), so Chinese text orders as the users expect (GBK byte
+// order follows pinyin for the common characters) and every ASCII character
+// sorts before every Chinese one. Case-sensitive; -1, 0 or 1. Characters GBK
+// cannot encode compare as '?', as the code-page conversion writes them.
+int compareText(const QString& a, const QString& b);
+// Value order for sorts, max/min and relational operators: as
+// Value::compareForSort (nulls first), except that two texts compare by
+// compareText().
+int compareValues(const Value& a, const Value& b);
 
 // Orders two rows by the keys: -1, 0 or 1. Nulls sort first ascending.
 int compareRows(const std::vector<SortKey>& keys, const ExpressionContext& ctx, long a, long b);

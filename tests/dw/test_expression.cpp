@@ -235,7 +235,7 @@ const Case kCases[] = {
     {"avg(fare for all)", 1, "112.8125"},
     {"max(fare for all)", 1, "200.25"},
     {"min(d for all)", 1, "2024-03-01"},
-    {"max(name for all)", 1, "王五"},
+    {"max(name for all)", 1, "张三"},   // GBK order: 李 < 王 < 张
     {"sum(fare for group 1)", 1, "300.75"},
     {"sum(fare for group 1)", 4, "150.5"},
     {"count(id for page)", 5, "1"},
@@ -432,7 +432,7 @@ TEST(SortSpec, ParsesKeysAndOrdersRows)
         ASSERT_TRUE(k.expr->bind(ctx));
     EXPECT_TRUE(keys[0].ascending);
     EXPECT_FALSE(keys[1].ascending);
-    EXPECT_LT(compareRows(keys, ctx, 2, 1), 0);   // 上海 before 北京 by code point
+    EXPECT_GT(compareRows(keys, ctx, 2, 1), 0);   // 北京 before 上海 in GBK (pinyin) order
     EXPECT_LT(compareRows(keys, ctx, 5, 3), 0);   // same city, id descending
     EXPECT_EQ(compareRows(keys, ctx, 3, 3), 0);
 

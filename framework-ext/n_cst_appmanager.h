@@ -1,0 +1,12 @@
+// The application-side application manager: adds nothing. The class of the
+// global gnv_app (framework/qarn_globals.h).
+#pragma once
+
+#include "framework/qarn_globals.h"
+#include "framework/qarn_n_cst_appmanager.h"
+
+class n_cst_appmanager : public qarn_n_cst_appmanager {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_appmanager(QObject* parent = nullptr) : qarn_n_cst_appmanager(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's context-information object: adds nothing to qarn_n_cxinfo.
+#pragma once
+
+#include "framework/qarn_n_cxinfo.h"
+
+class n_cxinfo : public qarn_n_cxinfo {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cxinfo(QObject* parent = nullptr) : qarn_n_cxinfo(parent) {}
+};

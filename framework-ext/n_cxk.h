@@ -1,0 +1,10 @@
+// The application-side base of the runtime's context-keyword object: adds nothing to qarn_n_cxk.
+#pragma once
+
+#include "framework/qarn_n_cxk.h"
+
+class n_cxk : public qarn_n_cxk {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cxk(QObject* parent = nullptr) : qarn_n_cxk(parent) {}
+};

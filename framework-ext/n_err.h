@@ -1,0 +1,10 @@
+// The application-side base of the runtime's error object: adds nothing to qarn_n_err.
+#pragma once
+
+#include "framework/qarn_n_err.h"
+
+class n_err : public qarn_n_err {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_err(QObject* parent = nullptr) : qarn_n_err(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's Internet access object: adds nothing to qarn_n_inet.
+#pragma once
+
+#include "framework/qarn_n_inet.h"
+
+class n_inet : public qarn_n_inet {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_inet(QObject* parent = nullptr) : qarn_n_inet(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's message object: adds nothing to qarn_n_msg.
+#pragma once
+
+#include "framework/qarn_n_msg.h"
+
+class n_msg : public qarn_n_msg {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_msg(QObject* parent = nullptr) : qarn_n_msg(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's OLE storage: adds nothing to qarn_n_ostg.
+#pragma once
+
+#include "framework/qarn_n_ostg.h"
+
+class n_ostg : public qarn_n_ostg {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_ostg(QObject* parent = nullptr) : qarn_n_ostg(parent) {}
+};

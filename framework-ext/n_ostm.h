@@ -1,0 +1,10 @@
+// The application-side base of the runtime's OLE stream: adds nothing to qarn_n_ostm.
+#pragma once
+
+#include "framework/qarn_n_ostm.h"
+
+class n_ostm : public qarn_n_ostm {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_ostm(QObject* parent = nullptr) : qarn_n_ostm(parent) {}
+};

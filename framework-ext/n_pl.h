@@ -1,0 +1,10 @@
+// The application-side base of the runtime's data pipeline: adds nothing to qarn_n_pl.
+#pragma once
+
+#include "framework/qarn_n_pl.h"
+
+class n_pl : public qarn_n_pl {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_pl(QObject* parent = nullptr) : qarn_n_pl(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's context-service base: adds nothing to qarn_n_srv.
+#pragma once
+
+#include "framework/qarn_n_srv.h"
+
+class n_srv : public qarn_n_srv {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_srv(QObject* parent = nullptr) : qarn_n_srv(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side base of the runtime's trace-file tree model: adds nothing to qarn_n_tct.
+#pragma once
+
+#include "framework/qarn_n_tct.h"
+
+class n_tct : public qarn_n_tct {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_tct(QObject* parent = nullptr) : qarn_n_tct(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side custom visual object: adds nothing to qarn_u_base.
+#pragma once
+
+#include "framework/qarn_u_base.h"
+
+class u_base : public qarn_u_base {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_base(QObject* parent = nullptr) : qarn_u_base(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side check box: adds nothing to qarn_u_cbx.
+#pragma once
+
+#include "framework/qarn_u_cbx.h"
+
+class u_cbx : public qarn_u_cbx {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_cbx(QObject* parent = nullptr) : qarn_u_cbx(parent) {}
+};

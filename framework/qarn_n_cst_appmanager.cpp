@@ -1,0 +1,314 @@
+#include "framework/qarn_n_cst_appmanager.h"
+
+#include "runtime/application.h"
+#include "runtime/paths.h"
+#include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// One switch of the switchboard: true creates the extension-layer class by
+// name when the reference is not live, false destroys a live object; then
+// the flag takes the argument. A class that cannot be created leaves flag
+// and reference as they were.
+template <class T> void switchService(QPointer<T>& reference, bool& flag, bool on, const char* className)
+{
+    if (on) {
+        if (!rt::isValid(reference)) {
+            rt::Object* created = rt::create(QString::fromLatin1(className));
+            T* service = qobject_cast<T*>(created);
+            if (!service) {
+                if (created)
+                    rt::destroy(created);
+                return;
+            }
+            reference = service;
+        }
+    } else if (rt::isValid(reference)) {
+        T* service = reference;
+        reference.clear();
+        rt::destroy(service);
+    } else {
+        reference.clear();
+    }
+    flag = on;
+}
+
+template <class T> bool isOn(bool flag, const QPointer<T>& reference)
+{
+    return flag && rt::isValid(reference);
+}
+
+}  // namespace
+
+qarn_n_cst_appmanager::~qarn_n_cst_appmanager()
+{
+    // Whatever is still live (the shdocvw wrapper, or everything when the
+    // manager was deleted without its destructor event) goes with it.
+    rt::Object* const rest[] = {inv_appbase,  inv_errorlog, inv_dberrorlog, inv_stringfunction,
+                                inv_diskfile, inv_dwprivate, inv_dwcache,   inv_advapi32,
+                                inv_gdi32,    inv_kernel32, inv_lz32,       inv_mpr,
+                                inv_netapi32, inv_odbc32,   inv_shell32,    inv_user32,
+                                inv_wininet,  inv_shdocvw};
+    for (rt::Object* service : rest) {
+        if (rt::isValid(service))
+            rt::destroy(service);
+    }
+}
+
+// Errors -------------------------------------------------------------------------
+
+void qarn_n_cst_appmanager::qarn_systemerror()
+{
+    if (of_is_errorlogsvr())
+        inv_errorlog->triggerEvent(QStringLiteral("qarn_systemerror_log"));
+    const rt::Error* error = rt::error();
+    const QString text = QStringLiteral("错 误 号：") + QString::number(error->number()) + kCrLf
+                         + QStringLiteral("窗口菜单：") + error->windowMenu() + kCrLf
+                         + QStringLiteral("对    象：") + error->object() + kCrLf
+                         + QStringLiteral("事    件：") + error->objectEvent() + kCrLf
+                         + QStringLiteral("行    号：") + QString::number(error->line()) + kCrLf
+                         + QStringLiteral("错误信息：") + error->text();
+    of_messagebox(QStringLiteral("系统错误"), text);
+    rt::halt();
+}
+
+void qarn_n_cst_appmanager::qarn_error(quint16 errornumber, const QString& errortext,
+                                       const QString& errorwindowmenu, const QString& errorobject,
+                                       const QString& errorscript, quint16 errorline)
+{
+    if (of_is_errorlogsvr()) {
+        inv_errorlog->triggerEvent(QStringLiteral("qarn_error_log"),
+                                   {rt::Value::uinteger(errornumber), errortext, errorwindowmenu, errorobject,
+                                    errorscript, rt::Value::uinteger(errorline)});
+    }
+    const QString text = QStringLiteral("错 误 号：") + QString::number(errornumber) + kCrLf
+                         + QStringLiteral("窗口菜单：") + errorwindowmenu + kCrLf
+                         + QStringLiteral("对    象：") + errorobject + kCrLf
+                         + QStringLiteral("代    码：") + errorscript + kCrLf
+                         + QStringLiteral("行    号：") + QString::number(errorline) + kCrLf
+                         + QStringLiteral("错误信息：") + errortext;
+    of_messagebox(QStringLiteral("错误信息"), text);
+}
+
+// Queries ------------------------------------------------------------------------
+
+bool qarn_n_cst_appmanager::of_is_errorlogsvr() const { return isOn(ib_errorlogsvr, inv_errorlog); }
+bool qarn_n_cst_appmanager::of_is_advapi32svr() const { return isOn(ib_advapi32svr, inv_advapi32); }
+bool qarn_n_cst_appmanager::of_is_gdi32svr() const { return isOn(ib_gdi32svr, inv_gdi32); }
+bool qarn_n_cst_appmanager::of_is_kernel32svr() const { return isOn(ib_kernel32svr, inv_kernel32); }
+bool qarn_n_cst_appmanager::of_is_lz32svr() const { return isOn(ib_lz32svr, inv_lz32); }
+bool qarn_n_cst_appmanager::of_is_mprsvr() const { return isOn(ib_mprsvr, inv_mpr); }
+bool qarn_n_cst_appmanager::of_is_netapi32svr() const { return isOn(ib_netapi32svr, inv_netapi32); }
+bool qarn_n_cst_appmanager::of_is_odbc32svr() const { return isOn(ib_odbc32svr, inv_odbc32); }
+bool qarn_n_cst_appmanager::of_is_shell32svr() const { return isOn(ib_shell32svr, inv_shell32); }
+bool qarn_n_cst_appmanager::of_is_user32svr() const { return isOn(ib_user32svr, inv_user32); }
+bool qarn_n_cst_appmanager::of_is_wininetsvr() const { return isOn(ib_wininetsvr, inv_wininet); }
+bool qarn_n_cst_appmanager::of_is_stringfunctionsvr() const
+{
+    return isOn(ib_stringfunctionsvr, inv_stringfunction);
+}
+bool qarn_n_cst_appmanager::of_is_diskfilesvr() const { return isOn(ib_diskfilesvr, inv_diskfile); }
+bool qarn_n_cst_appmanager::of_is_basesvr() const { return isOn(ib_basesvr, inv_appbase); }
+bool qarn_n_cst_appmanager::of_is_dberrorlogsvr() const { return isOn(ib_dberrorlogsvr, inv_dberrorlog); }
+bool qarn_n_cst_appmanager::of_is_dwprivatesvr() const { return isOn(ib_dwprivatesvr, inv_dwprivate); }
+bool qarn_n_cst_appmanager::of_is_dwcachesvr() const { return isOn(ib_dwcachesvr, inv_dwcache); }
+bool qarn_n_cst_appmanager::of_is_shdocvwsvr() const { return isOn(ib_shdocvwsvr, inv_shdocvw); }
+
+// Switches -----------------------------------------------------------------------
+
+void qarn_n_cst_appmanager::of_set_dberrorlogsvr(bool ab_dberrorlogsvr)
+{
+    switchService(inv_dberrorlog, ib_dberrorlogsvr, ab_dberrorlogsvr, "n_cst_dberrorlog");
+}
+void qarn_n_cst_appmanager::of_set_advapi32svr(bool ab_advapi32svr)
+{
+    switchService(inv_advapi32, ib_advapi32svr, ab_advapi32svr, "n_cst_advapi32");
+}
+void qarn_n_cst_appmanager::of_set_errorlogsvr(bool ab_errorlogsvr)
+{
+    switchService(inv_errorlog, ib_errorlogsvr, ab_errorlogsvr, "n_cst_errorlog");
+}
+void qarn_n_cst_appmanager::of_set_gdi32svr(bool ab_gdi32svr)
+{
+    switchService(inv_gdi32, ib_gdi32svr, ab_gdi32svr, "n_cst_gdi32");
+}
+void qarn_n_cst_appmanager::of_set_kernel32svr(bool ab_kernel32svr)
+{
+    switchService(inv_kernel32, ib_kernel32svr, ab_kernel32svr, "n_cst_kernel32");
+}
+void qarn_n_cst_appmanager::of_set_lz32svr(bool ab_lz32svr)
+{
+    switchService(inv_lz32, ib_lz32svr, ab_lz32svr, "n_cst_lz32");
+}
+void qarn_n_cst_appmanager::of_set_mprsvr(bool ab_mprsvr)
+{
+    switchService(inv_mpr, ib_mprsvr, ab_mprsvr, "n_cst_mpr");
+}
+void qarn_n_cst_appmanager::of_set_netapi32svr(bool ab_netapi32svr)
+{
+    switchService(inv_netapi32, ib_netapi32svr, ab_netapi32svr, "n_cst_netapi32");
+}
+void qarn_n_cst_appmanager::of_set_odbc32svr(bool ab_odbc32svr)
+{
+    switchService(inv_odbc32, ib_odbc32svr, ab_odbc32svr, "n_cst_odbc32");
+}
+void qarn_n_cst_appmanager::of_set_shell32svr(bool ab_shell32svr)
+{
+    switchService(inv_shell32, ib_shell32svr, ab_shell32svr, "n_cst_shell32");
+}
+void qarn_n_cst_appmanager::of_set_user32svr(bool ab_user32svr)
+{
+    switchService(inv_user32, ib_user32svr, ab_user32svr, "n_cst_user32");
+}
+void qarn_n_cst_appmanager::of_set_wininetsvr(bool ab_wininetsvr)
+{
+    switchService(inv_wininet, ib_wininetsvr, ab_wininetsvr, "n_cst_wininet");
+}
+void qarn_n_cst_appmanager::of_set_stringfunctionsvr(bool ab_stringfunctionsvr)
+{
+    switchService(inv_stringfunction, ib_stringfunctionsvr, ab_stringfunctionsvr, "n_cst_stringfunction");
+}
+void qarn_n_cst_appmanager::of_set_diskfilesvr(bool ab_diskfilesvr)
+{
+    switchService(inv_diskfile, ib_diskfilesvr, ab_diskfilesvr, "n_cst_diskfile");
+}
+void qarn_n_cst_appmanager::of_set_basesvr(bool ab_basesvr)
+{
+    switchService(inv_appbase, ib_basesvr, ab_basesvr, "n_cst_appbase");
+}
+void qarn_n_cst_appmanager::of_set_dwprivatesvr(bool ab_dwprivatesvr)
+{
+    // Without a logged-in operator the switch acts as a switch-off.
+    switchService(inv_dwprivate, ib_dwprivatesvr, ab_dwprivatesvr && of_user_isavailable(), "n_cst_dwprivate");
+}
+void qarn_n_cst_appmanager::of_set_dwcachesvr(bool ab_dwcachesvr)
+{
+    switchService(inv_dwcache, ib_dwcachesvr, ab_dwcachesvr, "n_cst_dwcache");
+}
+void qarn_n_cst_appmanager::of_set_shdocvwsvr(bool ad_shdocvw)
+{
+    switchService(inv_shdocvw, ib_shdocvwsvr, ad_shdocvw, "n_cst_shdocvw");
+}
+
+void qarn_n_cst_appmanager::destructor()
+{
+    of_set_basesvr(false);
+    of_set_errorlogsvr(false);
+    of_set_dberrorlogsvr(false);
+    of_set_stringfunctionsvr(false);
+    of_set_diskfilesvr(false);
+    of_set_dwprivatesvr(false);
+    of_set_dwcachesvr(false);
+    of_set_advapi32svr(false);
+    of_set_gdi32svr(false);
+    of_set_kernel32svr(false);
+    of_set_lz32svr(false);
+    of_set_mprsvr(false);
+    of_set_netapi32svr(false);
+    of_set_odbc32svr(false);
+    of_set_shell32svr(false);
+    of_set_user32svr(false);
+    of_set_wininetsvr(false);
+}
+
+// Operator -----------------------------------------------------------------------
+
+bool qarn_n_cst_appmanager::of_user_isavailable() const
+{
+    return !is_userid.isEmpty();
+}
+
+// The running program ------------------------------------------------------------
+
+quint32 qarn_n_cst_appmanager::applicationHandle()
+{
+    // The runtime keeps no instance handle of its own: the kernel32 wrapper
+    // gives the handle of the running program.
+    QString self = QStringLiteral("");
+    return inv_kernel32->getmodulehandle(self);
+}
+
+QString qarn_n_cst_appmanager::modulePath()
+{
+    const bool borrowed = !of_is_kernel32svr();
+    if (borrowed)
+        of_set_kernel32svr(true);
+    QString path;
+    if (of_is_kernel32svr()) {
+        const quint32 handle = applicationHandle();
+        // The buffer is 255 bytes; a longer path is read again into a buffer
+        // of the size the call asks for.
+        QString buffer = rt::space(255);
+        quint32 written = inv_kernel32->getmodulefilename(handle, buffer, 255);
+        if (written > 255) {
+            const quint32 size = written;
+            buffer = rt::space(size);
+            written = inv_kernel32->getmodulefilename(handle, buffer, size);
+            if (written >= size)
+                written = 0;
+        }
+        // The program is read as lying in the application folder, which is
+        // its own folder unless the installation or a test points elsewhere
+        // (rt::appFolder()).
+        if (written != 0)
+            path = rt::appFolder() + rt::fileNamePart(rt::left(buffer, written));
+    }
+    if (borrowed)
+        of_set_kernel32svr(false);
+    return path;
+}
+
+// The module path and the position of its last "/", found with the string
+// functions (switched on when off, and left on); a null path when either is
+// not to be had.
+static QString modulePathCut(qarn_n_cst_appmanager& app, QString path, qint32* lastSlash)
+{
+    if (path.isNull())
+        return QString();
+    if (!app.of_is_stringfunctionsvr())
+        app.of_set_stringfunctionsvr(true);
+    if (!app.of_is_stringfunctionsvr())
+        return QString();
+    *lastSlash = app.inv_stringfunction->of_rightpos(path, QStringLiteral("/"), 0, false);
+    return path;
+}
+
+QString qarn_n_cst_appmanager::of_get_applocation()
+{
+    qint32 p = 0;
+    const QString path = modulePathCut(*this, modulePath(), &p);
+    if (path.isNull())
+        return QString();
+    return p > 0 ? rt::left(path, p) : QStringLiteral("");
+}
+
+QString qarn_n_cst_appmanager::of_get_appfilename()
+{
+    qint32 p = 0;
+    const QString path = modulePathCut(*this, modulePath(), &p);
+    if (path.isNull())
+        return QString();
+    return rt::mid(path, p + 1);
+}
+
+bool qarn_n_cst_appmanager::of_is_apprunning()
+{
+    const bool borrowed = !of_is_kernel32svr();
+    if (borrowed)
+        of_set_kernel32svr(true);
+    if (!of_is_kernel32svr())
+        return false;
+    bool running = false;
+    if (applicationHandle() >= 1) {
+        inv_kernel32->createmutexa(0, true, QCoreApplication::applicationName());
+        running = inv_kernel32->getlasterror() == 183;
+    }
+    if (borrowed)
+        of_set_kernel32svr(false);
+    return running;
+}

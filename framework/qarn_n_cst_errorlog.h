@@ -1,0 +1,37 @@
+// The application error log: one entry per run-time error, appended to
+// "error1.log" in the application folder. Once that file has grown past
+// 1,400,000 bytes it becomes "error2.log" (replacing the older one) and a new
+// "error1.log" starts, so at most two files exist. The files are GBK text
+// with CR LF line ends, created readable and writable by their owner only,
+// and read-only between entries. An entry is the header line
+// "----- yyyy/mm/dd  hh:mm:ss -----" (local time) followed by its text.
+// The service shows nothing; the application manager holds the one instance
+// and feeds it from its error events.
+#pragma once
+
+#include "framework-ext/n_base.h"
+
+#include <QDateTime>
+
+class qarn_n_cst_errorlog : public n_base {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit qarn_n_cst_errorlog(QObject* parent = nullptr) : n_base(parent) {}
+
+    // Logs the global error object (rt::error()) as a system error.
+    Q_INVOKABLE void qarn_systemerror_log();
+    // Logs the values of an object's error event.
+    Q_INVOKABLE void qarn_error_log(quint16 errornumber, const QString& errortext, const QString& errorwindowmenu,
+                                    const QString& errorobject, const QString& errorscript, quint16 errorline);
+
+    // Appends one entry with the text as given (the caller supplies the line
+    // breaks inside it). False when there is no application manager, the
+    // application folder cannot be read, or the entry could not be written.
+    Q_INVOKABLE bool of_write_log(const QString& as_logtext);
+
+    // The header line of an entry written at `at` (without its CR LF).
+    static QString entryHeader(const QDateTime& at);
+
+    // The size above which the current file is rotated before an entry.
+    static constexpr qint64 rotationSize = 1400000;
+};

@@ -1,0 +1,74 @@
+// Appearance: fonts by the face names the application uses, colour numbers,
+// the stock pictures named "Name!" and the mouse pointers.
+//
+// Fonts. Windows face names map to fonts installed here: the Chinese faces
+// ("宋体", "新宋体", "黑体", "楷体", "仿宋" ...) to Noto Sans CJK SC, the Latin
+// sans faces ("Arial", "MS Sans Serif", "System", "Tahoma" ...) to DejaVu
+// Sans, "Courier New" / "Fixedsys" to DejaVu Sans Mono, "Times New Roman" to
+// DejaVu Serif; an unknown face is asked for by its own name. Every font
+// falls back to Noto Sans CJK SC for Chinese characters. A text size below 0
+// counts points (-9 is 9 pt), above 0 pixels.
+//
+// Colours: the colour numbers themselves (red + 256 * green + 65536 * blue,
+// and the encoded system colours) are converted in visual.h
+// (colorFromNumber / numberFromColor); rgb() builds a number.
+//
+// Stock pictures are drawn by the runtime itself at first use (no image
+// files); a name without "!" is a picture file (png, bmp, ico, jpg, gif),
+// looked up as given, then in the application folder. An unknown stock name
+// gives a neutral placeholder, a missing file a null picture.
+//
+// Pointers: the stock pointer names ("Arrow!", "HourGlass!", "Hand!",
+// "SizeWE!" ...) map to the desktop's cursor shapes; a file name loads a
+// cursor image.
+#pragma once
+
+#include <QCursor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+namespace rt::ui {
+
+// Fonts ----------------------------------------------------------------------
+
+// The installed family that stands in for a face name.
+QString installedFamily(const QString& faceName);
+// A font for a face name, a text size (negative: points, positive: pixels,
+// 0: the default 9 pt), a weight (400 normal, 700 bold) and the styles.
+QFont platformFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
+                   bool underline = false);
+// The controls' default: "宋体" at 9 points, normal weight.
+QFont defaultControlFont();
+inline constexpr const char* kDefaultFaceName = "宋体";
+inline constexpr int kDefaultTextSize = -9;
+
+// Colours --------------------------------------------------------------------
+
+// The platform's RGB(): r + 256 * g + 65536 * b, each part clamped to 0..255.
+qint64 rgb(int red, int green, int blue);
+
+// Pictures -------------------------------------------------------------------
+
+// Whether the name is a stock picture the runtime draws ("Exit!", ...).
+bool isStockPicture(const QString& name);
+QStringList stockPictureNames();
+// The picture at the given size in pixels (square); a null pixmap for an
+// empty name or a file that cannot be read.
+QPixmap picture(const QString& name, int size = 16);
+// The same as an icon (several sizes for stock pictures).
+QIcon pictureIcon(const QString& name);
+
+// Pointers -------------------------------------------------------------------
+
+QStringList stockPointerNames();
+// The cursor for a pointer name; "Arrow!" for an empty or unknown name.
+QCursor pointerCursor(const QString& name);
+// The application-wide pointer (the platform's SetPointer): shown over all
+// windows until the event loop is idle again or the next call; "Arrow!"
+// ends it at once. Returns the name that was set before ("Arrow!" for none).
+QString setPointer(const QString& name);
+
+}  // namespace rt::ui

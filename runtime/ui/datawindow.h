@@ -1,0 +1,400 @@
+// DataWindow: the data-bound grid and form control. It shows one
+// DataWindow object of the engine and edits the rows of its own DataStore
+// (dataStore()), through which every non-visual operation runs; the
+// delegates below keep the engine's contracts (rows and columns 1-based,
+// 1 / -1 results, see runtime/dw/datastore.h) and add what the screen needs
+// (repaint, current row and column, events).
+//
+// Presentations: grid (column titles "<column>_t" over resizable columns,
+// grid lines, frozen columns left of DataWindow.HorizontalScrollSplit),
+// tabular and freeform (objects at their positions; detail bands repeat
+// down the control). Only the visible rows are painted, so large results
+// stay fast. Drawing lives in DwPainter (datawindow_paint.h), shared with
+// print and preview.
+//
+// Editing: the current cell of an editable column (tab sequence above 0,
+// not protected, DataWindow not read-only) carries an editor for its edit
+// style: a line edit (case, limit, password, display-only, edit mask), a
+// drop-down list of the code table, a drop-down DataWindow showing the
+// child's grid, or a check box / radio buttons drawn in the cell.
+//
+// Events, raised on the control by name (the engine's own events, such as
+// retrievestart or dberror, are raised here too):
+//   clicked(xpos, ypos, row, dwo)       left button down; 1 keeps the focus
+//                                       where it is (no row or column change)
+//   doubleclicked(xpos, ypos, row, dwo)
+//   rbuttondown(xpos, ypos, row, dwo)   the current row does not move
+//   lbuttonup(xpos, ypos, row, dwo)     left button released
+//   mousemove(flags, xpos, ypos)        flags as mouseFlagsOf()
+//   buttonclicking(row, dwo)            1 cancels the click of a button object
+//   buttonclicked(row, actionreturncode, dwo)
+//   itemchanged(row, dwo, data)         an edited value is about to be set:
+//                                       0 accept, 1 reject and keep the focus,
+//                                       2 reject (the old value comes back)
+//                                       and let the focus move
+//   itemerror(row, dwo, data)           the value does not convert or fails
+//                                       the validation rule: 0 reject with a
+//                                       message, 1 reject silently, 2 accept
+//                                       it all the same, 3 reject (old value
+//                                       back) and let the focus move
+//   editchanged(row, dwo, data)         every change the operator makes in
+//                                       the editor, data the editor's text
+//   itemfocuschanged(row, dwo)          the current column or row changed
+//   rowfocuschanging(currentrow, newrow) 1 vetoes the move
+//   rowfocuschanged(currentrow)         also after retrieve, insert, delete,
+//                                       filter ... moved the current row
+//   getfocus, losefocus, keydown(keycode, keyflags)   as for every Control
+//   dropdown                            a drop-down list opens
+//   processenter                        Enter was pressed: 1 means handled;
+//                                       otherwise the edit is accepted and
+//                                       the focus goes one row down
+//   dragenter(source), dragleave(source), dragwithin(source, row, dwo),
+//   dragdrop(source, row, dwo)          on the target of a drag (any Visual
+//                                       gets dragenter/dragleave/dragdrop
+//                                       with source only)
+// xpos and ypos are layout units relative to the control; `dwo` is a
+// DwObjectRef (Name, Type, Band) for the object under the pointer, the
+// control's own "datawindow" object where there is none.
+//
+// Tab and Shift+Tab go to the next / previous column in tab order and on
+// to the next / previous row; sendKey(keys::Tab) does the same from code
+// (what the Enter-to-Tab rule of the framework sends).
+#pragma once
+
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/datawindow_paint.h"
+
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+namespace rt {
+class Transaction;
+}
+
+namespace rt::ui {
+
+class DwGridView;
+class DwEditor;
+
+// The object argument (`dwo`) of the DataWindow control's events.
+class DwObjectRef : public rt::Object {
+    Q_OBJECT
+    Q_PROPERTY(QString Name READ name)
+    Q_PROPERTY(QString Type READ type)
+    Q_PROPERTY(QString Band READ band)
+public:
+    DwObjectRef(const QString& name, const QString& type, const QString& band, QObject* parent = nullptr);
+    QString name() const { return name_; }
+    QString type() const { return type_; }    // "column", "compute", "text", "button", ... or "datawindow"
+    QString band() const { return band_; }    // "header", "detail", "header.1", ...; "" for the control
+
+private:
+    QString name_, type_, band_;
+};
+
+enum class DragMode { Begin = 0, Cancel = 1, End = 2 };
+// The object being dragged; nullptr when no drag is in progress.
+Visual* draggedObject();
+
+enum class RowFocusIndicator { Off = 0, FocusRect = 1, Hand = 2 };
+
+class DataWindow : public Control {
+    Q_OBJECT
+    Q_PROPERTY(QString DataObject READ dataObject WRITE assignDataObject)
+    Q_PROPERTY(QString Title READ title WRITE setTitle)
+    Q_PROPERTY(bool TitleBar READ titleBar WRITE setTitleBar)
+    Q_PROPERTY(bool MaxBox READ maxBox WRITE setMaxBox)
+    Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
+    Q_PROPERTY(bool HScrollBar READ hScrollBar WRITE setHScrollBar)
+    Q_PROPERTY(bool LiveScroll READ liveScroll WRITE setLiveScroll)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(bool DragAuto READ dragAuto WRITE setDragAuto)
+    Q_PROPERTY(QString DragIcon READ dragIcon WRITE setDragIcon)
+public:
+    Q_INVOKABLE explicit DataWindow(QObject* parent = nullptr);
+    ~DataWindow() override;
+
+    rt::dw::DataStore* dataStore() const { return ds_; }
+    DwPainter* painter() const { return painter_.get(); }
+    // The scroll area that shows the rows (the peer).
+    DwGridView* view() const { return view_.data(); }
+    // A widget shown over the rows instead of them (graph presentation,
+    // print preview); nullptr gives the rows back. Not owned.
+    void setOverlayWidget(QWidget* widget);
+    QWidget* overlayWidget() const { return overlay_; }
+
+    // DataWindow object and data (the engine's contracts) -------------------------
+    QString dataObject() const { return ds_->dataObject(); }
+    int setDataObject(const QString& name);
+    int setDefinition(std::shared_ptr<rt::dw::Definition> def);
+    void assignDataObject(const QString& name) { setDataObject(name); }
+    QString lastError() const { return ds_->lastError(); }
+
+    int setTransObject(Transaction* trans) { return ds_->setTransObject(trans); }
+    Transaction* transObject() const { return ds_->transObject(); }
+    long retrieve(const Args& args = {});
+    long retrieveLists(const std::vector<Args>& args);
+    // Accepts the pending edit first when `accept` (-1 when it is refused).
+    int update(bool accept = true, bool resetFlag = true);
+
+    int columnCount() const { return ds_->columnCount(); }
+    long rowCount() const { return ds_->rowCount(); }
+    long filteredCount() const { return ds_->filteredCount(); }
+    long deletedCount() const { return ds_->deletedCount(); }
+    long modifiedCount() const { return ds_->modifiedCount(); }
+
+    long insertRow(long before);
+    int deleteRow(long row);
+    int reset();
+    int resetUpdate();
+    int rowsDiscard(long startRow, long endRow, rt::dw::Buffer buffer);
+    int rowsCopy(long startRow, long endRow, rt::dw::Buffer source, rt::dw::DataStore* target, long before,
+                 rt::dw::Buffer targetBuffer);
+    int rowsMove(long startRow, long endRow, rt::dw::Buffer source, rt::dw::DataStore* target, long before,
+                 rt::dw::Buffer targetBuffer);
+    int shareData(rt::dw::DataStore* secondary);
+    int shareData(DataWindow* secondary) { return shareData(secondary ? secondary->dataStore() : nullptr); }
+    int shareDataOff();
+
+    int setItem(long row, int col, const Value& value);
+    int setItem(long row, const QString& col, const Value& value);
+    Value getItem(long row, const QString& col, rt::dw::Buffer b = rt::dw::Buffer::Primary, bool original = false) const
+    {
+        return ds_->getItem(row, col, b, original);
+    }
+    Value getItem(long row, int col, rt::dw::Buffer b = rt::dw::Buffer::Primary, bool original = false) const
+    {
+        return ds_->getItem(row, col, b, original);
+    }
+    QString getItemString(long row, const QString& col, rt::dw::Buffer b = rt::dw::Buffer::Primary,
+                          bool original = false) const
+    {
+        return ds_->getItemString(row, col, b, original);
+    }
+    double getItemNumber(long row, const QString& col, rt::dw::Buffer b = rt::dw::Buffer::Primary,
+                         bool original = false) const
+    {
+        return ds_->getItemNumber(row, col, b, original);
+    }
+    Decimal getItemDecimal(long row, const QString& col, rt::dw::Buffer b = rt::dw::Buffer::Primary,
+                           bool original = false) const
+    {
+        return ds_->getItemDecimal(row, col, b, original);
+    }
+    QDateTime getItemDateTime(long row, const QString& col, rt::dw::Buffer b = rt::dw::Buffer::Primary,
+                              bool original = false) const
+    {
+        return ds_->getItemDateTime(row, col, b, original);
+    }
+    rt::dw::RowStatus getItemStatus(long row, int col, rt::dw::Buffer b = rt::dw::Buffer::Primary) const
+    {
+        return ds_->getItemStatus(row, col, b);
+    }
+    int setItemStatus(long row, int col, rt::dw::Buffer b, rt::dw::RowStatus s);
+
+    int selectRow(long row, bool select);
+    long getSelectedRow(long after) const { return ds_->getSelectedRow(after); }
+    bool isSelected(long row) const { return ds_->isSelected(row); }
+
+    rt::dw::DataStore* getChild(const QString& column) { return ds_->getChild(column); }
+    QString getValue(const QString& column, int index) const { return ds_->getValue(column, index); }
+
+    int setFilter(const QString& expression) { return ds_->setFilter(expression); }
+    int filter();
+    int setSort(const QString& criteria) { return ds_->setSort(criteria); }
+    int sort();
+    long find(const QString& expression, long startRow, long endRow) const { return ds_->find(expression, startRow, endRow); }
+    Value evaluate(const QString& expression, long row) const { return ds_->evaluate(expression, row); }
+    int groupCalc();
+
+    // The engine's Describe, with what only the control knows:
+    // DataWindow.FirstRowOnPage / LastRowOnPage (the rows in view) and
+    // DataWindow.VerticalScrollPosition / HorizontalScrollPosition.
+    QString describe(const QString& properties) const;
+    QString modify(const QString& text);
+    QString modify(const QString& text, rt::dw::ModifyPolicy policy);
+    QString modify(const QString& text, const rt::dw::ModifyFilter& allow);
+
+    int saveAs(const QString& fileName, rt::dw::SaveAsType type, bool headings = true) const
+    {
+        return ds_->saveAs(fileName, type, headings);
+    }
+    // Printing and the save dialog (datawindow_print.h). print: the pages
+    // with the DataWindow.Print.* settings on the printer or into the PDF
+    // file of DataWindow.Print.FileName; 1 or -1. saveAs(): the file dialog
+    // asks for a file and its type (text, CSV, Excel, HTML, PDF); 1, 0 when
+    // cancelled, -1 when the file could not be written.
+    int print(bool cancelDialog = true, bool showPrintDialog = false);
+    int saveAs();
+    long importString(const QString& text, long startRow = 1, long endRow = -1, int startCol = 1, int endCol = -1,
+                      int dwStartCol = 1, bool csv = false);
+
+    // Off: nothing is painted until it is switched on again.
+    int setRedraw(bool on);
+
+    // Current row and column ---------------------------------------------------------
+    long getRow() const { return ds_->getRow(); }
+    // Makes the row current (accepting the pending edit, with
+    // rowfocuschanging / rowfocuschanged). 1, or -1 (bad row, refused edit
+    // or veto).
+    int setRow(long row);
+    // The same, and brings the row into view.
+    int scrollToRow(long row);
+    int scrollNextRow();
+    int scrollPriorRow();
+    int scrollNextPage();
+    int scrollPriorPage();
+    int getColumn() const { return column_; }             // 0 when no column is current
+    QString getColumnName() const;                       // "" when none
+    int setColumn(int column);                           // an editable column; 1 or -1
+    int setColumn(const QString& column);
+    int setRowFocusIndicator(RowFocusIndicator indicator);
+    RowFocusIndicator rowFocusIndicator() const { return indicator_; }
+    // First and last row shown, 0 when there are none.
+    long firstRowOnPage() const;
+    long lastRowOnPage() const;
+
+    // The editor ------------------------------------------------------------------------
+    int acceptText();                     // 1, or -1 when the value was refused and the focus stays
+    QString getText() const;              // the editor's text ("" without an editor)
+    // Into the editor, as typed but without editchanged; 1, or -1 when the
+    // current cell has no editor.
+    int setEditText(const QString& text);
+    // Text of the control is its edit text (the platform's GetText/SetText).
+    QString text() const override { return getText(); }
+    void setText(const QString& text) override { setEditText(text); }
+    // Byte positions of the GBK text, from 1 (as the string functions).
+    int selectText(int start, int length);
+    QString selectedText() const;
+    int selectedStart() const;
+    int selectedLength() const;
+    bool canUndo() const;
+    int undo();
+    int cut();
+    int copy();
+    int paste();
+    int clear();                          // deletes the selection
+    int selectAll();
+
+    // "name<TAB>row" of the object under the pointer; "" over nothing.
+    QString getObjectAtPointer() const;
+
+    // Handles a key as if the operator pressed it (Tab, Enter, arrows ...).
+    int sendKey(int keyCode, int keyFlags = 0);
+
+    // Drag and drop -------------------------------------------------------------------
+    int drag(DragMode mode);
+    bool dragAuto() const { return dragAuto_; }
+    void setDragAuto(bool v) { dragAuto_ = v; }
+    QString dragIcon() const { return dragIcon_; }
+    void setDragIcon(const QString& v) { dragIcon_ = v; }
+
+    // Frame ----------------------------------------------------------------------------
+    bool titleBar() const { return titleBar_; }
+    void setTitleBar(bool v);
+    bool maxBox() const { return maxBox_; }
+    void setMaxBox(bool v);
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    bool isMaximized() const { return maximized_; }
+    void setMaximized(bool on);                   // fills the parent's area / back
+    bool vScrollBar() const { return vScroll_; }
+    void setVScrollBar(bool v);
+    bool hScrollBar() const { return hScroll_; }
+    void setHScrollBar(bool v);
+    bool liveScroll() const { return liveScroll_; }
+    void setLiveScroll(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
+
+    // Used by the view and the editors.
+    DwObjectRef* objectRef(const DwItem* item);
+    void viewMousePress(QMouseEvent* e);
+    void viewMouseRelease(QMouseEvent* e);
+    void viewMouseDouble(QMouseEvent* e);
+    void viewMouseMove(QMouseEvent* e);
+    bool handleKey(QKeyEvent* e, bool fromEditor);
+    void editorEdited();                  // the operator changed the editor's text
+    void editorPicked();                  // a drop-down pick or a check box / radio change: accept now
+    bool raiseDropdown();                 // false when the control is gone
+    // Row and object under a viewport position (drag and drop targets).
+    void pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref);
+
+protected:
+    bool keyPressed(QKeyEvent* event) override;
+    void focusGained() override;
+    void focusLost() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DwGridView;
+    void bindEngine();
+    void definitionChanged();
+    void dataChanged();
+    void syncRow();                       // rowfocuschanged for moves the engine made
+    bool moveTo(long row, int column, bool accept = true);
+    void ensureVisible(long row);
+    void refreshEditor();                 // builds, places or removes the editor
+    void placeEditor();
+    void destroyEditor();
+    bool canEdit(long row, int column) const;
+    int nextTabColumn(int column, int direction) const;
+    bool tabMove(int direction);
+    Args pointerArgs(const QPoint& viewportPos, long* row = nullptr, const DwItem** item = nullptr,
+                     DwObjectRef** ref = nullptr);
+    long rowAtPosition(const QPoint& viewportPos, BandKind* band, int* level, QPoint* inBand,
+                       bool* inHeader = nullptr) const;
+    bool toggleCheck(const DwItem& item, long row, const QPoint& inBand);
+    void applyCandidate(const QString& text);
+    QString editorData() const;
+    void restoreEditor();
+    void raiseRowChanged();
+    QString itemEditText() const;         // the current item as the editor shows it
+
+    rt::dw::DataStore* ds_;
+    std::unique_ptr<DwPainter> painter_;
+    QPointer<DwGridView> view_;
+    QWidget* titleWidget_ = nullptr;
+    QPointer<QWidget> overlay_;
+    DwEditor* editor_ = nullptr;
+    QHash<QString, DwObjectRef*> refs_;
+
+    int column_ = 0;
+    long lastRow_ = 0;
+    bool editModified_ = false;
+    bool accepting_ = false;
+    bool moving_ = false;
+    bool focusTracked_ = false;
+    bool syncPending_ = false;
+    bool redraw_ = true;
+    RowFocusIndicator indicator_ = RowFocusIndicator::Off;
+
+    // Check box and radio buttons hold their pending value here.
+    QString pendingCheck_;
+    bool hasPendingCheck_ = false;
+
+    // Pointer and mouse state.
+    QPoint lastPointer_{-1, -1};
+    int resizing_ = 0;                    // column being resized in a grid header
+    int resizeStartX_ = 0;
+    int resizeStartWidth_ = 0;
+    QString pressedButton_;
+    long pressedButtonRow_ = 0;
+
+    bool dragAuto_ = false;
+    QString dragIcon_;
+    bool titleBar_ = false;
+    QString title_;
+    bool maxBox_ = false;
+    bool maximized_ = false;
+    QRect normalGeometry_;
+    bool vScroll_ = true;
+    bool hScroll_ = true;
+    bool liveScroll_ = true;
+    int borderStyle_ = 5;
+};
+
+}  // namespace rt::ui

@@ -1,0 +1,303 @@
+// The editor of the DataWindow control's current cell.
+#include "runtime/ui/datawindow_p.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/strings.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace rt::ui {
+
+namespace {
+
+// Case and the byte limit of an edit column.
+class DwTextValidator : public QValidator {
+public:
+    DwTextValidator(int limit, int textCase, QObject* parent) : QValidator(parent), limit_(limit), case_(textCase) {}
+    State validate(QString& input, int&) const override
+    {
+        if (case_ == 1)
+            input = input.toUpper();
+        else if (case_ == 2)
+            input = input.toLower();
+        if (limit_ > 0 && gbkLength(input) > limit_)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int limit_;
+    int case_;
+};
+
+// Numbers of an edit mask: digits, one point, a sign.
+class DwNumberValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        bool point = false;
+        for (int i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (c.isDigit() || c == QLatin1Char(','))
+                continue;
+            if (c == QLatin1Char('.') && !point) {
+                point = true;
+                continue;
+            }
+            if (c == QLatin1Char('-') && i == 0)
+                continue;
+            return Invalid;
+        }
+        return Acceptable;
+    }
+};
+
+// The input mask of a string, date or time edit mask; "" for number masks.
+QString inputMaskOf(const QString& mask)
+{
+    const QString lower = mask.toLower();
+    const bool dateLike = lower.contains(QLatin1String("yy")) || lower.contains(QLatin1String("dd"))
+                          || lower.contains(QLatin1String("hh")) || lower.contains(QLatin1String("ss"));
+    const bool numeric = !dateLike && (mask.contains(QLatin1Char('0')) || mask.contains(QLatin1Char(','))
+                                       || mask.contains(QLatin1Char('.')));
+    if (numeric || mask.isEmpty())
+        return QString();
+    static const QString meta = QStringLiteral("AaNnXx90Dd#HhBb><!\\;[]{}");
+    QString out;
+    for (const QChar c : mask) {
+        const QChar l = c.toLower();
+        if (dateLike && (l == QLatin1Char('y') || l == QLatin1Char('m') || l == QLatin1Char('d')
+                         || l == QLatin1Char('h') || l == QLatin1Char('s')))
+            out += QLatin1Char('0');
+        else if (!dateLike && c == QLatin1Char('#'))
+            out += QLatin1Char('0');
+        else if (!dateLike && c == QLatin1Char('a'))
+            out += QLatin1Char('n');
+        else if (!dateLike && (c == QLatin1Char('x') || c == QLatin1Char('!') || c == QLatin1Char('^')))
+            out += QLatin1Char('x');
+        else if (meta.contains(c))
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
+    : QWidget(parent), owner_(owner), column_(item.name), style_(item.editStyle), item_(item)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setFont(item.font);
+    setAutoFillBackground(true);
+
+    if (style_ == QLatin1String("ddlb")) {
+        combo_ = new QComboBox(this);
+        combo_->setEditable(item.allowEdit);
+        combo_->setFont(item.font);
+        const rt::dw::Column* c = owner->dataStore()->column(item.column);
+        if (c)
+            for (const auto& e : c->codeTable)
+                combo_->addItem(e.display, e.data);
+        layout->addWidget(combo_);
+        line_ = combo_->lineEdit();
+        connect(combo_, &QComboBox::activated, this, [this](int index) { pickIndex(index); });
+        if (line_)
+            connect(line_, &QLineEdit::textEdited, this, [this] {
+                picked_ = false;
+                if (owner_)
+                    owner_->editorEdited();
+            });
+        return;
+    }
+
+    line_ = new QLineEdit(this);
+    line_->setFrame(false);
+    line_->setFont(item.font);
+    line_->setAlignment(item.alignment == 1 ? Qt::AlignRight : (item.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
+    layout->addWidget(line_);
+    if (item.password)
+        line_->setEchoMode(QLineEdit::Password);
+    if (item.displayOnly)
+        line_->setReadOnly(true);
+    if (style_ == QLatin1String("editmask")) {
+        const QString m = inputMaskOf(item.mask);
+        if (!m.isEmpty())
+            line_->setInputMask(m);
+        else if (!item.mask.isEmpty())
+            line_->setValidator(new DwNumberValidator(line_));
+    } else if (item.limit > 0 || item.textCase != 0) {
+        line_->setValidator(new DwTextValidator(item.limit, item.textCase, line_));
+    }
+    connect(line_, &QLineEdit::textEdited, this, [this] {
+        picked_ = false;
+        if (owner_)
+            owner_->editorEdited();
+    });
+
+    if (style_ == QLatin1String("dddw")) {
+        line_->setReadOnly(!item.allowEdit);
+        arrow_ = new QToolButton(this);
+        arrow_->setArrowType(Qt::DownArrow);
+        arrow_->setFocusPolicy(Qt::NoFocus);
+        arrow_->setFixedWidth(16);
+        layout->addWidget(arrow_);
+        connect(arrow_, &QToolButton::clicked, this, [this] { showDropdown(); });
+    }
+}
+
+DwEditor::~DwEditor()
+{
+    delete popup_;
+}
+
+QWidget* DwEditor::focusTarget() const
+{
+    if (combo_ && !combo_->isEditable())
+        return combo_;
+    return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(combo_);
+}
+
+QString DwEditor::text() const
+{
+    if (combo_ && !combo_->isEditable())
+        return combo_->currentText();
+    return line_ ? line_->text() : QString();
+}
+
+void DwEditor::setText(const QString& text)
+{
+    programmatic_ = true;
+    picked_ = false;
+    if (combo_) {
+        const int i = combo_->findText(text);
+        if (combo_->isEditable())
+            combo_->setEditText(text);
+        combo_->setCurrentIndex(i);
+        if (combo_->isEditable())
+            combo_->setEditText(text);
+    } else if (line_) {
+        line_->setText(text);
+    }
+    programmatic_ = false;
+}
+
+QString DwEditor::data() const
+{
+    const QString t = text();
+    if (picked_ && t == pickedDisplay_)
+        return pickedData_;
+    if (combo_ && !combo_->isEditable()) {
+        const int i = combo_->currentIndex();
+        return i >= 0 ? combo_->itemData(i).toString() : QString();
+    }
+    if (owner_ && (style_ == QLatin1String("dddw") || item_.hasCodeTable))
+        return owner_->painter()->dataForDisplay(item_, t);
+    return t;
+}
+
+void DwEditor::pickIndex(int index)
+{
+    if (!combo_ || index < 0)
+        return;
+    pickedDisplay_ = combo_->itemText(index);
+    pickedData_ = combo_->itemData(index).toString();
+    picked_ = true;
+    if (owner_)
+        owner_->editorPicked();
+}
+
+bool DwEditor::isDropped() const { return popup_ && popup_->isVisible(); }
+
+void DwEditor::showDropdown()
+{
+    if (combo_) {
+        if (owner_ && !owner_->raiseDropdown())
+            return;
+        combo_->showPopup();
+        return;
+    }
+    if (style_ != QLatin1String("dddw") || !owner_ || isDropped())
+        return;
+    QPointer<DwEditor> self(this);
+    if (!owner_->raiseDropdown() || !self)
+        return;
+    rt::dw::DataStore* child = owner_->dataStore()->getChild(column_);
+    if (!child)
+        return;
+    if (!popup_) {
+        popup_ = new QFrame(this, Qt::Popup);
+        popup_->setFrameStyle(QFrame::Box | QFrame::Plain);
+        auto* l = new QVBoxLayout(popup_);
+        l->setContentsMargins(1, 1, 1, 1);
+        childPainter_ = std::make_unique<DwPainter>(child);
+        popupView_ = new DwGridView(childPainter_.get(), nullptr, popup_);
+        popupView_->setFrameStyle(QFrame::NoFrame);
+        l->addWidget(popupView_);
+        popupView_->onPick = [this](long row) { pickChildRow(row); };
+    }
+    popupView_->syncLayout();
+    // Highlight the row of the present value.
+    const QString value = data();
+    long hover = 0;
+    const int dataCol = child->columnIndex(item_.dddwData);
+    for (long r = 1; r <= child->rowCount() && dataCol > 0; ++r)
+        if (child->getItemString(r, dataCol) == value) {
+            hover = r;
+            break;
+        }
+    popupView_->setHoverRow(hover > 0 ? hover : (child->rowCount() > 0 ? 1 : 0));
+    const int rowH = childPainter_->bandHeight(BandKind::Detail);
+    const int lines = item_.dddwLines > 0 ? item_.dddwLines : 8;
+    const long shown = std::min<long>(std::max<long>(child->rowCount(), 1), lines);
+    const int h = childPainter_->bandHeight(BandKind::Header) + int(shown) * rowH + 4
+                  + (childPainter_->contentWidth() > width() ? popupView_->horizontalScrollBar()->sizeHint().height() : 0);
+    const int w = std::max({width(), item_.dddwWidth, std::min(childPainter_->contentWidth() + 20, 600)});
+    popup_->resize(w, h);
+    popup_->move(mapToGlobal(QPoint(0, height())));
+    popup_->show();
+    popupView_->ensureRowVisible(popupView_->hoverRow());
+    popupView_->setFocus(Qt::PopupFocusReason);
+}
+
+void DwEditor::hideDropdown()
+{
+    if (combo_)
+        combo_->hidePopup();
+    if (popup_)
+        popup_->hide();
+}
+
+void DwEditor::pickChildRow(long row)
+{
+    if (!owner_)
+        return;
+    rt::dw::DataStore* child = owner_->dataStore()->getChild(column_);
+    if (!child || row < 1 || row > child->rowCount())
+        return;
+    pickedDisplay_ = child->getItemString(row, item_.dddwDisplay);
+    pickedData_ = child->getItemString(row, item_.dddwData);
+    child->setRow(row);
+    if (popup_)
+        popup_->hide();
+    programmatic_ = true;
+    line_->setText(pickedDisplay_);
+    programmatic_ = false;
+    picked_ = true;
+    if (line_)
+        line_->setFocus(Qt::PopupFocusReason);
+    owner_->editorPicked();
+}
+
+}  // namespace rt::ui

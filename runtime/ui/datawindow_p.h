@@ -1,0 +1,125 @@
+// Private parts of the DataWindow control: the scroll area that paints the
+// visible rows, and the editor placed over the current cell.
+#pragma once
+
+#include "runtime/ui/datawindow.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <functional>
+
+class QLineEdit;
+class QComboBox;
+class QToolButton;
+class QFrame;
+
+namespace rt::ui {
+
+// The scroll area of a DataWindow: header band on top and footer band at
+// the bottom stay in place, the body scrolls; columns left of the
+// horizontal split stay in place when the rest scrolls sideways. Used by
+// the control and, without one, as the list of a drop-down DataWindow.
+class DwGridView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    DwGridView(DwPainter* painter, DataWindow* owner, QWidget* parent = nullptr);
+
+    DwPainter* painter() const { return painter_; }
+    // The control is going: no more painting or events.
+    void detach() { painter_ = nullptr; owner_ = nullptr; hide(); }
+    // Re-reads the object and the rows when they changed; updates the
+    // scroll ranges. True when something changed.
+    bool syncLayout();
+    void setRedraw(bool on);
+    void setIndicator(RowFocusIndicator i) { indicator_ = i; viewport()->update(); }
+    void setTopMargin(int pixels);                 // room for the control's title bar
+
+    int headerHeight() const;
+    int footerHeight() const;
+    int bodyViewHeight() const;
+    int splitPixels() const;                      // frozen width; 0 without a split
+    // Body y of a viewport y (header excluded); -1 in the header or footer.
+    int bodyY(int viewportY) const;
+    // Viewport position of the top-left corner of a detail band of a row,
+    // and the x offset of an x in content coordinates.
+    int viewportYOfRow(long row) const;
+    int viewportX(int contentX) const;
+    void ensureRowVisible(long row);
+    long firstVisibleRow() const;
+    long lastVisibleRow() const;
+
+    // A drop-down list: a click or Enter picks the row under it.
+    std::function<void(long row)> onPick;
+    long hoverRow() const { return hoverRow_; }
+    void setHoverRow(long row);
+
+signals:
+    void scrolled();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    void updateScrollBars();
+    void paintPane(QPainter& p, int x0, int x1, int hOffset);
+    long rowAt(const QPoint& pos) const;
+
+    DwPainter* painter_;
+    QPointer<DataWindow> owner_;
+    bool redraw_ = true;
+    RowFocusIndicator indicator_ = RowFocusIndicator::Off;
+    long hoverRow_ = 0;
+    int topMargin_ = 0;
+};
+
+// The editor over the current cell: a line edit, a drop-down list of a
+// code table, or a drop-down DataWindow (a line with an arrow that opens
+// the child's grid).
+class DwEditor : public QWidget {
+    Q_OBJECT
+public:
+    DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent);
+    ~DwEditor() override;
+
+    const QString& columnName() const { return column_; }
+    QString style() const { return style_; }
+    QString text() const;
+    void setText(const QString& text);            // no editchanged
+    // The data value the text stands for (the row or entry picked from a
+    // list, else the text read through the display values).
+    QString data() const;
+    QLineEdit* lineEdit() const { return line_; } // nullptr for a list without typing
+    QWidget* focusTarget() const;
+    bool isDropped() const;
+    void showDropdown();
+    void hideDropdown();
+
+private:
+    void pickChildRow(long row);
+    void pickIndex(int index);
+
+    QPointer<DataWindow> owner_;
+    QString column_;
+    QString style_;
+    QLineEdit* line_ = nullptr;
+    QComboBox* combo_ = nullptr;
+    QToolButton* arrow_ = nullptr;
+    QFrame* popup_ = nullptr;
+    DwGridView* popupView_ = nullptr;
+    std::unique_ptr<DwPainter> childPainter_;
+    bool programmatic_ = false;
+    QString pickedDisplay_, pickedData_;
+    bool picked_ = false;
+    QString typeCase_;
+    DwItem item_;
+};
+
+}  // namespace rt::ui

@@ -1,0 +1,212 @@
+// DwPainter: the drawing half of the DataWindow control, kept apart from
+// the widget so that print and preview draw exactly what the screen shows.
+//
+// A DwPainter reads one DataStore (its DataWindow object and rows) and lays
+// the object out in pixels: the bands (header, group headers, detail,
+// group trailers, summary, footer), each object's rectangle within its band
+// (layout units through the Visual conversion, times the DataWindow's
+// zoom), fonts, colours, borders, display formats, code tables and the
+// display values of drop-down DataWindow columns. It draws one band of one
+// row at a time into any QPainter and answers which object lies at a point.
+//
+// Rules:
+//  - An object whose rectangle lies wholly outside its band (below the
+//    band's height, above its top, or right of nothing) is hidden: never
+//    drawn, never hit, never given the focus.
+//  - Properties may be conditional ("default<TAB>expression"): visible,
+//    color, background.color, background.mode, border, protect and text are
+//    evaluated for the row drawn.
+//  - Grid presentation: the header text "<column>_t" takes the x and width
+//    of its column, and grid lines separate the cells.
+//  - A band whose height is not given in the object takes the height its
+//    objects need (the header of a grid without a header height still shows
+//    its column titles).
+//
+// The body (what scrolls) is the sequence of group headers, detail rows,
+// group trailers and finally the summary; its lines are computed by
+// arithmetic when the object has no groups, so 100,000 rows cost nothing
+// until drawn. The painter re-reads the object whenever the datastore's
+// data version changes (Modify, rows, values); call sync() before use.
+#pragma once
+
+#include "runtime/dw/definition.h"
+#include "runtime/dw/expression.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QLine>
+#include <QPointer>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace rt::dw {
+class DataStore;
+}
+
+namespace rt::ui {
+
+enum class BandKind { Header, GroupHeader, Detail, GroupTrailer, Summary, Footer };
+
+// The band name as Describe writes it: "header", "header.1", "detail", ...
+QString bandName(BandKind kind, int level = 0);
+
+// One object of the DataWindow object, laid out.
+struct DwItem {
+    QString name;
+    rt::dw::ObjectKind kind = rt::dw::ObjectKind::Text;
+    int column = 0;                  // columns: the column number (1-based)
+    BandKind band = BandKind::Detail;
+    int level = 0;                   // group level of group bands
+    QRect rect;                      // pixels within the band
+    QLine line;                      // lines: pixels within the band
+    bool outside = false;            // placed outside its band: hidden
+
+    rt::dw::ConditionalValue visible, color, background, backgroundMode, border, protect, text;
+    QFont font;
+    int alignment = 0;               // 0 left, 1 right, 2 centre
+    QString format;                  // display format
+    int tabSequence = 0;
+
+    // Edit style of columns.
+    QString editStyle;               // edit, dddw, ddlb, checkbox, radiobuttons, editmask
+    bool password = false;
+    bool displayOnly = false;
+    bool allowEdit = true;           // dddw / ddlb: typing allowed
+    int limit = 0;                   // bytes, 0 unlimited
+    int textCase = 0;                // 0 any, 1 upper, 2 lower
+    QString checkOn, checkOff, checkText;
+    int radioColumns = 1;
+    QString mask;                    // editmask
+    QString dddwName, dddwDisplay, dddwData;
+    int dddwWidth = 0;               // pixels of the drop-down; 0 = the column's
+    int dddwLines = 0;               // rows shown by the drop-down; 0 = default
+    bool hasCodeTable = false;
+    bool multiline = false;
+
+    QString fileName;                // bitmaps
+    int penWidth = 1;
+    QColor penColor, brushColor;
+
+    // The item is a column the operator may enter (tab sequence above 0).
+    bool isEditColumn() const { return kind == rt::dw::ObjectKind::Column && tabSequence > 0 && !outside; }
+};
+
+// One line of the body: a band of a row.
+struct BandLine {
+    BandKind kind = BandKind::Detail;
+    int level = 0;
+    long row = 0;                    // the row (the first or last row of its group for group bands)
+    int top = 0;                     // pixels from the top of the body
+    int height = 0;
+};
+
+// What the painter draws besides the data.
+struct DwPaintOptions {
+    bool selection = true;           // selected rows highlighted
+    bool gridLines = true;           // grid presentation: lines between cells
+    int skipColumn = 0;              // a column not drawn in skipRow (the editor covers it)
+    long skipRow = 0;
+};
+
+class DwPainter {
+public:
+    explicit DwPainter(rt::dw::DataStore* ds);
+    ~DwPainter();
+
+    rt::dw::DataStore* dataStore() const { return ds_; }
+
+    // Re-reads the object when the datastore changed since the last call;
+    // true when it did. Every query below assumes a sync().
+    bool sync();
+    void invalidate() { version_ = 0; }
+
+    bool isGrid() const { return grid_; }
+    QString presentation() const { return presentation_; }
+    double zoom() const { return zoom_; }
+    QColor background() const { return background_; }
+
+    // Heights in pixels; 0 for a band the object does not have.
+    int bandHeight(BandKind kind, int level = 0) const;
+    int groupLevels() const { return int(groupHeaderHeights_.size()); }
+    // Width of everything the object draws, in pixels.
+    int contentWidth() const { return contentWidth_; }
+
+    // The body: group headers, detail rows, group trailers, summary.
+    int bodyHeight() const;
+    // The line at body position y (clamped into the body); a default line
+    // (row 0) when the body is empty.
+    BandLine lineAt(int y) const;
+    // Lines that intersect [y0, y1), in order.
+    void linesIn(int y0, int y1, std::vector<BandLine>* out) const;
+    // Top of the detail band of a row in the body; -1 when out of range.
+    int rowTop(long row) const;
+
+    const std::vector<DwItem>& items() const { return items_; }
+    const DwItem* item(const QString& name) const;       // case-insensitive
+    const DwItem* columnItem(int column) const;          // the column's item; nullptr when not shown
+    // Columns in tab order (tab sequence ascending, then column number).
+    const std::vector<int>& tabColumns() const { return tabColumns_; }
+
+    // Draws one band of one row with its top-left corner at `origin`.
+    void paintBand(QPainter& p, BandKind kind, int level, long row, const QPoint& origin,
+                   const DwPaintOptions& options = {}) const;
+    // The topmost object at `pos` (band coordinates); nullptr when none.
+    const DwItem* itemAt(BandKind kind, int level, long row, const QPoint& pos) const;
+
+    // Per-row state of an item.
+    bool isVisible(const DwItem& item, long row) const;
+    bool isProtected(const DwItem& item, long row) const;   // protect expression true, or read-only DataWindow
+    // What a column or computed field shows for a row (format, code table,
+    // drop-down display value, password mask); texts their text.
+    QString displayText(const DwItem& item, long row) const;
+    // The display value of a data value of a drop-down DataWindow column
+    // (the data itself when the child has no such row).
+    QString dddwDisplay(const DwItem& item, const QString& data) const;
+    // The data value for a display text of a dddw or code-table column;
+    // *found tells whether an entry matched.
+    QString dataForDisplay(const DwItem& item, const QString& display, bool* found = nullptr) const;
+
+    // Pixel helpers with the zoom applied.
+    int toPixelsX(int units) const;
+    int toPixelsY(int units) const;
+    int toUnitsX(int pixels) const;
+    int toUnitsY(int pixels) const;
+
+private:
+    void rebuild();
+    void buildLines() const;
+    void paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const;
+    QString conditional(const rt::dw::ConditionalValue& v, long row) const;
+
+    rt::dw::DataStore* ds_;
+    quint64 version_ = 0;
+    QString presentation_;
+    bool grid_ = false;
+    bool readOnly_ = false;
+    double zoom_ = 1.0;
+    QColor background_;
+    int header_ = 0, detail_ = 0, summary_ = 0, footer_ = 0;
+    std::vector<int> groupHeaderHeights_, groupTrailerHeights_;
+    int contentWidth_ = 0;
+    std::vector<DwItem> items_;
+    std::vector<int> tabColumns_;
+    QHash<QString, int> byName_;
+
+    // Body lines, only when the object has groups.
+    mutable std::vector<BandLine> lines_;
+    mutable quint64 linesVersion_ = 0;
+    mutable int bodyHeight_ = 0;
+
+    struct DddwCache {
+        QPointer<QObject> child;
+        quint64 version = 0;
+        QHash<QString, QString> display;   // data -> display
+    };
+    mutable QHash<QString, DddwCache> dddw_;
+};
+
+}  // namespace rt::ui

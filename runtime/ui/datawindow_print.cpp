@@ -1,0 +1,747 @@
+#include "runtime/ui/datawindow_print.h"
+
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_graph.h"
+#include "runtime/ui/datawindow_p.h"
+#include "runtime/ui/printjob.h"
+#include "runtime/ui/visual.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace rt::ui {
+
+namespace {
+
+constexpr int kDeviceDpi = 96;     // the painter's pixels per inch
+constexpr int kDeskGap = 16;       // pixels between sheets in the preview
+constexpr int kRulerSize = 20;
+
+int toInt(const QString& s, int fallback)
+{
+    bool ok = false;
+    const double v = s.trimmed().toDouble(&ok);
+    return ok ? int(std::lround(v)) : fallback;
+}
+
+// The current printer's paper, kept until the preview is laid out anew or
+// something is printed, so that pages cost no printer lookup each time.
+QPageLayout& cachedPrinterLayout()
+{
+    static QPageLayout layout;
+    return layout;
+}
+
+QPageLayout printerLayout()
+{
+    QPageLayout& cached = cachedPrinterLayout();
+    if (!cached.isValid()) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        applyCurrentPrinter(&printer);
+        cached = printer.pageLayout();
+        if (!cached.isValid())
+            cached = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    }
+    return cached;
+}
+
+void forgetPrinterLayout()
+{
+    cachedPrinterLayout() = QPageLayout();
+}
+
+QPageSize paperOf(int code, const QPageSize& fallback)
+{
+    switch (code) {
+    case 1: return QPageSize(QPageSize::Letter);
+    case 3: return QPageSize(QPageSize::Tabloid);
+    case 4: return QPageSize(QPageSize::Ledger);
+    case 5: return QPageSize(QPageSize::Legal);
+    case 7: return QPageSize(QPageSize::Executive);
+    case 8: return QPageSize(QPageSize::A3);
+    case 9: return QPageSize(QPageSize::A4);
+    case 11: return QPageSize(QPageSize::A5);
+    case 12: return QPageSize(QPageSize::B4);
+    case 13: return QPageSize(QPageSize::B5);
+    default: return fallback;
+    }
+}
+
+double unitsToPointsX(int units) { return unitsToPixelsX(std::max(0, units)) * 72.0 / kDeviceDpi; }
+double unitsToPointsY(int units) { return unitsToPixelsY(std::max(0, units)) * 72.0 / kDeviceDpi; }
+
+}  // namespace
+
+// Settings -----------------------------------------------------------------------------------
+
+DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
+{
+    DwPrintSettings s;
+    if (!ds.definition())
+        return s;
+    auto d = [&](const char* p) {
+        const QString v = ds.describe(QStringLiteral("datawindow.") + QLatin1String(p));
+        return v == QLatin1String("?") || v == QLatin1String("!") ? QString() : v;
+    };
+    s.paperSize = toInt(d("print.paper.size"), 0);
+    s.orientation = toInt(d("print.orientation"), 0);
+    s.marginTop = toInt(d("print.margin.top"), s.marginTop);
+    s.marginBottom = toInt(d("print.margin.bottom"), s.marginBottom);
+    s.marginLeft = toInt(d("print.margin.left"), s.marginLeft);
+    s.marginRight = toInt(d("print.margin.right"), s.marginRight);
+    s.copies = std::max(1, toInt(d("print.copies"), 1));
+    s.collate = rt::dw::isTrueText(d("print.collate")) || d("print.collate").isEmpty();
+    s.pageRange = d("print.page.range");
+    s.rangeInclude = toInt(d("print.page.rangeinclude"), 0);
+    s.fileName = d("print.filename");
+    s.documentName = d("print.documentname");
+    s.printer = d("printer");
+    s.color = toInt(d("print.color"), 0);
+    s.duplex = toInt(d("print.duplex"), 0);
+    s.prompt = rt::dw::isTrueText(d("print.prompt"));
+    s.preview = rt::dw::isTrueText(d("print.preview"));
+    s.rulers = rt::dw::isTrueText(d("print.preview.rulers"));
+    s.previewZoom = std::clamp(toInt(d("print.preview.zoom"), 100), 5, 1000);
+    return s;
+}
+
+bool parsePageRange(const QString& text, int pageCount, int include, QList<int>* pages)
+{
+    pages->clear();
+    QList<bool> chosen(std::max(0, pageCount) + 1, false);
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        for (int p = 1; p <= pageCount; ++p)
+            chosen[p] = true;
+    } else {
+        static const QRegularExpression part(QStringLiteral("^\\s*(\\d+)\\s*(?:-\\s*(\\d+)\\s*)?$"));
+        for (const QString& piece : t.split(QLatin1Char(','))) {
+            const auto m = part.match(piece);
+            if (!m.hasMatch())
+                return false;
+            const long from = m.captured(1).toLong();
+            const long to = m.captured(2).isEmpty() ? from : m.captured(2).toLong();
+            if (from < 1 || to < from)
+                return false;
+            for (long p = from; p <= std::min<long>(to, pageCount); ++p)
+                chosen[int(p)] = true;
+        }
+    }
+    for (int p = 1; p <= pageCount; ++p) {
+        if (!chosen[p])
+            continue;
+        if ((include == 1 && p % 2 != 0) || (include == 2 && p % 2 == 0))
+            continue;
+        pages->append(p);
+    }
+    return true;
+}
+
+QPageLayout dataWindowPageLayout(const DwPrintSettings& s)
+{
+    const QPageLayout base = printerLayout();
+    const QPageSize size = paperOf(s.paperSize, base.pageSize());
+    QPageLayout::Orientation orientation = base.orientation();
+    if (s.orientation == 1)
+        orientation = QPageLayout::Landscape;
+    else if (s.orientation == 2)
+        orientation = QPageLayout::Portrait;
+    const QSizeF paper = orientation == QPageLayout::Landscape ? size.size(QPageSize::Point).transposed()
+                                                               : size.size(QPageSize::Point);
+    // Margins leave at least an inch of paper each way.
+    const double maxX = std::max(0.0, (paper.width() - 72) / 2);
+    const double maxY = std::max(0.0, (paper.height() - 72) / 2);
+    const QMarginsF margins(std::min(unitsToPointsX(s.marginLeft), maxX), std::min(unitsToPointsY(s.marginTop), maxY),
+                            std::min(unitsToPointsX(s.marginRight), maxX),
+                            std::min(unitsToPointsY(s.marginBottom), maxY));
+    return QPageLayout(size, orientation, margins, QPageLayout::Point);
+}
+
+// DwPageLayout -------------------------------------------------------------------------------
+
+DwPageLayout::DwPageLayout(rt::dw::DataStore* ds, DwPainter* painter) : ds_(ds), painter_(painter) {}
+DwPageLayout::~DwPageLayout() = default;
+
+void DwPageLayout::invalidate()
+{
+    valid_ = false;
+}
+
+QPageLayout DwPageLayout::pageLayout() const
+{
+    layout();
+    return pageLayout_;
+}
+
+QSize DwPageLayout::paperPixels() const
+{
+    layout();
+    return pageLayout_.fullRectPixels(kDeviceDpi).size();
+}
+
+QRect DwPageLayout::printablePixels() const
+{
+    layout();
+    return pageLayout_.paintRectPixels(kDeviceDpi);
+}
+
+int DwPageLayout::pages() const
+{
+    layout();
+    return std::max<int>(1, int(pages_.size()));
+}
+
+void DwPageLayout::layout() const
+{
+    const quint64 v = ds_ && ds_->definition() ? ds_->dataVersion() : 0;
+    if ((valid_ && v == version_) || laying_)
+        return;
+    laying_ = true;
+    valid_ = true;
+    version_ = v;
+    lines_.clear();
+    pages_.clear();
+    const DwPrintSettings settings = ds_ ? DwPrintSettings::read(*ds_) : DwPrintSettings();
+    pageLayout_ = dataWindowPageLayout(settings);
+    if (!ds_ || !ds_->definition()) {
+        laying_ = false;
+        return;
+    }
+    painter_->sync();
+    headerHeight_ = painter_->bandHeight(BandKind::Header);
+    footerHeight_ = painter_->bandHeight(BandKind::Footer);
+    if (painter_->presentation() == QLatin1String("graph")) {
+        laying_ = false;
+        return;
+    }
+    const int available = std::max(1, pageLayout_.paintRectPixels(kDeviceDpi).height() - headerHeight_ - footerHeight_);
+    const int body = painter_->bodyHeight();
+    if (body > 0)
+        painter_->linesIn(0, body, &lines_);
+
+    // Levels whose groups start on a new page.
+    std::vector<bool> newPage(size_t(painter_->groupLevels()) + 1, false);
+    const rt::dw::Definition* def = ds_->definition();
+    for (size_t g = 0; g < def->groups.size() && g + 1 < newPage.size(); ++g)
+        newPage[g + 1] = rt::dw::isTrueText(def->groups[g].props.value(QStringLiteral("newpage")));
+
+    Page page;
+    int used = 0;
+    auto close = [&] {
+        if (page.lineCount > 0)
+            pages_.push_back(page);
+    };
+    for (int i = 0; i < int(lines_.size()); ++i) {
+        const BandLine& l = lines_[size_t(i)];
+        const bool breakGroup = l.kind == BandKind::GroupHeader && l.level < int(newPage.size()) && newPage[size_t(l.level)];
+        if (page.lineCount > 0 && (used + l.height > available || breakGroup)) {
+            close();
+            page = Page();
+            used = 0;
+        }
+        if (page.lineCount == 0)
+            page.firstLine = i;
+        ++page.lineCount;
+        used += l.height;
+        if (l.kind == BandKind::Detail) {
+            if (page.firstRow == 0)
+                page.firstRow = l.row;
+            page.lastRow = l.row;
+        }
+    }
+    close();
+    laying_ = false;
+}
+
+long DwPageLayout::pageOf(long row) const
+{
+    layout();
+    if (pages_.empty())
+        return 1;
+    long page = 1;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const Page& p = pages_[i];
+        if (p.firstRow > 0 && p.firstRow <= row)
+            page = long(i) + 1;
+        else if (p.firstRow > row)
+            break;
+    }
+    return page;
+}
+
+std::pair<long, long> DwPageLayout::pageRange(long row) const
+{
+    const long page = pageOf(row);
+    if (pages_.empty() || page < 1 || page > long(pages_.size()))
+        return {1, ds_ ? ds_->rowCount() : 0};
+    const Page& p = pages_[size_t(page - 1)];
+    if (p.firstRow == 0)
+        return {row, row};
+    return {p.firstRow, p.lastRow};
+}
+
+void DwPageLayout::paintPage(QPainter& p, int page) const
+{
+    layout();
+    if (!ds_ || !ds_->definition())
+        return;
+    const QRect area = pageLayout_.paintRectPixels(kDeviceDpi);
+    p.save();
+    p.setClipRect(area);
+    if (painter_->presentation() == QLatin1String("graph")) {
+        DwGraphData data;
+        if (buildGraphData(*ds_, QString(), &data)) {
+            QGraphicsScene scene;
+            QChart* chart = buildDataWindowChart(data);
+            scene.addItem(chart);
+            chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(area.size())));
+            if (chart->layout())
+                chart->layout()->activate();
+            scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(area.size())));
+            scene.render(&p, QRectF(area), scene.sceneRect());
+        }
+        p.restore();
+        return;
+    }
+    const Page* pg = page >= 1 && page <= int(pages_.size()) ? &pages_[size_t(page - 1)] : nullptr;
+    const long first = pg && pg->firstRow > 0 ? pg->firstRow : std::min(1L, ds_->rowCount());
+    DwPaintOptions options;
+    options.selection = false;
+    int y = area.top();
+    if (headerHeight_ > 0)
+        painter_->paintBand(p, BandKind::Header, 0, first, QPoint(area.left(), y), options);
+    y += headerHeight_;
+    if (pg) {
+        for (int i = 0; i < pg->lineCount; ++i) {
+            const BandLine& l = lines_[size_t(pg->firstLine + i)];
+            painter_->paintBand(p, l.kind, l.level, l.row, QPoint(area.left(), y), options);
+            y += l.height;
+        }
+    }
+    if (footerHeight_ > 0)
+        painter_->paintBand(p, BandKind::Footer, 0, first, QPoint(area.left(), area.bottom() + 1 - footerHeight_), options);
+    p.restore();
+}
+
+// Preview --------------------------------------------------------------------------------------
+
+// A ruler in centimetres along the top or the left of the preview,
+// counting from the corner of the sheet at the top of the view.
+class DwRuler : public QWidget {
+public:
+    DwRuler(DwPreview* preview, Qt::Orientation orientation)
+        : QWidget(preview), preview_(preview), orientation_(orientation)
+    {
+        setAutoFillBackground(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(240, 240, 240));
+        p.setPen(QColor(96, 96, 96));
+        const bool horizontal = orientation_ == Qt::Horizontal;
+        const QRect sheet = preview_->sheetRect(preview_->currentPage());
+        const int start = horizontal ? sheet.left() - preview_->horizontalScrollBar()->value()
+                                     : sheet.top() - preview_->verticalScrollBar()->value();
+        // Rulers start at the viewport's edge.
+        const int offset = horizontal ? preview_->viewport()->x() - x() : preview_->viewport()->y() - y();
+        const double cm = kDeviceDpi / 2.54 * preview_->zoom() / 100.0;
+        const int length = horizontal ? width() : height();
+        QFont f = font();
+        f.setPixelSize(9);
+        p.setFont(f);
+        const int thick = horizontal ? height() : width();
+        p.drawLine(horizontal ? QLine(0, thick - 1, length, thick - 1) : QLine(thick - 1, 0, thick - 1, length));
+        const int firstMm = int(std::floor((-start - offset) / (cm / 10))) - 1;
+        for (int mm = std::max(0, firstMm);; ++mm) {
+            const int pos = offset + start + int(std::lround(mm * cm / 10));
+            if (pos > length)
+                break;
+            if (pos < 0)
+                continue;
+            const int tick = mm % 10 == 0 ? thick / 2 : (mm % 5 == 0 ? thick / 3 : thick / 5);
+            if (cm / 10 < 3 && mm % 5 != 0)
+                continue;
+            if (horizontal)
+                p.drawLine(pos, thick - 1 - tick, pos, thick - 1);
+            else
+                p.drawLine(thick - 1 - tick, pos, thick - 1, pos);
+            if (mm % 10 == 0 && mm > 0) {
+                const QString label = QString::number(mm / 10);
+                if (horizontal)
+                    p.drawText(QRect(pos + 2, 0, 30, thick / 2 + 2), Qt::AlignLeft | Qt::AlignTop, label);
+                else
+                    p.drawText(QRect(0, pos + 1, thick / 2 + 2, 12), Qt::AlignLeft | Qt::AlignTop, label);
+            }
+        }
+    }
+
+private:
+    DwPreview* preview_;
+    Qt::Orientation orientation_;
+};
+
+DwPreview::DwPreview(DwPageLayout* layout, QWidget* parent) : QAbstractScrollArea(parent), layout_(layout)
+{
+    setFrameShape(QFrame::NoFrame);
+    hRuler_ = new DwRuler(this, Qt::Horizontal);
+    vRuler_ = new DwRuler(this, Qt::Vertical);
+    hRuler_->hide();
+    vRuler_->hide();
+    viewport()->setAutoFillBackground(false);
+    // The corner between the rulers and any gap show the desk, not the rows.
+    setAutoFillBackground(true);
+    QPalette desk = palette();
+    desk.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(desk);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void DwPreview::setZoom(int percent)
+{
+    percent = std::clamp(percent, 5, 1000);
+    if (percent == zoom_)
+        return;
+    zoom_ = percent;
+    relayout();
+}
+
+void DwPreview::setRulers(bool on)
+{
+    if (on == rulers_)
+        return;
+    rulers_ = on;
+    setViewportMargins(on ? kRulerSize : 0, on ? kRulerSize : 0, 0, 0);
+    placeRulers();
+    relayout();
+}
+
+void DwPreview::placeRulers()
+{
+    const QRect vp = viewport()->geometry();
+    hRuler_->setGeometry(vp.left(), vp.top() - kRulerSize, vp.width(), kRulerSize);
+    vRuler_->setGeometry(vp.left() - kRulerSize, vp.top(), kRulerSize, vp.height());
+    hRuler_->setVisible(rulers_);
+    vRuler_->setVisible(rulers_);
+}
+
+void DwPreview::relayout()
+{
+    updateScrollBars();
+    viewport()->update();
+    hRuler_->update();
+    vRuler_->update();
+}
+
+QRect DwPreview::sheetRect(int page) const
+{
+    const QSize paper = layout_->paperPixels() * (zoom_ / 100.0);
+    const int contentWidth = std::max(viewport()->width(), paper.width() + 2 * kDeskGap);
+    return QRect((contentWidth - paper.width()) / 2, kDeskGap + (page - 1) * (paper.height() + kDeskGap), paper.width(),
+                 paper.height());
+}
+
+int DwPreview::currentPage() const
+{
+    const QSize paper = layout_->paperPixels() * (zoom_ / 100.0);
+    const int pitch = std::max(1, paper.height() + kDeskGap);
+    const int page = (verticalScrollBar()->value() + pitch / 2) / pitch + 1;
+    return std::clamp(page, 1, layout_->pages());
+}
+
+void DwPreview::updateScrollBars()
+{
+    const QSize paper = layout_->paperPixels() * (zoom_ / 100.0);
+    const int pages = layout_->pages();
+    const int contentHeight = kDeskGap + pages * (paper.height() + kDeskGap);
+    const int contentWidth = paper.width() + 2 * kDeskGap;
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setSingleStep(20);
+    horizontalScrollBar()->setRange(0, std::max(0, contentWidth - viewport()->width()));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    horizontalScrollBar()->setSingleStep(20);
+}
+
+void DwPreview::paintEvent(QPaintEvent* e)
+{
+    QPainter p(viewport());
+    p.fillRect(e->rect(), QColor(128, 128, 128));
+    const double scale = zoom_ / 100.0;
+    const int dx = horizontalScrollBar()->value();
+    const int dy = verticalScrollBar()->value();
+    const int pages = layout_->pages();
+    for (int page = 1; page <= pages; ++page) {
+        const QRect sheet = sheetRect(page).translated(-dx, -dy);
+        if (sheet.top() > viewport()->height())
+            break;
+        if (sheet.bottom() < 0)
+            continue;
+        p.fillRect(sheet.translated(3, 3), QColor(64, 64, 64));
+        p.fillRect(sheet, Qt::white);
+        p.save();
+        p.setClipRect(sheet);
+        p.translate(sheet.topLeft());
+        p.scale(scale, scale);
+        layout_->paintPage(p, page);
+        p.restore();
+    }
+}
+
+void DwPreview::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    placeRulers();
+    updateScrollBars();
+}
+
+void DwPreview::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    hRuler_->update();
+    vRuler_->update();
+}
+
+// DwPrintSupport ---------------------------------------------------------------------------------
+
+DwPrintSupport::DwPrintSupport(DataWindow* dw) : QObject(dw), dw_(dw), ds_(dw->dataStore())
+{
+    setObjectName(QStringLiteral("rt_dw_print"));
+    painter_ = std::make_unique<DwPainter>(ds_);
+    layout_ = std::make_unique<DwPageLayout>(ds_, painter_.get());
+    ds_->setPageSource(layout_.get());
+    connect(ds_, &rt::dw::DataStore::changed, this, [this] {
+        if (scheduled_)
+            return;
+        scheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            scheduled_ = false;
+            sync();
+        });
+    });
+}
+
+DwPrintSupport::~DwPrintSupport()
+{
+    if (ds_ && ds_->pageSource() == layout_.get())
+        ds_->setPageSource(nullptr);
+    if (preview_ && dw_ && dw_->overlayWidget() == preview_)
+        showDataWindowOverlay(dw_, nullptr);
+    delete preview_;
+}
+
+DwPrintSupport* DwPrintSupport::of(const DataWindow* dw)
+{
+    return dw ? dw->findChild<DwPrintSupport*>(QStringLiteral("rt_dw_print"), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void DwPrintSupport::sync()
+{
+    if (!dw_ || !ds_)
+        return;
+    const DwPrintSettings s = DwPrintSettings::read(*ds_);
+    if (s.preview != previewOn_) {
+        // Into or out of the preview: the printer may have changed meanwhile.
+        previewOn_ = s.preview;
+        forgetPrinterLayout();
+        layout_->invalidate();
+        if (s.preview) {
+            if (!preview_)
+                preview_ = new DwPreview(layout_.get());
+            showDataWindowOverlay(dw_, preview_);
+        } else if (preview_) {
+            if (dw_->overlayWidget() == preview_)
+                showDataWindowOverlay(dw_, nullptr);
+            preview_->hide();
+            if (DwGraphPresenter* g = DwGraphPresenter::of(dw_))
+                g->refresh();
+        }
+    }
+    if (preview_ && previewOn_) {
+        preview_->setZoom(s.previewZoom);
+        preview_->setRulers(s.rulers);
+        preview_->relayout();
+    }
+}
+
+QString DwPrintSupport::printerName() const
+{
+    if (!ds_)
+        return currentPrinterName();
+    const QString own = DwPrintSettings::read(*ds_).printer;
+    return own.trimmed().isEmpty() ? currentPrinterName() : own;
+}
+
+int DwPrintSupport::fail(const QString& message)
+{
+    error_ = message;
+    return -1;
+}
+
+int DwPrintSupport::print(bool showPrintDialog)
+{
+    error_.clear();
+    if (!ds_ || !ds_->definition())
+        return fail(QStringLiteral("the DataWindow has no DataWindow object"));
+    const DwPrintSettings s = DwPrintSettings::read(*ds_);
+    forgetPrinterLayout();
+    layout_->invalidate();
+
+    QPrinter printer(QPrinter::ScreenResolution);
+    applyCurrentPrinter(&printer);
+    const QString file = !s.fileName.trimmed().isEmpty() ? s.fileName : printToFile();
+    if (!file.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    } else {
+        const QString name = s.printer.trimmed().isEmpty() ? currentPrinterName() : s.printer.trimmed();
+        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+            return fail(name.isEmpty() ? QStringLiteral("there is no printer to print on")
+                                       : QStringLiteral("there is no printer named %1").arg(name));
+        printer.setPrinterName(name);
+        if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid())
+            return fail(QStringLiteral("the printer %1 cannot be used").arg(name));
+    }
+    printer.setResolution(kDeviceDpi);
+    printer.setPageLayout(layout_->pageLayout());
+    printer.setFullPage(true);
+    QString doc = s.documentName;
+    if (doc.trimmed().isEmpty())
+        doc = dw_ && !dw_->title().isEmpty() ? dw_->title() : ds_->dataObject();
+    printer.setDocName(doc);
+    printer.setColorMode(s.color == 2 ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setDuplex(s.duplex == 2 ? QPrinter::DuplexLongSide
+                                    : (s.duplex == 3 ? QPrinter::DuplexShortSide : QPrinter::DuplexNone));
+
+    const int pageCount = layout_->pages();
+    QList<int> pages;
+    if (!parsePageRange(s.pageRange, pageCount, s.rangeInclude, &pages))
+        return fail(QStringLiteral("the page range \"%1\" is not a list of pages such as 3,5,12-16").arg(s.pageRange));
+    int copies = s.copies;
+    bool collate = s.collate;
+    if (showPrintDialog || s.prompt) {
+        printer.setFromTo(1, pageCount);
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        QPrintDialog dialog(&printer, dw_ ? dw_->widget() : nullptr);
+        dialog.setMinMax(1, pageCount);
+        if (dialog.exec() != QDialog::Accepted)
+            return fail(QStringLiteral("printing was cancelled"));
+        if (printer.printRange() == QPrinter::PageRange)
+            parsePageRange(QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage()), pageCount,
+                           s.rangeInclude, &pages);
+        copies = std::max(1, printer.copyCount());
+        collate = printer.collateCopies();
+    }
+    if (pages.isEmpty())
+        return fail(QStringLiteral("no page of the DataWindow lies in the page range \"%1\"").arg(s.pageRange));
+
+    // Copies: the printer's own when it can make them, else page by page.
+    QList<int> sequence;
+    if (copies > 1 && printer.outputFormat() == QPrinter::NativeFormat && printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        sequence = pages;
+    } else if (collate) {
+        for (int c = 0; c < copies; ++c)
+            sequence += pages;
+    } else {
+        for (int page : pages)
+            for (int c = 0; c < copies; ++c)
+                sequence.append(page);
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(file.isEmpty() ? QStringLiteral("the printer refused the job")
+                                   : QStringLiteral("cannot write the file %1").arg(file));
+    // The painter's pixels are the layout's: 96 per inch.
+    const double scale = double(printer.resolution()) / kDeviceDpi;
+    if (std::abs(scale - 1.0) > 1e-6)
+        painter.scale(scale, scale);
+    for (int i = 0; i < sequence.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return fail(QStringLiteral("the printer refused page %1").arg(sequence[i]));
+        }
+        layout_->paintPage(painter, sequence[i]);
+    }
+    if (!painter.end())
+        return fail(QStringLiteral("the pages could not be sent"));
+    return 1;
+}
+
+// The control's print functions ---------------------------------------------------------------
+
+int DataWindow::print(bool cancelDialog, bool showPrintDialog)
+{
+    Q_UNUSED(cancelDialog);   // printing is quick: there is no cancel dialog to show
+    if (acceptText() < 0)
+        return -1;
+    DwPrintSupport* support = DwPrintSupport::of(this);
+    return support ? support->print(showPrintDialog) : -1;
+}
+
+int DataWindow::saveAs()
+{
+    if (acceptText() < 0)
+        return -1;
+    const QStringList filters = {
+        QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Excel 文件 (*.xls)"),
+        QStringLiteral("HTML 文件 (*.htm *.html)"), QStringLiteral("PDF 文件 (*.pdf)"),
+    };
+    QFileDialog dialog(widget(), QStringLiteral("另存为"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return 0;
+    QString file = dialog.selectedFiles().constFirst();
+    const int kind = int(filters.indexOf(dialog.selectedNameFilter()));
+    static const char* const suffixes[] = {"txt", "csv", "xls", "htm", "pdf"};
+    if (kind >= 0 && QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + QLatin1String(suffixes[kind]);
+    if (kind == 4) {
+        DwPrintSupport* support = DwPrintSupport::of(this);
+        if (!support)
+            return -1;
+        const QString before = ds_->describe(QStringLiteral("datawindow.print.filename"));
+        const QString copiesBefore = ds_->describe(QStringLiteral("datawindow.print.copies"));
+        const QString rangeBefore = ds_->describe(QStringLiteral("datawindow.print.page.range"));
+        // One copy of every page into the file, then the settings as they were.
+        auto quoted = [](QString v) {
+            if (v == QLatin1String("?") || v == QLatin1String("!"))
+                v.clear();
+            v.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('\''), QStringLiteral("~'"));
+            return QLatin1Char('\'') + v + QLatin1Char('\'');
+        };
+        ds_->modify(QStringLiteral("datawindow.print.filename=%1 datawindow.print.copies=1 datawindow.print.page.range=''")
+                        .arg(quoted(file)));
+        const int r = support->print(false);
+        ds_->modify(QStringLiteral("datawindow.print.filename=%1 datawindow.print.copies=%2 datawindow.print.page.range=%3")
+                        .arg(quoted(before), quoted(copiesBefore), quoted(rangeBefore)));
+        return r;
+    }
+    static const rt::dw::SaveAsType types[] = {rt::dw::SaveAsType::Text, rt::dw::SaveAsType::Csv,
+                                               rt::dw::SaveAsType::Excel, rt::dw::SaveAsType::Html};
+    return saveAs(file, kind >= 0 && kind < 4 ? types[kind] : rt::dw::SaveAsType::Text, true);
+}
+
+}  // namespace rt::ui

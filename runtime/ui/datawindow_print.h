@@ -1,0 +1,190 @@
+// Printing and print preview of the DataWindow control.
+//
+// Pages. Every page is the paper of DataWindow.Print.Paper.Size (0: the
+// current printer's; 1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 12 B4, 13 B5) in
+// DataWindow.Print.Orientation (1 landscape, 2 portrait, anything else the
+// printer's), less the margins DataWindow.Print.Margin.Top/Bottom/Left/Right
+// (layout units). It shows the header band at the top, then as many lines
+// of the body (group headers, detail rows, group trailers, the summary) as
+// fit, and the footer band at the bottom; a group whose "newpage" is yes
+// starts each of its groups on a new page; a line taller than the page
+// stands alone, cut. Everything is drawn by the control's DwPainter at the
+// DataWindow's zoom, so the pages look like the screen. A graph
+// presentation prints its chart on one page.
+//
+// The page layout is the engine's page source (DataStore::setPageSource):
+// page(), pagecount() and "for page" aggregates, so also
+// Describe("Evaluate('page()', 12)"), answer the pages printed.
+//
+// Printing (DataWindow::print) reads at print time: Print.Copies and
+// Print.Collate, Print.Page.Range ("3,5,12-16"; "" all pages) with
+// Print.Page.RangeInclude (0 all, 1 the even, 2 the odd pages of the
+// range), Print.FileName (the pages go into that file as PDF instead of to
+// the printer; so does rt::ui::setPrintToFile() for all printing),
+// Print.DocumentName, Print.Color (2 monochrome), Print.Duplex (1 simplex,
+// 2 long edge, 3 short edge), Print.Prompt (the print dialog first) and
+// DataWindow.Printer (a printer of its own; "" the current one). Copies into
+// a file or on a printer that cannot copy are repeated page by page
+// (collated 1 2 3 1 2 3, else 1 1 2 2 3 3).
+//
+// Print preview: DataWindow.Print.Preview = yes shows the pages in place of
+// the rows, at DataWindow.Print.Preview.Zoom percent, with rulers in
+// centimetres along the top and the left when DataWindow.Print.Preview.Rulers
+// = yes. Setting the preview off and on again lays the pages out anew (for
+// a printer chosen in between).
+#pragma once
+
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/datawindow_paint.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QObject>
+#include <QPageLayout>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace rt::ui {
+
+class DataWindow;
+
+// The DataWindow.Print.* settings of a datastore.
+struct DwPrintSettings {
+    int paperSize = 0;
+    int orientation = 0;
+    int marginTop = 96, marginBottom = 96, marginLeft = 110, marginRight = 110;   // layout units
+    int copies = 1;
+    bool collate = true;
+    QString pageRange;
+    int rangeInclude = 0;
+    QString fileName;
+    QString documentName;
+    QString printer;
+    int color = 0;
+    int duplex = 0;
+    bool prompt = false;
+    bool preview = false;
+    bool rulers = false;
+    int previewZoom = 100;
+
+    static DwPrintSettings read(const rt::dw::DataStore& ds);
+};
+
+// The pages of "3,5,12-16" (blanks allowed) that exist among 1..pageCount,
+// ascending and once each, then narrowed by the include code (1 even,
+// 2 odd). "" gives every page. False for text that is not such a list.
+bool parsePageRange(const QString& text, int pageCount, int include, QList<int>* pages);
+
+// The paper layout for the settings on top of the current printer's.
+QPageLayout dataWindowPageLayout(const DwPrintSettings& settings);
+
+// The pages of one datastore, laid out with a DwPainter on it. Pixels are
+// device-independent (96 per inch), the unit the painter draws in.
+class DwPageLayout : public rt::dw::PageSource {
+public:
+    DwPageLayout(rt::dw::DataStore* ds, DwPainter* painter);
+    ~DwPageLayout() override;
+
+    // Lays out again at the next use (paper or printer changed).
+    void invalidate();
+    QPageLayout pageLayout() const;
+    QSize paperPixels() const;       // the whole sheet
+    QRect printablePixels() const;   // within the margins, from the sheet's corner
+
+    int pages() const;
+    // Draws page `page` (from 1) with the sheet's top-left corner at (0, 0).
+    void paintPage(QPainter& p, int page) const;
+
+    // PageSource
+    std::pair<long, long> pageRange(long row) const override;
+    long pageOf(long row) const override;
+    long pageCount() const override { return pages(); }
+
+private:
+    struct Page {
+        int firstLine = 0;   // index into lines_
+        int lineCount = 0;
+        long firstRow = 0, lastRow = 0;
+    };
+    void layout() const;
+
+    rt::dw::DataStore* ds_;
+    DwPainter* painter_;
+    mutable quint64 version_ = 0;
+    mutable bool valid_ = false;
+    mutable QPageLayout pageLayout_;
+    mutable int headerHeight_ = 0, footerHeight_ = 0;
+    mutable std::vector<BandLine> lines_;
+    mutable std::vector<Page> pages_;
+    mutable bool laying_ = false;
+};
+
+// The preview widget: the pages one below the other on a grey desk.
+class DwPreview : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    DwPreview(DwPageLayout* layout, QWidget* parent = nullptr);
+    void setZoom(int percent);
+    int zoom() const { return zoom_; }
+    void setRulers(bool on);
+    bool rulers() const { return rulers_; }
+    void relayout();
+    // The page whose sheet is at the top of the view.
+    int currentPage() const;
+    // Sheet rectangle of a page in content pixels (zoom applied).
+    QRect sheetRect(int page) const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class DwRuler;
+    void updateScrollBars();
+    void placeRulers();
+
+    DwPageLayout* layout_;
+    int zoom_ = 100;
+    bool rulers_ = false;
+    QWidget* hRuler_ = nullptr;
+    QWidget* vRuler_ = nullptr;
+};
+
+// Printing and preview of one DataWindow control; attached to every
+// DataWindow at construction (the control's print() and saveAs() dialog
+// live here).
+class DwPrintSupport : public QObject {
+    Q_OBJECT
+public:
+    explicit DwPrintSupport(DataWindow* dw);
+    ~DwPrintSupport() override;
+    static DwPrintSupport* of(const DataWindow* dw);
+
+    DwPageLayout* pageLayout() { return layout_.get(); }
+    // Prints with the settings (see above); 1 or -1 (lastError() tells why).
+    int print(bool showPrintDialog = false);
+    QString lastError() const { return error_; }
+    bool isPreview() const { return preview_ != nullptr && preview_->isVisible(); }
+    DwPreview* preview() const { return preview_.data(); }
+    // The printer the DataWindow prints on: its own or the current one.
+    QString printerName() const;
+
+private:
+    void sync();
+    int fail(const QString& message);
+
+    QPointer<DataWindow> dw_;
+    QPointer<rt::dw::DataStore> ds_;
+    std::unique_ptr<DwPainter> painter_;
+    std::unique_ptr<DwPageLayout> layout_;
+    QPointer<DwPreview> preview_;
+    bool previewOn_ = false;
+    bool scheduled_ = false;
+    QString error_;
+};
+
+}  // namespace rt::ui

@@ -1,0 +1,223 @@
+// Text entry controls: single-line edit, multi-line edit, edit mask.
+//
+// Events, besides those of Control (getfocus, losefocus, keydown, mouse):
+//   editchanged   every change of the text the operator makes (each key,
+//                 cut, paste, undo); never for text set by code
+//   modified      the operator changed the text and then pressed Enter
+//                 (single-line controls), pressed Tab or left the control; it
+//                 fires only when the text differs from the text at the last
+//                 `modified` or the last setText(), and before losefocus
+//
+// Positions and lengths of SelectText and its friends count bytes of the
+// text in GBK, from 1, like the platform's string functions; Limit counts
+// GBK bytes too (a Chinese character is 2), 0 for no limit.
+#pragma once
+
+#include "runtime/ui/controls.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QValidator;
+
+namespace rt::ui {
+
+enum class TextCase { Any = 0, Upper = 1, Lower = 2 };
+
+// Selection helpers shared by the line-edit based controls (byte positions).
+int selectLineText(QLineEdit* edit, int start, int length);   // the length selected, in bytes
+QString selectedLineText(const QLineEdit* edit);
+int selectedLineStart(const QLineEdit* edit);                 // the caret when nothing is selected
+int selectedLineLength(const QLineEdit* edit);
+
+// SingleLineEdit: one line of text.
+class SingleLineEdit : public Control {
+    Q_OBJECT
+    Q_PROPERTY(bool Password READ password WRITE setPassword)
+    Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
+    Q_PROPERTY(int Limit READ limit WRITE setLimit)
+    Q_PROPERTY(int TextCase READ textCaseValue WRITE setTextCaseValue)
+    Q_PROPERTY(bool AutoHScroll READ autoHScroll WRITE setAutoHScroll)
+    Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
+public:
+    Q_INVOKABLE explicit SingleLineEdit(QObject* parent = nullptr);
+    QLineEdit* lineEdit() const;
+
+    QString text() const override;
+    void setText(const QString& text) override;   // no editchanged; the new text counts as unmodified
+
+    bool password() const { return password_; }
+    void setPassword(bool v);
+    bool displayOnly() const { return displayOnly_; }
+    void setDisplayOnly(bool v);
+    int limit() const { return limit_; }
+    void setLimit(int bytes);
+    TextCase textCase() const { return textCase_; }
+    void setTextCase(TextCase c);
+    int textCaseValue() const { return int(textCase_); }
+    void setTextCaseValue(int v) { setTextCase(TextCase(qBound(0, v, 2))); }
+    bool autoHScroll() const { return autoHScroll_; }
+    void setAutoHScroll(bool v) { autoHScroll_ = v; }
+    int alignment() const { return alignment_; }
+    void setAlignment(int code);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
+
+    int selectText(int start, int length);
+    QString selectedText() const;
+    int selectedStart() const;
+    int selectedLength() const;
+    int position() const { return selectedStart(); }
+    int replaceText(const QString& text);   // replaces the selection; the bytes inserted
+    int cut();
+    int copy();
+    int paste();
+    int clear();                            // deletes the selection
+    int undo();
+    bool canUndo() const;
+
+protected:
+    // What `modified` compares: the text as the operator sees it.
+    virtual QString committedText() const;
+    // Checks and adapts what the operator typed (case, limit); Invalid
+    // refuses the keystroke.
+    virtual int validateInput(QString& input, int& position) const;
+    void markUnmodified();                  // the current text becomes the reference
+    void commit();                          // raises `modified` when the text changed
+    bool keyPressed(QKeyEvent* event) override;
+    void focusLost() override;
+
+private:
+    friend class EditValidator;
+    QValidator* validator_ = nullptr;
+    QString reference_;
+    bool password_ = false;
+    bool displayOnly_ = false;
+    int limit_ = 0;
+    TextCase textCase_ = TextCase::Any;
+    bool autoHScroll_ = true;
+    int alignment_ = 0;
+    int borderStyle_ = 5;
+};
+
+// MultiLineEdit: several lines; Enter starts a new line, so `modified` fires
+// on Tab or leaving the control. Text reads with "\r\n" line ends; "\r\n" and
+// "\n" are both accepted when set.
+class MultiLineEdit : public Control {
+    Q_OBJECT
+    Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
+    Q_PROPERTY(int Limit READ limit WRITE setLimit)
+    Q_PROPERTY(int TextCase READ textCaseValue WRITE setTextCaseValue)
+    Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
+    Q_PROPERTY(bool HScrollBar READ hScrollBar WRITE setHScrollBar)
+    Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
+public:
+    Q_INVOKABLE explicit MultiLineEdit(QObject* parent = nullptr);
+    QPlainTextEdit* textEdit() const;
+
+    QString text() const override;
+    void setText(const QString& text) override;
+
+    bool displayOnly() const { return displayOnly_; }
+    void setDisplayOnly(bool v);
+    int limit() const { return limit_; }
+    void setLimit(int bytes) { limit_ = qMax(0, bytes); }
+    TextCase textCase() const { return textCase_; }
+    void setTextCase(TextCase c) { textCase_ = c; }
+    int textCaseValue() const { return int(textCase_); }
+    void setTextCaseValue(int v) { setTextCase(TextCase(qBound(0, v, 2))); }
+    bool vScrollBar() const { return vScrollBar_; }
+    void setVScrollBar(bool v);
+    bool hScrollBar() const { return hScrollBar_; }
+    void setHScrollBar(bool v);
+    int alignment() const { return alignment_; }
+    void setAlignment(int code);
+
+    // Lines as the control shows them, long lines wrapped at its width.
+    int lineCount() const;
+    int selectText(int start, int length);
+    QString selectedText() const;
+    int replaceText(const QString& text);
+    int scrollToEnd();
+
+protected:
+    void focusLost() override;
+
+private:
+    void onTextChanged();
+    QString reference_;
+    QString previous_;
+    int previousCursor_ = 0;
+    bool programmatic_ = false;
+    bool displayOnly_ = false;
+    int limit_ = 0;
+    TextCase textCase_ = TextCase::Any;
+    bool vScrollBar_ = false;
+    bool hScrollBar_ = false;
+    int alignment_ = 0;
+};
+
+// RichTextEdit: a multi-line edit standing in for the rich-text control.
+class RichTextEdit : public MultiLineEdit {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit RichTextEdit(QObject* parent = nullptr) : MultiLineEdit(parent) {}
+};
+
+// EditMask: a single-line edit that takes its text through a mask.
+//
+// String masks: '#' a digit, '!' any character shown in upper case, '^' in
+// lower case, 'a' a letter or digit, 'x' any character; every other
+// character is shown as it stands ("####-##-##"). Text is what the field
+// shows, literals included, with unfilled places dropped at the end.
+// Number masks ("###,##0.00", "###0"): digits, a decimal point when the mask
+// has decimals, a minus sign when the mask has '-' or '('; at most as many
+// whole and decimal digits as the mask has places; shown formatted with the
+// mask except while the operator types. Date, datetime and time masks
+// ("yyyy-mm-dd", "yyyy/mm/dd", "yyyy-mm-dd hh:mm", "hh:mm:ss"): digits into
+// the places of the date parts.
+// A field with nothing entered shows nothing at all (no literals) while it
+// does not have the focus, and its data is null.
+class EditMask : public SingleLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Mask READ mask WRITE setMaskText)
+    Q_PROPERTY(int MaskDataType READ maskDataTypeValue WRITE setMaskDataTypeValue)
+public:
+    enum class MaskType { String = 0, Number = 1, Date = 2, DateTime = 3, Time = 4 };
+    Q_INVOKABLE explicit EditMask(QObject* parent = nullptr);
+
+    QString mask() const { return mask_; }
+    // Sets the mask; the kind follows from it (date parts: date, datetime or
+    // time; '0', ',' or '.' among '#': number; else string).
+    void setMaskText(const QString& mask);
+    void setMask(const QString& mask, MaskType type);
+    MaskType maskType() const { return type_; }
+    int maskDataTypeValue() const { return int(type_); }
+    void setMaskDataTypeValue(int v) { setMask(mask_, MaskType(qBound(0, v, 4))); }
+
+    QString text() const override;
+    void setText(const QString& text) override;
+
+    // The value: a String, a Decimal, a Date, a DateTime or a Time; null
+    // when nothing is entered or (dates) the entry is no valid date.
+    Value data() const;
+    int setData(const Value& value);   // 1; -1 when the value does not fit the mask kind
+
+protected:
+    QString committedText() const override;
+    int validateInput(QString& input, int& position) const override;
+    void focusGained() override;
+    void focusLost() override;
+
+private:
+    void applyMask();
+    bool isBlank() const;             // nothing entered
+    QString qtMask_;                  // the input mask of string and date kinds
+    QString mask_;
+    MaskType type_ = MaskType::String;
+    int wholeDigits_ = 0;
+    int decimals_ = 0;
+    bool allowSign_ = false;
+};
+
+}  // namespace rt::ui

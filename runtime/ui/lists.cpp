@@ -1,0 +1,621 @@
+#include "runtime/ui/lists.h"
+
+#include "runtime/strings.h"
+#include "runtime/ui/appearance.h"
+#include "runtime/ui/edits.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QValidator>
+
+namespace rt::ui {
+
+namespace {
+
+bool beginsWith(const QString& item, const QString& prefix)
+{
+    return item.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+int compareItems(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+// The GBK limit of an edit field.
+class LimitValidator : public QValidator {
+public:
+    LimitValidator(const int* limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override
+    {
+        return *limit_ > 0 && gbkLength(input) > *limit_ ? Invalid : Acceptable;
+    }
+
+private:
+    const int* limit_;
+};
+
+QIcon iconOf(const QList<QString>& pictures, int index)
+{
+    return index >= 1 && index <= pictures.size() ? pictureIcon(pictures[index - 1]) : QIcon();
+}
+
+}  // namespace
+
+// DropDownListBox ------------------------------------------------------------------
+
+DropDownListBox::DropDownListBox(QObject* parent) : Control(parent)
+{
+    auto* c = new QComboBox;
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(12);
+    setPeer(c, Qt::StrongFocus);
+    resize(480, 400);
+    connect(c, &QComboBox::activated, this, [this](int row) {
+        QPointer<DropDownListBox> self(this);
+        if (!raise(QStringLiteral("selectionchanged"), {Value::integer(qint16(row + 1))}))
+            return;
+        if (!allowEdit_ && self)
+            commit();
+    });
+}
+
+QComboBox* DropDownListBox::comboBox() const
+{
+    return qobject_cast<QComboBox*>(widget());
+}
+
+QLineEdit* DropDownListBox::lineEdit() const
+{
+    return comboBox() ? comboBox()->lineEdit() : nullptr;
+}
+
+QString DropDownListBox::text() const
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return {};
+    return allowEdit_ ? c->currentText() : (c->currentIndex() >= 0 ? c->currentText() : QString());
+}
+
+void DropDownListBox::setText(const QString& text)
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return;
+    if (allowEdit_) {
+        c->setEditText(text);
+    } else {
+        int row = -1;
+        for (int i = 0; i < c->count(); ++i) {
+            if (compareItems(c->itemText(i), text) == 0) {
+                row = i;
+                break;
+            }
+        }
+        c->setCurrentIndex(row);
+    }
+    reference_ = this->text();
+}
+
+void DropDownListBox::setAllowEdit(bool v)
+{
+    QComboBox* c = comboBox();
+    if (!c || v == allowEdit_)
+        return;
+    const QString t = text();
+    const int row = c->currentIndex();
+    allowEdit_ = v;
+    c->setEditable(v);
+    if (v) {
+        c->setCompleter(nullptr);   // completion is the owner's business (type-ahead)
+        c->lineEdit()->setValidator(new LimitValidator(&limit_, c->lineEdit()));
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { raise(QStringLiteral("editchanged")); });
+        c->setCurrentIndex(row);
+        c->setEditText(t);
+    }
+    reference_ = text();
+}
+
+void DropDownListBox::setSorted(bool v)
+{
+    sorted_ = v;
+}
+
+int DropDownListBox::sortedRow(const QString& item) const
+{
+    QComboBox* c = comboBox();
+    int row = c->count();
+    for (int i = 0; i < c->count(); ++i) {
+        if (compareItems(c->itemText(i), item) > 0) {
+            row = i;
+            break;
+        }
+    }
+    return row;
+}
+
+int DropDownListBox::insertAt(int row, const QString& item, int pictureIndex)
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return -1;
+    // Inserting into a list without a choice must not make one.
+    const bool none = c->currentIndex() < 0;
+    const QString edit = allowEdit_ ? c->currentText() : QString();
+    c->insertItem(row, iconOf(pictures_, pictureIndex), item);
+    if (none) {
+        c->setCurrentIndex(-1);
+        if (allowEdit_)
+            c->setEditText(edit);
+    }
+    return row + 1;
+}
+
+int DropDownListBox::addItem(const QString& item, int pictureIndex)
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return -1;
+    return insertAt(sorted_ ? sortedRow(item) : c->count(), item, pictureIndex);
+}
+
+int DropDownListBox::insertItem(const QString& item, int index, int pictureIndex)
+{
+    QComboBox* c = comboBox();
+    if (!c || index < 1)
+        return -1;
+    return insertAt(qMin(index - 1, c->count()), item, pictureIndex);
+}
+
+int DropDownListBox::deleteItem(int index)
+{
+    QComboBox* c = comboBox();
+    if (!c || index < 1 || index > c->count())
+        return -1;
+    const QString edit = allowEdit_ ? c->currentText() : QString();
+    const bool wasChosen = c->currentIndex() == index - 1;
+    c->removeItem(index - 1);
+    if (wasChosen || c->currentIndex() < 0) {
+        c->setCurrentIndex(-1);
+        if (allowEdit_)
+            c->setEditText(wasChosen ? QString() : edit);
+    }
+    return c->count();
+}
+
+int DropDownListBox::reset()
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return -1;
+    c->clear();
+    c->setCurrentIndex(-1);
+    if (allowEdit_)
+        c->setEditText(QString());
+    reference_ = text();
+    return 1;
+}
+
+int DropDownListBox::totalItems() const
+{
+    return comboBox() ? comboBox()->count() : 0;
+}
+
+QString DropDownListBox::itemText(int index) const
+{
+    QComboBox* c = comboBox();
+    return c && index >= 1 && index <= c->count() ? c->itemText(index - 1) : QString();
+}
+
+int DropDownListBox::selectedIndex() const
+{
+    return comboBox() ? comboBox()->currentIndex() + 1 : 0;
+}
+
+int DropDownListBox::selectItem(int index)
+{
+    QComboBox* c = comboBox();
+    if (!c || index < 0 || index > c->count())
+        return -1;
+    c->setCurrentIndex(index - 1);
+    if (index == 0 && allowEdit_)
+        c->setEditText(QString());
+    reference_ = text();
+    return index;
+}
+
+int DropDownListBox::selectItem(const QString& item, int startIndex)
+{
+    const int found = findItem(item, startIndex);
+    return found > 0 ? selectItem(found) : 0;
+}
+
+int DropDownListBox::findItem(const QString& item, int startIndex) const
+{
+    QComboBox* c = comboBox();
+    if (!c)
+        return -1;
+    for (int i = qMax(0, startIndex); i < c->count(); ++i) {
+        if (beginsWith(c->itemText(i), item))
+            return i + 1;
+    }
+    return -1;
+}
+
+int DropDownListBox::addPicture(const QString& name)
+{
+    pictures_.append(name);
+    return int(pictures_.size());
+}
+
+void DropDownListBox::deletePictures()
+{
+    pictures_.clear();
+}
+
+int DropDownListBox::selectText(int start, int length)
+{
+    return lineEdit() ? selectLineText(lineEdit(), start, length) : -1;
+}
+
+QString DropDownListBox::selectedText() const
+{
+    return selectedLineText(lineEdit());
+}
+
+int DropDownListBox::selectedStart() const
+{
+    return selectedLineStart(lineEdit());
+}
+
+int DropDownListBox::selectedLength() const
+{
+    return selectedLineLength(lineEdit());
+}
+
+void DropDownListBox::commit()
+{
+    const QString now = text();
+    if (now == reference_)
+        return;
+    reference_ = now;
+    raise(QStringLiteral("modified"));
+}
+
+bool DropDownListBox::keyPressed(QKeyEvent* event)
+{
+    if (allowEdit_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        commit();
+    return false;
+}
+
+void DropDownListBox::focusLost()
+{
+    QPointer<DropDownListBox> self(this);
+    if (allowEdit_)
+        commit();
+    if (self && rt::isValid(self))
+        Control::focusLost();
+}
+
+// ListBox --------------------------------------------------------------------------
+
+ListBox::ListBox(QObject* parent) : Control(parent)
+{
+    auto* l = new QListWidget;
+    setPeer(l, Qt::StrongFocus);
+    watchMouse(l->viewport());
+    resize(480, 360);
+    connect(l, &QListWidget::itemSelectionChanged, this, [this] {
+        if (programmatic_)
+            return;
+        QListWidget* l = listWidget();
+        raise(QStringLiteral("selectionchanged"), {Value::integer(qint16(l->currentRow() + 1))});
+    });
+    connect(l, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        raise(QStringLiteral("doubleclicked"), {Value::integer(qint16(listWidget()->row(item) + 1))});
+    });
+}
+
+QListWidget* ListBox::listWidget() const
+{
+    return qobject_cast<QListWidget*>(widget());
+}
+
+QString ListBox::text() const
+{
+    return selectedItem();
+}
+
+void ListBox::setMultiSelect(bool v)
+{
+    multiSelect_ = v;
+    if (QListWidget* l = listWidget())
+        l->setSelectionMode(v ? QAbstractItemView::MultiSelection
+                              : extendedSelect_ ? QAbstractItemView::ExtendedSelection
+                                                : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::setExtendedSelect(bool v)
+{
+    extendedSelect_ = v;
+    setMultiSelect(multiSelect_);
+}
+
+void ListBox::setVScrollBar(bool v)
+{
+    vScrollBar_ = v;
+    if (QListWidget* l = listWidget())
+        l->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+int ListBox::insertAt(int row, const QString& item, int pictureIndex)
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return -1;
+    programmatic_ = true;
+    l->insertItem(row, new QListWidgetItem(iconOf(pictures_, pictureIndex), item));
+    programmatic_ = false;
+    return row + 1;
+}
+
+int ListBox::addItem(const QString& item, int pictureIndex)
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return -1;
+    int row = l->count();
+    if (sorted_) {
+        for (int i = 0; i < l->count(); ++i) {
+            if (compareItems(l->item(i)->text(), item) > 0) {
+                row = i;
+                break;
+            }
+        }
+    }
+    return insertAt(row, item, pictureIndex);
+}
+
+int ListBox::insertItem(const QString& item, int index, int pictureIndex)
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 1)
+        return -1;
+    return insertAt(qMin(index - 1, l->count()), item, pictureIndex);
+}
+
+int ListBox::deleteItem(int index)
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 1 || index > l->count())
+        return -1;
+    programmatic_ = true;
+    delete l->takeItem(index - 1);
+    programmatic_ = false;
+    return l->count();
+}
+
+int ListBox::reset()
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return -1;
+    programmatic_ = true;
+    l->clear();
+    programmatic_ = false;
+    return 1;
+}
+
+int ListBox::totalItems() const
+{
+    return listWidget() ? listWidget()->count() : 0;
+}
+
+QString ListBox::itemText(int index) const
+{
+    QListWidget* l = listWidget();
+    return l && index >= 1 && index <= l->count() ? l->item(index - 1)->text() : QString();
+}
+
+int ListBox::selectedIndex() const
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return 0;
+    for (int i = 0; i < l->count(); ++i) {
+        if (l->item(i)->isSelected())
+            return i + 1;
+    }
+    return 0;
+}
+
+QString ListBox::selectedItem() const
+{
+    return itemText(selectedIndex());
+}
+
+int ListBox::totalSelected() const
+{
+    return listWidget() ? int(listWidget()->selectedItems().size()) : 0;
+}
+
+int ListBox::selectItem(int index)
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 0 || index > l->count())
+        return -1;
+    programmatic_ = true;
+    l->clearSelection();
+    if (index > 0) {
+        l->setCurrentRow(index - 1);
+        l->item(index - 1)->setSelected(true);
+    }
+    programmatic_ = false;
+    return index;
+}
+
+int ListBox::selectItem(const QString& item, int startIndex)
+{
+    const int found = findItem(item, startIndex);
+    return found > 0 ? selectItem(found) : 0;
+}
+
+int ListBox::findItem(const QString& item, int startIndex) const
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return -1;
+    for (int i = qMax(0, startIndex); i < l->count(); ++i) {
+        if (beginsWith(l->item(i)->text(), item))
+            return i + 1;
+    }
+    return -1;
+}
+
+int ListBox::state(int index) const
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 1 || index > l->count())
+        return -1;
+    return l->item(index - 1)->isSelected() ? 1 : 0;
+}
+
+int ListBox::setState(int index, bool selected)
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 1 || index > l->count())
+        return -1;
+    programmatic_ = true;
+    l->item(index - 1)->setSelected(selected);
+    programmatic_ = false;
+    return 1;
+}
+
+int ListBox::addPicture(const QString& name)
+{
+    pictures_.append(name);
+    return int(pictures_.size());
+}
+
+void ListBox::deletePictures()
+{
+    pictures_.clear();
+}
+
+int ListBox::setRedraw(bool redraw)
+{
+    if (QListWidget* l = listWidget())
+        l->setUpdatesEnabled(redraw);
+    return 1;
+}
+
+bool ListBox::dirList(const QString& spec, int fileType, StaticText* label)
+{
+    QString path = spec;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString folder = path;
+    QString pattern = QStringLiteral("*");
+    if (!path.endsWith(QLatin1Char('/'))) {
+        const QFileInfo info(path);
+        if (!info.isDir()) {
+            folder = info.path();
+            pattern = info.fileName();
+        }
+    }
+    const QDir dir(folder);
+    if (!dir.exists() || !dir.isReadable())
+        return false;
+    QDir::Filters filters = QDir::Files;
+    if (fileType & 2)
+        filters |= QDir::Hidden;
+    if (fileType & 16)
+        filters |= QDir::Dirs | QDir::NoDotAndDotDot;
+    const QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QFileInfoList entries = dir.entryInfoList(patterns, filters, QDir::Name | QDir::IgnoreCase);
+    reset();
+    for (const QFileInfo& e : entries)
+        addItem(e.isDir() ? QLatin1Char('[') + e.fileName() + QLatin1Char(']') : e.fileName());
+    if (label)
+        label->setText(dir.absolutePath());
+    return true;
+}
+
+// ListView ---------------------------------------------------------------------------
+
+ListView::ListView(QObject* parent) : Control(parent)
+{
+    auto* l = new QListWidget;
+    l->setViewMode(QListView::IconMode);
+    l->setMovement(QListView::Static);
+    l->setIconSize(QSize(pictureSize_, pictureSize_));
+    setPeer(l, Qt::StrongFocus);
+    watchMouse(l->viewport());
+    resize(480, 360);
+    connect(l, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        raise(QStringLiteral("clicked"), {Value::integer(qint16(listWidget()->row(item) + 1))});
+    });
+    connect(l, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        raise(QStringLiteral("doubleclicked"), {Value::integer(qint16(listWidget()->row(item) + 1))});
+    });
+}
+
+QListWidget* ListView::listWidget() const
+{
+    return qobject_cast<QListWidget*>(widget());
+}
+
+int ListView::addLargePicture(const QString& name)
+{
+    pictures_.append(name);
+    return int(pictures_.size());
+}
+
+void ListView::deleteLargePictures()
+{
+    pictures_.clear();
+}
+
+void ListView::setLargePictureSize(int pixels)
+{
+    pictureSize_ = qMax(8, pixels);
+    if (QListWidget* l = listWidget())
+        l->setIconSize(QSize(pictureSize_, pictureSize_));
+}
+
+int ListView::addItem(const QString& label, int pictureIndex)
+{
+    QListWidget* l = listWidget();
+    if (!l)
+        return -1;
+    QIcon icon;
+    if (pictureIndex >= 1 && pictureIndex <= pictures_.size())
+        icon = QIcon(picture(pictures_[pictureIndex - 1], pictureSize_));
+    l->addItem(new QListWidgetItem(icon, label));
+    return l->count();
+}
+
+int ListView::deleteItems()
+{
+    if (QListWidget* l = listWidget())
+        l->clear();
+    return 1;
+}
+
+int ListView::totalItems() const
+{
+    return listWidget() ? listWidget()->count() : 0;
+}
+
+QString ListView::itemLabel(int index) const
+{
+    QListWidget* l = listWidget();
+    return l && index >= 1 && index <= l->count() ? l->item(index - 1)->text() : QString();
+}
+
+}  // namespace rt::ui

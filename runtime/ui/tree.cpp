@@ -1,0 +1,481 @@
+#include "runtime/ui/tree.h"
+
+#include "runtime/ui/appearance.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace rt::ui {
+
+namespace {
+
+constexpr int kHandleRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TreeView::TreeView(QObject* parent) : Control(parent)
+{
+    auto* tw = new QTreeWidget;
+    tw->setHeaderHidden(true);
+    tw->setColumnCount(1);
+    tw->setSelectionMode(QAbstractItemView::SingleSelection);
+    tw->setIconSize(pictureSize_);
+    setPeer(tw, Qt::StrongFocus);
+    watchMouse(tw->viewport());
+    resize(640, 720);
+    connect(tw, &QTreeWidget::itemExpanded, this, &TreeView::onExpanded);
+    connect(tw, &QTreeWidget::itemCollapsed, this, &TreeView::onCollapsed);
+    connect(tw, &QTreeWidget::currentItemChanged, this, &TreeView::onCurrentChanged);
+}
+
+TreeView::~TreeView()
+{
+    if (QTreeWidget* tw = treeWidget())
+        tw->disconnect(this);
+}
+
+QTreeWidget* TreeView::treeWidget() const
+{
+    return qobject_cast<QTreeWidget*>(widget());
+}
+
+int TreeView::addPicture(const QString& name)
+{
+    pictures_.append(name);
+    return int(pictures_.size());
+}
+
+void TreeView::deletePictures()
+{
+    pictures_.clear();
+}
+
+void TreeView::setPictureWidth(int pixels)
+{
+    pictureSize_.setWidth(qMax(1, pixels));
+    if (QTreeWidget* tw = treeWidget())
+        tw->setIconSize(pictureSize_);
+}
+
+void TreeView::setPictureHeight(int pixels)
+{
+    pictureSize_.setHeight(qMax(1, pixels));
+    if (QTreeWidget* tw = treeWidget())
+        tw->setIconSize(pictureSize_);
+}
+
+void TreeView::setLinesAtRoot(bool v)
+{
+    linesAtRoot_ = v;
+    if (QTreeWidget* tw = treeWidget())
+        tw->setRootIsDecorated(v);
+}
+
+QTreeWidgetItem* TreeView::itemOf(qint64 handle) const
+{
+    return items_.value(handle, nullptr);
+}
+
+qint64 TreeView::handleOf(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, kHandleRole).toLongLong() : 0;
+}
+
+void TreeView::applyItem(QTreeWidgetItem* w, const TreeViewItem& item)
+{
+    const qint64 h = handleOf(w);
+    Extra& e = extras_[h];
+    e.data = item.data;
+    e.pictureIndex = item.pictureIndex;
+    e.selectedPictureIndex = item.selectedPictureIndex;
+    e.children = item.children;
+    w->setText(0, item.label);
+    QIcon icon;
+    const int size = qMax(pictureSize_.width(), pictureSize_.height());
+    if (item.pictureIndex >= 1 && item.pictureIndex <= pictures_.size())
+        icon.addPixmap(picture(pictures_[item.pictureIndex - 1], size), QIcon::Normal);
+    if (item.selectedPictureIndex >= 1 && item.selectedPictureIndex <= pictures_.size())
+        icon.addPixmap(picture(pictures_[item.selectedPictureIndex - 1], size), QIcon::Selected);
+    w->setIcon(0, icon);
+    w->setChildIndicatorPolicy(item.children ? QTreeWidgetItem::ShowIndicator
+                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    QFont f = w->font(0);
+    f.setBold(item.bold);
+    w->setFont(0, f);
+}
+
+int TreeView::sortedRow(QTreeWidgetItem* parent, const QString& label) const
+{
+    QTreeWidget* tw = treeWidget();
+    const int count = parent ? parent->childCount() : tw->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* c = parent ? parent->child(i) : tw->topLevelItem(i);
+        const int cmp = c->text(0).compare(label, Qt::CaseInsensitive);
+        if ((sortType_ == Ascending && cmp > 0) || (sortType_ == Descending && cmp < 0))
+            return i;
+    }
+    return count;
+}
+
+qint64 TreeView::insertAt(QTreeWidgetItem* parent, int row, const TreeViewItem& item)
+{
+    QTreeWidget* tw = treeWidget();
+    if (!tw)
+        return -1;
+    const qint64 h = nextHandle_++;
+    auto* w = new QTreeWidgetItem;
+    w->setData(0, kHandleRole, h);
+    items_.insert(h, w);
+    applyItem(w, item);
+    reverting_ = true;   // inserting is no selection change
+    if (parent)
+        parent->insertChild(row, w);
+    else
+        tw->insertTopLevelItem(row, w);
+    reverting_ = false;
+    return h;
+}
+
+qint64 TreeView::insertItemLast(qint64 parent, const TreeViewItem& item)
+{
+    QTreeWidgetItem* p = parent == 0 ? nullptr : itemOf(parent);
+    if (parent != 0 && !p)
+        return -1;
+    if (sortType_ != Unsorted)
+        return insertAt(p, sortedRow(p, item.label), item);
+    return insertAt(p, p ? p->childCount() : treeWidget()->topLevelItemCount(), item);
+}
+
+qint64 TreeView::insertItemFirst(qint64 parent, const TreeViewItem& item)
+{
+    QTreeWidgetItem* p = parent == 0 ? nullptr : itemOf(parent);
+    if (parent != 0 && !p)
+        return -1;
+    return insertAt(p, sortType_ != Unsorted ? sortedRow(p, item.label) : 0, item);
+}
+
+qint64 TreeView::insertItem(qint64 parent, qint64 after, const TreeViewItem& item)
+{
+    QTreeWidgetItem* p = parent == 0 ? nullptr : itemOf(parent);
+    QTreeWidgetItem* a = itemOf(after);
+    if ((parent != 0 && !p) || !a || a->parent() != p)
+        return -1;
+    const int row = p ? p->indexOfChild(a) : treeWidget()->indexOfTopLevelItem(a);
+    return insertAt(p, row + 1, item);
+}
+
+qint64 TreeView::insertItemLast(qint64 parent, const QString& label, int pictureIndex)
+{
+    TreeViewItem item;
+    item.label = label;
+    item.pictureIndex = pictureIndex;
+    item.selectedPictureIndex = pictureIndex;
+    return insertItemLast(parent, item);
+}
+
+void TreeView::forget(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        forget(item->child(i));
+    const qint64 h = handleOf(item);
+    items_.remove(h);
+    extras_.remove(h);
+}
+
+int TreeView::deleteItem(qint64 handle)
+{
+    QTreeWidget* tw = treeWidget();
+    if (!tw)
+        return -1;
+    reverting_ = true;   // the view moving its current item away is no operator choice
+    if (handle == 0) {
+        tw->clear();
+        items_.clear();
+        extras_.clear();
+    } else {
+        QTreeWidgetItem* item = itemOf(handle);
+        if (!item) {
+            reverting_ = false;
+            return -1;
+        }
+        forget(item);
+        delete item;
+    }
+    reverting_ = false;
+    current_ = handleOf(tw->currentItem());
+    return 1;
+}
+
+int TreeView::getItem(qint64 handle, TreeViewItem& item) const
+{
+    QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    const Extra e = extras_.value(handle);
+    item.itemHandle = handle;
+    item.label = w->text(0);
+    item.data = e.data;
+    item.pictureIndex = e.pictureIndex;
+    item.selectedPictureIndex = e.selectedPictureIndex;
+    item.children = e.children;
+    item.bold = w->font(0).bold();
+    item.expanded = w->isExpanded();
+    item.selected = handle == current_;
+    item.expandedOnce = e.populated;
+    item.level = itemLevel(handle);
+    return 1;
+}
+
+int TreeView::setItem(qint64 handle, const TreeViewItem& item)
+{
+    QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    applyItem(w, item);
+    return 1;
+}
+
+qint64 TreeView::findItem(int navigation, qint64 handle) const
+{
+    QTreeWidget* tw = treeWidget();
+    if (!tw)
+        return -1;
+    auto found = [this](const QTreeWidgetItem* w) { return w ? handleOf(w) : qint64(-1); };
+    if (navigation == RootTreeItem)
+        return found(tw->topLevelItem(0));
+    if (navigation == CurrentTreeItem)
+        return current_ > 0 && itemOf(current_) ? current_ : -1;
+    if (navigation == FirstVisibleTreeItem) {
+        QTreeWidgetItem* w = tw->itemAt(1, 1);
+        return found(w ? w : tw->topLevelItem(0));
+    }
+    if (navigation == DropHighlightTreeItem)
+        return -1;
+    QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    QTreeWidgetItem* p = w->parent();
+    const int row = p ? p->indexOfChild(w) : tw->indexOfTopLevelItem(w);
+    switch (navigation) {
+    case NextTreeItem: return found(p ? p->child(row + 1) : tw->topLevelItem(row + 1));
+    case PreviousTreeItem: return row > 0 ? found(p ? p->child(row - 1) : tw->topLevelItem(row - 1)) : -1;
+    case ParentTreeItem: return found(p);
+    case ChildTreeItem: return found(w->child(0));
+    case NextVisibleTreeItem: return found(tw->itemBelow(w));
+    case PreviousVisibleTreeItem: return found(tw->itemAbove(w));
+    default: return -1;
+    }
+}
+
+int TreeView::itemLevel(qint64 handle) const
+{
+    const QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    int level = 1;
+    for (const QTreeWidgetItem* p = w->parent(); p; p = p->parent())
+        ++level;
+    return level;
+}
+
+int TreeView::totalItems() const
+{
+    return int(items_.size());
+}
+
+int TreeView::expandItem(qint64 handle)
+{
+    QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    if (!w->isExpanded()) {
+        if (w->childCount() == 0 && !extras_.value(handle).children)
+            return -1;
+        QPointer<TreeView> self(this);
+        w->setExpanded(true);   // raises the events through onExpanded
+        if (!self || !rt::isValid(self))
+            return -1;
+        w = itemOf(handle);
+    }
+    return w && w->isExpanded() ? 1 : -1;
+}
+
+int TreeView::collapseItem(qint64 handle)
+{
+    QTreeWidgetItem* w = itemOf(handle);
+    if (!w)
+        return -1;
+    if (w->isExpanded()) {
+        QPointer<TreeView> self(this);
+        w->setExpanded(false);
+        if (!self || !rt::isValid(self))
+            return -1;
+        w = itemOf(handle);
+    }
+    return w && !w->isExpanded() ? 1 : -1;
+}
+
+int TreeView::expandAll(qint64 handle)
+{
+    if (expandItem(handle) != 1)
+        return -1;
+    QTreeWidgetItem* w = itemOf(handle);
+    QList<qint64> children;
+    for (int i = 0; w && i < w->childCount(); ++i)
+        children.append(handleOf(w->child(i)));
+    for (qint64 c : children) {
+        QTreeWidgetItem* cw = itemOf(c);
+        if (cw && (cw->childCount() > 0 || extras_.value(c).children))
+            expandAll(c);
+    }
+    return 1;
+}
+
+int TreeView::selectItem(qint64 handle)
+{
+    QTreeWidget* tw = treeWidget();
+    if (!tw)
+        return -1;
+    QTreeWidgetItem* w = handle == 0 ? nullptr : itemOf(handle);
+    if (handle != 0 && !w)
+        return -1;
+    if (handle == current_)
+        return 1;
+    QPointer<TreeView> self(this);
+    tw->setCurrentItem(w);   // raises the events through onCurrentChanged
+    if (!self || !rt::isValid(self))
+        return -1;
+    return current_ == handle ? 1 : -1;
+}
+
+void TreeView::sortChildren(QTreeWidgetItem* parent, int order, bool deep)
+{
+    if (order != Ascending && order != Descending)
+        return;
+    const Qt::SortOrder qt = order == Ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    parent->sortChildren(0, qt);
+    if (deep) {
+        for (int i = 0; i < parent->childCount(); ++i)
+            sortChildren(parent->child(i), order, true);
+    }
+}
+
+int TreeView::sortItems(qint64 handle, int order)
+{
+    QTreeWidget* tw = treeWidget();
+    QTreeWidgetItem* w = handle == 0 ? (tw ? tw->invisibleRootItem() : nullptr) : itemOf(handle);
+    if (!w)
+        return -1;
+    sortChildren(w, order, false);
+    return 1;
+}
+
+int TreeView::sortAll(qint64 handle, int order)
+{
+    QTreeWidget* tw = treeWidget();
+    QTreeWidgetItem* w = handle == 0 ? (tw ? tw->invisibleRootItem() : nullptr) : itemOf(handle);
+    if (!w)
+        return -1;
+    sortChildren(w, order, true);
+    return 1;
+}
+
+int TreeView::setRedraw(bool redraw)
+{
+    if (QTreeWidget* tw = treeWidget())
+        tw->setUpdatesEnabled(redraw);
+    return 1;
+}
+
+void TreeView::onExpanded(QTreeWidgetItem* item)
+{
+    if (reverting_)
+        return;
+    const qint64 h = handleOf(item);
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("itemexpanding"), {Value(h)}, &r))
+        return;
+    if (isVeto(r)) {
+        if (QTreeWidgetItem* w = itemOf(h)) {
+            reverting_ = true;
+            w->setExpanded(false);
+            reverting_ = false;
+        }
+        return;
+    }
+    if (extras_.contains(h) && !extras_[h].populated) {
+        extras_[h].populated = true;
+        if (!raise(QStringLiteral("itempopulate"), {Value(h)}))
+            return;
+    }
+    if (itemOf(h))
+        raise(QStringLiteral("itemexpanded"), {Value(h)});
+}
+
+void TreeView::onCollapsed(QTreeWidgetItem* item)
+{
+    if (reverting_)
+        return;
+    const qint64 h = handleOf(item);
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("itemcollapsing"), {Value(h)}, &r))
+        return;
+    if (isVeto(r)) {
+        if (QTreeWidgetItem* w = itemOf(h)) {
+            reverting_ = true;
+            w->setExpanded(true);
+            reverting_ = false;
+        }
+        return;
+    }
+    raise(QStringLiteral("itemcollapsed"), {Value(h)});
+}
+
+void TreeView::onCurrentChanged(QTreeWidgetItem* now, QTreeWidgetItem*)
+{
+    if (reverting_)
+        return;
+    const qint64 from = current_;
+    const qint64 to = handleOf(now);
+    if (from == to)
+        return;
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("selectionchanging"), {Value(from), Value(to)}, &r))
+        return;
+    if (isVeto(r)) {
+        if (QTreeWidget* tw = treeWidget()) {
+            reverting_ = true;
+            tw->setCurrentItem(itemOf(from));
+            reverting_ = false;
+        }
+        return;
+    }
+    current_ = to;
+    raise(QStringLiteral("selectionchanged"), {Value(from), Value(to)});
+}
+
+bool TreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    QTreeWidget* tw = treeWidget();
+    if (tw && watched == tw->viewport()) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
+            if (Control::eventFilter(watched, event))
+                return true;
+            auto* me = static_cast<QMouseEvent*>(event);
+            const qint64 h = handleOf(tw->itemAt(me->position().toPoint()));
+            if (t == QEvent::MouseButtonPress && me->button() == Qt::RightButton)
+                raise(QStringLiteral("rightclicked"), {Value(h)});
+            else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+                raise(QStringLiteral("clicked"), {Value(h)});
+            else if (t == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton)
+                raise(QStringLiteral("doubleclicked"), {Value(h)});
+            return false;
+        }
+    }
+    return Control::eventFilter(watched, event);
+}
+
+}  // namespace rt::ui

@@ -1,0 +1,215 @@
+// Visual: the base of every window and control of the application.
+//
+// A Visual is an rt::Object that owns its Qt widget (the peer, widget()).
+// Application code sees only the object: its position and size in layout
+// units, Visible, Enabled, Tag, Text, colours, focus, the pointer position;
+// the Qt events of the peer reach the object as events by name.
+//
+// Layout units. Positions and sizes are held in layout units, never in
+// pixels; only the runtime converts, here and nowhere else. The rule, at the
+// reference resolution (Qt's device-independent pixels, 96 dpi):
+//
+//   one horizontal unit = 1/32 of the system font's average character width,
+//   one vertical unit   = 1/64 of the system font's character height,
+//   with the reference system font 7 px wide on average and 16 px high, so
+//
+//   x pixels = units * 7 / 32      (a pixel is 32/7 ~ 4.57 units)
+//   y pixels = units / 4           (a pixel is 4 units)
+//
+// rounded to the nearest pixel (halves away from zero). Converting pixels to
+// units and back gives the same pixel; a unit value is kept as set (Width
+// reads back exactly what was written) and is only replaced when the peer's
+// size changes from outside (the user resizes the window, a layout moves the
+// widget), by the nearest unit value of the new pixel size.
+//
+// Parents. A control is placed into a window (or into another container,
+// such as a tab page or a group box) with setParentVisual(); its widget then
+// lives in that parent's containerWidget() and its X and Y are relative to
+// it. The parent also becomes the control's QObject parent, so controls die
+// with their window. Creating a control for a window: createControl<T>(name)
+// builds it, names it, places it, and only then raises its constructor event.
+//
+// Peers. A subclass makes its widget in its C++ constructor and hands it over
+// with setWidget(). When the Visual goes, its peer is hidden at once and
+// deleted (deleteLater) once control is back in the event loop, so a handler
+// may close a window from inside a signal of one of its widgets. Controls
+// placed into a Visual are destroyed with it (rt::destroy, so they get their
+// destructor events); one still running its own event is detached and
+// deleted when that event ends. The Visual filters the peer's events
+// (eventFilter()); a subclass that needs more events overrides eventFilter()
+// and calls the base. Connect the peer's signals with this Visual as the
+// context object, so nothing reaches a Visual that is gone.
+#pragma once
+
+#include "runtime/object.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+class QKeyEvent;
+
+namespace rt::ui {
+
+class Window;
+
+// Unit conversion, the one place -------------------------------------------
+
+int unitsToPixelsX(int units);
+int unitsToPixelsY(int units);
+int pixelsToUnitsX(int pixels);
+int pixelsToUnitsY(int pixels);
+
+// Colours -----------------------------------------------------------------
+
+// The platform's colour numbers: an ordinary colour is red + 256 * green +
+// 65536 * blue; the encoded system colours map to the current palette:
+// 33554432 window text, 67108864 / 79741120 / 80269524 button face,
+// 134217728 window background, 268435456 application workspace,
+// 1073741824 / 1090519039 window background, 536870912 transparent
+// (an invalid QColor). Any other number above 16777215 reads as button face.
+namespace colors {
+constexpr qint64 WindowText = 33554432;
+constexpr qint64 ButtonFace = 67108864;
+constexpr qint64 ButtonFace2 = 79741120;
+constexpr qint64 ButtonFace3 = 80269524;
+constexpr qint64 WindowBackground = 134217728;
+constexpr qint64 AppWorkspace = 268435456;
+constexpr qint64 Transparent = 536870912;
+constexpr qint64 WindowBackground2 = 1073741824;
+constexpr qint64 WindowBackground3 = 1090519039;
+}  // namespace colors
+QColor colorFromNumber(qint64 number);   // transparent gives an invalid QColor
+qint64 numberFromColor(const QColor& color);   // an invalid colour gives Transparent
+
+// Keys and mouse flags -------------------------------------------------------
+
+// Key codes of the `key` events: the classic virtual-key numbers
+// (Enter 13, Tab 9, Escape 27, Space 32, PageUp 33, PageDown 34, End 35,
+// Home 36, Left 37, Up 38, Right 39, Down 40, Insert 45, Delete 46,
+// '0'..'9' 48..57, 'A'..'Z' 65..90, numeric pad 0..9 96..105, F1..F12
+// 112..123, Backspace 8, Shift 16, Control 17, Alt 18). 0 for an unknown key.
+namespace keys {
+constexpr int Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt = 18, Escape = 27,
+              Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
+              Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112, F4 = 115;
+}  // namespace keys
+int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers = {});
+int keyCodeOf(const QKeyEvent* event);
+// Modifier flags of `key` events: 1 Shift, 2 Ctrl (Alt is not reported).
+int keyFlagsOf(Qt::KeyboardModifiers modifiers);
+// Flags of mouse events: 1 left button, 2 right, 4 Shift, 8 Ctrl, 16 middle.
+int mouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// Whether the key is held down now (the runtime tracks presses and releases
+// application-wide once any Visual exists).
+bool keyDown(int keyCode);
+
+// Visual ----------------------------------------------------------------------
+
+class Visual : public rt::Object {
+    Q_OBJECT
+    Q_PROPERTY(int X READ x WRITE setX)
+    Q_PROPERTY(int Y READ y WRITE setY)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(bool Visible READ isVisible WRITE setVisible)
+    Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
+    Q_PROPERTY(QString Tag READ tag WRITE setTag)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(qint64 BackColor READ backColor WRITE setBackColor)
+    Q_PROPERTY(qint64 TextColor READ textColor WRITE setTextColor)
+public:
+    explicit Visual(QObject* parent = nullptr);
+    ~Visual() override;
+
+    QWidget* widget() const { return widget_.data(); }   // the peer; may be null once Qt deleted it
+    // Where child controls live: the widget itself, or an inner area (a
+    // window's workspace, a tab page).
+    virtual QWidget* containerWidget() const { return widget(); }
+
+    // Parent and window.
+    Visual* parentVisual() const;          // the Visual this one was placed into, if any
+    Window* window() const;                // the nearest Window: itself for a window, else the holder's
+    virtual void setParentVisual(Visual* parent);   // reparents the peer into parent->containerWidget()
+    QList<Visual*> controls() const;       // Visuals placed into this one, in placement order
+
+    // Builds a control of class T, names it, places it into this Visual and
+    // then completes its creation (constructor event). nullptr if that fails.
+    template <class T> T* createControl(const QString& name)
+    {
+        T* c = new T;
+        c->setObjectName(name);
+        c->setParentVisual(this);
+        return static_cast<T*>(rt::completeCreate(c));
+    }
+
+    // Geometry in layout units; for a control relative to its parent's
+    // container, for a window on the screen (a sheet: in its MDI client).
+    int x() const { return x_; }
+    int y() const { return y_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void setX(int v) { move(v, y_); }
+    void setY(int v) { move(x_, v); }
+    void setWidth(int v) { resize(v, height_); }
+    void setHeight(int v) { resize(width_, v); }
+    int move(int x, int y);                // 1 (the platform's Move)
+    int resize(int width, int height);     // 1 (the platform's Resize); negative sizes read as 0
+
+    bool isVisible() const { return visible_; }
+    virtual void setVisible(bool visible);
+    int show() { setVisible(true); return 1; }
+    int hide() { setVisible(false); return 1; }
+    bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled);
+
+    QString tag() const { return tag_; }
+    void setTag(const QString& tag) { tag_ = tag; }
+    // Text: a control's text, a window's title. Subclasses that keep their
+    // text in the peer override both.
+    virtual QString text() const { return text_; }
+    virtual void setText(const QString& text);
+
+    qint64 backColor() const { return backColor_; }
+    virtual void setBackColor(qint64 color);   // paints the peer's background role
+    qint64 textColor() const { return textColor_; }
+    virtual void setTextColor(qint64 color);   // the peer's foreground / text role
+
+    virtual int setFocus();                // 1, or -1 when there is no peer or it cannot take focus
+    bool hasFocus() const;                 // the peer or a widget inside it has the focus
+    void bringToTop();                     // raises the peer above its siblings
+
+    // The pointer's position relative to this Visual's container (a
+    // window's workspace), in layout units.
+    int pointerX() const;
+    int pointerY() const;
+
+protected:
+    // Hands over the peer; the Visual filters its events and applies the
+    // current geometry, visibility, enabled state and colours to it.
+    void setWidget(QWidget* widget);
+    // Puts x_/y_/width_/height_ onto the peer; windows override.
+    virtual void applyGeometry();
+    // Stores units without touching the peer (for peers moved from outside).
+    void setGeometryUnits(int x, int y, int width, int height);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Destroys the placed controls (the destructor does it; a subclass may
+    // do it earlier in its own destructor, while it is still whole).
+    void destroyControls();
+
+private:
+    QPointer<QWidget> widget_;
+    QList<QPointer<Visual>> controls_;
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool applying_ = false;
+    bool backColorSet_ = false;   // colours reach the peer only once set
+    bool textColorSet_ = false;
+    QString tag_;
+    QString text_;
+    qint64 backColor_ = colors::ButtonFace2;
+    qint64 textColor_ = colors::WindowText;
+};
+
+}  // namespace rt::ui

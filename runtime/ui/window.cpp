@@ -1,0 +1,629 @@
+#include "runtime/ui/window.h"
+
+#include "runtime/ui/windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+
+namespace rt::ui {
+
+// The peer: a QMainWindow (menu bar, toolbar slot, workspace as its central
+// widget) that hands close requests, keys and state changes to its Window.
+class Window::Peer : public QMainWindow {
+public:
+    explicit Peer(Window* owner) : owner_(owner) {}
+    Window* owner() const { return owner_.data(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        Window* w = owner_.data();
+        if (w && w->open_ && !w->closing_) {
+            event->ignore();
+            w->requestClose();
+            return;
+        }
+        QMainWindow::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (owner_ && owner_->handleKey(event)) {
+            event->accept();
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QMainWindow::changeEvent(event);
+        Window* w = owner_.data();
+        if (!w || !w->ready_ || w->isSheet())
+            return;
+        if (event->type() == QEvent::WindowStateChange) {
+            w->raiseResize(true);
+        } else if (event->type() == QEvent::ActivationChange && isWindow()) {
+            w->triggerEvent(isActiveWindow() ? QStringLiteral("activate") : QStringLiteral("deactivate"));
+        }
+    }
+
+private:
+    QPointer<Window> owner_;
+};
+
+namespace {
+
+Window* ownerOfPeer(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* o = qobject_cast<Window*>(w->property("rt_window").value<QObject*>()))
+            return o;
+    }
+    return nullptr;
+}
+
+bool clickButton(Visual* button)
+{
+    if (!button || !rt::isValid(button) || !button->isEnabled())
+        return false;
+    if (auto* b = qobject_cast<QAbstractButton*>(button->widget())) {
+        if (!b->isEnabled())
+            return false;
+        b->click();   // through the button's own clicked signal and handler
+        return true;
+    }
+    button->triggerEvent(QStringLiteral("clicked"));
+    return true;
+}
+
+}  // namespace
+
+// Window -------------------------------------------------------------------------
+
+Window::Window(QObject* parent) : Visual(parent)
+{
+    peer_ = new Peer(this);
+    peer_->setProperty("rt_window", QVariant::fromValue<QObject*>(this));
+    peer_->setAttribute(Qt::WA_DeleteOnClose, false);
+    workspace_ = new QWidget;
+    workspace_->setMouseTracking(true);
+    workspace_->installEventFilter(this);
+    peer_->setCentralWidget(workspace_);
+    peer_->setWindowTitle(title_);
+    setGeometryUnits(0, 0, 2016, 1208);
+    setWidget(peer_);
+    applyGeometry();
+}
+
+Window::~Window()
+{
+    destroyControls();   // while window() still finds this window
+    if (modalLoop_)
+        modalLoop_->quit();
+    if (Window* f = frame_.data())
+        f->removeSheet(this);
+    if (subWindow_) {
+        subWindow_->hide();
+        subWindow_->deleteLater();
+    }
+}
+
+QMainWindow* Window::mainWindow() const { return peer_; }
+
+QWidget* Window::containerWidget() const { return workspace_; }
+
+QMenuBar* Window::menuBar() const { return peer_ ? peer_->menuBar() : nullptr; }
+
+QToolBar* Window::toolBar()
+{
+    if (!toolBar_ && peer_) {
+        toolBar_ = new QToolBar(peer_);
+        toolBar_->setObjectName(QStringLiteral("toolbar"));
+        toolBar_->setMovable(false);
+        peer_->addToolBar(Qt::TopToolBarArea, toolBar_);
+    }
+    return toolBar_;
+}
+
+void Window::setToolBarVisible(bool visible)
+{
+    if (QToolBar* t = toolBar())
+        t->setVisible(visible);
+}
+
+void Window::setToolBarArea(Qt::ToolBarArea area)
+{
+    QToolBar* t = toolBar();
+    if (!t || peer_->toolBarArea(t) == area)
+        return;
+    const bool shown = !t->isHidden();
+    peer_->removeToolBar(t);
+    peer_->addToolBar(area, t);
+    t->setVisible(shown);
+}
+
+void Window::setWindowType(WindowType type)
+{
+    type_ = type;
+    if (isMdiFrame() && !mdiClient_) {
+        mdiClient_ = new MdiClient;
+        mdiClient_->setObjectName(QStringLiteral("mdi_1"));
+        mdiClient_->setParentVisual(this);
+        rt::completeCreate(mdiClient_);
+        connect(mdiClient_->area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            Window* sheet = sub ? ownerOfPeer(sub->widget()) : nullptr;
+            if (sheet && sheet->frame() == this && sheet->open_)
+                noteSheetActivated(sheet);
+        });
+    }
+    if (type_ == WindowType::MdiHelp && !statusLine_) {
+        statusLine_ = new QLabel(workspace_);
+        statusLine_->setObjectName(QStringLiteral("microhelp"));
+        statusLine_->setFrameShape(QFrame::StyledPanel);
+        statusLine_->setFrameShadow(QFrame::Sunken);
+        statusLine_->setContentsMargins(4, 0, 4, 0);
+        statusLine_->setFixedHeight(statusLine_->fontMetrics().height() + 8);
+        statusLine_->setText(QStringLiteral("Ready"));
+        statusLine_->show();
+    } else if (type_ != WindowType::MdiHelp && statusLine_) {
+        delete statusLine_;
+        statusLine_ = nullptr;
+    }
+    layoutWorkspace();
+}
+
+QString Window::text() const { return title_; }
+
+void Window::setText(const QString& title)
+{
+    title_ = title;
+    if (peer_)
+        peer_->setWindowTitle(title);
+    if (subWindow_)
+        subWindow_->setWindowTitle(title);
+    if (Window* f = frame_.data())
+        emit f->sheetsChanged();
+}
+
+WindowState Window::windowState() const
+{
+    QWidget* outer = outerWidget();
+    if (!open_ || !outer)
+        return requestedState_;
+    const Qt::WindowStates s = outer->windowState();
+    if (s & Qt::WindowMinimized)
+        return WindowState::Minimized;
+    if (s & Qt::WindowMaximized)
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Window::setWindowState(WindowState state)
+{
+    requestedState_ = state;
+    QWidget* outer = outerWidget();
+    if (!open_ || !outer || !isVisible())
+        return;
+    switch (state) {
+    case WindowState::Minimized: outer->showMinimized(); break;
+    case WindowState::Maximized: outer->showMaximized(); break;
+    case WindowState::Normal: outer->showNormal(); break;
+    }
+    if (isSheet())
+        raiseResize(true);   // sub-windows send no state change to the peer
+}
+
+void Window::setTopMost(bool v)
+{
+    topMost_ = v;
+    if (!open_ || isSheet() || type_ == WindowType::Child || !peer_)
+        return;
+    const bool shown = peer_->isVisible();
+    peer_->setWindowFlag(Qt::WindowStaysOnTopHint, v);
+    if (shown)
+        peer_->show();
+}
+
+void Window::setVisible(bool visible)
+{
+    Visual::setVisible(visible);
+    QWidget* outer = outerWidget();
+    if (!open_ || !outer)
+        return;
+    if (!visible) {
+        outer->hide();
+        return;
+    }
+    switch (requestedState_) {
+    case WindowState::Minimized: outer->showMinimized(); break;
+    case WindowState::Maximized: outer->showMaximized(); break;
+    case WindowState::Normal: outer->show(); break;
+    }
+}
+
+int Window::setFocus()
+{
+    QWidget* outer = outerWidget();
+    if (!open_ || !outer)
+        return -1;
+    if (subWindow_ && frame_ && frame_->mdiClient())
+        frame_->mdiClient()->area()->setActiveSubWindow(subWindow_);
+    else {
+        outer->raise();
+        outer->activateWindow();
+    }
+    return 1;
+}
+
+int Window::workSpaceWidth() const
+{
+    if (peer_ && peer_->layout() && !peer_->isVisible())
+        peer_->layout()->activate();
+    return workspace_ ? pixelsToUnitsX(workspace_->width()) : 0;
+}
+
+int Window::workSpaceHeight() const
+{
+    if (peer_ && peer_->layout() && !peer_->isVisible())
+        peer_->layout()->activate();
+    return workspace_ ? pixelsToUnitsY(workspace_->height()) : 0;
+}
+
+int Window::workSpaceX() const { return workspace_ ? pixelsToUnitsX(workspace_->x()) : 0; }
+int Window::workSpaceY() const { return workspace_ ? pixelsToUnitsY(workspace_->y()) : 0; }
+
+int Window::setTimer(double seconds)
+{
+    if (seconds <= 0 || !(seconds == seconds)) {
+        if (timer_)
+            timer_->stop();
+        timerSeconds_ = 0;
+        return 1;
+    }
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        connect(timer_, &QTimer::timeout, this, [this] { triggerEvent(QStringLiteral("timer")); });
+    }
+    timerSeconds_ = seconds;
+    timer_->start(qMax(1, int(seconds * 1000.0 + 0.5)));
+    return 1;
+}
+
+int Window::setMicroHelp(const QString& text)
+{
+    if (!statusLine_)
+        return -1;
+    statusLine_->setText(text);
+    return 1;
+}
+
+QString Window::microHelp() const { return statusLine_ ? statusLine_->text() : QString(); }
+
+int Window::microHelpHeight() const
+{
+    return statusLine_ && !statusLine_->isHidden() ? pixelsToUnitsY(statusLine_->height()) : 0;
+}
+
+void Window::setSheetListPosition(int position)
+{
+    if (sheetListPosition_ == position)
+        return;
+    sheetListPosition_ = position;
+    emit sheetsChanged();
+}
+
+QList<Window*> Window::sheets() const
+{
+    QList<Window*> out;
+    for (const QPointer<Window>& s : sheetOrder_) {
+        if (s && rt::isValid(s) && s->open_)
+            out.append(s);
+    }
+    return out;
+}
+
+Window* Window::activeSheet() const
+{
+    const QList<Window*> all = sheets();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+void Window::noteSheetActivated(Window* sheet)
+{
+    Window* previous = activeSheet();
+    sheetOrder_.removeAll(QPointer<Window>(sheet));
+    sheetOrder_.prepend(sheet);
+    if (previous == sheet)
+        return;
+    QPointer<Window> guardSheet(sheet);
+    if (previous && previous->ready_)
+        previous->triggerEvent(QStringLiteral("deactivate"));
+    if (guardSheet && guardSheet->ready_)
+        guardSheet->triggerEvent(QStringLiteral("activate"));
+    emit sheetsChanged();
+}
+
+void Window::removeSheet(Window* sheet)
+{
+    sheetOrder_.removeAll(QPointer<Window>(sheet));
+    sheetOrder_.removeAll(QPointer<Window>());
+    emit sheetsChanged();
+}
+
+QWidget* Window::outerWidget() const
+{
+    if (subWindow_)
+        return subWindow_.data();
+    return peer_;
+}
+
+void Window::applyGeometry()
+{
+    QWidget* outer = outerWidget();
+    if (!outer)
+        return;
+    const QRect r(unitsToPixelsX(x()), unitsToPixelsY(y()), unitsToPixelsX(width()), unitsToPixelsY(height()));
+    applyingGeometry_ = true;
+    if (subWindow_ || outer->parentWidget()) {
+        outer->setGeometry(r);
+    } else {
+        if (open_ && !resizable_)
+            outer->setFixedSize(r.size());
+        outer->move(r.topLeft());
+        outer->resize(r.size());
+    }
+    applyingGeometry_ = false;
+}
+
+void Window::syncGeometryFromPeer()
+{
+    QWidget* outer = outerWidget();
+    if (!outer || applyingGeometry_)
+        return;
+    const QPoint p = outer->pos();
+    const QSize s = outer->size();
+    int ux = x(), uy = y(), uw = width(), uh = height();
+    if (unitsToPixelsX(ux) != p.x())
+        ux = pixelsToUnitsX(p.x());
+    if (unitsToPixelsY(uy) != p.y())
+        uy = pixelsToUnitsY(p.y());
+    if (unitsToPixelsX(uw) != s.width())
+        uw = pixelsToUnitsX(s.width());
+    if (unitsToPixelsY(uh) != s.height())
+        uh = pixelsToUnitsY(s.height());
+    setGeometryUnits(ux, uy, uw, uh);
+}
+
+void Window::layoutWorkspace()
+{
+    if (!workspace_)
+        return;
+    const int w = workspace_->width();
+    const int h = workspace_->height();
+    int clientHeight = h;
+    if (statusLine_) {
+        const int sh = statusLine_->height();
+        statusLine_->setGeometry(0, h - sh, w, sh);
+        statusLine_->raise();
+        clientHeight = h - sh;
+    }
+    if (mdiClient_) {
+        mdiClient_->move(0, 0);
+        mdiClient_->resize(pixelsToUnitsX(w), pixelsToUnitsY(qMax(0, clientHeight)));
+    }
+}
+
+void Window::raiseResize(bool force)
+{
+    if (!ready_ || !workspace_)
+        return;
+    const QSize ws = workspace_->size();
+    if (!force && ws == lastWorkspace_)
+        return;
+    lastWorkspace_ = ws;
+    const WindowState st = windowState();
+    triggerEvent(QStringLiteral("resize"),
+                 {Value::ulong(quint32(st)), Value::integer(qint16(pixelsToUnitsX(ws.width()))),
+                  Value::integer(qint16(pixelsToUnitsY(ws.height())))});
+}
+
+bool Window::requestClose()
+{
+    if (!controlMenu_)
+        return false;
+    return rt::ui::close(this) == 1;
+}
+
+bool Window::handleKey(QKeyEvent* event)
+{
+    const int code = keyCodeOf(event);
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+        requestClose();
+        return true;
+    }
+    QPointer<Window> guard(this);
+    const std::optional<Value> r =
+        triggerEvent(QStringLiteral("key"), {Value(code), Value::ulong(quint32(keyFlagsOf(event->modifiers())))});
+    if (!guard || !open_)
+        return true;
+    if (r && r->toLong() == 1)
+        return true;
+    if (code == keys::Escape && event->modifiers() == Qt::NoModifier)
+        return clickButton(cancelButton());
+    if (code == keys::Enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (focused && peer_->isAncestorOf(focused) && focused->isEnabled()) {
+            focused->click();
+            return true;
+        }
+        return clickButton(defaultButton());
+    }
+    return false;
+}
+
+void Window::applyFrameFlags()
+{
+    if (!peer_)
+        return;
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint;
+    if (titleBar_)
+        flags |= Qt::WindowTitleHint;
+    if (controlMenu_)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minBox_ && type_ != WindowType::Response)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (maxBox_ && type_ != WindowType::Response && type_ != WindowType::Popup)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (!titleBar_)
+        flags |= Qt::FramelessWindowHint;
+    if (topMost_)
+        flags |= Qt::WindowStaysOnTopHint;
+
+    Window* parent = parentWindow_.data();
+    QWidget* parentTop = parent && parent->outerWidget() ? parent->outerWidget()->window() : nullptr;
+    switch (type_) {
+    case WindowType::Child:
+        if (parent && parent->workspace_) {
+            peer_->setParent(parent->workspace_, Qt::Widget);
+            break;
+        }
+        peer_->setParent(nullptr, flags | Qt::Window);
+        break;
+    case WindowType::Response:
+        peer_->setParent(parentTop, flags | Qt::Dialog);
+        peer_->setWindowModality(Qt::ApplicationModal);
+        break;
+    case WindowType::Popup:
+        peer_->setParent(parentTop, flags | Qt::Window);
+        break;
+    default:
+        peer_->setParent(nullptr, flags | Qt::Window);
+        break;
+    }
+    applyGeometry();
+    if (!resizable_ && !peer_->parentWidget())
+        peer_->setFixedSize(peer_->size());
+    else if (!resizable_ && type_ != WindowType::Child)
+        peer_->setFixedSize(peer_->size());
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == workspace_) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            layoutWorkspace();
+            raiseResize(false);
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint p = me->position().toPoint();
+            const int flags = mouseFlagsOf(me->buttons() | me->button(), me->modifiers());
+            const Args args{Value::ulong(quint32(flags)), Value::integer(qint16(pixelsToUnitsX(p.x()))),
+                            Value::integer(qint16(pixelsToUnitsY(p.y())))};
+            QString name;
+            if (event->type() == QEvent::MouseMove)
+                name = QStringLiteral("mousemove");
+            else if (event->type() == QEvent::MouseButtonDblClick)
+                name = QStringLiteral("doubleclicked");
+            else if (event->type() == QEvent::MouseButtonPress)
+                name = me->button() == Qt::RightButton ? QStringLiteral("rbuttondown") : QStringLiteral("mousedown");
+            else
+                name = QStringLiteral("mouseup");
+            triggerEvent(name, args);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == outerWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        syncGeometryFromPeer();
+    } else if (watched == subWindow_ && event->type() == QEvent::WindowStateChange && ready_) {
+        raiseResize(true);
+    }
+    return Visual::eventFilter(watched, event);
+}
+
+// MdiClient ----------------------------------------------------------------------
+
+MdiClient::MdiClient(QObject* parent) : Visual(parent)
+{
+    auto* area = new QMdiArea;
+    area->setBackground(colorFromNumber(colors::AppWorkspace));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidget(area);
+}
+
+QMdiArea* MdiClient::area() const { return static_cast<QMdiArea*>(widget()); }
+
+int MdiClient::microHelpHeight() const
+{
+    Window* w = window();
+    return w ? w->microHelpHeight() : 0;
+}
+
+// TrayIcon -------------------------------------------------------------------------
+
+TrayIcon::TrayIcon(QObject* parent) : rt::Object(parent)
+{
+    tray_ = new QSystemTrayIcon(this);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger: triggerEvent(QStringLiteral("clicked")); break;
+        case QSystemTrayIcon::DoubleClick: triggerEvent(QStringLiteral("doubleclicked")); break;
+        case QSystemTrayIcon::Context: triggerEvent(QStringLiteral("rbuttondown")); break;
+        default: break;
+        }
+    });
+}
+
+TrayIcon::~TrayIcon()
+{
+    if (tray_)
+        tray_->hide();
+}
+
+bool TrayIcon::trayExists() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool TrayIcon::add(const QString& iconPath, const QString& tip, Window* owner)
+{
+    owner_ = owner;
+    QIcon icon;
+    if (!iconPath.isEmpty())
+        icon = QIcon(iconPath);
+    if (icon.isNull())
+        icon = QApplication::windowIcon();
+    if (icon.isNull() && owner && owner->widget())
+        icon = owner->widget()->windowIcon();
+    tray_->setIcon(icon);
+    tray_->setToolTip(tip);
+    tray_->show();
+    return trayExists();
+}
+
+void TrayIcon::remove() { tray_->hide(); }
+
+bool TrayIcon::isShown() const { return tray_->isVisible(); }
+
+void TrayIcon::setTip(const QString& tip) { tray_->setToolTip(tip); }
+
+}  // namespace rt::ui

@@ -1,0 +1,240 @@
+// Window: an application window of any kind, and the MDI client and tray
+// icon that windows use.
+//
+// Kinds (WindowType): main (a top-level window; opened with openSheet it is
+// a sheet inside an MDI frame), mdi and mdihelp (an MDI frame; mdihelp has a
+// status line for micro-help), child (lives inside its parent window),
+// popup (a top-level window that stays above its parent), response (modal:
+// open() returns only after it closed). A class fixes its kind and frame
+// flags in its constructor; they take effect when the window opens.
+//
+// Events raised on the window, by name (return values as stated):
+//   open                                   after creation, before the window shows
+//   resize(sizetype, newwidth, newheight)  sizetype 0 normal, 1 minimized,
+//                                          2 maximized; the workspace size in
+//                                          units; also once right after open
+//   closequery                             a result of 1 keeps the window open
+//   close                                  the window is going; then destroyed
+//   activate, deactivate
+//   timer                                  at each interval of setTimer()
+//   key(keycode, keyflags)                 keys the focused control left
+//                                          unhandled (see visual.h for codes);
+//                                          a result of 1 marks the key handled
+//   mousemove / mousedown / mouseup / rbuttondown / doubleclicked
+//                                (flags, xpos, ypos)  on the workspace, units
+// User events are plain triggerEvent()/postEvent() calls.
+//
+// Keyboard rules: Esc clicks the cancel button (through the button's own
+// clicked signal) when one is set and enabled; Enter clicks the default
+// button when one is set and the key event did not handle it; Alt+F4 asks
+// the window to close only when it has a control menu, as does the close box
+// (a window without a control menu has none and ignores the request).
+//
+// Geometry: X/Y/Width/Height are the outer frame in units; the workspace
+// is the inner area below the menu bar and toolbar, where controls live. An
+// mdihelp frame's status line lies inside its workspace, at the bottom, and
+// microHelpHeight() gives its height.
+#pragma once
+
+#include "runtime/ui/visual.h"
+
+#include <QPointer>
+#include <functional>
+
+class QEventLoop;
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenuBar;
+class QStatusBar;
+class QLabel;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+
+namespace rt::ui {
+
+class MdiClient;
+
+enum class WindowType { Main = 0, Mdi = 1, MdiHelp = 2, Child = 3, Popup = 4, Response = 5 };
+enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+
+class Window : public Visual {
+    Q_OBJECT
+    Q_PROPERTY(QString Title READ text WRITE setText)
+    Q_PROPERTY(bool TitleBar READ titleBar WRITE setTitleBar)
+    Q_PROPERTY(bool ControlMenu READ controlMenu WRITE setControlMenu)
+    Q_PROPERTY(bool MinBox READ minBox WRITE setMinBox)
+    Q_PROPERTY(bool MaxBox READ maxBox WRITE setMaxBox)
+    Q_PROPERTY(bool Resizable READ resizable WRITE setResizable)
+    Q_PROPERTY(bool TopMost READ topMost WRITE setTopMost)
+    Q_PROPERTY(bool Center READ center WRITE setCenter)
+    Q_PROPERTY(int WindowState READ windowStateValue WRITE setWindowStateValue)
+public:
+    Q_INVOKABLE explicit Window(QObject* parent = nullptr);
+    ~Window() override;
+
+    // Peer access for the menu, toolbar and status line builders.
+    QMainWindow* mainWindow() const;       // the peer (same as widget())
+    QWidget* containerWidget() const override;   // the workspace
+    QMenuBar* menuBar() const;             // created on first use
+    QToolBar* toolBar();                   // the toolbar slot, created on first use
+    void setToolBarVisible(bool visible);
+    void setToolBarArea(Qt::ToolBarArea area);   // top, bottom, left, right
+
+    // The menu object attached to the window (built by the menu runtime).
+    rt::Object* menu() const { return menu_.data(); }
+    void setMenu(rt::Object* menu) { menu_ = menu; }
+
+    // Kind and frame, applied when the window opens.
+    WindowType windowType() const { return type_; }
+    void setWindowType(WindowType type);
+    bool isMdiFrame() const { return type_ == WindowType::Mdi || type_ == WindowType::MdiHelp; }
+    bool titleBar() const { return titleBar_; }
+    void setTitleBar(bool v) { titleBar_ = v; }
+    bool controlMenu() const { return controlMenu_; }
+    void setControlMenu(bool v) { controlMenu_ = v; }
+    bool minBox() const { return minBox_; }
+    void setMinBox(bool v) { minBox_ = v; }
+    bool maxBox() const { return maxBox_; }
+    void setMaxBox(bool v) { maxBox_ = v; }
+    bool resizable() const { return resizable_; }
+    void setResizable(bool v) { resizable_ = v; }
+    bool center() const { return center_; }     // centre on the screen when opening
+    void setCenter(bool v) { center_ = v; }
+
+    QString text() const override;         // the title
+    void setText(const QString& title) override;
+
+    // State.
+    bool isOpen() const { return open_; }
+    bool isSheet() const { return frame_ != nullptr; }
+    Window* frame() const { return frame_.data(); }      // a sheet's MDI frame
+    Window* parentWindow() const { return parentWindow_.data(); }   // the opener given to open()
+    WindowState windowState() const;
+    void setWindowState(WindowState state);
+    int windowStateValue() const { return int(windowState()); }
+    void setWindowStateValue(int v) { setWindowState(WindowState(v)); }
+    bool topMost() const { return topMost_; }
+    void setTopMost(bool v);
+    void setVisible(bool visible) override;
+    int setFocus() override;               // activates the window
+
+    // Workspace size in units.
+    int workSpaceWidth() const;
+    int workSpaceHeight() const;
+    int workSpaceX() const;                // the workspace's offset inside the window, units
+    int workSpaceY() const;
+
+    // Timer: raises `timer` every `seconds` (fractions allowed); 0 or less stops.
+    int setTimer(double seconds);
+    double timerInterval() const { return timerSeconds_; }
+
+    // Default and cancel buttons (set by the command buttons themselves).
+    Visual* defaultButton() const { return defaultButton_.data(); }
+    void setDefaultButton(Visual* button) { defaultButton_ = button; }
+    Visual* cancelButton() const { return cancelButton_.data(); }
+    void setCancelButton(Visual* button) { cancelButton_ = button; }
+
+    // MDI frame only: the client area, the status line, the sheets.
+    MdiClient* mdiClient() const { return mdiClient_; }   // null unless an MDI frame
+    int setMicroHelp(const QString& text); // 1; -1 without a status line
+    QString microHelp() const;
+    int microHelpHeight() const;           // units; 0 without a status line
+    // The menu position where the frame's menu lists the open sheets, as the
+    // last openSheet() gave it (0: none). The menu runtime reads it on
+    // sheetsChanged().
+    int sheetListPosition() const { return sheetListPosition_; }
+    void setSheetListPosition(int position);
+    // Open sheets, most recently activated first (a new sheet counts as
+    // activated when it opens).
+    QList<Window*> sheets() const;
+    Window* activeSheet() const;
+
+signals:
+    void sheetsChanged();                  // a sheet opened, closed, was activated or retitled
+    void opened();
+    void closed();
+
+protected:
+    void applyGeometry() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Overridable steps of the kinds.
+    virtual void applyFrameFlags();
+
+private:
+    friend class WindowManager;
+    friend class MdiClient;
+    class Peer;
+    void raiseResize(bool force);
+    void syncGeometryFromPeer();
+    bool requestClose();                   // a close box / Alt+F4 request
+    bool handleKey(QKeyEvent* event);
+    void layoutWorkspace();
+    QWidget* outerWidget() const;          // the sub-window for a sheet, else the peer
+    void noteSheetActivated(Window* sheet);
+    void removeSheet(Window* sheet);
+
+    Peer* peer_ = nullptr;
+    QWidget* workspace_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    MdiClient* mdiClient_ = nullptr;
+    QPointer<QMdiSubWindow> subWindow_;
+    QPointer<QEventLoop> modalLoop_;       // a response window's loop while open() waits
+    QPointer<Window> frame_;
+    QPointer<Window> parentWindow_;
+    QPointer<rt::Object> menu_;
+    QPointer<Visual> defaultButton_;
+    QPointer<Visual> cancelButton_;
+    QList<QPointer<Window>> sheetOrder_;
+    QTimer* timer_ = nullptr;
+    double timerSeconds_ = 0;
+    WindowType type_ = WindowType::Main;
+    WindowState requestedState_ = WindowState::Normal;
+    bool titleBar_ = true, controlMenu_ = true, minBox_ = true, maxBox_ = true, resizable_ = true;
+    bool center_ = false;
+    bool topMost_ = false;
+    bool open_ = false;
+    bool closing_ = false;
+    bool ready_ = false;                  // shown after open: resize events go out
+    bool applyingGeometry_ = false;
+    int sheetListPosition_ = 0;
+    QString title_ = QStringLiteral("Untitled");
+    QSize lastWorkspace_;
+};
+
+// MdiClient: the area of an MDI frame in which sheets live (the frame's
+// `mdi_1`). It fills the frame's workspace above the status line on each
+// resize, before the frame's resize event runs; that event may place it
+// anywhere else.
+class MdiClient : public Visual {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit MdiClient(QObject* parent = nullptr);
+    QMdiArea* area() const;
+    int microHelpHeight() const;           // the frame's status line height, units
+};
+
+// TrayIcon: an icon in the notification area that belongs to a window.
+// Events: clicked, doubleclicked, rbuttondown (no arguments).
+class TrayIcon : public rt::Object {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+    static bool trayExists();              // whether the desktop offers a notification area
+    // Shows the icon; an empty icon path takes the application's icon.
+    bool add(const QString& iconPath, const QString& tip, Window* owner = nullptr);
+    void remove();
+    bool isShown() const;
+    void setTip(const QString& tip);
+    Window* owner() const { return owner_.data(); }
+    QSystemTrayIcon* peer() const { return tray_; }
+
+private:
+    QSystemTrayIcon* tray_ = nullptr;
+    QPointer<Window> owner_;
+};
+
+}  // namespace rt::ui

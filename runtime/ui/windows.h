@@ -1,0 +1,92 @@
+// The platform's window functions: opening and closing windows and sheets
+// with the parameter passed through the global message object, arranging
+// sheets, the screen, centring, and the application's idle time-out.
+//
+// Results follow the platform: 1 success, -1 failure. Opening a response
+// window runs a modal loop and returns after the window has closed; the
+// answer of closeWithReturn() is then in rt::message() (StringParm for a
+// text, DoubleParm for a number, PowerObjectParm for an object).
+//
+// A parameter Value goes by its type: a text into StringParm, a number
+// (integer, long, double, decimal) into DoubleParm, an object into
+// PowerObjectParm; the other two are left as they are. The parameter is
+// set before the window's open event runs.
+//
+// Closing raises closequery (1 keeps the window open) and close, then
+// destroys the window object (rt::destroy): hold a window as QPointer or
+// check rt::isValid() after a modal open. A window opened by class name is
+// owned by the runtime and destroyed on close the same way.
+#pragma once
+
+#include "runtime/ui/window.h"
+
+namespace rt::ui {
+
+enum class ArrangeOpen { Original = 0, Cascaded = 1, Layered = 2 };
+enum class ArrangeTypes { Cascade = 0, Layer = 1, Tile = 2, TileHorizontal = 3, Icons = 4 };
+
+// Open a created window, or create one by class name (or type) and open
+// it. The parent is the opener (popup and response windows stay above it,
+// a child window lives inside it); null means the active window. The
+// pointer-returning forms give nullptr when the class is unknown, is no
+// Window, or the opening failed; after a response window the returned
+// pointer has already been destroyed (rt::isValid() reads false).
+int open(Window* window, Window* parent = nullptr);
+Window* open(const QString& className, Window* parent = nullptr);
+template <class T> T* open(Window* parent = nullptr);
+int openWithParm(Window* window, const Value& parm, Window* parent = nullptr);
+Window* openWithParm(const QString& className, const Value& parm, Window* parent = nullptr);
+
+// Sheets: a window opened inside an MDI frame. `position` is the number of
+// the frame menu's item that lists the open sheets (recorded in the frame,
+// 0 for none).
+int openSheet(Window* sheet, Window* frame, int position = 0, ArrangeOpen arrange = ArrangeOpen::Original);
+Window* openSheet(const QString& className, Window* frame, int position = 0,
+                  ArrangeOpen arrange = ArrangeOpen::Original);
+int openSheetWithParm(Window* sheet, const Value& parm, Window* frame, int position = 0,
+                      ArrangeOpen arrange = ArrangeOpen::Original);
+Window* openSheetWithParm(const QString& className, const Value& parm, Window* frame, int position = 0,
+                          ArrangeOpen arrange = ArrangeOpen::Original);
+
+int close(Window* window);                           // -1 if not open or closequery refused
+int closeWithReturn(Window* window, const Value& answer);
+
+// Sheets of a frame in the order of Window::sheets(); nullptr at the end.
+Window* getFirstSheet(Window* frame);
+Window* getNextSheet(Window* frame, Window* sheet);
+Window* getActiveSheet(Window* frame);
+int arrangeSheets(Window* frame, ArrangeTypes how);  // 1; -1 when frame is no MDI frame
+
+// All open windows, in opening order; the first open one of a class.
+QList<Window*> openWindows();
+Window* findOpenWindow(const QString& className);   // case-insensitive, descendants count
+Window* activeWindow();                              // the active top-level window, or null
+
+// Screen size in pixels (the environment record) and centring on it: x and
+// y become trunc((screen units - size) / 2), negative for a window larger
+// than the screen.
+int screenWidth();
+int screenHeight();
+void centerWindow(Window* window);
+
+// Idle: after `seconds` without keyboard or mouse input the callback runs
+// once; the count starts again at the next input. 0 or less switches it off.
+int setIdle(int seconds, std::function<void()> callback);
+int idleSeconds();
+
+// ---------------------------------------------------------------------------
+
+template <class T> T* open(Window* parent)
+{
+    T* w = rt::create<T>();
+    if (!w)
+        return nullptr;
+    if (open(static_cast<Window*>(w), parent) != 1) {
+        if (rt::isValid(w))
+            rt::destroy(w);
+        return nullptr;
+    }
+    return w;
+}
+
+}  // namespace rt::ui

@@ -1,0 +1,170 @@
+// The application error log: entry format in GBK with CR LF, rotation of
+// error1.log into error2.log past 1,400,000 bytes, the read-only flag
+// between entries, and the borrowed disk-file service.
+#include "framework-ext/n_cst_appmanager.h"
+#include "runtime/files.h"
+#include "runtime/paths.h"
+#include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ErrorLog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = dir_.path() + QLatin1Char('/');
+        rt::setAppFolder(folder_);
+        gnv_app = rt::create<n_cst_appmanager>();
+        gnv_app->of_set_errorlogsvr(true);
+        log_ = gnv_app->inv_errorlog;
+        current_ = folder_ + "error1.log";
+        previous_ = folder_ + "error2.log";
+    }
+    void TearDown() override
+    {
+        rt::destroy(gnv_app);
+        rt::setAppFolder(QString());
+    }
+
+    static QByteArray bytes(const QString& file)
+    {
+        QByteArray b;
+        rt::readWholeFile(file, b);
+        return b;
+    }
+    // A file of exactly `size` bytes, read-only as the log leaves it.
+    static void fill(const QString& file, qint64 size, char c)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(size, c));
+        f.close();
+        ASSERT_TRUE(rt::setReadOnly(file, true));
+    }
+
+    QTemporaryDir dir_;
+    QString folder_, current_, previous_;
+    n_cst_errorlog* log_ = nullptr;
+};
+
+const QRegularExpression kHeader(QStringLiteral("^----- \\d{4}/\\d{2}/\\d{2}  \\d{2}:\\d{2}:\\d{2} -----$"));
+
+TEST_F(ErrorLog, FirstEntryCreatesTheFile)
+{
+    ASSERT_TRUE(log_->of_write_log(QStringLiteral("第一行\r\nline 2")));
+    const QByteArray content = bytes(current_);
+    const QList<QByteArray> lines = content.split('\n');
+    ASSERT_EQ(lines.size(), 4);   // header, two text lines, and nothing after the last CR LF
+    EXPECT_TRUE(kHeader.match(rt::fromGbk(lines[0].chopped(1))).hasMatch()) << lines[0].constData();
+    EXPECT_EQ(lines[1], rt::toGbk(QStringLiteral("第一行\r")));   // GBK bytes, CR LF
+    EXPECT_EQ(lines[2], "line 2\r");
+    EXPECT_TRUE(lines[3].isEmpty());
+
+    // Read-only between entries, and never readable by anyone but the owner.
+    EXPECT_TRUE(gnv_app->inv_diskfile.isNull());
+    EXPECT_TRUE(rt::isReadOnly(current_));
+    EXPECT_EQ(QFileInfo(current_).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                                   | QFile::WriteOther),
+              QFile::Permissions());
+
+    // A second entry follows directly.
+    ASSERT_TRUE(log_->of_write_log(QStringLiteral("again")));
+    const QByteArray both = bytes(current_);
+    EXPECT_TRUE(both.startsWith(content));
+    EXPECT_TRUE(both.endsWith(" -----\r\nagain\r\n"));
+}
+
+TEST_F(ErrorLog, HeaderFormat)
+{
+    EXPECT_EQ(n_cst_errorlog::entryHeader(QDateTime(QDate(2004, 4, 15), QTime(9, 5, 30))),
+              "----- 2004/04/15  09:05:30 -----");
+    EXPECT_EQ(n_cst_errorlog::entryHeader(QDateTime(QDate(2004, 4, 15), QTime(21, 5, 30))),
+              "----- 2004/04/15  21:05:30 -----");
+}
+
+TEST_F(ErrorLog, RotationPast1400000Bytes)
+{
+    // Exactly the limit: no rotation, the entry goes into the file.
+    fill(current_, 1400000, 'a');
+    fill(previous_, 10, 'z');   // a read-only older error2.log
+    ASSERT_TRUE(log_->of_write_log("one"));
+    const QByteArray grown = bytes(current_);
+    EXPECT_GT(grown.size(), 1400000);
+    EXPECT_EQ(bytes(previous_), QByteArray(10, 'z'));
+
+    // Now past it: error1.log becomes error2.log, the entry starts a new error1.log.
+    ASSERT_TRUE(log_->of_write_log("two"));
+    EXPECT_EQ(bytes(previous_), grown);
+    const QByteArray fresh = bytes(current_);
+    EXPECT_TRUE(fresh.startsWith("----- "));
+    EXPECT_TRUE(fresh.endsWith(" -----\r\ntwo\r\n"));
+    EXPECT_LT(fresh.size(), 64);
+    EXPECT_TRUE(rt::isReadOnly(current_));
+    EXPECT_EQ(QFileInfo(current_).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+TEST_F(ErrorLog, EntryTexts)
+{
+    log_->qarn_error_log(65535, QStringLiteral("对象为空"), QStringLiteral("w_main"), QStringLiteral("dw_1"),
+                         QStringLiteral("ue_save"), 12);
+    rt::error()->assign(2, QStringLiteral("除数为零"), QStringLiteral("w_sale"), QStringLiteral("n_tr"),
+                        QStringLiteral("of_commit"), 7);
+    log_->qarn_systemerror_log();
+
+    const QString text = rt::fromGbk(bytes(current_));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 17);
+    const QStringList expected = {
+        QStringLiteral("错误类别：error"),       QStringLiteral("错 误 号：65535"),
+        QStringLiteral("窗口菜单：w_main"),      QStringLiteral("对    象：dw_1"),
+        QStringLiteral("代    码：ue_save"),     QStringLiteral("行    号：12"),
+        QStringLiteral("错误信息：对象为空"),
+        QStringLiteral("错误类别：systemerror"), QStringLiteral("错 误 号：2"),
+        QStringLiteral("窗口菜单：w_sale"),      QStringLiteral("对    象：n_tr"),
+        QStringLiteral("事    件：of_commit"),   QStringLiteral("行    号：7"),
+        QStringLiteral("错误信息：除数为零"),
+    };
+    EXPECT_TRUE(kHeader.match(lines[0]).hasMatch());
+    EXPECT_TRUE(kHeader.match(lines[8]).hasMatch());
+    EXPECT_EQ(lines.mid(1, 7), expected.mid(0, 7));
+    EXPECT_EQ(lines.mid(9, 7), expected.mid(7, 7));
+    // Every label is ten bytes in GBK, so the values line up.
+    for (const QString& line : expected)
+        EXPECT_EQ(rt::toGbk(line.left(line.indexOf(QStringLiteral("：")) + 1)).size(), 10) << line.toStdString();
+}
+
+TEST_F(ErrorLog, DiskFileServiceLeftAsFound)
+{
+    ASSERT_TRUE(log_->of_write_log("off before"));
+    EXPECT_FALSE(gnv_app->of_is_diskfilesvr());
+    gnv_app->of_set_diskfilesvr(true);
+    n_cst_diskfile* service = gnv_app->inv_diskfile;
+    ASSERT_TRUE(log_->of_write_log("on before"));
+    EXPECT_TRUE(gnv_app->of_is_diskfilesvr());
+    EXPECT_EQ(gnv_app->inv_diskfile.data(), service);
+}
+
+TEST_F(ErrorLog, FailuresReportFalse)
+{
+    // The current file cannot be written (a folder stands in its place).
+    ASSERT_TRUE(QDir(folder_).mkdir("error1.log"));
+    EXPECT_FALSE(log_->of_write_log("lost"));
+    EXPECT_FALSE(gnv_app->of_is_diskfilesvr());
+
+    // No application manager.
+    auto* lone = rt::create<n_cst_errorlog>();
+    rt::destroy(gnv_app);
+    EXPECT_FALSE(lone->of_write_log("nowhere"));
+    rt::destroy(lone);
+}
+
+}  // namespace

@@ -1,0 +1,759 @@
+// Controls on real widgets with real key and mouse events: the edit
+// events (modified only on a change, editchanged per key), limits in GBK
+// bytes, edit masks, the drop-down list's numbering and the key hooks of
+// type-ahead, vetoable tab and tree changes, lazy tree filling, buttons and
+// the appearance lookups.
+#include "runtime/strings.h"
+#include "runtime/ui/appearance.h"
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/drawing.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/graph.h"
+#include "runtime/ui/lists.h"
+#include "runtime/ui/tabs.h"
+#include "runtime/ui/tree.h"
+#include "runtime/ui/windows.h"
+
+#include <QApplication>
+#include <QBarSeries>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Value;
+
+namespace {
+
+// Records the events of objects in the order they are raised.
+struct EventLog {
+    QStringList entries;
+    void watch(rt::Object* o, const QString& event)
+    {
+        o->on(event, [this, event](rt::Object* self, const rt::Args&) {
+            entries.append(self->objectName() + QLatin1Char('.') + event);
+            return Value();
+        });
+    }
+    int count(const QString& entry) const { return int(entries.count(entry)); }
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = rt::create<Window>();
+        w->resize(4000, 3000);
+    }
+    void TearDown() override
+    {
+        if (rt::isValid(w))
+            close(w);
+    }
+    void openWindow()
+    {
+        ASSERT_EQ(open(w), 1);
+        QApplication::setActiveWindow(w->widget()->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+    }
+    // Commits a string the way an input method does (Chinese input).
+    static void inputMethodCommit(QWidget* widget, const QString& text)
+    {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(widget, &e);
+    }
+
+    Window* w = nullptr;
+};
+
+}  // namespace
+
+// Single-line edit -------------------------------------------------------------------
+
+TEST_F(ControlsTest, ModifiedFiresOnlyWhenTheTextChangedAndEditchangedOnEveryKey)
+{
+    auto* sle = w->createControl<SingleLineEdit>("sle_1");
+    auto* next = w->createControl<SingleLineEdit>("sle_2");
+    next->move(0, 200);
+    EventLog log;
+    for (const char* e : {"modified", "editchanged", "getfocus", "losefocus"})
+        log.watch(sle, e);
+    openWindow();
+    sle->setFocus();
+    QTest::keyClicks(sle->widget(), "abc");
+    EXPECT_EQ(log.count("sle_1.editchanged"), 3);
+    EXPECT_EQ(log.count("sle_1.modified"), 0);
+
+    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    EXPECT_EQ(log.count("sle_1.modified"), 1);
+    QTest::keyClick(sle->widget(), Qt::Key_Return);   // nothing changed since
+    QTest::keyClick(sle->widget(), Qt::Key_Tab);
+    EXPECT_EQ(log.count("sle_1.modified"), 1);
+    EXPECT_TRUE(next->hasFocus());
+
+    // A change then Tab: modified before losefocus.
+    sle->setFocus();
+    log.entries.clear();
+    QTest::keyClick(sle->widget(), Qt::Key_D);
+    QTest::keyClick(sle->widget(), Qt::Key_Tab);
+    EXPECT_EQ(log.entries, QStringList({"sle_1.editchanged", "sle_1.modified", "sle_1.losefocus"}));
+
+    // Leaving by a click elsewhere counts as leaving.
+    sle->setFocus();
+    QTest::keyClick(sle->widget(), Qt::Key_E);
+    next->setFocus();
+    EXPECT_EQ(log.count("sle_1.modified"), 2);
+
+    // Typed and taken back: the text did not change.
+    sle->setFocus();
+    QTest::keyClick(sle->widget(), Qt::Key_F);
+    QTest::keyClick(sle->widget(), Qt::Key_Backspace);
+    next->setFocus();
+    EXPECT_EQ(log.count("sle_1.modified"), 2);
+
+    // Text set by code raises nothing and is the new reference.
+    log.entries.clear();
+    sle->setText("xyz");
+    sle->setFocus();
+    next->setFocus();
+    EXPECT_EQ(log.entries, QStringList({"sle_1.getfocus", "sle_1.losefocus"}));
+    EXPECT_EQ(sle->text(), "xyz");
+}
+
+TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
+{
+    auto* sle = w->createControl<SingleLineEdit>("sle_1");
+    sle->setLimit(5);
+    openWindow();
+    sle->setFocus();
+    inputMethodCommit(sle->widget(), QString::fromUtf8("机票"));   // 4 bytes
+    QTest::keyClicks(sle->widget(), "ab");                          // room for one byte
+    EXPECT_EQ(sle->text(), QString::fromUtf8("机票a"));
+    EXPECT_EQ(rt::gbkLength(sle->text()), 5);
+    inputMethodCommit(sle->widget(), QString::fromUtf8("航"));      // 2 more bytes: refused
+    EXPECT_EQ(sle->text(), QString::fromUtf8("机票a"));
+
+    sle->setText("");
+    sle->setLimit(0);
+    sle->setTextCase(TextCase::Upper);
+    QTest::keyClicks(sle->widget(), "ca1");
+    EXPECT_EQ(sle->text(), "CA1");
+
+    // Text set by code is not cut to the limit.
+    sle->setTextCase(TextCase::Any);
+    sle->setLimit(2);
+    sle->setText(QString::fromUtf8("机票ab"));
+    EXPECT_EQ(sle->text(), QString::fromUtf8("机票ab"));
+
+    // Byte positions of the selection: 机 is bytes 1-2.
+    sle->setText(QString::fromUtf8("机票ab"));
+    EXPECT_EQ(sle->selectText(3, 3), 3);
+    EXPECT_EQ(sle->selectedText(), QString::fromUtf8("票a"));
+    EXPECT_EQ(sle->selectedStart(), 3);
+}
+
+TEST_F(ControlsTest, PasswordAndDisplayOnly)
+{
+    auto* sle = w->createControl<SingleLineEdit>("sle_1");
+    sle->setPassword(true);
+    openWindow();
+    sle->setFocus();
+    QTest::keyClicks(sle->widget(), "pw");
+    EXPECT_EQ(sle->text(), "pw");
+    EXPECT_NE(sle->lineEdit()->displayText(), "pw");
+    sle->setDisplayOnly(true);
+    QTest::keyClicks(sle->widget(), "x");
+    EXPECT_EQ(sle->text(), "pw");
+}
+
+TEST_F(ControlsTest, MultiLineEditModifiedOnLeavingAndLineCount)
+{
+    auto* mle = w->createControl<MultiLineEdit>("mle_1");
+    auto* other = w->createControl<SingleLineEdit>("sle_1");
+    other->move(0, 400);
+    EventLog log;
+    log.watch(mle, "modified");
+    log.watch(mle, "editchanged");
+    openWindow();
+    mle->setFocus();
+    QTest::keyClicks(mle->widget(), "a");
+    QTest::keyClick(mle->widget(), Qt::Key_Return);   // a new line, not a commit
+    QTest::keyClicks(mle->widget(), "b");
+    EXPECT_EQ(log.count("mle_1.modified"), 0);
+    EXPECT_EQ(log.count("mle_1.editchanged"), 3);
+    other->setFocus();
+    EXPECT_EQ(log.count("mle_1.modified"), 1);
+    EXPECT_EQ(mle->text(), "a\r\nb");
+    EXPECT_EQ(mle->lineCount(), 2);
+    mle->setText("one\r\ntwo\r\nthree");
+    EXPECT_EQ(mle->lineCount(), 3);
+    EXPECT_EQ(log.count("mle_1.editchanged"), 3);
+}
+
+// Edit masks ---------------------------------------------------------------------------
+
+TEST_F(ControlsTest, EditMaskKinds)
+{
+    auto* date = w->createControl<EditMask>("em_date");
+    date->setMaskText("yyyy-mm-dd");
+    auto* amount = w->createControl<EditMask>("em_amount");
+    amount->setMaskText("###,##0.00");
+    amount->move(0, 100);
+    auto* code = w->createControl<EditMask>("em_code");
+    code->setMaskText("!!!!");
+    code->move(0, 200);
+    auto* ticket = w->createControl<EditMask>("em_ticket");
+    ticket->setMaskText("##########");
+    ticket->move(0, 300);
+    EXPECT_EQ(date->maskType(), EditMask::MaskType::Date);
+    EXPECT_EQ(amount->maskType(), EditMask::MaskType::Number);
+    EXPECT_EQ(ticket->maskType(), EditMask::MaskType::String);
+
+    // Nothing entered: nothing shown, a null value.
+    EXPECT_EQ(date->lineEdit()->displayText(), "");
+    EXPECT_TRUE(date->data().isNull());
+    EXPECT_EQ(date->data().type(), rt::Type::Date);
+    openWindow();
+
+    date->setFocus();
+    QTest::keyClicks(date->widget(), "20240131");
+    EXPECT_EQ(date->text(), "2024-01-31");
+    EXPECT_TRUE(date->data().same(Value(QDate(2024, 1, 31))));
+    date->setText("2024-02-30");
+    EXPECT_TRUE(date->data().isNull());   // no such day
+    date->setData(Value(QDate(2023, 12, 5)));
+    EXPECT_EQ(date->text(), "2023-12-05");
+
+    amount->setFocus();
+    QTest::keyClicks(amount->widget(), "12345678.5");   // six whole digits at most
+    EXPECT_EQ(amount->lineEdit()->text(), "123456.5");
+    ticket->setFocus();   // leaving formats
+    EXPECT_EQ(amount->text(), "123,456.50");
+    EXPECT_TRUE(amount->data().same(Value(rt::Decimal::fromParts(1234565, 1))));
+
+    QTest::keyClicks(ticket->widget(), "0012a34");
+    EXPECT_EQ(ticket->text(), "001234");
+
+    code->setFocus();
+    QTest::keyClicks(code->widget(), "pek1x");
+    EXPECT_EQ(code->text(), "PEK1");
+
+    auto* stamp = w->createControl<EditMask>("em_stamp");
+    stamp->setMaskText("yyyy-mm-dd hh:mm");
+    EXPECT_EQ(stamp->maskType(), EditMask::MaskType::DateTime);
+    EXPECT_EQ(stamp->setData(Value(QDateTime(QDate(2024, 3, 1), QTime(8, 5)))), 1);
+    EXPECT_EQ(stamp->text(), "2024-03-01 08:05");
+    EXPECT_TRUE(stamp->data().same(Value(QDateTime(QDate(2024, 3, 1), QTime(8, 5)))));
+    EXPECT_EQ(stamp->setData(Value("no date")), -1);
+
+    // Leaving an emptied date mask shows nothing again.
+    date->setText("");
+    date->setFocus();
+    ticket->setFocus();
+    EXPECT_EQ(date->lineEdit()->displayText(), "");
+}
+
+// Drop-down list box ---------------------------------------------------------------------
+
+TEST_F(ControlsTest, DropDownListBoxNumbersItemsFromOneAndFindsByPrefix)
+{
+    auto* ddlb = w->createControl<DropDownListBox>("ddlb_1");
+    ddlb->setSorted(false);
+    EXPECT_EQ(ddlb->addItem(QString::fromUtf8("999 本票")), 1);
+    EXPECT_EQ(ddlb->addItem(QString::fromUtf8("781 东航")), 2);
+    EXPECT_EQ(ddlb->addItem(QString::fromUtf8("784 南航")), 3);
+    EXPECT_EQ(ddlb->selectedIndex(), 0);   // adding chooses nothing
+    EXPECT_EQ(ddlb->text(), "");
+
+    EXPECT_EQ(ddlb->findItem("78", 0), 2);
+    EXPECT_EQ(ddlb->findItem("78", 2), 3);
+    EXPECT_EQ(ddlb->findItem("78", 3), -1);
+    EXPECT_EQ(ddlb->findItem("x", 0), -1);
+    EXPECT_EQ(ddlb->itemText(3), QString::fromUtf8("784 南航"));
+    EXPECT_EQ(ddlb->itemText(4), "");
+
+    EXPECT_EQ(ddlb->selectItem("784", 0), 3);
+    EXPECT_EQ(ddlb->selectedIndex(), 3);
+    EXPECT_EQ(ddlb->selectItem("000", 0), 0);   // no match: the choice stays
+    EXPECT_EQ(ddlb->selectedIndex(), 3);
+    EXPECT_EQ(ddlb->selectItem(0), 0);
+    EXPECT_EQ(ddlb->selectedIndex(), 0);
+    EXPECT_EQ(ddlb->text(), "");
+    EXPECT_EQ(ddlb->selectItem(9), -1);
+
+    EXPECT_EQ(ddlb->insertItem("000", 1), 1);
+    EXPECT_EQ(ddlb->totalItems(), 4);
+    EXPECT_EQ(ddlb->deleteItem(1), 3);
+    EXPECT_EQ(ddlb->deleteItem(7), -1);
+    EXPECT_EQ(ddlb->reset(), 1);
+    EXPECT_EQ(ddlb->totalItems(), 0);
+
+    auto* sorted = w->createControl<DropDownListBox>("ddlb_2");
+    sorted->addItem("b");
+    sorted->addItem("C");
+    EXPECT_EQ(sorted->addItem("a"), 1);
+    EXPECT_EQ(sorted->itemText(3), "C");
+}
+
+TEST_F(ControlsTest, DropDownListBoxChoiceByKeysRaisesSelectionchangedAndModified)
+{
+    auto* ddlb = w->createControl<DropDownListBox>("ddlb_1");
+    ddlb->setSorted(false);
+    ddlb->addItem("one");
+    ddlb->addItem("two");
+    int chosen = -1;
+    ddlb->on("selectionchanged", [&](rt::Object*, const rt::Args& a) {
+        chosen = a.at(0).toLong();
+        return Value();
+    });
+    EventLog log;
+    log.watch(ddlb, "modified");
+    openWindow();
+    ddlb->setFocus();
+    QTest::keyClick(ddlb->widget(), Qt::Key_Down);
+    EXPECT_EQ(chosen, 1);
+    QTest::keyClick(ddlb->widget(), Qt::Key_Down);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(ddlb->selectedIndex(), 2);
+    EXPECT_EQ(log.count("ddlb_1.modified"), 2);
+    ddlb->selectItem(1);   // by code: no event
+    EXPECT_EQ(chosen, 2);
+}
+
+// The type-ahead that a descendant builds on the list: it completes in
+// editchanged unless Backspace or Delete caused the change, and it can veto
+// keys before the list sees them.
+TEST_F(ControlsTest, DropDownListBoxKeyHooksCarryTypeAhead)
+{
+    auto* ddlb = w->createControl<DropDownListBox>("ddlb_1");
+    ddlb->setSorted(false);
+    ddlb->setAllowEdit(true);
+    ddlb->addItem("999 ticket");
+    ddlb->addItem("781 east");
+    ddlb->addItem("784 south");
+    int current = 0;
+    ddlb->on("selectionchanged", [&](rt::Object*, const rt::Args& a) {
+        current = a.at(0).toLong();
+        return Value();
+    });
+    ddlb->on("editchanged", [&](rt::Object*, const rt::Args&) {
+        if (keyDown(keys::Backspace) || keyDown(keys::Delete))
+            return Value();
+        const QString typed = ddlb->text();
+        const int found = ddlb->findItem(typed, 0);
+        if (typed.isEmpty() || found < 1)
+            return Value();
+        const QString full = ddlb->itemText(found);
+        ddlb->setText(full);
+        ddlb->triggerEvent("selectionchanged", {Value(found)});
+        ddlb->selectText(int(rt::gbkLength(typed)) + 1, int(rt::gbkLength(full)));
+        return Value();
+    });
+    ddlb->on("keydown", [](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == 'Q' ? 1 : 0); });
+    EventLog log;
+    log.watch(ddlb, "getfocus");
+    log.watch(ddlb, "losefocus");
+    log.watch(ddlb, "modified");
+    auto* other = w->createControl<SingleLineEdit>("sle_1");
+    other->move(0, 600);
+    openWindow();
+    ddlb->setFocus();
+    QWidget* keys = QApplication::focusWidget();   // where the keyboard goes
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClicks(keys, "78");
+    EXPECT_EQ(ddlb->text(), "781 east");
+    EXPECT_EQ(ddlb->selectedText(), "1 east");
+    EXPECT_EQ(current, 2);
+    QTest::keyClick(keys, Qt::Key_4);   // replaces the completed tail
+    EXPECT_EQ(ddlb->text(), "784 south");
+    EXPECT_EQ(current, 3);
+    QTest::keyClick(keys, Qt::Key_Backspace);   // deleting never completes
+    EXPECT_EQ(ddlb->text(), "784");
+    QTest::keyClick(keys, Qt::Key_Q);   // vetoed
+    EXPECT_EQ(ddlb->text(), "784");
+    other->setFocus();
+    EXPECT_EQ(log.entries, QStringList({"ddlb_1.getfocus", "ddlb_1.modified", "ddlb_1.losefocus"}));
+}
+
+TEST_F(ControlsTest, ListBoxSelectionAndDirList)
+{
+    auto* lb = w->createControl<ListBox>("lb_1");
+    lb->setMultiSelect(true);
+    for (const char* s : {"b.txt", "a.txt", "c.txt"})
+        lb->addItem(s);
+    EXPECT_EQ(lb->itemText(1), "a.txt");
+    EXPECT_EQ(lb->setState(1, true), 1);
+    EXPECT_EQ(lb->setState(3, true), 1);
+    EXPECT_EQ(lb->totalSelected(), 2);
+    EXPECT_EQ(lb->selectedIndex(), 1);
+    EXPECT_EQ(lb->state(2), 0);
+    EXPECT_EQ(lb->state(4), -1);
+
+    QTemporaryDir dir;
+    for (const char* name : {"x.txt", "y.TXT", "z.dat"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto* label = w->createControl<StaticText>("st_dir");
+    EXPECT_TRUE(lb->dirList(dir.path() + "/*.txt", 39, label));
+    EXPECT_EQ(lb->totalItems(), 2);
+    EXPECT_EQ(label->text(), QDir(dir.path()).absolutePath());
+    EXPECT_FALSE(lb->dirList(dir.path() + "/missing/*.*", 39));
+}
+
+// Tab -----------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
+{
+    auto* tab = w->createControl<Tab>("tab_1");
+    for (const char* name : {"tabpage_1", "tabpage_2", "tabpage_3"}) {
+        auto* page = tab->createControl<TabPage>(name);
+        page->setText(QString::fromLatin1(name).toUpper());
+        page->setPictureName("DatabaseProfile!");
+        page->setPowerTipText("tip");
+    }
+    QList<std::pair<int, int>> changing, changed;
+    tab->on("selectionchanging", [&](rt::Object*, const rt::Args& a) {
+        changing.append({a.at(0).toLong(), a.at(1).toLong()});
+        return Value(a.at(1).toLong() == 3 ? 1 : 0);
+    });
+    tab->on("selectionchanged", [&](rt::Object*, const rt::Args& a) {
+        changed.append({a.at(0).toLong(), a.at(1).toLong()});
+        return Value();
+    });
+    openWindow();
+    EXPECT_EQ(tab->pageCount(), 3);
+    EXPECT_EQ(tab->selectedTab(), 1);
+    QTabBar* bar = tab->tabWidget()->tabBar();
+    EXPECT_EQ(bar->tabText(1), "TABPAGE_2");
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(tab->selectedTab(), 1);
+    EXPECT_EQ(tab->tabWidget()->currentIndex(), 0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tab->selectedTab(), 2);
+    EXPECT_EQ(changing, (QList<std::pair<int, int>>{{1, 3}, {1, 2}}));
+    EXPECT_EQ(changed, (QList<std::pair<int, int>>{{1, 2}}));
+
+    EXPECT_EQ(tab->selectTab(3), -1);
+    EXPECT_EQ(tab->selectTab(1), 1);
+    EXPECT_EQ(changed.last(), std::make_pair(2, 1));
+
+    // The operator's keys go through the same veto.
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(tab->selectedTab(), 2);
+
+    tab->setTabPosition(Tab::Bottom);
+    EXPECT_EQ(tab->tabWidget()->tabPosition(), QTabWidget::South);
+    tab->page(3)->setVisible(false);
+    EXPECT_FALSE(tab->tabWidget()->isTabVisible(2));
+}
+
+// Tree view --------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, TreeViewFillsLazilyAndLetsExpandingAndSelectingBeRefused)
+{
+    auto* tv = w->createControl<TreeView>("tv_1");
+    tv->addPicture("Custom039!");
+    tv->addPicture("Custom050!");
+    TreeViewItem root;
+    root.label = QString::fromUtf8("公司员工");
+    root.pictureIndex = root.selectedPictureIndex = 1;
+    root.children = true;
+    const qint64 r = tv->insertItemLast(0, root);
+    TreeViewItem locked = root;
+    locked.label = "locked";
+    const qint64 l = tv->insertItemLast(0, locked);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(l, 2);
+
+    int populated = 0;
+    tv->on("itempopulate", [&](rt::Object*, const rt::Args& a) {
+        ++populated;
+        for (const char* dept : {"sales", "finance"}) {
+            TreeViewItem child;
+            child.label = dept;
+            child.data = Value(QString::fromLatin1(dept).left(1));
+            child.pictureIndex = 2;
+            tv->insertItemLast(a.at(0).toLong(), child);
+        }
+        return Value();
+    });
+    tv->on("itemexpanding", [&](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == l ? 1 : 0); });
+    openWindow();
+
+    EXPECT_EQ(tv->expandItem(r), 1);
+    EXPECT_EQ(populated, 1);
+    EXPECT_EQ(tv->findItem(TreeView::ChildTreeItem, r), 3);
+    EXPECT_EQ(tv->findItem(TreeView::NextTreeItem, 3), 4);
+    EXPECT_EQ(tv->collapseItem(r), 1);
+    EXPECT_EQ(tv->expandItem(r), 1);
+    EXPECT_EQ(populated, 1);   // once per item
+    TreeViewItem item;
+    ASSERT_EQ(tv->getItem(4, item), 1);
+    EXPECT_EQ(item.label, "finance");
+    EXPECT_TRUE(item.data.same(Value("f")));
+    EXPECT_EQ(item.level, 2);
+
+    EXPECT_EQ(tv->expandItem(l), -1);   // refused before any filling
+    EXPECT_EQ(populated, 1);
+
+    // Selecting by a click; the move to "finance" is refused.
+    tv->on("selectionchanging", [&](rt::Object*, const rt::Args& a) { return Value(a.at(1).toLong() == 4 ? 1 : 0); });
+    qint64 selected = 0;
+    tv->on("selectionchanged", [&](rt::Object*, const rt::Args& a) {
+        selected = a.at(1).toLong();
+        return Value();
+    });
+    QTreeWidget* qt = tv->treeWidget();
+    const QRect salesRect = qt->visualItemRect(qt->topLevelItem(0)->child(0));
+    QTest::mouseClick(qt->viewport(), Qt::LeftButton, {}, salesRect.center());
+    EXPECT_EQ(selected, 3);
+    EXPECT_EQ(tv->findItem(TreeView::CurrentTreeItem, 0), 3);
+    EXPECT_EQ(tv->selectItem(4), -1);
+    EXPECT_EQ(tv->findItem(TreeView::CurrentTreeItem, 0), 3);
+
+    EXPECT_EQ(tv->deleteItem(r), 1);
+    EXPECT_EQ(tv->getItem(3, item), -1);
+    EXPECT_EQ(tv->insertItemLast(0, "next"), 5);   // handles are never reused
+}
+
+// Buttons ------------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultButton)
+{
+    auto* sle = w->createControl<SingleLineEdit>("sle_1");
+    auto* ok = w->createControl<CommandButton>("cb_ok");
+    ok->setDefault(true);
+    ok->move(0, 200);
+    auto* other = w->createControl<CommandButton>("cb_other");
+    other->move(400, 200);
+    auto* cancel = w->createControl<CommandButton>("cb_cancel");
+    cancel->setCancel(true);
+    cancel->move(800, 200);
+    EXPECT_EQ(w->defaultButton(), ok);
+    EXPECT_EQ(w->cancelButton(), cancel);
+    EventLog log;
+    log.watch(sle, "modified");
+    for (rt::Object* b : {static_cast<rt::Object*>(ok), static_cast<rt::Object*>(other),
+                          static_cast<rt::Object*>(cancel)})
+        log.watch(b, "clicked");
+    openWindow();
+
+    sle->setFocus();
+    QTest::keyClicks(sle->widget(), "x");
+    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    EXPECT_EQ(log.entries, QStringList({"sle_1.modified", "cb_ok.clicked"}));
+
+    log.entries.clear();
+    other->setFocus();
+    QTest::keyClick(other->widget(), Qt::Key_Return);
+    QTest::keyClick(other->widget(), Qt::Key_Space);
+    QTest::keyClick(other->widget(), Qt::Key_Escape);
+    EXPECT_EQ(log.entries, QStringList({"cb_other.clicked", "cb_other.clicked", "cb_cancel.clicked"}));
+
+    // A keydown handler that takes Enter keeps the button from clicking.
+    other->on("keydown", [](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == keys::Enter ? 1 : 0); });
+    log.entries.clear();
+    QTest::keyClick(other->widget(), Qt::Key_Return);
+    EXPECT_TRUE(log.entries.isEmpty());
+
+    ok->setDefault(false);
+    EXPECT_EQ(w->defaultButton(), nullptr);
+}
+
+TEST_F(ControlsTest, CheckBoxToggleAndThirdStateAndRadioGroupsByGroupBox)
+{
+    auto* cbx = w->createControl<CheckBox>("cbx_1");
+    auto* gb1 = w->createControl<GroupBox>("gb_1");
+    gb1->move(0, 200);
+    auto* gb2 = w->createControl<GroupBox>("gb_2");
+    gb2->move(600, 200);
+    QList<RadioButton*> radios;
+    for (int i = 0; i < 4; ++i) {
+        auto* rb = w->createControl<RadioButton>(QStringLiteral("rb_%1").arg(i + 1));
+        rb->move(i < 2 ? 20 : 620, 250 + (i % 2) * 100);
+        radios.append(rb);
+    }
+    int clicks = 0;
+    cbx->on("clicked", [&](rt::Object*, const rt::Args&) {
+        ++clicks;
+        return Value();
+    });
+    openWindow();
+
+    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    EXPECT_TRUE(cbx->isChecked());
+    cbx->setFocus();
+    QTest::keyClick(cbx->widget(), Qt::Key_Space);
+    EXPECT_FALSE(cbx->isChecked());
+    EXPECT_EQ(clicks, 2);
+    cbx->setThreeState(true);
+    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    EXPECT_TRUE(cbx->thirdState());
+    EXPECT_FALSE(cbx->isChecked());
+    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    EXPECT_FALSE(cbx->thirdState());
+
+    radios[0]->setChecked(true);
+    radios[2]->setChecked(true);
+    QTest::mouseClick(radios[1]->widget(), Qt::LeftButton);
+    EXPECT_FALSE(radios[0]->isChecked());
+    EXPECT_TRUE(radios[1]->isChecked());
+    EXPECT_TRUE(radios[2]->isChecked());   // the other group is untouched
+    QTest::mouseClick(radios[1]->widget(), Qt::LeftButton);
+    EXPECT_TRUE(radios[1]->isChecked());   // a click never unchecks
+}
+
+// Focus order, accelerators, mouse events ----------------------------------------------------------
+
+TEST_F(ControlsTest, TabOrderAcceleratorsAndMouseEvents)
+{
+    auto* a = w->createControl<SingleLineEdit>("sle_a");
+    auto* label = w->createControl<StaticText>("st_b");
+    label->setText("&Name");
+    auto* b = w->createControl<SingleLineEdit>("sle_b");
+    auto* c = w->createControl<SingleLineEdit>("sle_c");
+    a->setTabOrder(30);
+    b->setTabOrder(10);
+    c->setTabOrder(20);
+    for (int i = 0; i < 3; ++i)
+        static_cast<Visual*>(QList<Visual*>{a, b, c}[i])->move(0, 100 + i * 100);
+    label->move(500, 0);
+    openWindow();
+    b->setFocus();
+    QTest::keyClick(b->widget(), Qt::Key_Tab);
+    EXPECT_TRUE(c->hasFocus());
+    QTest::keyClick(c->widget(), Qt::Key_Tab);
+    EXPECT_TRUE(a->hasFocus());
+
+    EXPECT_EQ(label->label()->buddy(), b->widget());
+    QTest::keyClick(a->widget(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(b->hasFocus());
+
+    // A static text reports presses, moves with the button held and releases
+    // in units relative to itself (what splitter bars are built on).
+    QStringList seen;
+    for (const char* e : {"mousedown", "mousemove", "mouseup"}) {
+        label->on(e, [&seen, e](rt::Object*, const rt::Args& args) {
+            seen.append(QStringLiteral("%1 %2 %3").arg(e).arg(args.at(0).toLong()).arg(args.at(1).toLong()));
+            return Value();
+        });
+    }
+    QWidget* lw = label->widget();
+    QTest::mousePress(lw, Qt::LeftButton, {}, QPoint(7, 2));
+    QMouseEvent move(QEvent::MouseMove, QPointF(14, 2), lw->mapToGlobal(QPointF(14, 2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw, &move);
+    QTest::mouseRelease(lw, Qt::LeftButton, {}, QPoint(14, 2));
+    EXPECT_EQ(seen, QStringList({"mousedown 1 32", "mousemove 1 64", "mouseup 0 64"}));
+
+    QList<int> size;
+    a->on("resize", [&size](rt::Object*, const rt::Args& args) {
+        size = {int(args.at(1).toLong()), int(args.at(2).toLong())};
+        return Value();
+    });
+    a->resize(500, 100);
+    EXPECT_EQ(size, QList<int>({500, 100}));
+}
+
+// Graph ----------------------------------------------------------------------------------------
+
+TEST_F(ControlsTest, GraphDrawsPiesWithSharesAndColumnsPerSeries)
+{
+    auto* gr = w->createControl<Graph>("gr_1");
+    gr->setGraphType(17);
+    gr->setTitle(QString::fromUtf8("销量比例"));
+    const int s = gr->addSeries("count");
+    EXPECT_EQ(gr->addData(s, 3, "CA"), 1);
+    EXPECT_EQ(gr->addData(s, 1, "MU"), 2);
+    auto* pie = qobject_cast<QPieSeries*>(gr->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    EXPECT_EQ(pie->slices()[0]->label(), "75.00%");
+    EXPECT_EQ(pie->slices()[1]->label(), "25.00%");
+    EXPECT_EQ(gr->chart()->title(), QString::fromUtf8("销量比例"));
+
+    gr->reset();
+    gr->setGraphType(7);
+    for (const char* series : {"total", "domestic", "international"}) {
+        const int n = gr->addSeries(series);
+        gr->addData(n, 2, "CA");
+        gr->addData(n, 1, "MU");
+    }
+    gr->categoryAxis().label = QString::fromUtf8("航空公司");
+    gr->update();
+    auto* bars = qobject_cast<QBarSeries*>(gr->chart()->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->count(), 3);
+    EXPECT_EQ(gr->categoryCount(), 2);
+    EXPECT_EQ(gr->getData(2, 2), 1.0);
+    EXPECT_TRUE(std::isnan(gr->getData(4, 1)));
+    EXPECT_EQ(gr->chart()->axes(Qt::Horizontal).value(0)->titleText(), QString::fromUtf8("航空公司"));
+}
+
+// Appearance ------------------------------------------------------------------------------------
+
+TEST(Appearance, FontsColoursPicturesAndPointers)
+{
+    EXPECT_EQ(installedFamily(QString::fromUtf8("宋体")), "Noto Sans CJK SC");
+    const QFont song = platformFont(QString::fromUtf8("宋体"), -9);
+    EXPECT_EQ(song.pointSizeF(), 9.0);
+    EXPECT_EQ(QFontInfo(song).family(), "Noto Sans CJK SC");
+    EXPECT_EQ(platformFont("Arial", -10, 700).weight(), QFont::Bold);
+    EXPECT_EQ(platformFont("Arial", 12).pixelSize(), 12);
+
+    EXPECT_EQ(rgb(160, 160, 164), 10789024);
+    EXPECT_EQ(colorFromNumber(rgb(0, 0, 255)), QColor(0, 0, 255));
+
+    for (const char* name : {"Continue!", "Exit!", "Preferences!", "DatabaseProfile!", "Custom039!", "Custom090!"}) {
+        EXPECT_TRUE(isStockPicture(name)) << name;
+        EXPECT_FALSE(picture(name, 24).isNull()) << name;
+    }
+    EXPECT_FALSE(picture("NoSuchStock!", 16).isNull());   // a placeholder
+    EXPECT_TRUE(picture("/no/such/file.bmp", 16).isNull());
+
+    EXPECT_EQ(pointerCursor("HourGlass!").shape(), Qt::WaitCursor);
+    EXPECT_EQ(pointerCursor("Hand!").shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(pointerCursor("SizeWE!").shape(), Qt::SizeHorCursor);
+    EXPECT_EQ(pointerCursor("unknown").shape(), Qt::ArrowCursor);
+    EXPECT_EQ(setPointer("HourGlass!"), "Arrow!");
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(setPointer("Arrow!"), "HourGlass!");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ControlsTest, DrawingObjectsTakeTheirRectangle)
+{
+    auto* ln = w->createControl<Line>("ln_1");
+    ln->setLineThickness(0);
+    ln->setPoints(100, 400, 500, 80);
+    EXPECT_EQ(ln->x(), 100 - pixelsToUnitsX(1));
+    EXPECT_EQ(ln->width(), 400 + 2 * pixelsToUnitsX(1));
+    EXPECT_TRUE(ln->widget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto* rect = w->createControl<Rectangle>("r_1");
+    rect->setFillColor(colors::Transparent);
+    openWindow();
+    EXPECT_EQ(ln->widget()->geometry().left(), unitsToPixelsX(ln->x()));
+}

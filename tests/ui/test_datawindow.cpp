@@ -1,0 +1,540 @@
+// The DataWindow control on real widgets: item validation and its return
+// codes, editchanged per key, the row-focus veto, a drop-down DataWindow
+// pick, Enter and Tab, clicks with row and object, freeform geometry,
+// buttons, drag and drop.
+#include "runtime/dw/objectregistry.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_p.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Value;
+
+namespace {
+
+void registerFixtures()
+{
+    static const bool done = [] {
+        rt::dw::registerObjectFolder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures"));
+        return true;
+    }();
+    (void)done;
+}
+
+// A shown, active DataWindow on d_ui_emp with three employees and the
+// departments in its drop-down child.
+struct EmpGrid {
+    DataWindow* dw = nullptr;
+
+    explicit EmpGrid(const char* object = "d_ui_emp", int x = 0, int width = 3000)
+    {
+        registerFixtures();
+        dw = rt::create<DataWindow>();
+        dw->move(x, 0);
+        dw->resize(width, 1600);
+        EXPECT_EQ(dw->setDataObject(QString::fromUtf8(object)), 1);
+        if (QString::fromUtf8(object) == QLatin1String("d_ui_emp")) {
+            rt::dw::DataStore* child = dw->getChild(QStringLiteral("dept_code"));
+            EXPECT_NE(child, nullptr);
+            if (child)
+                child->importString(QStringLiteral("D01\t销售部\nD02\t财务部\nD03\t票务部\n"));
+            dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\n"
+                                            "E2\t李四\t40\tD02\tF\tY\t2000\n"
+                                            "E3\t王五\t50\tD03\tM\tN\t3000\n"));
+            dw->resetUpdate();
+        }
+        QWidget* w = dw->widget();
+        w->show();
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        dw->setFocus();
+        QApplication::processEvents();
+    }
+    ~EmpGrid() { rt::destroy(dw); }
+
+    QWidget* viewport() const { return dw->view()->viewport(); }
+    // Centre of a column's cell in a row, in viewport pixels.
+    QPoint cell(long row, const char* column) const
+    {
+        DwPainter* p = dw->painter();
+        p->sync();
+        const DwItem* it = p->item(QString::fromUtf8(column));
+        const int y = dw->view()->viewportYOfRow(row);
+        return QPoint(dw->view()->viewportX(it->rect.center().x()), y + it->rect.center().y());
+    }
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    DwEditor* editor() const
+    {
+        for (DwEditor* e : viewport()->findChildren<DwEditor*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    // Real key events; characters beyond ASCII come as text of an unnamed key,
+    // the way an input method delivers them.
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(focus(), char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
+};
+
+QString dwoName(const Value& v)
+{
+    auto* ref = qobject_cast<DwObjectRef*>(v.toObject());
+    return ref ? ref->name() : QStringLiteral("<none>");
+}
+
+}  // namespace
+
+TEST(DataWindowEdit, ItemChangedResultCodes)
+{
+    struct Case {
+        int result;
+        const char* valueAfter;
+        const char* columnAfter;
+        const char* textAfter;
+    } cases[] = {
+        {0, "赵六", "age", "30"},         // accepted, the focus moves on
+        {1, "张三", "emp_name", "赵六"},   // refused, the focus stays with the typed text
+        {2, "张三", "age", "30"},         // refused, the old value back, the focus moves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        EmpGrid g;
+        ASSERT_EQ(g.dw->setColumn(QStringLiteral("emp_name")), 1);
+        QString seen;
+        g.dw->on("itemchanged", [&](rt::Object*, const rt::Args& a) {
+            seen = QStringLiteral("%1/%2/%3").arg(a[0].toLong()).arg(dwoName(a[1]), a[2].toString());
+            return Value(c.result);
+        });
+        g.key(Qt::Key_A, Qt::ControlModifier);
+        g.type(QStringLiteral("赵六"));
+        g.key(Qt::Key_Tab);
+        EXPECT_EQ(seen, QStringLiteral("1/emp_name/赵六"));
+        EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QString::fromUtf8(c.valueAfter));
+        EXPECT_EQ(g.dw->getColumnName(), QString::fromUtf8(c.columnAfter));
+        EXPECT_EQ(g.dw->getText(), QString::fromUtf8(c.textAfter));
+        EXPECT_EQ(g.dw->getRow(), 1);
+    }
+}
+
+TEST(DataWindowEdit, ItemErrorOnBadValueAndRule)
+{
+    EmpGrid g;
+    ASSERT_EQ(g.dw->setColumn(QStringLiteral("age")), 1);
+    QStringList errors;
+    int answer = 1;
+    g.dw->on("itemerror", [&](rt::Object*, const rt::Args& a) {
+        errors << a[2].toString();
+        return Value(answer);
+    });
+    bool changed = false;
+    g.dw->on("itemchanged", [&](rt::Object*, const rt::Args&) {
+        changed = true;
+        return Value(0);
+    });
+    // Not a number: refused silently (1), the focus stays.
+    g.key(Qt::Key_A, Qt::ControlModifier);
+    g.type(QStringLiteral("x"));
+    EXPECT_EQ(g.dw->acceptText(), -1);
+    // Fails the rule age >= 18.
+    g.key(Qt::Key_A, Qt::ControlModifier);
+    g.type(QStringLiteral("12"));
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("age"));
+    EXPECT_EQ(g.dw->getItemNumber(1, QStringLiteral("age")), 30.0);
+    // 2 takes the value all the same.
+    answer = 2;
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getItemNumber(1, QStringLiteral("age")), 12.0);
+    EXPECT_EQ(errors, (QStringList{QStringLiteral("x"), QStringLiteral("12"), QStringLiteral("12")}));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("dept_code"));
+}
+
+TEST(DataWindowEdit, EditChangedOnEveryKey)
+{
+    EmpGrid g;
+    ASSERT_EQ(g.dw->setColumn(QStringLiteral("emp_name")), 1);
+    QStringList seen;
+    g.dw->on("editchanged", [&](rt::Object*, const rt::Args& a) {
+        seen << a[2].toString();
+        EXPECT_EQ(dwoName(a[1]), QStringLiteral("emp_name"));
+        return Value(0);
+    });
+    g.key(Qt::Key_End);
+    g.type(QStringLiteral("ab"));
+    g.key(Qt::Key_Backspace);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("张三a"), QStringLiteral("张三ab"), QStringLiteral("张三a")}));
+    // Text set by code raises nothing.
+    g.dw->setEditText(QStringLiteral("x"));
+    EXPECT_EQ(seen.size(), 3);
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("x"));
+    // GBK byte positions: 张三 is 4 bytes.
+    g.dw->setEditText(QStringLiteral("张三ab"));
+    EXPECT_EQ(g.dw->selectText(5, 2), 2);
+    EXPECT_EQ(g.dw->selectedText(), QStringLiteral("ab"));
+    // Clipboard operations are the operator's changes.
+    EXPECT_EQ(g.dw->selectText(1, 4), 4);
+    EXPECT_EQ(g.dw->cut(), 4);
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("ab"));
+    g.dw->selectText(3, 0);
+    g.dw->paste();
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("ab张三"));
+    EXPECT_TRUE(g.dw->canUndo());
+    g.dw->undo();
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("ab"));
+    EXPECT_EQ(seen.mid(3), (QStringList{QStringLiteral("ab"), QStringLiteral("ab张三"), QStringLiteral("ab")}));
+    EXPECT_EQ(g.dw->acceptText(), 1);
+    EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("ab"));
+}
+
+TEST(DataWindowFrame, TitleBarMaximiseBox)
+{
+    QWidget sheet;
+    sheet.resize(700, 500);
+    EmpGrid g("d_ui_emp", 0, 1500);
+    g.dw->widget()->setParent(&sheet);
+    g.dw->move(100, 100);
+    sheet.show();
+    g.dw->setTitle(QStringLiteral("员工"));
+    g.dw->setTitleBar(true);
+    g.dw->setMaxBox(true);
+    auto* box = g.dw->widget()->findChild<QToolButton*>(QStringLiteral("maximize"));
+    ASSERT_NE(box, nullptr);
+    const QRect normal = g.dw->widget()->geometry();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(g.dw->isMaximized());
+    EXPECT_EQ(g.dw->widget()->geometry(), sheet.rect());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(g.dw->widget()->geometry(), normal);
+    EXPECT_GT(g.dw->view()->viewport()->y(), box->height() - 1);   // the rows start below the title
+}
+
+TEST(DataWindowRows, RowFocusChangingCanVeto)
+{
+    EmpGrid g;
+    bool veto = true;
+    QStringList log;
+    g.dw->on("rowfocuschanging", [&](rt::Object*, const rt::Args& a) {
+        log << QStringLiteral("changing %1>%2").arg(a[0].toLong()).arg(a[1].toLong());
+        return Value(veto ? 1 : 0);
+    });
+    g.dw->on("rowfocuschanged", [&](rt::Object*, const rt::Args& a) {
+        log << QStringLiteral("changed %1").arg(a[0].toLong());
+        return Value(0);
+    });
+    g.key(Qt::Key_Down);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_no"));
+    EXPECT_EQ(g.dw->getRow(), 1);
+    EXPECT_EQ(g.dw->setRow(2), -1);
+    veto = false;
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_name"));
+    EXPECT_EQ(g.dw->getRow(), 3);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("changing 1>2"), QStringLiteral("changing 1>3"), QStringLiteral("changing 1>2"),
+                                QStringLiteral("changing 1>3"), QStringLiteral("changed 3")}));
+    // Rows the engine moves report the change too.
+    log.clear();
+    g.dw->deleteRow(3);
+    EXPECT_EQ(g.dw->getRow(), 2);
+    EXPECT_EQ(log, QStringList{QStringLiteral("changed 2")});
+}
+
+TEST(DataWindowEdit, DropDownDataWindowPick)
+{
+    EmpGrid g;
+    QStringList events;
+    g.dw->on("dropdown", [&](rt::Object*, const rt::Args&) {
+        events << QStringLiteral("dropdown");
+        return Value(0);
+    });
+    g.dw->on("itemchanged", [&](rt::Object*, const rt::Args& a) {
+        events << a[2].toString();
+        return Value(0);
+    });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "dept_code"));
+    EXPECT_EQ(g.dw->getRow(), 2);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("dept_code"));
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("财务部"));   // the display value of D02
+    // The drop-down opened on the click (no typing allowed): pick the third row.
+    DwEditor* editor = g.editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isDropped());
+    auto* list = editor->findChild<DwGridView*>();
+    ASSERT_NE(list, nullptr);
+    QApplication::processEvents();
+    const int y = list->viewportYOfRow(3) + list->painter()->bandHeight(BandKind::Detail) / 2;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+    EXPECT_FALSE(editor->isDropped());
+    EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("dept_code")), QStringLiteral("D03"));
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("票务部"));
+    const DwItem* item = g.dw->painter()->item(QStringLiteral("dept_code"));
+    EXPECT_EQ(g.dw->painter()->displayText(*item, 2), QStringLiteral("票务部"));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("dropdown"), QStringLiteral("D03")}));
+}
+
+TEST(DataWindowEdit, DropDownListAndCheckBox)
+{
+    EmpGrid g;
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "sex"));
+    ASSERT_NE(g.editor(), nullptr);
+    auto* combo = g.editor()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("男"));
+    combo->hidePopup();
+    QTest::keyClick(combo, Qt::Key_Down);   // a list takes its own arrows
+    EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("sex")), QStringLiteral("F"));
+    EXPECT_EQ(g.dw->getRow(), 1);
+    // A click on the check box toggles it at once.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
+    EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("N"));
+    // salary is protected while if_work is N: the click leaves the column.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "salary"));
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("if_work"));
+    QTest::keyClick(g.dw->widget(), Qt::Key_Space);
+    EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("Y"));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "salary"));
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("salary"));
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("2000.00"));
+}
+
+TEST(DataWindowKeys, TabAndEnter)
+{
+    EmpGrid g;
+    ASSERT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
+    g.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
+    // Past the last column: the first column of the next row.
+    g.dw->setColumn(QStringLiteral("salary"));
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getRow(), 2);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
+    // Enter by default accepts and goes one row down, same column.
+    g.key(Qt::Key_A, Qt::ControlModifier);
+    g.type(QStringLiteral("X2"));
+    g.key(Qt::Key_Return);
+    EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("emp_no")), QStringLiteral("X2"));
+    EXPECT_EQ(g.dw->getRow(), 3);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
+    // The framework's Enter-to-Tab: handle Enter, send Tab.
+    int entered = 0;
+    g.dw->on("processenter", [&](rt::Object* self, const rt::Args&) {
+        ++entered;
+        static_cast<DataWindow*>(self)->sendKey(keys::Tab);
+        return Value(1);
+    });
+    g.key(Qt::Key_Return);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(g.dw->getRow(), 3);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
+}
+
+TEST(DataWindowMouse, ClickGivesRowAndObject)
+{
+    EmpGrid g;
+    QStringList clicks;
+    auto record = [&](const char* name) {
+        g.dw->on(name, [&clicks, name](rt::Object*, const rt::Args& a) {
+            auto* ref = qobject_cast<DwObjectRef*>(a[3].toObject());
+            clicks << QStringLiteral("%1 %2 %3 %4").arg(QString::fromUtf8(name)).arg(a[2].toLong()).arg(ref->name(), ref->type());
+            EXPECT_GT(a[0].toLong(), 0);
+            return Value(0);
+        });
+    };
+    record("clicked");
+    record("doubleclicked");
+    record("rbuttondown");
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "emp_name"));
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, g.cell(3, "age"));
+    EXPECT_EQ(g.dw->getRow(), 2);   // the right click moves nothing
+    const QPoint header(g.cell(1, "age").x(), 5);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, header);
+    const QPoint below(20, g.viewport()->height() - 5);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(g.dw->getRow(), 2);   // neither do clicks outside the rows
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "emp_no"));
+    ASSERT_GE(clicks.size(), 5);
+    EXPECT_EQ(clicks[0], QStringLiteral("clicked 2 emp_name column"));
+    EXPECT_EQ(clicks[1], QStringLiteral("rbuttondown 3 age column"));
+    EXPECT_EQ(clicks[2], QStringLiteral("clicked 0 age_t text"));
+    EXPECT_EQ(clicks[3], QStringLiteral("clicked 0 datawindow datawindow"));
+    EXPECT_EQ(clicks.last(), QStringLiteral("doubleclicked 1 emp_no column"));
+    // The object under the pointer.
+    QTest::mouseMove(g.viewport(), g.cell(3, "sex"));
+    EXPECT_EQ(g.dw->getObjectAtPointer(), QStringLiteral("sex\t3"));
+}
+
+TEST(DataWindowMouse, GridColumnResizeAndScroll)
+{
+    EmpGrid g;
+    const DwItem* name = g.dw->painter()->item(QStringLiteral("emp_name"));
+    const int edge = g.dw->view()->viewportX(name->rect.right() + 1);
+    const int before = g.dw->describe(QStringLiteral("emp_name.width")).toInt();
+    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
+    QTest::mouseMove(g.viewport(), QPoint(edge + 40, 5));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    const int after = g.dw->describe(QStringLiteral("emp_name.width")).toInt();
+    EXPECT_NEAR(after - before, pixelsToUnitsX(40), 6);
+    EXPECT_EQ(g.dw->describe(QStringLiteral("emp_name_t.width")).toInt(), after);
+    // Many rows: scrolling to a row brings it into view.
+    QString text;
+    for (int i = 0; i < 500; ++i)
+        text += QStringLiteral("N%1\t名%1\t%2\n").arg(i).arg(20 + i % 40);
+    g.dw->importString(text);
+    EXPECT_EQ(g.dw->scrollToRow(400), 1);
+    EXPECT_LE(g.dw->firstRowOnPage(), 400);
+    EXPECT_GE(g.dw->lastRowOnPage(), 400);
+    EXPECT_EQ(g.dw->describe(QStringLiteral("DataWindow.FirstRowOnPage")).toLong(), g.dw->firstRowOnPage());
+}
+
+TEST(DataWindowForm, FreeformGeometryButtonAndPassword)
+{
+    EmpGrid g("d_ui_form");
+    g.dw->insertRow(0);
+    g.dw->setItem(1, QStringLiteral("code"), Value("A1"));
+    g.dw->setItem(1, QStringLiteral("note"), Value("secret"));
+    DwPainter* p = g.dw->painter();
+    p->sync();
+    const DwItem* lost = p->item(QStringLiteral("lost_t"));
+    ASSERT_NE(lost, nullptr);
+    EXPECT_TRUE(lost->outside);
+    EXPECT_FALSE(p->item(QStringLiteral("code_t"))->outside);
+    // Positions in layout units through the one conversion.
+    EXPECT_EQ(p->item(QStringLiteral("note"))->rect, QRect(unitsToPixelsX(400), unitsToPixelsY(120),
+                                                             unitsToPixelsX(800), unitsToPixelsY(64)));
+    EXPECT_EQ(p->displayText(*p->item(QStringLiteral("note")), 1), QStringLiteral("******"));
+    // Nothing answers where the hidden text would be (it lies in the next row's place).
+    QString clicked;
+    g.dw->on("clicked", [&](rt::Object*, const rt::Args& a) {
+        clicked = dwoName(a[3]);
+        return Value(0);
+    });
+    const QPoint hidden(unitsToPixelsX(40), g.dw->view()->viewportYOfRow(1) + unitsToPixelsY(430));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, hidden);
+    EXPECT_EQ(clicked, QStringLiteral("datawindow"));
+
+    QStringList buttons;
+    g.dw->on("buttonclicked", [&](rt::Object*, const rt::Args& a) {
+        buttons << QStringLiteral("%1 %2").arg(a[0].toLong()).arg(dwoName(a[2]));
+        return Value(0);
+    });
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "b_find"));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("1 b_find")});
+    // The password column's editor masks what is typed.
+    g.dw->setColumn(QStringLiteral("note"));
+    auto* edit = qobject_cast<QLineEdit*>(g.focus());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+}
+
+TEST(DataWindowDrag, DropOnAnotherDataWindow)
+{
+    EmpGrid source("d_ui_emp", 0, 1500);
+    EmpGrid target("d_ui_emp", 1600, 1500);
+    source.dw->on("clicked", [](rt::Object* self, const rt::Args&) {
+        static_cast<DataWindow*>(self)->drag(DragMode::Begin);
+        return Value(1);
+    });
+    QStringList seen;
+    target.dw->on("dragdrop", [&](rt::Object*, const rt::Args& a) {
+        EXPECT_EQ(a[0].toObject(), source.dw);
+        EXPECT_EQ(draggedObject(), source.dw);
+        seen << QStringLiteral("drop %1 %2").arg(a[1].toLong()).arg(dwoName(a[2]));
+        return Value(0);
+    });
+    target.dw->on("dragenter", [&](rt::Object*, const rt::Args&) {
+        seen << QStringLiteral("enter");
+        return Value(0);
+    });
+    QTest::mousePress(source.viewport(), Qt::LeftButton, {}, source.cell(1, "emp_no"));
+    QTest::mouseMove(target.viewport(), target.cell(2, "age"));
+    QTest::mouseRelease(target.viewport(), Qt::LeftButton, {}, target.cell(2, "age"));
+    QApplication::processEvents();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), QStringLiteral("drop 2 age"));
+    EXPECT_EQ(draggedObject(), nullptr);
+}
+
+TEST(DataWindowMouse, FrozenColumnsStayWhenScrolledSideways)
+{
+    EmpGrid g("d_ui_emp", 0, 1200);
+    // Freeze emp_no and emp_name (5 + 300 + 5 + 400 units).
+    ASSERT_EQ(g.dw->modify(QStringLiteral("DataWindow.HorizontalScrollSplit=720")), QString());
+    QScrollBar* hs = g.dw->view()->horizontalScrollBar();
+    ASSERT_GT(hs->maximum(), 10);
+    const QPoint name = g.cell(2, "emp_name");
+    const QPoint age = g.cell(2, "age");
+    hs->setValue(10);
+    EXPECT_EQ(g.cell(2, "emp_name"), name);
+    EXPECT_EQ(g.cell(2, "age"), age - QPoint(10, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, age - QPoint(10, 0));
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("age"));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, name);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
+}
+
+TEST(DataWindowFocus, TheControlAndItsEditorCountAsOne)
+{
+    EmpGrid g;
+    QLineEdit other;
+    other.show();
+    QStringList log;
+    for (const char* e : {"getfocus", "losefocus"})
+        g.dw->on(e, [&log, e](rt::Object*, const rt::Args&) {
+            log << QString::fromUtf8(e);
+            return Value(0);
+        });
+    g.key(Qt::Key_Tab);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_no"));
+    EXPECT_TRUE(log.isEmpty());
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(log, QStringList{QStringLiteral("losefocus")});
+    QApplication::setActiveWindow(g.dw->widget());
+    g.dw->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("losefocus"), QStringLiteral("getfocus")}));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(g.focus()));   // the editor takes the keys
+}
+
+TEST(DwPainterLayout, GroupBandsInTheBody)
+{
+    rt::dw::registerObjectSource(QStringLiteral("d_ui_grouped"), QStringLiteral(
+        "datawindow: { detail: { height: 80 }, summary: { height: 40 } }\n"
+        "columns: [{ name: dept, type: char(4) }, { name: n, type: long }]\n"
+        "groups: [{ by: [dept], header: { height: 40 }, trailer: { height: 20 } }]\n"));
+    rt::dw::DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_ui_grouped")), 1);
+    ds.importString(QStringLiteral("A\t1\nA\t2\nB\t3\n"));
+    DwPainter p(&ds);
+    p.sync();
+    std::vector<BandLine> lines;
+    p.linesIn(0, p.bodyHeight(), &lines);
+    QStringList shown;
+    for (const BandLine& l : lines)
+        shown << QStringLiteral("%1:%2").arg(bandName(l.kind, l.level)).arg(l.row);
+    EXPECT_EQ(shown.join(QLatin1Char(' ')), QStringLiteral("header.1:1 detail:1 detail:2 trailer.1:2 header.1:3 detail:3 "
+                                                           "trailer.1:3 summary:3"));
+    const int gh = unitsToPixelsY(40), d = unitsToPixelsY(80), gt = unitsToPixelsY(20);
+    EXPECT_EQ(p.rowTop(3), gh + 2 * d + gt + gh);
+    EXPECT_EQ(p.bodyHeight(), 2 * gh + 3 * d + 2 * gt + unitsToPixelsY(40));
+    EXPECT_EQ(p.lineAt(p.rowTop(2) + 1).row, 2);
+}

@@ -1,0 +1,501 @@
+// Printing and previewing a DataWindow, and its graph presentation: a long
+// report printed into PDF files read back with pdftotext, page() of rows as
+// the pages fall, the preview and print commands the service dialog sends,
+// and the charts a graph DataWindow builds from its rows.
+#include "runtime/dw/objectregistry.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_graph.h"
+#include "runtime/ui/datawindow_p.h"
+#include "runtime/ui/datawindow_print.h"
+#include "runtime/ui/printjob.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+
+namespace {
+
+void registerFixtures()
+{
+    static const bool done = [] {
+        rt::dw::registerObjectFolder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures"));
+        return true;
+    }();
+    (void)done;
+}
+
+QString pdfText(const QString& pdf, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << "-layout" << pdf << "-";
+    QProcess p;
+    p.start("pdftotext", args);
+    if (!p.waitForFinished(20000))
+        return {};
+    // The CJK font draws some characters (页, 比 ...) with the glyph they
+    // share with a radical, which the PDF's text map gives back: read the
+    // radicals as the characters.
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .replace(QChar(0x2EDA), QChar(0x9875))
+        .normalized(QString::NormalizationForm_KC);
+}
+
+// The footer texts "第n页/共m页" of the printed pages, in order.
+QStringList footers(const QString& pdf)
+{
+    QStringList out;
+    for (const QString& page : pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        const int at = page.indexOf(QStringLiteral("第"));
+        if (at >= 0)
+            out << page.mid(at, page.indexOf(QStringLiteral("页"), page.indexOf(QStringLiteral("共"), at)) - at + 1);
+    }
+    return out;
+}
+
+QString rowName(int i) { return QStringLiteral("旅客%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+// A DataWindow on the long report with `rows` tickets.
+struct Report {
+    DataWindow* dw = nullptr;
+    QTemporaryDir dir;
+
+    explicit Report(int rows = 120)
+    {
+        registerFixtures();
+        dw = rt::create<DataWindow>();
+        dw->resize(2400, 1600);
+        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_report")), 1);
+        QString text;
+        for (int i = 1; i <= rows; ++i)
+            text += QStringLiteral("%1\t%2\t%3.50\n").arg(7810000000LL + i).arg(rowName(i)).arg(1000 + i);
+        EXPECT_EQ(dw->importString(text), rows);
+        dw->widget()->show();
+        QApplication::processEvents();
+    }
+    ~Report() { rt::destroy(dw); }
+
+    QString pdf(const char* name = "dw.pdf") const { return dir.filePath(QString::fromUtf8(name)); }
+    int pageOf(long row) const
+    {
+        return dw->describe(QStringLiteral("Evaluate('page()', %1)").arg(row)).toInt();
+    }
+    int pageCount() const { return dw->describe(QStringLiteral("Evaluate('pagecount()', 0)")).toInt(); }
+    int printTo(const QString& file)
+    {
+        EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName='%1'").arg(file)), QString());
+        return dw->print();
+    }
+};
+
+bool havePdfTools()
+{
+    return !QStandardPaths::findExecutable("pdftotext").isEmpty();
+}
+
+}  // namespace
+
+TEST(DwPrint, PrintsEveryPageIntoPdfWithHeaderFooterAndSummary)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Report r;
+    const int pages = r.pageCount();
+    ASSERT_GE(pages, 3);
+    ASSERT_EQ(r.printTo(r.pdf()), 1);
+
+    const QStringList feet = footers(r.pdf());
+    ASSERT_EQ(feet.size(), pages);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_EQ(feet[p - 1], QStringLiteral("第%1页/共%2页").arg(p).arg(pages));
+    // Every page repeats the header; the summary closes the last page.
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_TRUE(pdfText(r.pdf(), p).contains(QStringLiteral("机票利润表"))) << "page " << p;
+    const QString last = pdfText(r.pdf(), pages);
+    EXPECT_TRUE(last.contains(QStringLiteral("合计")));
+    EXPECT_TRUE(last.contains(QStringLiteral("127,320.00")));   // 120 * 1000.50 + (1 + ... + 120)
+    EXPECT_TRUE(last.contains(rowName(120)));
+    EXPECT_FALSE(pdfText(r.pdf(), 1).contains(QStringLiteral("合计")));
+}
+
+TEST(DwPrint, PageOfARowIsThePageItPrintsOn)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Report r;
+    EXPECT_EQ(r.pageOf(1), 1);
+    long firstOnTwo = 0;
+    for (long row = 1; row <= 120 && !firstOnTwo; ++row)
+        if (r.pageOf(row) == 2)
+            firstOnTwo = row;
+    ASSERT_GT(firstOnTwo, 1);
+    EXPECT_EQ(r.pageOf(firstOnTwo - 1), 1);
+    EXPECT_EQ(r.pageOf(120), r.pageCount());
+    // "for page" aggregates follow the same pages.
+    EXPECT_EQ(r.dw->describe(QStringLiteral("Evaluate('count(tkt_no for page)', %1)").arg(firstOnTwo)).toLong(),
+              r.dw->describe(QStringLiteral("Evaluate('count(tkt_no for page)', 1)")).toLong());
+
+    ASSERT_EQ(r.printTo(r.pdf()), 1);
+    EXPECT_FALSE(pdfText(r.pdf(), 1).contains(rowName(int(firstOnTwo))));
+    EXPECT_TRUE(pdfText(r.pdf(), 1).contains(rowName(int(firstOnTwo - 1))));
+    EXPECT_TRUE(pdfText(r.pdf(), 2).contains(rowName(int(firstOnTwo))));
+
+    // Landscape paper holds fewer lines: more pages, and the row moves.
+    const int portrait = r.pageCount();
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Orientation= '1'")), QString());
+    EXPECT_GT(r.pageCount(), portrait);
+    EXPECT_EQ(r.pageOf(firstOnTwo - 1), 2);
+    // Bigger margins likewise; the default orientation comes back with 3.
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Orientation= '3'")), QString());
+    EXPECT_EQ(r.pageCount(), portrait);
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Margin.Top='1200' DataWindow.Print.Margin.Bottom='1200'")),
+              QString());
+    EXPECT_GT(r.pageCount(), portrait);
+}
+
+TEST(DwPrint, TheCommandOfThePrintPageSelectsPagesCopiesAndOrder)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Report r;
+    const int pages = r.pageCount();
+    ASSERT_GE(pages, 3);
+    struct Case {
+        QString range;
+        int include;
+        int copies;
+        bool collate;
+        QList<int> printed;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("1,3"), 0, 1, true, {1, 3}},
+        {QStringLiteral("1-3"), 1, 1, true, {2}},                        // even pages of the range
+        {QStringLiteral("1-3"), 2, 1, true, {1, 3}},                     // odd pages
+        {QStringLiteral("1-2"), 0, 2, true, {1, 2, 1, 2}},
+        {QStringLiteral("1-2"), 0, 2, false, {1, 1, 2, 2}},
+        {QStringLiteral("2, 2-2,99"), 0, 1, true, {2}},                  // once each, beyond the end ignored
+    };
+    for (const Case& c : cases) {
+        // The command exactly as the print page builds it.
+        const QString file = r.pdf("range.pdf");
+        const QString command = QStringLiteral("datawindow.print.page.rangeinclude = %1 datawindow.print.collate = %2"
+                                               " datawindow.print.page.range = '%3' datawindow.print.copies = %4"
+                                               " datawindow.print.filename = '%5' DataWindow.Print.Color='2'"
+                                               " DataWindow.Print.quality='0' DataWindow.Print.DocumentName='利润表'")
+                                    .arg(c.include)
+                                    .arg(c.collate ? "yes" : "no")
+                                    .arg(c.range)
+                                    .arg(c.copies)
+                                    .arg(file);
+        ASSERT_EQ(r.dw->modify(command), QString()) << command.toStdString();
+        QFile::remove(file);
+        ASSERT_EQ(r.dw->print(), 1) << c.range.toStdString();
+        QStringList expected;
+        for (int p : c.printed)
+            expected << QStringLiteral("第%1页/共%2页").arg(p).arg(pages);
+        EXPECT_EQ(footers(file), expected) << c.range.toStdString();
+    }
+    // The current page: the answer of evaluate('page()', row) as the range.
+    const QString current = r.dw->describe(QStringLiteral("evaluate('page()',%1)").arg(120));
+    EXPECT_EQ(r.dw->modify(QStringLiteral("datawindow.print.page.rangeinclude = 0 datawindow.print.page.range = '%1'"
+                                          " datawindow.print.copies = 1")
+                               .arg(current)),
+              QString());
+    ASSERT_EQ(r.dw->print(), 1);
+    EXPECT_EQ(footers(r.pdf("range.pdf")), QStringList{QStringLiteral("第%1页/共%1页").arg(pages)});
+
+    // A range that is no list of pages, or holds no page: nothing printed.
+    for (const char* bad : {"a-b", "3-1", "500"}) {
+        QFile::remove(r.pdf("range.pdf"));
+        EXPECT_EQ(r.dw->modify(QStringLiteral("datawindow.print.page.range = '%1'").arg(QString::fromUtf8(bad))), QString());
+        EXPECT_EQ(r.dw->print(), -1) << bad;
+        EXPECT_FALSE(QFile::exists(r.pdf("range.pdf"))) << bad;
+    }
+}
+
+TEST(DwPrint, PreviewCommandsOfTheServiceDialogTakeEffect)
+{
+    Report r(40);
+    DwPrintSupport* support = DwPrintSupport::of(r.dw);
+    ASSERT_NE(support, nullptr);
+    EXPECT_FALSE(support->isPreview());
+
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview=yes")), QString());
+    QApplication::processEvents();
+    ASSERT_TRUE(support->isPreview());
+    EXPECT_EQ(r.dw->overlayWidget(), support->preview());
+    EXPECT_FALSE(support->preview()->rulers());
+
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview.Rulers=yes")), QString());
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview.Zoom='50'")), QString());
+    QApplication::processEvents();
+    EXPECT_TRUE(support->preview()->rulers());
+    EXPECT_EQ(support->preview()->zoom(), 50);
+    const QSize half = support->preview()->sheetRect(1).size();
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview.Zoom='100'")), QString());
+    QApplication::processEvents();
+    EXPECT_NEAR(support->preview()->sheetRect(1).width(), 2 * half.width(), 2);
+    // Landscape in the preview: the sheet turns.
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Orientation= '1'")), QString());
+    QApplication::processEvents();
+    const QRect sheet = support->preview()->sheetRect(1);
+    EXPECT_GT(sheet.width(), sheet.height());
+
+    // The printer set-up refresh: off and on again within SetRedraw.
+    r.dw->setRedraw(false);
+    r.dw->modify(QStringLiteral("datawindow.print.preview=no"));
+    r.dw->modify(QStringLiteral("datawindow.print.preview=yes"));
+    r.dw->setRedraw(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(support->isPreview());
+
+    // The service dialog's copy of all print settings, as one Modify.
+    const QStringList props = {"DataWindow.zoom", "DataWindow.Print.Quality", "DataWindow.Print.Prompt",
+                               "DataWindow.Print.Preview.Zoom", "DataWindow.Print.Preview.Rulers",
+                               "DataWindow.Print.Preview.Buttons", "DataWindow.Print.Preview",
+                               "DataWindow.Print.Paper.Source", "DataWindow.Print.Paper.Size",
+                               "DataWindow.Print.Page.RangeInclude", "DataWindow.Print.Page.Range",
+                               "DataWindow.Print.Orientation", "DataWindow.Print.Margin.Top",
+                               "DataWindow.Print.Margin.Right", "DataWindow.Print.Margin.Left",
+                               "DataWindow.Print.Margin.Bottom", "DataWindow.Print.FileName",
+                               "DataWindow.Print.Duplex", "DataWindow.Print.DocumentName", "DataWindow.Print.Copies",
+                               "DataWindow.Print.Columns.Width", "DataWindow.Print.Columns", "DataWindow.Print.Color",
+                               "DataWindow.Print.Collate", "DataWindow.Print.Buttons"};
+    const QStringList before = {"DataWindow.zoom='", " DataWindow.Print.Quality='", " DataWindow.Print.Prompt=",
+                                " DataWindow.Print.Preview.Zoom='", " DataWindow.Print.Preview.Rulers=",
+                                " DataWindow.Print.Preview.Buttons=", " DataWindow.Print.Preview=",
+                                " DataWindow.Print.Paper.Source='", " DataWindow.Print.Paper.Size='",
+                                " DataWindow.Print.Page.RangeInclude='", " DataWindow.Print.Page.Range='",
+                                " DataWindow.Print.Orientation= '", " DataWindow.Print.Margin.Top='",
+                                " DataWindow.Print.Margin.Right='", " DataWindow.Print.Margin.Left='",
+                                " DataWindow.Print.Margin.Bottom='", " DataWindow.Print.FileName='",
+                                " DataWindow.Print.Duplex='", " DataWindow.Print.DocumentName='",
+                                " DataWindow.Print.Copies='", " DataWindow.Print.Columns.Width='",
+                                " DataWindow.Print.Columns='", " DataWindow.Print.Color='", " DataWindow.Print.Collate=",
+                                " DataWindow.Print.Buttons="};
+    const QStringList after = {"' ", "' ", "", "'", "", "", "", "' ", "' ", "' ", "' ", "'", "'",
+                               "'", "'", "'", "'", "' ", "'", "'", "'", "'", "' ", "", ""};
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.zoom='150'")), QString());
+    QString command;
+    for (int i = 0; i < props.size(); ++i)
+        command += before[i] + r.dw->describe(props[i]) + after[i];
+    Report sample(1);
+    EXPECT_EQ(sample.dw->modify(command), QString()) << command.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(sample.dw->describe(QStringLiteral("DataWindow.zoom")), QStringLiteral("150"));
+    EXPECT_EQ(sample.dw->describe(QStringLiteral("DataWindow.Print.Orientation")), QStringLiteral("1"));
+    ASSERT_NE(DwPrintSupport::of(sample.dw), nullptr);
+    EXPECT_TRUE(DwPrintSupport::of(sample.dw)->isPreview());
+    EXPECT_TRUE(DwPrintSupport::of(sample.dw)->preview()->rulers());
+
+    EXPECT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview=no")), QString());
+    QApplication::processEvents();
+    EXPECT_FALSE(support->isPreview());
+    EXPECT_EQ(r.dw->overlayWidget(), nullptr);
+}
+
+TEST(DwPrint, ThePrinterIsDescribedAndAMissingPrinterIsAnError)
+{
+    Report r(5);
+    const QString printer = r.dw->describe(QStringLiteral("datawindow.printer"));
+    EXPECT_EQ(printer, currentPrinterName());
+    if (printer.isEmpty()) {
+        EXPECT_EQ(r.dw->print(), -1);   // no printer and no file: a clear failure
+        EXPECT_FALSE(DwPrintSupport::of(r.dw)->lastError().isEmpty());
+    }
+}
+
+namespace {
+
+// Runs `action` on the file dialog as soon as it shows.
+void onFileDialog(std::function<void(QFileDialog*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (dialog && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(dialog);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
+{
+    GTEST_SKIP() << "driving the modal file dialog blocks on the offscreen platform; to be reworked";
+    Report r(3);
+    struct Case {
+        QString filter;
+        QString typed;
+        QString written;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("tickets"), QStringLiteral("tickets.csv")},
+        {QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("report"), QStringLiteral("report.pdf")},
+    };
+    for (const Case& c : cases) {
+        onFileDialog([&](QFileDialog* dialog) {
+            dialog->selectNameFilter(c.filter);
+            dialog->setDirectory(r.dir.path());
+            dialog->selectFile(c.typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        ASSERT_EQ(r.dw->saveAs(), 1) << c.filter.toStdString();
+        const QString file = r.dir.filePath(c.written);
+        ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+        if (c.written.endsWith(".pdf")) {
+            if (havePdfTools())
+                EXPECT_TRUE(pdfText(file).contains(rowName(3)));
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(rowName(2)));
+        }
+    }
+    // Saving into a PDF leaves the print settings as they were.
+    EXPECT_EQ(r.dw->describe(QStringLiteral("DataWindow.Print.FileName")), QString());
+    // The dialog cancelled: nothing saved.
+    onFileDialog([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    EXPECT_EQ(r.dw->saveAs(), 0);
+}
+
+// Graph presentation -----------------------------------------------------------------------------
+
+namespace {
+
+struct Chart {
+    DataWindow* dw = nullptr;
+
+    explicit Chart(const char* object)
+    {
+        registerFixtures();
+        dw = rt::create<DataWindow>();
+        dw->resize(2400, 1600);
+        EXPECT_EQ(dw->setDataObject(QString::fromUtf8(object)), 1);
+        dw->widget()->show();
+    }
+    ~Chart() { rt::destroy(dw); }
+
+    void add(const QString& code, long num, const QString& kind = {})
+    {
+        const long row = dw->insertRow(0);
+        dw->setItem(row, QStringLiteral("air_code2"), rt::Value(code));
+        dw->setItem(row, QStringLiteral("tkt_num"), rt::Value(qint64(num)));
+        if (!kind.isEmpty())
+            dw->setItem(row, QStringLiteral("tkt_i_d"), rt::Value(kind));
+    }
+    QChart* chart()
+    {
+        QApplication::processEvents();
+        DwGraphPresenter* g = DwGraphPresenter::of(dw);
+        return g ? g->chart() : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(DwGraph, PieShowsEachCategorysShareThroughItsLabelExpression)
+{
+    Chart c("d_ui_chart_share");
+    for (auto [code, n] : {std::pair{"MU", 100}, {"FM", 150}, {"CA", 100}, {"CJ", 300}})
+        c.add(QString::fromUtf8(code), n);
+    QChart* chart = c.chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(c.dw->overlayWidget(), DwGraphPresenter::of(c.dw)->chartView());
+    EXPECT_EQ(chart->title(), QStringLiteral("销量比例"));
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* pie = qobject_cast<QPieSeries*>(chart->series().first());
+    ASSERT_NE(pie, nullptr);
+    QStringList labels;
+    for (QPieSlice* s : pie->slices())
+        labels << s->label();
+    EXPECT_EQ(labels, (QStringList{"15.38%", "23.08%", "15.38%", "46.15%"}));
+    EXPECT_EQ(DwGraphPresenter::of(c.dw)->data().spec.categories, (QStringList{"MU", "FM", "CA", "CJ"}));
+
+    // One airline: one slice of the whole; no rows: no slice.
+    c.dw->reset();
+    c.add(QStringLiteral("MU"), 7);
+    pie = qobject_cast<QPieSeries*>(c.chart()->series().first());
+    ASSERT_EQ(pie->count(), 1);
+    EXPECT_EQ(pie->slices().first()->label(), QStringLiteral("100.00%"));
+    c.dw->reset();
+    pie = qobject_cast<QPieSeries*>(c.chart()->series().first());
+    EXPECT_EQ(pie->count(), 0);
+}
+
+TEST(DwGraph, ColumnsGroupRowsBySeriesAndCategoryWithAxisTitles)
+{
+    Chart c("d_ui_chart_compare");
+    c.add("MU", 10, "总计");
+    c.add("MU", 10, "国内");
+    c.add("MU", 0, "国际");
+    c.add("CA", 5, "总计");
+    c.add("CA", 2, "国内");
+    c.add("CA", 3, "国际");
+    QChart* chart = c.chart();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->title(), QStringLiteral("各航空公司销量对比"));
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    ASSERT_NE(bars, nullptr);
+    QStringList sets;
+    for (QBarSet* s : bars->barSets())
+        sets << s->label();
+    EXPECT_EQ(sets, (QStringList{"总计", "国内", "国际"}));
+    EXPECT_EQ(bars->barSets()[0]->at(0), 10);
+    EXPECT_EQ(bars->barSets()[2]->at(0), 0);
+    EXPECT_EQ(bars->barSets()[2]->at(1), 3);
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->categories(), (QStringList{"MU", "CA"}));
+    EXPECT_EQ(axis->titleText(), QStringLiteral("航空公司"));
+    EXPECT_EQ(chart->axes(Qt::Vertical).value(0)->titleText(), QStringLiteral("票量"));
+
+    // The graph is an object of the DataWindow: Describe and Modify reach it.
+    EXPECT_EQ(c.dw->describe(QStringLiteral("gr_1.type gr_1.graphtype")), QStringLiteral("graph\n7"));
+    EXPECT_EQ(c.dw->modify(QStringLiteral("gr_1.graphtype='12' gr_1.title='历史'")), QString());
+    chart = c.chart();
+    EXPECT_EQ(chart->title(), QStringLiteral("历史"));
+    EXPECT_EQ(chart->series().size(), 3);   // one line per series
+}
+
+TEST(DwGraph, AGraphDataWindowPrintsItsChart)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Chart c("d_ui_chart_compare");
+    c.add("MU", 10, "总计");
+    c.add("CA", 4, "总计");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chart.pdf");
+    EXPECT_EQ(c.dw->modify(QStringLiteral("DataWindow.Print.FileName='%1'").arg(pdf)), QString());
+    ASSERT_EQ(c.dw->print(), 1);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("各航空公司销量对比")));
+    EXPECT_TRUE(text.contains(QStringLiteral("航空公司")));
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 1);
+}

@@ -1,0 +1,70 @@
+// Clipboard, random numbers and the help viewer launch.
+#include "runtime/ui/misc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+
+TEST(Misc, ClipboardRoundTrip)
+{
+    setClipboardText(QStringLiteral("PNR 张三 CA1234"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("PNR 张三 CA1234"));
+}
+
+TEST(Misc, RandStaysInRangeAndASeedRepeatsTheSequence)
+{
+    EXPECT_EQ(rand(0), 0);
+    EXPECT_EQ(rand(-5), 0);
+    EXPECT_EQ(rand(1), 1);
+    randomize(42);
+    QList<int> first;
+    QSet<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const int r = rand(6);
+        ASSERT_GE(r, 1);
+        ASSERT_LE(r, 6);
+        first << r;
+        seen << r;
+    }
+    EXPECT_EQ(seen.size(), 6);
+    randomize(42);
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(rand(6), first[i]) << i;
+}
+
+TEST(Misc, HelpViewerGetsThePathAsOneArgumentWithoutAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The viewer records its arguments, one per line.
+    const QString out = dir.filePath("args.txt");
+    const QString viewer = dir.filePath("viewer");
+    QFile script(viewer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A name a shell would split and run.
+    const QString help = dir.filePath("kov hlp;touch pwned.hlp");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    setHelpViewer(viewer);
+    EXPECT_EQ(showHelp(dir.filePath("missing.hlp")), -1);
+    ASSERT_EQ(showHelp(help), 1);
+    // The viewer runs detached: wait for its record.
+    auto recorded = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith('\n'); }, 10000));
+    EXPECT_EQ(recorded(), help + "\n");
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned.hlp")));
+    setHelpViewer({});
+}

@@ -1,0 +1,149 @@
+// The simple text print job, printed into PDF files and read back with
+// pdftotext; the printer set-up dialog cancelled by a real key press.
+#include "runtime/ui/printjob.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+
+namespace {
+
+QString pdfText(const QString& pdf, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << "-layout" << pdf << "-";
+    QProcess p;
+    p.start("pdftotext", args);
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    p.waitForFinished(20000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.filePath("job.pdf");
+        setPrintToFile(pdf);
+    }
+    void TearDown() override { setPrintToFile(QString()); }
+
+    QTemporaryDir dir;
+    QString pdf;
+};
+
+}  // namespace
+
+TEST_F(PrintJobTest, MessageTextPrintsIntoPdf)
+{
+    // What the message box's print button does: open, print the text, close.
+    const long job = printOpen();
+    ASSERT_GT(job, 0);
+    ASSERT_EQ(print(job, QStringLiteral("连接数据库失败！！！\r\nServer: TICKETDB01\r\n\r\nCode\t1205")), 1);
+    ASSERT_EQ(printClose(job), 1);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("连接数据库失败！！！"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("Server: TICKETDB01")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1205"));
+    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(printClose(job), -1);   // the number is gone
+    EXPECT_EQ(print(job, "late"), -1);
+}
+
+TEST_F(PrintJobTest, LongTextBreaksPagesAndWraps)
+{
+    PrintJob job("listing");
+    ASSERT_TRUE(job.open());
+    for (int i = 1; i <= 150; ++i)
+        job.print(QStringLiteral("line %1").arg(i, 3, 10, QLatin1Char('0')));
+    job.newPage();
+    job.print(QString("word ").repeated(80) + "END");   // wider than the page
+    ASSERT_TRUE(job.close()) << job.errorText().toStdString();
+    const int pages = pdfPages(pdf);
+    EXPECT_EQ(job.pageCount(), pages);
+    ASSERT_GE(pages, 3);
+    EXPECT_TRUE(pdfText(pdf, 1).contains("line 001"));
+    EXPECT_FALSE(pdfText(pdf, 1).contains("line 150"));
+    EXPECT_TRUE(pdfText(pdf, pages - 1).contains("line 150"));
+    const QString last = pdfText(pdf, pages);
+    EXPECT_TRUE(last.contains("END"));   // wrapped, not cut off
+    EXPECT_GE(last.count('\n'), 2);
+}
+
+TEST_F(PrintJobTest, CancelledJobPrintsNothing)
+{
+    const long job = printOpen("cancelled");
+    ASSERT_GT(job, 0);
+    print(job, "never printed");
+    EXPECT_EQ(printCancel(job), 1);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(printCancel(job), -1);
+}
+
+TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
+{
+    PrintJob job;
+    job.setOutputFile(dir.filePath("no/such/dir/out.pdf"));
+    ASSERT_TRUE(job.open());
+    job.print("x");
+    EXPECT_FALSE(job.close());
+    EXPECT_FALSE(job.errorText().isEmpty());
+    EXPECT_FALSE(job.isOpen());
+}
+
+TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty() || !currentPrinterName().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    setPrintToFile(QString());
+    EXPECT_EQ(printOpen(), -1);
+    PrintJob job;
+    EXPECT_FALSE(job.open());
+    EXPECT_FALSE(job.print("x"));
+}
+
+TEST(PrintJobPrinter, PrintSetupCancelledByEscape)
+{
+    bool seen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            seen = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    closer.start(50);
+    QTimer::singleShot(10000, [&] {   // never hang the run
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    const QString before = currentPrinterName();
+    EXPECT_EQ(printSetup(), -1);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(currentPrinterName(), before);
+}

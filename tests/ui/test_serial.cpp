@@ -1,0 +1,309 @@
+// The serial communications control over a pseudo-terminal pair made here:
+// the test writes to the master side, the control opens the slave device.
+#include "runtime/strings.h"
+#include "runtime/ui/serialport.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using rt::ui::SerialPort;
+
+namespace {
+
+class Pty {
+public:
+    Pty()
+    {
+        char name[256] = {};
+        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+            path_ = QString::fromLocal8Bit(name);
+            termios tio {};
+            ::tcgetattr(slave_, &tio);
+            ::cfmakeraw(&tio);
+            ::tcsetattr(slave_, TCSANOW, &tio);
+            ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~Pty()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        if (slave_ >= 0)
+            ::close(slave_);
+    }
+    bool ok() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size()); }
+    QByteArray received(int timeoutMs = 2000) const
+    {
+        QByteArray out;
+        (void)QTest::qWaitFor([&] {
+            char buf[256];
+            ssize_t n;
+            while ((n = ::read(master_, buf, sizeof buf)) > 0)
+                out.append(buf, n);
+            return !out.isEmpty();
+        }, timeoutMs);
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    QString path_;
+};
+
+// A port on the pty, set up as the capture window sets its port.
+class SerialTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        port.reset(rt::create<SerialPort>());
+        ASSERT_TRUE(port);
+        ASSERT_TRUE(port->setDevice(pty.path()));
+        ASSERT_TRUE(port->setSettings("9600,N,8,1"));
+        ASSERT_TRUE(port->setHandshaking(SerialPort::RtsCts));
+        ASSERT_TRUE(port->setRtsEnable(true));
+        ASSERT_TRUE(port->setDtrEnable(true));
+        ASSERT_TRUE(port->setRThreshold(1));
+        ASSERT_TRUE(port->setInputLen(0));
+        port->on("oncomm", [this](rt::Object*, const rt::Args&) {
+            events << port->commEvent();
+            if (port->commEvent() == SerialPort::EvReceive)
+                texts << port->inputText();
+            return rt::Value();
+        });
+    }
+    void TearDown() override
+    {
+        if (port)
+            rt::destroy(port.release());
+    }
+    QString allText() const { return texts.join(QString()); }
+
+    Pty pty;
+    std::unique_ptr<SerialPort> port;
+    QList<int> events;
+    QStringList texts;
+};
+
+}  // namespace
+
+TEST_F(SerialTest, TextArrivesThroughReceiveEvent)
+{
+    ASSERT_TRUE(port->setPortOpen(true)) << port->errorText().toStdString();
+    EXPECT_TRUE(port->portOpen());
+    pty.send("qte/1 zhang san\r\n 2. CA1501 Y\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allText().size() >= 31; }, 3000));
+    EXPECT_EQ(allText(), QString("qte/1 zhang san\r\n 2. CA1501 Y\r\n"));
+    EXPECT_TRUE(events.contains(SerialPort::EvReceive));
+    EXPECT_EQ(port->inBufferCount(), 0);
+}
+
+TEST_F(SerialTest, GbkCharacterSplitAcrossArrivalsIsNotBroken)
+{
+    ASSERT_TRUE(port->setPortOpen(true));
+    const QByteArray gbk = rt::toGbk(QStringLiteral("AB张三"));
+    pty.send(gbk.left(3));   // "AB" and the first byte of 张
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 3000));
+    EXPECT_EQ(texts.value(0), QString("AB"));
+    EXPECT_EQ(port->inBufferCount(), 1);   // the half character waits
+    pty.send(gbk.mid(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allText() == QStringLiteral("AB张三"); }, 3000))
+        << allText().toStdString();
+}
+
+TEST_F(SerialTest, DataArrivingWhileHandlerRunsModalLoopRaisesNestedEvent)
+{
+    // The capture window's handler opens a modal dialog on the first piece;
+    // the next piece must still arrive, from inside that dialog's loop.
+    QStringList order;
+    int depth = 0;
+    port->on("oncomm", [&](rt::Object*, const rt::Args&) {
+        if (port->commEvent() != SerialPort::EvReceive)
+            return rt::Value();
+        const QString text = port->inputText();
+        order << QStringLiteral("%1:%2").arg(depth).arg(text);
+        if (depth == 0) {
+            ++depth;
+            QEventLoop modal;
+            QTimer::singleShot(0, [&] { pty.send("second"); });
+            QTimer::singleShot(3000, &modal, &QEventLoop::quit);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (order.size() >= 2)
+                    modal.quit();
+            });
+            poll.start(10);
+            modal.exec();
+            --depth;
+        }
+        return rt::Value();
+    });
+    ASSERT_TRUE(port->setPortOpen(true));
+    pty.send("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() >= 2; }, 5000));
+    EXPECT_EQ(order, QStringList({"0:first", "1:second"}));
+}
+
+TEST_F(SerialTest, FullInputBufferHoldsDataBackWithoutLoss)
+{
+    ASSERT_TRUE(port->setInBufferSize(8));
+    ASSERT_TRUE(port->setPortOpen(true));
+    EXPECT_FALSE(port->setInBufferSize(16));   // not while open
+    EXPECT_EQ(port->errorCode(), SerialPort::Error::AlreadyOpen);
+    const QByteArray data = "0123456789abcdefghijklmnopqrstuvwxyz";
+    pty.send(data);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allText().size() >= data.size(); }, 3000)) << allText().toStdString();
+    EXPECT_EQ(allText().toLatin1(), data);
+    EXPECT_FALSE(events.contains(SerialPort::ErRxOver));
+}
+
+TEST_F(SerialTest, InputLenNullDiscardAndEndOfFile)
+{
+    port->on("oncomm", [this](rt::Object*, const rt::Args&) {
+        events << port->commEvent();
+        return rt::Value();
+    });
+    ASSERT_TRUE(port->setRThreshold(6));
+    ASSERT_TRUE(port->setInputLen(2));
+    port->setNullDiscard(true);
+    port->setEofEnable(true);
+    ASSERT_TRUE(port->setInputMode(SerialPort::BinaryMode));
+    ASSERT_TRUE(port->setPortOpen(true));
+    pty.send(QByteArray("ab\0cd", 5));
+    QTest::qWait(200);
+    EXPECT_FALSE(events.contains(SerialPort::EvReceive));   // 4 bytes wait, threshold 6
+    EXPECT_EQ(port->inBufferCount(), 4);                     // the NUL was dropped
+    pty.send(QByteArray("e\x1a", 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(SerialPort::EvEof); }, 3000));
+    EXPECT_TRUE(events.contains(SerialPort::EvReceive));
+    EXPECT_LT(events.indexOf(SerialPort::EvReceive), events.indexOf(SerialPort::EvEof));
+    EXPECT_EQ(port->input().toByteArray(), QByteArray("ab"));   // InputLen 2
+    EXPECT_EQ(port->inputBytes(), QByteArray("cd"));
+    ASSERT_TRUE(port->setInBufferCount(0));
+    EXPECT_EQ(port->inBufferCount(), 0);
+}
+
+TEST_F(SerialTest, OutputReachesTheDeviceAsGbk)
+{
+    ASSERT_TRUE(port->setPortOpen(true));
+    ASSERT_TRUE(port->setOutput(QStringLiteral("RT 张\r")));
+    EXPECT_EQ(pty.received(), rt::toGbk(QStringLiteral("RT 张\r")));
+    ASSERT_TRUE(port->setOutput(QByteArray("\x01\x02", 2)));
+    EXPECT_EQ(pty.received(), QByteArray("\x01\x02", 2));
+}
+
+TEST_F(SerialTest, SecondOpenOfSameDeviceIsBusy)
+{
+    ASSERT_TRUE(port->setPortOpen(true));
+    std::unique_ptr<SerialPort> other(rt::create<SerialPort>());
+    ASSERT_TRUE(other->setDevice(pty.path()));
+    EXPECT_FALSE(other->setPortOpen(true));
+    EXPECT_EQ(other->errorCode(), SerialPort::Error::DeviceBusy);
+    EXPECT_TRUE(other->errorText().contains(pty.path())) << other->errorText().toStdString();
+    EXPECT_FALSE(other->portOpen());
+    rt::destroy(other.release());
+    // Closing frees the device for the next opener.
+    ASSERT_TRUE(port->setPortOpen(false));
+    EXPECT_FALSE(port->portOpen());
+    ASSERT_TRUE(port->setPortOpen(true));
+}
+
+TEST_F(SerialTest, PropertiesByName)
+{
+    EXPECT_TRUE(port->set("commport", 2));
+    EXPECT_EQ(port->commPort(), 2);
+    EXPECT_TRUE(port->set("SETTINGS", "4800,E,8,1.5"));
+    EXPECT_EQ(port->get("settings").toString(), QString("4800,E,8,1.5"));
+    EXPECT_FALSE(port->set("settings", "fast"));
+    EXPECT_EQ(port->errorCode(), SerialPort::Error::BadSettings);
+    // Parity and data bits stay as they are on a pseudo-terminal: open with n,8.
+    EXPECT_TRUE(port->set("Settings", "4800,n,8,1.5"));
+    EXPECT_FALSE(port->set("nosuchproperty", 1));
+    EXPECT_TRUE(port->get("nosuchproperty").isNull());
+    EXPECT_TRUE(port->set("portopen", true)) << port->errorText().toStdString();
+    EXPECT_TRUE(port->get("portopen").toBool());
+    pty.send("x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->get("inbuffercount").toLong() == 1 || !texts.isEmpty(); }, 3000));
+}
+
+TEST(SerialPortSettings, ParsesTheSettingsText)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        int baud;
+        char parity;
+        int data;
+        int stop;
+    };
+    const Case cases[] = {
+        {"9600,n,8,1", true, 9600, 'N', 8, 1},
+        {"4800,E,8,1.5", true, 4800, 'E', 8, 3},
+        {" 2400 , o , 7 , 2 ", true, 2400, 'O', 7, 2},
+        {"115200,m,5,1", true, 115200, 'M', 5, 1},
+        {"9600,N,8", false, 0, 0, 0, 0},
+        {"9600,X,8,1", false, 0, 0, 0, 0},
+        {"0,N,8,1", false, 0, 0, 0, 0},
+        {"fast,N,8,1", false, 0, 0, 0, 0},
+        {"9600,N,9,1", false, 0, 0, 0, 0},
+        {"9600,N,8,3", false, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SerialPort::LineSettings s;
+        EXPECT_EQ(SerialPort::parseSettings(c.text, &s), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(s.baud, c.baud) << c.text;
+            EXPECT_EQ(s.parity, c.parity) << c.text;
+            EXPECT_EQ(s.dataBits, c.data) << c.text;
+            EXPECT_EQ(s.stopBits, c.stop) << c.text;
+        }
+    }
+    SerialPort port;
+    EXPECT_FALSE(port.setSettings("9600;n;8;1"));
+    EXPECT_EQ(port.errorCode(), SerialPort::Error::BadSettings);
+    EXPECT_TRUE(port.errorText().contains("9600;n;8;1"));
+    EXPECT_EQ(port.settings(), QString("9600,n,8,1"));   // unchanged
+    EXPECT_FALSE(port.setHandshaking(4));
+    EXPECT_FALSE(port.setRThreshold(-1));
+}
+
+TEST(SerialPortDevices, PortNumberMapsToDevice)
+{
+    SerialPort port;
+    EXPECT_EQ(port.devicePath(), QString("/dev/ttyS0"));
+    ASSERT_TRUE(port.setCommPort(3));
+    EXPECT_EQ(port.devicePath(), QString("/dev/ttyS2"));
+    qputenv("TICKETRY_COMM3", "ttyUSB0");
+    EXPECT_EQ(port.devicePath(), QString("/dev/ttyUSB0"));
+    qunsetenv("TICKETRY_COMM3");
+    ASSERT_TRUE(port.setDevice("/tmp/tty-test"));
+    EXPECT_EQ(port.devicePath(), QString("/tmp/tty-test"));
+    EXPECT_FALSE(port.setCommPort(0));
+    EXPECT_EQ(port.errorCode(), SerialPort::Error::BadPort);
+}
+
+TEST(SerialPortDevices, MissingDeviceFailsClearly)
+{
+    SerialPort port;
+    ASSERT_TRUE(port.setDevice("/dev/ttyNoSuchPort7"));
+    EXPECT_FALSE(port.setPortOpen(true));
+    EXPECT_EQ(port.errorCode(), SerialPort::Error::DeviceMissing);
+    EXPECT_TRUE(port.errorText().contains("/dev/ttyNoSuchPort7"));
+    EXPECT_FALSE(port.portOpen());
+    // A closed port: reading and writing fail without harm.
+    EXPECT_EQ(port.inputText(), QString());
+    EXPECT_EQ(port.errorCode(), SerialPort::Error::NotOpen);
+    EXPECT_FALSE(port.setOutput(QString("x")));
+    EXPECT_FALSE(port.setBreak(true));
+}

@@ -1,0 +1,401 @@
+// Windows on real widgets: opening with a parameter and closing with an
+// answer, the keyboard rules of response windows, closequery, the resize
+// and timer events, sheets of an MDI frame and their order.
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Value;
+
+// A response dialog opened by class name: it answers with what it got,
+// marked, through the same kind of parameter.
+class w_echo_dialog : public Window {
+    Q_OBJECT
+public:
+    Q_INVOKABLE w_echo_dialog() { setWindowType(WindowType::Response); }
+    Q_INVOKABLE void open()
+    {
+        rt::Message* m = rt::message();
+        Value answer;
+        if (m->powerObjectParm())
+            answer = Value(m->powerObjectParm());
+        else if (!m->stringParm().isEmpty())
+            answer = Value(m->stringParm() + "!");
+        else
+            answer = Value(m->doubleParm() * 2);
+        QTimer::singleShot(0, this, [this, answer] { closeWithReturn(this, answer); });
+    }
+};
+RT_REGISTER_CLASS(w_echo_dialog)
+
+namespace {
+
+// Minimal controls with real peers: a button whose clicked signal raises
+// its `clicked` event, and a line edit.
+class Button : public Visual {
+public:
+    Button()
+    {
+        auto* b = new QPushButton;
+        setWidget(b);
+        QObject::connect(b, &QPushButton::clicked, this, [this] { triggerEvent("clicked"); });
+    }
+};
+
+class Edit : public Visual {
+public:
+    Edit() { setWidget(new QLineEdit); }
+};
+
+// Runs `step` once the modal loop of the window being opened is running.
+void whenOpen(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+// Ends a modal window that a failing test left open.
+void safetyClose(Window* w)
+{
+    QTimer::singleShot(5000, w, [w] {
+        ADD_FAILURE() << "modal window left open";
+        w->setControlMenu(true);
+        close(w);
+    });
+}
+
+struct ResponseFixture {
+    Window* w = nullptr;
+    Edit* edit = nullptr;
+    Button* cancel = nullptr;
+    int cancelClicks = 0;
+    int closeQueries = 0;
+
+    explicit ResponseFixture(bool withCancel, bool controlMenu)
+    {
+        w = rt::create<Window>();
+        w->setWindowType(WindowType::Response);
+        w->setControlMenu(controlMenu);
+        w->resize(1200, 600);
+        edit = w->createControl<Edit>("sle_1");
+        edit->move(20, 20);
+        edit->resize(400, 80);
+        if (withCancel) {
+            cancel = w->createControl<Button>("cb_cancel");
+            cancel->move(20, 200);
+            cancel->resize(247, 108);
+            w->setCancelButton(cancel);
+            cancel->on("clicked", [this](rt::Object*, const rt::Args&) {
+                ++cancelClicks;
+                closeWithReturn(w, Value("cancel"));
+                return Value();
+            });
+        }
+        w->on("closequery", [this](rt::Object*, const rt::Args&) { ++closeQueries; return Value(0); });
+        w->on("open", [this](rt::Object*, const rt::Args&) {
+            edit->setFocus();
+            return Value();
+        });
+        safetyClose(w);
+    }
+};
+
+}  // namespace
+
+TEST(Window, OpenWithParmAndCloseWithReturnCarryEachKindOfParameter)
+{
+    rt::Object* token = rt::create<rt::Object>();
+    struct Case {
+        Value parm;
+        QString string;
+        double number;
+        rt::Object* object;
+    } cases[] = {
+        {Value("ticket"), "ticket!", 0, nullptr},
+        {Value(2.5), "", 5.0, nullptr},
+        {Value(token), "", 0, token},
+    };
+    for (const Case& c : cases) {
+        rt::message()->clearParms();
+        Window* w = openWithParm("w_echo_dialog", c.parm);
+        // The modal open has returned: the dialog is gone, its answer is here.
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(rt::isValid(w));
+        EXPECT_EQ(rt::message()->stringParm(), c.string);
+        EXPECT_EQ(rt::message()->doubleParm(), c.number);
+        EXPECT_EQ(rt::message()->powerObjectParm(), c.object);
+    }
+    EXPECT_EQ(open("no_such_window"), nullptr);
+    EXPECT_EQ(open("message"), nullptr);   // a class that is no window
+    rt::destroy(token);
+}
+
+TEST(Window, EscapeClicksTheCancelButtonThroughItsHandler)
+{
+    ResponseFixture f(true, false);
+    QPointer<Window> guard(f.w);
+    int keys = 0;
+    f.w->on("key", [&](rt::Object*, const rt::Args& a) {
+        keys += a.at(0).toLong() == keys::Escape;
+        return Value();
+    });
+    whenOpen([&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
+    rt::message()->clearParms();
+    ASSERT_EQ(open(f.w), 1);   // returns once the cancel handler closed it
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(f.cancelClicks, 1);
+    EXPECT_EQ(rt::message()->stringParm(), "cancel");
+    EXPECT_TRUE(guard.isNull() || !rt::isValid(guard));
+}
+
+TEST(Window, DisabledOrMissingCancelButtonAndAltF4WithoutControlMenuDoNothing)
+{
+    for (bool withCancel : {false, true}) {
+        ResponseFixture f(withCancel, false);
+        bool stillOpen = false;
+        whenOpen([&] {
+            if (f.cancel)
+                f.cancel->setEnabled(false);
+            QTest::keyClick(f.edit->widget(), Qt::Key_Escape);
+            QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);
+            f.w->widget()->close();   // the close box, had it one
+            stillOpen = f.w->isOpen() && f.w->widget()->isVisible();
+            f.w->setControlMenu(true);
+            QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);   // now it closes
+        });
+        ASSERT_EQ(open(f.w), 1);
+        EXPECT_TRUE(stillOpen) << withCancel;
+        EXPECT_EQ(f.cancelClicks, 0);
+        EXPECT_EQ(f.closeQueries, 1);   // only the last Alt+F4 asked
+    }
+}
+
+TEST(Window, EnterClicksTheDefaultButtonUnlessTheKeyEventHandledIt)
+{
+    Window* w = rt::create<Window>();
+    Edit* edit = w->createControl<Edit>("sle_1");
+    Button* ok = w->createControl<Button>("cb_ok");
+    w->setDefaultButton(ok);
+    int clicks = 0;
+    ok->on("clicked", [&](rt::Object*, const rt::Args&) {
+        ++clicks;
+        return Value();
+    });
+    int handled = 0;
+    w->on("key", [&](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == keys::Enter ? handled : 0); });
+    ASSERT_EQ(open(w), 1);
+    QTest::keyClick(edit->widget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    handled = 1;
+    QTest::keyClick(edit->widget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    ok->setEnabled(false);
+    handled = 0;
+    QTest::keyClick(edit->widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 1);
+    close(w);
+}
+
+TEST(Window, PointerPositionIsInWorkspaceUnits)
+{
+    Window* w = rt::create<Window>();
+    ASSERT_EQ(open(w), 1);
+    QCursor::setPos(w->containerWidget()->mapToGlobal(QPoint(70, 40)));
+    EXPECT_EQ(w->pointerX(), pixelsToUnitsX(70));
+    EXPECT_EQ(w->pointerY(), 160);
+    close(w);
+}
+
+TEST(Window, ClosequeryCanKeepTheWindowOpen)
+{
+    Window* w = rt::create<Window>();
+    QPointer<Window> guard(w);
+    int refuse = 1;
+    QStringList events;
+    w->on("closequery", [&](rt::Object*, const rt::Args&) {
+        events << "closequery";
+        return Value(refuse);
+    });
+    w->on("close", [&](rt::Object*, const rt::Args&) {
+        events << "close";
+        return Value();
+    });
+    w->on("destructor", [&](rt::Object*, const rt::Args&) {
+        events << "destructor";
+        return Value();
+    });
+    ASSERT_EQ(open(w), 1);
+    EXPECT_EQ(close(w), -1);
+    EXPECT_TRUE(w->isOpen());
+    EXPECT_TRUE(w->widget()->isVisible());
+    refuse = 0;
+    EXPECT_EQ(close(w), 1);
+    EXPECT_EQ(events, QStringList({"closequery", "closequery", "close", "destructor"}));
+    EXPECT_FALSE(rt::isValid(guard.data()));
+    EXPECT_EQ(close(w), -1);   // already gone: a clear failure
+}
+
+TEST(Window, ResizeEventGetsTheWorkspaceInUnits)
+{
+    Window* w = rt::create<Window>();
+    w->resize(1000, 800);
+    QList<rt::Args> resizes;
+    w->on("resize", [&](rt::Object*, const rt::Args& a) {
+        resizes << a;
+        return Value();
+    });
+    int openWidth = -1;
+    w->on("open", [&](rt::Object*, const rt::Args&) {
+        openWidth = w->workSpaceWidth();
+        return Value();
+    });
+    ASSERT_EQ(open(w), 1);
+    ASSERT_EQ(resizes.size(), 1);   // once right after opening
+    EXPECT_EQ(resizes[0][0].toLong(), 0);
+    EXPECT_EQ(resizes[0][1].toLong(), w->workSpaceWidth());
+    EXPECT_EQ(resizes[0][2].toLong(), w->workSpaceHeight());
+    EXPECT_EQ(openWidth, w->workSpaceWidth());   // known before it shows
+    EXPECT_NEAR(w->workSpaceWidth(), 1000, 3);
+    EXPECT_NEAR(w->workSpaceHeight(), 800, 2);
+    EXPECT_EQ(w->width(), 1000);
+
+    w->resize(2000, 1000);
+    ASSERT_EQ(resizes.size(), 2);
+    EXPECT_NEAR(resizes[1][1].toLong(), 2000, 3);
+    EXPECT_NEAR(resizes[1][2].toLong(), 1000, 2);
+
+    w->setWindowState(WindowState::Maximized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !resizes.isEmpty() && resizes.last()[0].toLong() == 2; }));
+    EXPECT_EQ(w->windowState(), WindowState::Maximized);
+    close(w);
+}
+
+TEST(Window, TimerRaisesItsEventUntilStopped)
+{
+    Window* w = rt::create<Window>();
+    int ticks = 0;
+    w->on("timer", [&](rt::Object*, const rt::Args&) {
+        ++ticks;
+        return Value();
+    });
+    ASSERT_EQ(open(w), 1);
+    w->setTimer(0.02);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }));
+    w->setTimer(0);
+    const int stopped = ticks;
+    QTest::qWait(60);
+    EXPECT_EQ(ticks, stopped);
+    close(w);
+}
+
+TEST(Window, IdleCallbackRunsAfterTheQuietTime)
+{
+    int idle = 0;
+    ASSERT_EQ(setIdle(1, [&] { ++idle; }), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle == 1; }, 5000));
+    setIdle(0, {});
+    EXPECT_EQ(idleSeconds(), 0);
+}
+
+class MdiFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = rt::create<Window>();
+        frame->setWindowType(WindowType::MdiHelp);
+        frame->resize(3000, 2000);
+        ASSERT_EQ(open(frame), 1);
+    }
+    void TearDown() override
+    {
+        if (rt::isValid(frame))
+            close(frame);
+    }
+    Window* sheet(const QString& title)
+    {
+        Window* s = rt::create<Window>();
+        s->setText(title);
+        s->resize(1000, 600);
+        EXPECT_EQ(openSheet(s, frame, 3, ArrangeOpen::Cascaded), 1);
+        return s;
+    }
+    QStringList order()
+    {
+        QStringList titles;
+        for (Window* s = getFirstSheet(frame); s; s = getNextSheet(frame, s))
+            titles << s->text();
+        return titles;
+    }
+    Window* frame = nullptr;
+};
+
+TEST_F(MdiFixture, SheetsComeMostRecentlyActivatedFirst)
+{
+    EXPECT_EQ(getFirstSheet(frame), nullptr);
+    Window* a = sheet("A");
+    Window* b = sheet("B");
+    Window* c = sheet("C");
+    EXPECT_EQ(order(), QStringList({"C", "B", "A"}));
+    EXPECT_EQ(frame->sheetListPosition(), 3);
+    EXPECT_TRUE(a->isSheet());
+    EXPECT_EQ(a->frame(), frame);
+
+    a->setFocus();
+    EXPECT_EQ(order(), QStringList({"A", "C", "B"}));
+    EXPECT_EQ(close(b), 1);
+    EXPECT_EQ(order(), QStringList({"A", "C"}));
+    Window* stray = rt::create<Window>();
+    EXPECT_EQ(openSheet(stray, c, 1), -1);   // a sheet is no frame
+    rt::destroy(stray);
+
+    // Closing the frame closes its sheets first; a refusing sheet keeps it.
+    c->on("closequery", [](rt::Object*, const rt::Args&) { return Value(1); });
+    EXPECT_EQ(close(frame), -1);
+    EXPECT_TRUE(frame->isOpen());
+    EXPECT_EQ(order(), QStringList({"C"}));
+    c->on("closequery", {});
+}
+
+TEST_F(MdiFixture, StatusLineAndClientShareTheWorkspace)
+{
+    EXPECT_EQ(frame->setMicroHelp("Ready to sell"), 1);
+    EXPECT_EQ(frame->microHelp(), "Ready to sell");
+    ASSERT_NE(frame->mdiClient(), nullptr);
+    EXPECT_EQ(frame->mdiClient()->objectName(), "mdi_1");
+    EXPECT_GT(frame->microHelpHeight(), 0);
+    EXPECT_NEAR(frame->mdiClient()->height() + frame->microHelpHeight(), frame->workSpaceHeight(), 4);
+    EXPECT_EQ(frame->mdiClient()->width(), frame->workSpaceWidth());
+
+    Window* plain = rt::create<Window>();
+    EXPECT_EQ(plain->setMicroHelp("x"), -1);
+    rt::destroy(plain);
+}
+
+TEST_F(MdiFixture, ArrangeSheets)
+{
+    for (ArrangeTypes how : {ArrangeTypes::Cascade, ArrangeTypes::Layer, ArrangeTypes::Tile,
+                             ArrangeTypes::TileHorizontal, ArrangeTypes::Icons})
+        EXPECT_EQ(arrangeSheets(frame, how), 1);   // no sheets: nothing to do, no crash
+
+    Window* a = sheet("A");
+    Window* b = sheet("B");
+    const QSize client = frame->mdiClient()->area()->viewport()->size();
+    EXPECT_EQ(arrangeSheets(frame, ArrangeTypes::Layer), 1);
+    for (Window* s : {a, b}) {
+        EXPECT_EQ(s->width(), pixelsToUnitsX(client.width()));
+        EXPECT_EQ(s->height(), pixelsToUnitsY(client.height()));
+    }
+    EXPECT_EQ(arrangeSheets(frame, ArrangeTypes::TileHorizontal), 1);
+    EXPECT_EQ(b->y(), 0);   // the active sheet on the top row
+    EXPECT_EQ(a->y(), pixelsToUnitsY(client.height() / 2));
+    Window* plain = rt::create<Window>();
+    EXPECT_EQ(arrangeSheets(plain, ArrangeTypes::Tile), -1);
+    rt::destroy(plain);
+}
+
+#include "test_window.moc"

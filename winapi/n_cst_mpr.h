@@ -1,0 +1,10 @@
+// The application-side mpr wrapper: adds nothing to qarn_n_cst_mpr.
+#pragma once
+
+#include "winapi/qarn_n_cst_mpr.h"
+
+class n_cst_mpr : public qarn_n_cst_mpr {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_mpr(QObject* parent = nullptr) : qarn_n_cst_mpr(parent) {}
+};

@@ -1,0 +1,25 @@
+// The network-message wrapper. Not carried out on this platform: the
+// declaration answers error 120, which it also leaves as the last error.
+#pragma once
+
+#include "framework-ext/n_base.h"
+#include "winapi/gstr_structures.h"
+#include "winapi/win32_constants.h"
+#include "winapi/win32_emulation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class qarn_n_cst_netapi32 : public n_base {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit qarn_n_cst_netapi32(QObject* parent = nullptr) : n_base(parent) {}
+
+    // The declarations of this wrapper, in the class's order.
+    static const winapi::DeclarationTable& declarations();
+
+    // Declarations, in the class's order -----------------------------------
+    qint32 netmessagebuffersend(QByteArray servername, QByteArray msgname, QByteArray fromname, QString& lpbuf, quint32 buflen);
+};
