@@ -1,7 +1,6 @@
 #include "runtime/ui/datawindow_graph.h"
 
 #include "runtime/dw/datastore.h"
-#include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_p.h"
 

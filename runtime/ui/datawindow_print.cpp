@@ -6,12 +6,12 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/visual.h"
 
-#include <QApplication>
 #include <QChart>
-#include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPrintDialog>
@@ -215,6 +215,7 @@ void DwPageLayout::layout() const
     version_ = v;
     lines_.clear();
     pages_.clear();
+    rowStarts_.clear();
     const DwPrintSettings settings = ds_ ? DwPrintSettings::read(*ds_) : DwPrintSettings();
     pageLayout_ = dataWindowPageLayout(settings);
     if (!ds_ || !ds_->definition()) {
@@ -264,23 +265,19 @@ void DwPageLayout::layout() const
         }
     }
     close();
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].firstRow > 0)
+            rowStarts_.emplace_back(pages_[i].firstRow, int(i) + 1);
     laying_ = false;
 }
 
 long DwPageLayout::pageOf(long row) const
 {
     layout();
-    if (pages_.empty())
-        return 1;
-    long page = 1;
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const Page& p = pages_[i];
-        if (p.firstRow > 0 && p.firstRow <= row)
-            page = long(i) + 1;
-        else if (p.firstRow > row)
-            break;
-    }
-    return page;
+    // The last page whose first detail row is at or before the row.
+    auto it = std::upper_bound(rowStarts_.begin(), rowStarts_.end(), row,
+                               [](long r, const std::pair<long, int>& start) { return r < start.first; });
+    return it == rowStarts_.begin() ? 1 : std::prev(it)->second;
 }
 
 std::pair<long, long> DwPageLayout::pageRange(long row) const
@@ -526,6 +523,8 @@ DwPrintSupport::DwPrintSupport(DataWindow* dw) : QObject(dw), dw_(dw), ds_(dw->d
     painter_ = std::make_unique<DwPainter>(ds_);
     layout_ = std::make_unique<DwPageLayout>(ds_, painter_.get());
     ds_->setPageSource(layout_.get());
+    if (dw->view())
+        dw->view()->installEventFilter(this);
     connect(ds_, &rt::dw::DataStore::changed, this, [this] {
         if (scheduled_)
             return;
@@ -544,6 +543,29 @@ DwPrintSupport::~DwPrintSupport()
     if (preview_ && dw_ && dw_->overlayWidget() == preview_)
         showDataWindowOverlay(dw_, nullptr);
     delete preview_;
+}
+
+bool DwPrintSupport::isPreview() const
+{
+    return previewOn_ && preview_ && dw_ && dw_->overlayWidget() == preview_;
+}
+
+bool DwPrintSupport::eventFilter(QObject* watched, QEvent* event)
+{
+    // In the preview the paging keys page through the sheets, not the rows.
+    if (event->type() == QEvent::KeyPress && isPreview() && dw_ && watched == dw_->view()) {
+        QScrollBar* bar = preview_->verticalScrollBar();
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+        case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+        case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+        case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+        case Qt::Key_Home: bar->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+        case Qt::Key_End: bar->triggerAction(QAbstractSlider::SliderToMaximum); return true;
+        default: break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 DwPrintSupport* DwPrintSupport::of(const DataWindow* dw)

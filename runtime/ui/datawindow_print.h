@@ -119,6 +119,7 @@ private:
     mutable int headerHeight_ = 0, footerHeight_ = 0;
     mutable std::vector<BandLine> lines_;
     mutable std::vector<Page> pages_;
+    mutable std::vector<std::pair<long, int>> rowStarts_;   // first detail row -> page, ascending
     mutable bool laying_ = false;
 };
 
@@ -168,10 +169,13 @@ public:
     // Prints with the settings (see above); 1 or -1 (lastError() tells why).
     int print(bool showPrintDialog = false);
     QString lastError() const { return error_; }
-    bool isPreview() const { return preview_ != nullptr && preview_->isVisible(); }
+    bool isPreview() const;   // the preview shows in place of the rows
     DwPreview* preview() const { return preview_.data(); }
     // The printer the DataWindow prints on: its own or the current one.
     QString printerName() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();

@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +260,11 @@ TEST(DwPrint, PreviewCommandsOfTheServiceDialogTakeEffect)
     const QRect sheet = support->preview()->sheetRect(1);
     EXPECT_GT(sheet.width(), sheet.height());
 
+    // Page Down pages through the sheets.
+    support->preview()->resize(400, 300);
+    QTest::keyClick(r.dw->view(), Qt::Key_PageDown);
+    EXPECT_GT(support->preview()->verticalScrollBar()->value(), 0);
+
     // The printer set-up refresh: off and on again within SetRedraw.
     r.dw->setRedraw(false);
     r.dw->modify(QStringLiteral("datawindow.print.preview=no"));
@@ -347,7 +354,6 @@ void onFileDialog(std::function<void(QFileDialog*)> action)
 
 TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
 {
-    GTEST_SKIP() << "driving the modal file dialog blocks on the offscreen platform; to be reworked";
     Report r(3);
     struct Case {
         QString filter;
@@ -360,10 +366,19 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
     };
     for (const Case& c : cases) {
         onFileDialog([&](QFileDialog* dialog) {
-            dialog->selectNameFilter(c.filter);
+            // As the operator does it: choose the folder and the type, type
+            // the file name (once the dialog has read the folder, which it
+            // does in the background).
             dialog->setDirectory(r.dir.path());
-            dialog->selectFile(c.typed);
+            QTest::qWait(150);
+            dialog->selectNameFilter(c.filter);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->clear();
+            QTest::keyClicks(name, c.typed);
             QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())   // not taken: fail, never hang
+                QMetaObject::invokeMethod(dialog, "reject");
         });
         ASSERT_EQ(r.dw->saveAs(), 1) << c.filter.toStdString();
         const QString file = r.dir.filePath(c.written);
