@@ -203,6 +203,11 @@ DataWindow::DataWindow(QObject* parent) : Control(parent)
     new DwPrintSupport(this);     // pages, print preview and printing
 }
 
+DwGridView* DataWindow::view() const
+{
+    return view_.data();
+}
+
 DataWindow::~DataWindow()
 {
     destroyEditor();

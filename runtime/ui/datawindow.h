@@ -120,7 +120,7 @@ public:
     rt::dw::DataStore* dataStore() const { return ds_; }
     DwPainter* painter() const { return painter_.get(); }
     // The scroll area that shows the rows (the peer).
-    DwGridView* view() const { return view_.data(); }
+    DwGridView* view() const;
     // A widget shown over the rows instead of them (graph presentation,
     // print preview); nullptr gives the rows back. Not owned.
     void setOverlayWidget(QWidget* widget);
