@@ -147,34 +147,36 @@ QString qarn_n_cst_diskfile::of_disk_getcdrom()
     return drives;
 }
 
-QString qarn_n_cst_diskfile::of_disk_getvolumename(const QString& as_diskname)
+// The volume name and serial number of a disk through the kernel32
+// wrapper; false when there is no manager or the call fails.
+static bool volumeInformation(const QString& as_diskname, QString* name, quint32* serial)
 {
     if (!rt::isValid(gnv_app))
-        return QString();
+        return false;
     QString root = rootName(as_diskname);
-    QString name = rt::space(kVolumeBuffer);
+    *name = rt::space(kVolumeBuffer);
     QString fileSystem = rt::space(kVolumeBuffer);
-    quint32 serial = 0, maxComponent = 0, flags = 0;
+    quint32 maxComponent = 0, flags = 0;
     Borrowed wrapper = borrowKernel32();
-    if (!wrapper
-        || !kernel32()->getvolumeinformation(root, name, kVolumeBuffer, serial, maxComponent, flags, fileSystem,
-                                             kVolumeBuffer))
+    return wrapper
+        && kernel32()->getvolumeinformation(root, *name, kVolumeBuffer, *serial, maxComponent, flags, fileSystem,
+                                            kVolumeBuffer);
+}
+
+QString qarn_n_cst_diskfile::of_disk_getvolumename(const QString& as_diskname)
+{
+    QString name;
+    quint32 serial = 0;
+    if (!volumeInformation(as_diskname, &name, &serial))
         return QString();
     return name.isNull() ? QStringLiteral("") : name;
 }
 
 QString qarn_n_cst_diskfile::of_disk_getserialnumber(const QString& as_diskname)
 {
-    if (!rt::isValid(gnv_app))
-        return QString();
-    QString root = rootName(as_diskname);
-    QString name = rt::space(kVolumeBuffer);
-    QString fileSystem = rt::space(kVolumeBuffer);
-    quint32 serial = 0, maxComponent = 0, flags = 0;
-    Borrowed wrapper = borrowKernel32();
-    if (!wrapper
-        || !kernel32()->getvolumeinformation(root, name, kVolumeBuffer, serial, maxComponent, flags, fileSystem,
-                                             kVolumeBuffer))
+    QString name;
+    quint32 serial = 0;
+    if (!volumeInformation(as_diskname, &name, &serial))
         return QString();
     return QString::number(serial);
 }

@@ -407,18 +407,26 @@ void StaticText::updateLabel()
     l->setText(buddy ? caption_ : withoutMnemonic(caption_));
 }
 
+bool Control::raiseClicks(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (!Control::eventFilter(watched, event))
+            raise(QStringLiteral("clicked"));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        raise(QStringLiteral("doubleclicked"));
+        return true;
+    }
+    return false;
+}
+
 bool StaticText::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == widget()) {
         if (event->type() == QEvent::Show) {
             updateLabel();
-        } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (!Control::eventFilter(watched, event))
-                raise(QStringLiteral("clicked"));
-            return false;
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            raise(QStringLiteral("doubleclicked"));
+        } else if (raiseClicks(watched, event)) {
             return false;
         }
     }
@@ -505,13 +513,7 @@ bool Picture::eventFilter(QObject* watched, QEvent* event)
     if (watched == widget()) {
         if (event->type() == QEvent::Resize && !originalSize_) {
             updatePixmap();
-        } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            if (!Control::eventFilter(watched, event))
-                raise(QStringLiteral("clicked"));
-            return false;
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            raise(QStringLiteral("doubleclicked"));
+        } else if (raiseClicks(watched, event)) {
             return false;
         }
     }

@@ -103,6 +103,10 @@ protected:
     // viewport, a tab bar).
     void watchMouse(QWidget* inner);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // For controls that report clicks: a left-button release raises clicked
+    // (unless the control's own mouse handling took it) and a double click
+    // doubleclicked. True when `event` was one of the two.
+    bool raiseClicks(QObject* watched, QEvent* event);
 
     // Hooks for subclasses. keyPressed runs after an unvetoed keydown: true
     // consumes the key. focusGained/focusLost raise getfocus/losefocus.
