@@ -1,5 +1,6 @@
 // Files and folders: handle-based reading and writing, share locks, the
 // read-only rule, copy/move/delete and the folder functions.
+#include "support/tempfolder.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
 
@@ -15,26 +16,7 @@
 
 namespace {
 
-class FilesTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    QString path(const QString& name) const { return dir_.path() + u'/' + name; }
-
-    static void put(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    static QByteArray get(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir dir_;
+class FilesTest : public TempFolderTest {
 };
 
 TEST_F(FilesTest, StreamModeReadsInBlocksOf32765)

@@ -1,5 +1,6 @@
 // Profile (INI) files: exact round trip of values, case-insensitive names,
 // preserved comments, encodings, and write failures.
+#include "support/tempfolder.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/profile.h"
@@ -10,27 +11,9 @@
 
 namespace {
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public TempFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     void TearDown() override { rt::setAppFolder(QString()); }
-
-    QString path(const QString& name) const { return dir_.path() + u'/' + name; }
-
-    static void put(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    static QByteArray get(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir dir_;
 };
 
 TEST_F(ProfileTest, ValuesRoundTripExactly)
