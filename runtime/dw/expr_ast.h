@@ -46,6 +46,7 @@ enum class Range : quint8 { All, Page, Group };
 
 // What a node's value is known to be before evaluation.
 enum class SType : quint8 { Unknown, Number, String, Date, DateTime, Time, Boolean };
+SType staticTypeOf(Type t);   // the static type of values of a runtime type
 
 // A compiled `like` pattern: % any run, _ one character; case-sensitive.
 class LikePattern {

@@ -188,20 +188,7 @@ private:
     int i_ = 0;
 };
 
-SType typeOfValue(const Value& v)
-{
-    switch (v.type()) {
-    case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong:
-    case Type::Real: case Type::Double: case Type::Decimal:
-        return SType::Number;
-    case Type::String: return SType::String;
-    case Type::Date: return SType::Date;
-    case Type::DateTime: return SType::DateTime;
-    case Type::Time: return SType::Time;
-    case Type::Boolean: return SType::Boolean;
-    default: return SType::Unknown;
-    }
-}
+SType typeOfValue(const Value& v) { return staticTypeOf(v.type()); }
 
 class Parser {
 public:
@@ -788,5 +775,20 @@ std::unique_ptr<Node> parseExpression(const QString& text, QString* error)
 }
 
 SType staticTypeOfValue(const Value& v) { return typeOfValue(v); }
+
+SType staticTypeOf(Type t)
+{
+    switch (t) {
+    case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong:
+    case Type::Real: case Type::Double: case Type::Decimal:
+        return SType::Number;
+    case Type::String: return SType::String;
+    case Type::Date: return SType::Date;
+    case Type::DateTime: return SType::DateTime;
+    case Type::Time: return SType::Time;
+    case Type::Boolean: return SType::Boolean;
+    default: return SType::Unknown;
+    }
+}
 
 }  // namespace rt::dw

@@ -163,20 +163,6 @@ void prepare(Node& n, Flags& f)
     f.volatileValue = f.volatileValue || mine.volatileValue;
 }
 
-SType stypeOf(Type t)
-{
-    switch (t) {
-    case Type::Integer: case Type::UInt: case Type::Long: case Type::ULong:
-    case Type::Real: case Type::Double: case Type::Decimal:
-        return SType::Number;
-    case Type::String: return SType::String;
-    case Type::Date: return SType::Date;
-    case Type::DateTime: return SType::DateTime;
-    case Type::Time: return SType::Time;
-    case Type::Boolean: return SType::Boolean;
-    default: return SType::Unknown;
-    }
-}
 
 QString stypeName(SType t)
 {
@@ -332,7 +318,7 @@ private:
                     return fail(n, QStringLiteral("unknown column '%1'").arg(n.name));
                 }
             }
-            n.stype = stypeOf(ctx_.columnType(n.column));
+            n.stype = staticTypeOf(ctx_.columnType(n.column));
             return true;
         }
         case Op::Neg:
