@@ -62,6 +62,12 @@ public:
     QPointer<n_cst_shdocvw> inv_shdocvw;
 
     // Errors --------------------------------------------------------------------
+    // A database error of a DataWindow control or datastore (apo_dwds),
+    // after its rollback: logged when the database-error log is on, shown
+    // under "错误信息" with its likely cause and place; 1 = reported.
+    // (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
+    Q_INVOKABLE qint32 qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                    const QString& sqlsyntax, int buffer, qint32 row);
     // An error nothing else handled: logs the global error object when the
     // error log is on, shows it under "系统错误" and ends the application.
     Q_INVOKABLE void qarn_systemerror();

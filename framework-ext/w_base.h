@@ -1,0 +1,10 @@
+// The application-side base window: adds nothing to qarn_w_base.
+#pragma once
+
+#include "framework/qarn_w_base.h"
+
+class w_base : public qarn_w_base {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_base(QObject* parent = nullptr) : qarn_w_base(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side twin of qarn_w_child: adds nothing.
+#pragma once
+
+#include "framework/qarn_w_child.h"
+
+class w_child : public qarn_w_child {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_child(QObject* parent = nullptr) : qarn_w_child(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side twin of qarn_w_response: adds nothing.
+#pragma once
+
+#include "framework/qarn_w_response.h"
+
+class w_response : public qarn_w_response {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_response(QObject* parent = nullptr) : qarn_w_response(parent) {}
+};

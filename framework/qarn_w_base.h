@@ -1,0 +1,70 @@
+// The framework's base window, the root of every window of the system: the
+// framework's constants and message-box family, the timer-close and
+// tray-icon services, Enter as Tab, the window popup menu on a right-click,
+// the open hooks qarn_before_open (inside open) and qarn_after_open
+// (posted, after open and its extensions have finished), and the window
+// state it had before it was last minimised.
+//
+// Events that descendants extend (open, close, key, resize, rbuttondown
+// and the qarn_ hooks) are Q_INVOKABLE virtual members: a descendant
+// declares the same member and calls this class's version first.
+#pragma once
+
+#include "framework/qarn_base.h"
+#include "runtime/ui/window.h"
+
+#include <QPointer>
+
+class n_wsvr_timerclose;
+class n_cst_wsvr_icontray;
+
+class qarn_w_base : public rt::ui::Window, public qarn_base {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit qarn_w_base(QObject* parent = nullptr);
+    ~qarn_w_base() override;
+
+    // Hooks ---------------------------------------------------------------------
+    Q_INVOKABLE virtual void qarn_timerclose() {}
+    Q_INVOKABLE virtual void qarn_default() {}
+    Q_INVOKABLE virtual qint32 qarn_dwnenter() { return 0; }
+    // Tray callback (window message 1024): the mouse message is in lparam.
+    Q_INVOKABLE virtual qint32 qarn_icontray(quint32 wparam, qint32 lparam);
+    Q_INVOKABLE virtual void qarn_before_open() {}
+    Q_INVOKABLE virtual void qarn_after_open() {}
+    Q_INVOKABLE virtual qint32 qarn_winmove(int xpos, int ypos);
+
+    // Services and switches ------------------------------------------------------
+    Q_INVOKABLE bool of_is_timerclosesvr() const;
+    Q_INVOKABLE void of_set_timerclosesvr(bool ab_timerclosesvr, int al_time);
+    Q_INVOKABLE void of_set_allowpopmenu(bool ab_allowpopmenu) { ib_allowpopmenu = ab_allowpopmenu; }
+    Q_INVOKABLE bool of_is_allowpopmenu() const { return ib_allowpopmenu; }
+    Q_INVOKABLE void of_set_entertotab(bool ab_entertotab) { ib_entertotab = ab_entertotab; }
+    Q_INVOKABLE bool of_is_entertotab() const { return ib_entertotab; }
+    Q_INVOKABLE void of_set_icontraysvr(bool ab_icontraysvr);
+    Q_INVOKABLE bool of_is_icontraysvr() const;
+    Q_INVOKABLE int of_get_windowstate() const { return int(iws_windowstate); }
+
+    // Platform events handled here ----------------------------------------------
+    Q_INVOKABLE virtual qint32 open();
+    Q_INVOKABLE virtual qint32 close();
+    Q_INVOKABLE virtual qint32 key(int key, quint32 keyflags);
+    Q_INVOKABLE virtual qint32 resize(quint32 sizetype, int newwidth, int newheight);
+    Q_INVOKABLE virtual qint32 rbuttondown(quint32 flags, int xpos, int ypos);
+
+    // Visual::resize(width, height) stays reachable beside the event.
+    using rt::ui::Window::resize;
+
+    QPointer<n_wsvr_timerclose> inv_timerclose;
+    QPointer<n_cst_wsvr_icontray> inv_icontray;
+
+protected:
+    // The message object's ReturnValue, 0 without a message object.
+    static qint32 messageReturn();
+
+    rt::ui::WindowState iws_windowstate = rt::ui::WindowState::Normal;
+    bool ib_timerclosesvr = false;
+    bool ib_allowpopmenu = false;
+    bool ib_entertotab = false;
+    bool ib_icontraysvr = false;
+};
