@@ -3,6 +3,19 @@
 #include "framework-ext/n_msgattributes.h"
 #include "runtime/ui/windows.h"
 
+namespace {
+MessageBoxHook& messageBoxHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+}  // namespace
+
+void qarn_set_messagebox_hook(MessageBoxHook hook)
+{
+    messageBoxHook() = std::move(hook);
+}
+
 qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
                        rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout)
 {
@@ -20,7 +33,10 @@ qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon
     attributes->ii_timeout = ai_timeout;
     // The window is modal: it has closed when the call returns. Its result is
     // not looked at; an answer it never wrote reads as the initial 0.
-    rt::ui::openWithParm(QStringLiteral("w_msgbox"), rt::Value(static_cast<rt::Object*>(attributes)));
+    if (messageBoxHook())
+        messageBoxHook()(*attributes);
+    else
+        rt::ui::openWithParm(QStringLiteral("w_msgbox"), rt::Value(static_cast<rt::Object*>(attributes)));
     const qint16 answer = attributes->ii_buttonclicked;
     rt::destroy(attributes);
     return answer;

@@ -8,12 +8,22 @@
 #include "runtime/enums.h"
 
 #include <QString>
+#include <functional>
+
+class n_msgattributes;
 
 // The framework message box: creates an n_msgattributes, fills it, opens the
 // window w_msgbox with it and returns the number of the button pressed (the
 // default button after a time-out, 0 when the window could not be opened).
 qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
                        rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout);
+
+// A stand-in for the window, for tests that look at what would be shown:
+// while set, qarn_messagebox hands the filled attributes to it in place of
+// opening w_msgbox and takes the button it sets in ii_buttonclicked. An
+// empty function restores the window.
+using MessageBoxHook = std::function<void(n_msgattributes&)>;
+void qarn_set_messagebox_hook(MessageBoxHook hook);
 
 class qarn_base {
 public:
