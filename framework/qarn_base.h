@@ -12,9 +12,12 @@
 
 class n_msgattributes;
 
-// The framework message box: creates an n_msgattributes, fills it, opens the
-// window w_msgbox with it and returns the number of the button pressed (the
-// default button after a time-out, 0 when the window could not be opened).
+// The framework message box: creates an n_msgattributes, fills it (copy,
+// save and print always offered), opens the window w_msgbox with it and
+// returns the number of the button pressed, 1 to 3 from the left (the
+// default button when the box closed without one, 0 when the window could
+// not be opened). The icon and button values travel unchanged; the window
+// decides what they mean.
 qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
                        rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout);
 
@@ -33,8 +36,10 @@ public:
     static constexpr qint16 continue_action = 1;
     static constexpr qint16 prevent_action = 0;
 
-    qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
-                         rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout)
+    // The full form. The short forms below call it through the object's own
+    // class, so a descendant that redefines it changes all five.
+    virtual qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon,
+                                 rt::Button ae_buttonstyle, qint16 ai_default, qint16 ai_timeout)
     {
         return qarn_messagebox(as_title, as_text, ae_icon, ae_buttonstyle, ai_default, ai_timeout);
     }
@@ -57,5 +62,5 @@ public:
     }
 
 protected:
-    ~qarn_base() = default;
+    virtual ~qarn_base() = default;
 };

@@ -1,11 +1,15 @@
 #include "framework/qarn_n_cst_appmanager.h"
 
 #include "runtime/application.h"
+#include "runtime/passwords.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/windows.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace {
 
@@ -223,6 +227,106 @@ bool qarn_n_cst_appmanager::of_user_isavailable() const
     return !is_userid.isEmpty();
 }
 
+void qarn_n_cst_appmanager::of_set_userpwd(const QString& as_userpwd)
+{
+    is_userpwd = rt::hashPassword(as_userpwd);
+}
+
+bool qarn_n_cst_appmanager::of_check_userpwd(const QString& as_typed) const
+{
+    if (is_userpwd.isEmpty())
+        return as_typed.isEmpty();
+    return rt::verifyPassword(as_typed, is_userpwd);
+}
+
+bool qarn_n_cst_appmanager::of_is_safe_filename_part(const QString& as_part)
+{
+    return !as_part.isEmpty() && !as_part.contains(QLatin1Char('/')) && !as_part.contains(QLatin1Char('\\'))
+           && !as_part.contains(QLatin1String("..")) && !as_part.contains(QChar(u'\0'));
+}
+
+// Windows of an object -------------------------------------------------------------
+
+namespace {
+
+// The runtime's parent object: a window's opener (a sheet's frame), a
+// control's container, a menu item's item or menu, a menu's window; null for
+// anything else.
+rt::Object* parentObjectOf(rt::Object* object)
+{
+    if (auto* window = qobject_cast<rt::ui::Window*>(object))
+        return window->parentWindow();
+    if (auto* visual = qobject_cast<rt::ui::Visual*>(object))
+        return visual->parentVisual();
+    if (auto* menu = qobject_cast<rt::ui::Menu*>(object))
+        return menu->parentWindow();
+    if (auto* item = qobject_cast<rt::ui::MenuItem*>(object)) {
+        if (rt::ui::MenuItem* parent = item->parentItem())
+            return parent;
+        return item->menu();
+    }
+    return nullptr;
+}
+
+// Climbs from window to window by the next() step until stop() holds; null
+// when the chain ends first (or turns back on itself).
+template <class Next, class Stop>
+rt::ui::Window* climb(rt::ui::Window* start, Next next, Stop stop)
+{
+    QSet<const rt::ui::Window*> seen;
+    for (rt::ui::Window* w = start; rt::isValid(w) && !seen.contains(w); w = next(w)) {
+        if (stop(w))
+            return w;
+        seen.insert(w);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+rt::ui::Window* qarn_n_cst_appmanager::of_get_parentwindow(rt::Object* lpo_parent) const
+{
+    QSet<const rt::Object*> seen;
+    rt::Object* o = lpo_parent;
+    while (rt::isValid(o) && !qobject_cast<rt::ui::Window*>(o) && !seen.contains(o)) {
+        seen.insert(o);
+        o = parentObjectOf(o);
+    }
+    return rt::isValid(o) ? qobject_cast<rt::ui::Window*>(o) : nullptr;
+}
+
+rt::ui::Window* qarn_n_cst_appmanager::of_get_popmenuwindow(rt::Object* lpo_parent) const
+{
+    rt::ui::Window* w = of_get_parentwindow(lpo_parent);
+    if (!w)
+        return nullptr;
+    rt::ui::Window* frame = climb(
+        w, [](rt::ui::Window* f) { return f->parentWindow(); }, [](rt::ui::Window* f) { return f->isMdiFrame(); });
+    const bool child = w->windowType() == rt::ui::WindowType::Child;
+    if (frame) {
+        if (child)
+            return frame;
+        for (rt::ui::Window* s = rt::ui::getFirstSheet(frame); s; s = rt::ui::getNextSheet(frame, s)) {
+            if (s == w)
+                return frame;
+        }
+        return w;
+    }
+    if (child && rt::isValid(w->parentWindow()))
+        return w->parentWindow();
+    return w;
+}
+
+rt::ui::Window* qarn_n_cst_appmanager::of_get_mdiwindow(rt::Object* lpo_parent) const
+{
+    rt::ui::Window* w = of_get_parentwindow(lpo_parent);
+    if (!w)
+        return nullptr;
+    return climb(
+        w, [this](rt::ui::Window* f) { return of_get_parentwindow(parentObjectOf(f)); },
+        [](rt::ui::Window* f) { return f->isMdiFrame(); });
+}
+
 // The running program ------------------------------------------------------------
 
 quint32 qarn_n_cst_appmanager::applicationHandle()
@@ -294,6 +398,23 @@ QString qarn_n_cst_appmanager::of_get_appfilename()
     if (path.isNull())
         return QString();
     return rt::mid(path, p + 1);
+}
+
+void qarn_n_cst_appmanager::qarn_startonce()
+{
+    of_messagebox(QStringLiteral("提示信息"), QStringLiteral("本系统已经启动！！！"));
+    rt::halt();
+}
+
+bool qarn_n_cst_appmanager::of_set_startoncesvr(bool ab_startoncesvr)
+{
+    ib_startoncesvr = ab_startoncesvr;
+    const bool running = of_is_apprunning();
+    if (ib_startoncesvr && running) {
+        triggerEvent(QStringLiteral("qarn_startonce"));
+        return true;
+    }
+    return false;
 }
 
 bool qarn_n_cst_appmanager::of_is_apprunning()

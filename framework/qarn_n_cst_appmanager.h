@@ -12,15 +12,23 @@
 //
 // A service whose class cannot be created (not built, or its creation
 // failed) leaves the switch as it was: the reference stays empty and the
-// query false. The references of the services whose classes are not built
-// yet (base service, database-error log, layout file, DataWindow cache) are
-// plain runtime objects until those classes arrive.
+// query false.
+//
+// The manager also keeps the logged-in operator (number, name, and a salted
+// hash of the password, never the password itself), the registered main
+// window, the single-instance rule, and answers which window an object lies
+// on, shows its right-click menu on, or is held by as an MDI frame.
 #pragma once
 
 #include "framework-ext/n_base.h"
+#include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_dberrorlog.h"
 #include "framework-ext/n_cst_diskfile.h"
+#include "framework-ext/n_cst_dwcache.h"
+#include "framework-ext/n_cst_dwprivate.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
+#include "framework-ext/w_base.h"
 #include "winapi/n_cst_advapi32.h"
 #include "winapi/n_cst_gdi32.h"
 #include "winapi/n_cst_kernel32.h"
@@ -45,10 +53,10 @@ public:
     QPointer<n_cst_errorlog> inv_errorlog;
     QPointer<n_cst_stringfunction> inv_stringfunction;
     QPointer<n_cst_diskfile> inv_diskfile;
-    QPointer<rt::Object> inv_appbase;      // n_cst_appbase
-    QPointer<rt::Object> inv_dberrorlog;   // n_cst_dberrorlog
-    QPointer<rt::Object> inv_dwprivate;    // n_cst_dwprivate
-    QPointer<rt::Object> inv_dwcache;      // n_cst_dwcache
+    QPointer<n_cst_appbase> inv_appbase;
+    QPointer<n_cst_dberrorlog> inv_dberrorlog;
+    QPointer<n_cst_dwprivate> inv_dwprivate;
+    QPointer<n_cst_dwcache> inv_dwcache;
     QPointer<n_cst_advapi32> inv_advapi32;
     QPointer<n_cst_gdi32> inv_gdi32;
     QPointer<n_cst_kernel32> inv_kernel32;
@@ -60,6 +68,11 @@ public:
     QPointer<n_cst_user32> inv_user32;
     QPointer<n_cst_wininet> inv_wininet;
     QPointer<n_cst_shdocvw> inv_shdocvw;
+
+    // The single-instance rule ---------------------------------------------------
+    // Another copy runs: tells the operator "本系统已经启动！！！" under
+    // "提示信息" and ends the program (rt::halt), so nothing after it runs.
+    Q_INVOKABLE virtual void qarn_startonce();
 
     // Errors --------------------------------------------------------------------
     // A database error of a DataWindow control or datastore (apo_dwds),
@@ -91,9 +104,14 @@ public:
 
     // The single-instance check: true when the mutex named after the
     // application (QCoreApplication::applicationName()) already existed, so
-    // another copy runs. The mutex is created on the first call and lives as
-    // long as the process. The kernel32 wrapper is left as it was found.
+    // another copy runs. Every call creates a handle of the mutex that is
+    // kept as long as the process lives, so a second call in the same copy
+    // answers true as well. The mutex is a lock file in the user's runtime
+    // folder; one left by a copy that crashed blocks nothing. The kernel32
+    // wrapper is left as it was found.
     Q_INVOKABLE bool of_is_apprunning();
+    // The last argument of of_set_startoncesvr; false before the first call.
+    Q_INVOKABLE bool of_is_startoncesvr() const { return ib_startoncesvr; }
 
     // Switches: true creates the service when it is not live (an existing one
     // is kept as it is), false destroys it; both then store the argument.
@@ -123,16 +141,57 @@ public:
     Q_INVOKABLE bool of_is_diskfilesvr() const;
     Q_INVOKABLE void of_set_diskfilesvr(bool ab_diskfilesvr);
 
-    // True when an operator number is set.
+    // The operator --------------------------------------------------------------
+    // Number and name are stored unchanged (empty and null too). The password
+    // is kept only as a salted, slow hash record (rt::hashPassword):
+    // of_get_userpwd returns that record, never the clear text, and
+    // of_check_userpwd tells whether a typed password is the stored one.
+    // Before any password was stored only an empty typed password matches.
+    Q_INVOKABLE void of_set_userid(const QString& as_userid) { is_userid = as_userid; }
+    Q_INVOKABLE void of_set_userpwd(const QString& as_userpwd);
+    Q_INVOKABLE void of_set_username(const QString& as_username) { is_username = as_username; }
+    Q_INVOKABLE QString of_get_userid() const { return is_userid; }
+    Q_INVOKABLE QString of_get_userpwd() const { return is_userpwd; }
+    Q_INVOKABLE QString of_get_username() const { return is_username; }
+    Q_INVOKABLE bool of_check_userpwd(const QString& as_typed) const;
+    // True when an operator number is set (neither null nor empty).
     Q_INVOKABLE bool of_user_isavailable() const;
+    // Whether a text may stand as part of a file name (the layout file is
+    // named after the operator number): false for an empty or null text and
+    // for one holding "/", "\\", ".." or a NUL character.
+    static bool of_is_safe_filename_part(const QString& as_part);
 
     Q_INVOKABLE void of_set_basesvr(bool ab_basesvr);
     Q_INVOKABLE bool of_is_basesvr() const;
     Q_INVOKABLE bool of_is_dberrorlogsvr() const;
+
+    // Windows of an object ------------------------------------------------------
+    // The window the object lies on: a window itself, a control's window (a
+    // control on a tab page climbs through page and tab), null for an object
+    // without a visual parent (a datastore, a service) or a null or
+    // destroyed one.
+    Q_INVOKABLE rt::ui::Window* of_get_parentwindow(rt::Object* lpo_parent) const;
+    // The window on which the object's right-click menu is shown: for
+    // anything on a sheet or a child window of an MDI frame, or on the frame
+    // itself, the frame; for a child window without a frame above it, the
+    // child's parent window; else the object's own window (a dialog opened
+    // over the frame keeps its menus).
+    Q_INVOKABLE rt::ui::Window* of_get_popmenuwindow(rt::Object* lpo_parent) const;
+    // The MDI frame that holds the object, or null.
+    Q_INVOKABLE rt::ui::Window* of_get_mdiwindow(rt::Object* lpo_parent) const;
     // The layout-file service goes on only while an operator is logged in:
     // before that the switch destroys a layout object and leaves it off.
     Q_INVOKABLE void of_set_dwprivatesvr(bool ab_dwprivatesvr);
     Q_INVOKABLE bool of_is_dwprivatesvr() const;
+    // Stores the switch and runs of_is_apprunning in every case (the mutex is
+    // created even when switching off). With the switch on and another copy
+    // running, qarn_startonce ends the program; true is returned only when it
+    // did not. False otherwise.
+    Q_INVOKABLE bool of_set_startoncesvr(bool ab_startoncesvr);
+    // The registered main window, not owned: stored unchanged, replaced by a
+    // later call; null before the first call and once the window is gone.
+    Q_INVOKABLE void of_set_mainwindow(w_base* aw_mainwindow) { iw_mainwindow = aw_mainwindow; }
+    Q_INVOKABLE w_base* of_get_mainwindow() const { return iw_mainwindow.data(); }
     Q_INVOKABLE void of_set_dwcachesvr(bool ab_dwcachesvr);
     Q_INVOKABLE bool of_is_dwcachesvr() const;
     Q_INVOKABLE void of_set_shdocvwsvr(bool ad_shdocvw);
@@ -146,8 +205,11 @@ public:
     Q_INVOKABLE void destructor();
 
 protected:
-    // Operator number of the logged-in operator ("" before the login).
-    QString is_userid;
+    // The operator ("" before the login); is_userpwd holds the hash record.
+    QString is_userid = QStringLiteral("");
+    QString is_userpwd = QStringLiteral("");
+    QString is_username = QStringLiteral("");
+    QPointer<w_base> iw_mainwindow;
 
     bool ib_basesvr = false;
     bool ib_startoncesvr = false;

@@ -1,30 +1,11 @@
 #include "framework/qarn_n_cst_errorlog.h"
 
-#include "framework-ext/n_cst_appmanager.h"
-#include "runtime/datetime.h"
-#include "runtime/files.h"
-#include "runtime/format.h"
-#include "runtime/strings.h"
+#include "framework/qarn_logfile.h"
 #include "runtime/sysobjects.h"
-
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Creates the file empty, readable and writable by its owner only, when it
-// does not exist; an existing file is left alone.
-void createLogFile(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-}
 
 }  // namespace
 
@@ -57,50 +38,10 @@ void qarn_n_cst_errorlog::qarn_error_log(quint16 errornumber, const QString& err
 
 QString qarn_n_cst_errorlog::entryHeader(const QDateTime& at)
 {
-    return QStringLiteral("----- ") + rt::formatDateTime(at, QStringLiteral("yyyy/mm/dd  hh:mm:ss"))
-           + QStringLiteral(" -----");
+    return qarn_log_entryheader(at);
 }
 
 bool qarn_n_cst_errorlog::of_write_log(const QString& as_logtext)
 {
-    if (!rt::isValid(gnv_app))
-        return false;
-    const QString folder = gnv_app->of_get_applocation();
-    if (folder.isNull())
-        return false;
-    const QString current = folder + QStringLiteral("error1.log");
-    const QString previous = folder + QStringLiteral("error2.log");
-
-    if (!rt::fileExists(current))
-        createLogFile(current);
-
-    const bool borrowed = !gnv_app->of_is_diskfilesvr();
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(true);
-    if (!gnv_app->of_is_diskfilesvr())
-        return false;
-    n_cst_diskfile* diskfile = gnv_app->inv_diskfile;
-
-    if (rt::fileLength(current) > rotationSize) {
-        if (rt::fileExists(previous))
-            diskfile->of_file_delete(previous, false);
-        if (diskfile->of_file_move(current, previous, false))
-            createLogFile(current);
-    }
-
-    diskfile->of_file_setattributes(current, QStringLiteral("R-"));
-    bool written = false;
-    const int handle = rt::fileOpen(current, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite,
-                                    rt::WriteMode::Append);
-    if (handle > 0) {
-        const QByteArray header = rt::toGbk(entryHeader(rt::nowDateTime()));
-        const QByteArray text = rt::toGbk(as_logtext);
-        written = rt::fileWrite(handle, header) == header.size() && rt::fileWrite(handle, text) == text.size();
-        rt::fileClose(handle);
-    }
-    diskfile->of_file_setattributes(current, QStringLiteral("R+"));
-
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(false);
-    return written;
+    return qarn_write_logentry(QStringLiteral("error1.log"), QStringLiteral("error2.log"), as_logtext);
 }

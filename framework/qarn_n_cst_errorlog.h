@@ -1,12 +1,8 @@
 // The application error log: one entry per run-time error, appended to
-// "error1.log" in the application folder. Once that file has grown past
-// 1,400,000 bytes it becomes "error2.log" (replacing the older one) and a new
-// "error1.log" starts, so at most two files exist. The files are GBK text
-// with CR LF line ends, created readable and writable by their owner only,
-// and read-only between entries. An entry is the header line
-// "----- yyyy/mm/dd  hh:mm:ss -----" (local time) followed by its text.
-// The service shows nothing; the application manager holds the one instance
-// and feeds it from its error events.
+// "error1.log" in the application folder and rotated into "error2.log" by
+// the framework's log-file procedure (framework/qarn_logfile.h), which the
+// database-error log shares. The service shows nothing; the application
+// manager holds the one instance and feeds it from its error events.
 #pragma once
 
 #include "framework-ext/n_base.h"
@@ -31,7 +27,4 @@ public:
 
     // The header line of an entry written at `at` (without its CR LF).
     static QString entryHeader(const QDateTime& at);
-
-    // The size above which the current file is rotated before an entry.
-    static constexpr qint64 rotationSize = 1400000;
 };

@@ -7,7 +7,25 @@
 //
 // Events that descendants extend (open, close, key, resize, rbuttondown
 // and the qarn_ hooks) are Q_INVOKABLE virtual members: a descendant
-// declares the same member and calls this class's version first.
+// declares the same member and calls this class's version first. The
+// handled events answer the message object's ReturnValue (0 without one);
+// key answers 1 when Enter acted as Tab.
+//
+// Wiring: qarn_icontray receives window message 1024 (the tray-icon
+// service's callback; see winapi/win32_windows.h), qarn_winmove the
+// window's moves (its new position in units), qarn_dwnenter is a hook that
+// DataWindow controls may trigger on Enter.
+//
+// Enter as Tab: while switched on, a key event that runs while Enter is
+// held posts a Tab key stroke to the focused control of this window, so the
+// focus moves on as Tab would move it once the event is over; with no
+// control of this window focused, the stroke goes to the window itself,
+// whose first control in tab order then takes the focus.
+//
+// Tray: while the tray service is on and the desktop has a notification
+// area, minimising hides the window; a left double-click (515) on its icon
+// shows it in the state it had before, or minimises it when it is shown.
+// Without a notification area a minimised window stays visible.
 #pragma once
 
 #include "framework/qarn_base.h"
@@ -36,6 +54,7 @@ public:
 
     // Services and switches ------------------------------------------------------
     Q_INVOKABLE bool of_is_timerclosesvr() const;
+    // Seconds; a service already running keeps its interval.
     Q_INVOKABLE void of_set_timerclosesvr(bool ab_timerclosesvr, int al_time);
     Q_INVOKABLE void of_set_allowpopmenu(bool ab_allowpopmenu) { ib_allowpopmenu = ab_allowpopmenu; }
     Q_INVOKABLE bool of_is_allowpopmenu() const { return ib_allowpopmenu; }
@@ -58,13 +77,24 @@ public:
     QPointer<n_wsvr_timerclose> inv_timerclose;
     QPointer<n_cst_wsvr_icontray> inv_icontray;
 
+    // The tray's mouse messages.
+    static constexpr qint32 wm_mousemove = 512, wm_lbuttondown = 513, wm_lbuttonup = 514, wm_lbuttondblclk = 515,
+                            wm_rbuttondown = 516, wm_rbuttonup = 517, wm_rbuttondblclk = 518;
+
 protected:
     // The message object's ReturnValue, 0 without a message object.
     static qint32 messageReturn();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     rt::ui::WindowState iws_windowstate = rt::ui::WindowState::Normal;
     bool ib_timerclosesvr = false;
     bool ib_allowpopmenu = false;
     bool ib_entertotab = false;
     bool ib_icontraysvr = false;
+
+private:
+    // The window at whose pointer the popup menu shows (gnv_app decides).
+    rt::ui::Window* popMenuWindow();
+    void postTab();
 };

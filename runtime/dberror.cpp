@@ -103,6 +103,15 @@ QString cleanPgText(QString text)
     return text.simplified();
 }
 
+// The DETAIL of an integrity violation repeats the values of the row
+// ("Key (id)=(7) already exists.", "Failing row contains (...)"); error
+// texts are shown and logged, so the values stay out of them.
+QString withoutDetail(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1String(" DETAIL:"));
+    return at < 0 ? text : text.left(at);
+}
+
 bool pgConnectionBad(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
@@ -121,6 +130,8 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
     QString native = cleanPgText(error.databaseText());
     if (native.isEmpty())
         native = error.text().simplified();
+    if (state.startsWith(QLatin1String("23")))
+        native = withoutDetail(native);
 
     if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03")

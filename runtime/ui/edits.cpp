@@ -374,14 +374,30 @@ void MultiLineEdit::setAlignment(int code)
     }
 }
 
+void MultiLineEdit::setBorder(bool v)
+{
+    border_ = v;
+    applyBorder(textEdit(), v ? borderStyle_ : 0, v);
+}
+
+void MultiLineEdit::setBorderStyle(int style)
+{
+    borderStyle_ = style;
+    applyBorder(textEdit(), border_ ? style : 0, border_);
+}
+
 int MultiLineEdit::lineCount() const
 {
     QPlainTextEdit* e = textEdit();
     if (!e)
         return 0;
+    // Before the edit was first shown its viewport has not been laid out
+    // yet: the area inside the frame stands in for it.
+    const bool laidOut = e->isVisible() && !e->testAttribute(Qt::WA_PendingResizeEvent);
+    const int viewWidth = laidOut ? e->viewport()->width() : e->contentsRect().width();
     const qreal width = e->lineWrapMode() == QPlainTextEdit::NoWrap
         ? 1e9
-        : qMax<qreal>(1, e->viewport()->width() - 2 * e->document()->documentMargin());
+        : qMax<qreal>(1, viewWidth - 2 * e->document()->documentMargin());
     int lines = 0;
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
         QTextLayout layout(b.text(), e->font());
@@ -435,6 +451,15 @@ QString MultiLineEdit::selectedText() const
     QString s = e->textCursor().selectedText();
     s.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
     return s;
+}
+
+int MultiLineEdit::copy()
+{
+    QPlainTextEdit* e = textEdit();
+    if (!e)
+        return -1;
+    e->copy();
+    return int(gbkLength(selectedText()));
 }
 
 int MultiLineEdit::replaceText(const QString& text)

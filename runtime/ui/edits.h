@@ -111,6 +111,8 @@ class MultiLineEdit : public Control {
     Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
     Q_PROPERTY(bool HScrollBar READ hScrollBar WRITE setHScrollBar)
     Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(bool Border READ border WRITE setBorder)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
     Q_INVOKABLE explicit MultiLineEdit(QObject* parent = nullptr);
     QPlainTextEdit* textEdit() const;
@@ -132,11 +134,17 @@ public:
     void setHScrollBar(bool v);
     int alignment() const { return alignment_; }
     void setAlignment(int code);
+    // The frame: none without Border, else by BorderStyle (controls.h).
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
 
     // Lines as the control shows them, long lines wrapped at its width.
     int lineCount() const;
     int selectText(int start, int length);
     QString selectedText() const;
+    int copy();                             // the selection to the clipboard; the bytes copied
     int replaceText(const QString& text);
     int scrollToEnd();
 
@@ -155,6 +163,8 @@ private:
     bool vScrollBar_ = false;
     bool hScrollBar_ = false;
     int alignment_ = 0;
+    bool border_ = true;
+    int borderStyle_ = 5;
 };
 
 // RichTextEdit: a multi-line edit standing in for the rich-text control.

@@ -4,6 +4,7 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/edits.h"
 
+#include <QBitmap>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -588,16 +589,70 @@ void ListView::setLargePictureSize(int pixels)
         l->setIconSize(QSize(pictureSize_, pictureSize_));
 }
 
+QIcon ListView::itemIcon(int pictureIndex) const
+{
+    if (pictureIndex < 1 || pictureIndex > pictures_.size())
+        return {};
+    QPixmap pm = picture(pictures_[pictureIndex - 1], pictureSize_);
+    if (pm.isNull())
+        return {};
+    if (maskColor_ >= 0)
+        pm.setMask(pm.createMaskFromColor(colorFromNumber(maskColor_), Qt::MaskInColor));
+    QIcon icon;
+    icon.addPixmap(pm, QIcon::Normal);
+    icon.addPixmap(pm, QIcon::Disabled);
+    return icon;
+}
+
 int ListView::addItem(const QString& label, int pictureIndex)
 {
     QListWidget* l = listWidget();
     if (!l)
         return -1;
-    QIcon icon;
-    if (pictureIndex >= 1 && pictureIndex <= pictures_.size())
-        icon = QIcon(picture(pictures_[pictureIndex - 1], pictureSize_));
-    l->addItem(new QListWidgetItem(icon, label));
+    auto* item = new QListWidgetItem(itemIcon(pictureIndex), label);
+    item->setData(Qt::UserRole, pictureIndex);
+    l->addItem(item);
     return l->count();
+}
+
+int ListView::setItem(int index, const QString& label, int pictureIndex)
+{
+    QListWidget* l = listWidget();
+    if (!l || index < 1 || index > l->count())
+        return -1;
+    QListWidgetItem* item = l->item(index - 1);
+    item->setText(label);
+    item->setIcon(itemIcon(pictureIndex));
+    item->setData(Qt::UserRole, pictureIndex);
+    return 1;
+}
+
+int ListView::itemPictureIndex(int index) const
+{
+    QListWidget* l = listWidget();
+    return l && index >= 1 && index <= l->count() ? l->item(index - 1)->data(Qt::UserRole).toInt() : 0;
+}
+
+void ListView::setBorder(bool v)
+{
+    border_ = v;
+    applyBorder(listWidget(), v ? borderStyle_ : 0, v);
+}
+
+void ListView::setBorderStyle(int style)
+{
+    borderStyle_ = style;
+    applyBorder(listWidget(), border_ ? style : 0, border_);
+}
+
+void ListView::setScrolling(bool v)
+{
+    scrolling_ = v;
+    if (QListWidget* l = listWidget()) {
+        const Qt::ScrollBarPolicy policy = v ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+        l->setHorizontalScrollBarPolicy(policy);
+        l->setVerticalScrollBarPolicy(policy);
+    }
 }
 
 int ListView::deleteItems()

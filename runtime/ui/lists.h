@@ -23,6 +23,7 @@
 #include "runtime/ui/controls.h"
 
 class QComboBox;
+class QIcon;
 class QLineEdit;
 class QListWidget;
 
@@ -169,8 +170,16 @@ public:
 
 // ListView: items shown as large pictures with labels. Events:
 // clicked(index), doubleclicked(index).
+//
+// Pictures keep their look while the view is disabled. With a mask colour
+// set, the pixels of that colour in the pictures added afterwards show the
+// background. Without Scrolling the view shows no scroll bars.
 class ListView : public Control {
     Q_OBJECT
+    Q_PROPERTY(bool Border READ border WRITE setBorder)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
+    Q_PROPERTY(bool Scrolling READ scrolling WRITE setScrolling)
+    Q_PROPERTY(qint64 LargePictureMaskColor READ largePictureMaskColor WRITE setLargePictureMaskColor)
 public:
     Q_INVOKABLE explicit ListView(QObject* parent = nullptr);
     QListWidget* listWidget() const;
@@ -178,14 +187,31 @@ public:
     int addLargePicture(const QString& name);   // the picture's index
     void deleteLargePictures();
     void setLargePictureSize(int pixels);
+    qint64 largePictureMaskColor() const { return maskColor_; }   // -1: none
+    void setLargePictureMaskColor(qint64 color) { maskColor_ = color; }
     int addItem(const QString& label, int pictureIndex);   // the item's index
+    // Replaces the item at index (from 1): 1, or -1 for a bad index.
+    int setItem(int index, const QString& label, int pictureIndex);
     int deleteItems();
     int totalItems() const;
     QString itemLabel(int index) const;
+    int itemPictureIndex(int index) const;      // 0 for a bad index or none
+
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
+    bool scrolling() const { return scrolling_; }
+    void setScrolling(bool v);
 
 private:
+    QIcon itemIcon(int pictureIndex) const;
     QList<QString> pictures_;
     int pictureSize_ = 32;
+    qint64 maskColor_ = -1;
+    bool border_ = true;
+    int borderStyle_ = 5;
+    bool scrolling_ = true;
 };
 
 }  // namespace rt::ui

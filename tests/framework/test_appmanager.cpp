@@ -2,10 +2,18 @@
 // folder, the single-instance check across two processes, and the error
 // events (log entry, message box that cannot block, halt).
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_msgattributes.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/objectregistry.h"
 #include "runtime/files.h"
+#include "runtime/passwords.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/tabs.h"
+#include "runtime/ui/windows.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -96,6 +105,10 @@ TEST_F(AppManager, SwitchboardStartsOffAndEachSwitchIsItsOwn)
         EXPECT_FALSE(s.is()) << s.name;
         EXPECT_EQ(s.ref(), nullptr) << s.name;
     }
+    EXPECT_FALSE(m->of_is_startoncesvr());
+    EXPECT_FALSE(m->of_user_isavailable());
+    EXPECT_EQ(m->of_get_userid(), QStringLiteral(""));
+    EXPECT_EQ(m->of_get_mainwindow(), nullptr);
 
     for (const Service& s : all) {
         s.set(true);
@@ -186,6 +199,9 @@ TEST(AppManagerChild, SystemErrorEndsTheProgram)
     if (folder.isEmpty())
         GTEST_SKIP() << "started by another test";
     rt::setAppFolder(folder);
+    qarn_set_messagebox_hook([](n_msgattributes& box) {
+        std::cout << "message " << box.is_title.toStdString() << std::endl;
+    });
     gnv_app = rt::create<n_cst_appmanager>();
     gnv_app->of_set_errorlogsvr(true);
     rt::error()->assign(3, QStringLiteral("空对象"), QStringLiteral("w_main"), QStringLiteral("cb_ok"),
@@ -231,6 +247,7 @@ TEST_F(AppManager, SystemErrorLogsAndHalts)
     EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
     EXPECT_FALSE(out.contains("[  PASSED  ]")) << out.toStdString();   // it never got back
+    EXPECT_TRUE(out.contains(QStringLiteral("message 系统错误"))) << out.toStdString();
 
     QByteArray log;
     ASSERT_TRUE(rt::readWholeFile(folder_ + "error1.log", log));
@@ -242,6 +259,8 @@ TEST_F(AppManager, SystemErrorLogsAndHalts)
 
 TEST_F(AppManager, ErrorEventLogsAndDoesNotBlock)
 {
+    QStringList shown;
+    qarn_set_messagebox_hook([&shown](n_msgattributes& box) { shown << box.is_title; });
     // Without the error log: nothing written.
     gnv_app->qarn_error(50, QStringLiteral("x"), QString(), QStringLiteral("n_cn"), QStringLiteral("of_connect"), 1);
     EXPECT_FALSE(QFileInfo::exists(folder_ + "error1.log"));
@@ -260,6 +279,266 @@ TEST_F(AppManager, ErrorEventLogsAndDoesNotBlock)
     EXPECT_TRUE(gnv_app->triggerEvent("qarn_error", {rt::Value::uinteger(1), QStringLiteral("t"), QStringLiteral("w"),
                                                      QStringLiteral("o"), QStringLiteral("s"), rt::Value::uinteger(2)})
                     .has_value());
+    EXPECT_EQ(shown, QStringList({"错误信息", "错误信息", "错误信息"}));
+    qarn_set_messagebox_hook({});
+}
+
+TEST_F(AppManager, LayoutServiceOnlyWithAnOperator)
+{
+    gnv_app->of_set_dwprivatesvr(true);
+    EXPECT_FALSE(gnv_app->of_is_dwprivatesvr());
+    EXPECT_TRUE(gnv_app->inv_dwprivate.isNull());
+
+    for (const QString& gone : {QStringLiteral(""), QString()}) {
+        gnv_app->of_set_userid(QStringLiteral("1001"));
+        EXPECT_TRUE(gnv_app->of_user_isavailable());
+        gnv_app->of_set_dwprivatesvr(true);
+        ASSERT_TRUE(gnv_app->of_is_dwprivatesvr());
+        EXPECT_EQ(gnv_app->inv_dwprivate->className(), "n_cst_dwprivate");
+        QPointer<n_cst_dwprivate> layout = gnv_app->inv_dwprivate.data();
+
+        // Without an operator, switching on destroys the layout object.
+        gnv_app->of_set_userid(gone);
+        EXPECT_EQ(gnv_app->of_get_userid().isNull(), gone.isNull());   // stored unchanged
+        EXPECT_FALSE(gnv_app->of_user_isavailable());
+        gnv_app->of_set_dwprivatesvr(true);
+        EXPECT_FALSE(gnv_app->of_is_dwprivatesvr());
+        EXPECT_TRUE(layout.isNull());
+    }
+}
+
+TEST_F(AppManager, DestructorSwitchesOffInOrderAndTheCacheReleasesItsDatastores)
+{
+    gnv_app->of_set_userid(QStringLiteral("1001"));
+    QStringList order;
+    auto watch = [&order](QObject* object, const QString& name) {
+        QObject::connect(object, &QObject::destroyed, [&order, name] { order << name; });
+    };
+    for (const Service& s : services(gnv_app)) {
+        s.set(true);
+        ASSERT_TRUE(s.is()) << s.name;
+        watch(s.ref(), s.ref()->className());
+    }
+
+    // One cache entry in use, its data shown by another datastore, and one
+    // freed slot whose datastore is no longer the cache's.
+    rt::dw::registerObjectSource(QStringLiteral("d_h1_cache_codes"),
+                                 QStringLiteral("presentation: external\n"
+                                                "columns: [ { name: code, type: char(3) } ]\n"));
+    auto* cached = new rt::dw::DataStore;
+    auto* freed = new rt::dw::DataStore;
+    rt::dw::DataStore shown;
+    for (rt::dw::DataStore* ds : {cached, freed, &shown})
+        ASSERT_EQ(ds->setDataObject(QStringLiteral("d_h1_cache_codes")), 1);
+    ASSERT_EQ(cached->shareData(&shown), 1);
+    gnv_app->inv_dwcache->istr_dwcache.push_back({QStringLiteral("codes"), cached, true});
+    gnv_app->inv_dwcache->istr_dwcache.push_back({QStringLiteral("old"), freed, false});
+    watch(cached, QStringLiteral("cached datastore"));
+
+    rt::destroy(gnv_app);
+    const QStringList expected = {
+        "n_cst_appbase",   "n_cst_errorlog",   "n_cst_dberrorlog", "n_cst_stringfunction", "n_cst_diskfile",
+        "n_cst_dwprivate", "cached datastore", "n_cst_dwcache",    "n_cst_advapi32",       "n_cst_gdi32",
+        "n_cst_kernel32",  "n_cst_lz32",       "n_cst_mpr",        "n_cst_netapi32",       "n_cst_odbc32",
+        "n_cst_shell32",   "n_cst_user32",     "n_cst_wininet",
+        "n_cst_shdocvw",   // not switched off: released with the manager
+    };
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(shown.isSharing());
+    EXPECT_TRUE(rt::isValid(freed));
+    delete freed;
+}
+
+TEST(AppManagerPassword, KeptAsASaltedHashAndChecked)
+{
+    auto* m = rt::create<n_cst_appmanager>();
+    // Nothing stored yet: only an empty password matches.
+    EXPECT_TRUE(m->of_check_userpwd(QStringLiteral("")));
+    EXPECT_FALSE(m->of_check_userpwd(QStringLiteral("x")));
+
+    const QString typed = QStringLiteral(" 密码 pw1 ");
+    m->of_set_userpwd(typed);
+    const QString record = m->of_get_userpwd();
+    EXPECT_FALSE(record.contains(QStringLiteral("pw1")));
+    EXPECT_TRUE(record.startsWith(QStringLiteral("pbkdf2-sha256$310000$"))) << record.toStdString();
+    EXPECT_TRUE(m->of_check_userpwd(typed));
+    for (const QString& wrong : {QStringLiteral("密码 pw1"), QStringLiteral(""), record})
+        EXPECT_FALSE(m->of_check_userpwd(wrong)) << wrong.toStdString();
+
+    // An empty password is stored and checked as such.
+    m->of_set_userpwd(QString());
+    EXPECT_FALSE(m->of_get_userpwd().isEmpty());
+    EXPECT_TRUE(m->of_check_userpwd(QStringLiteral("")));
+    EXPECT_FALSE(m->of_check_userpwd(QStringLiteral(" ")));
+    rt::destroy(m);
+}
+
+TEST(AppManagerPassword, RecordsAreStandardAndDamagedOnesVerifyNothing)
+{
+    // PBKDF2-HMAC-SHA256 of "passwd" with the salt "salt" and 1 iteration
+    // (the published test vector), first 32 bytes.
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    const QString hash = QString::fromLatin1(
+        QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc").toBase64());
+    const QString known = QStringLiteral("pbkdf2-sha256$1$") + salt + QLatin1Char('$') + hash;
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("passwd"), known));
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("passwd "), known));
+
+    const QString damaged[] = {
+        QString(),
+        QStringLiteral("passwd"),
+        QStringLiteral("pbkdf2-sha1$1$") + salt + QLatin1Char('$') + hash,
+        QStringLiteral("pbkdf2-sha256$0$") + salt + QLatin1Char('$') + hash,
+        QStringLiteral("pbkdf2-sha256$99999999999$") + salt + QLatin1Char('$') + hash,
+        QStringLiteral("pbkdf2-sha256$x$") + salt + QLatin1Char('$') + hash,
+        QStringLiteral("pbkdf2-sha256$1$$") + hash,
+        QStringLiteral("pbkdf2-sha256$1$") + salt + QStringLiteral("$!!!!"),
+        QStringLiteral("pbkdf2-sha256$1$") + salt + QLatin1Char('$') + hash.left(20),
+        known + QStringLiteral("$"),
+    };
+    for (const QString& record : damaged)
+        EXPECT_FALSE(rt::verifyPassword(QStringLiteral("passwd"), record)) << record.toStdString();
+
+    const QString quick = rt::hashPassword(QStringLiteral("a"), 1000);
+    EXPECT_TRUE(quick.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("a"), quick));
+    EXPECT_NE(rt::hashPassword(QStringLiteral("a"), 1000), quick);   // a fresh salt each time
+}
+
+TEST(AppManagerOperator, SafeFileNameParts)
+{
+    const std::pair<QString, bool> cases[] = {
+        {QStringLiteral("1001"), true},
+        {QStringLiteral("张三"), true},
+        {QStringLiteral("a.b"), true},
+        {QStringLiteral(""), false},
+        {QString(), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("../1001"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), false},
+    };
+    for (const auto& [part, safe] : cases)
+        EXPECT_EQ(n_cst_appmanager::of_is_safe_filename_part(part), safe) << part.toStdString();
+}
+
+// Window lookups ------------------------------------------------------------------
+
+class AppManagerWindows : public ::testing::Test {
+protected:
+    void SetUp() override { gnv_app = rt::create<n_cst_appmanager>(); }
+    void TearDown() override
+    {
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+            rt::ui::Window* w = it->data();
+            if (!rt::isValid(w))
+                continue;
+            if (w->isOpen())
+                rt::ui::close(w);
+            if (rt::isValid(w))
+                rt::destroy(w);
+        }
+        rt::destroy(gnv_app);
+    }
+    rt::ui::Window* window(rt::ui::WindowType type)
+    {
+        auto* w = rt::create<rt::ui::Window>();
+        w->setWindowType(type);
+        windows_.push_back(w);
+        return w;
+    }
+
+    struct Case {
+        const char* what;
+        rt::Object* object;
+        rt::ui::Window* parent;
+        rt::ui::Window* popmenu;
+        rt::ui::Window* mdi;
+    };
+    void check(const Case& c)
+    {
+        EXPECT_EQ(gnv_app->of_get_parentwindow(c.object), c.parent) << c.what;
+        EXPECT_EQ(gnv_app->of_get_popmenuwindow(c.object), c.popmenu) << c.what;
+        EXPECT_EQ(gnv_app->of_get_mdiwindow(c.object), c.mdi) << c.what;
+    }
+
+    std::vector<QPointer<rt::ui::Window>> windows_;
+};
+
+TEST_F(AppManagerWindows, InsideAnMdiFrame)
+{
+    using rt::ui::CommandButton;
+    rt::ui::Window* frame = window(rt::ui::WindowType::Mdi);
+    ASSERT_EQ(rt::ui::open(frame), 1);
+    rt::ui::Window* sheet = window(rt::ui::WindowType::Main);
+    ASSERT_EQ(rt::ui::openSheet(sheet, frame), 1);
+    auto* tab = sheet->createControl<rt::ui::Tab>(QStringLiteral("tab_1"));
+    auto* page = tab->createControl<rt::ui::TabPage>(QStringLiteral("tabpage_1"));
+    auto* onPage = page->createControl<CommandButton>(QStringLiteral("cb_page"));
+    auto* onFrame = frame->createControl<CommandButton>(QStringLiteral("cb_frame"));
+    rt::ui::Window* child = window(rt::ui::WindowType::Child);
+    ASSERT_EQ(rt::ui::open(child, sheet), 1);
+    auto* onChild = child->createControl<CommandButton>(QStringLiteral("cb_child"));
+    rt::dw::DataStore datastore;
+    auto* gone = sheet->createControl<CommandButton>(QStringLiteral("cb_gone"));
+    rt::destroy(gone);
+
+    const Case cases[] = {
+        {"sheet", sheet, sheet, frame, frame},
+        {"button on a tab page of a sheet", onPage, sheet, frame, frame},
+        {"tab page", page, sheet, frame, frame},
+        {"frame", frame, frame, frame, frame},
+        {"button on the frame", onFrame, frame, frame, frame},
+        {"button on a child window of a sheet", onChild, child, frame, frame},
+        {"datastore", &datastore, nullptr, nullptr, nullptr},
+        {"destroyed button", gone, nullptr, nullptr, nullptr},
+        {"null", nullptr, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+        check(c);
+
+    // A dialog opened over the frame keeps its own menus, though the frame
+    // holds it.
+    rt::ui::Window* dialog = window(rt::ui::WindowType::Response);
+    auto* onDialog = dialog->createControl<CommandButton>(QStringLiteral("cb_ok"));
+    bool looked = false;
+    dialog->on(QStringLiteral("open"), [&](rt::Object*, const rt::Args&) {
+        check({"button on a dialog over the frame", onDialog, dialog, dialog, frame});
+        looked = true;
+        rt::ui::close(dialog);
+        return rt::Value();
+    });
+    ASSERT_EQ(rt::ui::open(dialog, frame), 1);
+    EXPECT_TRUE(looked);
+}
+
+TEST_F(AppManagerWindows, WithoutAnMdiFrame)
+{
+    rt::ui::Window* top = window(rt::ui::WindowType::Main);
+    ASSERT_EQ(rt::ui::open(top), 1);
+    rt::ui::Window* child = window(rt::ui::WindowType::Child);
+    ASSERT_EQ(rt::ui::open(child, top), 1);
+    auto* onChild = child->createControl<rt::ui::CommandButton>(QStringLiteral("cb_child"));
+    auto* onTop = top->createControl<rt::ui::CommandButton>(QStringLiteral("cb_top"));
+
+    // A child window shows its menus on its parent window.
+    check({"button on a child window", onChild, child, top, nullptr});
+    check({"button on a main window", onTop, top, top, nullptr});
+}
+
+TEST_F(AppManagerWindows, MainWindowIsAReferenceOnly)
+{
+    EXPECT_EQ(gnv_app->of_get_mainwindow(), nullptr);
+    auto* main = rt::create<w_base>();
+    auto* other = rt::create<w_base>();
+    gnv_app->of_set_mainwindow(main);
+    EXPECT_EQ(gnv_app->of_get_mainwindow(), main);
+    gnv_app->of_set_mainwindow(other);
+    EXPECT_EQ(gnv_app->of_get_mainwindow(), other);
+    rt::destroy(other);   // not owned: gone with its window
+    EXPECT_EQ(gnv_app->of_get_mainwindow(), nullptr);
+    rt::destroy(main);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Framework base objects: constants, the message-box parameter object, and
-// the message-box family when no message-box window can be opened.
+// Framework base objects: constants and the message-box parameter object.
 #include "framework-ext/n_base.h"
 #include "framework-ext/n_msgattributes.h"
 
@@ -31,13 +30,4 @@ TEST(FrameworkBase, FreshMessageBoxAttributes)
     EXPECT_FALSE(a->ib_save || a->ib_print || a->ib_clipboard);
     EXPECT_EQ(a->ii_timeout, 0);
     rt::destroy(a);
-}
-
-TEST(FrameworkBase, MessageBoxWithoutItsWindowAnswersZero)
-{
-    auto* o = rt::create<n_base>();
-    EXPECT_EQ(o->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("无窗口！！"), rt::Icon::Question,
-                               rt::Button::YesNo, 2),
-              0);
-    rt::destroy(o);
 }

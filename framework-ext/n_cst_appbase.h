@@ -1,0 +1,11 @@
+// The application-side base service: adds nothing to qarn_n_cst_appbase.
+// The class the application manager creates as gnv_app.inv_appbase.
+#pragma once
+
+#include "framework/qarn_n_cst_appbase.h"
+
+class n_cst_appbase : public qarn_n_cst_appbase {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_appbase(QObject* parent = nullptr) : qarn_n_cst_appbase(parent) {}
+};

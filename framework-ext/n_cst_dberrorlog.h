@@ -1,0 +1,10 @@
+// The application-side database-error log: adds nothing.
+#pragma once
+
+#include "framework/qarn_n_cst_dberrorlog.h"
+
+class n_cst_dberrorlog : public qarn_n_cst_dberrorlog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_dberrorlog(QObject* parent = nullptr) : qarn_n_cst_dberrorlog(parent) {}
+};

@@ -1,0 +1,11 @@
+// The application-side DataWindow cache: adds nothing to qarn_n_cst_dwcache.
+// The class the application manager creates.
+#pragma once
+
+#include "framework/qarn_n_cst_dwcache.h"
+
+class n_cst_dwcache : public qarn_n_cst_dwcache {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_dwcache(QObject* parent = nullptr) : qarn_n_cst_dwcache(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side twin of qarn_n_cst_wsvr_icontray: adds nothing.
+#pragma once
+
+#include "framework/qarn_n_cst_wsvr_icontray.h"
+
+class n_cst_wsvr_icontray : public qarn_n_cst_wsvr_icontray {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_cst_wsvr_icontray(QObject* parent = nullptr) : qarn_n_cst_wsvr_icontray(parent) {}
+};

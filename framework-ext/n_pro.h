@@ -1,0 +1,10 @@
+// The application-side profiling base: adds nothing to qarn_n_pro.
+#pragma once
+
+#include "framework/qarn_n_pro.h"
+
+class n_pro : public qarn_n_pro {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_pro(QObject* parent = nullptr) : qarn_n_pro(parent) {}
+};

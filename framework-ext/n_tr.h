@@ -1,0 +1,11 @@
+// The application-side transaction object (the class of sqlca): adds
+// nothing to qarn_n_tr.
+#pragma once
+
+#include "framework/qarn_n_tr.h"
+
+class n_tr : public qarn_n_tr {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit n_tr(QObject* parent = nullptr) : qarn_n_tr(parent) {}
+};

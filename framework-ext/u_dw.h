@@ -1,0 +1,10 @@
+// The application-side DataWindow control: adds nothing to qarn_u_dw.
+#pragma once
+
+#include "framework/qarn_u_dw.h"
+
+class u_dw : public qarn_u_dw {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_dw(QObject* parent = nullptr) : qarn_u_dw(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side navigation bar: adds nothing to qarn_u_dw_outlookbar.
+#pragma once
+
+#include "framework/qarn_u_dw_outlookbar.h"
+
+class u_dw_outlookbar : public qarn_u_dw_outlookbar {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_dw_outlookbar(QObject* parent = nullptr) : qarn_u_dw_outlookbar(parent) {}
+};

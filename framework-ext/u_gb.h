@@ -1,0 +1,10 @@
+// The application-side group box: adds nothing to qarn_u_gb.
+#pragma once
+
+#include "framework/qarn_u_gb.h"
+
+class u_gb : public qarn_u_gb {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_gb(QObject* parent = nullptr) : qarn_u_gb(parent) {}
+};

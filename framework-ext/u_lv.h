@@ -1,0 +1,10 @@
+// The application-side list view: adds nothing to qarn_u_lv.
+#pragma once
+
+#include "framework/qarn_u_lv.h"
+
+class u_lv : public qarn_u_lv {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_lv(QObject* parent = nullptr) : qarn_u_lv(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side multi-line edit: adds nothing to qarn_u_mle.
+#pragma once
+
+#include "framework/qarn_u_mle.h"
+
+class u_mle : public qarn_u_mle {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_mle(QObject* parent = nullptr) : qarn_u_mle(parent) {}
+};

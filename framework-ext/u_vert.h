@@ -1,0 +1,10 @@
+// The application-side vertical splitter bar: adds nothing to qarn_u_vert.
+#pragma once
+
+#include "framework/qarn_u_vert.h"
+
+class u_vert : public qarn_u_vert {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit u_vert(QObject* parent = nullptr) : qarn_u_vert(parent) {}
+};

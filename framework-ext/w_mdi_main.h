@@ -1,0 +1,10 @@
+// The application-side plain MDI frame: adds nothing to qarn_w_mdi_main.
+#pragma once
+
+#include "framework/qarn_w_mdi_main.h"
+
+class w_mdi_main : public qarn_w_mdi_main {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_mdi_main(QObject* parent = nullptr) : qarn_w_mdi_main(parent) {}
+};

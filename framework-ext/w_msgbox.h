@@ -1,0 +1,10 @@
+// The application-side message box: adds nothing to qarn_w_msgbox.
+#pragma once
+
+#include "framework/qarn_w_msgbox.h"
+
+class w_msgbox : public qarn_w_msgbox {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_msgbox(QObject* parent = nullptr) : qarn_w_msgbox(parent) {}
+};

@@ -1,0 +1,11 @@
+// The application-side narrow main window with the system button: adds
+// nothing to qarn_w_oicq_main.
+#pragma once
+
+#include "framework/qarn_w_oicq_main.h"
+
+class w_oicq_main : public qarn_w_oicq_main {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_oicq_main(QObject* parent = nullptr) : qarn_w_oicq_main(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side twin of qarn_w_view_dberrorlog: adds nothing.
+#pragma once
+
+#include "framework/qarn_w_view_dberrorlog.h"
+
+class w_view_dberrorlog : public qarn_w_view_dberrorlog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_view_dberrorlog(QObject* parent = nullptr) : qarn_w_view_dberrorlog(parent) {}
+};

@@ -1,0 +1,10 @@
+// The application-side twin of qarn_w_view_errorlog: adds nothing.
+#pragma once
+
+#include "framework/qarn_w_view_errorlog.h"
+
+class w_view_errorlog : public qarn_w_view_errorlog {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit w_view_errorlog(QObject* parent = nullptr) : qarn_w_view_errorlog(parent) {}
+};

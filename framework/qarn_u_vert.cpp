@@ -1,0 +1,90 @@
+#include "framework/qarn_u_vert.h"
+
+#include "runtime/sysobjects.h"
+
+#include <cmath>
+
+qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
+{
+    resize(27, 1104);
+    setEnabled(true);
+    setText(QString());
+    setBackColor(10789024);
+    setPointer(QStringLiteral("SizeWE!"));
+    setFont(QStringLiteral("Arial"), -10, 400);
+}
+
+qint32 qarn_u_vert::messageReturn()
+{
+    rt::Message* m = rt::message();
+    return m ? qint32(m->returnValue()) : 0;
+}
+
+qint32 qarn_u_vert::constructor()
+{
+    setText(QString());
+    setBackColor(il_bkcolor);
+    return messageReturn();
+}
+
+qint32 qarn_u_vert::mousedown(quint32 flags, int xpos, int ypos)
+{
+    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mousedown"),
+                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
+                                                     rt::Value::integer(qint16(ypos))});
+    return r ? qint32(r->toLong()) : 0;
+}
+
+qint32 qarn_u_vert::mouseup(quint32 flags, int xpos, int ypos)
+{
+    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mouseup"),
+                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
+                                                     rt::Value::integer(qint16(ypos))});
+    return r ? qint32(r->toLong()) : 0;
+}
+
+qint32 qarn_u_vert::mousemove(quint32 flags, int xpos, int ypos)
+{
+    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mousemove"),
+                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
+                                                     rt::Value::integer(qint16(ypos))});
+    return r ? qint32(r->toLong()) : 0;
+}
+
+qint32 qarn_u_vert::qarn_mousedown(quint32, int, int)
+{
+    setBackColor(il_mousedownbkcolor);
+    return messageReturn();
+}
+
+qint32 qarn_u_vert::qarn_mouseup(quint32, int, int)
+{
+    setBackColor(il_bkcolor);
+    return messageReturn();
+}
+
+qint32 qarn_u_vert::qarn_mousemove(quint32 flags, int xpos, int)
+{
+    if (flags != 1)
+        return messageReturn();
+    qint32 newX = qint32(std::trunc(double(x()) + double(xpos) - double(width()) * 0.5));
+    if (newX < of_get_leftlimit())
+        newX = of_get_leftlimit();
+    if (newX > of_get_rightlimit() && of_get_rightlimit() != 0)
+        newX = of_get_rightlimit();
+    setX(newX);
+    return messageReturn();
+}
+
+void qarn_u_vert::of_set_limit(qint32 al_leftlimit, qint32 al_rightlimit)
+{
+    il_leftlimit = al_leftlimit;
+    il_rightlimit = al_rightlimit;
+}
+
+void qarn_u_vert::of_set_bkcolor(qint32 al_bkcolor, qint32 al_mousedownbkcolor)
+{
+    il_bkcolor = al_bkcolor;
+    il_mousedownbkcolor = al_mousedownbkcolor;
+    setBackColor(il_bkcolor);
+}

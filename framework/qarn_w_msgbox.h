@@ -1,0 +1,82 @@
+// The framework's message box: a modal dialog showing a title, a text
+// (with a scroll bar once it needs more than five lines), a picture for
+// its icon, one to three answer buttons with the captions of its button
+// style, and the tool buttons copy (to the clipboard), save (to a text
+// file) and print (on the default printer). It can close itself after a
+// time-out.
+//
+// The opener passes an n_msgattributes as the object parameter (see
+// qarn_messagebox in qarn_base.h) and reads the answer from its
+// ii_buttonclicked once the box has closed: 1, 2 or 3 for the answer
+// button pressed, counted from the left, or ii_default when the box closed
+// otherwise (close box, Esc, time-out).
+//
+// Icons: Information, StopSign, Exclamation, Question show the pictures
+// "info.bmp", "stop.bmp", "excl.bmp", "quest.bmp" (picture indexes 1 to 4,
+// found as picture files by these names); any other value hides the
+// picture. Button styles: OK "确定"; OKCancel "确定" "取消"; RetryCancel
+// "重试" "取消"; AbortRetryIgnore "放弃" "重试" "忽略"; YesNo "是" "否";
+// YesNoCancel "是" "否" "取消". With two buttons ii_default 2 makes the
+// second the default button, with three ii_default 2 or 3 the second or
+// third; otherwise the first. Any other style value shows three buttons
+// captioned "1" "2" "3", none of them default.
+//
+// Geometry is in layout units: the box is 1582 by 688; the answer buttons
+// (247 wide, 60 apart) are centred on the box's width at y 496.
+#pragma once
+
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_lv.h"
+#include "framework-ext/u_mle.h"
+#include "framework-ext/w_response.h"
+
+#include <QPointer>
+#include <functional>
+
+class qarn_w_msgbox : public w_response {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit qarn_w_msgbox(QObject* parent = nullptr);
+
+    // Set-up from the parameter object.
+    Q_INVOKABLE qint32 open() override;
+    // Esc closes the box like its close box.
+    Q_INVOKABLE qint32 key(int key, quint32 keyflags) override;
+    // The time-out ran out: closes the box through qarn_default. A tick
+    // that comes while the save or print button is at work (its dialogs
+    // are open) is let pass; the next one closes the box.
+    Q_INVOKABLE void qarn_timerclose() override;
+    // Closes the box.
+    Q_INVOKABLE void qarn_default() override;
+
+    // The tool buttons' work. Copy selects the whole text, copies it and
+    // selects nothing again. Save writes the text as one line (CR LF
+    // after it) in GBK to the file, replacing its contents: 1, or -1 when
+    // the file cannot be opened or written. Print prints the text on the
+    // default printer: 1, or -1 when no print job could be opened or sent.
+    void of_copy();
+    qint32 of_save(const QString& as_filename);
+    qint32 of_print();
+
+    // Borrowed from the opener while the box is open.
+    QPointer<n_msgattributes> inv_msgattributes;
+
+    u_mle* mle_message = nullptr;
+    u_lv* lv_bmp = nullptr;
+    u_cb* cb_1 = nullptr;
+    u_cb* cb_2 = nullptr;
+    u_cb* cb_3 = nullptr;
+    u_cb* cb_copy = nullptr;
+    u_cb* cb_save = nullptr;
+    u_cb* cb_print = nullptr;
+
+private:
+    void answer(qint16 button);
+    void runTool(const std::function<void()>& work);
+    void askAndSave();
+    void setUpButtons();
+    void layOutAnswers();
+
+    bool busy_ = false;
+};

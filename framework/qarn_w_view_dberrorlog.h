@@ -1,0 +1,21 @@
+// The database-error log viewer: a sheet that shows the current
+// "dberror1.log" of the application folder as read-only text, read once when
+// it opens. The text fills the workspace less 10 units on every side.
+// Without a valid gnv_app the sheet closes itself as it opens; a file that
+// cannot be read shows an empty page.
+#pragma once
+
+#include "framework-ext/u_mle.h"
+#include "framework-ext/w_main.h"
+
+class qarn_w_view_dberrorlog : public w_main {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit qarn_w_view_dberrorlog(QObject* parent = nullptr);
+
+    Q_INVOKABLE qint32 open() override;
+    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
+    using w_main::resize;
+
+    u_mle* mle_1 = nullptr;
+};

@@ -1,0 +1,585 @@
+// The framework message box on real windows, driven by real key and mouse
+// events: the captions and answers of each button style, the default
+// button (Enter, Esc, the close box), the time-out, the picture, the text's
+// scroll bar, the copy, save and print buttons, the message-box family's
+// forms and the control bases the box is built from.
+#include "framework-ext/n_base.h"
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/u_gb.h"
+#include "framework-ext/u_lv.h"
+#include "framework-ext/u_mle.h"
+#include "framework-ext/w_msgbox.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
+#include "runtime/ui/misc.h"
+#include "runtime/ui/printjob.h"
+#include "runtime/ui/windows.h"
+#include "support/tempfolder.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Button;
+using rt::Icon;
+
+namespace {
+
+// Runs `action` once `ready` holds, looking every 10 ms; for steps that
+// wait for a modal window to show while the code under test blocks.
+void when(std::function<bool()> ready, std::function<void()> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
+        if (!ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start();
+}
+
+QList<qarn_w_msgbox*> openBoxes()
+{
+    QList<qarn_w_msgbox*> boxes;
+    for (Window* w : openWindows())
+        if (auto* b = qobject_cast<qarn_w_msgbox*>(w))
+            boxes << b;
+    return boxes;
+}
+
+// Runs `action` on the newest message box once `depth` boxes are open and
+// the newest shows and is active.
+void onBox(std::function<void(qarn_w_msgbox*)> action, int depth = 1)
+{
+    when(
+        [depth] {
+            const QList<qarn_w_msgbox*> boxes = openBoxes();
+            if (boxes.size() != depth)
+                return false;
+            QWidget* peer = boxes.constLast()->widget();
+            return peer && peer->isVisible() && QApplication::activeWindow() == peer->window();
+        },
+        [action] { action(openBoxes().constLast()); });
+}
+
+QFileDialog* shownFileDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
+
+void click(Visual* v) { QTest::mouseClick(v->widget(), Qt::LeftButton); }
+
+QList<u_cb*> answerButtons(qarn_w_msgbox* box) { return {box->cb_1, box->cb_2, box->cb_3}; }
+
+class MsgBox : public TempFolderTest {
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        carrier = rt::create<n_base>();
+        // A box or dialog that a failing test leaves open is closed, so the
+        // run goes on.
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a modal window was left open";
+            if (QFileDialog* d = shownFileDialog())
+                d->reject();
+            for (qarn_w_msgbox* b : openBoxes())
+                close(b);
+        });
+        guard.start(10000);
+    }
+    void TearDown() override
+    {
+        guard.stop();
+        rt::destroy(carrier);
+    }
+
+    n_base* carrier = nullptr;
+    QTimer guard;
+};
+
+}  // namespace
+
+TEST_F(MsgBox, EachButtonStyleShowsItsCaptionsAndAnswersWithTheButtonsNumber)
+{
+    struct Case {
+        Button style;
+        qint16 defaultButton;
+        QStringList captions;
+        QList<int> xs;
+        int madeDefault;   // 0: none
+    };
+    const Case cases[] = {
+        {Button::OK, 2, {"确定"}, {667}, 1},
+        {Button::OKCancel, 2, {"确定", "取消"}, {514, 821}, 2},
+        {Button::RetryCancel, 0, {"重试", "取消"}, {514, 821}, 1},
+        {Button::YesNo, 1, {"是", "否"}, {514, 821}, 1},
+        {Button::YesNoCancel, 3, {"是", "否", "取消"}, {360, 667, 974}, 3},
+        {Button::AbortRetryIgnore, 2, {"放弃", "重试", "忽略"}, {360, 667, 974}, 2},
+        {static_cast<Button>(7), 1, {"1", "2", "3"}, {360, 667, 974}, 0},
+    };
+    for (const Case& c : cases) {
+        for (int press = 1; press <= c.captions.size(); ++press) {
+            SCOPED_TRACE(c.captions.join(' ').toStdString() + " pressing " + std::to_string(press));
+            onBox([&](qarn_w_msgbox* box) {
+                QStringList shown;
+                QList<int> xs;
+                for (u_cb* b : answerButtons(box)) {
+                    if (b->isVisible()) {
+                        shown << b->text();
+                        xs << b->x();
+                        EXPECT_EQ(b->y(), 496);
+                    }
+                }
+                EXPECT_EQ(shown, c.captions);
+                EXPECT_EQ(xs, c.xs);
+                u_cb* made = c.madeDefault ? answerButtons(box)[c.madeDefault - 1] : nullptr;
+                EXPECT_EQ(box->defaultButton(), made);
+                if (made) {
+                    EXPECT_TRUE(made->hasFocus());
+                }
+                click(answerButtons(box)[press - 1]);
+            });
+            EXPECT_EQ(carrier->of_messagebox("提示信息", "请选择", Icon::Question, c.style, c.defaultButton), press);
+        }
+    }
+}
+
+TEST_F(MsgBox, ClosingWithoutAnAnswerGivesTheDefaultButton)
+{
+    enum How { Enter, Escape, CloseBox };
+    struct Case {
+        How how;
+        Button style;
+        qint16 defaultButton;
+        qint16 expected;
+    };
+    const Case cases[] = {
+        {Enter, Button::YesNoCancel, 3, 3},    // Enter presses the default button
+        {Enter, Button::OKCancel, 2, 2},
+        {Enter, Button::OK, 2, 1},             // the one button is the default whatever the caller says
+        {Escape, Button::YesNo, 2, 2},
+        {CloseBox, Button::OK, 2, 2},          // not a button: the caller's default comes back
+        {CloseBox, Button::OKCancel, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.how) * 100 + c.defaultButton);
+        onBox([&](qarn_w_msgbox* box) {
+            EXPECT_FALSE(box->of_is_timerclosesvr());   // no time-out asked for
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            switch (c.how) {
+            case Enter: QTest::keyClick(focused, Qt::Key_Return); break;
+            case Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
+            case CloseBox: box->widget()->window()->close(); break;
+            }
+        });
+        EXPECT_EQ(carrier->of_messagebox("提示信息", "关闭", Icon::Information, c.style, c.defaultButton), c.expected);
+    }
+}
+
+TEST_F(MsgBox, TimeOutClosesTheBoxWithTheDefaultButton)
+{
+    struct Case {
+        std::function<qint16(qarn_base&)> call;
+        qint16 expected;
+    };
+    const Case cases[] = {
+        {[](qarn_base& o) { return o.of_messagebox("提示信息", "一秒", 1); }, 1},
+        {[](qarn_base& o) { return o.of_messagebox("提示信息", "一秒", Icon::Question, Button::YesNoCancel, 2, 1); }, 2},
+    };
+    for (const Case& c : cases) {
+        bool timing = false;
+        onBox([&](qarn_w_msgbox* box) { timing = box->of_is_timerclosesvr(); });
+        EXPECT_EQ(c.call(*carrier), c.expected);
+        EXPECT_TRUE(timing);
+        EXPECT_TRUE(openBoxes().isEmpty());
+    }
+}
+
+TEST_F(MsgBox, PictureFollowsTheIcon)
+{
+    struct Case {
+        Icon icon;
+        int picture;   // 0: none
+    };
+    const Case cases[] = {{Icon::Information, 1}, {Icon::StopSign, 2}, {Icon::Exclamation, 3},
+                          {Icon::Question, 4},    {Icon::None, 0},     {static_cast<Icon>(9), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        onBox([&](qarn_w_msgbox* box) {
+            EXPECT_EQ(box->width(), 1582);
+            EXPECT_EQ(box->height(), 688);
+            EXPECT_EQ(box->text(), "标题");
+            EXPECT_TRUE(box->topMost());
+            if (c.picture) {
+                EXPECT_TRUE(box->lv_bmp->isVisible());
+                EXPECT_EQ(box->lv_bmp->x(), -7);
+                EXPECT_EQ(box->lv_bmp->totalItems(), 1);
+                EXPECT_EQ(box->lv_bmp->itemPictureIndex(1), c.picture);
+                EXPECT_EQ(box->lv_bmp->itemLabel(1), "item");
+            } else {
+                EXPECT_FALSE(box->lv_bmp->isVisible());
+                EXPECT_EQ(box->lv_bmp->x(), 23);
+            }
+            click(box->cb_1);
+        });
+        EXPECT_EQ(carrier->of_messagebox("标题", "图", c.icon), 1);
+    }
+}
+
+TEST_F(MsgBox, TextGetsAScrollBarPastFiveLines)
+{
+    const QString longParagraph = QString(300, QChar(0x7968));   // wraps onto many lines
+    struct Case {
+        QString text;
+        bool scrollBar;
+    };
+    const Case cases[] = {
+        {"一行", false},
+        {"1\r\n2\r\n3\r\n4\r\n5", false},
+        {"1\r\n2\r\n3\r\n4\r\n5\r\n6", true},
+        {longParagraph, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString());
+        onBox([&](qarn_w_msgbox* box) {
+            EXPECT_EQ(box->mle_message->text(), c.text);
+            EXPECT_TRUE(box->mle_message->displayOnly());
+            EXPECT_EQ(box->mle_message->vScrollBar(), c.scrollBar);
+            EXPECT_EQ(box->mle_message->textEdit()->verticalScrollBar()->isVisible(), c.scrollBar);
+            click(box->cb_1);
+        });
+        EXPECT_EQ(carrier->of_messagebox("提示信息", c.text), 1);
+    }
+}
+
+TEST_F(MsgBox, ToolButtonsFollowTheirSwitches)
+{
+    // The family always offers them.
+    onBox([](qarn_w_msgbox* box) {
+        for (u_cb* b : {box->cb_copy, box->cb_save, box->cb_print})
+            EXPECT_TRUE(b->isVisible() && b->isEnabled() && b->widget()->isVisible()) << b->text().toStdString();
+        click(box->cb_1);
+    });
+    EXPECT_EQ(carrier->of_messagebox("提示信息", "工具"), 1);
+
+    // Opened with its switches off, the box shows none of them; the answer
+    // goes into the object it was given.
+    auto* attributes = rt::create<n_msgattributes>();
+    attributes->is_text = "无工具";
+    attributes->ie_buttonstyle = Button::YesNo;
+    onBox([](qarn_w_msgbox* box) {
+        for (u_cb* b : {box->cb_copy, box->cb_save, box->cb_print})
+            EXPECT_FALSE(b->isVisible() || b->isEnabled() || b->widget()->isVisible()) << b->text().toStdString();
+        click(box->cb_2);
+    });
+    openWithParm("w_msgbox", rt::Value(static_cast<rt::Object*>(attributes)));
+    EXPECT_EQ(attributes->ii_buttonclicked, 2);
+    rt::destroy(attributes);
+}
+
+TEST_F(MsgBox, CopyPutsTheTextOnTheClipboardAndKeepsTheBoxOpen)
+{
+    setClipboardText("旧内容");
+    onBox([](qarn_w_msgbox* box) {
+        click(box->cb_copy);
+        EXPECT_EQ(clipboardText(), "第一行\n第二行 text");
+        EXPECT_TRUE(box->mle_message->selectedText().isEmpty());
+        EXPECT_EQ(box->mle_message->textEdit()->textCursor().position(), 0);
+        click(box->cb_copy);   // again: the same
+        EXPECT_EQ(clipboardText(), "第一行\n第二行 text");
+        click(box->cb_2);
+    });
+    EXPECT_EQ(carrier->of_messagebox("提示信息", "第一行\r\n第二行 text", Icon::Information, Button::OKCancel, 1), 2);
+}
+
+namespace {
+
+// Presses the box's save button and answers the save dialog with `typed`
+// (a full path), or cancels it when `typed` is empty. Returns once the
+// button's work is over; `question` runs on a box that the saving opens
+// meanwhile (the overwrite question, the failure message).
+void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn_w_msgbox*)> question = {})
+{
+    when([] { return shownFileDialog() != nullptr; },
+         [typed] {
+             QFileDialog* dialog = shownFileDialog();
+             EXPECT_EQ(dialog->windowTitle(), "Select File");
+             EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files (*.TXT *.txt)", "All Files (*)"}));
+             if (typed.isEmpty()) {
+                 QTest::keyClick(dialog, Qt::Key_Escape);
+                 return;
+             }
+             // As the operator does it: go to the folder, type the name and
+             // press Enter once the dialog takes the name (it reads the
+             // folder in the background).
+             const QFileInfo target(typed);
+             dialog->setDirectory(target.absolutePath());
+             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+             ASSERT_TRUE(name && buttons);
+             QPushButton* save = buttons->button(QDialogButtonBox::Save);
+             ASSERT_NE(save, nullptr);
+             name->clear();
+             QTest::keyClicks(name, target.fileName());
+             EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
+             QTest::keyClick(name, Qt::Key_Return);
+             if (dialog->isVisible()) {   // not taken: fail, never hang
+                 ADD_FAILURE() << "the save dialog did not take " << typed.toStdString();
+                 dialog->reject();
+             }
+         });
+    if (question)
+        onBox(question, 2);
+    click(box->cb_save);
+}
+
+}  // namespace
+
+TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
+{
+    const QString text = QStringLiteral("航班\r\nCA1234 已满");
+    const QByteArray written = rt::toGbk(text) + "\r\n";
+    const QString file = path("note.TXT");
+    const QString old = path("old.txt");
+    put(old, "old contents");
+    const QString locked = path("locked.txt");
+    put(locked, "locked contents");
+    ASSERT_TRUE(rt::setReadOnly(locked, true));
+
+    onBox([&](qarn_w_msgbox* box) {
+        // A new file: the default extension is added, nothing is asked.
+        pressSave(box, path("note"));
+        EXPECT_EQ(get(file), written);
+
+        // Cancelled: nothing written.
+        const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+        pressSave(box, QString());
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), files);
+
+        // An existing file: declined with Enter on the default "取消", then
+        // accepted with "确定".
+        pressSave(box, old, [&](qarn_w_msgbox* q) {
+            EXPECT_EQ(q->text(), "提示信息");
+            EXPECT_EQ(q->mle_message->text(), "文件：" + old + "已经存在！！\r\n\r\n是否覆盖？");
+            EXPECT_EQ(q->lv_bmp->itemPictureIndex(1), 4);
+            EXPECT_EQ(q->cb_1->text(), "确定");
+            EXPECT_EQ(q->cb_2->text(), "取消");
+            EXPECT_TRUE(q->cb_2->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(get(old), "old contents");
+        pressSave(box, old, [](qarn_w_msgbox* q) { click(q->cb_1); });
+        EXPECT_EQ(get(old), written);
+
+        // A file that cannot be written: the failure is reported and the
+        // file keeps its contents.
+        QString failure;
+        pressSave(box, locked, [&](qarn_w_msgbox* q) {
+            click(q->cb_1);   // replace it
+            onBox(
+                [&](qarn_w_msgbox* report) {
+                    failure = report->text() + "|" + report->mle_message->text();
+                    click(report->cb_1);
+                },
+                2);
+        });
+        EXPECT_EQ(failure, "错误信息|文件：" + locked + "保存失败！！");
+        EXPECT_EQ(get(locked), "locked contents");
+
+        EXPECT_TRUE(rt::isValid(box));   // saving never closes the box
+        click(box->cb_1);
+    });
+    EXPECT_EQ(carrier->of_messagebox("提示信息", text), 1);
+}
+
+TEST_F(MsgBox, TimeOutWaitsForTheSaveDialog)
+{
+    // The time-out runs out while the save dialog is open on the box: the
+    // box stays until the dialog is done, then closes with the default.
+    bool openAfterTimeOut = false;
+    onBox([&](qarn_w_msgbox* box) {
+        QPointer<qarn_w_msgbox> alive(box);
+        when([] { return shownFileDialog() != nullptr; },
+             [&openAfterTimeOut, alive] {
+                 QTest::qWait(1500);
+                 openAfterTimeOut = alive && rt::isValid(alive);
+                 QTest::keyClick(shownFileDialog(), Qt::Key_Escape);
+             });
+        click(box->cb_save);
+    });
+    EXPECT_EQ(carrier->of_messagebox("提示信息", "等待", Icon::Information, Button::OKCancel, 2, 1), 2);
+    EXPECT_TRUE(openAfterTimeOut);
+}
+
+TEST_F(MsgBox, PrintSendsTheTextToThePrinter)
+{
+    const QString pdf = path("box.pdf");
+    setPrintToFile(pdf);
+    onBox([&](qarn_w_msgbox* box) {
+        click(box->cb_print);
+        EXPECT_TRUE(rt::isValid(box));
+        click(box->cb_1);
+    });
+    EXPECT_EQ(carrier->of_messagebox("提示信息", "打印这一行"), 1);
+    setPrintToFile(QString());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// The family ---------------------------------------------------------------------------
+
+namespace {
+
+// A carrier that redefines only the full form.
+class FullFormRecorder : public n_base {
+public:
+    qint16 of_messagebox(const QString& as_title, const QString& as_text, rt::Icon ae_icon, rt::Button ae_buttonstyle,
+                         qint16 ai_default, qint16 ai_timeout) override
+    {
+        calls << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(as_title, as_text)
+                     .arg(int(ae_icon))
+                     .arg(int(ae_buttonstyle))
+                     .arg(ai_default)
+                     .arg(ai_timeout);
+        return 7;
+    }
+    QStringList calls;
+};
+
+}  // namespace
+
+TEST_F(MsgBox, FamilyFormsFillTheParameterObject)
+{
+    struct Case {
+        std::function<qint16(qarn_base&)> call;
+        Icon icon;
+        Button style;
+        qint16 defaultButton;
+        qint16 timeout;
+    };
+    const Case cases[] = {
+        {[](qarn_base& o) { return o.of_messagebox("T", "X", Icon::StopSign, Button::YesNo, 2, 9); }, Icon::StopSign,
+         Button::YesNo, 2, 9},
+        {[](qarn_base& o) { return o.of_messagebox("T", "X", Icon::Exclamation, Button::RetryCancel, 0); },
+         Icon::Exclamation, Button::RetryCancel, 0, 0},
+        {[](qarn_base& o) { return o.of_messagebox("T", "X", Icon::Question); }, Icon::Question, Button::OK, 1, 0},
+        {[](qarn_base& o) { return o.of_messagebox("T", "X"); }, Icon::Information, Button::OK, 1, 0},
+        {[](qarn_base& o) { return o.of_messagebox("T", "X", 10); }, Icon::Information, Button::OK, 1, 10},
+    };
+    // Every carrier behaves the same.
+    auto* gb = rt::create<u_gb>();
+    auto* mle = rt::create<u_mle>();
+    auto* lv = rt::create<u_lv>();
+    const QList<qarn_base*> carriers = {carrier, gb, mle, lv};
+    for (qarn_base* o : carriers) {
+        for (const Case& c : cases) {
+            QString seen;
+            qarn_set_messagebox_hook([&](n_msgattributes& a) {
+                seen = QStringLiteral("%1|%2|%3|%4|%5|%6|%7%8%9|%10")
+                           .arg(a.is_title, a.is_text)
+                           .arg(int(a.ie_icon))
+                           .arg(int(a.ie_buttonstyle))
+                           .arg(a.ii_default)
+                           .arg(a.ii_timeout)
+                           .arg(int(a.ib_save))
+                           .arg(int(a.ib_print))
+                           .arg(int(a.ib_clipboard))
+                           .arg(a.ii_buttonclicked);
+                a.ii_buttonclicked = 3;
+            });
+            EXPECT_EQ(c.call(*o), 3);
+            EXPECT_EQ(seen, QStringLiteral("T|X|%1|%2|%3|%4|111|0")
+                                .arg(int(c.icon))
+                                .arg(int(c.style))
+                                .arg(c.defaultButton)
+                                .arg(c.timeout));
+        }
+    }
+    qarn_set_messagebox_hook({});
+    rt::destroy(gb);
+    rt::destroy(mle);
+    rt::destroy(lv);
+
+    // A descendant that redefines the full form receives the short forms.
+    FullFormRecorder recorder;
+    qarn_base& base = recorder;
+    EXPECT_EQ(base.of_messagebox("T", "X"), 7);
+    EXPECT_EQ(base.of_messagebox("T", "X", 5), 7);
+    EXPECT_EQ(base.of_messagebox("T", "X", Icon::Question), 7);
+    EXPECT_EQ(base.of_messagebox("T", "X", Icon::StopSign, Button::YesNo, 2), 7);
+    EXPECT_EQ(recorder.calls, QStringList({"T|X|0|0|1|0", "T|X|0|0|1|5", "T|X|3|0|1|0", "T|X|1|2|2|0"}));
+}
+
+// The control bases ---------------------------------------------------------------------
+
+TEST(MsgBoxControlBases, Defaults)
+{
+    auto* mle = qobject_cast<u_mle*>(rt::create("u_mle"));
+    auto* lv = qobject_cast<u_lv*>(rt::create("u_lv"));
+    auto* gb = qobject_cast<u_gb*>(rt::create("u_gb"));
+    ASSERT_TRUE(mle && lv && gb);
+    const QString song = QString::fromUtf8("宋体");
+    for (Control* c : std::initializer_list<Control*>{mle, lv, gb}) {
+        EXPECT_EQ(c->tabOrder(), 10) << c->className().toStdString();
+        EXPECT_EQ(c->faceName(), song);
+        EXPECT_EQ(c->textSize(), -9);
+        EXPECT_EQ(c->weight(), 400);
+    }
+    EXPECT_EQ(QSize(mle->width(), mle->height()), QSize(494, 360));
+    EXPECT_TRUE(mle->border());
+    EXPECT_EQ(mle->borderStyle(), 5);
+    EXPECT_EQ(mle->textColor(), colors::WindowText);
+    EXPECT_TRUE(lv->border());
+    EXPECT_EQ(lv->borderStyle(), 5);
+    EXPECT_EQ(lv->listWidget()->iconSize(), QSize(32, 32));
+    EXPECT_EQ(QSize(gb->width(), gb->height()), QSize(494, 360));
+    EXPECT_EQ(gb->text(), "none");
+    EXPECT_EQ(gb->textColor(), colors::WindowText);
+    EXPECT_EQ(gb->backColor(), colors::ButtonFace);
+    EXPECT_TRUE(gb->isA("qarn_u_gb") && mle->isA("qarn_u_mle") && lv->isA("qarn_u_lv"));
+    for (rt::Object* o : std::initializer_list<rt::Object*>{mle, lv, gb})
+        rt::destroy(o);
+}
+
+TEST(MsgBoxControlBases, TypingIntoAMultiLineEditRaisesEditChanged)
+{
+    auto* w = rt::create<Window>();
+    w->resize(2000, 1200);
+    auto* mle = w->createControl<u_mle>("mle_1");
+    int changes = 0;
+    mle->on("qarn_editchanged", [&changes](rt::Object*, const rt::Args&) {
+        ++changes;
+        return rt::Value();
+    });
+    ASSERT_EQ(open(w), 1);
+    mle->setText("code");   // set by code: no event
+    EXPECT_EQ(changes, 0);
+    QTest::keyClicks(mle->widget(), "ab");
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(mle->text(), "abcode");
+    // Without a handler the edit behaves as a plain one.
+    mle->on("qarn_editchanged", {});
+    QTest::keyClick(mle->widget(), Qt::Key_C);
+    EXPECT_EQ(mle->text(), "abccode");
+    close(w);
+}
