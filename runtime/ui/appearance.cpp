@@ -359,6 +359,10 @@ QString findFile(const QString& name)
         if (QFileInfo::exists(inApp))
             return inApp;
     }
+    // Pictures that libraries ship as resources under /pictures.
+    const QString shipped = QStringLiteral(":/pictures/") + fileName;
+    if (QFileInfo::exists(shipped))
+        return shipped;
     return {};
 }
 

@@ -55,8 +55,9 @@ qint64 rgb(int red, int green, int blue);
 // Whether the name is a stock picture the runtime draws ("Exit!", ...).
 bool isStockPicture(const QString& name);
 QStringList stockPictureNames();
-// The picture at the given size in pixels (square); a null pixmap for an
-// empty name or a file that cannot be read.
+// The picture at the given size in pixels (square), from a file (as named,
+// then in the program folder, then among the resources under /pictures);
+// a null pixmap for an empty name or a file that cannot be read.
 QPixmap picture(const QString& name, int size = 16);
 // The same as an icon (several sizes for stock pictures).
 QIcon pictureIcon(const QString& name);

@@ -324,8 +324,11 @@ void Visual::applyGeometry()
     QWidget* w = widget();
     if (!w)
         return;
+    const Visual* parent = parentVisual();
+    const QPoint origin = parent ? parent->childOrigin() : QPoint();
     applying_ = true;
-    w->setGeometry(unitsToPixelsX(x_), unitsToPixelsY(y_), unitsToPixelsX(width_), unitsToPixelsY(height_));
+    w->setGeometry(unitsToPixelsX(x_) + origin.x(), unitsToPixelsY(y_) + origin.y(), unitsToPixelsX(width_),
+                   unitsToPixelsY(height_));
     applying_ = false;
 }
 
@@ -336,10 +339,13 @@ bool Visual::eventFilter(QObject* watched, QEvent* event)
         // unit values that still map to them.
         QWidget* w = widget_;
         if (event->type() == QEvent::Move) {
-            if (unitsToPixelsX(x_) != w->x())
-                x_ = pixelsToUnitsX(w->x());
-            if (unitsToPixelsY(y_) != w->y())
-                y_ = pixelsToUnitsY(w->y());
+            const Visual* parent = parentVisual();
+            const QPoint origin = parent ? parent->childOrigin() : QPoint();
+            const QPoint at = w->pos() - origin;
+            if (unitsToPixelsX(x_) != at.x())
+                x_ = pixelsToUnitsX(at.x());
+            if (unitsToPixelsY(y_) != at.y())
+                y_ = pixelsToUnitsY(at.y());
         } else if (event->type() == QEvent::Resize) {
             if (unitsToPixelsX(width_) != w->width())
                 width_ = pixelsToUnitsX(w->width());
@@ -383,6 +389,9 @@ void Visual::setBackColor(qint64 color)
     }
     QPalette pal = w->palette();
     pal.setColor(w->backgroundRole(), c);
+    // A text box paints its text area with the base colour.
+    if (w->inherits("QPlainTextEdit") || w->inherits("QTextEdit"))
+        pal.setColor(QPalette::Base, c);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }

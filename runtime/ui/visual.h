@@ -126,6 +126,11 @@ public:
     // Where child controls live: the widget itself, or an inner area (a
     // window's workspace, a tab page).
     virtual QWidget* containerWidget() const { return widget(); }
+    // Where, in containerWidget()'s pixels, a child placed at units (0, 0)
+    // lies. Normally the container's corner; an MDI frame's toolbar overlays
+    // the top of its workspace, so the frame's controls count from the
+    // toolbar's top edge.
+    virtual QPoint childOrigin() const { return {}; }
 
     // Parent and window.
     Visual* parentVisual() const;          // the Visual this one was placed into, if any

@@ -125,6 +125,22 @@ QMainWindow* Window::mainWindow() const { return peer_; }
 
 QWidget* Window::containerWidget() const { return workspace_; }
 
+QPoint Window::childOrigin() const
+{
+    if (!isMdiFrame() || !toolBar_ || !peer_ || !toolBar_->isVisibleTo(peer_)
+        || peer_->toolBarArea(toolBar_) != Qt::TopToolBarArea)
+        return {};
+    if (!peer_->isVisible() && peer_->layout())
+        peer_->layout()->activate();
+    return {0, qMin(0, toolBar_->y() - workspace_->y())};
+}
+
+void Window::reapplyChildGeometry()
+{
+    for (Visual* c : controls())
+        c->move(c->x(), c->y());
+}
+
 QMenuBar* Window::menuBar() const { return peer_ ? peer_->menuBar() : nullptr; }
 
 QToolBar* Window::toolBar()
@@ -421,7 +437,8 @@ void Window::layoutWorkspace()
         clientHeight = h - sh;
     }
     if (mdiClient_) {
-        mdiClient_->move(0, 0);
+        const int top = -childOrigin().y();
+        mdiClient_->move(0, pixelsToUnitsY(top));
         mdiClient_->resize(pixelsToUnitsX(w), pixelsToUnitsY(qMax(0, clientHeight)));
     }
 }
@@ -525,6 +542,10 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     if (watched == workspace_) {
         switch (event->type()) {
         case QEvent::Resize:
+            // The toolbar showing or going changes where a frame's
+            // controls lie.
+            if (isMdiFrame())
+                reapplyChildGeometry();
             layoutWorkspace();
             raiseResize(false);
             break;
@@ -533,7 +554,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick: {
             auto* me = static_cast<QMouseEvent*>(event);
-            const QPoint p = me->position().toPoint();
+            const QPoint p = me->position().toPoint() - childOrigin();
             const int flags = mouseFlagsOf(me->buttons() | me->button(), me->modifiers());
             const Args args{Value::ulong(quint32(flags)), Value::integer(qint16(pixelsToUnitsX(p.x()))),
                             Value::integer(qint16(pixelsToUnitsY(p.y())))};

@@ -77,6 +77,9 @@ public:
     // Peer access for the menu, toolbar and status line builders.
     QMainWindow* mainWindow() const;       // the peer (same as widget())
     QWidget* containerWidget() const override;   // the workspace
+    // An MDI frame's controls count from the top edge of its top toolbar,
+    // which overlays the workspace: units (0, 0) lie that far above it.
+    QPoint childOrigin() const override;
     QMenuBar* menuBar() const;             // created on first use
     QToolBar* toolBar();                   // the toolbar slot, created on first use
     void setToolBarVisible(bool visible);
@@ -171,6 +174,7 @@ private:
     bool requestClose();                   // a close box / Alt+F4 request
     bool handleKey(QKeyEvent* event);
     void layoutWorkspace();
+    void reapplyChildGeometry();
     QWidget* outerWidget() const;          // the sub-window for a sheet, else the peer
     void noteSheetActivated(Window* sheet);
     void removeSheet(Window* sheet);

@@ -2,6 +2,7 @@
 // answer, the keyboard rules of response windows, closequery, the resize
 // and timer events, sheets of an MDI frame and their order.
 #include "runtime/sysobjects.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/windows.h"
 
 #include <QCursor>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -374,6 +377,32 @@ TEST_F(MdiFixture, StatusLineAndClientShareTheWorkspace)
     Window* plain = rt::create<Window>();
     EXPECT_EQ(plain->setMicroHelp("x"), -1);
     rt::destroy(plain);
+}
+
+TEST_F(MdiFixture, ControlsCountFromTheTopOfTheFramesToolbar)
+{
+    // The toolbar overlays the top of the frame's workspace: a control at
+    // the toolbar's height in units sits just below it, and the automatic
+    // client starts below it too.
+    QToolBar* bar = frame->toolBar();
+    bar->addAction("x");
+    frame->setToolBarVisible(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->height() > 0; }, 2000));
+    QApplication::processEvents();
+    const int barHeight = frame->containerWidget()->y() - bar->y();
+    ASSERT_GT(barHeight, 0);
+    EXPECT_EQ(frame->childOrigin(), QPoint(0, -barHeight));
+    EXPECT_EQ(frame->mdiClient()->widget()->y(), 0);
+
+    auto* label = frame->createControl<StaticText>("st_below");
+    label->move(100, pixelsToUnitsY(barHeight));
+    EXPECT_EQ(label->widget()->y(), 0);
+    EXPECT_EQ(label->y(), pixelsToUnitsY(barHeight));   // the unit value reads back as set
+
+    frame->setToolBarVisible(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->childOrigin().isNull(); }, 2000));
+    QTest::qWait(50);
+    EXPECT_EQ(label->widget()->y(), unitsToPixelsY(label->y()));
 }
 
 TEST_F(MdiFixture, ArrangeSheets)
