@@ -1,6 +1,7 @@
 #include "framework/qarn_base.h"
 
 #include "framework-ext/n_msgattributes.h"
+#include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
 namespace {
@@ -40,4 +41,10 @@ qint16 qarn_messagebox(const QString& as_title, const QString& as_text, rt::Icon
     const qint16 answer = attributes->ii_buttonclicked;
     rt::destroy(attributes);
     return answer;
+}
+
+qint32 qarn_base::messageReturn()
+{
+    rt::Message* m = rt::message();
+    return m ? qint32(m->returnValue()) : 0;
 }

@@ -30,6 +30,10 @@ void qarn_set_messagebox_hook(MessageBoxHook hook);
 
 class qarn_base {
 public:
+    // What the platform events of framework classes answer when they have
+    // nothing of their own: the message object's ReturnValue, 0 without one.
+    static qint32 messageReturn();
+
     static constexpr qint16 success = 1;
     static constexpr qint16 failure = -1;
     static constexpr qint16 no_action = 0;

@@ -10,6 +10,5 @@ qint64 qarn_n_cst_dwcache::destructor()
         entry.ds->shareDataOff();
         rt::destroy(entry.ds.data());
     }
-    rt::Message* m = rt::message();
-    return m ? m->returnValue() : 0;
+    return messageReturn();
 }

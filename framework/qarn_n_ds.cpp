@@ -12,8 +12,7 @@ qint32 qarn_n_ds::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QSt
         trans->rollback();
     if (rt::isValid(gnv_app))
         return gnv_app->qarn_dberror(this, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
-    rt::Message* m = rt::message();
-    return m ? qint32(m->returnValue()) : 0;
+    return messageReturn();
 }
 
 void qarn_n_ds::error(const rt::Value& errornumber, const rt::Value& errortext, const rt::Value& errorwindowmenu,

@@ -66,6 +66,5 @@ qint32 qarn_u_cb::qarn_keydown(int key, quint32 keyflags)
         if (sendTab(back))
             return 1;
     }
-    rt::Message* m = rt::message();
-    return m ? qint32(m->returnValue()) : 0;
+    return messageReturn();
 }

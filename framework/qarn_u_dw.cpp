@@ -14,8 +14,7 @@ qint32 qarn_u_dw::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QSt
                  {sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
     if (rt::isValid(gnv_app))
         return gnv_app->qarn_dberror(this, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
-    rt::Message* m = rt::message();
-    return m ? qint32(m->returnValue()) : 0;
+    return messageReturn();
 }
 
 void qarn_u_dw::qarn_before_dberror(qint32, const QString&, const QString&, int, qint32) {}

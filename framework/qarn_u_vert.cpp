@@ -14,11 +14,6 @@ qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
     setFont(QStringLiteral("Arial"), -10, 400);
 }
 
-qint32 qarn_u_vert::messageReturn()
-{
-    rt::Message* m = rt::message();
-    return m ? qint32(m->returnValue()) : 0;
-}
 
 qint32 qarn_u_vert::constructor()
 {

@@ -47,8 +47,6 @@ public:
     Q_INVOKABLE qint32 mousemove(quint32 flags, int xpos, int ypos);
 
 protected:
-    static qint32 messageReturn();
-
     qint32 il_leftlimit = 0;
     qint32 il_rightlimit = 0;
     qint32 il_bkcolor = 79741120;             // button face

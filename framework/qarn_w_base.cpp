@@ -46,12 +46,6 @@ qarn_w_base::~qarn_w_base()
         rt::destroy(inv_icontray.data());
 }
 
-qint32 qarn_w_base::messageReturn()
-{
-    rt::Message* m = rt::message();
-    return m ? qint32(m->returnValue()) : 0;
-}
-
 // Open and close -------------------------------------------------------------------
 
 qint32 qarn_w_base::open()

@@ -82,9 +82,6 @@ public:
                             wm_rbuttondown = 516, wm_rbuttonup = 517, wm_rbuttondblclk = 518;
 
 protected:
-    // The message object's ReturnValue, 0 without a message object.
-    static qint32 messageReturn();
-
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     rt::ui::WindowState iws_windowstate = rt::ui::WindowState::Normal;

@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/tempfolder.h"
 #include "support/dbfixture.h"
 
 #include <QDir>
@@ -386,15 +387,7 @@ protected:
         current_ = env_.file(QStringLiteral("dberror1.log"));
         previous_ = env_.file(QStringLiteral("dberror2.log"));
     }
-    // A file of `size` bytes, read-only as the log leaves it.
-    static void fill(const QString& file, qint64 size, char c)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(size, c));
-        f.close();
-        ASSERT_TRUE(rt::setReadOnly(file, true));
-    }
+    static void fill(const QString& file, qint64 size, char c) { writeReadOnlyFile(file, size, c); }
 
     DbErrorEnv env_;
     n_cst_dberrorlog* log_ = nullptr;

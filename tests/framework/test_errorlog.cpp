@@ -6,6 +6,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,15 +42,7 @@ protected:
         rt::readWholeFile(file, b);
         return b;
     }
-    // A file of exactly `size` bytes, read-only as the log leaves it.
-    static void fill(const QString& file, qint64 size, char c)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(size, c));
-        f.close();
-        ASSERT_TRUE(rt::setReadOnly(file, true));
-    }
+    static void fill(const QString& file, qint64 size, char c) { writeReadOnlyFile(file, size, c); }
 
     QTemporaryDir dir_;
     QString folder_, current_, previous_;

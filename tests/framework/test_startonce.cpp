@@ -4,6 +4,7 @@
 // started again with a filter; each prints what it would have shown.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
+#include "support/runtimefolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -14,28 +15,6 @@
 
 namespace {
 
-// Points XDG_RUNTIME_DIR, where the mutex lock files live, at a private
-// folder for the test.
-class RuntimeFolder {
-public:
-    RuntimeFolder() : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-    {
-        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-    }
-    ~RuntimeFolder()
-    {
-        if (had_)
-            qputenv("XDG_RUNTIME_DIR", old_);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-    bool had_;
-};
 
 // One copy of the application: switches the rule on as start-up does and
 // prints the message box it would show ("message <title>|<text>") and, when

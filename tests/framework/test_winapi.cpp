@@ -13,6 +13,7 @@
 #include "winapi/n_cst_user32.h"
 #include "winapi/n_cst_wininet.h"
 #include "winapi/win32_windows.h"
+#include "support/runtimefolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -47,27 +48,6 @@ struct Kernel32 {
     n_cst_kernel32* k;
 };
 
-// Points XDG_RUNTIME_DIR at a private folder for the test's mutex files.
-class RuntimeFolder {
-public:
-    RuntimeFolder() : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-    {
-        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
-    }
-    ~RuntimeFolder()
-    {
-        if (had_)
-            qputenv("XDG_RUNTIME_DIR", old_);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
-    }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-    bool had_;
-};
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // A test fixture with a fresh temporary folder and small file helpers.
 #pragma once
 
+#include "runtime/files.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,3 +29,14 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+// A file of exactly `size` bytes of `c`, read-only as a log leaves it
+// between two entries.
+inline void writeReadOnlyFile(const QString& file, qint64 size, char c)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(size, c));
+    f.close();
+    ASSERT_TRUE(rt::setReadOnly(file, true));
+}
