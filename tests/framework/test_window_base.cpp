@@ -15,6 +15,7 @@
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
 #include "winapi/win32_windows.h"
+#include "support/popupdriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -102,34 +103,6 @@ public:
     bool vscroll = false;
 };
 
-// Runs `drive` on the next pop-up menu once it is on screen; it closes any
-// pop-up left open after a few seconds so a failing test never hangs.
-class PopupDriver {
-public:
-    explicit PopupDriver(std::function<void(QMenu*)> drive) : drive_(std::move(drive))
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && popup->isVisible()) {
-                poll_.stop();
-                shown = true;
-                drive_(popup);
-            }
-        });
-        QObject::connect(&safety_, &QTimer::timeout, [] {
-            while (QWidget* w = QApplication::activePopupWidget())
-                w->close();
-        });
-        poll_.start(5);
-        safety_.setSingleShot(true);
-        safety_.start(3000);
-    }
-    bool shown = false;
-
-private:
-    std::function<void(QMenu*)> drive_;
-    QTimer poll_;
-    QTimer safety_;
-};
 
 QStringList visibleTexts(QMenu* menu)
 {

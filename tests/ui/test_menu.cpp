@@ -4,6 +4,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/popupdriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,33 +172,6 @@ QStringList actionTexts(const QList<QAction*>& actions)
     return out;
 }
 
-// Runs `drive` on the next pop-up menu once it is on screen; while it lives,
-// it also dismisses a pop-up left open for seconds, so a failing test never
-// hangs. Keep it alive across the popMenu call.
-class PopupDriver {
-public:
-    explicit PopupDriver(std::function<void(QMenu*)> drive) : drive_(std::move(drive))
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()); popup && popup->isVisible()) {
-                poll_.stop();
-                drive_(popup);
-            }
-        });
-        QObject::connect(&safety_, &QTimer::timeout, [] {
-            while (QWidget* w = QApplication::activePopupWidget())
-                w->close();
-        });
-        poll_.start(5);
-        safety_.setSingleShot(true);
-        safety_.start(5000);
-    }
-
-private:
-    std::function<void(QMenu*)> drive_;
-    QTimer poll_;
-    QTimer safety_;
-};
 
 }  // namespace
 
