@@ -57,6 +57,16 @@ Cell readCell(const rt::dw::DataStore* ds, qint32 row, const QString& colname, r
         const QString s = v.toString();
         return {s, rt::Value(s)};
     }
+    // A decimal column keeps its exact value: money never passes through a
+    // binary float.
+    if (v.type() == rt::Type::Decimal || type.startsWith(QLatin1String("decimal"))) {
+        bool ok = false;
+        const rt::Decimal exact = v.toDecimal(&ok);
+        if (!ok)
+            return {};
+        const rt::Value number(exact.normalized());   // general form: no trailing zeros
+        return {number.toString(), number};
+    }
     // Every other type reads as a number; a cell that holds none gives null.
     bool ok = false;
     const double d = v.isNumeric() ? v.toDouble(&ok) : 0.0;

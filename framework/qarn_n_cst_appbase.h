@@ -55,8 +55,9 @@ public:
     QString of_get_dwstringvalue(rt::ui::DataWindow* idw, qint32 row, const QString& colname);
 
     // One cell as a typed value: a DateTime, Date or Time, a String for
-    // char(n), a Double for every other type (decimal columns included); a
-    // null Value under the same rules as above.
+    // char(n), an exact Decimal (without trailing zeros) for decimal(n)
+    // columns, a Double for every other type; a null Value under the same
+    // rules as above.
     rt::Value of_get_dwanyvalue(rt::dw::DataStore* ids, qint32 row, const QString& colname, rt::dw::Buffer buffer,
                                 bool originalvalue);
     rt::Value of_get_dwanyvalue(rt::ui::DataWindow* idw, qint32 row, const QString& colname,

@@ -36,11 +36,6 @@ void qarn_n_cst_errorlog::qarn_error_log(quint16 errornumber, const QString& err
     of_write_log(text);
 }
 
-QString qarn_n_cst_errorlog::entryHeader(const QDateTime& at)
-{
-    return qarn_log_entryheader(at);
-}
-
 bool qarn_n_cst_errorlog::of_write_log(const QString& as_logtext)
 {
     return qarn_write_logentry(QStringLiteral("error1.log"), QStringLiteral("error2.log"), as_logtext);

@@ -7,7 +7,6 @@
 
 #include "framework-ext/n_base.h"
 
-#include <QDateTime>
 
 class qarn_n_cst_errorlog : public n_base {
     Q_OBJECT
@@ -24,7 +23,4 @@ public:
     // breaks inside it). False when there is no application manager, the
     // application folder cannot be read, or the entry could not be written.
     Q_INVOKABLE bool of_write_log(const QString& as_logtext);
-
-    // The header line of an entry written at `at` (without its CR LF).
-    static QString entryHeader(const QDateTime& at);
 };

@@ -146,7 +146,7 @@ TEST_F(AppManagerBase, ReadsACellAsTextAndAsTypedValue)
         {"d", "2024/03/05", rt::Value(QDate(2024, 3, 5))},
         {"t", "09:05:00", rt::Value(QTime(9, 5, 0))},
         {"s", " ab  ", rt::Value(QStringLiteral(" ab  "))},   // untrimmed
-        {"amount", "12.5", rt::Value(12.5)},                    // a decimal comes back as a double
+        {"amount", "12.5", rt::Value(*rt::Decimal::parse("12.5"))},   // exact, never a double
         {"n", "100", rt::Value(100.0)},
     };
     for (const Case& c : cases) {

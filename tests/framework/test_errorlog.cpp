@@ -2,6 +2,7 @@
 // error1.log into error2.log past 1,400,000 bytes, the read-only flag
 // between entries, and the borrowed disk-file service.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_logfile.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
@@ -78,9 +79,9 @@ TEST_F(ErrorLog, FirstEntryCreatesTheFile)
 
 TEST_F(ErrorLog, HeaderFormat)
 {
-    EXPECT_EQ(n_cst_errorlog::entryHeader(QDateTime(QDate(2004, 4, 15), QTime(9, 5, 30))),
+    EXPECT_EQ(qarn_log_entryheader(QDateTime(QDate(2004, 4, 15), QTime(9, 5, 30))),
               "----- 2004/04/15  09:05:30 -----");
-    EXPECT_EQ(n_cst_errorlog::entryHeader(QDateTime(QDate(2004, 4, 15), QTime(21, 5, 30))),
+    EXPECT_EQ(qarn_log_entryheader(QDateTime(QDate(2004, 4, 15), QTime(21, 5, 30))),
               "----- 2004/04/15  21:05:30 -----");
 }
 
