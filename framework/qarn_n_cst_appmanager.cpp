@@ -344,23 +344,12 @@ QString qarn_n_cst_appmanager::modulePath()
         of_set_kernel32svr(true);
     QString path;
     if (of_is_kernel32svr()) {
-        const quint32 handle = applicationHandle();
-        // The buffer is 255 bytes; a longer path is read again into a buffer
-        // of the size the call asks for.
-        QString buffer = rt::space(255);
-        quint32 written = inv_kernel32->getmodulefilename(handle, buffer, 255);
-        if (written > 255) {
-            const quint32 size = written;
-            buffer = rt::space(size);
-            written = inv_kernel32->getmodulefilename(handle, buffer, size);
-            if (written >= size)
-                written = 0;
-        }
+        const QString full = qarn_read_modulefilename(*inv_kernel32, applicationHandle());
         // The program is read as lying in the application folder, which is
         // its own folder unless the installation or a test points elsewhere
         // (rt::appFolder()).
-        if (written != 0)
-            path = rt::appFolder() + rt::fileNamePart(rt::left(buffer, written));
+        if (!full.isNull())
+            path = rt::appFolder() + rt::fileNamePart(full);
     }
     if (borrowed)
         of_set_kernel32svr(false);

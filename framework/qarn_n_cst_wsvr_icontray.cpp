@@ -168,18 +168,7 @@ qint32 qarn_n_cst_wsvr_icontray::of_get_hicon(QString& as_iconname)
         // The first icon of the running program's own file.
         QString self;
         const quint32 module = gnv_app->inv_kernel32->getmodulehandle(self);
-        // A path that does not fit the 255 bytes is read again into the
-        // longest buffer a path may need.
-        QString path = rt::space(255);
-        quint32 written = gnv_app->inv_kernel32->getmodulefilename(module, path, 255);
-        if (written >= 255) {
-            constexpr quint32 size = 32767;
-            path = rt::space(size);
-            written = gnv_app->inv_kernel32->getmodulefilename(module, path, size);
-            if (written >= size)
-                written = 0;
-        }
-        handle = gnv_app->inv_shell32->extracticona(0, written ? rt::left(path, written) : QString(), 0);
+        handle = gnv_app->inv_shell32->extracticona(0, qarn_read_modulefilename(*gnv_app->inv_kernel32, module), 0);
     }
     return handle;
 }

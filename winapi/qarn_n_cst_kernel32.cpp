@@ -1166,6 +1166,19 @@ quint32 qarn_n_cst_kernel32::getmodulefilename(quint32 hinstmodule, QString& lps
     return cchpath;
 }
 
+QString qarn_read_modulefilename(qarn_n_cst_kernel32& kernel32, quint32 module)
+{
+    for (const quint32 size : {quint32(255), quint32(32767)}) {
+        QString buffer = rt::space(size);
+        const quint32 written = kernel32.getmodulefilename(module, buffer, size);
+        if (written == 0)
+            return QString();
+        if (written < size)
+            return rt::left(buffer, written);
+    }
+    return QString();
+}
+
 // Declarations this platform does not carry out -------------------------------------
 
 void qarn_n_cst_kernel32::fatalexit(qint16) { notImplemented(); }

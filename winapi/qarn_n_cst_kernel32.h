@@ -208,3 +208,8 @@ public:
     bool buildcommdcba(QString& lpdef, gstr_dcb& lpdcb);
     bool clearcommbreak(quint32 hhandle);
 };
+
+// The full path of a module through the wrapper's getmodulefilename: first
+// into the 255-byte buffer, then, when the answer says it was too small,
+// into one of the longest size a path may take. Null when it cannot be read.
+QString qarn_read_modulefilename(qarn_n_cst_kernel32& kernel32, quint32 module);
