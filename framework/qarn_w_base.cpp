@@ -6,6 +6,7 @@
 #include "framework-ext/n_wsvr_timerclose.h"
 #include "framework/qarn_globals.h"
 #include "runtime/sysobjects.h"
+#include "runtime/ui/menu.h"
 #include "winapi/win32_windows.h"
 
 #include <QApplication>
@@ -44,6 +45,17 @@ qarn_w_base::~qarn_w_base()
         rt::destroy(inv_timerclose.data());
     if (rt::isValid(inv_icontray))
         rt::destroy(inv_icontray.data());
+}
+
+bool qarn_w_base::platformCreate()
+{
+    if (!rt::ui::Window::platformCreate())
+        return false;
+    if (!menu() && !menuName_.isEmpty()) {
+        if (auto* m = qobject_cast<rt::ui::Menu*>(rt::create(menuName_)))
+            m->attach(this);
+    }
+    return true;
 }
 
 // Open and close -------------------------------------------------------------------

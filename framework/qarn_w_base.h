@@ -74,6 +74,12 @@ public:
     // Visual::resize(width, height) stays reachable beside the event.
     using rt::ui::Window::resize;
 
+    // The class name of the menu created with the window ("" for none, the
+    // default). A class that has a menu names it in its constructor; a
+    // descendant may name another one in its own.
+    QString menuName() const { return menuName_; }
+    void setMenuName(const QString& name) { menuName_ = name; }
+
     QPointer<n_wsvr_timerclose> inv_timerclose;
     QPointer<n_cst_wsvr_icontray> inv_icontray;
 
@@ -82,6 +88,9 @@ public:
                             wm_rbuttondown = 516, wm_rbuttonup = 517, wm_rbuttondblclk = 518;
 
 protected:
+    // Creates the named menu (by class name) and attaches it when the
+    // window has none yet.
+    bool platformCreate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     rt::ui::WindowState iws_windowstate = rt::ui::WindowState::Normal;
@@ -94,4 +103,7 @@ private:
     // The window at whose pointer the popup menu shows (gnv_app decides).
     rt::ui::Window* popMenuWindow();
     void postTab();
+
+private:
+    QString menuName_;
 };

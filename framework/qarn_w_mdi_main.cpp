@@ -44,20 +44,10 @@ void hideThenDisable(MenuItem* first, std::initializer_list<int> positions)
 qarn_w_mdi_main::qarn_w_mdi_main(QObject* parent) : w_base(parent)
 {
     setWindowType(rt::ui::WindowType::MdiHelp);   // the runtime makes mdi_1
+    setMenuName(QStringLiteral("m_mainmenu"));
     setWindowState(rt::ui::WindowState::Maximized);
     mdi_1 = mdiClient();
     mdi_1->setBackColor(rt::ui::colors::AppWorkspace);
-}
-
-bool qarn_w_mdi_main::platformCreate()
-{
-    if (!w_base::platformCreate())
-        return false;
-    if (!menu() && !menuName_.isEmpty()) {
-        if (auto* m = qobject_cast<rt::ui::Menu*>(rt::create(menuName_)))
-            m->attach(this);
-    }
-    return true;
 }
 
 void qarn_w_mdi_main::of_set_qx(n_ds* ads_setqx)

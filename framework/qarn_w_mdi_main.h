@@ -27,15 +27,5 @@ public:
     // the rows are applied.
     Q_INVOKABLE void of_set_qx(n_ds* ads_setqx);
 
-    // The class name of the menu created with the window ("" for none).
-    QString menuName() const { return menuName_; }
-    void setMenuName(const QString& name) { menuName_ = name; }
-
     rt::ui::MdiClient* mdi_1 = nullptr;
-
-protected:
-    bool platformCreate() override;
-
-private:
-    QString menuName_ = QStringLiteral("m_mainmenu");
 };

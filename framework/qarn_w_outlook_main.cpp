@@ -16,6 +16,7 @@ constexpr int kSplitterGap = 15;   // splitter x to client x
 qarn_w_outlook_main::qarn_w_outlook_main(QObject* parent) : w_main(parent)
 {
     setWindowType(rt::ui::WindowType::MdiHelp);   // the runtime makes mdi_1
+    setMenuName(QStringLiteral("qarn_m_mainmenu"));
     rt::ui::Window::resize(width(), 1320);
     setBackColor(rt::ui::colors::ButtonFace2);
     mdi_1 = mdiClient();
@@ -42,17 +43,6 @@ qarn_w_outlook_main::qarn_w_outlook_main(QObject* parent) : w_main(parent)
             self->st_vert_qarn_mouseup(flags, xpos, ypos);
         return rt::Value(0);
     });
-}
-
-bool qarn_w_outlook_main::platformCreate()
-{
-    if (!w_main::platformCreate())
-        return false;
-    if (!menu() && !menuName_.isEmpty()) {
-        if (auto* m = qobject_cast<rt::ui::Menu*>(rt::create(menuName_)))
-            m->attach(this);
-    }
-    return true;
 }
 
 qint32 qarn_w_outlook_main::resize(quint32 sizetype, int newwidth, int newheight)

@@ -37,17 +37,11 @@ public:
     // and the controls are laid out at once (the client keeps its y).
     Q_INVOKABLE virtual qint32 st_vert_qarn_mouseup(quint32 flags, int xpos, int ypos);
 
-    // The class name of the menu created with the window ("" for none).
-    QString menuName() const { return menuName_; }
-    void setMenuName(const QString& name) { menuName_ = name; }
-
     u_dw_outlookbar* dw_outlook = nullptr;
     u_vert* st_vert = nullptr;
     rt::ui::MdiClient* mdi_1 = nullptr;
 
 protected:
-    bool platformCreate() override;
-
     qint32 il_outlookwidth = 450;
 
 private:
@@ -56,5 +50,4 @@ private:
     // micro-help line; the client ends 5 left of the workspace's right
     // edge. Then the sheets are layered over the client.
     void layOut(bool placeClientY);
-    QString menuName_ = QStringLiteral("qarn_m_mainmenu");
 };
