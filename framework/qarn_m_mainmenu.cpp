@@ -107,11 +107,9 @@ void qarn_m_mainmenu::openViewer(const QString& className)
     Window* f = frame();
     if (!f)
         return;
-    for (Window* w : rt::ui::openWindows()) {
-        if (w->className().compare(className, Qt::CaseInsensitive) == 0) {
-            w->setFocus();
-            return;
-        }
+    if (Window* open = rt::ui::findOpenWindow(className)) {
+        open->setFocus();
+        return;
     }
     rt::ui::openSheet(className, f, 1, rt::ui::ArrangeOpen::Cascaded);
 }
