@@ -16,14 +16,6 @@ MenuItem* addFlagged(MenuItem* parent, const char* name, const QString& text, co
     return item;
 }
 
-void onClick(MenuItem* item, std::function<void()> action)
-{
-    item->on(QStringLiteral("clicked"), [action = std::move(action)](rt::Object*, const rt::Args&) {
-        action();
-        return rt::Value();
-    });
-}
-
 }  // namespace
 
 void qarn_m_mainmenu::createItems()
@@ -69,15 +61,16 @@ void qarn_m_mainmenu::createItems()
     m_qarn_exittoolbar->setToolbarItemSpace(1);
     m_qarn_exittoolbar->setVisible(false);
 
-    onClick(m_qarn_errorlog, [this] { openViewer(QStringLiteral("w_view_errorlog")); });
-    onClick(m_qarn_dberror, [this] { openViewer(QStringLiteral("w_view_dberrorlog")); });
-    onClick(m_qirn_exportprivate, [this] { openDialog(QStringLiteral("w_exportprivate")); });
-    onClick(m_qarn_importprivate, [this] { openDialog(QStringLiteral("w_importprivate")); });
-    onClick(m_qarn_printersetup, [this] { printerSetup(); });
-    onClick(m_qarn_close, [this] { closeActiveSheet(); });
-    onClick(m_qarn_closetoolbar, [this] { closeActiveSheet(); });
-    onClick(m_qarn_exit, [this] { exitFrame(); });
-    onClick(m_qarn_exittoolbar, [this] { exitFrame(); });
+    const QString clicked = QStringLiteral("clicked");
+    m_qarn_errorlog->onCall(clicked, [this] { openViewer(QStringLiteral("w_view_errorlog")); });
+    m_qarn_dberror->onCall(clicked, [this] { openViewer(QStringLiteral("w_view_dberrorlog")); });
+    m_qirn_exportprivate->onCall(clicked, [this] { openDialog(QStringLiteral("w_exportprivate")); });
+    m_qarn_importprivate->onCall(clicked, [this] { openDialog(QStringLiteral("w_importprivate")); });
+    m_qarn_printersetup->onCall(clicked, [this] { printerSetup(); });
+    m_qarn_close->onCall(clicked, [this] { closeActiveSheet(); });
+    m_qarn_closetoolbar->onCall(clicked, [this] { closeActiveSheet(); });
+    m_qarn_exit->onCall(clicked, [this] { exitFrame(); });
+    m_qarn_exittoolbar->onCall(clicked, [this] { exitFrame(); });
 }
 
 Window* qarn_m_mainmenu::frame() const

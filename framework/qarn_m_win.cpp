@@ -20,10 +20,9 @@ bool hasProperty(const QObject* object, const char* name)
 
 void qarn_m_win::onClick(MenuItem* item, std::function<void(Window*)> action)
 {
-    item->on(QStringLiteral("clicked"), [this, action = std::move(action)](rt::Object*, const rt::Args&) {
+    item->onCall(QStringLiteral("clicked"), [this, action = std::move(action)] {
         if (rt::isValid(iw_parent))
             action(iw_parent.data());
-        return rt::Value();
     });
 }
 

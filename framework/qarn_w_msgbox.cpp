@@ -89,18 +89,13 @@ qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
         *s.button = b;
     }
 
-    auto onClick = [](u_cb* button, std::function<void()> action) {
-        button->on(QStringLiteral("clicked"), [action](rt::Object*, const rt::Args&) {
-            action();
-            return rt::Value();
-        });
-    };
-    onClick(cb_1, [this] { answer(1); });
-    onClick(cb_2, [this] { answer(2); });
-    onClick(cb_3, [this] { answer(3); });
-    onClick(cb_copy, [this] { of_copy(); });
-    onClick(cb_save, [this] { runTool([this] { askAndSave(); }); });
-    onClick(cb_print, [this] { runTool([this] { of_print(); }); });
+    const QString clicked = QStringLiteral("clicked");
+    cb_1->onCall(clicked, [this] { answer(1); });
+    cb_2->onCall(clicked, [this] { answer(2); });
+    cb_3->onCall(clicked, [this] { answer(3); });
+    cb_copy->onCall(clicked, [this] { of_copy(); });
+    cb_save->onCall(clicked, [this] { runTool([this] { askAndSave(); }); });
+    cb_print->onCall(clicked, [this] { runTool([this] { of_print(); }); });
 }
 
 // Set-up --------------------------------------------------------------------------------

@@ -294,6 +294,18 @@ void Object::on(const QString& event, Handler handler)
         d_->handlers.remove(event.toLower());
 }
 
+void Object::onCall(const QString& event, std::function<void()> action)
+{
+    if (!action) {
+        on(event, Handler());
+        return;
+    }
+    on(event, [action = std::move(action)](Object*, const Args&) {
+        action();
+        return Value();
+    });
+}
+
 bool Object::hasEvent(const QString& event) const
 {
     return d_->handlers.contains(event.toLower()) || pickMethod(metaObject(), event, 0) >= 0;

@@ -73,6 +73,9 @@ public:
     // one; an empty handler detaches it.
     using Handler = std::function<Value(Object* self, const Args& args)>;
     void on(const QString& event, Handler handler);
+    // The same for a handler that needs neither the arguments nor a result
+    // (the event then answers a null value).
+    void onCall(const QString& event, std::function<void()> action);
 
     // The event's result, or nothing when the object has no such event or
     // has been destroyed. An attached handler goes before a method.
