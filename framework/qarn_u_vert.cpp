@@ -1,7 +1,5 @@
 #include "framework/qarn_u_vert.h"
 
-#include "runtime/sysobjects.h"
-
 #include <cmath>
 
 qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
@@ -14,6 +12,12 @@ qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
     setFont(QStringLiteral("Arial"), -10, 400);
 }
 
+qint32 qarn_u_vert::forward(const QString& event, quint32 flags, int xpos, int ypos)
+{
+    const std::optional<rt::Value> r =
+        triggerEvent(event, {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)), rt::Value::integer(qint16(ypos))});
+    return r ? qint32(r->toLong()) : 0;
+}
 
 qint32 qarn_u_vert::constructor()
 {
@@ -24,26 +28,17 @@ qint32 qarn_u_vert::constructor()
 
 qint32 qarn_u_vert::mousedown(quint32 flags, int xpos, int ypos)
 {
-    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mousedown"),
-                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
-                                                     rt::Value::integer(qint16(ypos))});
-    return r ? qint32(r->toLong()) : 0;
+    return forward(QStringLiteral("qarn_mousedown"), flags, xpos, ypos);
 }
 
 qint32 qarn_u_vert::mouseup(quint32 flags, int xpos, int ypos)
 {
-    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mouseup"),
-                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
-                                                     rt::Value::integer(qint16(ypos))});
-    return r ? qint32(r->toLong()) : 0;
+    return forward(QStringLiteral("qarn_mouseup"), flags, xpos, ypos);
 }
 
 qint32 qarn_u_vert::mousemove(quint32 flags, int xpos, int ypos)
 {
-    const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_mousemove"),
-                                                    {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)),
-                                                     rt::Value::integer(qint16(ypos))});
-    return r ? qint32(r->toLong()) : 0;
+    return forward(QStringLiteral("qarn_mousemove"), flags, xpos, ypos);
 }
 
 qint32 qarn_u_vert::qarn_mousedown(quint32, int, int)

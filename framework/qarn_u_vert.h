@@ -47,6 +47,9 @@ public:
     Q_INVOKABLE qint32 mousemove(quint32 flags, int xpos, int ypos);
 
 protected:
+    // Raises the qarn_ twin of a mouse event with its arguments.
+    qint32 forward(const QString& event, quint32 flags, int xpos, int ypos);
+
     qint32 il_leftlimit = 0;
     qint32 il_rightlimit = 0;
     qint32 il_bkcolor = 79741120;             // button face
