@@ -54,12 +54,4 @@ void qarn_w_oicq_main::qarn_after_open()
 {
     w_main::qarn_after_open();
     setMaxBox(false);
-    // The frame was built with a maximise box when the window opened.
-    QWidget* peer = widget();
-    if (peer && peer->isWindow() && peer->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) {
-        const bool shown = peer->isVisible();
-        peer->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        if (shown)
-            peer->show();
-    }
 }

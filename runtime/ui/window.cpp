@@ -135,6 +135,33 @@ QPoint Window::childOrigin() const
     return {0, qMin(0, toolBar_->y() - workspace_->y())};
 }
 
+void Window::setMinBox(bool v)
+{
+    minBox_ = v;
+    if (type_ != WindowType::Response)
+        setFrameHint(Qt::WindowMinimizeButtonHint, v);
+}
+
+void Window::setMaxBox(bool v)
+{
+    maxBox_ = v;
+    if (type_ != WindowType::Response && type_ != WindowType::Popup)
+        setFrameHint(Qt::WindowMaximizeButtonHint, v);
+}
+
+// Before the window opens the flags are applied all at once; an open
+// top-level frame changes the one hint (changing flags hides a window, so a
+// shown one is shown again).
+void Window::setFrameHint(Qt::WindowType hint, bool on)
+{
+    if (!open_ || !peer_ || !peer_->isWindow() || peer_->windowFlags().testFlag(hint) == on)
+        return;
+    const bool shown = peer_->isVisible();
+    peer_->setWindowFlag(hint, on);
+    if (shown)
+        peer_->show();
+}
+
 void Window::reapplyChildGeometry()
 {
     for (Visual* c : controls())

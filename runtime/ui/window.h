@@ -98,9 +98,9 @@ public:
     bool controlMenu() const { return controlMenu_; }
     void setControlMenu(bool v) { controlMenu_ = v; }
     bool minBox() const { return minBox_; }
-    void setMinBox(bool v) { minBox_ = v; }
+    void setMinBox(bool v);                // also on an open top-level window
     bool maxBox() const { return maxBox_; }
-    void setMaxBox(bool v) { maxBox_ = v; }
+    void setMaxBox(bool v);
     bool resizable() const { return resizable_; }
     void setResizable(bool v) { resizable_ = v; }
     bool center() const { return center_; }     // centre on the screen when opening
@@ -175,6 +175,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void layoutWorkspace();
     void reapplyChildGeometry();
+    void setFrameHint(Qt::WindowType hint, bool on);
     QWidget* outerWidget() const;          // the sub-window for a sheet, else the peer
     void noteSheetActivated(Window* sheet);
     void removeSheet(Window* sheet);

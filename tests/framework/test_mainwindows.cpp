@@ -380,7 +380,9 @@ TEST(MainWindowMessengerTest, OicqReservesTheButtonStripWhileTheButtonShows)
     QPointer<w_oicq_main> w = qobject_cast<w_oicq_main*>(open(QStringLiteral("w_oicq_main")));
     ASSERT_TRUE(w);
     settle();
-    EXPECT_FALSE(w->maxBox());   // taken away after opening
+    EXPECT_FALSE(w->maxBox());   // taken away after opening, from the open frame too
+    EXPECT_FALSE(w->widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w->widget()->isVisible());
     EXPECT_EQ(w->of_get_outlookwidth(), 500);
     w->of_set_outlookwidth(300);
     EXPECT_EQ(w->of_get_outlookwidth(), 300);
