@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
-  qt6-serialport-dev qt6-charts-dev libgl-dev
+  qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev tzdata
   libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
   postgresql
   xvfb xauth fonts-noto-cjk socat poppler-utils
