@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when some are missing.
+# The list is for Debian 12 (bookworm). scripts/check-deps.sh checks that the
+# build reads nothing from a package outside it (and its dependencies).
 set -euo pipefail
 
 PACKAGES=(

@@ -9,6 +9,9 @@ export BUILD_DIR
 
 "$ROOT/scripts/install-deps.sh"
 "$ROOT/scripts/build.sh" -DTICKETRY_TESTS=ON
+# Every package the build read must come from the install list, so a new
+# machine gets it too.
+"$ROOT/scripts/check-deps.sh" "$BUILD_DIR"
 
 # shellcheck source=scripts/pg-server.sh
 source "$ROOT/scripts/pg-server.sh"
