@@ -9,9 +9,9 @@
 #include "runtime/transaction.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <charconv>
+#include <cstring>
 #include <map>
 
 namespace rt::dw {
@@ -34,6 +34,23 @@ QString columnOf(const QString& dbName)
 long eventResult(const std::optional<Value>& v) { return v && !v->isNull() ? long(v->toLong()) : 0; }
 
 }  // namespace
+
+struct SqlEngine;
+
+// Retrieved rows straight from the driver into the primary buffer's typed
+// slots; the common column types without a Value in between.
+struct RetrieveReader : Transaction::RowReader {
+    explicit RetrieveReader(SqlEngine& e);
+    bool columns(const sql::ResultRow& shape) override;
+    bool row(const sql::ResultRow& r) override;
+    void store(Row& row, int c, const sql::Field& f, Backend backend) const;
+
+    SqlEngine& engine;
+    DataStore& ds;
+    const int ncols;
+    const bool rowEvent;
+    int columnsGiven = -1;   // set when the SELECT gives too few columns
+};
 
 struct SqlEngine {
     SqlEngine(DataStore& d, Transaction* t) : ds(d), tr(t) {}
@@ -191,68 +208,15 @@ struct SqlEngine {
         if (pv == 2)
             return ds.rowCount();
 
-        QSqlQuery* q = tr->prepared(sql);
-        if (!q || !tr->beginIfNeeded(false)) {
+        RetrieveReader reader(*this);
+        if (tr->readRows(sql, values, reader) != 0) {
             dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
             return -1;
         }
-        const Backend backend = tr->backend();
-        for (size_t i = 0; i < values.size(); ++i)
-            q->bindValue(int(i), sql::parameter(values[i], backend));
-        if (!q->exec()) {
-            const QSqlError e = q->lastError();
-            q->finish();
-            tr->reportError(e);
-            dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
-            return -1;
-        }
-        const int ncols = ds.columnCount();
-        if (q->record().count() < ncols) {
-            q->finish();
+        if (reader.columnsGiven >= 0)
             return ds.fail(QStringLiteral("the SELECT gives %1 columns, the DataWindow object has %2")
-                               .arg(q->record().count()).arg(ncols));
-        }
-        const bool rowEvent = ds.eventTarget()->hasEvent(QStringLiteral("retrieverow"));
-        auto& prim = ds.store_->primary;
-        const auto& cols = ds.def_->columns;
-        long fetched = 0;
-        while (q->next()) {
-            Row row(ncols);
-            for (int c = 0; c < ncols; ++c) {
-                const QVariant v = q->value(c);
-                if (v.isNull())
-                    continue;
-                const ColumnType& t = ds.types_[size_t(c)];
-                switch (t.valueType) {
-                case Type::String:
-                    row.set(c, t, Value(v.toString()));
-                    break;
-                case Type::Long:
-                case Type::ULong:
-                    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                        row.set(c, t, t.valueType == Type::Long ? Value(int(v.toLongLong())) : Value::ulong(quint32(v.toLongLong())));
-                        break;
-                    }
-                    [[fallthrough]];
-                default: {
-                    Value typed;
-                    const Value raw = sql::fromDriver(v, t.valueType, backend);
-                    if (ds.convertForColumn(cols[size_t(c)], raw, &typed))
-                        row.set(c, t, typed);
-                    break;
-                }
-                }
-            }
-            prim.push_back(std::move(row));
-            ++fetched;
-            if (rowEvent) {
-                ds.touch();
-                if (eventResult(raise("retrieverow", {Value(qint64(prim.size()))})) == 1)
-                    break;
-            }
-        }
-        q->finish();
-        tr->reportSuccess(0, fetched);
+                               .arg(reader.columnsGiven)
+                               .arg(ds.columnCount()));
         ds.touch();
         if (!ds.filterText_.isEmpty())
             ds.filter();
@@ -549,6 +513,108 @@ struct SqlEngine {
         return 1;
     }
 };
+
+RetrieveReader::RetrieveReader(SqlEngine& e)
+    : engine(e), ds(e.ds), ncols(ds.columnCount()),
+      rowEvent(ds.eventTarget()->hasEvent(QStringLiteral("retrieverow")))
+{
+}
+
+bool RetrieveReader::columns(const sql::ResultRow& shape)
+{
+    if (shape.columnCount() >= ncols)
+        return true;
+    columnsGiven = shape.columnCount();
+    return false;
+}
+
+bool RetrieveReader::row(const sql::ResultRow& r)
+{
+    Row row(ncols);
+    for (int c = 0; c < ncols; ++c) {
+        const sql::Field f = r.field(c);
+        if (f.kind != sql::Field::Null)
+            store(row, c, f, r.backend());
+    }
+    auto& prim = ds.store_->primary;
+    prim.push_back(std::move(row));
+    if (rowEvent) {
+        ds.touch();
+        if (eventResult(engine.raise("retrieverow", {Value(qint64(prim.size()))})) == 1)
+            return false;
+    }
+    return true;
+}
+
+void RetrieveReader::store(Row& row, int c, const sql::Field& f, Backend backend) const
+{
+    const ColumnType& t = ds.types_[size_t(c)];
+    const bool text = f.kind == sql::Field::Text;
+    switch (t.valueType) {
+    case Type::String:
+        if (text || f.kind == sql::Field::Bytes) {
+            row.setText(c, f.data, f.size);
+            return;
+        }
+        break;
+    case Type::Long:
+    case Type::ULong: {
+        qint64 n = f.integer;
+        if (f.kind != sql::Field::Integer) {
+            const char* end = f.data + f.size;
+            if (!text || std::from_chars(f.data, end, n).ptr != end)
+                break;
+        }
+        // As the column's Value keeps it: 32 bits.
+        row.setNumber(c, t.valueType == Type::Long ? quint64(qint64(qint32(n))) : quint64(qint64(quint32(n))));
+        return;
+    }
+    case Type::Decimal: {
+        std::optional<Decimal> d;
+        if (f.kind == sql::Field::Integer)
+            d = Decimal(static_cast<long long>(f.integer));
+        else if (f.kind == sql::Field::Real)
+            d = sql::decimalOfReal(f.real);
+        else if (text)
+            d = Decimal::parse(f.text());
+        if (!d)
+            break;
+        row.setDecimal(c, t.scale >= 0 && d->scale() != t.scale ? withScale(*d, t.scale) : *d);
+        return;
+    }
+    case Type::Date: {
+        qint64 day = 0;
+        if (text && sql::readDate(f.text().substr(0, 10), &day)) {
+            row.setNumber(c, quint64(day));
+            return;
+        }
+        break;
+    }
+    case Type::DateTime: {
+        qint64 day = 0;
+        int ms = 0;
+        if (text && sql::readDateTime(f.text(), &day, &ms)) {
+            row.setNumber(c, slot::dateTime(day, ms));
+            return;
+        }
+        break;
+    }
+    case Type::Double:
+        if (f.kind == sql::Field::Real || f.kind == sql::Field::Integer) {
+            const double d = f.kind == sql::Field::Real ? f.real : double(f.integer);
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            row.setNumber(c, bits);
+            return;
+        }
+        break;
+    default: break;
+    }
+    // Other types, and values the fixed forms do not read, through a Value.
+    Value typed;
+    if (ds.convertForColumn(ds.def_->columns[size_t(c)], sql::fromField(f, t.valueType, backend), &typed))
+        row.set(c, t, typed);
+}
 
 int DataStore::setTransObject(Transaction* trans)
 {
