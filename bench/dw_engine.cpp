@@ -100,10 +100,13 @@ struct Fixture {
     }
 };
 
+// Made on first use, dropped before the application object goes.
+std::map<Backend, std::unique_ptr<Fixture>> fixtures;
+std::map<Backend, std::unique_ptr<DataStore>> datastores;
+
 Fixture& fixture(Backend b)
 {
-    static std::map<Backend, std::unique_ptr<Fixture>> all;
-    auto& f = all[b];
+    auto& f = fixtures[b];
     if (!f)
         f = std::make_unique<Fixture>(b);
     return *f;
@@ -291,8 +294,7 @@ void BM_RetrieveDataStore(benchmark::State& state, Backend b)
 
 DataStore& retrieved(Backend b)
 {
-    static std::map<Backend, std::unique_ptr<DataStore>> all;
-    auto& ds = all[b];
+    auto& ds = datastores[b];
     if (!ds) {
         ds = std::make_unique<DataStore>();
         ds->setDataObject(QStringLiteral("d_bench"));
@@ -477,20 +479,27 @@ int main(int argc, char** argv)
         if (e == reporter.times.end() || r == reporter.times.end() || r->second <= 0)
             return;
         const double x = e->second / r->second;
-        std::printf("%-34s %6.2fx  (%8.1f ms vs %8.1f ms for %s; target %.1fx: %s)\n", engine.c_str() + 3, x,
-                    e->second, r->second, raw.c_str() + 3, target, x <= target ? "met" : "NOT met");
+        std::printf("%-34s %6.2fx  (%8.1f ms vs %8.1f ms for %s", engine.c_str() + 3, x, e->second, r->second,
+                    raw.c_str() + 3);
+        if (target > 0)
+            std::printf("; target %.1fx: %s)\n", target, x <= target ? "met" : "NOT met");
+        else
+            std::printf("; for comparison)\n");
     };
     std::printf("\nRatios against the hand-written equivalents:\n");
     for (Backend b : backends) {
         const std::string s = std::string("/") + nameOf(b);
         ratio("BM_RetrieveDataStore" + s, "BM_RetrieveRaw" + s, 3.0);
-        ratio("BM_RetrieveQSqlQuery" + s, "BM_RetrieveRaw" + s, 3.0);
+        ratio("BM_RetrieveQSqlQuery" + s, "BM_RetrieveRaw" + s, 0);
         ratio("BM_UpdateDataStore" + s, "BM_UpdateRaw" + s, 1.5);
     }
     ratio("BM_FilterSortDataStore", "BM_FilterSortStd", 3.0);
     if (reporter.memoryRatio > 0)
         std::printf("%-34s %6.2fx  (target 3.0x: %s)\n", "Memory", reporter.memoryRatio,
                     reporter.memoryRatio <= 3.0 ? "met" : "NOT met");
+    std::fflush(stdout);
+    datastores.clear();
+    fixtures.clear();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -166,6 +167,7 @@ struct Prepared {
     QByteArray pgName;              // PostgreSQL: the server-side statement; empty: sent unnamed each time
     QByteArray pgText;              // PostgreSQL: the text with $1, $2 ...
     int placeholders = 0;
+    bool otherParameters = false;   // SQLite: parameters besides the '?' ones (left NULL)
     bool mayWrite = true;
     bool busy = false;              // rows of it are being read
     std::vector<Type> types;        // SQLite: the declared column types
@@ -350,6 +352,7 @@ struct Transaction::Impl {
                 }
             }
             p->placeholders = sql::countPlaceholders(sql);
+            p->otherParameters = sqlite3_bind_parameter_count(p->stmt) > p->placeholders;
             p->mayWrite = !sqlite3_stmt_readonly(p->stmt);
             const int n = sqlite3_column_count(p->stmt);
             p->types.reserve(size_t(n));
@@ -418,10 +421,10 @@ struct Transaction::Impl {
                                      .arg(args.size()));
             return false;
         }
-        std::vector<sql::Parameter> params(args.size());
+        Params params(qsizetype(args.size()));
         for (size_t i = 0; i < args.size(); ++i) {
             QString why;
-            if (!sql::parameterFor(args[i], backend, &params[i], &why)) {
+            if (!sql::parameterFor(args[i], backend, &params[qsizetype(i)], &why)) {
                 tr->reportFailure(0, QStringLiteral("Parameter %1 cannot be bound: %2.").arg(i + 1).arg(why));
                 return false;
             }
@@ -434,13 +437,15 @@ struct Transaction::Impl {
         return startPg(tr, p, sql, params, run, pgCommand);
     }
 
-    bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const std::vector<sql::Parameter>& params,
-                     Run& run)
+    using Params = QVarLengthArray<sql::Parameter, 8>;
+
+    bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
     {
         sqlite3_stmt* stmt = p->stmt;
         sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        for (size_t i = 0; i < params.size(); ++i) {
+        if (p->otherParameters)
+            sqlite3_clear_bindings(stmt);
+        for (qsizetype i = 0; i < params.size(); ++i) {
             const sql::Parameter& v = params[i];
             const int at = int(i) + 1;
             switch (v.kind) {
@@ -475,8 +480,8 @@ struct Transaction::Impl {
         return true;
     }
 
-    bool startPg(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql,
-                 const std::vector<sql::Parameter>& params, Run& run, const QByteArray& text = {})
+    bool startPg(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Params& params,
+                 Run& run, const QByteArray& text = {})
     {
         flushCleanup();
         const int n = int(params.size());
@@ -484,7 +489,7 @@ struct Transaction::Impl {
         std::vector<const char*> values(params.size(), nullptr);
         std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
         for (int i = 0; i < n; ++i) {
-            const sql::Parameter& v = params[size_t(i)];
+            const sql::Parameter& v = params[i];
             switch (v.kind) {
             case sql::Parameter::Null: continue;
             case sql::Parameter::Integer: texts[size_t(i)] = QByteArray::number(v.integer); break;

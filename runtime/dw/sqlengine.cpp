@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <span>
 
 namespace rt::dw {
 
@@ -459,29 +460,24 @@ struct SqlEngine {
             auto& buf = ds.buffer(b);
             for (size_t i = 0; i < buf.size(); ++i) {
                 const Row& r = buf[i];
-                std::vector<Plan> plans;
+                Plan plans[2];   // at most a delete and an insert
+                int planCount = 0;
                 if (r.status == RowStatus::NewModified) {
-                    Plan p;
-                    if (insertPlan(r, &p))
-                        plans.push_back(p);
+                    if (insertPlan(r, &plans[0]))
+                        planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
                     if (!keyInPlace && keyChanged(r)) {
-                        Plan d, n;
-                        if (!deletePlan(r, &d))
+                        if (!deletePlan(r, &plans[0]))
                             return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
-                        plans.push_back(d);
-                        if (insertPlan(r, &n))
-                            plans.push_back(n);
-                    } else {
-                        Plan p;
-                        if (updatePlan(r, &p))   // else nothing updatable changed: nothing to send
-                            plans.push_back(p);
+                        planCount = insertPlan(r, &plans[1]) ? 2 : 1;
+                    } else if (updatePlan(r, &plans[0])) {   // else nothing updatable changed: nothing to send
+                        planCount = 1;
                     }
                 } else {
                     continue;
                 }
                 bool skipped = false;
-                for (const Plan& p : plans) {
+                for (const Plan& p : std::span(plans, size_t(planCount))) {
                     const int rc = send(p, b, long(i) + 1);
                     if (rc < 0)
                         return rc;
