@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,17 @@ Value textOrNull(const QVariant& v) { return Value(v.toString()); }
 
 Decimal decimalOfReal(double v)
 {
+    // Most values (money) are a short decimal whose nearest double is v:
+    // that decimal is what 15 significant digits give, found without text.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int scale = 0; scale < 7; ++scale) {
+        const double scaled = v * kPow10[scale];
+        if (!(scaled > -1e15 && scaled < 1e15))
+            break;
+        const long long c = std::llround(scaled);
+        if (double(c) / kPow10[scale] == v)
+            return Decimal::fromParts(c, scale).normalized();
+    }
     char buf[40];
     const int n = std::snprintf(buf, sizeof buf, "%.15g", v);
     if (auto d = Decimal::parse(std::string_view(buf, size_t(n))))

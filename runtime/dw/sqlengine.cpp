@@ -319,17 +319,20 @@ struct SqlEngine {
         return anyKey;
     }
 
-    QByteArray emptyPattern(char type) const
+    // One pattern buffer, refilled for each statement (no allocation per row).
+    mutable QByteArray patternBuffer;
+    QByteArray& emptyPattern(char type) const
     {
-        QByteArray p(1 + 2 * int(ds.def_->columns.size()), '.');
-        p[0] = type;
-        return p;
+        patternBuffer.resize(1 + 2 * qsizetype(ds.def_->columns.size()));
+        patternBuffer.fill('.');
+        patternBuffer[0] = type;
+        return patternBuffer;
     }
 
     bool insertPlan(const Row& r, Plan* p) const
     {
         const auto& cols = ds.def_->columns;
-        QByteArray pattern = emptyPattern('I');
+        QByteArray& pattern = emptyPattern('I');
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || r.isNull(int(i)))
@@ -348,7 +351,7 @@ struct SqlEngine {
 
     bool deletePlan(const Row& r, Plan* p) const
     {
-        QByteArray pattern = emptyPattern('D');
+        QByteArray& pattern = emptyPattern('D');
         if (!where(r, &pattern, &p->args))
             return false;
         p->sql = sqlFor(pattern);
@@ -363,7 +366,8 @@ struct SqlEngine {
     {
         const auto& cols = ds.def_->columns;
         const bool anyModified = r.anyModified();
-        QByteArray pattern = emptyPattern('U');
+        QByteArray& pattern = emptyPattern('U');
+        p->args.reserve(cols.size());
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || (anyModified && !r.isModified(int(i))))

@@ -247,3 +247,13 @@ TEST_F(StatementTest, ConnectionLostWhileACursorReadsGivesTheNetworkCode)
     EXPECT_EQ(c.close(), 0);
     EXPECT_EQ(tr().disconnect(), 0);
 }
+
+TEST(SqlText, RealsReadAsTheDecimalOfTheirFifteenDigits)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.1, "0.1"}, {0.07, "0.07"}, {1234.5, "1234.5"}, {-0.0, "0"}, {9999999999999.99, "9999999999999.99"},
+        {-123.456789, "-123.456789"}, {0.1 + 0.2, "0.3"}, {1.0 / 3.0, "0.333333333333333"}, {1e20, "100000000000000000000"},
+    };
+    for (const auto& [real, text] : cases)
+        EXPECT_EQ(rt::sql::decimalOfReal(real).toString(), QString::fromLatin1(text)) << text;
+}
