@@ -112,6 +112,14 @@ QString withoutDetail(const QString& text)
     return at < 0 ? text : text.left(at);
 }
 
+// A data error quotes the input it could not take ("invalid input syntax
+// for type integer: \"abc\""), which is a bound value: the quote goes.
+QString withoutInput(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1String(": \""));
+    return at < 0 ? text : text.left(at);
+}
+
 bool pgConnectionBad(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
@@ -130,8 +138,10 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
     QString native = cleanPgText(error.databaseText());
     if (native.isEmpty())
         native = error.text().simplified();
-    if (state.startsWith(QLatin1String("23")))
+    if (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23")))
         native = withoutDetail(native);
+    if (state.startsWith(QLatin1String("22")))
+        native = withoutInput(native);
 
     if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03")

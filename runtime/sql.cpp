@@ -2,14 +2,19 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cstdint>
+#include <libpq-fe.h>
 #include <new>
 #include <sqlite3.h>
 
 namespace rt::sql {
+
+Decimal decimalOfReal(double v);
 
 namespace {
 
@@ -34,16 +39,6 @@ int significantDigits(const Decimal& d)
         ++n;
     }
     return n;
-}
-
-// A SQLite REAL read back as the decimal of its 15 significant digits.
-Decimal decimalOfReal(double v)
-{
-    char buf[40];
-    const int n = std::snprintf(buf, sizeof buf, "%.15g", v);
-    if (auto d = Decimal::parse(std::string_view(buf, size_t(n))))
-        return d->normalized();
-    return Decimal::fromDouble(v);
 }
 
 std::optional<Decimal> decimalOf(const QVariant& v, Backend backend)
@@ -98,40 +93,64 @@ Value textOrNull(const QVariant& v) { return Value(v.toString()); }
 
 }  // namespace
 
-QVariant parameter(const Value& v, Backend backend, bool* ok)
+Decimal decimalOfReal(double v)
 {
-    if (ok)
-        *ok = true;
-    const bool sqlite = backend == Backend::SQLite;
-    if (v.isNull()) {
-        switch (v.type()) {
-        case Type::Object:
-            if (ok)
-                *ok = false;
-            return {};
-        case Type::Any: return {};
-        case Type::Integer:
-        case Type::UInt:
-        case Type::Long:
-        case Type::ULong: return QVariant(QMetaType::fromType<qlonglong>());
-        case Type::Real:
-        case Type::Double: return QVariant(QMetaType::fromType<double>());
-        case Type::Boolean: return QVariant(QMetaType::fromType<bool>());
-        case Type::Blob: return QVariant(QMetaType::fromType<QByteArray>());
-        default: return QVariant(QMetaType::fromType<QString>());
-        }
+    // Most values (money) are a short decimal whose nearest double is v:
+    // that decimal is what 15 significant digits give, found without text.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    for (int scale = 0; scale < 7; ++scale) {
+        const double scaled = v * kPow10[scale];
+        if (!(scaled > -1e15 && scaled < 1e15))
+            break;
+        const long long c = std::llround(scaled);
+        if (double(c) / kPow10[scale] == v)
+            return Decimal::fromParts(c, scale).normalized();
     }
+    char buf[40];
+    const int n = std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (auto d = Decimal::parse(std::string_view(buf, size_t(n))))
+        return d->normalized();
+    return Decimal::fromDouble(v);
+}
+
+bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* error)
+{
+    *out = Parameter();
+    if (v.type() == Type::Object) {
+        *error = QStringLiteral("an object is not a database value");
+        return false;
+    }
+    if (v.isNull())
+        return true;
+    auto integer = [&](qint64 n) {
+        out->kind = Parameter::Integer;
+        out->integer = n;
+        return true;
+    };
+    auto real = [&](double d) {
+        out->kind = Parameter::Real;
+        out->real = d;
+        return true;
+    };
+    auto text = [&](QByteArray bytes) {
+        out->kind = Parameter::Text;
+        out->bytes = std::move(bytes);
+        return true;
+    };
     switch (v.type()) {
-    case Type::Boolean: return QVariant(v.toBool());
+    case Type::Boolean:
+        if (backend == Backend::SQLite)
+            return integer(v.toBool() ? 1 : 0);
+        return text(v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
     case Type::Integer:
-    case Type::Long: return QVariant(qlonglong(v.toLong()));
+    case Type::Long: return integer(qint64(v.toLong()));
     case Type::UInt:
-    case Type::ULong: return QVariant(qlonglong(v.toULong()));
+    case Type::ULong: return integer(qint64(v.toULong()));
     case Type::Real:
-    case Type::Double: return QVariant(v.toDouble());
+    case Type::Double: return real(v.toDouble());
     case Type::Decimal: {
         const Decimal d = v.toDecimal();
-        if (sqlite) {
+        if (backend == Backend::SQLite) {
             // Integral values bind as integers; others as the binary float
             // whose 15 digits are exactly the decimal (how SQLite stores a
             // NUMERIC column anyway), so comparisons in SQL stay numeric.
@@ -141,31 +160,38 @@ QVariant parameter(const Value& v, Backend backend, bool* ok)
             const __int128 coef = d.coefficient();
             constexpr __int128 kExact = 1000000000000000;   // 10^15: at most 15 digits
             if (d.scale() == 0 && coef > -(__int128(1) << 62) && coef < (__int128(1) << 62))
-                return QVariant(qlonglong(coef));
+                return integer(qint64(coef));
             if (coef > -kExact && coef < kExact && d.scale() >= 0 && d.scale() <= 18)
                 // Both operands are exact doubles, so the quotient is the
                 // double nearest the decimal.
-                return QVariant(double(coef) / kPow10[d.scale()]);
+                return real(double(coef) / kPow10[d.scale()]);
             const int digits = significantDigits(d);
             if (d.normalized().scale() == 0 && digits <= 18)
-                return QVariant(qlonglong(d.toLongLong()));
+                return integer(d.toLongLong());
             if (digits <= 15)
-                return QVariant(std::strtod(d.toStdString().c_str(), nullptr));
+                return real(std::strtod(d.toStdString().c_str(), nullptr));
         }
-        return QVariant(d.toString());
+        return text(QByteArray::fromStdString(d.toStdString()));
     }
-    case Type::String: return QVariant(v.toString());
-    case Type::Date: return QVariant(dateText(v.toDate()));
-    case Type::Time: return QVariant(timeText(v.toTime()));
-    case Type::DateTime: return QVariant(dateTimeText(v.toDateTime()));
-    case Type::Blob: return QVariant(v.toBlob());
+    case Type::String: {
+        const QString s = v.toString();
+        if (s.contains(QChar(0))) {
+            *error = QStringLiteral("a text holding a NUL character cannot be stored");
+            return false;
+        }
+        return text(s.toUtf8());
+    }
+    case Type::Date: return text(dateText(v.toDate()).toLatin1());
+    case Type::Time: return text(timeText(v.toTime()).toLatin1());
+    case Type::DateTime: return text(dateTimeText(v.toDateTime()).toLatin1());
+    case Type::Blob:
+        out->kind = Parameter::Bytes;
+        out->bytes = v.toBlob();
+        return true;
     case Type::Object:
-        if (ok)
-            *ok = false;
-        return {};
-    case Type::Any: return {};
+    case Type::Any: break;
     }
-    return {};
+    return true;
 }
 
 Type typeOfDeclared(const QString& declaredType)
@@ -276,36 +302,337 @@ Value fromDriver(const QVariant& v, Type type, Backend backend)
     }
 }
 
-int countPlaceholders(const QString& sql)
+Type typeOfPgOid(unsigned oid)
 {
-    int count = 0;
-    const int n = int(sql.size());
+    switch (oid) {
+    case 20: case 21: case 23: case 26: return Type::Long;
+    case 1700: return Type::Decimal;
+    case 700: case 701: return Type::Double;
+    case 16: return Type::Boolean;
+    case 1082: return Type::Date;
+    case 1083: return Type::Time;
+    case 1114: case 1184: return Type::DateTime;
+    case 17: return Type::Blob;
+    case 25: case 1042: case 1043: return Type::String;
+    default: return Type::Any;
+    }
+}
+
+// Fixed-format date and time text -------------------------------------------------
+
+namespace {
+
+// `n` digits at `p` as a number; false when one is no digit.
+bool digits(const char* p, int n, int* out)
+{
+    int v = 0;
     for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
+        const unsigned d = unsigned(p[i]) - unsigned('0');
+        if (d > 9)
+            return false;
+        v = v * 10 + int(d);
+    }
+    *out = v;
+    return true;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+template <class T> bool readNumber(std::string_view text, T* out)
+{
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, *out);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+QVariant variantOf(const Field& f)
+{
+    switch (f.kind) {
+    case Field::Null: return {};
+    case Field::Integer: return QVariant(qlonglong(f.integer));
+    case Field::Real: return QVariant(f.real);
+    case Field::Text: return QVariant(QString::fromUtf8(f.data, f.size));
+    case Field::Bytes: return QVariant(QByteArray(f.data, f.size));
+    }
+    return {};
+}
+
+// PostgreSQL's bytea text form (hex or escape, as the session outputs it).
+QByteArray byteaOf(const Field& f)
+{
+    size_t n = 0;
+    unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(f.data), &n);
+    if (!bytes)
+        return QByteArray(f.data, f.size);
+    QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+    PQfreemem(bytes);
+    return out;
+}
+
+}  // namespace
+
+bool readDate(std::string_view text, qint64* julianDay)
+{
+    int y = 0, m = 0, d = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !digits(text.data(), 4, &y)
+        || !digits(text.data() + 5, 2, &m) || !digits(text.data() + 8, 2, &d))
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && isLeap(y) ? 1 : 0))
+        return false;
+    // The proleptic Gregorian calendar, as QDate counts.
+    const int a = (14 - m) / 12;
+    const qint64 yy = qint64(y) + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    *julianDay = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+    return true;
+}
+
+bool readTime(std::string_view text, int* msecs)
+{
+    int h = 0, mi = 0, sec = 0;
+    if (text.size() < 8 || text[2] != ':' || text[5] != ':' || !digits(text.data(), 2, &h)
+        || !digits(text.data() + 3, 2, &mi) || !digits(text.data() + 6, 2, &sec) || h > 23 || mi > 59 || sec > 59)
+        return false;
+    int ms = 0;
+    if (text.size() > 8) {
+        if (text[8] != '.' || text.size() == 9)
+            return false;
+        for (size_t i = 9; i < text.size(); ++i) {
+            const unsigned dgt = unsigned(text[i]) - unsigned('0');
+            if (dgt > 9)
+                return false;
+            if (i < 12)
+                ms = ms * 10 + int(dgt);
+        }
+        for (size_t i = text.size(); i < 12; ++i)
+            ms *= 10;
+    }
+    *msecs = ((h * 60 + mi) * 60 + sec) * 1000 + ms;
+    return true;
+}
+
+bool readDateTime(std::string_view text, qint64* julianDay, int* msecs)
+{
+    if (text.size() == 10) {
+        *msecs = 0;
+        return readDate(text, julianDay);
+    }
+    if (text.size() < 19 || (text[10] != ' ' && text[10] != 'T'))
+        return false;
+    return readDate(text.substr(0, 10), julianDay) && readTime(text.substr(11), msecs);
+}
+
+QDateTime dateTimeOf(qint64 julianDay, int msecs)
+{
+    return QDateTime(QDate::fromJulianDay(julianDay), QTime::fromMSecsSinceStartOfDay(msecs), Qt::UTC);
+}
+
+// Fields ------------------------------------------------------------------------
+
+Field ResultRow::field(int c) const
+{
+    Field f;
+    if (backend_ == Backend::SQLite) {
+        auto* stmt = static_cast<sqlite3_stmt*>(const_cast<void*>(handle_));
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_INTEGER:
+            f.kind = Field::Integer;
+            f.integer = sqlite3_column_int64(stmt, c);
+            break;
+        case SQLITE_FLOAT:
+            f.kind = Field::Real;
+            f.real = sqlite3_column_double(stmt, c);
+            break;
+        case SQLITE_TEXT:
+            f.kind = Field::Text;
+            f.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            f.size = sqlite3_column_bytes(stmt, c);
+            break;
+        case SQLITE_BLOB:
+            f.kind = Field::Bytes;
+            f.data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+            f.size = sqlite3_column_bytes(stmt, c);
+            break;
+        default: break;
+        }
+        return f;
+    }
+    const auto* res = static_cast<const PGresult*>(handle_);
+    if (!PQgetisnull(res, row_, c)) {
+        f.kind = Field::Text;
+        f.data = PQgetvalue(res, row_, c);
+        f.size = PQgetlength(res, row_, c);
+    }
+    return f;
+}
+
+Value ResultRow::value(int c) const { return fromField(field(c), columnType(c), backend_); }
+
+Value fromField(const Field& f, Type type, Backend backend)
+{
+    if (f.kind == Field::Null)
+        return type == Type::Any ? Value() : Value::null(type);
+    const bool isText = f.kind == Field::Text;
+    switch (type) {
+    case Type::Integer:
+    case Type::UInt:
+    case Type::Long:
+    case Type::ULong: {
+        qint64 n = 0;
+        if (f.kind == Field::Integer)
+            return Value(f.integer);
+        if (isText && readNumber(f.text(), &n))
+            return Value(n);
+        break;
+    }
+    case Type::Decimal:
+        if (f.kind == Field::Integer)
+            return Value(Decimal(static_cast<long long>(f.integer)));
+        if (f.kind == Field::Real)
+            return Value(decimalOfReal(f.real));
+        if (isText)
+            if (auto d = Decimal::parse(f.text()))
+                return Value(*d);
+        break;
+    case Type::Real:
+    case Type::Double: {
+        double d = 0;
+        if (f.kind == Field::Real)
+            return Value(f.real);
+        if (f.kind == Field::Integer)
+            return Value(double(f.integer));
+        if (isText && readNumber(f.text(), &d))
+            return Value(d);
+        break;
+    }
+    case Type::String:
+        if (isText || f.kind == Field::Bytes)
+            return Value(QString::fromUtf8(f.data, f.size));
+        break;
+    case Type::Date: {
+        qint64 jd = 0;
+        if (isText && readDate(f.text().substr(0, 10), &jd))
+            return Value(QDate::fromJulianDay(jd));
+        break;
+    }
+    case Type::Time: {
+        int ms = 0;
+        if (isText && readTime(f.text(), &ms))
+            return Value(QTime::fromMSecsSinceStartOfDay(ms));
+        break;
+    }
+    case Type::DateTime: {
+        qint64 jd = 0;
+        int ms = 0;
+        if (isText && readDateTime(f.text(), &jd, &ms))
+            return Value(dateTimeOf(jd, ms));
+        break;
+    }
+    case Type::Blob:
+        if (backend == Backend::PostgreSQL && isText)
+            return Value(byteaOf(f));
+        if (isText || f.kind == Field::Bytes)
+            return Value(QByteArray(f.data, f.size));
+        break;
+    case Type::Boolean:
+    case Type::Object:
+        break;
+    case Type::Any:
+        switch (f.kind) {
+        case Field::Integer: return Value(f.integer);
+        case Field::Real: return backend == Backend::PostgreSQL ? Value(f.real) : Value(decimalOfReal(f.real));
+        case Field::Text: return Value(QString::fromUtf8(f.data, f.size));
+        case Field::Bytes: return Value(QByteArray(f.data, f.size));
+        case Field::Null: break;
+        }
+        break;
+    }
+    // Everything else, and text the fixed forms do not read, the slow way.
+    return fromDriver(variantOf(f), type, backend);
+}
+
+// SQL text ----------------------------------------------------------------------
+
+SqlShape scanSql(const QString& sql, bool numbered)
+{
+    SqlShape shape;
+    const qsizetype n = sql.size();
+    const QChar* s = sql.constData();
+    auto identChar = [&](qsizetype i) {
+        return i >= 0 && i < n && (s[i].isLetterOrNumber() || s[i] == QLatin1Char('_') || s[i] == QLatin1Char('$'));
+    };
+    bool ended = false;   // a ';' was seen outside quotes and comments
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Quoted text or name; a doubled quote stays inside.
+            // Quoted text or name; a doubled quote stays inside; E'..' takes
+            // backslash escapes.
+            const bool escapes = c == QLatin1Char('\'') && i > 0
+                && (s[i - 1] == QLatin1Char('E') || s[i - 1] == QLatin1Char('e')) && !identChar(i - 2);
             for (++i; i < n; ++i) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c)
+                if (escapes && s[i] == QLatin1Char('\\')) {
+                    ++i;
+                } else if (s[i] == c) {
+                    if (i + 1 < n && s[i + 1] == c)
                         ++i;
                     else
                         break;
                 }
             }
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n'))
+        } else if (c == QLatin1Char('$') && !identChar(i - 1)) {
+            // A dollar quote: $$ or $tag$ (a tag does not start with a digit).
+            qsizetype j = i + 1;
+            while (j < n && (s[j].isLetter() || s[j] == QLatin1Char('_') || (j > i + 1 && s[j].isDigit())))
+                ++j;
+            if (j < n && s[j] == QLatin1Char('$')) {
+                const QStringView tag(s + i, j - i + 1);
+                const qsizetype close = sql.indexOf(tag, j + 1);
+                i = close < 0 ? n - 1 : close + tag.size() - 1;
+            }
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i + 1 < n && s[i + 1] != QLatin1Char('\n'))
                 ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            i += 2;
-            while (i + 1 < n && !(sql[i] == QLatin1Char('*') && sql[i + 1] == QLatin1Char('/')))
-                ++i;
-            ++i;
+            continue;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int depth = 1;
+            for (i += 2; i < n && depth > 0; ++i) {
+                if (s[i] == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+                    --depth;
+                    ++i;
+                } else if (s[i] == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    ++i;
+                }
+            }
+            --i;
+            continue;
+        } else if (c == QLatin1Char(';')) {
+            ended = true;
+            continue;
+        } else if (c.isSpace()) {
+            continue;
         } else if (c == QLatin1Char('?')) {
-            ++count;
+            ++shape.placeholders;
+            if (numbered) {
+                shape.numbered += QStringView(s + copied, i - copied);
+                shape.numbered += QLatin1Char('$');
+                shape.numbered += QString::number(shape.placeholders);
+                copied = i + 1;
+            }
         }
+        // Anything here but blanks, comments and ';' after a ';' begins
+        // another statement.
+        if (ended)
+            shape.severalStatements = true;
     }
-    return count;
+    if (numbered)
+        shape.numbered += QStringView(s + copied, n - copied);
+    return shape;
 }
+
+int countPlaceholders(const QString& sql) { return scanSql(sql).placeholders; }
 
 // Exact aggregates on SQLite ----------------------------------------------------
 

@@ -1,20 +1,32 @@
-// Embedded SQL: the cursor handle of rt::Transaction and the conversions
-// between rt::Value and what the Qt SQL drivers bind and return.
+// Embedded SQL: the cursor handle of rt::Transaction, the SQL text rules and
+// the conversions between rt::Value and what the database drivers bind and
+// return. Statements run on the drivers' own interfaces (SQLite's C API,
+// libpq), not through Qt SQL.
 //
 // Statements (see rt::Transaction): every outside value is a bound parameter,
 // written as a positional '?' in the SQL text (named placeholders are not
-// supported). A '?' inside a quoted string, a quoted name or a comment is
-// not a placeholder. The number of arguments must equal the number of
-// placeholders; a mismatch fails the statement with SQLCode -1.
+// supported). A '?' inside a quoted string ('..', E'..' with backslash
+// escapes), a quoted name, a dollar-quoted string ($$..$$, $tag$..$tag$) or
+// a comment (--, nested /* */) is not a placeholder. The number of arguments
+// must equal the number of placeholders; a mismatch fails the statement with
+// SQLCode -1. One text is one statement: a ';' followed by anything but
+// blanks, comments and further ';' (outside quotes and comments) makes the
+// text refused before it reaches the database (SQLite decides with its own
+// parser, so a trigger body's ';' are fine).
 // On PostgreSQL a parameter needs a context that gives it a type
 // ("WHERE n = ?" is fine, a bare "SELECT ?" is not): cast it there
 // (CAST(? AS INTEGER)).
 //
-// Values going in: integers bind as 64-bit integers, Decimal as its exact
-// text (never through a binary float), dates as "yyyy-MM-dd", times as
-// "HH:mm:ss.zzz" and datetimes as "yyyy-MM-dd HH:mm:ss.zzz" local time on
-// both backends, blobs as bytes, nulls as typed NULLs. An Object cannot be
-// bound (the statement fails).
+// Values going in: integers bind as 64-bit integers, Double as its shortest
+// exact text, Decimal as its exact text (never through a binary float; on
+// SQLite as the integer or the binary float whose 15 digits are the decimal,
+// as a NUMERIC column stores it), dates as "yyyy-MM-dd", times as
+// "HH:mm:ss.zzz" and datetimes as "yyyy-MM-dd HH:mm:ss.zzz" (their wall-clock
+// fields), booleans as 1/0 (SQLite) or true/false, blobs as bytes, nulls as
+// NULL. PostgreSQL gets protocol parameters in text form (bytes in binary
+// form), never literals spliced into the text. A text holding a NUL
+// character is refused on both backends (PostgreSQL cannot store one), as is
+// an Object.
 //
 // Values coming out are typed by the column's declared type:
 //   integer types -> Long (Decimal when outside 32 bits, as rt::Value does)
@@ -23,10 +35,13 @@
 //       every REAL it gives back reads as the Decimal of its 15 significant
 //       digits, which is exact for values of up to 15 significant digits
 //   char / varchar / text -> String; blob / bytea -> Blob
-//   date -> Date, time -> Time, datetime / timestamp -> DateTime
+//   date -> Date, time -> Time, datetime / timestamp -> DateTime (a
+//       UTC-spec QDateTime holding the stored wall-clock fields; nothing is
+//       converted through a time zone)
 //   boolean -> Boolean; real / double precision -> Double
 // An expression column without a declared type is typed by its value
-// (SQLite) or by the driver's type (PostgreSQL), with the same rules.
+// (SQLite) or by the driver's type (PostgreSQL), with the same rules. Text
+// that does not read as its column's type comes back as a String.
 #pragma once
 
 #include "runtime/dberror.h"
@@ -37,6 +52,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -65,20 +81,93 @@ private:
 
 namespace sql {
 
-// The driver value for one parameter on a backend (see above). `ok` is set
-// false for a value that cannot be bound (an object).
-QVariant parameter(const Value& v, Backend backend, bool* ok = nullptr);
+// One parameter as the driver binds it (see above): Null, an integer, a
+// binary float, text (UTF-8, NUL-free) or bytes.
+struct Parameter {
+    enum Kind : quint8 { Null, Integer, Real, Text, Bytes };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray bytes;   // Text and Bytes
+};
+
+// The parameter for `v` on a backend; false with *error (a sentence naming
+// no value) for a value that cannot be bound: an object, a text with NUL.
+bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* error);
+
+// One field of a result row as the driver holds it. SQLite gives each field
+// with its storage class; PostgreSQL gives every non-null field as Text (its
+// text output form). Text and Bytes point into the
+// driver's memory, valid until the result moves on.
+struct Field {
+    enum Kind : quint8 { Null, Integer, Real, Text, Bytes };
+    Kind kind = Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* data = nullptr;
+    qsizetype size = 0;
+    std::string_view text() const { return {data, size_t(size)}; }
+};
+
+// The current row of a result being read: its fields in place, typed by the
+// columns' declared types. Made by rt::Transaction for the row callback of
+// readRows() and used by its cursors; valid only during that call.
+class ResultRow {
+public:
+    ResultRow(Backend backend, const void* handle, int row, const std::vector<Type>& types)
+        : backend_(backend), handle_(handle), row_(row), types_(&types)
+    {
+    }
+    Backend backend() const { return backend_; }
+    int columnCount() const { return int(types_->size()); }
+    Type columnType(int c) const { return (*types_)[size_t(c)]; }   // Any when not known
+    Field field(int c) const;
+    Value value(int c) const;   // the field read as its column's type (see above)
+
+private:
+    Backend backend_;
+    const void* handle_;   // sqlite3_stmt* or PGresult*
+    int row_;
+    const std::vector<Type>* types_;
+};
 
 // The rt type for a declared column type: "NUMERIC(12,2)" -> Decimal,
 // "VARCHAR(10)" -> String, "DATETIME" -> DateTime ...; Any when unknown.
 Type typeOfDeclared(const QString& declaredType);
 
+// The rt type for a PostgreSQL type OID (int8 -> Long, numeric -> Decimal
+// ...); Any when unknown.
+Type typeOfPgOid(unsigned oid);
+
 // A driver value read as `type` (Any: typed by the value itself, with REAL
 // read as Decimal on SQLite). Unreadable text for a date, time or number
 // column comes back as a String.
 Value fromDriver(const QVariant& v, Type type, Backend backend);
+// The same for a field read on the drivers' own interfaces.
+Value fromField(const Field& f, Type type, Backend backend);
 
-// The number of '?' placeholders of a statement, outside quotes and comments.
+// A SQLite REAL read as the decimal of its 15 significant digits.
+Decimal decimalOfReal(double v);
+
+// The fixed text forms the databases give, read without QDateTime: a date
+// "yyyy-mm-dd" as its Julian day; a time "hh:mm:ss[.fraction]" as
+// milliseconds since midnight (the fraction cut to milliseconds); a date-time
+// "<date>[ or T]<time>" (or a bare date: midnight) as both. Years 0001-9999;
+// false for anything else (a zone suffix included).
+bool readDate(std::string_view text, qint64* julianDay);
+bool readTime(std::string_view text, int* msecs);
+bool readDateTime(std::string_view text, qint64* julianDay, int* msecs);
+// The DateTime value of a Julian day and milliseconds (UTC spec, wall clock).
+QDateTime dateTimeOf(qint64 julianDay, int msecs);
+
+// What the SQL text rules above find in a statement.
+struct SqlShape {
+    int placeholders = 0;
+    bool severalStatements = false;
+    QString numbered;   // the text with '?' turned into $1, $2 ... (when asked)
+};
+SqlShape scanSql(const QString& sql, bool numbered = false);
+// The number of '?' placeholders of a statement.
 int countPlaceholders(const QString& sql);
 
 // Replaces sum(), total() and avg() (also as window functions) on a SQLite

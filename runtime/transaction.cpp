@@ -8,10 +8,11 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
-#include <QSqlResult>
+#include <QSqlQuery>
+#include <QVarLengthArray>
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -43,11 +44,6 @@ sqlite3* sqliteOf(const QSqlDatabase& db)
 PGconn* pgOf(const QSqlDatabase& db)
 {
     return db.driver() ? nativeHandle<PGconn>(db.driver()->handle(), "pg_conn*") : nullptr;
-}
-
-sqlite3_stmt* sqliteStatementOf(const QSqlQuery& q)
-{
-    return q.result() ? nativeHandle<sqlite3_stmt>(q.result()->handle(), "sqlite3_stmt*") : nullptr;
 }
 
 // Whether a PostgreSQL statement can only read: a plain SELECT / VALUES /
@@ -122,66 +118,106 @@ QString isolationOf(const QString& lock)
     return QStringLiteral("READ COMMITTED");
 }
 
-// Queries are forward-only on SQLite (rows come straight from the
-// statement). On PostgreSQL they are not: Qt reads a forward-only result row
-// by row and drops its rest when another statement runs on the connection,
-// which would cut a cursor short; libpq gives whole results instead.
-std::vector<Type> columnTypes(const QSqlQuery& q, Backend backend)
+constexpr int kCursorChunk = 1000;
+
+// A statement's failure as the Qt SQL error the translation reads
+// (runtime/dberror.h): SQLite's extended code and message.
+QSqlError sqliteError(sqlite3* conn)
 {
-    std::vector<Type> types;
-    if (backend == Backend::SQLite) {
-        if (sqlite3_stmt* stmt = sqliteStatementOf(q)) {
-            const int n = sqlite3_column_count(stmt);
-            types.reserve(size_t(n));
-            for (int i = 0; i < n; ++i) {
-                const char* decl = sqlite3_column_decltype(stmt, i);
-                types.push_back(decl ? sql::typeOfDeclared(QString::fromUtf8(decl)) : Type::Any);
-            }
-            return types;
-        }
-    }
-    const QSqlRecord rec = q.record();
-    types.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        Type t = Type::Any;
-        if (backend == Backend::PostgreSQL) {
-            switch (f.typeID()) {   // PostgreSQL type OIDs
-            case 20: case 21: case 23: case 26: t = Type::Long; break;
-            case 1700: t = Type::Decimal; break;
-            case 700: case 701: t = Type::Double; break;
-            case 16: t = Type::Boolean; break;
-            case 1082: t = Type::Date; break;
-            case 1083: t = Type::Time; break;
-            case 1114: case 1184: t = Type::DateTime; break;
-            case 17: t = Type::Blob; break;
-            case 25: case 1042: case 1043: t = Type::String; break;
-            default: break;
-            }
-        }
-        types.push_back(t);
-    }
-    return types;
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(conn)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(conn)));
 }
 
-std::vector<Value> readRow(const QSqlQuery& q, const std::vector<Type>& types, Backend backend)
+// PostgreSQL's: the SQLSTATE and the message of the failed statement with its
+// DETAIL (never the statement text, so never a bound value); the
+// connection's message when there is no result or the connection is gone.
+QSqlError pgError(PGconn* conn, const PGresult* res)
 {
-    std::vector<Value> row;
-    row.reserve(types.size());
-    for (size_t i = 0; i < types.size(); ++i)
-        row.push_back(sql::fromDriver(q.value(int(i)), types[i], backend));
-    return row;
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* detail = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (detail)
+        text += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
+    const bool bad = PQstatus(conn) == CONNECTION_BAD;
+    return QSqlError(QString(), text, bad ? QSqlError::ConnectionError : QSqlError::StatementError,
+                     QString::fromLatin1(state ? state : ""));
+}
+
+// Whether a PostgreSQL SELECT can be the query of a server cursor.
+bool pgCursorQuery(const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("^[\\s(]*(SELECT|VALUES|TABLE|WITH)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch();
+}
+
+QString severalStatementsText()
+{
+    return QStringLiteral("The SQL text holds more than one statement; a statement is run on its own.");
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 
-struct CachedStatement {
-    QSqlQuery query;
+// One statement text prepared on the connection.
+struct Prepared {
+    sqlite3_stmt* stmt = nullptr;   // SQLite
+    QByteArray pgName;              // PostgreSQL: the server-side statement; empty: sent unnamed each time
+    QByteArray pgText;              // PostgreSQL: the text with $1, $2 ...
     int placeholders = 0;
+    bool otherParameters = false;   // SQLite: parameters besides the '?' ones (left NULL)
     bool mayWrite = true;
-    bool direct = false;   // run as text: a PostgreSQL statement that cannot be prepared
+    bool busy = false;              // rows of it are being read
+    std::vector<Type> types;        // SQLite: the declared column types
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared()
+    {
+        if (stmt)
+            sqlite3_finalize(stmt);
+    }
+};
+
+// A statement being run and its rows: SQLite's statement stepped row by
+// row, or a whole PostgreSQL result.
+struct Run {
+    std::shared_ptr<Prepared> prepared;
+    Backend backend = Backend::None;
+    PGresult* res = nullptr;
+    int row = -1;            // PostgreSQL: the current row
+    bool rowAtHand = false;  // SQLite: the first step gave a row not yet read
+    bool done = false;
+    long rowsAffected = 0;
+    std::vector<Type> pgTypes;
+
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() { finish(); }
+
+    void finish()
+    {
+        if (res) {
+            PQclear(res);
+            res = nullptr;
+        }
+        if (prepared) {
+            if (prepared->stmt)
+                sqlite3_reset(prepared->stmt);
+            prepared->busy = false;
+            prepared.reset();
+        }
+    }
+    const std::vector<Type>& types() const { return backend == Backend::SQLite ? prepared->types : pgTypes; }
+    const void* handle() const
+    {
+        return backend == Backend::SQLite ? static_cast<const void*>(prepared->stmt) : static_cast<const void*>(res);
+    }
+    sql::ResultRow current() const { return sql::ResultRow(backend, handle(), row, types()); }
 };
 
 struct Cursor::State {
@@ -189,8 +225,16 @@ struct Cursor::State {
     qint64 handle = 0;
     QString sql;
     Args args;
-    std::unique_ptr<QSqlQuery> query;
-    std::vector<Type> types;
+    bool open = false;
+    std::unique_ptr<Run> run;
+    QByteArray pgCursor;    // PostgreSQL: the server cursor; empty: the whole result is at hand
+    int chunkRows = 0;      // rows of the last chunk fetched
+
+    void reset()
+    {
+        run.reset();
+        open = false;
+    }
 };
 
 struct Transaction::Impl {
@@ -208,8 +252,12 @@ struct Transaction::Impl {
     Backend backend = Backend::None;
     qint64 handle = 0;
     bool beginOnRead = false;
-    QHash<QString, std::shared_ptr<CachedStatement>> cache;
+    bool begun = false;   // this object began the open transaction
+    bool lost = false;    // the connection was lost inside it
+    QHash<QString, std::shared_ptr<Prepared>> cache;
     std::vector<std::weak_ptr<Cursor::State>> cursors;
+    quint64 lastName = 0;
+    QList<QByteArray> pgCleanup;   // DEALLOCATE / CLOSE to send when no transaction is open
 
     // The driver's native connection, kept from connect() on.
     sqlite3* sqliteConn = nullptr;
@@ -231,54 +279,298 @@ struct Transaction::Impl {
         return false;
     }
 
-    // SQLite's count of changed rows is that of the last INSERT, UPDATE or
-    // DELETE, also after a statement of another kind: a statement that
-    // changed nothing (DDL included) affected 0 rows.
-    qint64 totalChanges() const { return sqliteConn ? sqlite3_total_changes64(sqliteConn) : 0; }
-    long rowsAffected(const QSqlQuery& q, qint64 changesBefore) const
+    bool connectionBad() const { return backend == Backend::PostgreSQL && (!pgConn || PQstatus(pgConn) == CONNECTION_BAD); }
+
+    // Every failure of the connection goes through here: a lost connection
+    // inside an open transaction leaves it failed until rollback().
+    long fail(Transaction* tr, const QSqlError& error)
     {
-        if (q.isSelect() || (sqliteConn && totalChanges() == changesBefore))
-            return 0;
-        const int n = q.numRowsAffected();
-        return n < 0 ? 0 : n;
+        const DbError e = translateError(db, error);
+        if (e.code == DbCode::NetworkError && begun)
+            lost = true;
+        return tr->reportFailure(e.code, e.text, e.returnData);
     }
 
-    bool mayWrite(const QSqlQuery& prepared, const QString& sql) const
+    QByteArray newName(const char* prefix) { return QByteArray(prefix) + QByteArray::number(++lastName); }
+
+    // Statements and cursors dropped on PostgreSQL are freed on the server
+    // once no transaction is open, where a failing DEALLOCATE or CLOSE (a
+    // cursor already gone with a rollback) can abort nothing.
+    void dropOnServer(const QByteArray& command)
     {
+        pgCleanup.append(command);
+        flushCleanup();
+    }
+    void flushCleanup()
+    {
+        if (pgCleanup.isEmpty() || !pgConn || PQtransactionStatus(pgConn) != PQTRANS_IDLE)
+            return;
+        const QList<QByteArray> commands = std::exchange(pgCleanup, {});
+        for (const QByteArray& c : commands)
+            PQclear(PQexec(pgConn, c.constData()));
+    }
+    void forget(const std::shared_ptr<Prepared>& p)
+    {
+        if (p && !p->pgName.isEmpty())
+            dropOnServer("DEALLOCATE " + p->pgName);
+    }
+    void clearCache()
+    {
+        for (const auto& p : std::as_const(cache))
+            forget(p);
+        cache.clear();
+    }
+
+    // Prepares `sql` (one statement, see runtime/sql.h); nullptr with the
+    // error reported. `cached`: PostgreSQL keeps a named statement for the
+    // preparable kinds; SQLite keeps the statement for reuse.
+    std::shared_ptr<Prepared> prepare(Transaction* tr, const QString& sql, bool cached)
+    {
+        auto p = std::make_shared<Prepared>();
         if (backend == Backend::SQLite) {
-            sqlite3_stmt* stmt = sqliteStatementOf(prepared);
-            return !stmt || !sqlite3_stmt_readonly(stmt);
+            const QByteArray text = sql.toUtf8();
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v3(sqliteConn, text.constData(), int(text.size()),
+                                              cached ? SQLITE_PREPARE_PERSISTENT : 0, &p->stmt, &tail);
+            if (rc != SQLITE_OK) {
+                fail(tr, sqliteError(sqliteConn));
+                return nullptr;
+            }
+            if (!p->stmt) {
+                tr->reportFailure(0, QStringLiteral("The SQL text holds no statement."));
+                return nullptr;
+            }
+            // Only blanks and comments may follow; SQLite's own parser decides.
+            if (tail && *tail) {
+                sqlite3_stmt* next = nullptr;
+                const int rc2 = sqlite3_prepare_v2(sqliteConn, tail, -1, &next, nullptr);
+                if (next)
+                    sqlite3_finalize(next);
+                if (rc2 != SQLITE_OK || next) {
+                    tr->reportFailure(0, severalStatementsText());
+                    return nullptr;
+                }
+            }
+            p->placeholders = sql::countPlaceholders(sql);
+            p->otherParameters = sqlite3_bind_parameter_count(p->stmt) > p->placeholders;
+            p->mayWrite = !sqlite3_stmt_readonly(p->stmt);
+            const int n = sqlite3_column_count(p->stmt);
+            p->types.reserve(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                const char* decl = sqlite3_column_decltype(p->stmt, i);
+                p->types.push_back(decl ? sql::typeOfDeclared(QString::fromUtf8(decl)) : Type::Any);
+            }
+            return p;
         }
-        return !pgReadsOnly(sql);
+        const sql::SqlShape shape = sql::scanSql(sql, true);
+        if (shape.severalStatements) {
+            tr->reportFailure(0, severalStatementsText());
+            return nullptr;
+        }
+        p->placeholders = shape.placeholders;
+        p->pgText = shape.numbered.toUtf8();
+        p->mayWrite = !pgReadsOnly(sql);
+        if (cached && pgPreparable(sql)) {
+            flushCleanup();
+            const QByteArray name = newName("rt_s");
+            PGresult* res = PQprepare(pgConn, name.constData(), p->pgText.constData(), 0, nullptr);
+            const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+            if (!ok) {
+                fail(tr, pgError(pgConn, res));
+                PQclear(res);
+                return nullptr;
+            }
+            PQclear(res);
+            p->pgName = name;
+        }
+        return p;
     }
 
-    // The cached statement for `sql`, prepared on first use; nullptr with
-    // the error reported when it cannot be prepared. PostgreSQL prepares
-    // only SELECT / INSERT / UPDATE / DELETE / VALUES: other statements
-    // (DDL) are kept "direct" and sent as text, without parameters.
-    CachedStatement* statement(Transaction* tr, const QString& sql)
+    // The cached statement for `sql`, prepared on first use; a statement
+    // whose rows are being read is not reused (a fresh one is made).
+    std::shared_ptr<Prepared> statement(Transaction* tr, const QString& sql)
     {
         if (handle == 0) {
             tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
             return nullptr;
         }
-        if (auto it = cache.constFind(sql); it != cache.constEnd())
-            return it->get();
-        auto st = std::make_shared<CachedStatement>();
-        st->query = QSqlQuery(db);
-        st->query.setForwardOnly(backend == Backend::SQLite);
-        st->placeholders = sql::countPlaceholders(sql);
-        if (backend == Backend::PostgreSQL && !pgPreparable(sql)) {
-            st->direct = true;
-        } else if (!st->query.prepare(sql)) {
-            tr->reportError(st->query.lastError());
-            return nullptr;
+        if (auto it = cache.constFind(sql); it != cache.constEnd()) {
+            if (!(*it)->busy)
+                return *it;
+            return prepare(tr, sql, false);
         }
-        st->mayWrite = mayWrite(st->query, sql);
+        auto p = prepare(tr, sql, true);
+        if (!p)
+            return nullptr;
         if (cache.size() >= kStatementCacheLimit)
-            cache.clear();
-        cache.insert(sql, st);
-        return st.get();
+            clearCache();
+        cache.insert(sql, p);
+        return p;
+    }
+
+    // Binds `args` and runs the statement (SQLite: up to its first row);
+    // false with the error reported.
+    // `pgCommand`: a text to run on PostgreSQL in place of the statement's
+    // own (a cursor's DECLARE), with the same parameters.
+    bool start(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Args& args, Run& run,
+               const QByteArray& pgCommand = {})
+    {
+        if (int(args.size()) != p->placeholders) {
+            tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
+                                     .arg(p->placeholders)
+                                     .arg(args.size()));
+            return false;
+        }
+        Params params(qsizetype(args.size()));
+        for (size_t i = 0; i < args.size(); ++i) {
+            QString why;
+            if (!sql::parameterFor(args[i], backend, &params[qsizetype(i)], &why)) {
+                tr->reportFailure(0, QStringLiteral("Parameter %1 cannot be bound: %2.").arg(i + 1).arg(why));
+                return false;
+            }
+        }
+        if (!tr->beginIfNeeded(p->mayWrite))
+            return false;
+        run.backend = backend;
+        if (backend == Backend::SQLite)
+            return startSqlite(tr, p, params, run);
+        return startPg(tr, p, sql, params, run, pgCommand);
+    }
+
+    using Params = QVarLengthArray<sql::Parameter, 8>;
+
+    bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
+    {
+        sqlite3_stmt* stmt = p->stmt;
+        sqlite3_reset(stmt);
+        if (p->otherParameters)
+            sqlite3_clear_bindings(stmt);
+        for (qsizetype i = 0; i < params.size(); ++i) {
+            const sql::Parameter& v = params[i];
+            const int at = int(i) + 1;
+            switch (v.kind) {
+            case sql::Parameter::Null: sqlite3_bind_null(stmt, at); break;
+            case sql::Parameter::Integer: sqlite3_bind_int64(stmt, at, v.integer); break;
+            case sql::Parameter::Real: sqlite3_bind_double(stmt, at, v.real); break;
+            case sql::Parameter::Text:
+                sqlite3_bind_text(stmt, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+                break;
+            case sql::Parameter::Bytes:
+                sqlite3_bind_blob(stmt, at, v.bytes.constData() ? v.bytes.constData() : "", int(v.bytes.size()),
+                                  SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        p->busy = true;
+        run.prepared = p;
+        const qint64 changesBefore = sqlite3_total_changes64(sqliteConn);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            run.rowAtHand = true;
+        } else if (rc == SQLITE_DONE) {
+            run.done = true;
+        } else {
+            const QSqlError error = sqliteError(sqliteConn);
+            run.finish();
+            fail(tr, error);
+            return false;
+        }
+        if (p->mayWrite && sqlite3_total_changes64(sqliteConn) != changesBefore)
+            run.rowsAffected = long(sqlite3_changes64(sqliteConn));
+        return true;
+    }
+
+    bool startPg(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Params& params,
+                 Run& run, const QByteArray& text = {})
+    {
+        flushCleanup();
+        const int n = int(params.size());
+        std::vector<QByteArray> texts(params.size());
+        std::vector<const char*> values(params.size(), nullptr);
+        std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+        for (int i = 0; i < n; ++i) {
+            const sql::Parameter& v = params[i];
+            switch (v.kind) {
+            case sql::Parameter::Null: continue;
+            case sql::Parameter::Integer: texts[size_t(i)] = QByteArray::number(v.integer); break;
+            case sql::Parameter::Real: {
+                char buf[32];
+                const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
+                texts[size_t(i)] = QByteArray(buf, int(r.ptr - buf));
+                break;
+            }
+            case sql::Parameter::Text: texts[size_t(i)] = v.bytes; break;
+            case sql::Parameter::Bytes:
+                texts[size_t(i)] = v.bytes;
+                formats[size_t(i)] = 1;
+                break;
+            }
+            values[size_t(i)] = texts[size_t(i)].constData() ? texts[size_t(i)].constData() : "";
+            lengths[size_t(i)] = int(texts[size_t(i)].size());
+        }
+        PGresult* res = nullptr;
+        if (!text.isEmpty())
+            res = PQexecParams(pgConn, text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
+        else if (!p->pgName.isEmpty())
+            res = PQexecPrepared(pgConn, p->pgName.constData(), n, values.data(), lengths.data(), formats.data(), 0);
+        else
+            res = PQexecParams(pgConn, p->pgText.constData(), n, nullptr, values.data(), lengths.data(),
+                               formats.data(), 0);
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+            const QSqlError error = pgError(pgConn, res);
+            PQclear(res);
+            // PostgreSQL keeps a plan per prepared statement; a table changed
+            // under it needs a fresh one.
+            if (error.nativeErrorCode() == QLatin1String("0A000") && !p->pgName.isEmpty()) {
+                if (auto it = cache.find(sql); it != cache.end() && *it == p) {
+                    forget(p);
+                    cache.erase(it);
+                }
+            }
+            fail(tr, error);
+            return false;
+        }
+        run.res = res;
+        run.row = -1;
+        if (status == PGRES_COMMAND_OK) {
+            run.done = true;
+            run.rowsAffected = std::atol(PQcmdTuples(res));
+        } else {
+            const int cols = PQnfields(res);
+            run.pgTypes.resize(size_t(cols));
+            for (int c = 0; c < cols; ++c)
+                run.pgTypes[size_t(c)] = sql::typeOfPgOid(PQftype(res, c));
+        }
+        return true;
+    }
+
+    // Moves to the next row: 1 a row, 0 no more, -1 failed (reported).
+    int next(Transaction* tr, Run& run)
+    {
+        if (run.backend == Backend::SQLite) {
+            if (run.rowAtHand) {
+                run.rowAtHand = false;
+                return 1;
+            }
+            if (run.done || !run.prepared)
+                return 0;
+            const int rc = sqlite3_step(run.prepared->stmt);
+            if (rc == SQLITE_ROW)
+                return 1;
+            if (rc == SQLITE_DONE) {
+                run.done = true;
+                return 0;
+            }
+            const QSqlError error = sqliteError(sqliteConn);
+            run.done = true;
+            fail(tr, error);
+            return -1;
+        }
+        if (!run.res || run.row + 1 >= PQntuples(run.res))
+            return 0;
+        ++run.row;
+        return 1;
     }
 
     void closeConnection()
@@ -289,10 +581,11 @@ struct Transaction::Impl {
             db.rollback();
         for (auto& weak : cursors) {
             if (auto c = weak.lock())
-                c->query.reset();
+                c->reset();
         }
         cursors.clear();
         cache.clear();
+        pgCleanup.clear();
         if (db.isOpen())
             db.close();
         db = QSqlDatabase();
@@ -300,10 +593,13 @@ struct Transaction::Impl {
         connectionName.clear();
         backend = Backend::None;
         handle = 0;
+        begun = false;
+        lost = false;
         sqliteConn = nullptr;
         pgConn = nullptr;
     }
 };
+
 
 Transaction::Transaction(QObject* parent) : Object(parent), impl_(std::make_unique<Impl>()) {}
 
@@ -387,11 +683,7 @@ long Transaction::reportFailure(long dbCode, const QString& text, const QString&
     return -1;
 }
 
-long Transaction::reportError(const QSqlError& error)
-{
-    const DbError e = translateError(impl_->db, error);
-    return reportFailure(e.code, e.text, e.returnData);
-}
+long Transaction::reportError(const QSqlError& error) { return impl_->fail(this, error); }
 
 namespace {
 long notConnected(Transaction* tr)
@@ -475,6 +767,7 @@ long Transaction::connect()
     return reportSuccess();
 }
 
+
 long Transaction::disconnect()
 {
     if (impl_->handle == 0)
@@ -488,19 +781,27 @@ long Transaction::commit()
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
-    if (!d.nativeInTransaction())
+    if (d.lost || (d.begun && d.connectionBad())) {
+        d.lost = true;
+        return reportFailure(DbCode::NetworkError,
+                             QStringLiteral("The connection to the database server was lost; the transaction was not "
+                                            "committed and its work is gone. Roll back before going on."));
+    }
+    if (!d.nativeInTransaction()) {
+        d.begun = false;
         return reportSuccess();
-    if (d.backend == Backend::PostgreSQL) {
-        PGconn* h = d.pgConn;
-        if (h && PQtransactionStatus(h) == PQTRANS_INERROR) {
-            d.db.rollback();
-            return reportFailure(kTransactionAborted,
-                                 QStringLiteral("The transaction was rolled back because a statement in it failed; "
-                                                "nothing was committed."));
-        }
+    }
+    if (d.backend == Backend::PostgreSQL && PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
+        d.db.rollback();
+        d.begun = false;
+        return reportFailure(kTransactionAborted,
+                             QStringLiteral("The transaction was rolled back because a statement in it failed; "
+                                            "nothing was committed."));
     }
     if (!d.db.commit())
         return reportError(d.db.lastError());
+    d.begun = false;
+    d.flushCleanup();
     return reportSuccess();
 }
 
@@ -509,10 +810,13 @@ long Transaction::rollback()
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
+    d.lost = false;
+    d.begun = false;
     if (!d.nativeInTransaction())
         return reportSuccess();
     if (!d.db.rollback())
         return reportError(d.db.lastError());
+    d.flushCleanup();
     return reportSuccess();
 }
 
@@ -529,108 +833,73 @@ bool Transaction::beginIfNeeded(bool mayWrite)
         reportError(d.db.lastError());
         return false;
     }
+    d.begun = true;
     return true;
 }
 
 // Statements ------------------------------------------------------------------
 
-QSqlQuery* Transaction::prepared(const QString& sql)
-{
-    CachedStatement* st = impl_->statement(this, sql);
-    if (st && st->direct) {
-        reportFailure(0, QStringLiteral("Only SELECT, INSERT, UPDATE, DELETE and VALUES can be prepared."));
-        return nullptr;
-    }
-    return st ? &st->query : nullptr;
-}
-
-namespace {
-
-bool bindAll(Transaction* tr, QSqlQuery& q, int placeholders, const Args& args, Backend backend)
-{
-    if (int(args.size()) != placeholders) {
-        tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
-                                 .arg(placeholders)
-                                 .arg(args.size()));
-        return false;
-    }
-    for (size_t i = 0; i < args.size(); ++i) {
-        bool ok = true;
-        QVariant v = sql::parameter(args[i], backend, &ok);
-        if (!ok) {
-            tr->reportFailure(0, QStringLiteral("Parameter %1 cannot be bound: an object is not a database value.")
-                                     .arg(i + 1));
-            return false;
-        }
-        q.bindValue(int(i), std::move(v));
-    }
-    return true;
-}
-
-}  // namespace
-
 long Transaction::execute(const QString& sql, const Args& args)
 {
     Impl& d = *impl_;
-    CachedStatement* st = d.statement(this, sql);
-    if (!st)
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    if (!p)
         return -1;
-    QSqlQuery& q = st->query;
-    if (st->direct && !args.empty())
-        return reportFailure(0, QStringLiteral("This statement takes no parameters on PostgreSQL."));
-    if (!bindAll(this, q, st->placeholders, args, d.backend) || !beginIfNeeded(st->mayWrite))
+    Run run;
+    if (!d.start(this, p, sql, args, run))
         return -1;
-    const qint64 changesBefore = d.totalChanges();
-    if (!(st->direct ? q.exec(sql) : q.exec())) {
-        const QSqlError error = q.lastError();
-        q.finish();
-        // PostgreSQL keeps a plan per prepared statement; a table changed
-        // under it needs a fresh one.
-        if (d.backend == Backend::PostgreSQL && error.nativeErrorCode() == QLatin1String("0A000"))
-            d.cache.remove(sql);
-        return reportError(error);
-    }
-    const long rows = d.rowsAffected(q, changesBefore);
-    if (q.isSelect())
-        q.finish();
+    const long rows = run.rowsAffected;
+    run.finish();
     return reportSuccess(0, rows);
 }
 
 long Transaction::selectInto(const QString& sql, const Args& args, std::vector<Value>& out)
 {
     Impl& d = *impl_;
-    CachedStatement* st = d.statement(this, sql);
-    if (!st)
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    if (!p)
         return -1;
-    QSqlQuery& q = st->query;
-    if (!bindAll(this, q, st->placeholders, args, d.backend) || !beginIfNeeded(st->mayWrite))
+    Run run;
+    if (!d.start(this, p, sql, args, run))
         return -1;
-    if (st->direct)
-        return reportFailure(0, QStringLiteral("selectInto needs a SELECT."));
-    auto failWith = [&](const QSqlError& error) {
-        q.finish();
-        if (d.backend == Backend::PostgreSQL && error.nativeErrorCode() == QLatin1String("0A000"))
-            d.cache.remove(sql);
-        return reportError(error);
-    };
-    if (!q.exec())
-        return failWith(q.lastError());
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            return failWith(q.lastError());
-        q.finish();
-        return reportSuccess(100, 0);
-    }
-    std::vector<Value> row = readRow(q, columnTypes(q, d.backend), d.backend);
-    if (q.next()) {
-        q.finish();
+    int rc = d.next(this, run);
+    if (rc <= 0)
+        return rc < 0 ? -1 : reportSuccess(100, 0);
+    const sql::ResultRow r = run.current();
+    std::vector<Value> row;
+    row.reserve(size_t(r.columnCount()));
+    for (int c = 0; c < r.columnCount(); ++c)
+        row.push_back(r.value(c));
+    rc = d.next(this, run);
+    if (rc < 0)
+        return -1;
+    if (rc > 0)
         return reportFailure(0, QStringLiteral("Select returned more than one row."));
-    }
-    if (q.lastError().isValid())
-        return failWith(q.lastError());
-    q.finish();
     out = std::move(row);
     return reportSuccess(0, 1);
+}
+
+long Transaction::readRows(const QString& sql, const Args& args, RowReader& reader)
+{
+    Impl& d = *impl_;
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    if (!p)
+        return -1;
+    Run run;
+    if (!d.start(this, p, sql, args, run))
+        return -1;
+    long rows = 0;
+    if (reader.columns(sql::ResultRow(run.backend, run.handle(), 0, run.types()))) {
+        for (;;) {
+            const int rc = d.next(this, run);
+            if (rc < 0)
+                return -1;
+            if (rc == 0 || !reader.row(run.current()))
+                break;
+            ++rows;
+        }
+    }
+    return reportSuccess(0, rows);
 }
 
 long Transaction::executeImmediate(const QString& text)
@@ -638,24 +907,15 @@ long Transaction::executeImmediate(const QString& text)
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
-    QSqlQuery q(d.db);
-    q.setForwardOnly(d.backend == Backend::SQLite);
-    bool ok = false;
-    const qint64 changesBefore = d.totalChanges();
-    if (d.backend == Backend::SQLite) {
-        if (!q.prepare(text))
-            return reportError(q.lastError());
-        if (!beginIfNeeded(d.mayWrite(q, text)))
-            return -1;
-        ok = q.exec();
-    } else {
-        if (!beginIfNeeded(!pgReadsOnly(text)))
-            return -1;
-        ok = q.exec(text);
-    }
-    if (!ok)
-        return reportError(q.lastError());
-    return reportSuccess(0, d.rowsAffected(q, changesBefore));
+    const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
+    if (!p)
+        return -1;
+    Run run;
+    if (!d.start(this, p, text, {}, run))
+        return -1;
+    const long rows = run.rowsAffected;
+    run.finish();
+    return reportSuccess(0, rows);
 }
 
 Cursor Transaction::declareCursor(const QString& sql, const Args& args)
@@ -674,7 +934,7 @@ Cursor Transaction::declareCursor(const QString& sql, const Args& args)
 
 // Cursor ----------------------------------------------------------------------
 
-bool Cursor::isOpen() const { return state_ && state_->query != nullptr; }
+bool Cursor::isOpen() const { return state_ && state_->open; }
 
 long Cursor::open() { return state_ ? open(state_->args) : -1; }
 
@@ -692,20 +952,28 @@ long Cursor::open(const Args& args)
         std::erase_if(d.cursors, [](const std::weak_ptr<Cursor::State>& w) { return w.expired(); });
         d.cursors.push_back(state_);
     }
-    if (state_->query)
+    if (state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is already open."));
     state_->args = args;
-    auto q = std::make_unique<QSqlQuery>(d.db);
-    q->setForwardOnly(d.backend == Backend::SQLite);
-    if (!q->prepare(state_->sql))
-        return tr->reportError(q->lastError());
-    if (!bindAll(tr, *q, sql::countPlaceholders(state_->sql), args, d.backend)
-        || !tr->beginIfNeeded(d.mayWrite(*q, state_->sql)))
+    const std::shared_ptr<Prepared> p = d.prepare(tr, state_->sql, false);
+    if (!p)
         return -1;
-    if (!q->exec())
-        return tr->reportError(q->lastError());
-    state_->types = columnTypes(*q, d.backend);
-    state_->query = std::move(q);
+    auto run = std::make_unique<Run>();
+    QByteArray cursorName;
+    QByteArray declare;
+    if (d.backend == Backend::PostgreSQL && pgCursorQuery(state_->sql)) {
+        // A server cursor, read 1,000 rows at a time; held over commit unless
+        // the query locks rows (then it lives in the transaction it needs).
+        cursorName = d.newName("rt_c");
+        declare = "DECLARE " + cursorName + " NO SCROLL CURSOR " + (p->mayWrite ? "" : "WITH HOLD ") + "FOR "
+            + p->pgText;
+    }
+    if (!d.start(tr, p, state_->sql, args, *run, declare))
+        return -1;
+    state_->run = std::move(run);
+    state_->pgCursor = cursorName;
+    state_->chunkRows = cursorName.isEmpty() ? 0 : kCursorChunk;   // nothing fetched yet
+    state_->open = true;
     return tr->reportSuccess();
 }
 
@@ -714,15 +982,41 @@ long Cursor::fetch(std::vector<Value>& out)
     Transaction* tr = state_ ? state_->tr.data() : nullptr;
     if (!tr)
         return -1;
-    if (!state_->query)
+    State& s = *state_;
+    if (!s.open)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
-    QSqlQuery& q = *state_->query;
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            return tr->reportError(q.lastError());
-        return tr->reportSuccess(100, 0);
+    Transaction::Impl& d = *tr->impl_;
+    int rc = d.next(tr, *s.run);
+    if (rc == 0 && !s.pgCursor.isEmpty() && s.chunkRows == kCursorChunk) {
+        // The chunk is read and may not have been the last.
+        const QByteArray command = "FETCH FORWARD " + QByteArray::number(kCursorChunk) + " FROM " + s.pgCursor;
+        if (s.run->res)
+            PQclear(std::exchange(s.run->res, nullptr));
+        PGresult* res = PQexec(d.pgConn, command.constData());
+        if (!res || PQresultStatus(res) != PGRES_TUPLES_OK) {
+            const QSqlError error = pgError(d.pgConn, res);
+            PQclear(res);
+            s.chunkRows = 0;
+            return d.fail(tr, error);
+        }
+        s.run->res = res;
+        s.run->row = -1;
+        s.chunkRows = PQntuples(res);
+        if (s.run->pgTypes.empty())
+            for (int c = 0; c < PQnfields(res); ++c)
+                s.run->pgTypes.push_back(sql::typeOfPgOid(PQftype(res, c)));
+        rc = d.next(tr, *s.run);
     }
-    out = readRow(q, state_->types, tr->backend());
+    if (rc < 0)
+        return -1;
+    if (rc == 0)
+        return tr->reportSuccess(100, 0);
+    const sql::ResultRow r = s.run->current();
+    std::vector<Value> row;
+    row.reserve(size_t(r.columnCount()));
+    for (int c = 0; c < r.columnCount(); ++c)
+        row.push_back(r.value(c));
+    out = std::move(row);
     return tr->reportSuccess(0, 1);
 }
 
@@ -731,9 +1025,12 @@ long Cursor::close()
     Transaction* tr = state_ ? state_->tr.data() : nullptr;
     if (!tr)
         return -1;
-    if (!state_->query)
+    if (!state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
-    state_->query.reset();
+    if (!state_->pgCursor.isEmpty() && tr->impl_->handle == state_->handle)
+        tr->impl_->dropOnServer("CLOSE " + state_->pgCursor);
+    state_->pgCursor.clear();
+    state_->reset();
     return tr->reportSuccess();
 }
 

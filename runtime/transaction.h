@@ -1,5 +1,8 @@
 // Transaction: one connection to the application's database and the
-// embedded SQL run on it, over Qt SQL.
+// embedded SQL run on it. Qt SQL opens and closes the connection and runs
+// BEGIN / COMMIT / ROLLBACK; every statement runs on the same native
+// connection through the driver's own interface (SQLite's C API; libpq with
+// protocol parameters), and rows are read from it in place.
 //
 // Backend (decided at connect()):
 //   - DBMS naming SQLite ("sqlite" anywhere, any case) or PostgreSQL
@@ -33,6 +36,10 @@
 //   repeatable read, "TS" serializable. A failed statement inside an open
 //   transaction leaves it aborted until rollback(); commit() of such a
 //   transaction rolls it back and fails (SQLDBCode 3998).
+// A lost connection (SQLDBCode 10025) while a transaction is open leaves
+// the transaction failed until rollback(): commit() then fails (-1, SQLDBCode
+// 10025, the text saying nothing was committed) instead of reporting the
+// lost work as committed; rollback() clears the state (0).
 // commit() / rollback() with no transaction open succeed (0); on a
 // transaction that is not connected they fail (-1). disconnect() and the
 // destructor roll back what is not committed.
@@ -43,9 +50,20 @@
 // success. SQLNRows: rows affected (execute), rows given (selectInto, fetch).
 // A statement on a transaction that is not connected fails with SQLDBCode
 // 10005. A lost server connection gives -1 with SQLDBCode 10025; the object
-// stays "connected" (dbHandle() != 0) until disconnect().
+// stays "connected" (dbHandle() != 0) until disconnect(). A text holding a
+// second statement, a wrong number of arguments or an unbindable value
+// (runtime/sql.h) fails before anything reaches the database. Error texts
+// never carry bound values: PostgreSQL's are built from the message of the
+// failed statement (placeholders only), without the DETAIL of an integrity
+// error and without the quoted input of a data error.
 //
-// Prepared statements are cached per SQL text, per connection.
+// Prepared statements are cached per SQL text, per connection (PostgreSQL:
+// named server-side statements for SELECT / INSERT / UPDATE / DELETE /
+// VALUES / WITH / TABLE; other statements are sent unnamed each time).
+// Cursors read SQLite rows step by step and PostgreSQL rows from a server
+// cursor (DECLARE ... WITH HOLD) 1,000 at a time, so a cursor may stay open
+// across other statements, commit() and rollback() of later work; a cursor
+// declared inside a transaction that is rolled back is gone with it.
 #pragma once
 
 #include "runtime/dberror.h"
@@ -55,7 +73,6 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <memory>
 
 namespace rt {
@@ -138,7 +155,7 @@ public:
     long selectInto(const QString& sql, const Args& args, std::vector<Value>& out);
     Cursor declareCursor(const QString& sql, const Args& args = {});
     // One statement text made by code, run as it is (no parameters, not
-    // cached; on PostgreSQL also statements that cannot be prepared).
+    // cached; DDL included; still one statement only).
     long executeImmediate(const QString& text);
     Procedure declareProcedure(const QString& name, std::vector<ProcParam> params = {});
 
@@ -146,17 +163,27 @@ public:
     // "get_sysdatetime"; an invalid QDateTime (and SQLCode -1) on failure.
     QDateTime serverDateTime();
 
-    // For code that runs its own statements on the connection (the
-    // DataWindow engine): the Qt connection (invalid when not connected); a
-    // cached prepared query for `sql` (nullptr and SQLCode -1 on failure;
-    // on PostgreSQL only SELECT / INSERT / UPDATE / DELETE / VALUES / WITH
-    // can be prepared; the pointer stays valid until the next statement of
-    // this transaction or disconnect()); beginIfNeeded() before running a
-    // statement, which opens the transaction as described above (false and
-    // SQLCode -1 on failure); and the status setters, reportError()
-    // translating a driver error (runtime/dberror.h).
+    // For code that reads rows into its own storage (the DataWindow engine):
+    // runs a SELECT like selectInto (cached, bound, beginning the transaction
+    // as described above) and hands the result to `reader`: columns() once
+    // before the first row (its fields are not to be read), then row() for
+    // each row, fields read in place (runtime/sql.h). Either returning false
+    // stops reading: 0 with SQLNRows the rows handed so far. -1 on failure.
+    class RowReader {
+    public:
+        virtual ~RowReader() = default;
+        virtual bool columns(const sql::ResultRow& shape) { (void)shape; return true; }
+        virtual bool row(const sql::ResultRow& row) = 0;
+    };
+    long readRows(const QString& sql, const Args& args, RowReader& reader);
+
+    // The Qt connection (invalid when not connected): connect, disconnect,
+    // begin, commit and rollback run through it; statements do not.
     QSqlDatabase sqlDatabase() const;
-    QSqlQuery* prepared(const QString& sql);
+    // Opens the transaction as described above before a statement that may
+    // write (or any statement under Lock "RR"/"TS"); false and SQLCode -1 on
+    // failure. The status setters: reportError() translating a Qt SQL error
+    // (runtime/dberror.h).
     bool beginIfNeeded(bool mayWrite = true);
     long reportError(const QSqlError& error);          // translates, sets the fields, returns -1
     long reportFailure(long dbCode, const QString& text, const QString& returnData = {});  // -1

@@ -395,10 +395,6 @@ QDateTime DataStore::getItemDateTime(long row, const QString& col, Buffer b, boo
     return getItem(row, col, b, original).toDateTime();
 }
 
-namespace {
-
-// The decimal with exactly `scale` places: rounded half away from zero, or
-// padded with zeros.
 Decimal withScale(const Decimal& d, int scale)
 {
     if (d.scale() > scale)
@@ -408,8 +404,6 @@ Decimal withScale(const Decimal& d, int scale)
         coef *= 10;
     return Decimal::fromParts(coef, scale);
 }
-
-}  // namespace
 
 bool DataStore::convertForColumn(const Column& c, const Value& in, Value* out) const
 {

@@ -277,6 +277,7 @@ private:
     friend struct DescribeEngine;
     friend struct ModifyEngine;
     friend struct SqlEngine;
+    friend struct RetrieveReader;
 
     static quint64 nextVersion();
     struct Storage {

@@ -1,5 +1,6 @@
 #include "runtime/dw/rowstore.h"
 
+#include <QStringDecoder>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -60,6 +61,33 @@ constexpr qint64 MsPerDay = 86400000;
 constexpr __int128 InlineMax = (__int128(1) << 57) - 1;
 constexpr __int128 InlineMin = -(__int128(1) << 57);
 
+// A string block of UTF-8 text, decoded straight into it.
+quint64 newStringUtf8(const char* utf8, qsizetype size)
+{
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    auto* h = static_cast<HeapHeader*>(std::malloc(sizeof(HeapHeader) + size_t(size) * sizeof(char16_t)));
+    if (!h)
+        throw std::bad_alloc();
+    auto* out = reinterpret_cast<char16_t*>(h + 1);
+    qsizetype ascii = 0;
+    while (ascii < size && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+        out[ascii] = char16_t(utf8[ascii]);
+        ++ascii;
+    }
+    qsizetype len = ascii;
+    if (ascii < size) {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out + ascii),
+                                                  QByteArrayView(utf8 + ascii, size - ascii));
+        len = qsizetype(reinterpret_cast<const char16_t*>(end) - out);
+        if (auto* smaller = std::realloc(h, sizeof(HeapHeader) + size_t(len) * sizeof(char16_t)))
+            h = static_cast<HeapHeader*>(smaller);
+    }
+    h->kind = HeapString;
+    h->len = quint32(len);
+    return fromPtr(h);
+}
+
 quint64 newString(const QString& s)
 {
     const size_t n = size_t(s.size());
@@ -71,6 +99,15 @@ quint64 newString(const QString& s)
     if (n)
         std::memcpy(h + 1, s.constData(), n * sizeof(char16_t));
     return fromPtr(h);
+}
+
+quint64 encodeDecimal(const Decimal& d, bool* heap)
+{
+    if (d.coefficient() >= InlineMin && d.coefficient() <= InlineMax)
+        return (quint64(qint64(d.coefficient())) << 6) | (quint64(d.scale()) << 1) | 1u;
+    auto* b = new DecimalBlock{{HeapDecimal, 0}, d};
+    *heap = true;
+    return fromPtr(b);
 }
 
 }  // namespace
@@ -100,14 +137,7 @@ quint64 encode(const Value& v, const ColumnType& t, bool* heap)
         std::memcpy(&s, &d, sizeof s);
         return s;
     }
-    case Type::Decimal: {
-        const Decimal d = v.toDecimal();
-        if (d.coefficient() >= InlineMin && d.coefficient() <= InlineMax)
-            return (quint64(qint64(d.coefficient())) << 6) | (quint64(d.scale()) << 1) | 1u;
-        auto* b = new DecimalBlock{{HeapDecimal, 0}, d};
-        *heap = true;
-        return fromPtr(b);
-    }
+    case Type::Decimal: return encodeDecimal(v.toDecimal(), heap);
     case Type::Date:
         return quint64(v.toDate().toJulianDay());
     case Type::Time:
@@ -174,6 +204,18 @@ Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t)
     case Type::Object: return reinterpret_cast<const ValueBlock*>(header(s))->v;
     }
     return Value();
+}
+
+quint64 fromUtf8(const char* utf8, qsizetype size, bool* heap)
+{
+    *heap = size > 0;
+    return size > 0 ? newStringUtf8(utf8, size) : 0;
+}
+
+quint64 fromDecimal(const Decimal& d, bool* heap)
+{
+    *heap = false;
+    return encodeDecimal(d, heap);
 }
 
 quint64 cloneHeap(quint64 s)
@@ -321,6 +363,22 @@ void Row::set(int col, const ColumnType& t, const Value& v)
     data_[col] = s;
     setBit(heapBits(), col, heap);
     setBit(nullBits(), col, isNull);
+}
+
+void Row::setDecimal(int col, const Decimal& d)
+{
+    bool heap = false;
+    data_[col] = slot::fromDecimal(d, &heap);
+    setBit(heapBits(), col, heap);
+    setBit(nullBits(), col, false);
+}
+
+void Row::setText(int col, const char* utf8, qsizetype size)
+{
+    bool heap = false;
+    data_[col] = slot::fromUtf8(utf8, size, &heap);
+    setBit(heapBits(), col, heap);
+    setBit(nullBits(), col, false);
 }
 
 bool Row::hasOriginal(int col) const

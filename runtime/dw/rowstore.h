@@ -48,6 +48,18 @@ public:
     // Stores `v`, which must already be of t.valueType or null.
     void set(int col, const ColumnType& t, const Value& v);
 
+    // Stores of the database read path, into a column that is still null
+    // and holds no block (a fresh Row): a slot's plain number (integers;
+    // a double's bits; a Julian day; milliseconds of the day; a date-time as
+    // slot::dateTime()), an exact decimal, or UTF-8 text.
+    void setNumber(int col, quint64 s)
+    {
+        data_[col] = s;
+        setBit(nullBits(), col, false);
+    }
+    void setDecimal(int col, const Decimal& d);
+    void setText(int col, const char* utf8, qsizetype size);
+
     // Original value: the value before the first change since retrieve or
     // the last resetUpdate.
     bool hasOriginal(int col) const;
@@ -96,7 +108,11 @@ namespace slot {
 Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t);
 // Encodes v (of t.valueType, not null); *heap tells whether s owns a block.
 quint64 encode(const Value& v, const ColumnType& t, bool* heap);
+quint64 fromUtf8(const char* utf8, qsizetype size, bool* heap);   // a String slot
+quint64 fromDecimal(const Decimal& d, bool* heap);                 // a Decimal slot
 quint64 cloneHeap(quint64 s);
+// The slot of a date-time held as a Julian day and milliseconds of the day.
+inline quint64 dateTime(qint64 julianDay, int msecs) { return quint64(julianDay * 86400000 + msecs); }
 void freeHeap(quint64 s);
 size_t heapSize(quint64 s);
 }  // namespace slot

@@ -9,10 +9,11 @@
 #include "runtime/transaction.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <charconv>
+#include <cstring>
 #include <map>
+#include <span>
 
 namespace rt::dw {
 
@@ -34,6 +35,23 @@ QString columnOf(const QString& dbName)
 long eventResult(const std::optional<Value>& v) { return v && !v->isNull() ? long(v->toLong()) : 0; }
 
 }  // namespace
+
+struct SqlEngine;
+
+// Retrieved rows straight from the driver into the primary buffer's typed
+// slots; the common column types without a Value in between.
+struct RetrieveReader : Transaction::RowReader {
+    explicit RetrieveReader(SqlEngine& e);
+    bool columns(const sql::ResultRow& shape) override;
+    bool row(const sql::ResultRow& r) override;
+    void store(Row& row, int c, const sql::Field& f, Backend backend) const;
+
+    SqlEngine& engine;
+    DataStore& ds;
+    const int ncols;
+    const bool rowEvent;
+    int columnsGiven = -1;   // set when the SELECT gives too few columns
+};
 
 struct SqlEngine {
     SqlEngine(DataStore& d, Transaction* t) : ds(d), tr(t) {}
@@ -191,68 +209,15 @@ struct SqlEngine {
         if (pv == 2)
             return ds.rowCount();
 
-        QSqlQuery* q = tr->prepared(sql);
-        if (!q || !tr->beginIfNeeded(false)) {
+        RetrieveReader reader(*this);
+        if (tr->readRows(sql, values, reader) != 0) {
             dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
             return -1;
         }
-        const Backend backend = tr->backend();
-        for (size_t i = 0; i < values.size(); ++i)
-            q->bindValue(int(i), sql::parameter(values[i], backend));
-        if (!q->exec()) {
-            const QSqlError e = q->lastError();
-            q->finish();
-            tr->reportError(e);
-            dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, Buffer::Primary, 0);
-            return -1;
-        }
-        const int ncols = ds.columnCount();
-        if (q->record().count() < ncols) {
-            q->finish();
+        if (reader.columnsGiven >= 0)
             return ds.fail(QStringLiteral("the SELECT gives %1 columns, the DataWindow object has %2")
-                               .arg(q->record().count()).arg(ncols));
-        }
-        const bool rowEvent = ds.eventTarget()->hasEvent(QStringLiteral("retrieverow"));
-        auto& prim = ds.store_->primary;
-        const auto& cols = ds.def_->columns;
-        long fetched = 0;
-        while (q->next()) {
-            Row row(ncols);
-            for (int c = 0; c < ncols; ++c) {
-                const QVariant v = q->value(c);
-                if (v.isNull())
-                    continue;
-                const ColumnType& t = ds.types_[size_t(c)];
-                switch (t.valueType) {
-                case Type::String:
-                    row.set(c, t, Value(v.toString()));
-                    break;
-                case Type::Long:
-                case Type::ULong:
-                    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                        row.set(c, t, t.valueType == Type::Long ? Value(int(v.toLongLong())) : Value::ulong(quint32(v.toLongLong())));
-                        break;
-                    }
-                    [[fallthrough]];
-                default: {
-                    Value typed;
-                    const Value raw = sql::fromDriver(v, t.valueType, backend);
-                    if (ds.convertForColumn(cols[size_t(c)], raw, &typed))
-                        row.set(c, t, typed);
-                    break;
-                }
-                }
-            }
-            prim.push_back(std::move(row));
-            ++fetched;
-            if (rowEvent) {
-                ds.touch();
-                if (eventResult(raise("retrieverow", {Value(qint64(prim.size()))})) == 1)
-                    break;
-            }
-        }
-        q->finish();
-        tr->reportSuccess(0, fetched);
+                               .arg(reader.columnsGiven)
+                               .arg(ds.columnCount()));
         ds.touch();
         if (!ds.filterText_.isEmpty())
             ds.filter();
@@ -354,17 +319,20 @@ struct SqlEngine {
         return anyKey;
     }
 
-    QByteArray emptyPattern(char type) const
+    // One pattern buffer, refilled for each statement (no allocation per row).
+    mutable QByteArray patternBuffer;
+    QByteArray& emptyPattern(char type) const
     {
-        QByteArray p(1 + 2 * int(ds.def_->columns.size()), '.');
-        p[0] = type;
-        return p;
+        patternBuffer.resize(1 + 2 * qsizetype(ds.def_->columns.size()));
+        patternBuffer.fill('.');
+        patternBuffer[0] = type;
+        return patternBuffer;
     }
 
     bool insertPlan(const Row& r, Plan* p) const
     {
         const auto& cols = ds.def_->columns;
-        QByteArray pattern = emptyPattern('I');
+        QByteArray& pattern = emptyPattern('I');
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || r.isNull(int(i)))
@@ -383,7 +351,7 @@ struct SqlEngine {
 
     bool deletePlan(const Row& r, Plan* p) const
     {
-        QByteArray pattern = emptyPattern('D');
+        QByteArray& pattern = emptyPattern('D');
         if (!where(r, &pattern, &p->args))
             return false;
         p->sql = sqlFor(pattern);
@@ -398,7 +366,8 @@ struct SqlEngine {
     {
         const auto& cols = ds.def_->columns;
         const bool anyModified = r.anyModified();
-        QByteArray pattern = emptyPattern('U');
+        QByteArray& pattern = emptyPattern('U');
+        p->args.reserve(cols.size());
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || (anyModified && !r.isModified(int(i))))
@@ -495,29 +464,24 @@ struct SqlEngine {
             auto& buf = ds.buffer(b);
             for (size_t i = 0; i < buf.size(); ++i) {
                 const Row& r = buf[i];
-                std::vector<Plan> plans;
+                Plan plans[2];   // at most a delete and an insert
+                int planCount = 0;
                 if (r.status == RowStatus::NewModified) {
-                    Plan p;
-                    if (insertPlan(r, &p))
-                        plans.push_back(p);
+                    if (insertPlan(r, &plans[0]))
+                        planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
                     if (!keyInPlace && keyChanged(r)) {
-                        Plan d, n;
-                        if (!deletePlan(r, &d))
+                        if (!deletePlan(r, &plans[0]))
                             return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
-                        plans.push_back(d);
-                        if (insertPlan(r, &n))
-                            plans.push_back(n);
-                    } else {
-                        Plan p;
-                        if (updatePlan(r, &p))   // else nothing updatable changed: nothing to send
-                            plans.push_back(p);
+                        planCount = insertPlan(r, &plans[1]) ? 2 : 1;
+                    } else if (updatePlan(r, &plans[0])) {   // else nothing updatable changed: nothing to send
+                        planCount = 1;
                     }
                 } else {
                     continue;
                 }
                 bool skipped = false;
-                for (const Plan& p : plans) {
+                for (const Plan& p : std::span(plans, size_t(planCount))) {
                     const int rc = send(p, b, long(i) + 1);
                     if (rc < 0)
                         return rc;
@@ -549,6 +513,108 @@ struct SqlEngine {
         return 1;
     }
 };
+
+RetrieveReader::RetrieveReader(SqlEngine& e)
+    : engine(e), ds(e.ds), ncols(ds.columnCount()),
+      rowEvent(ds.eventTarget()->hasEvent(QStringLiteral("retrieverow")))
+{
+}
+
+bool RetrieveReader::columns(const sql::ResultRow& shape)
+{
+    if (shape.columnCount() >= ncols)
+        return true;
+    columnsGiven = shape.columnCount();
+    return false;
+}
+
+bool RetrieveReader::row(const sql::ResultRow& r)
+{
+    Row row(ncols);
+    for (int c = 0; c < ncols; ++c) {
+        const sql::Field f = r.field(c);
+        if (f.kind != sql::Field::Null)
+            store(row, c, f, r.backend());
+    }
+    auto& prim = ds.store_->primary;
+    prim.push_back(std::move(row));
+    if (rowEvent) {
+        ds.touch();
+        if (eventResult(engine.raise("retrieverow", {Value(qint64(prim.size()))})) == 1)
+            return false;
+    }
+    return true;
+}
+
+void RetrieveReader::store(Row& row, int c, const sql::Field& f, Backend backend) const
+{
+    const ColumnType& t = ds.types_[size_t(c)];
+    const bool text = f.kind == sql::Field::Text;
+    switch (t.valueType) {
+    case Type::String:
+        if (text || f.kind == sql::Field::Bytes) {
+            row.setText(c, f.data, f.size);
+            return;
+        }
+        break;
+    case Type::Long:
+    case Type::ULong: {
+        qint64 n = f.integer;
+        if (f.kind != sql::Field::Integer) {
+            const char* end = f.data + f.size;
+            if (!text || std::from_chars(f.data, end, n).ptr != end)
+                break;
+        }
+        // As the column's Value keeps it: 32 bits.
+        row.setNumber(c, t.valueType == Type::Long ? quint64(qint64(qint32(n))) : quint64(qint64(quint32(n))));
+        return;
+    }
+    case Type::Decimal: {
+        std::optional<Decimal> d;
+        if (f.kind == sql::Field::Integer)
+            d = Decimal(static_cast<long long>(f.integer));
+        else if (f.kind == sql::Field::Real)
+            d = sql::decimalOfReal(f.real);
+        else if (text)
+            d = Decimal::parse(f.text());
+        if (!d)
+            break;
+        row.setDecimal(c, t.scale >= 0 && d->scale() != t.scale ? withScale(*d, t.scale) : *d);
+        return;
+    }
+    case Type::Date: {
+        qint64 day = 0;
+        if (text && sql::readDate(f.text().substr(0, 10), &day)) {
+            row.setNumber(c, quint64(day));
+            return;
+        }
+        break;
+    }
+    case Type::DateTime: {
+        qint64 day = 0;
+        int ms = 0;
+        if (text && sql::readDateTime(f.text(), &day, &ms)) {
+            row.setNumber(c, slot::dateTime(day, ms));
+            return;
+        }
+        break;
+    }
+    case Type::Double:
+        if (f.kind == sql::Field::Real || f.kind == sql::Field::Integer) {
+            const double d = f.kind == sql::Field::Real ? f.real : double(f.integer);
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            row.setNumber(c, bits);
+            return;
+        }
+        break;
+    default: break;
+    }
+    // Other types, and values the fixed forms do not read, through a Value.
+    Value typed;
+    if (ds.convertForColumn(ds.def_->columns[size_t(c)], sql::fromField(f, t.valueType, backend), &typed))
+        row.set(c, t, typed);
+}
 
 int DataStore::setTransObject(Transaction* trans)
 {

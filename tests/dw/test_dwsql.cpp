@@ -326,3 +326,89 @@ TEST_F(DwSql, NoTransactionOrNoSqlFails)
     empty.setDataObject(QStringLiteral("d_stock"));
     EXPECT_EQ(empty.update(), 1);
 }
+
+TEST_F(DwSql, EveryColumnTypeReadsBackAsInserted)
+{
+    const bool pg = isPg();
+    exec(QStringLiteral("CREATE TABLE all_types (id INTEGER PRIMARY KEY, txt VARCHAR(40), memo TEXT, "
+                        "amount NUMERIC(15,2), rate NUMERIC(9,4), ratio DOUBLE PRECISION, day DATE, stamp %1, "
+                        "clock %2, photo %3)")
+             .arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"),
+                  pg ? QStringLiteral("TIME(3)") : QStringLiteral("TIME"),
+                  pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")));
+    registerObjectSource(QStringLiteral("d_all_types"), QStringLiteral(
+        "table:\n"
+        "  select: SELECT id, txt, memo, amount, rate, ratio, day, stamp, clock, photo FROM all_types ORDER BY id\n"
+        "columns:\n"
+        "  - { name: id, type: long }\n"
+        "  - { name: txt, type: char(40) }\n"
+        "  - { name: memo, type: char }\n"
+        "  - { name: amount, type: decimal(2) }\n"
+        "  - { name: rate, type: decimal(4) }\n"
+        "  - { name: ratio, type: number }\n"
+        "  - { name: day, type: date }\n"
+        "  - { name: stamp, type: datetime }\n"
+        "  - { name: clock, type: time }\n"
+        "  - { name: photo, type: blob }\n"));
+    auto dec = [](const char* t) { return Value(*Decimal::parse(t)); };
+    const std::vector<Args> rows = {
+        {Value(1), Value::null(Type::String), Value::null(Type::String), Value::null(Type::Decimal),
+         Value::null(Type::Decimal), Value::null(Type::Double), Value::null(Type::Date), Value::null(Type::DateTime),
+         Value::null(Type::Time), Value::null(Type::Blob)},
+        {Value(2), Value(QString(QLatin1String(""))), Value(QStringLiteral("票务部·首都机场 T3")), dec("9999999999999.99"),
+         dec("-0.0000"), Value(-2.5), Value(QDate(1, 1, 1)), Value(QDateTime(QDate(1, 1, 1), QTime(0, 0))),
+         Value(QTime(0, 0)), Value(QByteArray("\x00\x01\xff", 3))},
+        {Value(3), Value(QStringLiteral("O'Brien \\ \"x\" $$")), Value(QString(300, QChar(0x7968))),
+         dec("-9999999999999.99"), dec("12345.6789"), Value(1.5e300), Value(QDate(9999, 12, 31)),
+         Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))), Value(QTime(23, 59, 59, 999)),
+         Value(QByteArray("GBK \xc6\xb1", 6))},
+    };
+    for (const Args& r : rows)
+        exec(QStringLiteral("INSERT INTO all_types VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), r);
+    ASSERT_EQ(tr().commit(), 0);
+
+    // The DataStore's typed cells.
+    DataStore all;
+    all.setDataObject(QStringLiteral("d_all_types"));
+    all.setTransObject(&tr());
+    ASSERT_EQ(all.retrieve(), 3) << all.lastError().toStdString();
+    for (long r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 10; ++c) {
+            const Value want = rows[size_t(r - 1)][size_t(c - 1)];
+            const Value got = all.getItem(r, c);
+            EXPECT_EQ(got.isNull(), want.isNull()) << "row " << r << " column " << c;
+            EXPECT_EQ(Value::compareForSort(got, want), 0) << "row " << r << " column " << c << ": " << got.toString().toStdString()
+                                            << " / " << want.toString().toStdString();
+        }
+    EXPECT_EQ(all.getItemDecimal(2, QStringLiteral("rate")).scale(), 4);
+
+    // The same rows as Values (cursor, selectInto), typed by the columns.
+    Cursor cursor = tr().declareCursor(QStringLiteral("SELECT * FROM all_types ORDER BY id"));
+    ASSERT_EQ(cursor.open(), 0);
+    std::vector<Value> got;
+    for (const Args& want : rows) {
+        ASSERT_EQ(cursor.fetch(got), 0) << tr().sqlErrText().toStdString();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t c = 0; c < want.size(); ++c) {
+            EXPECT_EQ(got[c].type(), c == 0 ? Type::Long : want[c].type()) << "column " << c;
+            EXPECT_EQ(Value::compareForSort(got[c], want[c]), 0) << "column " << c << ": " << got[c].toString().toStdString();
+        }
+    }
+    EXPECT_EQ(cursor.fetch(got), 100);
+    cursor.close();
+}
+
+TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
+{
+    exec(QStringLiteral("CREATE TABLE victim (id INTEGER)"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.Select='SELECT tkt_id, air_code3, tkt_no, tkt_status, "
+                                       "face_fare, dt_input FROM stock_ticket; DROP TABLE victim'")),
+              QString());
+    EXPECT_EQ(ds.retrieve({Value("999")}), -1);
+    ASSERT_EQ(dbErrorTexts.size(), 1);
+    EXPECT_TRUE(dbErrorTexts[0].contains(QLatin1String("more than one statement"))) << dbErrorTexts[0].toStdString();
+    tr().rollback();
+    std::vector<Value> row;
+    EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row), 0) << "the table is still there";
+}
