@@ -108,7 +108,10 @@ bool readWholeFile(const QString& path, QByteArray& out);
 // less the umask. With `exactMode` the file always ends with exactly
 // `newFileMode`, and no other mode is visible on the way. Refuses a
 // read-only file and a file held open with LockWrite or LockReadWrite.
-// Returns 1 or -1.
+// Returns 1 or -1. The temporary file is named ".<name>.tmp<pid>-<random>";
+// a successful write removes such files of the same target that a killed
+// writer left behind (ours, untouched for a minute, their writer process
+// gone).
 int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
                     bool exactMode = false);
 
