@@ -481,9 +481,14 @@ TEST(ExpressionSafety, SelfReferenceGivesNull)
         int columnCount() const override { return 9; }
         Type columnType(int c) const override { return c == 9 ? Type::Any : TableContext::columnType(c); }
     } ctx;
-    ctx.self = Expression::compile("loop + 1", ctx);
-    ASSERT_TRUE(ctx.self);
-    EXPECT_TRUE(ctx.self->evaluate(ctx, 1).isNull());
+    // Also a tall one: nested evaluations share one budget of tree levels.
+    const QString tall = QString("abs(").repeated(90) + "loop + 1" + QString(")").repeated(90);
+    for (const QString& text : {QStringLiteral("loop + 1"), tall}) {
+        ctx.self = Expression::compile(text, ctx);
+        ASSERT_TRUE(ctx.self);
+        EXPECT_TRUE(ctx.self->evaluate(ctx, 1).isNull());
+        EXPECT_FALSE(ctx.self->test(ctx, 1));
+    }
 }
 
 TEST(SortSpec, ParsesKeysAndOrdersRows)
