@@ -552,6 +552,7 @@ int fileCopy(const QString& source, const QString& destination, bool replace)
         return -2;
     }
     syncFolderOf(dst);
+    removeStaleTemps(dst);
     return 1;
 }
 
@@ -598,6 +599,7 @@ int fileMove(const QString& source, const QString& destination, bool replace)
         return -2;
     }
     syncFolderOf(dst);
+    removeStaleTemps(dst);
     if (::unlink(src.constData()) != 0 && !replace) {
         // The source stays: take the copy back out so nothing has changed.
         ::unlink(dst.constData());

@@ -78,7 +78,7 @@ bool fileDelete(const QString& path);
 
 // Copies a file (content and permission bits). The copy is written beside the
 // destination and renamed into place, so the destination is never half
-// written. Without `replace` an existing destination is left alone; with it a
+// written; stale temporaries are removed as by writeFileAtomic. Without `replace` an existing destination is left alone; with it a
 // read-only destination is still refused.
 // Returns 1, -1 when the source cannot be read, -2 when the destination
 // cannot be written (exists, read-only, missing folder, ...).

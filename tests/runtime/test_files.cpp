@@ -333,9 +333,14 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
     const QString file = path("settings.ini");
     put(file, "old");
     const QByteArray self = QByteArray::number(::getpid());
+    const auto putOld = [](const QString& name) {   // last written two minutes ago
+        put(name, "partial");
+        const struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(name).constData(), times), 0);
+    };
     struct Case {
         const char* name;
-        bool old;      // last written two minutes ago
+        bool old;
         bool removed;
     };
     const Case cases[] = {
@@ -349,11 +354,10 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
-        put(path(name), "partial");
-        if (c.old) {
-            const struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-            ASSERT_EQ(::utimes(QFile::encodeName(path(name)).constData(), times), 0);
-        }
+        if (c.old)
+            putOld(path(name));
+        else
+            put(path(name), "partial");
     }
     ASSERT_EQ(rt::writeFileAtomic(file, "new"), 1);
     EXPECT_EQ(get(file), "new");
@@ -361,6 +365,11 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
         const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
         EXPECT_EQ(rt::fileExists(path(name)), !c.removed) << c.name;
     }
+    // A copy put in place the same way cleans up behind its target too.
+    const QString left = path(".copy.ini.tmp99999999-k3x");
+    putOld(left);
+    ASSERT_EQ(rt::fileCopy(file, path("copy.ini")), 1);
+    EXPECT_FALSE(rt::fileExists(left));
 }
 
 TEST_F(FilesTest, LengthAndExistence)
