@@ -4,6 +4,7 @@
 //   update of 10,000 modified rows vs a raw prepared loop (target 1.5x)
 //   memory of 100,000 retrieved rows vs the raw values' size (target 3x)
 // The ratios are printed at the end.
+#include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/sql.h"
@@ -41,7 +42,7 @@ struct Fixture {
             "CREATE TABLE bench_row (id INTEGER PRIMARY KEY, n1 INTEGER, n2 INTEGER, s1 VARCHAR(10), "
             "s2 VARCHAR(20), s3 VARCHAR(10), amount NUMERIC(12,2), rate NUMERIC(6,3), d1 DATETIME, d2 DATETIME)"));
         const QString ins = QStringLiteral("INSERT INTO bench_row VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
+        const QDateTime base = rt::datetime(QDate(2024, 1, 1), QTime(8, 0));
         for (int i = 1; i <= Rows; ++i) {
             tr->execute(ins, {Value(i), Value(i % 1000), Value(i % 37), Value(QStringLiteral("A%1").arg(i % 5000, 5, 10, QLatin1Char('0'))),
                               Value(QStringLiteral("票务部%1").arg(i % 300)), Value(QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'))),

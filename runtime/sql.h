@@ -12,9 +12,10 @@
 //
 // Values going in: integers bind as 64-bit integers, Decimal as its exact
 // text (never through a binary float), dates as "yyyy-MM-dd", times as
-// "HH:mm:ss.zzz" and datetimes as "yyyy-MM-dd HH:mm:ss.zzz" local time on
-// both backends, blobs as bytes, nulls as typed NULLs. An Object cannot be
-// bound (the statement fails).
+// "HH:mm:ss.zzz" and datetimes as the text "yyyy-MM-dd HH:mm:ss.zzz" of
+// their wall-clock fields on both backends (never as a QDateTime, which a
+// driver may convert through a time zone), blobs as bytes, nulls as typed
+// NULLs. An Object cannot be bound (the statement fails).
 //
 // Values coming out are typed by the column's declared type:
 //   integer types -> Long (Decimal when outside 32 bits, as rt::Value does)
@@ -23,7 +24,8 @@
 //       every REAL it gives back reads as the Decimal of its 15 significant
 //       digits, which is exact for values of up to 15 significant digits
 //   char / varchar / text -> String; blob / bytea -> Blob
-//   date -> Date, time -> Time, datetime / timestamp -> DateTime
+//   date -> Date, time -> Time, datetime / timestamp -> DateTime (the
+//       stored wall-clock fields, UTC-spec; see runtime/datetime.h)
 //   boolean -> Boolean; real / double precision -> Double
 // An expression column without a declared type is typed by its value
 // (SQLite) or by the driver's type (PostgreSQL), with the same rules.

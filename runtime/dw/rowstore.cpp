@@ -1,5 +1,7 @@
 #include "runtime/dw/rowstore.h"
 
+#include "runtime/datetime.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -167,7 +169,7 @@ Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t)
             ms += MsPerDay;
             --day;
         }
-        return Value(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
+        return Value(rt::datetime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
     }
     case Type::Blob: return Value(reinterpret_cast<const BlobBlock*>(header(s))->b);
     case Type::Any:

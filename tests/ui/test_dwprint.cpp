@@ -16,7 +16,6 @@
 #include <QChart>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -36,7 +35,7 @@ namespace {
 void registerFixtures()
 {
     static const bool done = [] {
-        rt::dw::registerObjectFolder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures"));
+        rt::dw::registerObjectFolder(QStringLiteral(TICKETRY_UI_FIXTURES));
         return true;
     }();
     (void)done;
