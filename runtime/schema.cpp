@@ -3,7 +3,6 @@
 #include "runtime/datetime.h"
 #include "runtime/transaction.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
