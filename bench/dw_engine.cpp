@@ -11,6 +11,7 @@
 //     API (target 1.5x)
 //   memory of 100,000 retrieved rows vs the raw values' size (target 3x)
 // The ratios and absolute times are printed at the end.
+#include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/sql.h"
@@ -85,7 +86,7 @@ struct Fixture {
                 qFatal("insert: %s", qPrintable(tr->sqlErrText()));
         } else {
             const QString ins = QStringLiteral("INSERT INTO bench_row VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-            const QDateTime base(QDate(2024, 1, 1), QTime(8, 0));
+            const QDateTime base = rt::datetime(QDate(2024, 1, 1), QTime(8, 0));
             for (int i = 1; i <= Rows; ++i) {
                 tr->execute(ins, {Value(i), Value(i % 1000), Value(i % 37),
                                   Value(QStringLiteral("A%1").arg(i % 5000, 5, 10, QLatin1Char('0'))),

@@ -1,6 +1,7 @@
 #include "framework/qarn_n_cst_diskfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "runtime/datetime.h"
 #include "runtime/strings.h"
 
 #include <QFile>
@@ -524,11 +525,13 @@ QDateTime qarn_n_cst_diskfile::of_file_getdatetime(const QString& as_filename, q
     if (!read || ai_mode < 0 || ai_mode > 2)
         return QDateTime();
 
+    // The file time is an instant: it becomes local wall-clock fields here,
+    // once, and a wall-clock value from then on.
     gstr_filetime local;
     gstr_systemtime parts;
     kernel32()->filetimetolocalfiletime(times[ai_mode], local);
     kernel32()->filetimetosystemtime(local, parts);
-    return QDateTime(QDate(parts.wyear, parts.wmonth, parts.wday), QTime(parts.whour, parts.wminute, parts.wsecond));
+    return rt::datetime(QDate(parts.wyear, parts.wmonth, parts.wday), QTime(parts.whour, parts.wminute, parts.wsecond));
 }
 
 QByteArray qarn_n_cst_diskfile::of_file_readblobfromfile(const QString& as_filename)

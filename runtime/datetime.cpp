@@ -46,7 +46,12 @@ QDate parseDate(QStringView text)
 
 QDate today() { return QDate::currentDate(); }
 QTime now() { return QTime::currentTime(); }
-QDateTime nowDateTime() { return QDateTime::currentDateTime(); }
+QDateTime nowDateTime()
+{
+    // One reading of the clock in local time: its fields are the wall clock.
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
 
 QDate date(int year, int month, int day)
 {
@@ -66,7 +71,16 @@ QDateTime datetime(const QDate& d, const QTime& t)
 {
     if (!d.isValid())
         return QDateTime();
-    return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    return QDateTime(d, t.isValid() ? t : QTime(0, 0), Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& dt)
+{
+    if (dt.timeSpec() == Qt::UTC)
+        return dt;
+    // date() and time() are the fields as given, even where the local zone
+    // has no such time (Qt then calls the whole value invalid).
+    return datetime(dt.date(), dt.time());
 }
 
 QDate date(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
@@ -86,12 +100,12 @@ QDateTime datetime(const QString& text)
         return QDateTime();
     const QStringView rest = s.mid(cut).trimmed();
     if (rest.isEmpty())
-        return QDateTime(d, QTime(0, 0));
+        return datetime(d);
     const QStringView timeText = rest.startsWith(QLatin1Char('T')) ? rest.mid(1) : rest;
     const QTime t = parseTime(timeText);
     if (!t.isValid())
         return QDateTime();
-    return QDateTime(d, t);
+    return datetime(d, t);
 }
 
 bool isDate(const QString& text) { return date(text).isValid(); }
@@ -244,7 +258,7 @@ Value datetime(const Value& d, const Value& t)
     const QTime tt = asTime(t);
     if (!dd.isValid() || !tt.isValid())
         return Value::null(Type::DateTime);
-    return Value(QDateTime(dd, tt));
+    return Value(datetime(dd, tt));
 }
 
 }  // namespace rt

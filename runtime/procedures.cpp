@@ -180,7 +180,9 @@ bool getSysDateTime(ProcedureCall& call)
 {
     Transaction& tr = call.transaction();
     const bool pg = tr.backend() == Backend::PostgreSQL;
-    const QString sql = pg ? QStringLiteral("SELECT CAST(clock_timestamp() AS TIMESTAMP(3))")
+    // Both read the wall clock as text, so no driver converts it: the
+    // server's clock in the session's zone, the local clock's fields.
+    const QString sql = pg ? QStringLiteral("SELECT to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS.MS')")
                            : QStringLiteral("SELECT strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
     std::vector<Value> row;
     if (tr.selectInto(sql, {}, row) != 0 || row.empty())

@@ -21,9 +21,10 @@
 // "@" on a parameter name is optional.
 //
 // The runtime registers "get_sysdatetime" (@sysdatetime OUTPUT): the database
-// server's current date and time (PostgreSQL: the server clock in its time
-// zone, read with clock_timestamp() rather than the transaction's start time;
-// SQLite: the local clock through SQL).
+// server's current date and time as a wall-clock value (runtime/datetime.h)
+// (PostgreSQL: the server clock's fields in the session's time zone, read
+// with clock_timestamp() rather than the transaction's start time and passed
+// as text, like LOCALTIMESTAMP; SQLite: the local clock's fields through SQL).
 #pragma once
 
 #include "runtime/value.h"

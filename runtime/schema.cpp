@@ -1,8 +1,8 @@
 #include "runtime/schema.h"
 
+#include "runtime/datetime.h"
 #include "runtime/transaction.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -532,7 +532,7 @@ long Schema::upgrade(Transaction& tr) const
         // Claim the version first: the write lock (SQLite) or the key lock
         // (PostgreSQL) makes a second program wait here, then skip it.
         if (tr.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
-                       {Value(m.version), Value(m.name), Value(QDateTime::currentDateTime())})
+                       {Value(m.version), Value(m.name), Value(nowDateTime())})
             != 0) {
             if (tr.sqlDbCode() == DbCode::DuplicateKey) {
                 tr.rollback();

@@ -1,5 +1,7 @@
 #include "runtime/sql.h"
 
+#include "runtime/datetime.h"
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <algorithm>
@@ -25,6 +27,8 @@ QString timeText(const QTime& t)
     return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
+// The wall-clock fields as text (never through a QDateTime that a driver
+// might convert).
 QString dateTimeText(const QDateTime& dt) { return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time()); }
 
 // Digits of a decimal's coefficient once trailing zeros are gone.
@@ -73,18 +77,17 @@ QTime parseTime(QString s)
     return t;
 }
 
+// A date-time as the backends write it, read as wall-clock fields.
 QDateTime parseDateTime(QString s)
 {
     s = s.trimmed();
-    if (s.size() == 10) {
-        const QDate d = parseDate(s);
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    }
+    if (s.size() == 10)
+        return datetime(parseDate(s));
     if (s.size() > 10 && (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T'))) {
         const QDate d = parseDate(s);
         const QTime t = parseTime(s.mid(11));
         if (d.isValid() && t.isValid())
-            return QDateTime(d, t);
+            return datetime(d, t);
     }
     return {};
 }
@@ -270,10 +273,12 @@ Value fromDriver(const QVariant& v, Type type, Backend backend)
         return t.isValid() ? Value(t) : textOrNull(v);
     }
     case Type::DateTime: {
+        // A driver's QDateTime (PostgreSQL's is in local time) is taken by
+        // its fields (rt::Value does so).
         if (v.typeId() == QMetaType::QDateTime)
             return Value(v.toDateTime());
         if (v.typeId() == QMetaType::QDate)
-            return Value(QDateTime(v.toDate(), QTime(0, 0)));
+            return Value(datetime(v.toDate()));
         const QDateTime dt = parseDateTime(v.toString());
         return dt.isValid() ? Value(dt) : textOrNull(v);
     }

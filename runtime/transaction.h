@@ -160,7 +160,8 @@ public:
     Procedure declareProcedure(const QString& name, std::vector<ProcParam> params = {});
 
     // The database server's current date and time through the procedure
-    // "get_sysdatetime"; an invalid QDateTime (and SQLCode -1) on failure.
+    // "get_sysdatetime", a wall-clock value (UTC-spec, runtime/datetime.h);
+    // an invalid QDateTime (and SQLCode -1) on failure.
     QDateTime serverDateTime();
 
     // For code that reads rows into its own storage (the DataWindow engine):

@@ -116,7 +116,12 @@ Value::Value(const QString& v) : type_(Type::String), null_(false), data_(v) {}
 Value::Value(const char* utf8) : type_(Type::String), null_(utf8 == nullptr), data_(QString::fromUtf8(utf8)) {}
 Value::Value(const QDate& v) : type_(Type::Date), null_(!v.isValid()), data_(v) {}
 Value::Value(const QTime& v) : type_(Type::Time), null_(!v.isValid()), data_(v) {}
-Value::Value(const QDateTime& v) : type_(Type::DateTime), null_(!v.isValid()), data_(v) {}
+Value::Value(const QDateTime& v) : type_(Type::DateTime)
+{
+    const QDateTime wall = wallClock(v);
+    null_ = !wall.isValid();
+    data_ = wall;
+}
 Value::Value(const QByteArray& v) : type_(Type::Blob), null_(false), data_(v) {}
 Value::Value(Object* v) : type_(Type::Object), null_(v == nullptr), data_(QPointer<Object>(v)) {}
 
@@ -357,7 +362,7 @@ QDateTime Value::toDateTime() const
         return QDateTime();
     switch (type_) {
     case Type::DateTime: return std::get<QDateTime>(data_);
-    case Type::Date: return QDateTime(std::get<QDate>(data_), QTime(0, 0));
+    case Type::Date: return datetime(std::get<QDate>(data_));
     case Type::String: return datetime(std::get<QString>(data_));
     default: return QDateTime();
     }

@@ -1091,6 +1091,8 @@ bool qarn_n_cst_kernel32::localfiletimetofiletime(gstr_filetime& lplocalfiletime
         setLastError(kErrorInvalidParameter);
         return false;
     }
+    // File times are instants: this is the boundary where a local wall time
+    // meets the system zone, on purpose.
     QDateTime wall = dateTimeFromTicks(ticks);   // the local wall time, read as if UTC
     QDateTime local(wall.date(), wall.time(), QTimeZone::systemTimeZone());
     qint64 offset = qint64(local.offsetFromUtc()) * 10000000;
@@ -1112,6 +1114,8 @@ quint32 qarn_n_cst_kernel32::setlocaltime(gstr_systemtime& lpsystemtime)
         setLastError(kErrorInvalidParameter);
         return 0;
     }
+    // The system clock counts instants: the wall-clock fields meet the
+    // system zone here, at that boundary only.
     QDateTime local(date, QTime(s.whour, s.wminute, s.wsecond, s.wmilliseconds), QTimeZone::systemTimeZone());
     qint64 ms = local.toMSecsSinceEpoch();
     struct timespec ts {};

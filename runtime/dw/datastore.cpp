@@ -505,7 +505,7 @@ Value DataStore::initialValue(const Column& c) const
     if (c.type.valueType == Type::Date && (l == QLatin1String("today") || l == QLatin1String("now")))
         return Value(rt::today());
     if (c.type.valueType == Type::DateTime && (l == QLatin1String("today") || l == QLatin1String("now")))
-        return Value(l == QLatin1String("today") ? QDateTime(rt::today(), QTime(0, 0)) : rt::nowDateTime());
+        return Value(l == QLatin1String("today") ? rt::datetime(rt::today()) : rt::nowDateTime());
     if (c.type.valueType == Type::Time && l == QLatin1String("now"))
         return Value(rt::now());
     if (c.type.valueType == Type::String)

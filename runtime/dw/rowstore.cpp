@@ -1,6 +1,9 @@
 #include "runtime/dw/rowstore.h"
 
+#include "runtime/datetime.h"
+
 #include <QStringDecoder>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -197,7 +200,7 @@ Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t)
             ms += MsPerDay;
             --day;
         }
-        return Value(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
+        return Value(rt::datetime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
     }
     case Type::Blob: return Value(reinterpret_cast<const BlobBlock*>(header(s))->b);
     case Type::Any:

@@ -1,7 +1,8 @@
 // Compact storage of DataWindow rows.
 //
 // A Row keeps one 8-byte slot per column, typed by the column: integers,
-// doubles, dates (Julian day), times and datetimes (milliseconds) inline;
+// doubles, dates (Julian day), times and datetimes (milliseconds of their
+// wall-clock fields from the Julian day's start, no zone) inline;
 // decimals inline when their coefficient fits 58 bits; text as one small
 // UTF-16 block. Bit sets mark nulls, modified columns and slots that own a
 // heap block. The original (as retrieved) value of a column is kept only

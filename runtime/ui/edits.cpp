@@ -739,7 +739,7 @@ Value EditMask::data() const
         return d.isValid() ? Value(d) : Value::null(t);
     if (t == Type::Time)
         return tm.isValid() ? Value(tm) : Value::null(t);
-    return d.isValid() && tm.isValid() ? Value(QDateTime(d, tm)) : Value::null(t);
+    return d.isValid() && tm.isValid() ? Value(rt::datetime(d, tm)) : Value::null(t);
 }
 
 int EditMask::setData(const Value& value)

@@ -1,6 +1,8 @@
 // Stored procedures run in the caller's transaction; server time.
 #include "support/dbfixture.h"
 
+#include "runtime/datetime.h"
+
 #include <QDateTime>
 
 using rt::ProcParam;
@@ -109,7 +111,7 @@ TEST_F(ProcedureTest, FailuresSetTheErrorFields)
 
 TEST_F(ProcedureTest, ServerDateTimeIsTheServersClock)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QDateTime before = rt::nowDateTime().addSecs(-2);
     rt::Procedure p = tr().declareProcedure(QStringLiteral("get_sysdatetime"),
                                             {ProcParam::out(QStringLiteral("@sysdatetime"), Type::DateTime)});
     std::vector<Value> out;
@@ -119,7 +121,7 @@ TEST_F(ProcedureTest, ServerDateTimeIsTheServersClock)
     ASSERT_EQ(out[0].type(), Type::DateTime);
     const QDateTime viaProcedure = out[0].toDateTime();
     const QDateTime direct = tr().serverDateTime();
-    const QDateTime after = QDateTime::currentDateTime().addSecs(2);
+    const QDateTime after = rt::nowDateTime().addSecs(2);
     EXPECT_EQ(tr().sqlCode(), 0);
     // The test server runs on this machine, in its time zone.
     EXPECT_TRUE(viaProcedure >= before && viaProcedure <= after) << viaProcedure.toString().toStdString();

@@ -1,6 +1,7 @@
 // Schema definitions and versioned migrations on each backend.
 #include "support/dbfixture.h"
 
+#include "runtime/datetime.h"
 #include "runtime/schema.h"
 
 #include <QDateTime>
@@ -106,7 +107,7 @@ TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
     EXPECT_EQ(r[0].toDecimal(), rt::Decimal(0));
     EXPECT_EQ(r[1].toString(), QStringLiteral("N"));
     EXPECT_EQ(r[2].type(), rt::Type::DateTime);
-    EXPECT_LT(std::abs(r[2].toDateTime().secsTo(QDateTime::currentDateTime())), 5) << "default now is local time";
+    EXPECT_LT(std::abs(rt::secondsAfter(r[2].toDateTime(), rt::nowDateTime())), 5) << "default now is local time";
     EXPECT_EQ(r[3].toDate(), QDate::currentDate());
 
     ASSERT_EQ(v1.upgrade(tr()), 0) << "a re-run applies nothing";

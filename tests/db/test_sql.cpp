@@ -2,6 +2,7 @@
 // database, exact decimals in SQL, concurrent writers.
 #include "support/dbfixture.h"
 
+#include "runtime/datetime.h"
 #include "runtime/schema.h"
 
 #include <thread>
@@ -121,7 +122,7 @@ TEST_F(SqlTest, CursorFetchesEveryRowThenNotFound)
 TEST_F(SqlTest, ValuesComeBackTyped)
 {
     const QDate day(2024, 2, 29);
-    const QDateTime stamp(QDate(2024, 3, 1), QTime(23, 59, 59, 250));
+    const QDateTime stamp = rt::datetime(QDate(2024, 3, 1), QTime(23, 59, 59, 250));
     const QByteArray photo("\x00\x01\xff binary", 10);
     exec(QStringLiteral("INSERT INTO item (id, code, amount, rate, sold_on, sold_at, note, photo) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

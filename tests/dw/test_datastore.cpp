@@ -1,5 +1,6 @@
 // Datastore core: buffers, row and column status, editing, moving and
 // sharing rows, selection, current row, drop-down children.
+#include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(DwItems, TypedAccessAndConversion)
     EXPECT_EQ(ds->setItem(1, QStringLiteral("face_fare"), Value(0.1)), 1);
     EXPECT_EQ(ds->getItemDecimal(1, QStringLiteral("face_fare")).toString(), QStringLiteral("0.10"));
     EXPECT_EQ(ds->setItem(1, QStringLiteral("dt_input"), Value("2024-03-01 08:30:00")), 1);
-    EXPECT_EQ(ds->getItemDateTime(1, QStringLiteral("dt_input")), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+    EXPECT_EQ(ds->getItemDateTime(1, QStringLiteral("dt_input")), rt::datetime(QDate(2024, 3, 1), QTime(8, 30)));
     EXPECT_EQ(ds->getItemDate(1, QStringLiteral("dt_input")), QDate(2024, 3, 1));
     EXPECT_EQ(ds->setItem(1, QStringLiteral("tkt_no"), Value::null(Type::String)), 1);
     EXPECT_TRUE(ds->getItemString(1, QStringLiteral("tkt_no")).isNull());

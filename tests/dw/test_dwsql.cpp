@@ -1,9 +1,13 @@
 // Retrieve and update through the runtime Transaction, on the backend the
 // test run names (SQLite or PostgreSQL).
+#include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
+#include "runtime/format.h"
 #include "support/dbfixture.h"
+#include "support/wallclock.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -91,7 +95,7 @@ TEST_F(DwSql, RetrieveTypesRowsAndEvents)
     EXPECT_EQ(retrieveEnd, 4);
     EXPECT_EQ(ds.getRow(), 1);
     EXPECT_EQ(ds.getItemDecimal(2, QStringLiteral("face_fare")).toString(), QStringLiteral("200.20"));
-    EXPECT_EQ(ds.getItemDateTime(1, QStringLiteral("dt_input")), QDateTime(QDate(2024, 1, 2), QTime(9, 30)));
+    EXPECT_EQ(ds.getItemDateTime(1, QStringLiteral("dt_input")), rt::datetime(QDate(2024, 1, 2), QTime(9, 30)));
     EXPECT_EQ(ds.getItemString(3, QStringLiteral("tkt_no")), QStringLiteral("00000003"));
     EXPECT_EQ(ds.getItemStatus(1, 0), RowStatus::NotModified);
     EXPECT_EQ(ds.modifiedCount(), 0);
@@ -411,4 +415,150 @@ TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
     tr().rollback();
     std::vector<Value> row;
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row), 0) << "the table is still there";
+// Wall-clock date-times (see support/wallclock.h) come back from the database
+// as they were stored, keep their fields through setItem and update, format,
+// sort, filter and count as wall-clock values: no step reads the machine's
+// time zone. Rows of stock code '555', one per case, newest first.
+namespace {
+
+class DwSqlWallClock : public DwSql {
+protected:
+    void SetUp() override
+    {
+        DwSql::SetUp();
+        if (!tr_)
+            return;
+        const auto& cases = testsupport::wallClockCases();
+        for (size_t i = 0; i < cases.size(); ++i)
+            exec(QStringLiteral("INSERT INTO stock_ticket (tkt_id, air_code3, tkt_no, dt_input) VALUES (?, '555', ?, ?)"),
+                 {Value(int(100 + i)), Value(QString::number(i)), Value(cases[cases.size() - 1 - i].text)});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    // The stored column as the database's own text, read back as fields.
+    QStringList storedTexts()
+    {
+        QStringList out;
+        for (const QString& s : column("SELECT CAST(dt_input AS VARCHAR(40)) FROM stock_ticket "
+                                       "WHERE air_code3 = '555' ORDER BY tkt_id"))
+            out << Value(rt::datetime(s)).toString();
+        return out;
+    }
+
+    static QStringList textsNewestFirst()
+    {
+        QStringList out;
+        for (const auto& c : testsupport::wallClockCases())
+            out.prepend(c.text);
+        return out;
+    }
+
+    QStringList retrievedTexts() const
+    {
+        QStringList out;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            out << ds.getItem(r, QStringLiteral("dt_input")).toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(DwSqlWallClock, RetrieveSetItemUpdateAndFormatKeepTheFields)
+{
+    const auto& cases = testsupport::wallClockCases();
+    const long n = long(cases.size());
+    ASSERT_EQ(ds.retrieve({Value("555")}), n);
+    for (long r = 1; r <= n; ++r) {
+        const auto& c = cases[size_t(n - r)];
+        SCOPED_TRACE(c.what);
+        const QDateTime dt = ds.getItemDateTime(r, QStringLiteral("dt_input"));
+        EXPECT_EQ(dt.date(), c.date);
+        EXPECT_EQ(dt.time(), c.time);
+        EXPECT_EQ(dt.timeSpec(), Qt::UTC);
+        EXPECT_TRUE(ds.getItem(r, QStringLiteral("dt_input")).same(Value(rt::datetime(c.date, c.time))));
+        EXPECT_EQ(formatValue(ds.getItem(r, QStringLiteral("dt_input")), QStringLiteral("yyyy-mm-dd hh:mm:ss.fff")),
+                  c.date.toString(QStringLiteral("yyyy-MM-dd ")) + c.time.toString(QStringLiteral("HH:mm:ss.zzz")));
+        EXPECT_EQ(formatValue(ds.getItem(r, QStringLiteral("dt_input")), QStringLiteral("yyyy/mm/dd hh:mm")),
+                  c.date.toString(QStringLiteral("yyyy/MM/dd ")) + c.time.toString(QStringLiteral("HH:mm")));
+        EXPECT_EQ(ds.getItemStatus(r, 0), RowStatus::NotModified);
+    }
+    EXPECT_EQ(retrievedTexts(), textsNewestFirst());
+
+    // Every row takes the value of the row below it (the last the first's):
+    // the update finds each row by its original value and writes the new one.
+    for (long r = 1; r <= n; ++r) {
+        const auto& c = cases[size_t((2 * n - r - 1) % n)];
+        ASSERT_EQ(ds.setItem(r, QStringLiteral("dt_input"), Value(rt::datetime(c.date, c.time))), 1);
+        EXPECT_EQ(ds.getItem(r, QStringLiteral("dt_input")).toString(), c.text);
+    }
+    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString() << dbErrorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    QStringList rotated = textsNewestFirst();
+    rotated.append(rotated.takeFirst());
+    EXPECT_EQ(storedTexts(), rotated);
+    ASSERT_EQ(ds.retrieve({Value("555")}), n);
+    EXPECT_EQ(retrievedTexts(), rotated);
+
+    // A value given as text takes the same way.
+    ASSERT_EQ(ds.setItem(1, QStringLiteral("dt_input"), Value("2024-03-10 02:45")), 1);
+    ASSERT_EQ(ds.update(), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(storedTexts().value(0), QStringLiteral("2024-03-10 02:45:00"));
+}
+
+TEST_F(DwSqlWallClock, SortFilterCompareAndArithmeticAreWallClock)
+{
+    const auto& cases = testsupport::wallClockCases();
+    const long n = long(cases.size());
+    ASSERT_EQ(ds.retrieve({Value("555")}), n);
+    ASSERT_EQ(ds.setSort(QStringLiteral("dt_input A")), 1);
+    ASSERT_EQ(ds.sort(), 1);
+    QStringList ascending = textsNewestFirst();
+    std::reverse(ascending.begin(), ascending.end());
+    EXPECT_EQ(retrievedTexts(), ascending);
+
+    // Each value is later than the one before it, and equal to itself read again.
+    for (long r = 2; r <= n; ++r) {
+        const Value a = ds.getItem(r - 1, QStringLiteral("dt_input")), b = ds.getItem(r, QStringLiteral("dt_input"));
+        EXPECT_TRUE(a.lt(b).toBool()) << a.toString().toStdString();
+        EXPECT_TRUE(b.gt(a).toBool());
+        EXPECT_TRUE(b.eq(Value(rt::datetime(b.toString()))).toBool());
+    }
+
+    // The New York gap and the milliseconds in it, found by a filter and by find.
+    ASSERT_EQ(ds.setFilter(QStringLiteral("dt_input > datetime('2024-03-10 02:00:00') and "
+                                          "dt_input < datetime('2024-03-10 03:00:00')")), 1);
+    ASSERT_EQ(ds.filter(), 1);
+    EXPECT_EQ(retrievedTexts(), (QStringList{"2024-03-10 02:07:08.250", "2024-03-10 02:30:00"}));
+    ASSERT_EQ(ds.setFilter(QString()), 1);
+    ASSERT_EQ(ds.filter(), 1);
+    ASSERT_EQ(ds.sort(), 1);
+    EXPECT_EQ(ds.find(QStringLiteral("dt_input = datetime('2024-11-03 01:30:00')"), 1, n), 7);
+
+    // Arithmetic across the gaps and folds counts wall-clock seconds and days.
+    struct Span {
+        const char* from;
+        const char* expression;
+        long row;
+        qint64 expected;
+    };
+    const Span spans[] = {
+        {"midnight to the New York gap", "secondsafter(datetime('2024-03-10 00:00:00'), dt_input)", 4, 9000},
+        {"one second before the gap to its millisecond value", "secondsafter(datetime('2024-03-10 01:59:59'), dt_input)", 3, 429},
+        {"Lord Howe fold to its gap", "secondsafter(datetime('2024-04-07 00:00:00'), dt_input)", 5, 6300},
+        {"around the New York fold", "secondsafter(datetime('2024-11-03 00:30:00'), dt_input)", 7, 3600},
+        {"days from the day before the gap", "daysafter(date('2024-03-09'), date(dt_input))", 4, 1},
+        {"days across the year", "daysafter(date(dt_input), date('2025-03-10'))", 2, 365},
+    };
+    for (const Span& s : spans) {
+        SCOPED_TRACE(s.from);
+        const Value v = ds.evaluate(QString::fromLatin1(s.expression), s.row);
+        EXPECT_FALSE(v.isNull());
+        EXPECT_EQ(v.toLong(), s.expected);
+    }
+    const Value gap = ds.getItem(4, QStringLiteral("dt_input"));
+    EXPECT_EQ(rt::secondsAfter(Value(rt::datetime("2024-03-10 01:59:59")), gap).toLong(), 1801);
+    EXPECT_EQ(rt::secondsAfter(gap, Value(rt::datetime("2024-03-10 03:00:00"))).toLong(), 1800);
+    EXPECT_EQ(rt::daysAfter(gap, Value(QDate(2024, 3, 11))).toLong(), 1);
 }

@@ -3,6 +3,7 @@
 // files as blobs, folders and drives, and the borrowing of the manager's
 // kernel32 wrapper and string functions.
 #include "framework-ext/n_cst_appmanager.h"
+#include "runtime/datetime.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
 
@@ -187,7 +188,7 @@ TEST_F(DiskFile, FileTimes)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     }
-    EXPECT_EQ(df_->of_file_getdatetime(file, 2), QDateTime(QDate(2004, 3, 7), QTime(12, 30, 15)));
+    EXPECT_EQ(df_->of_file_getdatetime(file, 2), rt::datetime(QDate(2004, 3, 7), QTime(12, 30, 15)));
     EXPECT_TRUE(df_->of_file_getdatetime(file, 1).isValid());
     EXPECT_FALSE(df_->of_file_getdatetime(file, 3).isValid());
     EXPECT_FALSE(df_->of_file_getdatetime(file, -1).isValid());

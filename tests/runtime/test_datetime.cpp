@@ -1,4 +1,6 @@
 #include "runtime/datetime.h"
+#include "runtime/format.h"
+#include "support/wallclock.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,59 @@ TEST(DateTime, ParsesTheAcceptedForms)
     EXPECT_FALSE(rt::time(QStringLiteral("24:00")).isValid());
     EXPECT_FALSE(rt::time(QStringLiteral("10")).isValid());
 
-    EXPECT_EQ(rt::datetime(QStringLiteral("2024/03/01  08:30:15")), QDateTime(QDate(2024, 3, 1), QTime(8, 30, 15)));
-    EXPECT_EQ(rt::datetime(QStringLiteral("2024-03-01")), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-    EXPECT_EQ(rt::datetime(QStringLiteral("2024-03-01 00:00:00")), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(rt::datetime(QStringLiteral("2024/03/01  08:30:15")), rt::datetime(QDate(2024, 3, 1), QTime(8, 30, 15)));
+    EXPECT_EQ(rt::datetime(QStringLiteral("2024-03-01")), rt::datetime(QDate(2024, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(rt::datetime(QStringLiteral("2024-03-01 00:00:00")), rt::datetime(QDate(2024, 3, 1)));
     EXPECT_FALSE(rt::datetime(QStringLiteral("2024-03-01 25:00")).isValid());
     EXPECT_FALSE(rt::datetime(QStringLiteral("2024-03-01 x")).isValid());
+}
+
+// The table of support/wallclock.h: every way in gives a UTC-spec value
+// holding the same fields, whatever the spec of a QDateTime handed in; the
+// machine's zone (the TZ runs) changes nothing.
+TEST(DateTime, WallClockValuesNeverPassThroughTheZone)
+{
+    for (const auto& c : testsupport::wallClockCases()) {
+        SCOPED_TRACE(c.what);
+        const QDateTime built = rt::datetime(c.date, c.time);
+        ASSERT_TRUE(built.isValid());
+        EXPECT_EQ(built.timeSpec(), Qt::UTC);
+        EXPECT_EQ(built.date(), c.date);
+        EXPECT_EQ(built.time(), c.time);
+        EXPECT_EQ(rt::datetime(c.text), built);
+        EXPECT_EQ(rt::datetime(c.text).timeSpec(), Qt::UTC);
+        const Value v(built);
+        EXPECT_EQ(v.toString(), c.text);
+        // Local time (invalid where the zone skips the hour), an offset, a
+        // variant: all taken by their fields.
+        EXPECT_TRUE(Value(QDateTime(c.date, c.time)).same(v));
+        EXPECT_TRUE(Value(QDateTime(c.date, c.time, Qt::OffsetFromUTC, -5 * 3600)).same(v));
+        EXPECT_TRUE(Value::fromVariant(QVariant(QDateTime(c.date, c.time))).same(v));
+        EXPECT_EQ(rt::wallClock(QDateTime(c.date, c.time)), built);
+        EXPECT_TRUE(Value(c.text).convert(Type::DateTime).same(v));
+        EXPECT_TRUE(rt::datetime(Value(c.date), Value(c.time)).same(v));
+        EXPECT_EQ(Value(c.date).toDateTime(), rt::datetime(c.date));
+        EXPECT_EQ(rt::formatValue(v, QStringLiteral("[shortdate] [time]")),
+                  c.date.toString(QStringLiteral("yyyy-MM-dd ")) + c.time.toString(QStringLiteral("HH:mm:ss")));
+    }
+    EXPECT_FALSE(rt::wallClock(QDateTime()).isValid());
+    EXPECT_TRUE(Value(QDateTime()).isNull());
+
+    // The clock: the local clock's fields, once, kept UTC-spec.
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime now = rt::nowDateTime();
+    EXPECT_EQ(now.timeSpec(), Qt::UTC);
+    const qint64 drift = rt::secondsAfter(rt::wallClock(before), now);
+    EXPECT_GE(drift, 0);
+    EXPECT_LE(drift, 2);
+
+    // Seconds across the New York gap and fold count the wall clock.
+    EXPECT_EQ(rt::secondsAfter(rt::datetime("2024-03-10 01:59:59"), rt::datetime("2024-03-10 03:00:00")), 3601);
+    EXPECT_EQ(rt::secondsAfter(rt::datetime("2024-11-03 00:59:59"), rt::datetime("2024-11-03 02:00:00")), 3601);
+    const Value gap(rt::datetime("2024-03-10 02:30:00"));
+    EXPECT_TRUE(gap.gt(Value(rt::datetime("2024-03-10 01:59:59"))).toBool());
+    EXPECT_TRUE(gap.lt(Value(rt::datetime("2024-03-10 03:00:00"))).toBool());
+    EXPECT_TRUE(gap.gt(Value(QDate(2024, 3, 10))).toBool());
 }
 
 TEST(DateTime, Arithmetic)
@@ -45,8 +95,8 @@ TEST(DateTime, Arithmetic)
     EXPECT_EQ(rt::daysAfter(QDate(2024, 1, 1), QDate(2024, 3, 1)), 60);
     EXPECT_EQ(rt::daysAfter(QDate(2024, 3, 1), QDate(2024, 1, 1)), -60);
     EXPECT_EQ(rt::secondsAfter(QTime(8, 0), QTime(9, 0, 30)), 3630);
-    EXPECT_EQ(rt::secondsAfter(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59)),
-                               QDateTime(QDate(2024, 3, 2), QTime(0, 0, 1))),
+    EXPECT_EQ(rt::secondsAfter(rt::datetime(QDate(2024, 3, 1), QTime(23, 59, 59)),
+                               rt::datetime(QDate(2024, 3, 2), QTime(0, 0, 1))),
               2);
 }
 
@@ -65,7 +115,7 @@ TEST(DateTime, Parts)
     EXPECT_EQ(rt::second(QTime(13, 4, 5)), 5);
     EXPECT_EQ(rt::dayName(QDate()), QString());
     EXPECT_FALSE(rt::date(2024, 2, 30).isValid());
-    EXPECT_EQ(rt::datetime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    EXPECT_EQ(rt::datetime(QDate(2024, 3, 1), QTime(8, 0)), QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC));
     EXPECT_EQ(rt::date(QDateTime(QDate(2024, 3, 1), QTime(8, 0))), QDate(2024, 3, 1));
     EXPECT_TRUE(rt::today().isValid());
 }
@@ -104,5 +154,5 @@ TEST(DateTime, LiteralTextPicksTheTextForm)
 {
     EXPECT_EQ(rt::date("2024-03-01"), QDate(2024, 3, 1));
     EXPECT_EQ(rt::time("10:30"), QTime(10, 30));
-    EXPECT_EQ(rt::datetime("2024-03-01 10:30"), QDateTime(QDate(2024, 3, 1), QTime(10, 30)));
+    EXPECT_EQ(rt::datetime("2024-03-01 10:30"), rt::datetime(QDate(2024, 3, 1), QTime(10, 30)));
 }

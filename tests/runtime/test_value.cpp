@@ -1,3 +1,4 @@
+#include "runtime/datetime.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
 
@@ -184,7 +185,7 @@ TEST(Value, Conversions)
     EXPECT_EQ(Value("1234.5600").toDecimal().toStdString(), "1234.5600");
     EXPECT_EQ(Value(0.1).toDecimal().toStdString(), "0.1");
     EXPECT_EQ(Value("2024-03-01").toDate(), QDate(2024, 3, 1));
-    EXPECT_EQ(Value("2024/03/01 08:30").toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+    EXPECT_EQ(Value("2024/03/01 08:30").toDateTime(), rt::datetime(QDate(2024, 3, 1), QTime(8, 30)));
     EXPECT_EQ(Value(QDateTime(QDate(2024, 3, 1), QTime(8, 30))).toTime(), QTime(8, 30));
     EXPECT_EQ(Value(QDate(2024, 3, 1)).toString(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(Value(QDateTime(QDate(2024, 3, 1), QTime(8, 30))).toString(), QStringLiteral("2024-03-01 08:30:00"));

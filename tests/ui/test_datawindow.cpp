@@ -5,6 +5,7 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_p.h"
+#include "support/wallclock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -526,4 +527,44 @@ TEST(DwPainterLayout, GroupBandsInTheBody)
     EXPECT_EQ(p.rowTop(3), gh + 2 * d + gt + gh);
     EXPECT_EQ(p.bodyHeight(), 2 * gh + 3 * d + 2 * gt + unitsToPixelsY(40));
     EXPECT_EQ(p.lineAt(p.rowTop(2) + 1).row, 2);
+}
+
+// Wall-clock date-times (support/wallclock.h) show with their own fields, and
+// what the operator types into a plain and a masked editor is kept as typed,
+// a time inside a summer-time gap included.
+TEST(DataWindowWallClock, DisplayAndTypedValuesKeepTheirFields)
+{
+    EmpGrid g("d_ui_wallclock");
+    const auto& cases = testsupport::wallClockCases();
+    QString rows;
+    for (size_t i = 0; i < cases.size(); ++i)
+        rows += QStringLiteral("%1\t%2\n").arg(i + 1).arg(cases[i].text);
+    ASSERT_EQ(g.dw->importString(rows), long(cases.size()));
+    DwPainter* p = g.dw->painter();
+    p->sync();
+    const DwItem* at = p->item(QStringLiteral("at"));
+    ASSERT_NE(at, nullptr);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(p->displayText(*at, long(i + 1)),
+                  c.date.toString(QStringLiteral("yyyy-MM-dd ")) + c.time.toString(QStringLiteral("HH:mm:ss.zzz")));
+        EXPECT_EQ(g.dw->getItem(long(i + 1), QStringLiteral("at")).toString(), c.text);
+    }
+
+    ASSERT_EQ(g.dw->setRow(4), 1);
+    ASSERT_EQ(g.dw->setColumn(QStringLiteral("at")), 1);
+    EXPECT_EQ(g.dw->getText(), QStringLiteral("2024-03-10 02:30:00"));
+    g.key(Qt::Key_A, Qt::ControlModifier);
+    g.type(QStringLiteral("2024-10-06 02:15:30"));
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getItem(4, QStringLiteral("at")).toString(), QStringLiteral("2024-10-06 02:15:30"));
+    ASSERT_EQ(g.dw->getColumnName(), QStringLiteral("typed"));
+    g.key(Qt::Key_Home);
+    g.type(QStringLiteral("202403100245"));
+    EXPECT_EQ(g.dw->acceptText(), 1);
+    const QDateTime typed = g.dw->getItemDateTime(4, QStringLiteral("typed"));
+    EXPECT_EQ(typed.date(), QDate(2024, 3, 10));
+    EXPECT_EQ(typed.time(), QTime(2, 45));
+    EXPECT_EQ(p->displayText(*p->item(QStringLiteral("typed")), 4), QStringLiteral("2024-03-10 02:45"));
 }
