@@ -415,6 +415,8 @@ TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
     tr().rollback();
     std::vector<Value> row;
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row), 0) << "the table is still there";
+}
+
 // Wall-clock date-times (see support/wallclock.h) come back from the database
 // as they were stored, keep their fields through setItem and update, format,
 // sort, filter and count as wall-clock values: no step reads the machine's
