@@ -159,6 +159,22 @@ qint64 msOf(std::string_view text)
     return day * 86400000 + ms;
 }
 
+// One row of the bench table into the vectors, read by the driver's getters.
+template <class Integer, class Text, class Dec, class Stamp>
+void pushRow(RawRows& r, Integer integer, Text text, Dec decimal, Stamp stamp)
+{
+    r.id.push_back(integer(0));
+    r.n1.push_back(integer(1));
+    r.n2.push_back(integer(2));
+    r.s1.push_back(text(3));
+    r.s2.push_back(text(4));
+    r.s3.push_back(text(5));
+    r.amount.push_back(decimal(6));
+    r.rate.push_back(decimal(7));
+    r.d1.push_back(stamp(8));
+    r.d2.push_back(stamp(9));
+}
+
 // SQLite's C API straight into the vectors.
 void rawSqlite(Transaction& tr, RawRows& r)
 {
@@ -180,16 +196,7 @@ void rawSqlite(Transaction& tr, RawRows& r)
         return msOf({reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), size_t(sqlite3_column_bytes(stmt, c))});
     };
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        r.id.push_back(sqlite3_column_int64(stmt, 0));
-        r.n1.push_back(sqlite3_column_int64(stmt, 1));
-        r.n2.push_back(sqlite3_column_int64(stmt, 2));
-        r.s1.push_back(text(3));
-        r.s2.push_back(text(4));
-        r.s3.push_back(text(5));
-        r.amount.push_back(decimal(6));
-        r.rate.push_back(decimal(7));
-        r.d1.push_back(stamp(8));
-        r.d2.push_back(stamp(9));
+        pushRow(r, [&](int c) { return qint64(sqlite3_column_int64(stmt, c)); }, text, decimal, stamp);
     }
     sqlite3_finalize(stmt);
 }
@@ -214,16 +221,7 @@ void rawPg(Transaction& tr, RawRows& r)
             return *Decimal::parse(std::string_view(PQgetvalue(res, i, c), size_t(PQgetlength(res, i, c))));
         };
         auto stamp = [&](int c) { return msOf({PQgetvalue(res, i, c), size_t(PQgetlength(res, i, c))}); };
-        r.id.push_back(integer(0));
-        r.n1.push_back(integer(1));
-        r.n2.push_back(integer(2));
-        r.s1.push_back(text(3));
-        r.s2.push_back(text(4));
-        r.s3.push_back(text(5));
-        r.amount.push_back(decimal(6));
-        r.rate.push_back(decimal(7));
-        r.d1.push_back(stamp(8));
-        r.d2.push_back(stamp(9));
+        pushRow(r, integer, text, decimal, stamp);
     }
     PQclear(res);
 }

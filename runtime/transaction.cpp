@@ -408,6 +408,13 @@ struct Transaction::Impl {
         return p;
     }
 
+    // The cached statement for `sql`, started with `args` (see start()).
+    bool run(Transaction* tr, const QString& sql, const Args& args, Run& out)
+    {
+        const std::shared_ptr<Prepared> p = statement(tr, sql);
+        return p && start(tr, p, sql, args, out);
+    }
+
     // Binds `args` and runs the statement (SQLite: up to its first row);
     // false with the error reported.
     // `pgCommand`: a text to run on PostgreSQL in place of the statement's
@@ -842,11 +849,8 @@ bool Transaction::beginIfNeeded(bool mayWrite)
 long Transaction::execute(const QString& sql, const Args& args)
 {
     Impl& d = *impl_;
-    const std::shared_ptr<Prepared> p = d.statement(this, sql);
-    if (!p)
-        return -1;
     Run run;
-    if (!d.start(this, p, sql, args, run))
+    if (!d.run(this, sql, args, run))
         return -1;
     const long rows = run.rowsAffected;
     run.finish();
@@ -856,11 +860,8 @@ long Transaction::execute(const QString& sql, const Args& args)
 long Transaction::selectInto(const QString& sql, const Args& args, std::vector<Value>& out)
 {
     Impl& d = *impl_;
-    const std::shared_ptr<Prepared> p = d.statement(this, sql);
-    if (!p)
-        return -1;
     Run run;
-    if (!d.start(this, p, sql, args, run))
+    if (!d.run(this, sql, args, run))
         return -1;
     int rc = d.next(this, run);
     if (rc <= 0)
@@ -882,11 +883,8 @@ long Transaction::selectInto(const QString& sql, const Args& args, std::vector<V
 long Transaction::readRows(const QString& sql, const Args& args, RowReader& reader)
 {
     Impl& d = *impl_;
-    const std::shared_ptr<Prepared> p = d.statement(this, sql);
-    if (!p)
-        return -1;
     Run run;
-    if (!d.start(this, p, sql, args, run))
+    if (!d.run(this, sql, args, run))
         return -1;
     long rows = 0;
     if (reader.columns(sql::ResultRow(run.backend, run.handle(), 0, run.types()))) {
