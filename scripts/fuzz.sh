@@ -35,12 +35,14 @@ mkdir -p "$FUZZ_DIR/crashes"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 common=(-timeout=20 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1)
+# fuzz/<target>.dict: words of the input language, when the target has them.
+dict_of() { [ -f "$ROOT/fuzz/$1.dict" ] && echo "-dict=$ROOT/fuzz/$1.dict"; true; }
 
 if [ $# -gt 0 ]; then
   target="$1"
   seconds="${2:-600}"
   mkdir -p "$FUZZ_DIR/corpus/$target"
-  exec "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" -max_total_time="$seconds" \
+  exec "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" $(dict_of "$target") -max_total_time="$seconds" \
     -artifact_prefix="$FUZZ_DIR/crashes/$target-" "$FUZZ_DIR/corpus/$target" "$ROOT/fuzz/corpus/$target"
 fi
 
@@ -51,7 +53,7 @@ trap 'rm -rf "$scratch"' EXIT
 run_one() {
   local target="$1"
   mkdir -p "$scratch/$target"
-  if "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" -runs="$RUNS" -seed="$SEED" \
+  if "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" $(dict_of "$target") -runs="$RUNS" -seed="$SEED" \
        -artifact_prefix="$FUZZ_DIR/crashes/$target-" "$scratch/$target" "$ROOT/fuzz/corpus/$target" \
        >"$scratch/$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$scratch/$target.log" || echo done)"
