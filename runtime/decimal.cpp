@@ -3,6 +3,7 @@
 // coefficient must fit MaxCoef (38 decimal digits).
 #include "runtime/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -136,6 +137,8 @@ U256 dropDigits(U256 v, int n)
 {
     if (n <= 0)
         return v;
+    if (n > 78)
+        return U256();   // beyond every digit a 256-bit number has
     for (int i = 0; i < n - 1; ++i)
         v.divSmall(10);
     const uint64_t last = v.divSmall(10);
@@ -183,7 +186,7 @@ Decimal Decimal::fromParts(__int128 coefficient, int scale)
         return d;
     }
     if (scale < 0) {
-        if (!scaleUp(coefficient, -scale, &d.coef_))
+        if (coefficient != 0 && (scale < -38 || !scaleUp(coefficient, -scale, &d.coef_)))
             overflow();
         d.scale_ = 0;
         return d;
@@ -210,7 +213,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
         ++i;
     }
     std::string digits;
-    int fracDigits = 0;
+    long long fracDigits = 0;
     bool anyDigit = false;
     bool seenPoint = false;
     for (; i < text.size(); ++i) {
@@ -352,6 +355,7 @@ Decimal Decimal::rounded(int places) const
 {
     if (places >= scale_)
         return *this;
+    places = std::max(places, -39);   // rounds every coefficient to 0 already
     const int drop = scale_ - places;
     i128 q = 0;
     if (drop <= 38) {
@@ -368,6 +372,7 @@ Decimal Decimal::truncated(int places) const
 {
     if (places >= scale_)
         return *this;
+    places = std::max(places, -39);
     const int drop = scale_ - places;
     const i128 q = drop <= 38 ? coef_ / Pow10[size_t(drop)] : 0;
     return fromParts(q, places);
@@ -403,8 +408,11 @@ Decimal Decimal::operator+(const Decimal& o) const
     i128 a, b;
     if (!scaleUp(coef_, s - scale_, &a) || !scaleUp(o.coef_, s - o.scale_, &b))
         overflow();
+    i128 sum;
+    if (__builtin_add_overflow(a, b, &sum))   // two 38-digit coefficients can pass 2^127
+        overflow();
     Decimal d;
-    d.coef_ = checked(a + b);  // both below 10^38: no 128-bit wrap
+    d.coef_ = checked(sum);
     d.scale_ = s;
     return d;
 }

@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -217,13 +221,61 @@ qint64 fill(OpenFile& file, qint64 want)
     return n;
 }
 
-// Temporary name beside `target` for a file to be renamed into place.
+// Temporary name beside `target` for a file to be renamed into place:
+// ".<name>.tmp<writer's pid>-<random>".
 QByteArray tempBeside(const QByteArray& target)
 {
     const int slash = target.lastIndexOf('/');
     const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
     const QByteArray name = slash >= 0 ? target.mid(slash + 1) : target;
-    return folder + '.' + name + ".tmp" + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+    return folder + '.' + name + ".tmp" + QByteArray::number(::getpid()) + '-'
+           + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+}
+
+// A temporary file is stale when nothing wrote it for a minute and its
+// writer (the pid in its name; names of older versions carry none) is no
+// running process here.
+constexpr time_t StaleTempSeconds = 60;
+
+bool writerRunning(const QByteArray& suffix)
+{
+    const int dash = suffix.indexOf('-');
+    if (dash <= 0)
+        return false;
+    bool ok = false;
+    const pid_t pid = pid_t(suffix.left(dash).toLong(&ok));
+    return ok && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Removes stale temporary files of writes to `target` that were cut short
+// (a killed writer); only names tempBeside() makes for this very target.
+void removeStaleTemps(const QByteArray& target)
+{
+    const int slash = target.lastIndexOf('/');
+    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
+    const QByteArray prefix = '.' + (slash >= 0 ? target.mid(slash + 1) : target) + ".tmp";
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (!name.startsWith(prefix) || name.size() == prefix.size())
+            continue;
+        const QByteArray suffix = name.mid(prefix.size());
+        if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
+            }))
+            continue;
+        const QByteArray path = folder + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (now - st.st_mtime < StaleTempSeconds || writerRunning(suffix))
+            continue;
+        ::unlink(path.constData());
+    }
+    ::closedir(dir);
 }
 
 int createTemp(const QByteArray& target, uint mode, QByteArray& tempPath)
@@ -500,6 +552,7 @@ int fileCopy(const QString& source, const QString& destination, bool replace)
         return -2;
     }
     syncFolderOf(dst);
+    removeStaleTemps(dst);
     return 1;
 }
 
@@ -546,6 +599,7 @@ int fileMove(const QString& source, const QString& destination, bool replace)
         return -2;
     }
     syncFolderOf(dst);
+    removeStaleTemps(dst);
     if (::unlink(src.constData()) != 0 && !replace) {
         // The source stays: take the copy back out so nothing has changed.
         ::unlink(dst.constData());
@@ -617,6 +671,7 @@ int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMo
         return -1;
     }
     syncFolderOf(target);
+    removeStaleTemps(target);
     return 1;
 }
 

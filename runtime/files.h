@@ -78,7 +78,7 @@ bool fileDelete(const QString& path);
 
 // Copies a file (content and permission bits). The copy is written beside the
 // destination and renamed into place, so the destination is never half
-// written. Without `replace` an existing destination is left alone; with it a
+// written; stale temporaries are removed as by writeFileAtomic. Without `replace` an existing destination is left alone; with it a
 // read-only destination is still refused.
 // Returns 1, -1 when the source cannot be read, -2 when the destination
 // cannot be written (exists, read-only, missing folder, ...).
@@ -108,7 +108,10 @@ bool readWholeFile(const QString& path, QByteArray& out);
 // less the umask. With `exactMode` the file always ends with exactly
 // `newFileMode`, and no other mode is visible on the way. Refuses a
 // read-only file and a file held open with LockWrite or LockReadWrite.
-// Returns 1 or -1.
+// Returns 1 or -1. The temporary file is named ".<name>.tmp<pid>-<random>";
+// a successful write removes such files of the same target that a killed
+// writer left behind (ours, untouched for a minute, their writer process
+// gone).
 int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
                     bool exactMode = false);
 

@@ -164,18 +164,32 @@ NumberPattern parseNumberPattern(const QString& section)
     return p;
 }
 
-Decimal scaledForDisplay(const Decimal& v, const NumberPattern& p)
+// The magnitude as shown, in plain digits: rounded to the pattern's places
+// and, for '%', times 100 by moving the point (so that it never overflows).
+std::string scaledForDisplay(const Decimal& v, const NumberPattern& p)
 {
-    const Decimal s = p.percent ? v * Decimal(100) : v;
-    return s.rounded(p.fracMax);
+    const std::string text = v.abs().rounded(p.percent ? p.fracMax + 2 : p.fracMax).toStdString();
+    if (!p.percent)
+        return text;
+    const auto dot = text.find('.');
+    std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+    if (frac.size() < 2)
+        frac.append(2 - frac.size(), '0');
+    whole += frac.substr(0, 2);
+    frac.erase(0, 2);
+    const auto first = whole.find_first_not_of('0');
+    whole = first == std::string::npos ? std::string("0") : whole.substr(first);
+    return frac.empty() ? whole : whole + '.' + frac;
 }
 
-// Renders a non-negative value already rounded by scaledForDisplay.
-QString renderDigits(const Decimal& r, const NumberPattern& p)
+bool isZeroText(const std::string& digits) { return digits.find_first_not_of("0.") == std::string::npos; }
+
+// Renders a magnitude given by scaledForDisplay.
+QString renderDigits(const std::string& text, const NumberPattern& p)
 {
     if (!p.hasDigits)
         return p.prefix + p.suffix;
-    const std::string text = r.abs().toStdString();
     const auto dot = text.find('.');
     std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
     std::string frac = dot == std::string::npos ? std::string() : text.substr(dot + 1);
@@ -220,9 +234,9 @@ QString formatDecimal(const Decimal& v, const QStringList& secs)
             if (keywordOf(z) == QLatin1String("general"))
                 return QStringLiteral("0");
             const NumberPattern zp = parseNumberPattern(z);
-            return renderDigits(Decimal(0), zp);
+            return renderDigits("0", zp);
         }
-        return renderDigits(Decimal(0), pos);
+        return renderDigits("0", pos);
     };
     if (v.sign() < 0) {
         if (hasNeg) {
@@ -230,18 +244,18 @@ QString formatDecimal(const Decimal& v, const QStringList& secs)
             if (keywordOf(ns) == QLatin1String("general"))
                 return generalNumber(v);
             const NumberPattern np = parseNumberPattern(ns);
-            const Decimal r = scaledForDisplay(v.abs(), np);
-            if (r.isZero())
+            const std::string r = scaledForDisplay(v, np);
+            if (isZeroText(r))
                 return zeroText();
             return renderDigits(r, np);
         }
-        const Decimal r = scaledForDisplay(v.abs(), pos);
-        if (r.isZero())
+        const std::string r = scaledForDisplay(v, pos);
+        if (isZeroText(r))
             return zeroText();
         return QLatin1Char('-') + renderDigits(r, pos);
     }
-    const Decimal r = scaledForDisplay(v, pos);
-    if (r.isZero())
+    const std::string r = scaledForDisplay(v, pos);
+    if (isZeroText(r))
         return zeroText();
     return renderDigits(r, pos);
 }

@@ -82,13 +82,18 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
     doc.crlf_ = firstLf > 0 && text.at(firstLf - 1) == u'\r';
 
     QStringList rows = text.split(u'\n');
-    if (!rows.isEmpty() && rows.last().isEmpty())
+    const bool lastHasEnd = !rows.isEmpty() && rows.last().isEmpty();
+    if (lastHasEnd)
         rows.removeLast(); // the line end of the last line
     bool inSection = false;
-    for (QString& row : rows) {
-        if (row.endsWith(u'\r'))
-            row.chop(1);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QString& row = rows[i];
         Line line;
+        const bool cr = row.endsWith(u'\r');
+        if (cr)
+            row.chop(1);
+        // A last line without an end gets the file's own when rewritten.
+        line.crlf = cr || (!lastHasEnd && i == rows.size() - 1 && doc.crlf_);
         line.text = row;
         const QString trimmed = trimBlanks(row);
         if (trimmed.startsWith(u'[') && trimmed.lastIndexOf(u']') > 0) {
@@ -108,13 +113,19 @@ IniDocument IniDocument::parse(const QByteArray& bytes)
 
 QByteArray IniDocument::serialize() const
 {
-    const char* end = crlf_ ? "\r\n" : "\n";
     QByteArray out;
     for (const Line& line : lines_) {
         out += line.text.toUtf8();
-        out += end;
+        out += line.crlf ? "\r\n" : "\n";
     }
     return out;
+}
+
+IniDocument::Line IniDocument::newLine() const
+{
+    Line line;
+    line.crlf = crlf_;
+    return line;
 }
 
 bool IniDocument::load(const QString& path, IniDocument& out)
@@ -188,14 +199,14 @@ QString IniDocument::decodeValue(const QString& stored)
 
 bool IniDocument::validSectionName(const QString& section)
 {
-    return !section.contains(u'\n') && !section.contains(u'\r');
+    return !section.contains(u'\n') && !section.contains(u'\r') && QStringView(section).isValidUtf16();
 }
 
 bool IniDocument::validKeyName(const QString& key)
 {
     const QString name = trimBlanks(key);
     return !name.isEmpty() && !name.contains(u'=') && !name.contains(u'\n') && !name.contains(u'\r')
-        && !name.startsWith(u';') && !name.startsWith(u'[');
+        && !name.startsWith(u';') && !name.startsWith(u'[') && QStringView(name).isValidUtf16();
 }
 
 qsizetype IniDocument::findSection(const QString& section) const
@@ -240,9 +251,9 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
 
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
-    if (!validSectionName(section) || !validKeyName(key))
+    if (!validSectionName(section) || !validKeyName(key) || !QStringView(value).isValidUtf16())
         return false;
-    Line entry;
+    Line entry = newLine();
     entry.kind = Line::Kind::Entry;
     entry.name = trimBlanks(key);
     entry.value = value;
@@ -251,8 +262,8 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     qsizetype header = findSection(section);
     if (header < 0) {
         if (!lines_.empty() && !trimBlanks(lines_.back().text).isEmpty())
-            lines_.push_back(Line{});
-        Line head;
+            lines_.push_back(newLine());
+        Line head = newLine();
         head.kind = Line::Kind::Section;
         head.name = trimBlanks(section);
         head.text = u'[' + head.name + u']';
@@ -262,7 +273,8 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     }
     const qsizetype at = findKey(header, key);
     if (at >= 0) {
-        entry.name = lines_[at].name; // keep the spelling already in the file
+        entry.name = lines_[at].name; // keep the spelling and the line end already in the file
+        entry.crlf = lines_[at].crlf;
         entry.text = entry.name + u'=' + encodeValue(value);
         lines_[at] = std::move(entry);
         return true;
@@ -366,7 +378,7 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
-    if (file.isEmpty())
+    if (file.isEmpty() || !QStringView(file).isValidUtf16())
         return -1;
     const QString path = profilePath(file);
     IniDocument doc;

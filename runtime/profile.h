@@ -17,8 +17,11 @@
 // - Encoding: a file is read as UTF-8 (a byte-order mark is skipped); a file
 //   whose bytes are not valid UTF-8 is read as GBK. Files are always written
 //   in UTF-8, so the first write converts an old GBK file as a whole.
-//   Line ends: LF and CR LF are read; a rewrite keeps CR LF when the file
-//   used it, new files get LF.
+//   Line ends: LF and CR LF are read; a rewrite keeps each line's own end
+//   (so untouched lines stay byte for byte, a CR before a CR LF included),
+//   added lines get the end of the file's first line, new files LF.
+// - Text UTF-8 cannot hold (a lone UTF-16 surrogate) is refused in file,
+//   section and key names and in values, rather than stored changed.
 // - A file name without any "/" is looked up in the application folder
 //   (runtime/paths.h); other names are used as they are.
 // - Writes replace the file in one step (temporary file + rename) and create
@@ -55,7 +58,8 @@ public:
     // Sets a value, adding the key (at the end of its section) or the section
     // (at the end of the document) when missing. False for a name the file
     // format cannot hold: an empty or "="-holding key, a key starting with
-    // ";" or "[", a line break in either name.
+    // ";" or "[", a line break in either name; and for a lone surrogate in
+    // either name or the value.
     bool setValue(const QString& section, const QString& key, const QString& value);
     bool removeKey(const QString& section, const QString& key);
     // Removes the section header, its entries and the lines among them.
@@ -78,7 +82,10 @@ private:
         QString text;  // the line as read or as last written, without its line end
         QString name;  // section or key name, trimmed
         QString value; // decoded value of an entry
+        bool crlf = false; // ends in CR LF (else LF)
     };
+
+    Line newLine() const;
 
     // Index of the first header of `section`, or -1.
     qsizetype findSection(const QString& section) const;
@@ -105,7 +112,8 @@ QString profileString(const QString& file, const QString& section, const QString
 int profileInt(const QString& file, const QString& section, const QString& key, int defaultValue);
 
 // Writes one value, creating the file, section or key when missing.
-// 1, or -1 when the names are unusable or the file cannot be written.
+// 1, or -1 when the names or the value are unusable (see setValue) or the
+// file cannot be written.
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 } // namespace rt

@@ -27,10 +27,11 @@ QString& fileOverride()
 }
 
 // The key in its stored form: root in its long upper-case name, levels
-// joined by one "\". Nothing for an unknown root or a line break.
+// joined by one "\". Nothing for an unknown root, a line break or a lone
+// surrogate (the UTF-8 file cannot hold it).
 std::optional<QString> canonicalKey(const QString& key)
 {
-    if (key.contains(u'\n') || key.contains(u'\r'))
+    if (key.contains(u'\n') || key.contains(u'\r') || !QStringView(key).isValidUtf16())
         return std::nullopt;
     QStringList parts = key.split(u'\\', Qt::SkipEmptyParts);
     if (parts.isEmpty())

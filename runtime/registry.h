@@ -19,6 +19,8 @@
 // as %XX; the unnamed value written "@"), then "=", then the type and the
 // data: "str:<text>" or "ulong:<decimal>". Values round-trip exactly (the
 // profile rules of runtime/profile.h). Comments and unknown lines survive.
+// A key path, value name or value holding a lone UTF-16 surrogate (which the
+// UTF-8 file cannot hold) is refused: the write returns -1.
 //
 // Writes lock a companion file (registry file + ".lock") so that writers in
 // different processes take turns, then replace the file in one step; readers

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iconv.h>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace rt {
@@ -209,6 +210,34 @@ std::optional<double> bigNumber(const QString& s)
     return v;
 }
 
+// A text built by f, or null when the memory cannot hold it.
+template <class F>
+QString built(F f)
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return QString();
+    }
+}
+
+// Every t replaced by r, left to right.
+QString replaceEach(const QString& s, const QString& t, const QString& r)
+{
+    QString out;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype found = s.indexOf(t, from);
+        if (found < 0)
+            break;
+        out += QStringView(s).mid(from, found - from);
+        out += r;
+        from = found + t.size();
+    }
+    out += QStringView(s).mid(from);
+    return out;
+}
+
 template <class T>
 T integral(const QString& s)
 {
@@ -375,18 +404,17 @@ QString replaceAll(const QString& s, const QString& t, const QString& r)
         return QString();
     if (t.isEmpty())
         return s;
-    QString out;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype found = s.indexOf(t, from);
-        if (found < 0)
-            break;
-        out += QStringView(s).mid(from, found - from);
-        out += r;
-        from = found + t.size();
+    const qsizetype growth = gbkLength(r) - gbkLength(t);
+    if (growth > 0) {
+        const qsizetype room = MaxTextBytes - gbkLength(s);
+        const qsizetype fits = room < 0 ? 0 : room / growth;   // replacements that fit
+        qsizetype count = 0;
+        for (qsizetype at = s.indexOf(t); at >= 0 && count <= fits; at = s.indexOf(t, at + t.size()))
+            ++count;
+        if (count > fits)
+            return QString();
     }
-    out += QStringView(s).mid(from);
-    return out;
+    return built([&] { return replaceEach(s, t, r); });
 }
 
 // Blanks and case ------------------------------------------------------------------------
@@ -442,11 +470,19 @@ QString fill(const QString& chars, qsizetype n)
     const qsizetype w = gbkLength(chars);
     if (w == 0 || n <= 0)
         return QString(QLatin1String(""));
-    QString out = chars.repeated(n / w + 1);
-    return left(out, n);
+    if (n > MaxTextBytes)
+        return QString();
+    return built([&] { return left(chars.repeated(n / w + 1), n); });
 }
 
-QString space(qsizetype n) { return n > 0 ? QString(n, QLatin1Char(' ')) : QString(QLatin1String("")); }
+QString space(qsizetype n)
+{
+    if (n <= 0)
+        return QString(QLatin1String(""));
+    if (n > MaxTextBytes)
+        return QString();
+    return built([n] { return QString(n, QLatin1Char(' ')); });
+}
 
 bool match(const QString& s, const QString& pattern)
 {

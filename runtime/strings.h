@@ -21,6 +21,11 @@
 // A null QString argument gives a null QString from the functions that
 // return text, and 0 from those that return a number. Names follow the
 // platform's function names in camelCase; charOf() is the platform's Char.
+//
+// The longest text the functions build is MaxTextBytes bytes (the platform's
+// string limit: its lengths are 32-bit). fill(), space() and replaceAll()
+// give a null QString for a longer result, or for one the memory cannot
+// hold; no function here throws.
 #pragma once
 
 #include "runtime/decimal.h"
@@ -29,6 +34,8 @@
 #include <QString>
 
 namespace rt {
+
+constexpr qsizetype MaxTextBytes = 0x7FFFFFFF;
 
 // GBK conversion -------------------------------------------------------------
 QByteArray toGbk(const QString& text);        // unencodable characters -> '?'
@@ -52,7 +59,8 @@ qsizetype lastPos(const QString& s, const QString& t, qsizetype searchLength = 0
 // the end replaces to the end); s itself when start < 1 or n < 0.
 QString replace(const QString& s, qsizetype start, qsizetype n, const QString& r);
 // Every occurrence of t replaced by r, left to right; the inserted text is
-// never searched again. s itself when t is empty.
+// never searched again. s itself when t is empty; null when the result
+// would pass MaxTextBytes.
 QString replaceAll(const QString& s, const QString& t, const QString& r);
 
 // Blanks and case ----------------------------------------------------------------
@@ -61,8 +69,8 @@ QString leftTrim(const QString& s);
 QString rightTrim(const QString& s);
 QString upper(const QString& s);       // changes ASCII letters only
 QString lower(const QString& s);
-QString fill(const QString& chars, qsizetype n);  // chars repeated to n bytes (whole characters only)
-QString space(qsizetype n);                       // n blanks
+QString fill(const QString& chars, qsizetype n);  // chars repeated to n bytes (whole characters only); null past MaxTextBytes
+QString space(qsizetype n);                       // n blanks; null past MaxTextBytes
 
 // Pattern match with the platform's patterns: ^ $ . * + ? [set] [^set] and
 // \ to quote the next character; every other character stands for itself.

@@ -71,13 +71,29 @@ enum class SaveAsType { Text, Csv, Excel, Html };
 enum class SqlType { Select = 1, Insert = 2, Delete = 3, Update = 4 };
 enum class SqlRequest { Retrieve = 1, ReselectRow = 2, Update = 3 };
 
-// Modify modes: code may change anything; NoSql refuses every property that
-// changes the SQL the DataWindow sends (see changesSql()).
+// Modify modes: code may change anything; NoSql guarantees that the SQL the
+// DataWindow and its drop-down children send cannot change: the SELECT, the
+// update table and its settings, keys, update flags, db names, arguments and
+// the drop-down child objects stay as they are, whatever property path or
+// alias ("ddlb.name", "edit.style") the text uses; otherwise the whole text
+// is refused and nothing of it stays applied.
 enum class ModifyPolicy { Full, NoSql };
 // Decides per assignment whether Modify may apply it. `object` is
 // "datawindow", a column or control name (as written), `property` the
 // lower-case property path ("table.select", "width", "create", "destroy").
 using ModifyFilter = std::function<bool(const QString& object, const QString& property)>;
+// One statement of a Modify text as the engine reads it: an assignment
+// (object as written, lower-case property path, value with ~ escapes
+// resolved), "create" (object: the new object's name or "", value: its kind,
+// createProperties: its properties) or "destroy" (object: the name).
+// column: 1-based position of the statement in the text.
+struct ModifyStatement {
+    QString object;
+    QString property;
+    QString value;
+    PropertyMap createProperties;
+    int column = 1;
+};
 
 class DataStore : public Object {
     Q_OBJECT
@@ -205,8 +221,13 @@ public:
     QString modify(const QString& text, ModifyPolicy policy);
     QString modify(const QString& text, const ModifyFilter& allow);
     // Whether a property changes the SQL sent (table.select, updatetable,
-    // keys, update flags, db names, arguments ...).
+    // keys, update flags, db names, arguments, a drop-down child's name under
+    // any edit-style section ...).
     static bool changesSql(const QString& object, const QString& property);
+    // Splits a Modify text into its statements without applying anything;
+    // false with *error (as modify() words it) on a syntax error.
+    static bool splitModify(const QString& text, std::vector<ModifyStatement>* statements,
+                            QString* error = nullptr);
     // The filter the per-user layout applies: zoom and print settings, and
     // the geometry, visibility and tab order of columns and controls.
     static ModifyFilter layoutFilter();

@@ -87,7 +87,7 @@ struct Loader {
             return fail(n, QStringLiteral("a map was expected"));
         for (auto it = n.begin(); it != n.end(); ++it) {
             const QString key = prefix + qs(it->first.as<std::string>()).toLower();
-            const YAML::Node& v = it->second;
+            const YAML::Node v = it->second;   // its own handle: what `it->` points at dies with the statement
             if (codeTable && (key == QLatin1String("edit.codetable") || key == QLatin1String("codetable"))) {
                 if (!parseCodeTable(v, codeTable))
                     return false;
@@ -201,7 +201,7 @@ struct Loader {
         }
         for (auto it = root.begin(); it != root.end(); ++it) {
             const QString key = qs(it->first.as<std::string>()).toLower();
-            const YAML::Node& v = it->second;
+            const YAML::Node v = it->second;   // its own handle: what `it->` points at dies with the statement
             bool ok = true;
             if (key == QLatin1String("name")) {
                 QString n;

@@ -18,11 +18,13 @@ enum class Op : quint8 {
     GraphName,  // bare graph value name (series, category, ...)
     Neg,
     Not,
-    Add, Sub, Mul, Div, Pow,
+    Arith,      // kids[0] links[0] kids[1] links[1] kids[2] ..., left to right
+    Add, Sub, Mul, Div,  // the operators of an Arith chain's links
+    Pow,
     Eq, Ne, Lt, Le, Gt, Ge,
     Like, NotLike,
     In, NotIn,  // kids[0] in (kids[1..])
-    And, Or,
+    And, Or,    // all kids, left to right (a chain of one operator is one node)
     If,         // kids: condition, then, else
     Case,       // kids[0]: subject; arms; elseNode
     Call,       // fn(kids...)
@@ -62,6 +64,17 @@ private:
 
 struct Node;
 
+// Highest tree the parser builds. A chain of one precedence level (a + b - c,
+// a and b and c) is one node, so only real nesting counts; every walk over a
+// tree recurses at most this deep.
+constexpr int MaxTreeHeight = 200;
+
+// One link of an Arith chain: the operator that joins the next kid.
+struct ArithLink {
+    Op op = Op::Add;
+    int pos = 0;
+};
+
 // One `when` test of case(): equal to a, between a and b (a to b), or
 // compared with a (is > a).
 struct CaseTest {
@@ -87,6 +100,7 @@ struct Node {
     Op op = Op::Const;
     SType stype = SType::Unknown;
     int pos = 0;                      // position in the text (for errors)
+    int height = 1;                   // levels of the tree below and including this node
 
     Value value;                      // Const
     QString name;                     // column / function / graph name, lower case
@@ -108,6 +122,7 @@ struct Node {
     Decimal constNumber;
 
     std::vector<std::unique_ptr<Node>> kids;
+    std::vector<ArithLink> links;     // Arith: links[i] joins kids[i + 1]
     std::vector<CaseArm> arms;        // Case
     std::unique_ptr<Node> elseNode;   // Case
     std::unique_ptr<LikePattern> like;          // Like with a constant pattern

@@ -4,6 +4,8 @@
 #include "runtime/dw/expr_functions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace rt::dw {
 
@@ -287,10 +289,12 @@ Value callContextual(const Node& n, const EvalEnv& env, long row)
         return Value(ctx.describe(p.toString()));
     }
     case Fn::Evaluate: {
+        // The row's whole part; no row number at all is a bad argument.
         const Value r = evalNode(*n.kids[1], env, row);
-        if (r.isNull())
+        const double d = std::trunc(r.toDouble());
+        if (r.isNull() || !(std::abs(d) <= double(std::numeric_limits<qint32>::max())))
             return Value();
-        const long at = long(r.toDouble());
+        const long at = long(d);
         if (n.sub)
             return n.sub->evaluate(ctx, at);
         const Value text = evalNode(*n.kids[0], env, row);
@@ -423,6 +427,16 @@ int likeTruth(const Node& n, const EvalEnv& env, long row)
     return (n.op == Op::Like) == m ? 1 : 0;
 }
 
+Value arith(Op op, const Value& a, const Value& b)
+{
+    switch (op) {
+    case Op::Add: return a + b;
+    case Op::Sub: return a - b;
+    case Op::Mul: return a * b;
+    default: return a / b;
+    }
+}
+
 Value boolValue(int truth) { return truth < 0 ? Value::null(Type::Boolean) : Value(truth == 1); }
 
 }  // namespace
@@ -430,23 +444,20 @@ Value boolValue(int truth) { return truth < 0 ? Value::null(Type::Boolean) : Val
 int evalTruth(const Node& n, const EvalEnv& env, long row)
 {
     switch (n.op) {
-    case Op::And: {
-        const int a = evalTruth(*n.kids[0], env, row);
-        if (a == 0)
-            return 0;
-        const int b = evalTruth(*n.kids[1], env, row);
-        if (b == 0)
-            return 0;
-        return (a < 0 || b < 0) ? -1 : 1;
-    }
+    case Op::And:
     case Op::Or: {
-        const int a = evalTruth(*n.kids[0], env, row);
-        if (a == 1)
-            return 1;
-        const int b = evalTruth(*n.kids[1], env, row);
-        if (b == 1)
-            return 1;
-        return (a < 0 || b < 0) ? -1 : 0;
+        // Left to right; the first false (and) or true (or) decides, else
+        // any null makes the whole unknown.
+        const int decides = n.op == Op::And ? 0 : 1;
+        int truth = 1 - decides;
+        for (const auto& k : n.kids) {
+            const int t = evalTruth(*k, env, row);
+            if (t == decides)
+                return decides;
+            if (t < 0)
+                truth = -1;
+        }
+        return truth;
     }
     case Op::Not: {
         const int a = evalTruth(*n.kids[0], env, row);
@@ -493,18 +504,20 @@ Value evalNode(const Node& n, const EvalEnv& env, long row)
         return -evalNode(*n.kids[0], env, row);
     case Op::Not:
         return boolValue(evalTruth(n, env, row));
-    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Pow: {
+    case Op::Arith: {
         Value ta, tb;
         const Value& a = evalRef(*n.kids[0], env, row, ta);
-        const Value& b = evalRef(*n.kids[1], env, row, tb);
-        switch (n.op) {
-        case Op::Add: return a + b;
-        case Op::Sub: return a - b;
-        case Op::Mul: return a * b;
-        case Op::Div: return a / b;
-        default: return a.pow(b);
-        }
+        Value acc = arith(n.links[0].op, a, evalRef(*n.kids[1], env, row, tb));
+        for (size_t i = 2; i < n.kids.size(); ++i)
+            acc = arith(n.links[i - 1].op, acc, evalRef(*n.kids[i], env, row, tb));
+        return acc;
     }
+    case Op::Pow: {
+        Value ta, tb;
+        return evalRef(*n.kids[0], env, row, ta).pow(evalRef(*n.kids[1], env, row, tb));
+    }
+    case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
+        return Value();   // only links of an Arith chain
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
         return boolValue(comparisonTruth(n, env, row));
     case Op::Like: case Op::NotLike:

@@ -4,13 +4,15 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace rt::dw {
 
 namespace {
 
-// Limits that keep parsing and the recursive evaluation within a small stack:
-// brackets and calls nest at most MaxDepth deep, and a tree is never higher
-// than its number of tokens.
+// Limits that keep parsing and every walk over a tree within a small stack:
+// brackets, calls, signs, powers and `not` nest at most MaxDepth deep while
+// parsing, and no tree is higher than MaxTreeHeight (expr_ast.h).
 constexpr int MaxDepth = 200;
 constexpr size_t MaxTokens = 8192;
 
@@ -266,13 +268,42 @@ private:
         n->pos = pos;
         return n;
     }
-    static std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b, int pos)
+    std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b, int pos)
     {
         auto n = make(op, pos);
         n->kids.push_back(std::move(a));
         n->kids.push_back(std::move(b));
+        return seal(std::move(n));
+    }
+
+    // Sets a finished node's height from its parts; a tree higher than
+    // MaxTreeHeight is refused.
+    std::unique_ptr<Node> seal(std::unique_ptr<Node> n)
+    {
+        if (!n)
+            return nullptr;
+        int below = 0;
+        const auto see = [&below](const std::unique_ptr<Node>& k) {
+            if (k)
+                below = std::max(below, k->height);
+        };
+        for (const auto& k : n->kids)
+            see(k);
+        for (const auto& arm : n->arms) {
+            for (const auto& t : arm.tests) {
+                see(t.a);
+                see(t.b);
+            }
+            see(arm.result);
+        }
+        see(n->elseNode);
+        n->height = below + 1;
+        if (n->height > MaxTreeHeight)
+            return tooDeep();
         return n;
     }
+
+    std::unique_ptr<Node> tooDeep() { return fail(QStringLiteral("expression nested too deeply")); }
 
     struct DepthGuard {
         explicit DepthGuard(int& d) : d_(d) { ++d_; }
@@ -284,29 +315,27 @@ private:
     {
         DepthGuard g(depth_);
         if (depth_ > MaxDepth)
-            return fail(QStringLiteral("expression nested too deeply"));
-        auto a = parseAnd();
-        while (a && isWord("or")) {
-            const int pos = next().pos;
-            auto b = parseAnd();
-            if (!b)
-                return nullptr;
-            a = binary(Op::Or, std::move(a), std::move(b), pos);
-        }
-        return a;
+            return tooDeep();
+        return parseLogical(Op::Or, "or", &Parser::parseAnd);
     }
 
-    std::unique_ptr<Node> parseAnd()
+    std::unique_ptr<Node> parseAnd() { return parseLogical(Op::And, "and", &Parser::parseNot); }
+
+    // a or b or c: one node over all operands, however long the chain.
+    std::unique_ptr<Node> parseLogical(Op op, const char* word, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto a = parseNot();
-        while (a && isWord("and")) {
-            const int pos = next().pos;
-            auto b = parseNot();
+        auto a = (this->*operand)();
+        if (!a || !isWord(word))
+            return a;
+        auto n = make(op, peek().pos);
+        n->kids.push_back(std::move(a));
+        while (acceptWord(word)) {
+            auto b = (this->*operand)();
             if (!b)
                 return nullptr;
-            a = binary(Op::And, std::move(a), std::move(b), pos);
+            n->kids.push_back(std::move(b));
         }
-        return a;
+        return seal(std::move(n));
     }
 
     std::unique_ptr<Node> parseNot()
@@ -314,14 +343,14 @@ private:
         if (isWord("not")) {
             DepthGuard g(depth_);
             if (depth_ > MaxDepth)
-                return fail(QStringLiteral("expression nested too deeply"));
+                return tooDeep();
             const int pos = next().pos;
             auto a = parseNot();
             if (!a)
                 return nullptr;
             auto n = make(Op::Not, pos);
             n->kids.push_back(std::move(a));
-            return n;
+            return seal(std::move(n));
         }
         return parseComparison();
     }
@@ -368,7 +397,7 @@ private:
                 } while (accept(Tk::Comma));
                 if (!expect(Tk::RParen, ")"))
                     return nullptr;
-                a = std::move(n);
+                a = seal(std::move(n));
                 continue;
             }
             auto b = parseAdditive();
@@ -381,32 +410,31 @@ private:
 
     std::unique_ptr<Node> parseAdditive()
     {
-        auto a = parseMultiplicative();
-        while (a && (peek().kind == Tk::Plus || peek().kind == Tk::Minus)) {
-            const Token& t = next();
-            const Op op = t.kind == Tk::Plus ? Op::Add : Op::Sub;
-            const int pos = t.pos;
-            auto b = parseMultiplicative();
-            if (!b)
-                return nullptr;
-            a = binary(op, std::move(a), std::move(b), pos);
-        }
-        return a;
+        return parseArith(Tk::Plus, Op::Add, Tk::Minus, Op::Sub, &Parser::parseMultiplicative);
     }
 
     std::unique_ptr<Node> parseMultiplicative()
     {
-        auto a = parseUnary();
-        while (a && (peek().kind == Tk::Star || peek().kind == Tk::Slash)) {
+        return parseArith(Tk::Star, Op::Mul, Tk::Slash, Op::Div, &Parser::parseUnary);
+    }
+
+    // a + b - c: one Arith node over all operands, however long the chain.
+    std::unique_ptr<Node> parseArith(Tk tk1, Op op1, Tk tk2, Op op2, std::unique_ptr<Node> (Parser::*operand)())
+    {
+        auto a = (this->*operand)();
+        if (!a || (peek().kind != tk1 && peek().kind != tk2))
+            return a;
+        auto n = make(Op::Arith, peek().pos);
+        n->kids.push_back(std::move(a));
+        while (peek().kind == tk1 || peek().kind == tk2) {
             const Token& t = next();
-            const Op op = t.kind == Tk::Star ? Op::Mul : Op::Div;
-            const int pos = t.pos;
-            auto b = parseUnary();
+            n->links.push_back({t.kind == tk1 ? op1 : op2, t.pos});
+            auto b = (this->*operand)();
             if (!b)
                 return nullptr;
-            a = binary(op, std::move(a), std::move(b), pos);
+            n->kids.push_back(std::move(b));
         }
-        return a;
+        return seal(std::move(n));
     }
 
     std::unique_ptr<Node> parseUnary()
@@ -414,7 +442,7 @@ private:
         if (peek().kind == Tk::Minus || peek().kind == Tk::Plus) {
             DepthGuard g(depth_);
             if (depth_ > MaxDepth)
-                return fail(QStringLiteral("expression nested too deeply"));
+                return tooDeep();
             const Token& t = next();
             const bool minus = t.kind == Tk::Minus;
             const int pos = t.pos;
@@ -423,7 +451,7 @@ private:
                 return a;
             auto n = make(Op::Neg, pos);
             n->kids.push_back(std::move(a));
-            return n;
+            return seal(std::move(n));
         }
         return parsePower();
     }
@@ -432,6 +460,9 @@ private:
     {
         auto a = parsePrimary();
         if (a && peek().kind == Tk::Caret) {
+            DepthGuard g(depth_);
+            if (depth_ > MaxDepth)
+                return tooDeep();
             const int pos = next().pos;
             auto b = parseUnary();   // right-associative: 2^3^2 = 2^(3^2)
             if (!b)
@@ -581,7 +612,12 @@ private:
     {
         DepthGuard g(depth_);
         if (depth_ > MaxDepth)
-            return fail(QStringLiteral("expression nested too deeply"));
+            return tooDeep();
+        return seal(parseCallBody(name, pos));
+    }
+
+    std::unique_ptr<Node> parseCallBody(const QString& name, int pos)
+    {
         if (name == QLatin1String("if")) {
             auto n = parseArgs(make(Op::If, pos));
             if (!n)

@@ -52,10 +52,39 @@ const EmptyContext& emptyContext()
     return ctx;
 }
 
-// Deepest nesting of evaluate() calls, computed fields reading each other
-// included; deeper gives null instead of exhausting the stack.
+// Evaluations nested on one thread (evaluate(), computed fields reading each
+// other) share its stack: at most MaxEvalDepth of them and MaxEvalLevels tree
+// levels in all; deeper gives null instead of exhausting the stack.
 constexpr int MaxEvalDepth = 64;
+constexpr int MaxEvalLevels = 5 * MaxTreeHeight;
 thread_local int evalDepth = 0;
+thread_local int evalLevels = 0;
+
+class EvalScope {
+public:
+    explicit EvalScope(int height)
+        : height_(height), entered_(evalDepth < MaxEvalDepth && evalLevels + height <= MaxEvalLevels)
+    {
+        if (entered_) {
+            ++evalDepth;
+            evalLevels += height_;
+        }
+    }
+    ~EvalScope()
+    {
+        if (entered_) {
+            --evalDepth;
+            evalLevels -= height_;
+        }
+    }
+    EvalScope(const EvalScope&) = delete;
+    EvalScope& operator=(const EvalScope&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    int height_;
+    bool entered_;
+};
 
 bool isGraphName(const QString& name)
 {
@@ -71,7 +100,7 @@ bool isGraphName(const QString& name)
 bool isFoldable(const Node& n)
 {
     switch (n.op) {
-    case Op::Neg: case Op::Not: case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Pow:
+    case Op::Neg: case Op::Not: case Op::Arith: case Op::Pow:
     case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
     case Op::Like: case Op::NotLike: case Op::In: case Op::NotIn: case Op::And: case Op::Or: case Op::If:
         return true;
@@ -285,10 +314,25 @@ public:
     QString error;
 
 private:
-    bool fail(const Node& n, const QString& message)
+    bool fail(const Node& n, const QString& message) { return fail(n.pos, message); }
+    bool fail(int pos, const QString& message)
     {
-        error = message + QStringLiteral(" (position %1)").arg(n.pos + 1);
+        error = message + QStringLiteral(" (position %1)").arg(pos + 1);
         return false;
+    }
+
+    // The type of `a op b`; false when the operator cannot take them.
+    static bool arithType(Op op, SType a, SType b, SType* result)
+    {
+        if (op == Op::Add && a == SType::String && (b == SType::String || b == SType::Unknown))
+            *result = SType::String;
+        else if (op == Op::Add && b == SType::String && a == SType::Unknown)
+            *result = SType::String;
+        else if (numeric(a) && numeric(b))
+            *result = (op == Op::Add && (a == SType::Unknown || b == SType::Unknown)) ? SType::Unknown : SType::Number;
+        else
+            return false;
+        return true;
     }
 
     SType kid(const Node& n, size_t i) const { return n.kids[i]->stype; }
@@ -326,24 +370,29 @@ private:
                 return fail(n, QStringLiteral("'-' needs a number, not a %1").arg(stypeName(kid(n, 0))));
             n.stype = SType::Number;
             return true;
-        case Op::Add: {
-            const SType a = kid(n, 0), b = kid(n, 1);
-            if (a == SType::String && (b == SType::String || b == SType::Unknown))
-                n.stype = SType::String;
-            else if (b == SType::String && a == SType::Unknown)
-                n.stype = SType::String;
-            else if (numeric(a) && numeric(b))
-                n.stype = (a == SType::Unknown || b == SType::Unknown) ? SType::Unknown : SType::Number;
-            else
-                return fail(n, QStringLiteral("'+' cannot join a %1 and a %2").arg(stypeName(a), stypeName(b)));
+        case Op::Arith: {
+            // Left to right, as evaluated: the type so far with the next kid.
+            SType a = kid(n, 0);
+            for (size_t i = 1; i < n.kids.size(); ++i) {
+                const ArithLink& link = n.links[i - 1];
+                const SType b = kid(n, i);
+                if (!arithType(link.op, a, b, &a))
+                    return fail(link.pos, link.op == Op::Add
+                                    ? QStringLiteral("'+' cannot join a %1 and a %2").arg(stypeName(a), stypeName(b))
+                                    : QStringLiteral("arithmetic needs numbers, not a %1 and a %2")
+                                          .arg(stypeName(a), stypeName(b)));
+            }
+            n.stype = a;
             return true;
         }
-        case Op::Sub: case Op::Mul: case Op::Div: case Op::Pow:
+        case Op::Pow:
             if (!numeric(kid(n, 0)) || !numeric(kid(n, 1)))
                 return fail(n, QStringLiteral("arithmetic needs numbers, not a %1 and a %2")
                                    .arg(stypeName(kid(n, 0)), stypeName(kid(n, 1))));
             n.stype = SType::Number;
             return true;
+        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div:
+            return true;   // only links of an Arith chain
         case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge:
             if (!comparable(kid(n, 0), kid(n, 1)))
                 return fail(n, QStringLiteral("cannot compare a %1 with a %2")
@@ -481,34 +530,28 @@ bool Expression::bind(const ExpressionContext& ctx, QString* error)
 
 Value Expression::evaluate(const ExpressionContext& ctx, long row) const
 {
-    if (evalDepth >= MaxEvalDepth)
+    const EvalScope scope(impl_->root->height);
+    if (!scope.entered())
         return Value();
-    ++evalDepth;
-    Value v;
     try {
         const EvalEnv env{ctx, ctx.rowCount()};
-        v = evalNode(*impl_->root, env, row);
+        return evalNode(*impl_->root, env, row);
     } catch (...) {
-        v = Value();
+        return Value();
     }
-    --evalDepth;
-    return v;
 }
 
 bool Expression::test(const ExpressionContext& ctx, long row) const
 {
-    if (evalDepth >= MaxEvalDepth)
+    const EvalScope scope(impl_->root->height);
+    if (!scope.entered())
         return false;
-    ++evalDepth;
-    int t = -1;
     try {
         const EvalEnv env{ctx, ctx.rowCount()};
-        t = evalTruth(*impl_->root, env, row);
+        return evalTruth(*impl_->root, env, row) == 1;
     } catch (...) {
-        t = -1;
+        return false;
     }
-    --evalDepth;
-    return t == 1;
 }
 
 std::vector<int> Expression::columns() const

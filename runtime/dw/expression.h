@@ -57,8 +57,11 @@
 // of a text are errors, as the platform refuses them.
 //
 // Errors: parse/compile return null with an error text and never throw;
-// evaluate never throws: a run-time fault (division by zero, bad argument,
-// recursion too deep) gives a null value.
+// an expression nested more than 200 levels deep (brackets, calls, signs,
+// powers, not, comparisons) is refused like any invalid text, while chains
+// of one level (a + b - c ..., a and b and ...) are as long as the text
+// allows (8192 tokens). evaluate never throws: a run-time fault (division by
+// zero, bad argument, evaluations nested too deep) gives a null value.
 //
 // Threads: bind() changes the expression; evaluate()/test() after bind may
 // run on several threads at once when the context allows it.

@@ -159,20 +159,100 @@ bool isNumberText(const QString& v)
     return ok;
 }
 
+// The sections a column's edit block is also written under.
+bool isEditSection(const QString& section)
+{
+    return section == QLatin1String("edit") || section == QLatin1String("dddw") || section == QLatin1String("ddlb")
+           || section == QLatin1String("editmask") || section == QLatin1String("checkbox")
+           || section == QLatin1String("radiobuttons");
+}
+
+// A property as Modify stores it: an edit-style section ("ddlb.name") is the
+// column's edit block ("edit.name").
+QString resolvedProperty(const QString& property)
+{
+    const QString p = property.toLower();
+    const qsizetype dot = p.indexOf(QLatin1Char('.'));
+    if (dot > 0 && isEditSection(p.left(dot)))
+        return QStringLiteral("edit.") + p.mid(dot + 1);
+    return p;
+}
+
+// Everything of a definition that decides the SQL its DataStore and the
+// DataStores it opens send: the table block but filter and sort, the
+// retrieval arguments, every stored property changesSql() names, each
+// column's type and its drop-down child as the column resolves it.
+QStringList sqlFootprint(const Definition& def)
+{
+    QStringList f;
+    const auto add = [&f](const QString& object, const PropertyMap& props) {
+        for (auto it = props.cbegin(); it != props.cend(); ++it)
+            if (DataStore::changesSql(object, it.key()))
+                f << object + QLatin1Char('.') + it.key() + QLatin1Char('=') + it.value();
+    };
+    add(QStringLiteral("datawindow"), def.dw);
+    for (const Argument& a : def.arguments)
+        f << QStringLiteral("argument ") + a.name + QLatin1Char(' ') + a.typeName;
+    for (const Column& c : def.columns) {
+        f << QStringLiteral("column ") + c.name + QLatin1Char(' ') + c.type.text;
+        add(c.name, c.props);
+        f << QStringLiteral("child ")
+                 + (c.editStyle() == QLatin1String("dddw") ? c.prop(QStringLiteral("edit.name")) : QString());
+    }
+    for (const DwObject& o : def.controls)
+        add(o.name, o.props);
+    return f;
+}
+
 }  // namespace
 
 bool DataStore::changesSql(const QString& object, const QString& property)
 {
-    const QString p = property.toLower();
+    const QString p = resolvedProperty(property);
     if (object.compare(QLatin1String("datawindow"), Qt::CaseInsensitive) == 0)
         return p.startsWith(QLatin1String("table.")) && p != QLatin1String("table.filter")
                && p != QLatin1String("table.sort");
     static const QStringList sqlProps = {
         QStringLiteral("key"),      QStringLiteral("update"),   QStringLiteral("dbname"),
         QStringLiteral("identity"), QStringLiteral("coltype"),  QStringLiteral("updatewhere"),
-        QStringLiteral("edit.name"), QStringLiteral("dddw.name"), QStringLiteral("dataobject"),
+        QStringLiteral("edit.name"), QStringLiteral("dataobject"),
     };
     return sqlProps.contains(p);
+}
+
+bool DataStore::splitModify(const QString& text, std::vector<ModifyStatement>* statements, QString* error)
+{
+    std::vector<Statement> parsed;
+    QString err;
+    statements->clear();
+    if (!Parser(text).parse(&parsed, &err)) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    for (const Statement& st : parsed) {
+        ModifyStatement m;
+        m.column = st.column;
+        switch (st.kind) {
+        case Statement::Create:
+            m.object = st.createProps.value(QStringLiteral("name"));
+            m.property = QStringLiteral("create");
+            m.value = kindName(st.createKind);
+            m.createProperties = st.createProps;
+            break;
+        case Statement::Destroy:
+            m.object = st.object;
+            m.property = QStringLiteral("destroy");
+            break;
+        case Statement::Assign:
+            m.object = st.object;
+            m.property = st.property;
+            m.value = st.value;
+            break;
+        }
+        statements->push_back(std::move(m));
+    }
+    return true;
 }
 
 ModifyFilter DataStore::layoutFilter()
@@ -274,15 +354,10 @@ struct ModifyEngine {
                 c.props[p] = v;
                 return QString();
             }
-            const int dot = p.indexOf(QLatin1Char('.'));
-            if (dot > 0) {
-                const QString section = p.left(dot);
-                if (section == QLatin1String("dddw") || section == QLatin1String("ddlb")
-                    || section == QLatin1String("editmask") || section == QLatin1String("checkbox")
-                    || section == QLatin1String("radiobuttons")) {
-                    c.props[QStringLiteral("edit.") + p.mid(dot + 1)] = value;
-                    return QString();
-                }
+            const QString resolved = resolvedProperty(p);
+            if (resolved != p) {
+                c.props[resolved] = value;
+                return QString();
             }
             if (p == QLatin1String("validation"))
                 ds.validationExprs_.erase(ds.def_->columnIndex(c.name));
@@ -352,12 +427,33 @@ QString DataStore::modify(const QString& text) { return applyModify(text, nullpt
 
 QString DataStore::modify(const QString& text, ModifyPolicy policy)
 {
-    if (policy == ModifyPolicy::Full)
+    if (policy == ModifyPolicy::Full || !def_)
         return applyModify(text, nullptr);
     const ModifyFilter noSql = [](const QString& object, const QString& property) {
         return !changesSql(object, property);
     };
-    return applyModify(text, &noSql);
+    // The filter refuses the SQL properties by name. Whatever other path
+    // reaches them (an edit style that makes a drop-down child, a created
+    // report ...) shows in the footprint, and then the whole text is undone.
+    const QStringList footprint = sqlFootprint(*def_);
+    const Definition savedDef = *def_;
+    const QString savedFilter = filterText_;
+    const auto savedFilterExpr = filterExpr_;
+    const QString savedSort = sortText_;
+    const auto savedSortKeys = sortKeys_;
+    const size_t savedComputes = computeExprs_.size();
+    const QString result = applyModify(text, &noSql);
+    if (sqlFootprint(*def_) == footprint)
+        return result;
+    *def_ = savedDef;
+    filterText_ = savedFilter;
+    filterExpr_ = savedFilterExpr;
+    sortText_ = savedSort;
+    sortKeys_ = savedSortKeys;
+    computeExprs_.assign(savedComputes, nullptr);
+    invalidateExpressions();
+    lastError_ = QStringLiteral("the SQL, update table, keys or drop-down objects cannot be changed here");
+    return QStringLiteral("Line 1 Column 1: ") + lastError_;
 }
 
 QString DataStore::modify(const QString& text, const ModifyFilter& allow) { return applyModify(text, &allow); }

@@ -332,6 +332,78 @@ TEST(DwModify, NoSqlPolicy)
     EXPECT_EQ(seen, (QStringList{"pfrom:width", "DataWindow:zoom"}));
 }
 
+// Under NoSql the SELECT, the update settings, the keys and the drop-down
+// children stay whatever path the text takes; a refused text leaves nothing
+// of itself behind.
+TEST(DwModify, NoSqlPolicyHoldsForEveryPath)
+{
+    registerObjectSource(QStringLiteral("d_test_latent"), QStringLiteral(
+        "table: { select: \"SELECT code, note FROM t\", updatetable: t }\n"
+        "columns:\n"
+        "  - { name: code, type: char(3), key: yes, update: yes, edit: { style: edit, name: dddw_partment } }\n"
+        "  - { name: note, type: char(9), update: yes }\n"));
+    const struct {
+        const char* object;
+        const char* text;
+        bool allowed;
+    } cases[] = {
+        {"dw_free_ygb", "emp_name.edit.style=dddw emp_name.ddlb.name=d_other", false},
+        {"dw_free_ygb", "emp_name.editmask.name=d_other", false},
+        {"dw_free_ygb", "emp_name.checkbox.name=d_other", false},
+        {"dw_free_ygb", "emp_name.radiobuttons.name=d_other", false},
+        {"dw_free_ygb", "dept_code.DDDW.Name=d_other", false},
+        {"dw_free_ygb", "emp_name.width=321 dept_code.edit.style=edit", false},   // the child would go
+        {"dw_free_ygb", "emp_name.width=321 create report(name=r1 dataobject=d_other)", false},
+        {"d_test_latent", "note.width=5 code.edit.style=dddw", false},   // would wake a child
+        {"dw_free_ygb", "dept_code.edit.style=dddw dept_code.dddw.displaycolumn=dept_code", true},
+        {"dw_free_ygb", "emp_name.edit.style=checkbox sex.ddlb.allowedit=yes", true},
+        {"d_test_latent", "code.edit.style=ddlb note.width=5", true},
+    };
+    for (const auto& c : cases) {
+        DataStore ds;
+        ASSERT_EQ(ds.setDataObject(QString::fromLatin1(c.object)), 1);
+        const QString props = QStringLiteral(
+            "DataWindow.Table.Select DataWindow.Table.UpdateTable #1.edit.style #1.width #2.edit.style "
+            "#2.edit.name #2.width #3.edit.style #3.width #4.edit.style DataWindow.Objects");
+        const QString before = ds.describe(props);
+        const QString error = ds.modify(QString::fromLatin1(c.text), ModifyPolicy::NoSql);
+        EXPECT_EQ(error.isEmpty(), c.allowed) << c.text << ": " << error.toStdString();
+        if (!c.allowed) {
+            EXPECT_EQ(ds.describe(props), before) << c.text;
+        }
+    }
+    // The same texts apply without the policy.
+    DataStore full;
+    ASSERT_EQ(full.setDataObject(QStringLiteral("dw_free_ygb")), 1);
+    EXPECT_EQ(full.modify(QStringLiteral("emp_name.edit.style=dddw emp_name.ddlb.name=d_other")), QString());
+    EXPECT_EQ(full.describe(QStringLiteral("emp_name.dddw.name")), QStringLiteral("d_other"));
+}
+
+TEST(DwModify, SplitGivesObjectPropertyAndValue)
+{
+    std::vector<ModifyStatement> st;
+    QString error;
+    ASSERT_TRUE(DataStore::splitModify(
+        QStringLiteral("DataWindow.Table.Filter='a = ~'x~'' #2.DDLB.Name=d_x create text(name=t1 text=\"ab\") destroy t1"),
+        &st, &error));
+    ASSERT_EQ(st.size(), 4u);
+    EXPECT_EQ(st[0].object, "DataWindow");
+    EXPECT_EQ(st[0].property, "table.filter");
+    EXPECT_EQ(st[0].value, "a = 'x'");
+    EXPECT_EQ(st[1].object, "#2");
+    EXPECT_EQ(st[1].property, "ddlb.name");
+    EXPECT_EQ(st[1].value, "d_x");
+    EXPECT_EQ(st[2].property, "create");
+    EXPECT_EQ(st[2].object, "t1");
+    EXPECT_EQ(st[2].value, "text");
+    EXPECT_EQ(st[2].createProperties.value("text"), "ab");
+    EXPECT_EQ(st[3].property, "destroy");
+    EXPECT_EQ(st[3].object, "t1");
+    EXPECT_FALSE(DataStore::splitModify(QStringLiteral("a.b='open"), &st, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(st.empty());
+}
+
 TEST(DwModify, SyntaxAndEffects)
 {
     auto ds = employeeForm();

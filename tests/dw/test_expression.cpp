@@ -306,6 +306,70 @@ TEST(ExpressionErrors, DeepNestingIsAnErrorNotACrash)
     EXPECT_TRUE(Expression::compile("space(2000000000)", ctx)->evaluate(ctx, 1).isNull());
 }
 
+// A chain of one level is one node, however long; real nesting past 200
+// levels is refused like any invalid text, whatever its shape.
+TEST(ExpressionErrors, NestingLimitHoldsForEveryShape)
+{
+    const auto times = [](const char* piece, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QLatin1String(piece);
+        return s;
+    };
+    const struct {
+        QString text;
+        const char* expected;   // nullptr: refused
+    } cases[] = {
+        {"2" + times("^1", 300), nullptr},
+        {"1" + times("=1", 300), nullptr},
+        {times("-", 300) + "1", nullptr},
+        {times("not ", 300) + "true", nullptr},
+        {times("abs(", 300) + "1" + times(")", 300), nullptr},
+        {times("(1+", 300) + "1" + times(")", 300), nullptr},
+        {times("if(true, ", 300) + "1" + times(", 0)", 300), nullptr},
+        {"2" + times("^1", 150), "2"},
+        {times("abs(", 90) + "-1" + times(")", 90), "1"},
+        {"1" + times("-1+1", 2000), "1"},
+        {"1" + times("*2/2", 2000), "1"},
+        {"true" + times(" and true", 4000), "true"},
+        {"false" + times(" or false", 3000) + " or true", "true"},
+        {"id = 1" + times(" and id = 1", 2000), "true"},
+    };
+    TableContext ctx;
+    for (const auto& c : cases) {
+        QString error;
+        const auto e = Expression::compile(c.text, ctx, &error);
+        if (!c.expected) {
+            EXPECT_FALSE(e) << c.text.left(20).toStdString();
+            EXPECT_EQ(error, "expression nested too deeply") << c.text.left(20).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(e) << c.text.left(20).toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(shown(e->evaluate(ctx, 1)), c.expected) << c.text.left(20).toStdString();
+    }
+}
+
+// evaluate()'s row is a whole number of the row range or the result is null.
+TEST(ExpressionErrors, RowsBeyondAnyRowNumberGiveNull)
+{
+    TableContext ctx;
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"evaluate('getrow()', 1e75)", "null"},
+        {"evaluate('getrow()', -1e75)", "null"},
+        {"evaluate('getrow()', 3e9)", "null"},
+        {"evaluate('getrow()', 2.7)", "2"},
+        {"evaluate('name', 2)", "李四"},
+    };
+    for (const auto& c : cases) {
+        const auto e = Expression::compile(QString::fromUtf8(c.text), ctx);
+        ASSERT_TRUE(e) << c.text;
+        EXPECT_EQ(shown(e->evaluate(ctx, 1)), QString::fromUtf8(c.expected)) << c.text;
+    }
+}
+
 // SetFilter checks its expression on a datastore with no rows.
 TEST(ExpressionValidation, WorksOnAnEmptyContext)
 {
@@ -417,9 +481,14 @@ TEST(ExpressionSafety, SelfReferenceGivesNull)
         int columnCount() const override { return 9; }
         Type columnType(int c) const override { return c == 9 ? Type::Any : TableContext::columnType(c); }
     } ctx;
-    ctx.self = Expression::compile("loop + 1", ctx);
-    ASSERT_TRUE(ctx.self);
-    EXPECT_TRUE(ctx.self->evaluate(ctx, 1).isNull());
+    // Also a tall one: nested evaluations share one budget of tree levels.
+    const QString tall = QString("abs(").repeated(90) + "loop + 1" + QString(")").repeated(90);
+    for (const QString& text : {QStringLiteral("loop + 1"), tall}) {
+        ctx.self = Expression::compile(text, ctx);
+        ASSERT_TRUE(ctx.self);
+        EXPECT_TRUE(ctx.self->evaluate(ctx, 1).isNull());
+        EXPECT_FALSE(ctx.self->test(ctx, 1));
+    }
 }
 
 TEST(SortSpec, ParsesKeysAndOrdersRows)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using rt::Decimal;
 
 namespace {
@@ -67,6 +69,29 @@ TEST(Decimal, OverflowThrows)
     EXPECT_THROW(Decimal::fromDouble(1e300), rt::DecimalOverflow);
     EXPECT_THROW(dec("1e19").toLongLong(), rt::DecimalOverflow);
     EXPECT_NO_THROW(max - Decimal(1));
+}
+
+// Operands at the edges of the range: each operation gives its value or
+// throws DecimalOverflow, with no wrap or out-of-range index on the way.
+TEST(Decimal, EdgesOfTheRangeOverflowCleanly)
+{
+    const Decimal max = dec("99999999999999999999999999999999999999");
+    EXPECT_THROW(max + max, rt::DecimalOverflow);   // the sum passes 2^127
+    EXPECT_THROW(-max - max, rt::DecimalOverflow);
+    EXPECT_THROW(max - -max, rt::DecimalOverflow);
+    EXPECT_EQ(str(max + -max), "0");
+    EXPECT_THROW(max * max, rt::DecimalOverflow);
+    EXPECT_THROW(max / dec("0.000000000000000001"), rt::DecimalOverflow);
+    EXPECT_THROW(max.rounded(-1), rt::DecimalOverflow);   // 10^38
+    EXPECT_EQ(str(max.rounded(INT_MIN)), "0");
+    EXPECT_EQ(str(max.truncated(INT_MIN)), "0");
+    EXPECT_EQ(str(dec("-1.25").rounded(INT_MAX)), "-1.25");
+    EXPECT_EQ(str(Decimal::fromParts(0, INT_MIN)), "0");
+    EXPECT_THROW(Decimal::fromParts(1, INT_MIN), rt::DecimalOverflow);
+    EXPECT_THROW(Decimal::fromParts(1, -39), rt::DecimalOverflow);
+    EXPECT_EQ(str(Decimal::fromParts(5, INT_MAX)), "0.000000000000000000");
+    EXPECT_EQ(Decimal::parse("1e-99999999999"), Decimal());
+    EXPECT_FALSE(Decimal::parse("1e99999999999"));
 }
 
 TEST(Decimal, RoundingHalfAwayFromZero)

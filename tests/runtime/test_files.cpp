@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +324,52 @@ TEST_F(FilesTest, AtomicWriteKeepsModeAndLeavesNoTemporaries)
 
     EXPECT_EQ(rt::writeFileAtomic("/dev/null/x", "x"), -1);
     EXPECT_EQ(rt::writeFileAtomic(path("no/folder/x"), "x"), -1);
+}
+
+// Temporaries a killed writer left: the next write of the same file removes
+// those of its own naming that are stale, and nothing else.
+TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
+{
+    const QString file = path("settings.ini");
+    put(file, "old");
+    const QByteArray self = QByteArray::number(::getpid());
+    const auto putOld = [](const QString& name) {   // last written two minutes ago
+        put(name, "partial");
+        const struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(name).constData(), times), 0);
+    };
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".settings.ini.tmp99999999-k3x", true, true},     // writer gone (no such pid)
+        {".settings.ini.tmpq0v2zk", true, true},           // older naming, no writer known
+        {".settings.ini.tmp99999999-fresh", false, false}, // written just now
+        {".settings.ini.tmp{self}-alive", true, false},    // its writer still runs
+        {".other.ini.tmp99999999-k3x", true, false},       // another file's
+        {".settings.ini.tmp.keep me", true, false},        // not our naming
+        {"settings.ini.bak", true, false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
+        if (c.old)
+            putOld(path(name));
+        else
+            put(path(name), "partial");
+    }
+    ASSERT_EQ(rt::writeFileAtomic(file, "new"), 1);
+    EXPECT_EQ(get(file), "new");
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
+        EXPECT_EQ(rt::fileExists(path(name)), !c.removed) << c.name;
+    }
+    // A copy put in place the same way cleans up behind its target too.
+    const QString left = path(".copy.ini.tmp99999999-k3x");
+    putOld(left);
+    ASSERT_EQ(rt::fileCopy(file, path("copy.ini")), 1);
+    EXPECT_FALSE(rt::fileExists(left));
 }
 
 TEST_F(FilesTest, LengthAndExistence)

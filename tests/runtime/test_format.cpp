@@ -74,6 +74,31 @@ TEST(Format, Numbers)
         check(c);
 }
 
+// '%' moves the point instead of multiplying, so the largest numbers format
+// like any other and nothing is thrown.
+TEST(Format, PercentOfTheLargestNumbers)
+{
+    const std::string big = "68" + std::string(38, '0');   // 6.8e37 times 100
+    std::string grouped = "6,800";
+    for (int i = 0; i < 12; ++i)
+        grouped += ",000";
+    const struct {
+        Value value;
+        const char* format;
+        std::string expected;
+    } cases[] = {
+        {Value::real(6.8e37f), "0.0%", big + ".0%"},
+        {Value(6.8e37), "#,##0%", grouped + "%"},
+        {Value(-6.8e37), "0%;(0%)", "(" + big + "%)"},
+        {dec("99999999999999999999999999999999999999"), "0%", std::string(38, '9') + "00%"},
+        {dec("0.000000000000000005"), "0.00%", "0.00%"},
+        {dec("0.125"), "0.0%", "12.5%"},
+        {dec("-0.00004"), "0.00%;(0.00%);zero", "zero"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rt::formatValue(c.value, QString::fromLatin1(c.format)).toStdString(), c.expected) << c.format;
+}
+
 TEST(Format, SectionsForNegativeZeroAndNull)
 {
     const char* f = "#,##0.00;(#,##0.00);\"零\";\"无\"";

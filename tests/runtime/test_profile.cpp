@@ -189,6 +189,56 @@ TEST_F(ProfileTest, WritesCreateTheFileAndReportFailures)
     EXPECT_EQ(rt::setProfileString(dir_.path(), "s", "k", "v"), -1);
 }
 
+// Text UTF-8 cannot hold would be written as something else: refused, and
+// the file stays as it was.
+TEST_F(ProfileTest, LoneSurrogatesAreRefusedNotChanged)
+{
+    const QString file = path("s.ini");
+    ASSERT_EQ(rt::setProfileString(file, "s", "k", "v"), 1);
+    const QByteArray before = get(file);
+    const QString high(QChar(0xD83D));
+    const QString low(QChar(0xDE00));
+    struct Case {
+        QString file, section, key, value;
+    };
+    const Case cases[] = {
+        {file, "s", "k", high},
+        {file, "s", "k", "a" + low + "b"},
+        {file, "s", "k" + high, "v"},
+        {file, "s" + low, "k", "v"},
+        {path("x" + high + ".ini"), "s", "k", "v"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rt::setProfileString(c.file, c.section, c.key, c.value), -1) << c.value.size();
+    EXPECT_EQ(get(file), before);
+    EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList{"s.ini"});
+    // A whole pair is a character like any other.
+    ASSERT_EQ(rt::setProfileString(file, "s", "k", high + low), 1);
+    EXPECT_EQ(rt::profileString(file, "s", "k", ""), high + low);
+}
+
+// Each line keeps its own end through rewrites, however the file mixes them.
+TEST_F(ProfileTest, RewritesKeepEveryLineEndByteForByte)
+{
+    const QString file = path("ends.ini");
+    const QByteArray original = "[s]\n"
+                                "a=1\r\r\n"
+                                "b=2\r\n"
+                                "; note\r\r\r\n"
+                                "c=3";
+    put(file, original);
+    ASSERT_EQ(rt::setProfileString(file, "s", "k", "1"), 1);
+    ASSERT_EQ(rt::setProfileString(file, "s", "k", "2"), 1);
+    ASSERT_EQ(rt::setProfileString(file, "s", "b", "3"), 1);
+    EXPECT_EQ(get(file), "[s]\n"
+                         "a=1\r\r\n"
+                         "b=3\r\n"
+                         "; note\r\r\r\n"
+                         "c=3\n"
+                         "k=2\n");
+    EXPECT_EQ(rt::profileString(file, "s", "a", ""), "1\r");
+}
+
 TEST_F(ProfileTest, BareNameLivesInTheApplicationFolder)
 {
     rt::setAppFolder(dir_.path());

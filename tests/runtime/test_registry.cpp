@@ -186,6 +186,18 @@ TEST_F(RegistryTest, FailedWriteReportsAndChangesNothing)
     EXPECT_EQ(text, "1");
 }
 
+TEST_F(RegistryTest, LoneSurrogatesAreRefusedNotChanged)
+{
+    ASSERT_EQ(rt::registrySet(kSerial, "port", "COM1"), 1);
+    const QByteArray before = contents();
+    const QString lone(QChar(0xDC00));
+    EXPECT_EQ(rt::registrySet(kSerial, "port", "COM" + lone), -1);
+    EXPECT_EQ(rt::registrySet(kSerial, "port" + lone, "COM2"), -1);
+    EXPECT_EQ(rt::registrySet(kSerial + "\\sub" + lone, "port", "COM2"), -1);
+    EXPECT_EQ(rt::registrySet(kSerial, "n" + lone, quint32(1)), -1);
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_F(RegistryTest, FileLocationAndHandEditedLines)
 {
     rt::setRegistryFile(QString());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -137,6 +139,21 @@ TEST(Strings, FillAndSpace)
     EXPECT_EQ(rt::fill(u("票"), 5), u("票票"));   // the fifth byte would be half a character
     EXPECT_EQ(rt::fill(u("-"), 0), u(""));
     EXPECT_EQ(rt::fill(u(""), 3), u(""));
+}
+
+// Results past the platform's string limit are null, quickly and without
+// an exception; the limit itself is only checked, never built.
+TEST(Strings, SizesPastTheLimitGiveNull)
+{
+    constexpr qsizetype huge = std::numeric_limits<qsizetype>::max();
+    EXPECT_TRUE(rt::space(rt::MaxTextBytes + 1).isNull());
+    EXPECT_TRUE(rt::space(huge).isNull());
+    EXPECT_TRUE(rt::fill(u("ab"), rt::MaxTextBytes + 1).isNull());
+    EXPECT_TRUE(rt::fill(u("票"), huge).isNull());
+    const QString many(1 << 20, u'a');
+    EXPECT_TRUE(rt::replaceAll(many, u("a"), QString(4096, u'b')).isNull());   // 4 GB of result
+    EXPECT_EQ(rt::replaceAll(many, u("a"), u("bb")).size(), 2 << 20);
+    EXPECT_EQ(rt::replaceAll(many, u("aa"), u("b")).size(), 1 << 19);
 }
 
 TEST(Strings, MatchPatterns)

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -20,15 +19,6 @@ using rt::Value;
 
 namespace {
 
-void registerFixtures()
-{
-    static const bool done = [] {
-        rt::dw::registerObjectFolder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures"));
-        return true;
-    }();
-    (void)done;
-}
-
 // A shown, active DataWindow on d_ui_emp with three employees and the
 // departments in its drop-down child.
 struct EmpGrid {
@@ -36,7 +26,6 @@ struct EmpGrid {
 
     explicit EmpGrid(const char* object = "d_ui_emp", int x = 0, int width = 3000)
     {
-        registerFixtures();
         dw = rt::create<DataWindow>();
         dw->move(x, 0);
         dw->resize(width, 1600);

@@ -2,7 +2,6 @@
 // report printed into PDF files read back with pdftotext, page() of rows as
 // the pages fall, the preview and print commands the service dialog sends,
 // and the charts a graph DataWindow builds from its rows.
-#include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_p.h"
@@ -16,7 +15,6 @@
 #include <QChart>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -32,15 +30,6 @@
 using namespace rt::ui;
 
 namespace {
-
-void registerFixtures()
-{
-    static const bool done = [] {
-        rt::dw::registerObjectFolder(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures"));
-        return true;
-    }();
-    (void)done;
-}
 
 QString pdfText(const QString& pdf, int page = 0)
 {
@@ -81,7 +70,6 @@ struct Report {
 
     explicit Report(int rows = 120)
     {
-        registerFixtures();
         dw = rt::create<DataWindow>();
         dw->resize(2400, 1600);
         EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_report")), 1);
@@ -408,7 +396,6 @@ struct Chart {
 
     explicit Chart(const char* object)
     {
-        registerFixtures();
         dw = rt::create<DataWindow>();
         dw->resize(2400, 1600);
         EXPECT_EQ(dw->setDataObject(QString::fromUtf8(object)), 1);
