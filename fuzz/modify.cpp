@@ -71,7 +71,13 @@ QString sqlShape(DataStore& ds)
         for (const auto& [name, value] : c.props.asKeyValueRange())
             if (DataStore::changesSql(c.name, name))
                 s += QLatin1Char(' ') + name + QLatin1Char('=') + value;
+        // Which child DataWindow the column drops down, if any.
+        s += QStringLiteral(" child=") + (c.editStyle() == QLatin1String("dddw") ? c.prop(QStringLiteral("edit.name")) : QString());
     }
+    for (const DwObject& o : def.controls)   // nested reports name their DataWindow objects
+        for (const auto& [name, value] : o.props.asKeyValueRange())
+            if (DataStore::changesSql(o.name, name))
+                s += QStringLiteral("\ncontrol %1 %2=%3").arg(o.name, name, value);
     return s;
 }
 

@@ -31,8 +31,7 @@ fi
 cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTICKETRY_FUZZ=ON >/dev/null
 cmake --build "$FUZZ_DIR" --parallel "$(nproc)"
 mkdir -p "$FUZZ_DIR/crashes"
-# The runtime's own leaks are reported; Qt's and the system libraries' are not.
-export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+# Leaks count as failures (libFuzzer's default), with no suppressions.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 common=(-timeout=20 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1)
 # fuzz/<target>.dict: words of the input language, when the target has them.
