@@ -28,20 +28,27 @@ if [ $# -gt 0 ] && [ ! -f "$ROOT/fuzz/$1.cpp" ]; then
   exit 2
 fi
 
+"$ROOT/scripts/install-deps.sh"
 cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTICKETRY_FUZZ=ON >/dev/null
 cmake --build "$FUZZ_DIR" --parallel "$(nproc)"
 mkdir -p "$FUZZ_DIR/crashes"
 # Leaks count as failures (libFuzzer's default), with no suppressions.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 common=(-timeout=20 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1)
-# fuzz/<target>.dict: words of the input language, when the target has them.
-dict_of() { [ -f "$ROOT/fuzz/$1.dict" ] && echo "-dict=$ROOT/fuzz/$1.dict"; true; }
+# The options of one target: fuzz/<target>.dict holds the words of its input
+# language, when it has them.
+options_of() {
+  options=("${common[@]}")
+  [ -f "$ROOT/fuzz/$1.dict" ] && options+=("-dict=$ROOT/fuzz/$1.dict")
+  true
+}
 
 if [ $# -gt 0 ]; then
   target="$1"
   seconds="${2:-600}"
   mkdir -p "$FUZZ_DIR/corpus/$target"
-  exec "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" $(dict_of "$target") -max_total_time="$seconds" \
+  options_of "$target"
+  exec "$FUZZ_DIR/bin/fuzz_$target" "${options[@]}" -max_total_time="$seconds" \
     -artifact_prefix="$FUZZ_DIR/crashes/$target-" "$FUZZ_DIR/corpus/$target" "$ROOT/fuzz/corpus/$target"
 fi
 
@@ -50,9 +57,10 @@ fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 run_one() {
-  local target="$1"
+  local target="$1" options
+  options_of "$target"
   mkdir -p "$scratch/$target"
-  if "$FUZZ_DIR/bin/fuzz_$target" "${common[@]}" $(dict_of "$target") -runs="$RUNS" -seed="$SEED" \
+  if "$FUZZ_DIR/bin/fuzz_$target" "${options[@]}" -runs="$RUNS" -seed="$SEED" \
        -artifact_prefix="$FUZZ_DIR/crashes/$target-" "$scratch/$target" "$ROOT/fuzz/corpus/$target" \
        >"$scratch/$target.log" 2>&1; then
     echo "fuzz_$target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$scratch/$target.log" || echo done)"
