@@ -57,24 +57,29 @@ const EmptyContext& emptyContext()
 // levels in all; deeper gives null instead of exhausting the stack.
 constexpr int MaxEvalDepth = 64;
 constexpr int MaxEvalLevels = 5 * MaxTreeHeight;
-thread_local int evalDepth = 0;
-thread_local int evalLevels = 0;
+
+struct EvalBudget {
+    int depth = 0;
+    int levels = 0;
+};
+thread_local EvalBudget evalBudget;
 
 class EvalScope {
 public:
     explicit EvalScope(int height)
-        : height_(height), entered_(evalDepth < MaxEvalDepth && evalLevels + height <= MaxEvalLevels)
+        : budget_(evalBudget), height_(height),
+          entered_(budget_.depth < MaxEvalDepth && budget_.levels + height <= MaxEvalLevels)
     {
         if (entered_) {
-            ++evalDepth;
-            evalLevels += height_;
+            ++budget_.depth;
+            budget_.levels += height_;
         }
     }
     ~EvalScope()
     {
         if (entered_) {
-            --evalDepth;
-            evalLevels -= height_;
+            --budget_.depth;
+            budget_.levels -= height_;
         }
     }
     EvalScope(const EvalScope&) = delete;
@@ -82,6 +87,7 @@ public:
     bool entered() const { return entered_; }
 
 private:
+    EvalBudget& budget_;   // this thread's, looked up once
     int height_;
     bool entered_;
 };
