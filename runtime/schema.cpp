@@ -214,12 +214,22 @@ QString columnSql(const Column& c, Backend b, const QString& table)
     return s;
 }
 
-QString indexSql(const YAML::Node& n, const QString& table, const QString& what)
+// Tables and indexes share one name space on both backends; a migration
+// that creates a name twice would fail on the database, so it is refused
+// as a definition error.
+void claimName(std::set<QString>& relations, const QString& relation, const QString& what)
+{
+    if (!relations.insert(relation).second)
+        fail(what + QStringLiteral(": the name %1 is already used by a table or index of this migration").arg(relation));
+}
+
+QString indexSql(const YAML::Node& n, const QString& table, const QString& what, std::set<QString>& relations)
 {
     checkKeys(n, {"name", "table", "columns", "unique"}, what);
     const QStringList cols = nameList(n["columns"], what);
     const QString indexName = n["name"] ? name(n["name"], what)
                                         : QStringLiteral("ix_%1_%2").arg(table, cols.join(QLatin1Char('_'))).left(63);
+    claimName(relations, indexName, what);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(flag(n, "unique") ? QStringLiteral("UNIQUE ") : QString(), quoted(indexName), quoted(table),
              quotedList(cols));
@@ -237,11 +247,12 @@ QString onDeleteSql(const YAML::Node& n, const QString& what)
     return QStringLiteral(" ON DELETE ") + v.toUpper();
 }
 
-void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg)
+void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg, std::set<QString>& relations)
 {
     checkKeys(t, {"name", "columns", "primary_key", "unique", "indexes", "foreign_keys", "checks"}, QStringLiteral("table"));
     const QString table = name(t["name"], QStringLiteral("table"));
     const QString where = QStringLiteral("table ") + table;
+    claimName(relations, table, where);
     if (!t["columns"] || !t["columns"].IsSequence() || t["columns"].size() == 0)
         fail(where + QStringLiteral(": columns are required"));
     std::vector<Column> columns;
@@ -285,6 +296,16 @@ void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg)
     for (const QStringList& u : uniques)
         checkColumns(u, QStringLiteral("unique"));
 
+    // The same statements on both backends.
+    QStringList indexes;
+    if (const YAML::Node ixs = t["indexes"]) {
+        for (const auto& ix : ixs) {
+            if (ix["table"])
+                fail(where + QStringLiteral(": an index inside a table names no table"));
+            indexes << indexSql(ix, table, where + QStringLiteral(" index"), relations);
+        }
+    }
+
     for (Backend b : {Backend::SQLite, Backend::PostgreSQL}) {
         QStringList parts;
         for (const Column& c : columns)
@@ -323,13 +344,7 @@ void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg)
         }
         QStringList& out = b == Backend::SQLite ? sqlite : pg;
         out << QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(quoted(table), parts.join(QStringLiteral(",\n    ")));
-        if (const YAML::Node indexes = t["indexes"]) {
-            for (const auto& ix : indexes) {
-                if (ix["table"])
-                    fail(where + QStringLiteral(": an index inside a table names no table"));
-                out << indexSql(ix, table, where + QStringLiteral(" index"));
-            }
-        }
+        out << indexes;
     }
 }
 
@@ -342,9 +357,10 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     if (root.IsNull())
         return m;
     checkKeys(root, {"tables", "add_columns", "indexes", "sql"}, QStringLiteral("migration"));
+    std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
         for (const auto& t : tables)
-            addTable(t, m.sqlite, m.postgres);
+            addTable(t, m.sqlite, m.postgres, relations);
     }
     if (const YAML::Node adds = root["add_columns"]) {
         for (const auto& a : adds) {
@@ -364,7 +380,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     if (const YAML::Node indexes = root["indexes"]) {
         for (const auto& ix : indexes) {
             const QString table = name(ix["table"], QStringLiteral("index"));
-            const QString s = indexSql(ix, table, QStringLiteral("index on ") + table);
+            const QString s = indexSql(ix, table, QStringLiteral("index on ") + table, relations);
             m.sqlite << s;
             m.postgres << s;
         }

@@ -33,7 +33,9 @@
 //     - {sqlite: "...", postgres: "..."}
 //     - "UPDATE ticket SET remark = '' WHERE remark IS NULL"
 //
-// Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters.
+// Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters. Tables and
+// indexes share one name space: a migration that creates a name twice
+// (two tables, two indexes whose default names agree) is a definition error.
 // Portable column types and what they become (SQLite / PostgreSQL):
 //   char(n), varchar(n)  VARCHAR(n) / VARCHAR(n): no blank padding on either;
 //                        SQLite gets a length check so both refuse longer text

@@ -77,6 +77,13 @@ TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}, {name: a, type: text}]}]", "twice"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]", "0001_a.yaml"},
         {"first.yaml", "sql: [\"SELECT 1\"]", "NNNN_name.yaml"},
+        // A name created twice in one migration: the database would refuse the second.
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]}, {name: t, columns: [{name: b, type: text}]}]",
+         "name t is already used"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}], indexes: [{columns: [a]}, {columns: [a], unique: true}]}]",
+         "name ix_t_a is already used"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]}]\nindexes: [{table: t, name: t, columns: [a]}]",
+         "name t is already used"},
     };
     for (const Case& c : cases) {
         const Schema s = Schema::fromTexts({{QString::fromUtf8(c.file), QString::fromUtf8(c.yaml)}});
