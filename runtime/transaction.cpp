@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <span>
 #include <sqlite3.h>
 
 namespace rt {
@@ -408,6 +409,8 @@ struct Transaction::Impl {
         return p;
     }
 
+    using Params = std::span<const sql::Parameter>;
+
     // Binds `args` and runs the statement (SQLite: up to its first row);
     // false with the error reported.
     // `pgCommand`: a text to run on PostgreSQL in place of the statement's
@@ -415,20 +418,33 @@ struct Transaction::Impl {
     bool start(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Args& args, Run& run,
                const QByteArray& pgCommand = {})
     {
-        if (int(args.size()) != p->placeholders) {
-            tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
-                                     .arg(p->placeholders)
-                                     .arg(args.size()));
+        if (!countMatches(tr, *p, args.size()))
             return false;
-        }
-        Params params(qsizetype(args.size()));
+        QVarLengthArray<sql::Parameter, 8> params(qsizetype(args.size()));
         for (size_t i = 0; i < args.size(); ++i) {
             QString why;
             if (!sql::parameterFor(args[i], backend, &params[qsizetype(i)], &why)) {
-                tr->reportFailure(0, QStringLiteral("Parameter %1 cannot be bound: %2.").arg(i + 1).arg(why));
+                tr->reportFailure(0, sql::unbindableText(int(i) + 1, why));
                 return false;
             }
         }
+        return startBound(tr, p, sql, params, run, pgCommand);
+    }
+
+    bool countMatches(Transaction* tr, const Prepared& p, size_t given)
+    {
+        if (int(given) == p.placeholders)
+            return true;
+        tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
+                                 .arg(p.placeholders)
+                                 .arg(given));
+        return false;
+    }
+
+    // The same with the parameters made already (their number checked).
+    bool startBound(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params, Run& run,
+                    const QByteArray& pgCommand = {})
+    {
         if (!tr->beginIfNeeded(p->mayWrite))
             return false;
         run.backend = backend;
@@ -437,15 +453,13 @@ struct Transaction::Impl {
         return startPg(tr, p, sql, params, run, pgCommand);
     }
 
-    using Params = QVarLengthArray<sql::Parameter, 8>;
-
     bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
     {
         sqlite3_stmt* stmt = p->stmt;
         sqlite3_reset(stmt);
         if (p->otherParameters)
             sqlite3_clear_bindings(stmt);
-        for (qsizetype i = 0; i < params.size(); ++i) {
+        for (size_t i = 0; i < params.size(); ++i) {
             const sql::Parameter& v = params[i];
             const int at = int(i) + 1;
             switch (v.kind) {
@@ -485,28 +499,28 @@ struct Transaction::Impl {
     {
         flushCleanup();
         const int n = int(params.size());
-        std::vector<QByteArray> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+        QVarLengthArray<QByteArray, 8> texts(n);
+        QVarLengthArray<const char*, 8> values(n, nullptr);
+        QVarLengthArray<int, 8> lengths(n, 0), formats(n, 0);
         for (int i = 0; i < n; ++i) {
-            const sql::Parameter& v = params[i];
+            const sql::Parameter& v = params[size_t(i)];
             switch (v.kind) {
             case sql::Parameter::Null: continue;
-            case sql::Parameter::Integer: texts[size_t(i)] = QByteArray::number(v.integer); break;
+            case sql::Parameter::Integer: texts[i] = QByteArray::number(v.integer); break;
             case sql::Parameter::Real: {
                 char buf[32];
                 const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
-                texts[size_t(i)] = QByteArray(buf, int(r.ptr - buf));
+                texts[i] = QByteArray(buf, int(r.ptr - buf));
                 break;
             }
-            case sql::Parameter::Text: texts[size_t(i)] = v.bytes; break;
+            case sql::Parameter::Text: texts[i] = v.bytes; break;
             case sql::Parameter::Bytes:
-                texts[size_t(i)] = v.bytes;
-                formats[size_t(i)] = 1;
+                texts[i] = v.bytes;
+                formats[i] = 1;
                 break;
             }
-            values[size_t(i)] = texts[size_t(i)].constData() ? texts[size_t(i)].constData() : "";
-            lengths[size_t(i)] = int(texts[size_t(i)].size());
+            values[i] = texts[i].constData() ? texts[i].constData() : "";
+            lengths[i] = int(texts[i].size());
         }
         PGresult* res = nullptr;
         if (!text.isEmpty())
@@ -847,6 +861,20 @@ long Transaction::execute(const QString& sql, const Args& args)
         return -1;
     Run run;
     if (!d.start(this, p, sql, args, run))
+        return -1;
+    const long rows = run.rowsAffected;
+    run.finish();
+    return reportSuccess(0, rows);
+}
+
+long Transaction::executeBound(const QString& sql, std::span<const sql::Parameter> params)
+{
+    Impl& d = *impl_;
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    if (!p || !d.countMatches(this, *p, params.size()))
+        return -1;
+    Run run;
+    if (!d.startBound(this, p, sql, params, run))
         return -1;
     const long rows = run.rowsAffected;
     run.finish();
