@@ -256,6 +256,12 @@ struct Transaction::Impl {
     bool begun = false;   // this object began the open transaction
     bool lost = false;    // the connection was lost inside it
     QHash<QString, std::shared_ptr<Prepared>> cache;
+    // The statement last taken from the cache, with its text: a caller that
+    // runs the same QString again and again (the DataWindow engine's updates)
+    // skips hashing it. The text is held as a shared copy, so characters at
+    // the same address are the same text.
+    QString lastSql;
+    std::shared_ptr<Prepared> lastPrepared;
     std::vector<std::weak_ptr<Cursor::State>> cursors;
     quint64 lastName = 0;
     QList<QByteArray> pgCleanup;   // DEALLOCATE / CLOSE to send when no transaction is open
@@ -320,6 +326,12 @@ struct Transaction::Impl {
         for (const auto& p : std::as_const(cache))
             forget(p);
         cache.clear();
+        forgetLast();
+    }
+    void forgetLast()
+    {
+        lastSql.clear();
+        lastPrepared.reset();
     }
 
     // Prepares `sql` (one statement, see runtime/sql.h); nullptr with the
@@ -395,10 +407,15 @@ struct Transaction::Impl {
             tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
             return nullptr;
         }
+        // capacity(): the text owns its characters (no literal, no raw data).
+        if (lastPrepared && !lastPrepared->busy && sql.capacity() > 0 && sql.isSharedWith(lastSql))
+            return lastPrepared;
         if (auto it = cache.constFind(sql); it != cache.constEnd()) {
-            if (!(*it)->busy)
-                return *it;
-            return prepare(tr, sql, false);
+            if ((*it)->busy)
+                return prepare(tr, sql, false);
+            lastSql = sql;
+            lastPrepared = *it;
+            return *it;
         }
         auto p = prepare(tr, sql, true);
         if (!p)
@@ -406,6 +423,8 @@ struct Transaction::Impl {
         if (cache.size() >= kStatementCacheLimit)
             clearCache();
         cache.insert(sql, p);
+        lastSql = sql;
+        lastPrepared = p;
         return p;
     }
 
@@ -540,6 +559,7 @@ struct Transaction::Impl {
                 if (auto it = cache.find(sql); it != cache.end() && *it == p) {
                     forget(p);
                     cache.erase(it);
+                    forgetLast();
                 }
             }
             fail(tr, error);
@@ -599,6 +619,7 @@ struct Transaction::Impl {
         }
         cursors.clear();
         cache.clear();
+        forgetLast();
         pgCleanup.clear();
         if (db.isOpen())
             db.close();
