@@ -93,6 +93,17 @@ public:
     // Bytes held on the heap by this row (for memory measurements).
     size_t heapBytes() const;
 
+    // Asks the processor to fetch the row's slots, flags and originals into
+    // the cache ahead of their use (a walk over many rows that does slow work
+    // for each, as sending them to the database).
+    void prefetch() const
+    {
+        __builtin_prefetch(data_);
+        __builtin_prefetch(data_ + ncols_);
+        if (originals_)
+            __builtin_prefetch(originals_);
+    }
+
 private:
     struct Original;
     static int words(int n) { return (n + 63) / 64; }

@@ -530,6 +530,13 @@ struct SqlEngine {
                 } else {
                     continue;
                 }
+                // The next row to send is read into the cache while this one is sent.
+                for (size_t j = i + 1; j < buf.size(); ++j) {
+                    if (buf[j].status == RowStatus::DataModified || buf[j].status == RowStatus::NewModified) {
+                        buf[j].prefetch();
+                        break;
+                    }
+                }
                 bool skipped = false;
                 for (const Plan& p : std::span(plans, size_t(planCount))) {
                     const int rc = send(p, b, long(i) + 1);
