@@ -437,17 +437,24 @@ struct Transaction::Impl {
     bool start(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Args& args, Run& run,
                const QByteArray& pgCommand = {})
     {
-        if (!countMatches(tr, *p, args.size()))
-            return false;
-        QVarLengthArray<sql::Parameter, 8> params(qsizetype(args.size()));
+        ParamArray params;
+        return countMatches(tr, *p, args.size()) && parameters(tr, args, params)
+            && startBound(tr, p, sql, params, run, pgCommand);
+    }
+
+    // `args` as the driver binds them; false with the error reported.
+    using ParamArray = QVarLengthArray<sql::Parameter, 8>;
+    bool parameters(Transaction* tr, const Args& args, ParamArray& out) const
+    {
+        out.resize(qsizetype(args.size()));
         for (size_t i = 0; i < args.size(); ++i) {
             QString why;
-            if (!sql::parameterFor(args[i], backend, &params[qsizetype(i)], &why)) {
+            if (!sql::parameterFor(args[i], backend, &out[qsizetype(i)], &why)) {
                 tr->reportFailure(0, sql::unbindableText(int(i) + 1, why));
                 return false;
             }
         }
-        return startBound(tr, p, sql, params, run, pgCommand);
+        return true;
     }
 
     bool countMatches(Transaction* tr, const Prepared& p, size_t given)
@@ -460,7 +467,19 @@ struct Transaction::Impl {
         return false;
     }
 
-    // The same with the parameters made already (their number checked).
+    // Runs a statement that gives no rows (parameters made, their number
+    // checked): SQLCode 0 with SQLNRows the rows affected, or -1.
+    long runToEnd(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params)
+    {
+        Run run;
+        if (!startBound(tr, p, sql, params, run))
+            return -1;
+        const long rows = run.rowsAffected;
+        run.finish();
+        return tr->reportSuccess(0, rows);
+    }
+
+    // start() with the parameters made already (their number checked).
     bool startBound(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params, Run& run,
                     const QByteArray& pgCommand = {})
     {
@@ -878,14 +897,10 @@ long Transaction::execute(const QString& sql, const Args& args)
 {
     Impl& d = *impl_;
     const std::shared_ptr<Prepared> p = d.statement(this, sql);
-    if (!p)
+    Impl::ParamArray params;
+    if (!p || !d.countMatches(this, *p, args.size()) || !d.parameters(this, args, params))
         return -1;
-    Run run;
-    if (!d.start(this, p, sql, args, run))
-        return -1;
-    const long rows = run.rowsAffected;
-    run.finish();
-    return reportSuccess(0, rows);
+    return d.runToEnd(this, p, sql, params);
 }
 
 long Transaction::executeBound(const QString& sql, std::span<const sql::Parameter> params)
@@ -894,12 +909,7 @@ long Transaction::executeBound(const QString& sql, std::span<const sql::Paramete
     const std::shared_ptr<Prepared> p = d.statement(this, sql);
     if (!p || !d.countMatches(this, *p, params.size()))
         return -1;
-    Run run;
-    if (!d.startBound(this, p, sql, params, run))
-        return -1;
-    const long rows = run.rowsAffected;
-    run.finish();
-    return reportSuccess(0, rows);
+    return d.runToEnd(this, p, sql, params);
 }
 
 long Transaction::selectInto(const QString& sql, const Args& args, std::vector<Value>& out)
@@ -957,14 +967,9 @@ long Transaction::executeImmediate(const QString& text)
     if (d.handle == 0)
         return notConnected(this);
     const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
-    if (!p)
+    if (!p || !d.countMatches(this, *p, 0))
         return -1;
-    Run run;
-    if (!d.start(this, p, text, {}, run))
-        return -1;
-    const long rows = run.rowsAffected;
-    run.finish();
-    return reportSuccess(0, rows);
+    return d.runToEnd(this, p, text, {});
 }
 
 Cursor Transaction::declareCursor(const QString& sql, const Args& args)
