@@ -197,6 +197,11 @@ bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* erro
     return true;
 }
 
+QString unbindableText(int position, const QString& why)
+{
+    return QStringLiteral("Parameter %1 cannot be bound: %2.").arg(position).arg(why);
+}
+
 Type typeOfDeclared(const QString& declaredType)
 {
     const QString t = declaredType.trimmed().toUpper();

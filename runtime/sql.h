@@ -94,6 +94,9 @@ struct Parameter {
 // The parameter for `v` on a backend; false with *error (a sentence naming
 // no value) for a value that cannot be bound: an object, a text with NUL.
 bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* error);
+// The statement's error text for the parameter at `position` (1-based) that
+// parameterFor() refused with `why`.
+QString unbindableText(int position, const QString& why);
 
 // One field of a result row as the driver holds it. SQLite gives each field
 // with its storage class; PostgreSQL gives every non-null field as Text (its

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <span>
 #include <sqlite3.h>
 
 namespace rt {
@@ -255,6 +256,12 @@ struct Transaction::Impl {
     bool begun = false;   // this object began the open transaction
     bool lost = false;    // the connection was lost inside it
     QHash<QString, std::shared_ptr<Prepared>> cache;
+    // The statement last taken from the cache, with its text: a caller that
+    // runs the same QString again and again (the DataWindow engine's updates)
+    // skips hashing it. The text is held as a shared copy, so characters at
+    // the same address are the same text.
+    QString lastSql;
+    std::shared_ptr<Prepared> lastPrepared;
     std::vector<std::weak_ptr<Cursor::State>> cursors;
     quint64 lastName = 0;
     QList<QByteArray> pgCleanup;   // DEALLOCATE / CLOSE to send when no transaction is open
@@ -319,6 +326,12 @@ struct Transaction::Impl {
         for (const auto& p : std::as_const(cache))
             forget(p);
         cache.clear();
+        forgetLast();
+    }
+    void forgetLast()
+    {
+        lastSql.clear();
+        lastPrepared.reset();
     }
 
     // Prepares `sql` (one statement, see runtime/sql.h); nullptr with the
@@ -394,10 +407,15 @@ struct Transaction::Impl {
             tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
             return nullptr;
         }
+        // capacity(): the text owns its characters (no literal, no raw data).
+        if (lastPrepared && !lastPrepared->busy && sql.capacity() > 0 && sql.isSharedWith(lastSql))
+            return lastPrepared;
         if (auto it = cache.constFind(sql); it != cache.constEnd()) {
-            if (!(*it)->busy)
-                return *it;
-            return prepare(tr, sql, false);
+            if ((*it)->busy)
+                return prepare(tr, sql, false);
+            lastSql = sql;
+            lastPrepared = *it;
+            return *it;
         }
         auto p = prepare(tr, sql, true);
         if (!p)
@@ -405,8 +423,12 @@ struct Transaction::Impl {
         if (cache.size() >= kStatementCacheLimit)
             clearCache();
         cache.insert(sql, p);
+        lastSql = sql;
+        lastPrepared = p;
         return p;
     }
+
+    using Params = std::span<const sql::Parameter>;
 
     // The cached statement for `sql`, started with `args` (see start()).
     bool run(Transaction* tr, const QString& sql, const Args& args, Run& out)
@@ -422,20 +444,52 @@ struct Transaction::Impl {
     bool start(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Args& args, Run& run,
                const QByteArray& pgCommand = {})
     {
-        if (int(args.size()) != p->placeholders) {
-            tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
-                                     .arg(p->placeholders)
-                                     .arg(args.size()));
-            return false;
-        }
-        Params params(qsizetype(args.size()));
+        ParamArray params;
+        return countMatches(tr, *p, args.size()) && parameters(tr, args, params)
+            && startBound(tr, p, sql, params, run, pgCommand);
+    }
+
+    // `args` as the driver binds them; false with the error reported.
+    using ParamArray = QVarLengthArray<sql::Parameter, 8>;
+    bool parameters(Transaction* tr, const Args& args, ParamArray& out) const
+    {
+        out.resize(qsizetype(args.size()));
         for (size_t i = 0; i < args.size(); ++i) {
             QString why;
-            if (!sql::parameterFor(args[i], backend, &params[qsizetype(i)], &why)) {
-                tr->reportFailure(0, QStringLiteral("Parameter %1 cannot be bound: %2.").arg(i + 1).arg(why));
+            if (!sql::parameterFor(args[i], backend, &out[qsizetype(i)], &why)) {
+                tr->reportFailure(0, sql::unbindableText(int(i) + 1, why));
                 return false;
             }
         }
+        return true;
+    }
+
+    bool countMatches(Transaction* tr, const Prepared& p, size_t given)
+    {
+        if (int(given) == p.placeholders)
+            return true;
+        tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
+                                 .arg(p.placeholders)
+                                 .arg(given));
+        return false;
+    }
+
+    // Runs a statement that gives no rows (parameters made, their number
+    // checked): SQLCode 0 with SQLNRows the rows affected, or -1.
+    long runToEnd(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params)
+    {
+        Run run;
+        if (!startBound(tr, p, sql, params, run))
+            return -1;
+        const long rows = run.rowsAffected;
+        run.finish();
+        return tr->reportSuccess(0, rows);
+    }
+
+    // start() with the parameters made already (their number checked).
+    bool startBound(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params, Run& run,
+                    const QByteArray& pgCommand = {})
+    {
         if (!tr->beginIfNeeded(p->mayWrite))
             return false;
         run.backend = backend;
@@ -444,15 +498,13 @@ struct Transaction::Impl {
         return startPg(tr, p, sql, params, run, pgCommand);
     }
 
-    using Params = QVarLengthArray<sql::Parameter, 8>;
-
     bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
     {
         sqlite3_stmt* stmt = p->stmt;
         sqlite3_reset(stmt);
         if (p->otherParameters)
             sqlite3_clear_bindings(stmt);
-        for (qsizetype i = 0; i < params.size(); ++i) {
+        for (size_t i = 0; i < params.size(); ++i) {
             const sql::Parameter& v = params[i];
             const int at = int(i) + 1;
             switch (v.kind) {
@@ -492,28 +544,28 @@ struct Transaction::Impl {
     {
         flushCleanup();
         const int n = int(params.size());
-        std::vector<QByteArray> texts(params.size());
-        std::vector<const char*> values(params.size(), nullptr);
-        std::vector<int> lengths(params.size(), 0), formats(params.size(), 0);
+        QVarLengthArray<QByteArray, 8> texts(n);
+        QVarLengthArray<const char*, 8> values(n, nullptr);
+        QVarLengthArray<int, 8> lengths(n, 0), formats(n, 0);
         for (int i = 0; i < n; ++i) {
-            const sql::Parameter& v = params[i];
+            const sql::Parameter& v = params[size_t(i)];
             switch (v.kind) {
             case sql::Parameter::Null: continue;
-            case sql::Parameter::Integer: texts[size_t(i)] = QByteArray::number(v.integer); break;
+            case sql::Parameter::Integer: texts[i] = QByteArray::number(v.integer); break;
             case sql::Parameter::Real: {
                 char buf[32];
                 const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
-                texts[size_t(i)] = QByteArray(buf, int(r.ptr - buf));
+                texts[i] = QByteArray(buf, int(r.ptr - buf));
                 break;
             }
-            case sql::Parameter::Text: texts[size_t(i)] = v.bytes; break;
+            case sql::Parameter::Text: texts[i] = v.bytes; break;
             case sql::Parameter::Bytes:
-                texts[size_t(i)] = v.bytes;
-                formats[size_t(i)] = 1;
+                texts[i] = v.bytes;
+                formats[i] = 1;
                 break;
             }
-            values[size_t(i)] = texts[size_t(i)].constData() ? texts[size_t(i)].constData() : "";
-            lengths[size_t(i)] = int(texts[size_t(i)].size());
+            values[i] = texts[i].constData() ? texts[i].constData() : "";
+            lengths[i] = int(texts[i].size());
         }
         PGresult* res = nullptr;
         if (!text.isEmpty())
@@ -533,6 +585,7 @@ struct Transaction::Impl {
                 if (auto it = cache.find(sql); it != cache.end() && *it == p) {
                     forget(p);
                     cache.erase(it);
+                    forgetLast();
                 }
             }
             fail(tr, error);
@@ -592,6 +645,7 @@ struct Transaction::Impl {
         }
         cursors.clear();
         cache.clear();
+        forgetLast();
         pgCleanup.clear();
         if (db.isOpen())
             db.close();
@@ -849,12 +903,20 @@ bool Transaction::beginIfNeeded(bool mayWrite)
 long Transaction::execute(const QString& sql, const Args& args)
 {
     Impl& d = *impl_;
-    Run run;
-    if (!d.run(this, sql, args, run))
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    Impl::ParamArray params;
+    if (!p || !d.countMatches(this, *p, args.size()) || !d.parameters(this, args, params))
         return -1;
-    const long rows = run.rowsAffected;
-    run.finish();
-    return reportSuccess(0, rows);
+    return d.runToEnd(this, p, sql, params);
+}
+
+long Transaction::executeBound(const QString& sql, std::span<const sql::Parameter> params)
+{
+    Impl& d = *impl_;
+    const std::shared_ptr<Prepared> p = d.statement(this, sql);
+    if (!p || !d.countMatches(this, *p, params.size()))
+        return -1;
+    return d.runToEnd(this, p, sql, params);
 }
 
 long Transaction::selectInto(const QString& sql, const Args& args, std::vector<Value>& out)
@@ -906,14 +968,9 @@ long Transaction::executeImmediate(const QString& text)
     if (d.handle == 0)
         return notConnected(this);
     const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
-    if (!p)
+    if (!p || !d.countMatches(this, *p, 0))
         return -1;
-    Run run;
-    if (!d.start(this, p, text, {}, run))
-        return -1;
-    const long rows = run.rowsAffected;
-    run.finish();
-    return reportSuccess(0, rows);
+    return d.runToEnd(this, p, text, {});
 }
 
 Cursor Transaction::declareCursor(const QString& sql, const Args& args)

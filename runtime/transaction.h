@@ -74,6 +74,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <memory>
+#include <span>
 
 namespace rt {
 
@@ -149,6 +150,10 @@ public:
     // Embedded SQL. `sql` holds '?' placeholders for `args` (runtime/sql.h).
     // INSERT / UPDATE / DELETE / DDL (DDL takes no parameters on PostgreSQL).
     long execute(const QString& sql, const Args& args = {});
+    // The same with the values already in the form the driver binds
+    // (sql::parameterFor), for code that makes them straight from its own
+    // storage (the DataWindow engine's updates).
+    long executeBound(const QString& sql, std::span<const sql::Parameter> params);
     // One row into `out` (resized to the column count): 0; no row: 100; more
     // than one row: -1 ("Select returned more than one row"); `out` is left
     // alone unless the result is 0.

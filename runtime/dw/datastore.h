@@ -261,7 +261,8 @@ public:
     // plain argument takes the first value of its list.
     long retrieveLists(const std::vector<Args>& args);
     // Sends deletes, then inserts and updates; 1, -1, or -3 when an UPDATE or
-    // DELETE with original values in its WHERE touched no row.
+    // DELETE with original values in its WHERE touched no row. A row to
+    // delete or update while no column is a key fails the update (-1).
     int update(bool accept = true, bool resetFlag = true);
     // The statement that retrieve would prepare, with placeholders.
     QString selectStatement() const;

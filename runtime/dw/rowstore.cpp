@@ -1,6 +1,7 @@
 #include "runtime/dw/rowstore.h"
 
 #include "runtime/datetime.h"
+#include "runtime/sql.h"
 
 #include <QStringDecoder>
 
@@ -429,6 +430,51 @@ bool Row::differsFromOriginal(int col, const ColumnType& t) const
     if (!hasOriginal(col))
         return false;
     return !original(col, t).same(get(col, t));
+}
+
+bool Row::originalIsNull(int col) const
+{
+    if (originals_)
+        for (const Original& o : *originals_)
+            if (o.col == col)
+                return o.isNull;
+    return isNull(col);
+}
+
+bool Row::parameter(int col, bool original, const ColumnType& t, Backend backend, sql::Parameter* out,
+                    QString* error) const
+{
+    quint64 s = data_[col];
+    bool isNull = bit(nullBits(), col);
+    bool isHeap = bit(heapBits(), col);
+    if (original && originals_) {
+        for (const Original& o : *originals_) {
+            if (o.col == col) {
+                s = o.slot;
+                isNull = o.isNull;
+                isHeap = o.isHeap;
+                break;
+            }
+        }
+    }
+    // Integers as decode() reads their slots.
+    auto integer = [&](qint64 n) {
+        out->kind = sql::Parameter::Integer;
+        out->integer = n;
+        return true;
+    };
+    const qint64 n = qint64(s);
+    if (isNull && t.valueType != Type::Object) {   // a null object is refused there
+        *out = sql::Parameter();
+        return true;
+    }
+    switch (t.valueType) {
+    case Type::Integer: return integer(qint16(n));
+    case Type::UInt: return integer(quint16(n));
+    case Type::Long: return integer(qint32(n));
+    case Type::ULong: return integer(quint32(n));
+    default: return sql::parameterFor(slot::decode(s, isNull, isHeap, t), backend, out, error);
+    }
 }
 
 bool Row::anyModified() const

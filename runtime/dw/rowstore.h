@@ -20,6 +20,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace rt {
+enum class Backend;
+namespace sql {
+struct Parameter;
+}
+}  // namespace rt
+
 namespace rt::dw {
 
 // Values follow the platform's enumerations.
@@ -70,6 +77,14 @@ public:
     void clearOriginals();
     // Whether the current value differs from the original one.
     bool differsFromOriginal(int col, const ColumnType& t) const;
+    // Whether the original value (the current one when none is kept) is null.
+    bool originalIsNull(int col) const;
+
+    // The current or the original value as the database binds it
+    // (sql::parameterFor): integer types straight from the slot, other types
+    // through their Value. False with *error for a value that cannot be bound.
+    bool parameter(int col, bool original, const ColumnType& t, Backend backend, sql::Parameter* out,
+                   QString* error) const;
 
     bool isModified(int col) const { return bit(modBits(), col); }
     void setModified(int col, bool on) { setBit(modBits(), col, on); }
@@ -78,6 +93,17 @@ public:
 
     // Bytes held on the heap by this row (for memory measurements).
     size_t heapBytes() const;
+
+    // Asks the processor to fetch the row's slots, flags and originals into
+    // the cache ahead of their use (a walk over many rows that does slow work
+    // for each, as sending them to the database).
+    void prefetch() const
+    {
+        __builtin_prefetch(data_);
+        __builtin_prefetch(data_ + ncols_);
+        if (originals_)
+            __builtin_prefetch(originals_);
+    }
 
 private:
     struct Original;

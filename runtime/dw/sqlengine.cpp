@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <span>
+#include <string>
 
 namespace rt::dw {
 
@@ -246,60 +247,107 @@ struct SqlEngine {
 
     // Update -------------------------------------------------------------------
 
-    struct Plan {
+    // A generated statement: its text and where each of its parameters comes
+    // from (a column's current or original value), made once per pattern.
+    struct Statement {
+        struct Bind {
+            int col;
+            bool original;
+        };
         QString sql;
-        Args args;
-        SqlType type;
-        bool checksOriginals;   // WHERE holds original values: no row touched is -3
+        SqlType type = SqlType::Update;
+        bool checksOriginals = false;   // WHERE holds original values: no row touched is -3
+        std::vector<Bind> binds;
+    };
+
+    // A statement to send for a row, with the row's values bound when it was
+    // planned (event handlers run before it is sent).
+    struct Plan {
+        const Statement* st = nullptr;
+        std::vector<sql::Parameter> params;   // kept from row to row
+        int unbindable = 0;                   // the 1-based parameter that cannot be bound, 0 none
+        QString why;
     };
 
     QString table() const { return ds.def_->dw.value(QStringLiteral("table.updatetable")).trimmed(); }
 
     // Statements are described by a pattern, one letter per column for the
-    // column list (INSERT) or SET (UPDATE) and one for the WHERE, and their
-    // text is built once per pattern.
-    mutable std::map<QByteArray, QString> sqlCache;
+    // column list (INSERT) or SET (UPDATE) and one for the WHERE. The rows
+    // of one update mostly share a pattern, so the last one is tried first.
+    std::map<std::string, Statement> statements;
+    std::string pattern, lastPattern;   // refilled for each statement: no allocation per row
+    const Statement* lastStatement = nullptr;
+    Backend backend = Backend::None;
 
-    QString sqlFor(const QByteArray& pattern) const
+    void startPattern(char type)
     {
-        auto it = sqlCache.find(pattern);
-        if (it != sqlCache.end())
-            return it->second;
+        pattern.assign(1 + 2 * ds.def_->columns.size(), '.');
+        pattern[0] = type;
+    }
+
+    const Statement* statementForPattern()
+    {
+        if (lastStatement && pattern == lastPattern)
+            return lastStatement;
+        auto it = statements.find(pattern);
+        if (it == statements.end())
+            it = statements.emplace(pattern, buildStatement()).first;
+        lastPattern = pattern;
+        lastStatement = &it->second;
+        return lastStatement;
+    }
+
+    Statement buildStatement() const
+    {
         const auto& cols = ds.def_->columns;
         const int n = int(cols.size());
+        Statement st;
+        std::vector<Statement::Bind> whereBinds;
         QStringList list, marks, where;
         for (int i = 0; i < n; ++i) {
             const QString name = columnOf(cols[size_t(i)].dbName());
-            if (pattern[1 + i] == 'v') {
+            if (pattern[size_t(1 + i)] == 'v') {
                 list << name;
                 marks << QStringLiteral("?");
-            } else if (pattern[1 + i] == 's') {
+                st.binds.push_back({i, false});
+            } else if (pattern[size_t(1 + i)] == 's') {
                 list << name + QStringLiteral(" = ?");
+                st.binds.push_back({i, false});
             }
-            if (pattern[1 + n + i] == '=')
+            if (pattern[size_t(1 + n + i)] == '=') {
                 where << name + QStringLiteral(" = ?");
-            else if (pattern[1 + n + i] == 'n')
+                whereBinds.push_back({i, true});
+            } else if (pattern[size_t(1 + n + i)] == 'n') {
                 where << name + QStringLiteral(" IS NULL");
+            }
         }
-        QString sql;
+        st.binds.insert(st.binds.end(), whereBinds.begin(), whereBinds.end());
         const QString w = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         switch (pattern[0]) {
         case 'I':
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table(), list.join(QStringLiteral(", ")),
-                                                                        marks.join(QStringLiteral(", ")));
+            st.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table(), list.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            st.type = SqlType::Insert;
             break;
-        case 'U': sql = QStringLiteral("UPDATE %1 SET %2").arg(table(), list.join(QStringLiteral(", "))) + w; break;
-        default: sql = QStringLiteral("DELETE FROM ") + table() + w; break;
+        case 'U':
+            st.sql = QStringLiteral("UPDATE %1 SET %2").arg(table(), list.join(QStringLiteral(", "))) + w;
+            st.type = SqlType::Update;
+            st.checksOriginals = true;
+            break;
+        default:
+            st.sql = QStringLiteral("DELETE FROM ") + table() + w;
+            st.type = SqlType::Delete;
+            st.checksOriginals = true;
+            break;
         }
-        sqlCache.emplace(pattern, sql);
-        return sql;
+        return st;
     }
 
-    // WHERE for a row by the where-clause mode, with original values.
-    bool where(const Row& r, QByteArray* pattern, Args* args) const
+    // The WHERE of the pattern for a row by the where-clause mode; false when
+    // it holds no key column.
+    bool wherePattern(const Row& r)
     {
-        const auto& cols = ds.def_->columns;
-        const int n = int(cols.size());
+        const int n = int(ds.def_->columns.size());
         bool anyKey = false;
         for (int i = 0; i < n; ++i) {
             const bool key = isKey[size_t(i)];
@@ -308,80 +356,75 @@ struct SqlEngine {
             if (!use)
                 continue;
             anyKey = anyKey || key;
-            const Value orig = r.original(i, ds.types_[size_t(i)]);
-            if (orig.isNull()) {
-                (*pattern)[1 + n + i] = 'n';
-            } else {
-                (*pattern)[1 + n + i] = '=';
-                args->push_back(orig);
-            }
+            pattern[size_t(1 + n + i)] = r.originalIsNull(i) ? 'n' : '=';
         }
         return anyKey;
     }
 
-    // One pattern buffer, refilled for each statement (no allocation per row).
-    mutable QByteArray patternBuffer;
-    QByteArray& emptyPattern(char type) const
+    // The statement of the pattern and the row's values for it, in `p`.
+    void plan(const Row& r, Plan& p)
     {
-        patternBuffer.resize(1 + 2 * qsizetype(ds.def_->columns.size()));
-        patternBuffer.fill('.');
-        patternBuffer[0] = type;
-        return patternBuffer;
+        p.st = statementForPattern();
+        p.params.resize(p.st->binds.size());
+        p.unbindable = 0;
+        for (size_t k = 0; k < p.st->binds.size(); ++k) {
+            const Statement::Bind b = p.st->binds[k];
+            if (!r.parameter(b.col, b.original, ds.types_[size_t(b.col)], backend, &p.params[k], &p.why)) {
+                p.unbindable = int(k) + 1;
+                break;
+            }
+        }
     }
 
-    bool insertPlan(const Row& r, Plan* p) const
+    // INSERT of the updatable columns that are not null.
+    bool insertPlan(const Row& r, Plan& p)
     {
         const auto& cols = ds.def_->columns;
-        QByteArray& pattern = emptyPattern('I');
+        startPattern('I');
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || r.isNull(int(i)))
                 continue;
-            pattern[1 + int(i)] = 'v';
-            p->args.push_back(r.get(int(i), ds.types_[i]));
+            pattern[1 + i] = 'v';
             any = true;
         }
         if (!any)
             return false;
-        p->sql = sqlFor(pattern);
-        p->type = SqlType::Insert;
-        p->checksOriginals = false;
+        plan(r, p);
         return true;
     }
 
-    bool deletePlan(const Row& r, Plan* p) const
+    // DELETE by the where-clause mode; false when there is no key column.
+    bool deletePlan(const Row& r, Plan& p)
     {
-        QByteArray& pattern = emptyPattern('D');
-        if (!where(r, &pattern, &p->args))
+        startPattern('D');
+        if (!wherePattern(r))
             return false;
-        p->sql = sqlFor(pattern);
-        p->type = SqlType::Delete;
-        p->checksOriginals = true;
+        plan(r, p);
         return true;
     }
 
     // UPDATE of the changed updatable columns (every updatable one when the
-    // row was marked DataModified! without a changed column).
-    bool updatePlan(const Row& r, Plan* p) const
+    // row was marked DataModified! without a changed column). 0 planned,
+    // 1 nothing updatable changed, -1 no key column.
+    int updatePlan(const Row& r, Plan& p)
     {
         const auto& cols = ds.def_->columns;
         const bool anyModified = r.anyModified();
-        QByteArray& pattern = emptyPattern('U');
-        p->args.reserve(cols.size());
+        startPattern('U');
         bool any = false;
         for (size_t i = 0; i < cols.size(); ++i) {
             if (!isUpd[i] || (anyModified && !r.isModified(int(i))))
                 continue;
-            pattern[1 + int(i)] = 's';
-            p->args.push_back(r.get(int(i), ds.types_[i]));
+            pattern[1 + i] = 's';
             any = true;
         }
-        if (!any || !where(r, &pattern, &p->args))
-            return false;
-        p->sql = sqlFor(pattern);
-        p->type = SqlType::Update;
-        p->checksOriginals = true;
-        return true;
+        if (!any)
+            return 1;
+        if (!wherePattern(r))
+            return -1;
+        plan(r, p);
+        return 0;
     }
 
     bool keyChanged(const Row& r) const
@@ -397,19 +440,22 @@ struct SqlEngine {
     // checked row was not found.
     int send(const Plan& p, Buffer buffer, long row)
     {
-        const long pv = preview(SqlRequest::Update, p.type, p.sql, buffer, row);
+        const Statement& st = *p.st;
+        const long pv = preview(SqlRequest::Update, st.type, st.sql, buffer, row);
         if (pv == 1) {
             ds.lastError_ = QStringLiteral("update stopped by sqlpreview");
             return -1;
         }
         if (pv == 2)
             return 2;
-        if (tr->execute(p.sql, p.args) != 0) {
-            dbError(tr->sqlDbCode(), tr->sqlErrText(), p.sql, buffer, row);
+        const long rc = p.unbindable ? tr->reportFailure(0, sql::unbindableText(p.unbindable, p.why))
+                                     : tr->executeBound(st.sql, p.params);
+        if (rc != 0) {
+            dbError(tr->sqlDbCode(), tr->sqlErrText(), st.sql, buffer, row);
             return -1;
         }
-        if (p.checksOriginals && tr->sqlNRows() == 0) {
-            dbError(-3, QStringLiteral("Row changed between retrieve and update."), p.sql, buffer, row);
+        if (st.checksOriginals && tr->sqlNRows() == 0) {
+            dbError(-3, QStringLiteral("Row changed between retrieve and update."), st.sql, buffer, row);
             return -3;
         }
         return 1;
@@ -439,6 +485,9 @@ struct SqlEngine {
         long inserted = 0, updated = 0, deleted = 0;
         std::vector<size_t> sentDeletes;
         std::vector<std::pair<Buffer, size_t>> sentRows;
+        backend = tr->backend();
+        Plan plans[2];   // at most a delete and an insert for a row; their buffers kept from row to row
+        const QString noKey = QStringLiteral("the DataWindow object has no key columns");
 
         // Deletes first.
         auto& del = ds.store_->deleted;
@@ -448,10 +497,9 @@ struct SqlEngine {
                 sentDeletes.push_back(i);   // never in the database: nothing to send
                 continue;
             }
-            Plan p;
-            if (!deletePlan(r, &p))
-                return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
-            const int rc = send(p, Buffer::Delete, long(i) + 1);
+            if (!deletePlan(r, plans[0]))
+                return ds.fail(noKey);
+            const int rc = send(plans[0], Buffer::Delete, long(i) + 1);
             if (rc < 0)
                 return rc;
             if (rc == 1) {
@@ -464,21 +512,30 @@ struct SqlEngine {
             auto& buf = ds.buffer(b);
             for (size_t i = 0; i < buf.size(); ++i) {
                 const Row& r = buf[i];
-                Plan plans[2];   // at most a delete and an insert
                 int planCount = 0;
                 if (r.status == RowStatus::NewModified) {
-                    if (insertPlan(r, &plans[0]))
+                    if (insertPlan(r, plans[0]))
                         planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
                     if (!keyInPlace && keyChanged(r)) {
-                        if (!deletePlan(r, &plans[0]))
-                            return ds.fail(QStringLiteral("the DataWindow object has no key columns"));
-                        planCount = insertPlan(r, &plans[1]) ? 2 : 1;
-                    } else if (updatePlan(r, &plans[0])) {   // else nothing updatable changed: nothing to send
-                        planCount = 1;
+                        if (!deletePlan(r, plans[0]))
+                            return ds.fail(noKey);
+                        planCount = insertPlan(r, plans[1]) ? 2 : 1;
+                    } else {
+                        const int rc = updatePlan(r, plans[0]);   // 1: nothing updatable changed, nothing to send
+                        if (rc < 0)
+                            return ds.fail(noKey);
+                        planCount = rc == 0 ? 1 : 0;
                     }
                 } else {
                     continue;
+                }
+                // The next row to send is read into the cache while this one is sent.
+                for (size_t j = i + 1; j < buf.size(); ++j) {
+                    if (buf[j].status == RowStatus::DataModified || buf[j].status == RowStatus::NewModified) {
+                        buf[j].prefetch();
+                        break;
+                    }
                 }
                 bool skipped = false;
                 for (const Plan& p : std::span(plans, size_t(planCount))) {
@@ -489,9 +546,9 @@ struct SqlEngine {
                         skipped = true;
                         continue;
                     }
-                    if (p.type == SqlType::Insert)
+                    if (p.st->type == SqlType::Insert)
                         ++inserted;
-                    else if (p.type == SqlType::Update)
+                    else if (p.st->type == SqlType::Update)
                         ++updated;
                 }
                 if (!skipped)

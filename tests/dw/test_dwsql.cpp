@@ -277,6 +277,19 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
     tr().rollback();
 }
 
+TEST_F(DwSql, ChangedRowWithoutKeyColumnsFailsInsteadOfPassingAsSaved)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ASSERT_EQ(ds.modify(QStringLiteral("tkt_id.key=no")), QString());
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("K"));
+    statements.clear();
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_TRUE(ds.lastError().contains(QLatin1String("no key columns"))) << ds.lastError().toStdString();
+    EXPECT_TRUE(changing().empty());
+    EXPECT_EQ(ds.getItemStatus(1, 0), RowStatus::DataModified);   // still to be saved
+    tr().rollback();
+}
+
 TEST_F(DwSql, ListArgumentsExpandToBoundValues)
 {
     registerObjectSource(QStringLiteral("d_stock_in"), QStringLiteral(
