@@ -1,4 +1,4 @@
-// Shared pieces of the fuzz targets: the Qt application object the runtime
+// Shared helpers of the fuzz targets: the Qt application object the runtime
 // expects, the input as text, and a check that ends the run with a message
 // (libFuzzer then keeps the input as a crash).
 //

@@ -1,6 +1,6 @@
 // The profile (INI) reader and writer: the input is the bytes of a file. Each
 // value read must survive a rewrite of the file unchanged, and a value set
-// (a piece of the input itself) must read back exactly, in a fresh parse of
+// (a slice of the input itself) must read back exactly, in a fresh parse of
 // the written bytes, with every other entry kept.
 #include "fuzz/fuzz.h"
 

@@ -1,6 +1,6 @@
 // The registry reader: the input is the registry file. Every key and value it
 // lists must read back with its type; a value written into a listed key (a
-// piece of the input) must read back exactly and leave the other values of
+// slice of the input) must read back exactly and leave the other values of
 // the key as they were.
 #include "fuzz/fuzz.h"
 

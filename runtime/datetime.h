@@ -16,13 +16,13 @@
 // Blanks around the text are ignored. Anything else gives null (invalid).
 //
 // Wall clock: every date-time of the system is a wall-clock value without a
-// zone (the office clock, flight dates, sale times). It is a QDateTime with
-// the Qt::UTC spec whose date() and time() are the wall-clock fields; UTC
-// here means "no zone", never a conversion. Every function here gives
-// UTC-spec values, and no step of building, parsing, formatting, comparing
+// zone (the office clock, flight dates, sale times). It is a QDateTime in
+// Qt::UTC whose date() and time() are the wall-clock fields; UTC here
+// means "no zone", never a conversion. Every function here gives values
+// in Qt::UTC, and no step of building, parsing, formatting, comparing
 // or arithmetic consults the machine's time zone (so 02:30 on the night the
 // clocks skip an hour exists, and 01:30 on the night they repeat one is a
-// single value). A QDateTime of another spec that comes in from outside (a
+// single value). A QDateTime in local time, an offset or a zone that comes in from outside (a
 // driver, a widget, Qt) is taken by its date() and time() fields through
 // wallClock(), never converted. Where an API truly means an instant (a file
 // time from the OS, the system clock), it is turned into local wall-clock
@@ -41,7 +41,7 @@ namespace rt {
 // Current date and time from the local clock. now() is the time of day,
 // nowDateTime() both, read once (the platform's Now() is a time; its
 // DateTime(Today(), Now()) is nowDateTime()): the clock's local fields,
-// kept UTC-spec.
+// kept in Qt::UTC.
 QDate today();
 QTime now();
 QDateTime nowDateTime();
@@ -50,7 +50,7 @@ QDateTime nowDateTime();
 QDate date(int year, int month, int day);                   // invalid parts -> null
 QTime time(int hour, int minute, int second, int microsecond = 0);  // QTime keeps milliseconds only
 QDateTime datetime(const QDate& d, const QTime& t = QTime(0, 0));  // null date -> null; null time -> 00:00:00
-// The same wall-clock fields as a UTC-spec value, whatever the spec of dt
+// The same wall-clock fields in Qt::UTC, whatever the time kind of dt
 // (a local time the zone skips keeps its fields too); null when dt has no
 // valid date.
 QDateTime wallClock(const QDateTime& dt);

@@ -36,7 +36,7 @@
 //       digits, which is exact for values of up to 15 significant digits
 //   char / varchar / text -> String; blob / bytea -> Blob
 //   date -> Date, time -> Time, datetime / timestamp -> DateTime (a
-//       UTC-spec QDateTime holding the stored wall-clock fields; nothing is
+//       QDateTime in Qt::UTC holding the stored wall-clock fields; nothing is
 //       converted through a time zone)
 //   boolean -> Boolean; real / double precision -> Double
 // An expression column without a declared type is typed by its value
@@ -160,7 +160,7 @@ Decimal decimalOfReal(double v);
 bool readDate(std::string_view text, qint64* julianDay);
 bool readTime(std::string_view text, int* msecs);
 bool readDateTime(std::string_view text, qint64* julianDay, int* msecs);
-// The DateTime value of a Julian day and milliseconds (UTC spec, wall clock).
+// The DateTime value of a Julian day and milliseconds (in Qt::UTC, wall clock).
 QDateTime dateTimeOf(qint64 julianDay, int msecs);
 
 // What the SQL text rules above find in a statement.

@@ -165,7 +165,7 @@ public:
     Procedure declareProcedure(const QString& name, std::vector<ProcParam> params = {});
 
     // The database server's current date and time through the procedure
-    // "get_sysdatetime", a wall-clock value (UTC-spec, runtime/datetime.h);
+    // "get_sysdatetime", a wall-clock value (in Qt::UTC, runtime/datetime.h);
     // an invalid QDateTime (and SQLCode -1) on failure.
     QDateTime serverDateTime();
 

@@ -23,8 +23,8 @@
 // objects their class name, blobs read as UTF-8.
 //
 // Datetimes are wall-clock values (runtime/datetime.h): a DateTime holds a
-// Qt::UTC-spec QDateTime of the wall-clock fields. A QDateTime of another
-// spec (constructor, fromVariant, a date or text converted) is taken by its
+// QDateTime in Qt::UTC of the wall-clock fields. A QDateTime in local
+// time, an offset or a zone (constructor, fromVariant, a date or text converted) is taken by its
 // date() and time() fields, never converted through a time zone.
 //
 // Number conversions: text must read wholly as a number (blanks around
@@ -90,7 +90,7 @@ public:
     Value(const char* utf8);                  // String
     Value(const QDate& v);                    // Date (an invalid QDate gives a null Date)
     Value(const QTime& v);                    // Time (likewise)
-    Value(const QDateTime& v);                // DateTime (likewise; kept by its fields, UTC-spec)
+    Value(const QDateTime& v);                // DateTime (likewise; kept by its fields, in Qt::UTC)
     Value(const QByteArray& v);               // Blob
     Value(Object* v);                         // Object (nullptr gives a null Object)
 

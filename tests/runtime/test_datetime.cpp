@@ -35,8 +35,8 @@ TEST(DateTime, ParsesTheAcceptedForms)
     EXPECT_FALSE(rt::datetime(QStringLiteral("2024-03-01 x")).isValid());
 }
 
-// The table of support/wallclock.h: every way in gives a UTC-spec value
-// holding the same fields, whatever the spec of a QDateTime handed in; the
+// The table of support/wallclock.h: every way in gives a value in Qt::UTC
+// holding the same fields, whatever the time kind of a QDateTime handed in; the
 // machine's zone (the TZ runs) changes nothing.
 TEST(DateTime, WallClockValuesNeverPassThroughTheZone)
 {
@@ -66,7 +66,7 @@ TEST(DateTime, WallClockValuesNeverPassThroughTheZone)
     EXPECT_FALSE(rt::wallClock(QDateTime()).isValid());
     EXPECT_TRUE(Value(QDateTime()).isNull());
 
-    // The clock: the local clock's fields, once, kept UTC-spec.
+    // The clock: the local clock's fields, once, kept in Qt::UTC.
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = rt::nowDateTime();
     EXPECT_EQ(now.timeSpec(), Qt::UTC);
