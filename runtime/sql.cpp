@@ -63,35 +63,6 @@ std::optional<Decimal> decimalOf(const QVariant& v, Backend backend)
     }
 }
 
-QDate parseDate(const QString& s)
-{
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
-QTime parseTime(QString s)
-{
-    s = s.trimmed();
-    QTime t = QTime::fromString(s, Qt::ISODateWithMs);
-    if (!t.isValid())
-        t = QTime::fromString(s, QStringLiteral("HH:mm:ss.zzz"));
-    return t;
-}
-
-// A date-time as the backends write it, read as wall-clock fields.
-QDateTime parseDateTime(QString s)
-{
-    s = s.trimmed();
-    if (s.size() == 10)
-        return datetime(parseDate(s));
-    if (s.size() > 10 && (s[10] == QLatin1Char(' ') || s[10] == QLatin1Char('T'))) {
-        const QDate d = parseDate(s);
-        const QTime t = parseTime(s.mid(11));
-        if (d.isValid() && t.isValid())
-            return datetime(d, t);
-    }
-    return {};
-}
-
 Value textOrNull(const QVariant& v) { return Value(v.toString()); }
 
 }  // namespace
@@ -268,13 +239,14 @@ Value fromDriver(const QVariant& v, Type type, Backend backend)
             return Value(v.toDate());
         if (v.typeId() == QMetaType::QDateTime)
             return Value(v.toDateTime().date());
-        const QDate d = parseDate(v.toString());
+        // A date-time text gives its date part.
+        const QDate d = rt::date(v.toString().trimmed().left(10));
         return d.isValid() ? Value(d) : textOrNull(v);
     }
     case Type::Time: {
         if (v.typeId() == QMetaType::QTime)
             return Value(v.toTime());
-        const QTime t = parseTime(v.toString());
+        const QTime t = rt::time(v.toString());
         return t.isValid() ? Value(t) : textOrNull(v);
     }
     case Type::DateTime: {
@@ -284,7 +256,7 @@ Value fromDriver(const QVariant& v, Type type, Backend backend)
             return Value(v.toDateTime());
         if (v.typeId() == QMetaType::QDate)
             return Value(datetime(v.toDate()));
-        const QDateTime dt = parseDateTime(v.toString());
+        const QDateTime dt = rt::datetime(v.toString());
         return dt.isValid() ? Value(dt) : textOrNull(v);
     }
     case Type::Blob: return Value(v.toByteArray());
@@ -478,6 +450,15 @@ Field ResultRow::field(int c) const
 }
 
 Value ResultRow::value(int c) const { return fromField(field(c), columnType(c), backend_); }
+
+std::vector<Value> ResultRow::values() const
+{
+    std::vector<Value> out;
+    out.reserve(size_t(columnCount()));
+    for (int c = 0; c < columnCount(); ++c)
+        out.push_back(value(c));
+    return out;
+}
 
 Value fromField(const Field& f, Type type, Backend backend)
 {

@@ -126,6 +126,7 @@ public:
     Type columnType(int c) const { return (*types_)[size_t(c)]; }   // Any when not known
     Field field(int c) const;
     Value value(int c) const;   // the field read as its column's type (see above)
+    std::vector<Value> values() const;   // every field, as value() reads it
 
 private:
     Backend backend_;

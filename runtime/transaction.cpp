@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -47,25 +48,41 @@ PGconn* pgOf(const QSqlDatabase& db)
     return db.driver() ? nativeHandle<PGconn>(db.driver()->handle(), "pg_conn*") : nullptr;
 }
 
+// The statement's first keyword, upper case, past blanks and opening
+// parentheses ("" when it starts otherwise).
+QString leadingKeyword(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == QLatin1Char('(')))
+        ++i;
+    qsizetype j = i;
+    while (j < sql.size() && sql[j].isLetter() && sql[j].unicode() < 128)
+        ++j;
+    return j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')) ? QString()
+                                                                                          : sql.mid(i, j - i).toUpper();
+}
+
+bool headIn(const QString& sql, std::initializer_list<const char*> keywords)
+{
+    const QString head = leadingKeyword(sql);
+    return std::any_of(keywords.begin(), keywords.end(), [&](const char* k) { return head == QLatin1String(k); });
+}
+
 // Whether a PostgreSQL statement can only read: a plain SELECT / VALUES /
 // SHOW / TABLE without row locks, SELECT INTO or transaction-level locks.
 // Anything in doubt counts as writing.
 bool pgReadsOnly(const QString& sql)
 {
-    static const QRegularExpression head(QStringLiteral("^[\\s(]*(SELECT|VALUES|SHOW|TABLE)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression writes(
         QStringLiteral("\\bFOR\\s+(UPDATE|SHARE|NO\\s+KEY|KEY\\s+SHARE)\\b|\\bINTO\\b|_xact_|\\bnextval\\b|\\bsetval\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+    return headIn(sql, {"SELECT", "VALUES", "SHOW", "TABLE"}) && !writes.match(sql).hasMatch();
 }
 
 // Whether PostgreSQL can PREPARE the statement.
 bool pgPreparable(const QString& sql)
 {
-    static const QRegularExpression head(QStringLiteral("^[\\s(]*(SELECT|INSERT|UPDATE|DELETE|VALUES|WITH|TABLE)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    return headIn(sql, {"SELECT", "INSERT", "UPDATE", "DELETE", "VALUES", "WITH", "TABLE"});
 }
 
 // "host", "host:port", "[::1]:port".
@@ -146,11 +163,19 @@ QSqlError pgError(PGconn* conn, const PGresult* res)
 }
 
 // Whether a PostgreSQL SELECT can be the query of a server cursor.
-bool pgCursorQuery(const QString& sql)
+bool pgCursorQuery(const QString& sql) { return headIn(sql, {"SELECT", "VALUES", "TABLE", "WITH"}); }
+
+std::vector<Type> pgTypesOf(const PGresult* res)
 {
-    static const QRegularExpression head(QStringLiteral("^[\\s(]*(SELECT|VALUES|TABLE|WITH)\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return head.match(sql).hasMatch();
+    std::vector<Type> types(size_t(PQnfields(res)));
+    for (size_t c = 0; c < types.size(); ++c)
+        types[c] = sql::typeOfPgOid(PQftype(res, int(c)));
+    return types;
+}
+
+long notConnected(Transaction* tr)
+{
+    return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
 }
 
 QString severalStatementsText()
@@ -298,6 +323,13 @@ struct Transaction::Impl {
         return tr->reportFailure(e.code, e.text, e.returnData);
     }
 
+    // A cursor of this connection, reset when the connection closes.
+    void track(const std::shared_ptr<Cursor::State>& cursor)
+    {
+        std::erase_if(cursors, [](const std::weak_ptr<Cursor::State>& w) { return w.expired(); });
+        cursors.push_back(cursor);
+    }
+
     QByteArray newName(const char* prefix) { return QByteArray(prefix) + QByteArray::number(++lastName); }
 
     // Statements and cursors dropped on PostgreSQL are freed on the server
@@ -404,7 +436,7 @@ struct Transaction::Impl {
     std::shared_ptr<Prepared> statement(Transaction* tr, const QString& sql)
     {
         if (handle == 0) {
-            tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+            notConnected(tr);
             return nullptr;
         }
         // capacity(): the text owns its characters (no literal, no raw data).
@@ -597,10 +629,7 @@ struct Transaction::Impl {
             run.done = true;
             run.rowsAffected = std::atol(PQcmdTuples(res));
         } else {
-            const int cols = PQnfields(res);
-            run.pgTypes.resize(size_t(cols));
-            for (int c = 0; c < cols; ++c)
-                run.pgTypes[size_t(c)] = sql::typeOfPgOid(PQftype(res, c));
+            run.pgTypes = pgTypesOf(res);
         }
         return true;
     }
@@ -746,12 +775,6 @@ long Transaction::reportFailure(long dbCode, const QString& text, const QString&
 
 long Transaction::reportError(const QSqlError& error) { return impl_->fail(this, error); }
 
-namespace {
-long notConnected(Transaction* tr)
-{
-    return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
-}
-}  // namespace
 
 // Connection ------------------------------------------------------------------
 
@@ -928,11 +951,7 @@ long Transaction::selectInto(const QString& sql, const Args& args, std::vector<V
     int rc = d.next(this, run);
     if (rc <= 0)
         return rc < 0 ? -1 : reportSuccess(100, 0);
-    const sql::ResultRow r = run.current();
-    std::vector<Value> row;
-    row.reserve(size_t(r.columnCount()));
-    for (int c = 0; c < r.columnCount(); ++c)
-        row.push_back(r.value(c));
+    std::vector<Value> row = run.current().values();
     rc = d.next(this, run);
     if (rc < 0)
         return -1;
@@ -982,8 +1001,7 @@ Cursor Transaction::declareCursor(const QString& sql, const Args& args)
     c.state_->handle = d.handle;
     c.state_->sql = sql;
     c.state_->args = args;
-    std::erase_if(d.cursors, [](const std::weak_ptr<Cursor::State>& w) { return w.expired(); });
-    d.cursors.push_back(c.state_);
+    d.track(c.state_);
     return c;
 }
 
@@ -1004,8 +1022,7 @@ long Cursor::open(const Args& args)
             return notConnected(tr);
         // Reconnected since the declaration: the cursor follows the new connection.
         state_->handle = d.handle;
-        std::erase_if(d.cursors, [](const std::weak_ptr<Cursor::State>& w) { return w.expired(); });
-        d.cursors.push_back(state_);
+        d.track(state_);
     }
     if (state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is already open."));
@@ -1058,20 +1075,14 @@ long Cursor::fetch(std::vector<Value>& out)
         s.run->row = -1;
         s.chunkRows = PQntuples(res);
         if (s.run->pgTypes.empty())
-            for (int c = 0; c < PQnfields(res); ++c)
-                s.run->pgTypes.push_back(sql::typeOfPgOid(PQftype(res, c)));
+            s.run->pgTypes = pgTypesOf(res);
         rc = d.next(tr, *s.run);
     }
     if (rc < 0)
         return -1;
     if (rc == 0)
         return tr->reportSuccess(100, 0);
-    const sql::ResultRow r = s.run->current();
-    std::vector<Value> row;
-    row.reserve(size_t(r.columnCount()));
-    for (int c = 0; c < r.columnCount(); ++c)
-        row.push_back(r.value(c));
-    out = std::move(row);
+    out = s.run->current().values();
     return tr->reportSuccess(0, 1);
 }
 
