@@ -385,22 +385,21 @@ void Row::setText(int col, const char* utf8, qsizetype size)
     setBit(nullBits(), col, false);
 }
 
-bool Row::hasOriginal(int col) const
-{
-    if (!originals_)
-        return false;
-    for (const Original& o : *originals_)
-        if (o.col == col)
-            return true;
-    return false;
-}
-
-Value Row::original(int col, const ColumnType& t) const
+const Row::Original* Row::findOriginal(int col) const
 {
     if (originals_)
         for (const Original& o : *originals_)
             if (o.col == col)
-                return slot::decode(o.slot, o.isNull, o.isHeap, t);
+                return &o;
+    return nullptr;
+}
+
+bool Row::hasOriginal(int col) const { return findOriginal(col) != nullptr; }
+
+Value Row::original(int col, const ColumnType& t) const
+{
+    if (const Original* o = findOriginal(col))
+        return slot::decode(o->slot, o->isNull, o->isHeap, t);
     return get(col, t);
 }
 
@@ -434,10 +433,8 @@ bool Row::differsFromOriginal(int col, const ColumnType& t) const
 
 bool Row::originalIsNull(int col) const
 {
-    if (originals_)
-        for (const Original& o : *originals_)
-            if (o.col == col)
-                return o.isNull;
+    if (const Original* o = findOriginal(col))
+        return o->isNull;
     return isNull(col);
 }
 
@@ -447,15 +444,10 @@ bool Row::parameter(int col, bool original, const ColumnType& t, Backend backend
     quint64 s = data_[col];
     bool isNull = bit(nullBits(), col);
     bool isHeap = bit(heapBits(), col);
-    if (original && originals_) {
-        for (const Original& o : *originals_) {
-            if (o.col == col) {
-                s = o.slot;
-                isNull = o.isNull;
-                isHeap = o.isHeap;
-                break;
-            }
-        }
+    if (const Original* o = original ? findOriginal(col) : nullptr) {
+        s = o->slot;
+        isNull = o->isNull;
+        isHeap = o->isHeap;
     }
     // Integers as decode() reads their slots.
     auto integer = [&](qint64 n) {

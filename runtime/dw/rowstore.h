@@ -107,6 +107,7 @@ public:
 
 private:
     struct Original;
+    const Original* findOriginal(int col) const;   // nullptr when none is kept
     static int words(int n) { return (n + 63) / 64; }
     quint64* nullBits() const { return data_ + ncols_; }
     quint64* modBits() const { return data_ + ncols_ + words(ncols_); }
