@@ -6,5 +6,5 @@
 class m_mainmenu : public qarn_m_mainmenu {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit m_mainmenu(QObject* parent = nullptr) : qarn_m_mainmenu(parent) {}
+    using qarn_m_mainmenu::qarn_m_mainmenu;
 };

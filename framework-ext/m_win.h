@@ -6,5 +6,5 @@
 class m_win : public qarn_m_win {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit m_win(QObject* parent = nullptr) : qarn_m_win(parent) {}
+    using qarn_m_win::qarn_m_win;
 };

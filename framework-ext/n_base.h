@@ -6,5 +6,5 @@
 class n_base : public qarn_n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_base(QObject* parent = nullptr) : qarn_n_base(parent) {}
+    using qarn_n_base::qarn_n_base;
 };

@@ -6,5 +6,5 @@
 class n_cn : public qarn_n_cn {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cn(QObject* parent = nullptr) : qarn_n_cn(parent) {}
+    using qarn_n_cn::qarn_n_cn;
 };

@@ -7,5 +7,5 @@
 class n_cst_appbase : public qarn_n_cst_appbase {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_appbase(QObject* parent = nullptr) : qarn_n_cst_appbase(parent) {}
+    using qarn_n_cst_appbase::qarn_n_cst_appbase;
 };

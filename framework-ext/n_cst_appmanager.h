@@ -8,5 +8,5 @@
 class n_cst_appmanager : public qarn_n_cst_appmanager {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_appmanager(QObject* parent = nullptr) : qarn_n_cst_appmanager(parent) {}
+    using qarn_n_cst_appmanager::qarn_n_cst_appmanager;
 };

@@ -6,5 +6,5 @@
 class n_cst_dberrorlog : public qarn_n_cst_dberrorlog {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_dberrorlog(QObject* parent = nullptr) : qarn_n_cst_dberrorlog(parent) {}
+    using qarn_n_cst_dberrorlog::qarn_n_cst_dberrorlog;
 };

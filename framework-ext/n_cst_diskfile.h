@@ -6,5 +6,5 @@
 class n_cst_diskfile : public qarn_n_cst_diskfile {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_diskfile(QObject* parent = nullptr) : qarn_n_cst_diskfile(parent) {}
+    using qarn_n_cst_diskfile::qarn_n_cst_diskfile;
 };

@@ -7,5 +7,5 @@
 class n_cst_dwcache : public qarn_n_cst_dwcache {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_dwcache(QObject* parent = nullptr) : qarn_n_cst_dwcache(parent) {}
+    using qarn_n_cst_dwcache::qarn_n_cst_dwcache;
 };

@@ -7,5 +7,5 @@
 class n_cst_dwprivate : public qarn_n_cst_dwprivate {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_dwprivate(QObject* parent = nullptr) : qarn_n_cst_dwprivate(parent) {}
+    using qarn_n_cst_dwprivate::qarn_n_cst_dwprivate;
 };

@@ -6,5 +6,5 @@
 class n_cst_errorlog : public qarn_n_cst_errorlog {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_errorlog(QObject* parent = nullptr) : qarn_n_cst_errorlog(parent) {}
+    using qarn_n_cst_errorlog::qarn_n_cst_errorlog;
 };

@@ -6,5 +6,5 @@
 class n_cst_stringfunction : public qarn_n_cst_stringfunction {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_stringfunction(QObject* parent = nullptr) : qarn_n_cst_stringfunction(parent) {}
+    using qarn_n_cst_stringfunction::qarn_n_cst_stringfunction;
 };

@@ -6,5 +6,5 @@
 class n_cst_wsvr_icontray : public qarn_n_cst_wsvr_icontray {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_wsvr_icontray(QObject* parent = nullptr) : qarn_n_cst_wsvr_icontray(parent) {}
+    using qarn_n_cst_wsvr_icontray::qarn_n_cst_wsvr_icontray;
 };

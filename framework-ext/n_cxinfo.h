@@ -6,5 +6,5 @@
 class n_cxinfo : public qarn_n_cxinfo {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cxinfo(QObject* parent = nullptr) : qarn_n_cxinfo(parent) {}
+    using qarn_n_cxinfo::qarn_n_cxinfo;
 };

@@ -6,5 +6,5 @@
 class n_cxk : public qarn_n_cxk {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cxk(QObject* parent = nullptr) : qarn_n_cxk(parent) {}
+    using qarn_n_cxk::qarn_n_cxk;
 };

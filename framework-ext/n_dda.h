@@ -6,5 +6,5 @@
 class n_dda : public qarn_n_dda {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_dda(QObject* parent = nullptr) : qarn_n_dda(parent) {}
+    using qarn_n_dda::qarn_n_dda;
 };

@@ -6,5 +6,5 @@
 class n_ds : public qarn_n_ds {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_ds(QObject* parent = nullptr) : qarn_n_ds(parent) {}
+    using qarn_n_ds::qarn_n_ds;
 };

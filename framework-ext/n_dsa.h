@@ -6,5 +6,5 @@
 class n_dsa : public qarn_n_dsa {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_dsa(QObject* parent = nullptr) : qarn_n_dsa(parent) {}
+    using qarn_n_dsa::qarn_n_dsa;
 };

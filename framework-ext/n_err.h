@@ -6,5 +6,5 @@
 class n_err : public qarn_n_err {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_err(QObject* parent = nullptr) : qarn_n_err(parent) {}
+    using qarn_n_err::qarn_n_err;
 };

@@ -6,5 +6,5 @@
 class n_inet : public qarn_n_inet {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_inet(QObject* parent = nullptr) : qarn_n_inet(parent) {}
+    using qarn_n_inet::qarn_n_inet;
 };

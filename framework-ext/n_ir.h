@@ -6,5 +6,5 @@
 class n_ir : public qarn_n_ir {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_ir(QObject* parent = nullptr) : qarn_n_ir(parent) {}
+    using qarn_n_ir::qarn_n_ir;
 };

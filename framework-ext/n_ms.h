@@ -6,5 +6,5 @@
 class n_ms : public qarn_n_ms {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_ms(QObject* parent = nullptr) : qarn_n_ms(parent) {}
+    using qarn_n_ms::qarn_n_ms;
 };

@@ -6,5 +6,5 @@
 class n_msg : public qarn_n_msg {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_msg(QObject* parent = nullptr) : qarn_n_msg(parent) {}
+    using qarn_n_msg::qarn_n_msg;
 };

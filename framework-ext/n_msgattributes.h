@@ -6,5 +6,5 @@
 class n_msgattributes : public qarn_n_msgattributes {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_msgattributes(QObject* parent = nullptr) : qarn_n_msgattributes(parent) {}
+    using qarn_n_msgattributes::qarn_n_msgattributes;
 };

@@ -7,5 +7,5 @@
 class n_oo : public qarn_n_oo {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_oo(QObject* parent = nullptr) : qarn_n_oo(parent) {}
+    using qarn_n_oo::qarn_n_oo;
 };

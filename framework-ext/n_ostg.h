@@ -6,5 +6,5 @@
 class n_ostg : public qarn_n_ostg {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_ostg(QObject* parent = nullptr) : qarn_n_ostg(parent) {}
+    using qarn_n_ostg::qarn_n_ostg;
 };

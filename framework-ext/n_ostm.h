@@ -6,5 +6,5 @@
 class n_ostm : public qarn_n_ostm {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_ostm(QObject* parent = nullptr) : qarn_n_ostm(parent) {}
+    using qarn_n_ostm::qarn_n_ostm;
 };

@@ -6,5 +6,5 @@
 class n_pl : public qarn_n_pl {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_pl(QObject* parent = nullptr) : qarn_n_pl(parent) {}
+    using qarn_n_pl::qarn_n_pl;
 };

@@ -6,5 +6,5 @@
 class n_pro : public qarn_n_pro {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_pro(QObject* parent = nullptr) : qarn_n_pro(parent) {}
+    using qarn_n_pro::qarn_n_pro;
 };

@@ -6,5 +6,5 @@
 class n_srv : public qarn_n_srv {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_srv(QObject* parent = nullptr) : qarn_n_srv(parent) {}
+    using qarn_n_srv::qarn_n_srv;
 };

@@ -6,5 +6,5 @@
 class n_tct : public qarn_n_tct {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_tct(QObject* parent = nullptr) : qarn_n_tct(parent) {}
+    using qarn_n_tct::qarn_n_tct;
 };

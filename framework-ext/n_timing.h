@@ -6,5 +6,5 @@
 class n_timing : public qarn_n_timing {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_timing(QObject* parent = nullptr) : qarn_n_timing(parent) {}
+    using qarn_n_timing::qarn_n_timing;
 };

@@ -7,5 +7,5 @@
 class n_tr : public qarn_n_tr {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_tr(QObject* parent = nullptr) : qarn_n_tr(parent) {}
+    using qarn_n_tr::qarn_n_tr;
 };

@@ -6,5 +6,5 @@
 class n_wsvr_timerclose : public qarn_n_wsvr_timerclose {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_wsvr_timerclose(QObject* parent = nullptr) : qarn_n_wsvr_timerclose(parent) {}
+    using qarn_n_wsvr_timerclose::qarn_n_wsvr_timerclose;
 };

@@ -6,5 +6,5 @@
 class u_base : public qarn_u_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_base(QObject* parent = nullptr) : qarn_u_base(parent) {}
+    using qarn_u_base::qarn_u_base;
 };

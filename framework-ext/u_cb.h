@@ -6,5 +6,5 @@
 class u_cb : public qarn_u_cb {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_cb(QObject* parent = nullptr) : qarn_u_cb(parent) {}
+    using qarn_u_cb::qarn_u_cb;
 };

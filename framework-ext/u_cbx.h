@@ -6,5 +6,5 @@
 class u_cbx : public qarn_u_cbx {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_cbx(QObject* parent = nullptr) : qarn_u_cbx(parent) {}
+    using qarn_u_cbx::qarn_u_cbx;
 };

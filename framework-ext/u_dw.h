@@ -6,5 +6,5 @@
 class u_dw : public qarn_u_dw {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_dw(QObject* parent = nullptr) : qarn_u_dw(parent) {}
+    using qarn_u_dw::qarn_u_dw;
 };

@@ -6,5 +6,5 @@
 class u_dw_outlookbar : public qarn_u_dw_outlookbar {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_dw_outlookbar(QObject* parent = nullptr) : qarn_u_dw_outlookbar(parent) {}
+    using qarn_u_dw_outlookbar::qarn_u_dw_outlookbar;
 };

@@ -6,5 +6,5 @@
 class u_gb : public qarn_u_gb {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_gb(QObject* parent = nullptr) : qarn_u_gb(parent) {}
+    using qarn_u_gb::qarn_u_gb;
 };

@@ -6,5 +6,5 @@
 class u_lv : public qarn_u_lv {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_lv(QObject* parent = nullptr) : qarn_u_lv(parent) {}
+    using qarn_u_lv::qarn_u_lv;
 };

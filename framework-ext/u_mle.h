@@ -6,5 +6,5 @@
 class u_mle : public qarn_u_mle {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_mle(QObject* parent = nullptr) : qarn_u_mle(parent) {}
+    using qarn_u_mle::qarn_u_mle;
 };

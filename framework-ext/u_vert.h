@@ -6,5 +6,5 @@
 class u_vert : public qarn_u_vert {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit u_vert(QObject* parent = nullptr) : qarn_u_vert(parent) {}
+    using qarn_u_vert::qarn_u_vert;
 };

@@ -6,5 +6,5 @@
 class w_base : public qarn_w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_base(QObject* parent = nullptr) : qarn_w_base(parent) {}
+    using qarn_w_base::qarn_w_base;
 };

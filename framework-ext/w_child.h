@@ -6,5 +6,5 @@
 class w_child : public qarn_w_child {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_child(QObject* parent = nullptr) : qarn_w_child(parent) {}
+    using qarn_w_child::qarn_w_child;
 };

@@ -6,5 +6,5 @@
 class w_main : public qarn_w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_main(QObject* parent = nullptr) : qarn_w_main(parent) {}
+    using qarn_w_main::qarn_w_main;
 };

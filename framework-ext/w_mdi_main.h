@@ -6,5 +6,5 @@
 class w_mdi_main : public qarn_w_mdi_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_mdi_main(QObject* parent = nullptr) : qarn_w_mdi_main(parent) {}
+    using qarn_w_mdi_main::qarn_w_mdi_main;
 };

@@ -6,5 +6,5 @@
 class w_msgbox : public qarn_w_msgbox {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_msgbox(QObject* parent = nullptr) : qarn_w_msgbox(parent) {}
+    using qarn_w_msgbox::qarn_w_msgbox;
 };

@@ -7,5 +7,5 @@
 class w_oicq_main : public qarn_w_oicq_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_oicq_main(QObject* parent = nullptr) : qarn_w_oicq_main(parent) {}
+    using qarn_w_oicq_main::qarn_w_oicq_main;
 };

@@ -7,5 +7,5 @@
 class w_outlook_main : public qarn_w_outlook_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_outlook_main(QObject* parent = nullptr) : qarn_w_outlook_main(parent) {}
+    using qarn_w_outlook_main::qarn_w_outlook_main;
 };

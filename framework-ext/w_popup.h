@@ -6,5 +6,5 @@
 class w_popup : public qarn_w_popup {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_popup(QObject* parent = nullptr) : qarn_w_popup(parent) {}
+    using qarn_w_popup::qarn_w_popup;
 };

@@ -6,5 +6,5 @@
 class w_response : public qarn_w_response {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_response(QObject* parent = nullptr) : qarn_w_response(parent) {}
+    using qarn_w_response::qarn_w_response;
 };

@@ -6,5 +6,5 @@
 class w_view_dberrorlog : public qarn_w_view_dberrorlog {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_view_dberrorlog(QObject* parent = nullptr) : qarn_w_view_dberrorlog(parent) {}
+    using qarn_w_view_dberrorlog::qarn_w_view_dberrorlog;
 };

@@ -6,5 +6,5 @@
 class w_view_errorlog : public qarn_w_view_errorlog {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_view_errorlog(QObject* parent = nullptr) : qarn_w_view_errorlog(parent) {}
+    using qarn_w_view_errorlog::qarn_w_view_errorlog;
 };

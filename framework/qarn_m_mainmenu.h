@@ -19,7 +19,7 @@
 class qarn_m_mainmenu : public rt::ui::Menu {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_m_mainmenu(QObject* parent = nullptr) : rt::ui::Menu(parent) {}
+    explicit qarn_m_mainmenu(QObject* parent = nullptr) : rt::ui::Menu(parent) {}
 
     // True when a sheet of the carrying frame has exactly the title
     // as_title (the first one in the frame's sheet order); that sheet is

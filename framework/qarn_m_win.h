@@ -23,7 +23,7 @@
 class qarn_m_win : public rt::ui::Menu {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_m_win(QObject* parent = nullptr) : rt::ui::Menu(parent) {}
+    explicit qarn_m_win(QObject* parent = nullptr) : rt::ui::Menu(parent) {}
 
     Q_INVOKABLE void of_set_parent(rt::ui::Window* aw_parent);
 

@@ -8,5 +8,5 @@
 class qarn_n_base : public rt::Object, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_base(QObject* parent = nullptr) : rt::Object(parent) {}
+    explicit qarn_n_base(QObject* parent = nullptr) : rt::Object(parent) {}
 };

@@ -18,7 +18,7 @@
 class qarn_n_cn : public rt::Object, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cn(QObject* parent = nullptr) : rt::Object(parent) {}
+    explicit qarn_n_cn(QObject* parent = nullptr) : rt::Object(parent) {}
 
     // The connection's error event. Each value reaches qarn_error as
     // received, nulls included.

@@ -24,7 +24,7 @@ public:
         qint64 numberofcolors = 0;
     };
 
-    Q_INVOKABLE explicit qarn_n_cst_appbase(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_appbase(QObject* parent = nullptr) : n_base(parent) {}
 
     // Takes the environment snapshot. A change of screen after it is not
     // seen until the service is created again.

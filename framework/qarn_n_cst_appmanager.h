@@ -46,7 +46,7 @@
 class qarn_n_cst_appmanager : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_appmanager(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_appmanager(QObject* parent = nullptr) : n_base(parent) {}
     ~qarn_n_cst_appmanager() override;
 
     // Service references, live while the service is on -------------------------

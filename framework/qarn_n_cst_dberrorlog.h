@@ -23,7 +23,7 @@ class Window;
 class qarn_n_cst_dberrorlog : public qarn_n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_dberrorlog(QObject* parent = nullptr) : qarn_n_base(parent) {}
+    explicit qarn_n_cst_dberrorlog(QObject* parent = nullptr) : qarn_n_base(parent) {}
 
     // Logs the error of a DataWindow control or datastore (apo_dwds; any
     // other object is described as a datastore) with the values of its

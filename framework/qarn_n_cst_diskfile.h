@@ -36,7 +36,7 @@
 class qarn_n_cst_diskfile : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_diskfile(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_diskfile(QObject* parent = nullptr) : n_base(parent) {}
 
     // Block size of blob reads and writes.
     static constexpr qsizetype blockSize = 32765;

@@ -23,7 +23,7 @@ struct str_dwcache {
 class qarn_n_cst_dwcache : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_dwcache(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_dwcache(QObject* parent = nullptr) : n_base(parent) {}
 
     // Ends the sharing of each registered entry's datastore and destroys
     // it; the message object's ReturnValue (0 without one).

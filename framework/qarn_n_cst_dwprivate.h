@@ -10,5 +10,5 @@
 class qarn_n_cst_dwprivate : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_dwprivate(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_dwprivate(QObject* parent = nullptr) : n_base(parent) {}
 };

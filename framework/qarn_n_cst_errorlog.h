@@ -11,7 +11,7 @@
 class qarn_n_cst_errorlog : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_errorlog(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_errorlog(QObject* parent = nullptr) : n_base(parent) {}
 
     // Logs the global error object (rt::error()) as a system error.
     Q_INVOKABLE void qarn_systemerror_log();

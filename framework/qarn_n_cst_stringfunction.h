@@ -11,7 +11,7 @@
 class qarn_n_cst_stringfunction : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_stringfunction(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_stringfunction(QObject* parent = nullptr) : n_base(parent) {}
 
     // as_source with every occurrence of as_search replaced by as_rep, left
     // to right; the inserted text is never searched again. as_source itself

@@ -31,7 +31,7 @@ void qarn_set_trayexists_hook(std::function<bool()> hook);
 class qarn_n_cst_wsvr_icontray : public rt::Object {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_wsvr_icontray(QObject* parent = nullptr) : rt::Object(parent) {}
+    explicit qarn_n_cst_wsvr_icontray(QObject* parent = nullptr) : rt::Object(parent) {}
 
     Q_INVOKABLE void constructor();
     Q_INVOKABLE void destructor();

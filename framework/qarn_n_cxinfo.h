@@ -8,5 +8,5 @@
 class qarn_n_cxinfo : public rt::ContextInformation, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cxinfo(QObject* parent = nullptr) : rt::ContextInformation(parent) {}
+    explicit qarn_n_cxinfo(QObject* parent = nullptr) : rt::ContextInformation(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_cxk : public rt::ContextKeyword, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cxk(QObject* parent = nullptr) : rt::ContextKeyword(parent) {}
+    explicit qarn_n_cxk(QObject* parent = nullptr) : rt::ContextKeyword(parent) {}
 };

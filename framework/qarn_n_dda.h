@@ -8,5 +8,5 @@
 class qarn_n_dda : public rt::DynamicDescriptionArea, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_dda(QObject* parent = nullptr) : rt::DynamicDescriptionArea(parent) {}
+    explicit qarn_n_dda(QObject* parent = nullptr) : rt::DynamicDescriptionArea(parent) {}
 };

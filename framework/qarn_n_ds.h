@@ -9,7 +9,7 @@
 class qarn_n_ds : public rt::dw::DataStore, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_ds(QObject* parent = nullptr) : rt::dw::DataStore(parent) {}
+    explicit qarn_n_ds(QObject* parent = nullptr) : rt::dw::DataStore(parent) {}
 
     // The database refused a statement: rolls back the bound transaction,
     // then hands the error to gnv_app->qarn_dberror and answers its result

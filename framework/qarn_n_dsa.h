@@ -8,5 +8,5 @@
 class qarn_n_dsa : public rt::DynamicStagingArea, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_dsa(QObject* parent = nullptr) : rt::DynamicStagingArea(parent) {}
+    explicit qarn_n_dsa(QObject* parent = nullptr) : rt::DynamicStagingArea(parent) {}
 };

@@ -9,5 +9,5 @@
 class qarn_n_err : public rt::Error, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_err(QObject* parent = nullptr) : rt::Error(parent) {}
+    explicit qarn_n_err(QObject* parent = nullptr) : rt::Error(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_inet : public rt::Inet, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_inet(QObject* parent = nullptr) : rt::Inet(parent) {}
+    explicit qarn_n_inet(QObject* parent = nullptr) : rt::Inet(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_ir : public rt::InternetResult, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_ir(QObject* parent = nullptr) : rt::InternetResult(parent) {}
+    explicit qarn_n_ir(QObject* parent = nullptr) : rt::InternetResult(parent) {}
 };

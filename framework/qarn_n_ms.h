@@ -8,5 +8,5 @@
 class qarn_n_ms : public rt::MailSession, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_ms(QObject* parent = nullptr) : rt::MailSession(parent) {}
+    explicit qarn_n_ms(QObject* parent = nullptr) : rt::MailSession(parent) {}
 };

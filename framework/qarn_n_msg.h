@@ -9,5 +9,5 @@
 class qarn_n_msg : public rt::Message, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_msg(QObject* parent = nullptr) : rt::Message(parent) {}
+    explicit qarn_n_msg(QObject* parent = nullptr) : rt::Message(parent) {}
 };

@@ -9,7 +9,7 @@
 class qarn_n_msgattributes : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_msgattributes(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_msgattributes(QObject* parent = nullptr) : n_base(parent) {}
 
     qint16 ii_buttonclicked = 0;
     QString is_title;

@@ -13,7 +13,7 @@
 class qarn_n_oo : public rt::OleObject, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_oo(QObject* parent = nullptr) : rt::OleObject(parent) {}
+    explicit qarn_n_oo(QObject* parent = nullptr) : rt::OleObject(parent) {}
 
     // The OLE error event. Each value reaches qarn_error as received, nulls
     // included.

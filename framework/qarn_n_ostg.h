@@ -8,5 +8,5 @@
 class qarn_n_ostg : public rt::OleStorage, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_ostg(QObject* parent = nullptr) : rt::OleStorage(parent) {}
+    explicit qarn_n_ostg(QObject* parent = nullptr) : rt::OleStorage(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_ostm : public rt::OleStream, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_ostm(QObject* parent = nullptr) : rt::OleStream(parent) {}
+    explicit qarn_n_ostm(QObject* parent = nullptr) : rt::OleStream(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_pl : public rt::Pipeline, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_pl(QObject* parent = nullptr) : rt::Pipeline(parent) {}
+    explicit qarn_n_pl(QObject* parent = nullptr) : rt::Pipeline(parent) {}
 };

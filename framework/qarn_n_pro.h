@@ -9,5 +9,5 @@
 class qarn_n_pro : public rt::Object, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_pro(QObject* parent = nullptr) : rt::Object(parent) {}
+    explicit qarn_n_pro(QObject* parent = nullptr) : rt::Object(parent) {}
 };

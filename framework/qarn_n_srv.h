@@ -8,5 +8,5 @@
 class qarn_n_srv : public rt::Service, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_srv(QObject* parent = nullptr) : rt::Service(parent) {}
+    explicit qarn_n_srv(QObject* parent = nullptr) : rt::Service(parent) {}
 };

@@ -8,5 +8,5 @@
 class qarn_n_tct : public rt::TraceTree, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_tct(QObject* parent = nullptr) : rt::TraceTree(parent) {}
+    explicit qarn_n_tct(QObject* parent = nullptr) : rt::TraceTree(parent) {}
 };

@@ -9,5 +9,5 @@
 class qarn_n_timing : public rt::Timing, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_timing(QObject* parent = nullptr) : rt::Timing(parent) {}
+    explicit qarn_n_timing(QObject* parent = nullptr) : rt::Timing(parent) {}
 };

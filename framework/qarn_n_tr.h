@@ -11,7 +11,7 @@
 class qarn_n_tr : public rt::Transaction, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_tr(QObject* parent = nullptr) : rt::Transaction(parent) {}
+    explicit qarn_n_tr(QObject* parent = nullptr) : rt::Transaction(parent) {}
 
     // The name the database-error log shows; empty: the class name stands in.
     QString is_name = QStringLiteral("");

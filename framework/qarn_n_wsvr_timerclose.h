@@ -15,7 +15,7 @@ class qarn_w_base;
 class qarn_n_wsvr_timerclose : public n_timing {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_wsvr_timerclose(QObject* parent = nullptr) : n_timing(parent) {}
+    explicit qarn_n_wsvr_timerclose(QObject* parent = nullptr) : n_timing(parent) {}
 
     // Keeps the window as the owner when it is a live window; otherwise the
     // owner stays as it was.

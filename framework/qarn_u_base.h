@@ -8,7 +8,7 @@
 class qarn_u_base : public rt::ui::UserObject, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_base(QObject* parent = nullptr) : rt::ui::UserObject(parent)
+    explicit qarn_u_base(QObject* parent = nullptr) : rt::ui::UserObject(parent)
     {
         resize(2016, 1208);
         setBackColor(rt::ui::colors::ButtonFace);

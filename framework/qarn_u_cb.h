@@ -14,7 +14,7 @@
 class qarn_u_cb : public rt::ui::CommandButton, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_cb(QObject* parent = nullptr);
+    explicit qarn_u_cb(QObject* parent = nullptr);
 
     // The key-down event: key is the key code (13 Enter, 37-40 the arrows),
     // keyflags the modifiers (not looked at). 1 when the key was handled,

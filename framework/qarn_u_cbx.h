@@ -10,7 +10,7 @@
 class qarn_u_cbx : public rt::ui::CheckBox, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_cbx(QObject* parent = nullptr) : rt::ui::CheckBox(parent)
+    explicit qarn_u_cbx(QObject* parent = nullptr) : rt::ui::CheckBox(parent)
     {
         resize(247, 72);
         setText(QStringLiteral("none"));

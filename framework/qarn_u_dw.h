@@ -9,7 +9,7 @@
 class qarn_u_dw : public rt::ui::DataWindow, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_dw(QObject* parent = nullptr) : rt::ui::DataWindow(parent) {}
+    explicit qarn_u_dw(QObject* parent = nullptr) : rt::ui::DataWindow(parent) {}
 
     // The database refused a statement: rolls back the bound transaction,
     // raises qarn_before_dberror with the five values, then hands the error

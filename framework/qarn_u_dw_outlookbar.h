@@ -10,5 +10,5 @@
 class qarn_u_dw_outlookbar : public rt::ui::DataWindow, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_dw_outlookbar(QObject* parent = nullptr);
+    explicit qarn_u_dw_outlookbar(QObject* parent = nullptr);
 };

@@ -10,7 +10,7 @@
 class qarn_u_gb : public rt::ui::GroupBox, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_gb(QObject* parent = nullptr) : rt::ui::GroupBox(parent)
+    explicit qarn_u_gb(QObject* parent = nullptr) : rt::ui::GroupBox(parent)
     {
         resize(494, 360);
         setTabOrder(10);

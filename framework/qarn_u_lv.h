@@ -10,7 +10,7 @@
 class qarn_u_lv : public rt::ui::ListView, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_lv(QObject* parent = nullptr) : rt::ui::ListView(parent)
+    explicit qarn_u_lv(QObject* parent = nullptr) : rt::ui::ListView(parent)
     {
         setTabOrder(10);
         setLargePictureSize(32);

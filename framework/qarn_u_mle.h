@@ -12,7 +12,7 @@
 class qarn_u_mle : public rt::ui::MultiLineEdit, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_mle(QObject* parent = nullptr) : rt::ui::MultiLineEdit(parent)
+    explicit qarn_u_mle(QObject* parent = nullptr) : rt::ui::MultiLineEdit(parent)
     {
         resize(494, 360);
         setTabOrder(10);

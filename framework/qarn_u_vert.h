@@ -17,7 +17,7 @@
 class qarn_u_vert : public rt::ui::StaticText, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_u_vert(QObject* parent = nullptr);
+    explicit qarn_u_vert(QObject* parent = nullptr);
 
     // flags: 1 left button, 2 right, 4 Shift, 8 Ctrl, 16 middle. Each
     // returns the message object's ReturnValue (0 without one).

@@ -39,7 +39,7 @@ class n_cst_wsvr_icontray;
 class qarn_w_base : public rt::ui::Window, public qarn_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_base(QObject* parent = nullptr);
+    explicit qarn_w_base(QObject* parent = nullptr);
     ~qarn_w_base() override;
 
     // Hooks ---------------------------------------------------------------------

@@ -7,7 +7,7 @@
 class qarn_w_child : public w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_child(QObject* parent = nullptr) : w_base(parent)
+    explicit qarn_w_child(QObject* parent = nullptr) : w_base(parent)
     {
         setWindowType(rt::ui::WindowType::Child);
         setTitleBar(false);

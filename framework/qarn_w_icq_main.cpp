@@ -41,5 +41,3 @@ qint32 qarn_w_icq_main::resize(quint32 sizetype, int newwidth, int newheight)
     dw_outlook->rt::ui::Visual::resize(workSpaceWidth() - 10, workSpaceHeight() - 10);
     return messageReturn();
 }
-
-RT_REGISTER_CLASS(qarn_w_icq_main)

@@ -15,7 +15,7 @@ class u_dw_outlookbar;
 class qarn_w_icq_main : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_icq_main(QObject* parent = nullptr);
+    explicit qarn_w_icq_main(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
     using w_main::resize;

@@ -9,7 +9,7 @@
 class qarn_w_main : public w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_main(QObject* parent = nullptr) : w_base(parent) {}
+    explicit qarn_w_main(QObject* parent = nullptr) : w_base(parent) {}
 
     Q_INVOKABLE qint32 open() override
     {

@@ -10,7 +10,7 @@
 class qarn_w_mdi_main : public w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_mdi_main(QObject* parent = nullptr);
+    explicit qarn_w_mdi_main(QObject* parent = nullptr);
 
     // Disables the menu items that the rows of ads_setqx name by position,
     // then hides and disables the items of the system menu (the first

@@ -37,7 +37,7 @@
 class qarn_w_msgbox : public w_response {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_msgbox(QObject* parent = nullptr);
+    explicit qarn_w_msgbox(QObject* parent = nullptr);
 
     // Set-up from the parameter object.
     Q_INVOKABLE qint32 open() override;

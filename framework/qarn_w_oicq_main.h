@@ -17,7 +17,7 @@ class u_gb;
 class qarn_w_oicq_main : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_oicq_main(QObject* parent = nullptr);
+    explicit qarn_w_oicq_main(QObject* parent = nullptr);
 
     // A bar width kept for callers (500 in a new window); no layout reads it.
     Q_INVOKABLE void of_set_outlookwidth(qint32 al_outlookwidth) { il_outlookwidth = al_outlookwidth; }

@@ -21,7 +21,7 @@ class u_vert;
 class qarn_w_outlook_main : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_outlook_main(QObject* parent = nullptr);
+    explicit qarn_w_outlook_main(QObject* parent = nullptr);
 
     // Stores the bar's width unchecked; it takes effect at the next layout.
     Q_INVOKABLE void of_set_outlookwidth(qint32 al_outlookwidth) { il_outlookwidth = al_outlookwidth; }

@@ -7,7 +7,7 @@
 class qarn_w_response : public w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_response(QObject* parent = nullptr) : w_base(parent)
+    explicit qarn_w_response(QObject* parent = nullptr) : w_base(parent)
     {
         setWindowType(rt::ui::WindowType::Response);
         setMinBox(false);

@@ -11,7 +11,7 @@
 class qarn_w_view_errorlog : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_w_view_errorlog(QObject* parent = nullptr);
+    explicit qarn_w_view_errorlog(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;

@@ -3,8 +3,10 @@
 //
 // Classes are QObjects: the class name is the C++ class name, the ancestor
 // chain is the meta-object chain. A class that may be created by name is
-// listed with RT_REGISTER_CLASS(T) in its .cpp; a library's registrations run
-// when the library is loaded.
+// listed with RT_REGISTER_CLASS(T) in its .cpp (or given to registerClass()
+// with its factory); a library's registrations run when the library is
+// loaded. Objects are built by that factory, never through the meta-object,
+// so constructors are not Q_INVOKABLE.
 //
 // Life: create<T>() / create("name") builds the C++ object, runs its
 // platformCreate() step, then triggers the `constructor` event once.

@@ -28,7 +28,7 @@ class Service : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "service")
 public:
-    Q_INVOKABLE explicit Service(QObject* parent = nullptr) : Object(parent) {}
+    explicit Service(QObject* parent = nullptr) : Object(parent) {}
 };
 
 // TraceTree: the tree model of a performance trace file. This runtime
@@ -39,7 +39,7 @@ class TraceTree : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "tracetree")
 public:
-    Q_INVOKABLE explicit TraceTree(QObject* parent = nullptr) : Object(parent) {}
+    explicit TraceTree(QObject* parent = nullptr) : Object(parent) {}
 
     Q_INVOKABLE int setTraceFileName(const QString& fileName);
     QString traceFileName() const { return fileName_; }
@@ -63,7 +63,7 @@ class Timing : public Object {
     Q_PROPERTY(bool Running READ running)
     Q_PROPERTY(double Interval READ interval)
 public:
-    Q_INVOKABLE explicit Timing(QObject* parent = nullptr);
+    explicit Timing(QObject* parent = nullptr);
 
     Q_INVOKABLE int start(double interval);
     Q_INVOKABLE int stop();
@@ -84,7 +84,7 @@ class ContextInformation : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "contextinformation")
 public:
-    Q_INVOKABLE explicit ContextInformation(QObject* parent = nullptr) : Object(parent) {}
+    explicit ContextInformation(QObject* parent = nullptr) : Object(parent) {}
 
     Q_INVOKABLE QString name() const;
     Q_INVOKABLE QString companyName() const;
@@ -100,7 +100,7 @@ class ContextKeyword : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "contextkeyword")
 public:
-    Q_INVOKABLE explicit ContextKeyword(QObject* parent = nullptr) : Object(parent) {}
+    explicit ContextKeyword(QObject* parent = nullptr) : Object(parent) {}
 
     // Fills `values` (the variable's value, or nothing when it is not set)
     // and gives their count; -1 for an empty keyword.
@@ -115,7 +115,7 @@ class DynamicDescriptionArea : public Object {
     Q_PROPERTY(int NumInputs READ numInputs)
     Q_PROPERTY(int NumOutputs READ numOutputs)
 public:
-    Q_INVOKABLE explicit DynamicDescriptionArea(QObject* parent = nullptr) : Object(parent) {}
+    explicit DynamicDescriptionArea(QObject* parent = nullptr) : Object(parent) {}
 
     int numInputs() const { return int(inputs_.size()); }
     int numOutputs() const { return int(outputs_.size()); }
@@ -145,7 +145,7 @@ class DynamicStagingArea : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "dynamicstagingarea")
 public:
-    Q_INVOKABLE explicit DynamicStagingArea(QObject* parent = nullptr) : Object(parent) {}
+    explicit DynamicStagingArea(QObject* parent = nullptr) : Object(parent) {}
 
     QString statement() const { return statement_; }
     Transaction* transaction() const { return transaction_; }
@@ -164,7 +164,7 @@ class InternetResult : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "internetresult")
 public:
-    Q_INVOKABLE explicit InternetResult(QObject* parent = nullptr) : Object(parent) {}
+    explicit InternetResult(QObject* parent = nullptr) : Object(parent) {}
 
     Q_INVOKABLE int internetdata(const QByteArray& data) { return 1; }
 };
@@ -177,7 +177,7 @@ class Inet : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "inet")
 public:
-    Q_INVOKABLE explicit Inet(QObject* parent = nullptr) : Object(parent) {}
+    explicit Inet(QObject* parent = nullptr) : Object(parent) {}
 
     static constexpr int InvalidUrl = -2;
     static constexpr int CannotConnect = -4;
@@ -196,7 +196,7 @@ class MailSession : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "mailsession")
 public:
-    Q_INVOKABLE explicit MailSession(QObject* parent = nullptr) : Object(parent) {}
+    explicit MailSession(QObject* parent = nullptr) : Object(parent) {}
 
     MailReturnCode mailLogon(const QString& profile = {}, const QString& password = {});
     MailReturnCode mailLogoff();
@@ -230,7 +230,7 @@ class OleObject : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "oleobject")
 public:
-    Q_INVOKABLE explicit OleObject(QObject* parent = nullptr) : Object(parent) {}
+    explicit OleObject(QObject* parent = nullptr) : Object(parent) {}
 
     static constexpr int NotConnectedError = 1;   // the errornumber of a call with nothing connected
     static constexpr int MaxRetries = 3;
@@ -259,7 +259,7 @@ class OleStorage : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "olestorage")
 public:
-    Q_INVOKABLE explicit OleStorage(QObject* parent = nullptr) : Object(parent) {}
+    explicit OleStorage(QObject* parent = nullptr) : Object(parent) {}
 
     Q_INVOKABLE int open(const QString& fileName);
     Q_INVOKABLE int save();
@@ -272,7 +272,7 @@ class OleStream : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "olestream")
 public:
-    Q_INVOKABLE explicit OleStream(QObject* parent = nullptr) : Object(parent) {}
+    explicit OleStream(QObject* parent = nullptr) : Object(parent) {}
 
     int open(OleStorage* storage, const QString& streamName);
     int read(QByteArray& data, qint64 maxBytes = -1);
@@ -293,7 +293,7 @@ class Pipeline : public Object {
     Q_PROPERTY(int RowsWritten READ rowsWritten)
     Q_PROPERTY(int RowsInError READ rowsInError)
 public:
-    Q_INVOKABLE explicit Pipeline(QObject* parent = nullptr) : Object(parent) {}
+    explicit Pipeline(QObject* parent = nullptr) : Object(parent) {}
 
     static constexpr int PipeOpenFailed = -1;
 

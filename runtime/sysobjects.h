@@ -31,7 +31,7 @@ class Message : public Object {
     Q_PROPERTY(qint64 Handle READ handle WRITE setHandle)
     Q_PROPERTY(int Number READ number WRITE setNumber)
 public:
-    Q_INVOKABLE explicit Message(QObject* parent = nullptr) : Object(parent) {}
+    explicit Message(QObject* parent = nullptr) : Object(parent) {}
 
     QString stringParm() const { return stringParm_; }
     void setStringParm(const QString& v) { stringParm_ = v; }
@@ -79,7 +79,7 @@ class Error : public Object {
     Q_PROPERTY(QString ObjectEvent READ objectEvent WRITE setObjectEvent)
     Q_PROPERTY(int Line READ line WRITE setLine)
 public:
-    Q_INVOKABLE explicit Error(QObject* parent = nullptr) : rt::Object(parent) {}
+    explicit Error(QObject* parent = nullptr) : rt::Object(parent) {}
 
     int number() const { return number_; }
     void setNumber(int v) { number_ = v; }

@@ -97,7 +97,7 @@ class Transaction : public Object {
     Q_PROPERTY(QString SQLErrText READ sqlErrText WRITE setSqlErrText)
     Q_PROPERTY(QString SQLReturnData READ sqlReturnData WRITE setSqlReturnData)
 public:
-    Q_INVOKABLE explicit Transaction(QObject* parent = nullptr);
+    explicit Transaction(QObject* parent = nullptr);
     ~Transaction() override;
 
     // Connection settings.

@@ -6,5 +6,5 @@
 class n_cst_kernel32 : public qarn_n_cst_kernel32 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_kernel32(QObject* parent = nullptr) : qarn_n_cst_kernel32(parent) {}
+    using qarn_n_cst_kernel32::qarn_n_cst_kernel32;
 };

@@ -7,7 +7,7 @@
 class n_cst_media_sound : public qarn_n_cst_media_sound {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_media_sound(QObject* parent = nullptr) : qarn_n_cst_media_sound(parent) {}
+    using qarn_n_cst_media_sound::qarn_n_cst_media_sound;
 
     // 0 after asking for the file to be played (synchronously, flags 0);
     // -1 for a null or all-blank name, or without a wave-output device. The

@@ -6,5 +6,5 @@
 class n_cst_mpr : public qarn_n_cst_mpr {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_mpr(QObject* parent = nullptr) : qarn_n_cst_mpr(parent) {}
+    using qarn_n_cst_mpr::qarn_n_cst_mpr;
 };

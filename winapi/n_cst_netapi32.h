@@ -6,5 +6,5 @@
 class n_cst_netapi32 : public qarn_n_cst_netapi32 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_netapi32(QObject* parent = nullptr) : qarn_n_cst_netapi32(parent) {}
+    using qarn_n_cst_netapi32::qarn_n_cst_netapi32;
 };

@@ -6,5 +6,5 @@
 class n_cst_shdocvw : public qarn_n_cst_shdocvw {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_shdocvw(QObject* parent = nullptr) : qarn_n_cst_shdocvw(parent) {}
+    using qarn_n_cst_shdocvw::qarn_n_cst_shdocvw;
 };

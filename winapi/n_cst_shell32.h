@@ -6,5 +6,5 @@
 class n_cst_shell32 : public qarn_n_cst_shell32 {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_shell32(QObject* parent = nullptr) : qarn_n_cst_shell32(parent) {}
+    using qarn_n_cst_shell32::qarn_n_cst_shell32;
 };

@@ -6,5 +6,5 @@
 class n_cst_wininet : public qarn_n_cst_wininet {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit n_cst_wininet(QObject* parent = nullptr) : qarn_n_cst_wininet(parent) {}
+    using qarn_n_cst_wininet::qarn_n_cst_wininet;
 };

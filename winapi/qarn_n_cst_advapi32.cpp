@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_advapi32.h"
 
-#include "winapi/n_cst_advapi32.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_advapi32)
-RT_REGISTER_CLASS(n_cst_advapi32)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_advapi32::declarations()

@@ -3,7 +3,6 @@
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
-#include "winapi/n_cst_kernel32.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,9 +18,6 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-RT_REGISTER_CLASS(qarn_n_cst_kernel32)
-RT_REGISTER_CLASS(n_cst_kernel32)
 
 using namespace winapi;
 

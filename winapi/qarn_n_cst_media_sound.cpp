@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_media_sound.h"
 
-#include "winapi/n_cst_media_sound.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_media_sound)
-RT_REGISTER_CLASS(n_cst_media_sound)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_media_sound::declarations()

@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_mpr.h"
 
-#include "winapi/n_cst_mpr.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_mpr)
-RT_REGISTER_CLASS(n_cst_mpr)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_mpr::declarations()

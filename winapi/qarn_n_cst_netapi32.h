@@ -15,7 +15,7 @@
 class qarn_n_cst_netapi32 : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_netapi32(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_netapi32(QObject* parent = nullptr) : n_base(parent) {}
 
     // The declarations of this wrapper, in the class's order.
     static const winapi::DeclarationTable& declarations();

@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_odbc32.h"
 
-#include "winapi/n_cst_odbc32.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_odbc32)
-RT_REGISTER_CLASS(n_cst_odbc32)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_odbc32::declarations()

@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_shdocvw.h"
 
-#include "winapi/n_cst_shdocvw.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_shdocvw)
-RT_REGISTER_CLASS(n_cst_shdocvw)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_shdocvw::declarations()

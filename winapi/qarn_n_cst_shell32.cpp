@@ -1,15 +1,11 @@
 #include "winapi/qarn_n_cst_shell32.h"
 
-#include "winapi/n_cst_shell32.h"
 #include "winapi/win32_windows.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStyle>
-
-RT_REGISTER_CLASS(qarn_n_cst_shell32)
-RT_REGISTER_CLASS(n_cst_shell32)
 
 using namespace winapi;
 

@@ -1,14 +1,10 @@
 #include "winapi/qarn_n_cst_user32.h"
 
 #include "runtime/ui/windows.h"
-#include "winapi/n_cst_user32.h"
 #include "winapi/win32_windows.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-
-RT_REGISTER_CLASS(qarn_n_cst_user32)
-RT_REGISTER_CLASS(n_cst_user32)
 
 using namespace winapi;
 

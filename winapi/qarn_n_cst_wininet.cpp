@@ -1,10 +1,5 @@
 #include "winapi/qarn_n_cst_wininet.h"
 
-#include "winapi/n_cst_wininet.h"
-
-RT_REGISTER_CLASS(qarn_n_cst_wininet)
-RT_REGISTER_CLASS(n_cst_wininet)
-
 using namespace winapi;
 
 const DeclarationTable& qarn_n_cst_wininet::declarations()

@@ -16,7 +16,7 @@
 class qarn_n_cst_wininet : public n_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit qarn_n_cst_wininet(QObject* parent = nullptr) : n_base(parent) {}
+    explicit qarn_n_cst_wininet(QObject* parent = nullptr) : n_base(parent) {}
 
     // The declarations of this wrapper, in the class's order.
     static const winapi::DeclarationTable& declarations();

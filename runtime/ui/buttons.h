@@ -25,7 +25,7 @@ class CommandButton : public Control {
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     Q_PROPERTY(bool Cancel READ isCancel WRITE setCancel)
 public:
-    Q_INVOKABLE explicit CommandButton(QObject* parent = nullptr);
+    explicit CommandButton(QObject* parent = nullptr);
     QPushButton* button() const;
 
     QString text() const override;
@@ -51,7 +51,7 @@ class PictureButton : public CommandButton {
     Q_PROPERTY(QString PictureName READ pictureName WRITE setPictureName)
     Q_PROPERTY(QString DisabledName READ disabledName WRITE setDisabledName)
 public:
-    Q_INVOKABLE explicit PictureButton(QObject* parent = nullptr);
+    explicit PictureButton(QObject* parent = nullptr);
     QString pictureName() const { return pictureName_; }
     void setPictureName(const QString& name);
     QString disabledName() const { return disabledName_; }
@@ -73,7 +73,7 @@ class CheckBox : public Control {
     Q_PROPERTY(bool ThirdState READ thirdState WRITE setThirdState)
     Q_PROPERTY(bool LeftText READ leftText WRITE setLeftText)
 public:
-    Q_INVOKABLE explicit CheckBox(QObject* parent = nullptr);
+    explicit CheckBox(QObject* parent = nullptr);
     QCheckBox* checkBox() const;
 
     QString text() const override;
@@ -99,7 +99,7 @@ class RadioButton : public Control {
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
     Q_PROPERTY(bool LeftText READ leftText WRITE setLeftText)
 public:
-    Q_INVOKABLE explicit RadioButton(QObject* parent = nullptr);
+    explicit RadioButton(QObject* parent = nullptr);
     QRadioButton* radioButton() const;
 
     QString text() const override;

@@ -155,7 +155,7 @@ class StaticText : public Control {
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
     Q_PROPERTY(bool Border READ border WRITE setBorder)
 public:
-    Q_INVOKABLE explicit StaticText(QObject* parent = nullptr);
+    explicit StaticText(QObject* parent = nullptr);
     QLabel* label() const;
 
     QString text() const override { return caption_; }
@@ -184,7 +184,7 @@ private:
 class GroupBox : public Control {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit GroupBox(QObject* parent = nullptr);
+    explicit GroupBox(QObject* parent = nullptr);
     QGroupBox* groupBox() const;
     QString text() const override;
     void setText(const QString& text) override;
@@ -199,7 +199,7 @@ class Picture : public Control {
     Q_PROPERTY(bool OriginalSize READ originalSize WRITE setOriginalSize)
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
-    Q_INVOKABLE explicit Picture(QObject* parent = nullptr);
+    explicit Picture(QObject* parent = nullptr);
     QString pictureName() const { return pictureName_; }
     int setPictureName(const QString& name);   // 1, or -1 when it cannot be read
     bool originalSize() const { return originalSize_; }
@@ -222,7 +222,7 @@ private:
 class UserObject : public Control {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit UserObject(QObject* parent = nullptr);
+    explicit UserObject(QObject* parent = nullptr);
 };
 
 // ScrollBar: a stand-alone scroll bar. Events: lineup, linedown, pageup,
@@ -246,13 +246,13 @@ public:
 class VScrollBar : public ScrollBar {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit VScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Vertical, parent) {}
+    explicit VScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Vertical, parent) {}
 };
 
 class HScrollBar : public ScrollBar {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit HScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Horizontal, parent) {}
+    explicit HScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Horizontal, parent) {}
 };
 
 }  // namespace rt::ui

@@ -114,7 +114,7 @@ class DataWindow : public Control {
     Q_PROPERTY(bool DragAuto READ dragAuto WRITE setDragAuto)
     Q_PROPERTY(QString DragIcon READ dragIcon WRITE setDragIcon)
 public:
-    Q_INVOKABLE explicit DataWindow(QObject* parent = nullptr);
+    explicit DataWindow(QObject* parent = nullptr);
     ~DataWindow() override;
 
     rt::dw::DataStore* dataStore() const { return ds_; }

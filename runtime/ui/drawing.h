@@ -50,7 +50,7 @@ class Line : public DrawObject {
     Q_PROPERTY(int EndX READ endX WRITE setEndX)
     Q_PROPERTY(int EndY READ endY WRITE setEndY)
 public:
-    Q_INVOKABLE explicit Line(QObject* parent = nullptr);
+    explicit Line(QObject* parent = nullptr);
     int beginX() const { return beginX_; }
     void setBeginX(int v) { setPoints(v, beginY_, endX_, endY_); }
     int beginY() const { return beginY_; }
@@ -72,7 +72,7 @@ class Rectangle : public DrawObject {
     Q_OBJECT
     Q_PROPERTY(qint64 FillColor READ fillColor WRITE setFillColor)
 public:
-    Q_INVOKABLE explicit Rectangle(QObject* parent = nullptr);
+    explicit Rectangle(QObject* parent = nullptr);
     qint64 fillColor() const { return fillColor_; }
     void setFillColor(qint64 color);
     void paint(QPainter& painter, const QRect& area) const override;
@@ -89,7 +89,7 @@ class RoundRectangle : public Rectangle {
     Q_PROPERTY(int CornerWidth READ cornerWidth WRITE setCornerWidth)
     Q_PROPERTY(int CornerHeight READ cornerHeight WRITE setCornerHeight)
 public:
-    Q_INVOKABLE explicit RoundRectangle(QObject* parent = nullptr) : Rectangle(parent) {}
+    explicit RoundRectangle(QObject* parent = nullptr) : Rectangle(parent) {}
     int cornerWidth() const { return cornerWidth_; }
     void setCornerWidth(int units);
     int cornerHeight() const { return cornerHeight_; }
@@ -106,7 +106,7 @@ private:
 class Oval : public Rectangle {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit Oval(QObject* parent = nullptr) : Rectangle(parent) {}
+    explicit Oval(QObject* parent = nullptr) : Rectangle(parent) {}
 
 protected:
     void drawShape(QPainter& painter, const QRectF& r) const override;

@@ -40,7 +40,7 @@ class SingleLineEdit : public Control {
     Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
-    Q_INVOKABLE explicit SingleLineEdit(QObject* parent = nullptr);
+    explicit SingleLineEdit(QObject* parent = nullptr);
     QLineEdit* lineEdit() const;
 
     QString text() const override;
@@ -114,7 +114,7 @@ class MultiLineEdit : public Control {
     Q_PROPERTY(bool Border READ border WRITE setBorder)
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
-    Q_INVOKABLE explicit MultiLineEdit(QObject* parent = nullptr);
+    explicit MultiLineEdit(QObject* parent = nullptr);
     QPlainTextEdit* textEdit() const;
 
     QString text() const override;
@@ -171,7 +171,7 @@ private:
 class RichTextEdit : public MultiLineEdit {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit RichTextEdit(QObject* parent = nullptr) : MultiLineEdit(parent) {}
+    explicit RichTextEdit(QObject* parent = nullptr) : MultiLineEdit(parent) {}
 };
 
 // EditMask: a single-line edit that takes its text through a mask.
@@ -194,7 +194,7 @@ class EditMask : public SingleLineEdit {
     Q_PROPERTY(int MaskDataType READ maskDataTypeValue WRITE setMaskDataTypeValue)
 public:
     enum class MaskType { String = 0, Number = 1, Date = 2, DateTime = 3, Time = 4 };
-    Q_INVOKABLE explicit EditMask(QObject* parent = nullptr);
+    explicit EditMask(QObject* parent = nullptr);
 
     QString mask() const { return mask_; }
     // Sets the mask; the kind follows from it (date parts: date, datetime or

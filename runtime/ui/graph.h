@@ -101,7 +101,7 @@ class Graph : public Control {
 public:
     enum class Reset { All = 0, Category = 1, Data = 2, Series = 3 };
 
-    Q_INVOKABLE explicit Graph(QObject* parent = nullptr);
+    explicit Graph(QObject* parent = nullptr);
     QChartView* chartView() const;
     // The chart as it stands now (redrawn first when something changed).
     QChart* chart();

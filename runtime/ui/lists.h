@@ -37,7 +37,7 @@ class DropDownListBox : public Control {
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
     Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
 public:
-    Q_INVOKABLE explicit DropDownListBox(QObject* parent = nullptr);
+    explicit DropDownListBox(QObject* parent = nullptr);
     QComboBox* comboBox() const;
     QLineEdit* lineEdit() const;            // null without AllowEdit
 
@@ -102,7 +102,7 @@ private:
 class DropDownPictureListBox : public DropDownListBox {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit DropDownPictureListBox(QObject* parent = nullptr) : DropDownListBox(parent) {}
+    explicit DropDownPictureListBox(QObject* parent = nullptr) : DropDownListBox(parent) {}
 };
 
 // ListBox: an open list; several items may be selected with MultiSelect
@@ -114,7 +114,7 @@ class ListBox : public Control {
     Q_PROPERTY(bool ExtendedSelect READ extendedSelect WRITE setExtendedSelect)
     Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
 public:
-    Q_INVOKABLE explicit ListBox(QObject* parent = nullptr);
+    explicit ListBox(QObject* parent = nullptr);
     QListWidget* listWidget() const;
 
     QString text() const override;          // the first selected item's text
@@ -165,7 +165,7 @@ private:
 class PictureListBox : public ListBox {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit PictureListBox(QObject* parent = nullptr) : ListBox(parent) {}
+    explicit PictureListBox(QObject* parent = nullptr) : ListBox(parent) {}
 };
 
 // ListView: items shown as large pictures with labels. Events:
@@ -181,7 +181,7 @@ class ListView : public Control {
     Q_PROPERTY(bool Scrolling READ scrolling WRITE setScrolling)
     Q_PROPERTY(qint64 LargePictureMaskColor READ largePictureMaskColor WRITE setLargePictureMaskColor)
 public:
-    Q_INVOKABLE explicit ListView(QObject* parent = nullptr);
+    explicit ListView(QObject* parent = nullptr);
     QListWidget* listWidget() const;
 
     int addLargePicture(const QString& name);   // the picture's index

@@ -85,7 +85,7 @@ class MenuItem : public rt::Object {
     Q_PROPERTY(int MergeOption READ mergeOption WRITE setMergeOption)
     Q_PROPERTY(QString Tag READ tag WRITE setTag)
 public:
-    Q_INVOKABLE explicit MenuItem(QObject* parent = nullptr);
+    explicit MenuItem(QObject* parent = nullptr);
     ~MenuItem() override;
 
     QString name() const { return objectName(); }
@@ -204,7 +204,7 @@ private:
 class Menu : public MenuItem {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit Menu(QObject* parent = nullptr);
+    explicit Menu(QObject* parent = nullptr);
     ~Menu() override;
 
     Window* parentWindow() const { return window_.data(); }   // the platform's ParentWindow

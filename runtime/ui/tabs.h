@@ -33,7 +33,7 @@ class TabPage : public UserObject {
     Q_PROPERTY(qint64 TabTextColor READ tabTextColor WRITE setTabTextColor)
     Q_PROPERTY(qint64 TabBackColor READ tabBackColor WRITE setTabBackColor)
 public:
-    Q_INVOKABLE explicit TabPage(QObject* parent = nullptr);
+    explicit TabPage(QObject* parent = nullptr);
 
     Tab* tab() const;
     int index() const;                      // 1-based; 0 when not in a tab
@@ -81,7 +81,7 @@ public:
     // show the headers on the first side named).
     enum Position { Top = 0, Left = 1, Right = 2, Bottom = 3, LeftRight = 4, TopBottom = 5, RightLeft = 6, BottomTop = 7 };
 
-    Q_INVOKABLE explicit Tab(QObject* parent = nullptr);
+    explicit Tab(QObject* parent = nullptr);
     QTabWidget* tabWidget() const;
 
     QList<TabPage*> pages() const;

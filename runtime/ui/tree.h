@@ -67,7 +67,7 @@ public:
     // Sort orders: 0 unsorted, 1 ascending, 2 descending (by label, ignoring case).
     enum SortOrder { Unsorted = 0, Ascending = 1, Descending = 2 };
 
-    Q_INVOKABLE explicit TreeView(QObject* parent = nullptr);
+    explicit TreeView(QObject* parent = nullptr);
     ~TreeView() override;
     QTreeWidget* treeWidget() const;
 

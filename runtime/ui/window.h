@@ -71,7 +71,7 @@ class Window : public Visual {
     Q_PROPERTY(bool Center READ center WRITE setCenter)
     Q_PROPERTY(int WindowState READ windowStateValue WRITE setWindowStateValue)
 public:
-    Q_INVOKABLE explicit Window(QObject* parent = nullptr);
+    explicit Window(QObject* parent = nullptr);
     ~Window() override;
 
     // Peer access for the menu, toolbar and status line builders.
@@ -216,7 +216,7 @@ private:
 class MdiClient : public Visual {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit MdiClient(QObject* parent = nullptr);
+    explicit MdiClient(QObject* parent = nullptr);
     QMdiArea* area() const;
     int microHelpHeight() const;           // the frame's status line height, units
 };
@@ -226,7 +226,7 @@ public:
 class TrayIcon : public rt::Object {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TrayIcon(QObject* parent = nullptr);
+    explicit TrayIcon(QObject* parent = nullptr);
     ~TrayIcon() override;
     static bool trayExists();              // whether the desktop offers a notification area
     // Shows the icon; an empty icon path takes the application's icon.

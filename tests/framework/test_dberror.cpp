@@ -63,7 +63,7 @@ const QRegularExpression kHeader(QStringLiteral("^----- \\d{4}/\\d{2}/\\d{2}  \\
 class w_test_sheet : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit w_test_sheet(QObject* parent = nullptr) : w_main(parent) {}
+    explicit w_test_sheet(QObject* parent = nullptr) : w_main(parent) {}
 };
 
 // The ticket stock: a key, a ticket number that may not be empty (tag

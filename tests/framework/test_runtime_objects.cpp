@@ -47,7 +47,7 @@ LifeLog lifeLog;
 class counted_n_msg : public n_msg {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit counted_n_msg(QObject* parent = nullptr) : n_msg(parent) {}
+    explicit counted_n_msg(QObject* parent = nullptr) : n_msg(parent) {}
     Q_INVOKABLE void constructor() { ++lifeLog.constructors; }
     Q_INVOKABLE void destructor() { ++lifeLog.destructors; }
 };
@@ -55,7 +55,7 @@ public:
 class counted_n_err : public n_err {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit counted_n_err(QObject* parent = nullptr) : n_err(parent) {}
+    explicit counted_n_err(QObject* parent = nullptr) : n_err(parent) {}
     Q_INVOKABLE void constructor() { ++lifeLog.constructors; }
     Q_INVOKABLE void destructor() { ++lifeLog.destructors; }
 };
@@ -63,7 +63,7 @@ public:
 class counted_n_timing : public n_timing {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit counted_n_timing(QObject* parent = nullptr) : n_timing(parent) {}
+    explicit counted_n_timing(QObject* parent = nullptr) : n_timing(parent) {}
     Q_INVOKABLE void constructor()
     {
         ++lifeLog.constructors;
@@ -81,7 +81,7 @@ public:
 class w_h11_echo : public rt::ui::Window {
     Q_OBJECT
 public:
-    Q_INVOKABLE w_h11_echo() { setWindowType(rt::ui::WindowType::Response); }
+    w_h11_echo() { setWindowType(rt::ui::WindowType::Response); }
     Q_INVOKABLE void open()
     {
         rt::Message* m = rt::message();

@@ -40,7 +40,7 @@ QStringList g_log;
 class HookSheet : public w_main {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit HookSheet(QObject* parent = nullptr) : w_main(parent) {}
+    explicit HookSheet(QObject* parent = nullptr) : w_main(parent) {}
     Q_INVOKABLE void qarn_before_open() override
     {
         w_main::qarn_before_open();
@@ -64,7 +64,7 @@ public:
 class HookDialog : public w_response {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit HookDialog(QObject* parent = nullptr) : w_response(parent) {}
+    explicit HookDialog(QObject* parent = nullptr) : w_response(parent) {}
     Q_INVOKABLE void qarn_before_open() override { g_log << "before_open"; }
     Q_INVOKABLE qint32 open() override
     {
@@ -83,7 +83,7 @@ public:
 class KeyWindow : public w_base {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit KeyWindow(QObject* parent = nullptr) : w_base(parent) {}
+    explicit KeyWindow(QObject* parent = nullptr) : w_base(parent) {}
     Q_INVOKABLE qint32 key(int key, quint32 keyflags) override
     {
         answers << w_base::key(key, keyflags);
@@ -98,7 +98,7 @@ class ScrollWindow : public w_main {
     Q_PROPERTY(bool HScrollBar MEMBER hscroll)
     Q_PROPERTY(bool VScrollBar MEMBER vscroll)
 public:
-    Q_INVOKABLE explicit ScrollWindow(QObject* parent = nullptr) : w_main(parent) {}
+    explicit ScrollWindow(QObject* parent = nullptr) : w_main(parent) {}
     bool hscroll = true;
     bool vscroll = false;
 };

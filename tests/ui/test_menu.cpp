@@ -30,7 +30,7 @@ class TestFrameMenu : public Menu {
     Q_OBJECT
     Q_CLASSINFO("name", "m_test_framemenu")
 public:
-    Q_INVOKABLE explicit TestFrameMenu(QObject* parent = nullptr) : Menu(parent) {}
+    explicit TestFrameMenu(QObject* parent = nullptr) : Menu(parent) {}
 
 protected:
     void createItems() override
@@ -63,7 +63,7 @@ class TestAppMenu : public TestFrameMenu {
     Q_OBJECT
     Q_CLASSINFO("name", "m_test_appmenu")
 public:
-    Q_INVOKABLE explicit TestAppMenu(QObject* parent = nullptr) : TestFrameMenu(parent) {}
+    explicit TestAppMenu(QObject* parent = nullptr) : TestFrameMenu(parent) {}
     Q_INVOKABLE void constructor() { g_log << "constructor"; }
 
 protected:
@@ -92,7 +92,7 @@ class TestPopupMenu : public Menu {
     Q_OBJECT
     Q_CLASSINFO("name", "m_test_popup")
 public:
-    Q_INVOKABLE explicit TestPopupMenu(QObject* parent = nullptr) : Menu(parent) {}
+    explicit TestPopupMenu(QObject* parent = nullptr) : Menu(parent) {}
 
 protected:
     void createItems() override
@@ -121,7 +121,7 @@ class TestTabMenu : public Menu {
     Q_OBJECT
     Q_CLASSINFO("name", "m_test_tab")
 public:
-    Q_INVOKABLE explicit TestTabMenu(QObject* parent = nullptr) : Menu(parent) {}
+    explicit TestTabMenu(QObject* parent = nullptr) : Menu(parent) {}
     QMap<QString, int> subItemsSeen;
 
 protected:

@@ -24,7 +24,7 @@ using rt::Value;
 class w_echo_dialog : public Window {
     Q_OBJECT
 public:
-    Q_INVOKABLE w_echo_dialog() { setWindowType(WindowType::Response); }
+    w_echo_dialog() { setWindowType(WindowType::Response); }
     Q_INVOKABLE void open()
     {
         rt::Message* m = rt::message();

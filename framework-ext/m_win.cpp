@@ -1,4 +1,0 @@
-#include "framework-ext/m_win.h"
-
-RT_REGISTER_CLASS(qarn_m_win)
-RT_REGISTER_CLASS(m_win)
