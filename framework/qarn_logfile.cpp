@@ -1,6 +1,7 @@
 #include "framework/qarn_logfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_service_scope.h"
 #include "runtime/datetime.h"
 #include "runtime/files.h"
 #include "runtime/format.h"
@@ -44,10 +45,8 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
     if (!rt::fileExists(current))
         createLogFile(current);
 
-    const bool borrowed = !gnv_app->of_is_diskfilesvr();
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(true);
-    if (!gnv_app->of_is_diskfilesvr())
+    const qarn_service_scope diskfileService(qarn_service::diskfile);
+    if (!diskfileService)
         return false;
     n_cst_diskfile* diskfile = gnv_app->inv_diskfile;
 
@@ -69,8 +68,5 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
         rt::fileClose(handle);
     }
     diskfile->of_file_setattributes(current, QStringLiteral("R+"));
-
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(false);
     return written;
 }

@@ -1,6 +1,7 @@
 #include "framework/qarn_logviewer.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_service_scope.h"
 #include "framework/qarn_globals.h"
 #include "runtime/strings.h"
 
@@ -26,14 +27,9 @@ std::optional<QString> qarn_logviewer_read(const QString& as_filename)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     const QString path = folder + as_filename;
-    const bool borrowed = !gnv_app->of_is_diskfilesvr();
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(true);
     QByteArray bytes;
-    if (gnv_app->of_is_diskfilesvr())
+    if (const qarn_service_scope diskfile(qarn_service::diskfile); diskfile)
         bytes = gnv_app->inv_diskfile->of_file_readblobfromfile(path);
-    if (borrowed)
-        gnv_app->of_set_diskfilesvr(false);
     return rt::fromGbk(bytes);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/qarn_n_cst_appbase.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_service_scope.h"
 #include "runtime/strings.h"
 #include "runtime/ui/windows.h"
 #include "winapi/gstr_structures.h"
@@ -173,15 +174,8 @@ bool qarn_n_cst_appbase::of_set_localtime(const QDateTime& adt_dt)
     st.wsecond = quint16(t.second());
     st.wmilliseconds = 0;
 
-    const bool borrowed = !gnv_app->of_is_kernel32svr();
-    if (borrowed)
-        gnv_app->of_set_kernel32svr(true);
-    quint32 result = 0;
-    if (gnv_app->of_is_kernel32svr())
-        result = gnv_app->inv_kernel32->setlocaltime(st);
-    if (borrowed && rt::isValid(gnv_app.data()))
-        gnv_app->of_set_kernel32svr(false);
-    return result > 0;
+    const qarn_service_scope kernel32(qarn_service::kernel32);
+    return kernel32 && gnv_app->inv_kernel32->setlocaltime(st) > 0;
 }
 
 QDate qarn_n_cst_appbase::of_get_date(const QDate& ad_date, const QString& as_type, qint32 al_after)

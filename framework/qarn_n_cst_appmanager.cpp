@@ -1,5 +1,6 @@
 #include "framework/qarn_n_cst_appmanager.h"
 
+#include "framework/qarn_service_scope.h"
 #include "runtime/application.h"
 #include "runtime/passwords.h"
 #include "runtime/paths.h"
@@ -339,11 +340,8 @@ quint32 qarn_n_cst_appmanager::applicationHandle()
 
 QString qarn_n_cst_appmanager::modulePath()
 {
-    const bool borrowed = !of_is_kernel32svr();
-    if (borrowed)
-        of_set_kernel32svr(true);
     QString path;
-    if (of_is_kernel32svr()) {
+    if (const qarn_service_scope kernel32(qarn_service::kernel32, *this); kernel32) {
         const QString full = qarn_read_modulefilename(*inv_kernel32, applicationHandle());
         // The program is read as lying in the application folder, which is
         // its own folder unless the installation or a test points elsewhere
@@ -351,8 +349,6 @@ QString qarn_n_cst_appmanager::modulePath()
         if (!full.isNull())
             path = rt::appFolder() + rt::fileNamePart(full);
     }
-    if (borrowed)
-        of_set_kernel32svr(false);
     return path;
 }
 
@@ -408,17 +404,13 @@ bool qarn_n_cst_appmanager::of_set_startoncesvr(bool ab_startoncesvr)
 
 bool qarn_n_cst_appmanager::of_is_apprunning()
 {
-    const bool borrowed = !of_is_kernel32svr();
-    if (borrowed)
-        of_set_kernel32svr(true);
-    if (!of_is_kernel32svr())
+    const qarn_service_scope kernel32(qarn_service::kernel32, *this);
+    if (!kernel32)
         return false;
     bool running = false;
     if (applicationHandle() >= 1) {
         inv_kernel32->createmutexa(0, true, QCoreApplication::applicationName());
         running = inv_kernel32->getlasterror() == 183;
     }
-    if (borrowed)
-        of_set_kernel32svr(false);
     return running;
 }

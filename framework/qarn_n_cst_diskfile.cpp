@@ -1,6 +1,7 @@
 #include "framework/qarn_n_cst_diskfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_service_scope.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
 
@@ -24,50 +25,6 @@ constexpr quint32 kInvalidHandle = 0xFFFFFFFFu;
 
 constexpr int kFolderBuffer = 255;
 constexpr int kVolumeBuffer = 20;
-
-// A service of the application manager borrowed for one operation: switched
-// on when it was off, and off again when the borrow ends, on every way out.
-class Borrowed {
-public:
-    using Query = bool (qarn_n_cst_appmanager::*)() const;
-    using Switch = void (qarn_n_cst_appmanager::*)(bool);
-
-    Borrowed(Query query, Switch set) : set_(set)
-    {
-        if (!rt::isValid(gnv_app))
-            return;
-        if (!(gnv_app.data()->*query)()) {
-            (gnv_app.data()->*set)(true);
-            switched_ = true;
-        }
-        on_ = (gnv_app.data()->*query)();
-    }
-    ~Borrowed()
-    {
-        if (switched_ && rt::isValid(gnv_app))
-            (gnv_app.data()->*set_)(false);
-    }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
-
-    explicit operator bool() const { return on_; }
-
-private:
-    Switch set_;
-    bool switched_ = false;
-    bool on_ = false;
-};
-
-Borrowed borrowKernel32()
-{
-    return Borrowed(&qarn_n_cst_appmanager::of_is_kernel32svr, &qarn_n_cst_appmanager::of_set_kernel32svr);
-}
-
-Borrowed borrowStringFunction()
-{
-    return Borrowed(&qarn_n_cst_appmanager::of_is_stringfunctionsvr,
-                    &qarn_n_cst_appmanager::of_set_stringfunctionsvr);
-}
 
 n_cst_kernel32* kernel32() { return gnv_app->inv_kernel32; }
 
@@ -113,7 +70,7 @@ QString qarn_n_cst_diskfile::of_disk_gettype(const QString& as_diskname)
     QString root = rootName(as_diskname);
     quint16 code = 0;
     {
-        Borrowed wrapper = borrowKernel32();
+        const qarn_service_scope wrapper(qarn_service::kernel32);
         if (!wrapper)
             return QString();
         code = kernel32()->getdrivetype(root);
@@ -158,7 +115,7 @@ static bool volumeInformation(const QString& as_diskname, QString* name, quint32
     *name = rt::space(kVolumeBuffer);
     QString fileSystem = rt::space(kVolumeBuffer);
     quint32 maxComponent = 0, flags = 0;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     return wrapper
         && kernel32()->getvolumeinformation(root, *name, kVolumeBuffer, *serial, maxComponent, flags, fileSystem,
                                             kVolumeBuffer);
@@ -190,7 +147,7 @@ qint64 qarn_n_cst_diskfile::of_disk_getfreespace(const QString& as_diskname)
         return -1;
     QString root = rootName(as_diskname);
     quint32 sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper
         || !kernel32()->getdiskfreespace(root, sectorsPerCluster, bytesPerSector, freeClusters, totalClusters))
         return -1;
@@ -215,7 +172,7 @@ bool qarn_n_cst_diskfile::of_dir_create(const QString& as_pathname)
         return false;
     if (!isDrivePath(as_pathname))
         return false;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return false;
 
@@ -246,7 +203,7 @@ bool qarn_n_cst_diskfile::of_dir_remove(const QString& as_pathname)
     if (!rt::isValid(gnv_app))
         return false;
     QString path = as_pathname;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     return wrapper && kernel32()->removedirectory(path);
 }
 
@@ -265,7 +222,7 @@ template <class Call> QString folderQuery(Call call)
     if (!rt::isValid(gnv_app))
         return QString();
     QString buffer = rt::space(kFolderBuffer);
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return QString();
     const quint32 length = call(kernel32(), buffer);
@@ -305,7 +262,7 @@ QString qarn_n_cst_diskfile::of_file_getattributes(const QString& as_filename)
     QString name = as_filename;
     quint32 value = kInvalidAttributes;
     {
-        Borrowed wrapper = borrowKernel32();
+        const qarn_service_scope wrapper(qarn_service::kernel32);
         if (!wrapper)
             return QString();
         value = kernel32()->getfileattributes(name);
@@ -330,7 +287,7 @@ bool qarn_n_cst_diskfile::of_file_setattributes(const QString& as_filename, cons
 {
     if (!rt::isValid(gnv_app))
         return false;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return false;
     QString name = as_filename;
@@ -372,7 +329,7 @@ bool qarn_n_cst_diskfile::of_file_copy(const QString& as_sourcefilename, const Q
         return false;
     if (!rt::isValid(gnv_app))
         return false;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return false;
     if (!ab_securitymode)
@@ -410,7 +367,7 @@ bool qarn_n_cst_diskfile::of_file_move(const QString& as_sourcefilename, const Q
     if (!destination.startsWith(QLatin1Char('/'))) {
         if (!rt::isValid(gnv_app))
             return false;
-        Borrowed strings = borrowStringFunction();
+        const qarn_service_scope strings(qarn_service::stringfunction);
         if (!strings)
             return false;
         destination = rt::left(as_sourcefilename, lastSlash(as_sourcefilename)) + destination;
@@ -423,7 +380,7 @@ bool qarn_n_cst_diskfile::of_file_move(const QString& as_sourcefilename, const Q
             destination += QLatin1Char('/');
         if (!rt::isValid(gnv_app))
             return false;
-        Borrowed strings = borrowStringFunction();
+        const qarn_service_scope strings(qarn_service::stringfunction);
         if (!strings)
             return false;
         destination += rt::mid(as_sourcefilename, lastSlash(as_sourcefilename) + 1);
@@ -438,7 +395,7 @@ bool qarn_n_cst_diskfile::of_file_move(const QString& as_sourcefilename, const Q
             return false;
         if (!rt::isValid(gnv_app))
             return false;
-        Borrowed wrapper = borrowKernel32();
+        const qarn_service_scope wrapper(qarn_service::kernel32);
         QString source = as_sourcefilename;
         return wrapper && kernel32()->movefile(source, destination);
     }
@@ -448,7 +405,7 @@ bool qarn_n_cst_diskfile::of_file_move(const QString& as_sourcefilename, const Q
     // that fails leaves both files and their read-only flags as they were.
     if (!rt::isValid(gnv_app))
         return false;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return false;
     const bool sourceReadOnly = rt::isReadOnly(as_sourcefilename);
@@ -480,7 +437,7 @@ bool qarn_n_cst_diskfile::of_file_rename(const QString& as_oldfilename, const QS
         return false;
     if (!rt::isValid(gnv_app))
         return false;
-    Borrowed strings = borrowStringFunction();
+    const qarn_service_scope strings(qarn_service::stringfunction);
     if (!strings)
         return false;
 
@@ -500,7 +457,7 @@ bool qarn_n_cst_diskfile::of_file_rename(const QString& as_oldfilename, const QS
 
     if (!rt::isValid(gnv_app))
         return false;
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     QString oldName = as_oldfilename;
     return wrapper && kernel32()->movefile(oldName, newName);
 }
@@ -509,7 +466,7 @@ QDateTime qarn_n_cst_diskfile::of_file_getdatetime(const QString& as_filename, q
 {
     if (!rt::isValid(gnv_app) || !of_file_isavailable(as_filename))
         return QDateTime();
-    Borrowed wrapper = borrowKernel32();
+    const qarn_service_scope wrapper(qarn_service::kernel32);
     if (!wrapper)
         return QDateTime();
 

@@ -2,10 +2,9 @@
 
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/u_vert.h"
+#include "runtime/events.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
-
-#include <QPointer>
 
 namespace {
 constexpr int kMargin = 5;
@@ -32,17 +31,7 @@ qarn_w_outlook_main::qarn_w_outlook_main(QObject* parent) : w_main(parent)
     st_vert->move(571, 8);
     st_vert->setWidth(14);
     st_vert->bringToTop();
-    QPointer<qarn_w_outlook_main> self(this);
-    st_vert->on(QStringLiteral("qarn_mouseup"), [self](rt::Object* bar, const rt::Args& args) {
-        const quint32 flags = args.size() > 0 ? args[0].toULong() : 0;
-        const int xpos = args.size() > 1 ? args[1].toInteger() : 0;
-        const int ypos = args.size() > 2 ? args[2].toInteger() : 0;
-        QPointer<rt::Object> guard(bar);
-        static_cast<u_vert*>(bar)->qarn_mouseup(flags, xpos, ypos);
-        if (self && guard && rt::isValid(self))
-            self->st_vert_qarn_mouseup(flags, xpos, ypos);
-        return rt::Value(0);
-    });
+    rt::bindEvent(st_vert, QStringLiteral("qarn_mouseup"), this, &qarn_w_outlook_main::st_vert_qarn_mouseup);
 }
 
 qint32 qarn_w_outlook_main::resize(quint32 sizetype, int newwidth, int newheight)
@@ -56,8 +45,11 @@ qint32 qarn_w_outlook_main::resize(quint32 sizetype, int newwidth, int newheight
     return 0;
 }
 
-qint32 qarn_w_outlook_main::st_vert_qarn_mouseup(quint32, int, int)
+qint32 qarn_w_outlook_main::st_vert_qarn_mouseup(quint32 flags, int xpos, int ypos)
 {
+    st_vert->qarn_mouseup(flags, xpos, ypos);   // the splitter's own mouse-up first
+    if (!rt::isValid(st_vert) || !rt::isValid(this))
+        return 0;
     const qint32 widest = qMax(0, workSpaceWidth() - kMargin - kSplitterGap - kMargin);
     of_set_outlookwidth(qBound(0, st_vert->x() - kMargin, widest));
     layOut(false);

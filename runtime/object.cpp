@@ -1,6 +1,7 @@
 #include "runtime/object.h"
 
 #include "runtime/application.h"
+#include "runtime/events.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -89,113 +90,12 @@ int pickMethod(const QMetaObject* meta, const QString& name, int argc)
     return above >= 0 ? above : below;
 }
 
-const QMetaType& valueType()
-{
-    static const QMetaType t = QMetaType::fromType<Value>();
-    return t;
-}
-
-const QMetaType& decimalType()
-{
-    static const QMetaType t = QMetaType::fromType<Decimal>();
-    return t;
-}
-
 // Makes name lookups (QMetaType::fromName) find our types.
 [[maybe_unused]] const bool typesRegistered = [] {
     qRegisterMetaType<Value>();
     qRegisterMetaType<Decimal>();
     return true;
 }();
-
-qint64 toInt64(const Value& v)
-{
-    try {
-        return v.toDecimal().toLongLong();
-    } catch (const DecimalOverflow&) {
-        return v.toDecimal().sign() < 0 ? LLONG_MIN : LLONG_MAX;
-    }
-}
-
-// Converts an argument to a parameter's type. False when it cannot.
-bool toParameter(const Value& v, QMetaType type, QVariant& out)
-{
-    switch (type.id()) {
-    case QMetaType::Int: out = QVariant::fromValue(int(v.toLong())); return true;
-    case QMetaType::Short: out = QVariant::fromValue(short(v.toInteger())); return true;
-    case QMetaType::UShort: out = QVariant::fromValue(ushort(v.toLong())); return true;
-    case QMetaType::UInt: out = QVariant::fromValue(uint(v.toULong())); return true;
-    case QMetaType::Long: out = QVariant::fromValue(long(toInt64(v))); return true;
-    case QMetaType::ULong: out = QVariant::fromValue(ulong(toInt64(v))); return true;
-    case QMetaType::LongLong: out = QVariant::fromValue(qint64(toInt64(v))); return true;
-    case QMetaType::ULongLong: out = QVariant::fromValue(quint64(toInt64(v))); return true;
-    case QMetaType::Double: out = QVariant::fromValue(v.toDouble()); return true;
-    case QMetaType::Float: out = QVariant::fromValue(float(v.toDouble())); return true;
-    case QMetaType::Bool: out = QVariant::fromValue(v.toBool()); return true;
-    case QMetaType::QString: out = QVariant::fromValue(v.toString()); return true;
-    case QMetaType::QDate: out = QVariant::fromValue(v.toDate()); return true;
-    case QMetaType::QTime: out = QVariant::fromValue(v.toTime()); return true;
-    case QMetaType::QDateTime: out = QVariant::fromValue(v.toDateTime()); return true;
-    case QMetaType::QByteArray: out = QVariant::fromValue(v.toBlob()); return true;
-    case QMetaType::QVariant: out = QVariant::fromValue(v.toVariant()); return true;
-    default: break;
-    }
-    if (type == valueType()) {
-        out = QVariant::fromValue(v);
-        return true;
-    }
-    if (type == decimalType()) {
-        out = QVariant::fromValue(v.toDecimal());
-        return true;
-    }
-    if (type.flags() & QMetaType::PointerToQObject) {
-        QObject* object = v.toObject();
-        if (object && type.metaObject() && !object->metaObject()->inherits(type.metaObject())) {
-            qWarning("rt: an object of class %s passed where %s is expected; null passed",
-                     object->metaObject()->className(), type.metaObject()->className());
-            object = nullptr;
-        }
-        // A Q_OBJECT class has QObject as its first base, so the pointer
-        // value is the same for every class of the chain.
-        out = QVariant(type, &object);
-        return true;
-    }
-    QVariant variant = v.toVariant();
-    if (variant.convert(type)) {
-        out = std::move(variant);
-        return true;
-    }
-    return false;
-}
-
-Value fromResult(const QMetaType& type, void* data)
-{
-    switch (type.id()) {
-    case QMetaType::Int: return Value(*static_cast<int*>(data));
-    case QMetaType::Short: return Value::integer(*static_cast<short*>(data));
-    case QMetaType::UShort: return Value::uinteger(*static_cast<ushort*>(data));
-    case QMetaType::UInt: return Value::ulong(*static_cast<uint*>(data));
-    case QMetaType::Long: return Value(qint64(*static_cast<long*>(data)));
-    case QMetaType::LongLong: return Value(*static_cast<qint64*>(data));
-    case QMetaType::Double: return Value(*static_cast<double*>(data));
-    case QMetaType::Float: return Value::real(*static_cast<float*>(data));
-    case QMetaType::Bool: return Value(*static_cast<bool*>(data));
-    case QMetaType::QString: return Value(*static_cast<QString*>(data));
-    case QMetaType::QDate: return Value(*static_cast<QDate*>(data));
-    case QMetaType::QTime: return Value(*static_cast<QTime*>(data));
-    case QMetaType::QDateTime: return Value(*static_cast<QDateTime*>(data));
-    case QMetaType::QByteArray: return Value(*static_cast<QByteArray*>(data));
-    case QMetaType::QVariant: return Value::fromVariant(*static_cast<QVariant*>(data));
-    default: break;
-    }
-    if (type == valueType())
-        return *static_cast<Value*>(data);
-    if (type == decimalType())
-        return Value(*static_cast<Decimal*>(data));
-    if (type.flags() & QMetaType::PointerToQObject)
-        return Value(qobject_cast<Object*>(*static_cast<QObject**>(data)));
-    return Value::fromVariant(QVariant(type, data));
-}
 
 // Reports an exception that left a step of an object as a system error.
 void reportException(std::exception_ptr error, const QString& object, const QString& where)
@@ -354,26 +254,25 @@ std::optional<Value> Object::call(const QString& name, const Args& args, bool* f
             const int n = method.parameterCount();
             std::vector<QVariant> params(n);
             std::vector<void*> argv(n + 1, nullptr);
+            // A QVariant parameter or result is passed as the variant itself.
+            const auto slot = [](QVariant& v, QMetaType type) -> void* {
+                return type.id() == QMetaType::QVariant ? static_cast<void*>(&v) : v.data();
+            };
             for (int i = 0; i < n; ++i) {
                 const QMetaType type = method.parameterMetaType(i);
-                if (i >= int(args.size())) {
-                    params[i] = QVariant(type);   // missing trailing argument: the type's empty value
-                } else if (!toParameter(args[i], type, params[i])) {
-                    throw std::invalid_argument(QStringLiteral("argument %1 of %2 cannot become %3")
-                                                    .arg(i + 1).arg(name, QString::fromLatin1(type.name()))
-                                                    .toStdString());
-                }
-                argv[i + 1] = params[i].data();
+                params[i] = detail::argument(args, std::size_t(i), type, name);
+                argv[i + 1] = slot(params[i], type);
             }
             const QMetaType returnType = method.returnMetaType();
             QVariant ret;
             if (returnType.isValid() && returnType.id() != QMetaType::Void) {
-                ret = QVariant(returnType);
-                argv[0] = ret.data();
+                if (returnType.id() != QMetaType::QVariant)
+                    ret = QVariant(returnType);
+                argv[0] = slot(ret, returnType);
             }
             QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, argv.data());
             if (argv[0])
-                result = fromResult(returnType, argv[0]);
+                result = detail::result(returnType, argv[0]);
         }
     } catch (...) {
         ok = false;

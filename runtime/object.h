@@ -33,6 +33,7 @@
 // and pointers to Object classes); the result converts back to a Value, and a
 // void method gives a null Any. An object of the wrong class passes as null;
 // a value that converts to no parameter type is a run-time error (below).
+// rt::bindEvent (events.h) binds a member of another object by these rules.
 //
 // Run-time errors: an exception leaving an event, a function called by name
 // or a creation step is caught here, reported through rt::systemError()

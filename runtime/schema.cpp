@@ -474,14 +474,11 @@ QStringList Schema::statements(int version, Backend backend) const
 
 namespace {
 
-// Keeps the error of a failed step across the rollback that follows it.
-long failAndRollback(Transaction& tr, const QString& prefix)
+// Marks the failed step's error with the step's name; the transaction scope
+// then rolls back, keeping it.
+long failWith(Transaction& tr, const QString& prefix)
 {
-    const long dbCode = tr.sqlDbCode();
-    const QString text = tr.sqlErrText();
-    const QString returnData = tr.sqlReturnData();
-    tr.rollback();
-    return tr.reportFailure(dbCode, prefix + text, returnData);
+    return tr.reportFailure(tr.sqlDbCode(), prefix + tr.sqlErrText(), tr.sqlReturnData());
 }
 
 }  // namespace
@@ -527,41 +524,43 @@ long Schema::upgrade(Transaction& tr) const
         "    name VARCHAR(200) NOT NULL,\n"
         "    applied_at %1 NOT NULL\n"
         ")").arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
-    // Two programs creating the table at once: the loser retries and finds it.
-    if (tr.executeImmediate(versionTable) != 0) {
-        tr.rollback();
-        if (tr.executeImmediate(versionTable) != 0)
-            return failAndRollback(tr, QStringLiteral("Cannot create schema_version: "));
+    {
+        TransactionScope scope(tr);
+        // Two programs creating the table at once: the loser retries and finds it.
+        if (tr.executeImmediate(versionTable) != 0) {
+            tr.rollback();
+            if (tr.executeImmediate(versionTable) != 0)
+                return failWith(tr, QStringLiteral("Cannot create schema_version: "));
+        }
+        if (scope.commit() != 0)
+            return -1;
     }
-    if (tr.commit() != 0)
-        return -1;
 
     for (const Migration& m : migrations_) {
         const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        TransactionScope scope(tr);   // the migration with its version row, whole or not at all
         std::vector<Value> row;
         const long applied = tr.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
                                            {Value(m.version)}, row);
         if (applied == 0)
             continue;
         if (applied != 100)
-            return failAndRollback(tr, label);
+            return failWith(tr, label);
         // Claim the version first: the write lock (SQLite) or the key lock
         // (PostgreSQL) makes a second program wait here, then skip it.
         if (tr.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
                        {Value(m.version), Value(m.name), Value(nowDateTime())})
             != 0) {
-            if (tr.sqlDbCode() == DbCode::DuplicateKey) {
-                tr.rollback();
-                continue;
-            }
-            return failAndRollback(tr, label);
+            if (tr.sqlDbCode() == DbCode::DuplicateKey)
+                continue;   // another program applied it
+            return failWith(tr, label);
         }
         for (const QString& statement : pg ? m.postgres : m.sqlite) {
             if (tr.executeImmediate(statement) != 0)
-                return failAndRollback(tr, label);
+                return failWith(tr, label);
         }
-        if (tr.commit() != 0)
-            return failAndRollback(tr, label);
+        if (scope.commit() != 0)
+            return failWith(tr, label);
     }
     return tr.reportSuccess();
 }

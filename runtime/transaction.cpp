@@ -1122,4 +1122,58 @@ QDateTime Transaction::serverDateTime()
     return result;
 }
 
+// TransactionScope ------------------------------------------------------------
+
+TransactionScope::TransactionScope(Transaction& transaction) : transaction_(&transaction) {}
+
+TransactionScope::~TransactionScope()
+{
+    if (state_ == State::Open && isValid(transaction_.data()) && transaction_->isConnected())
+        rollbackKeepingStatus();
+}
+
+long TransactionScope::commit()
+{
+    if (state_ != State::Open) {
+        qWarning("rt: a transaction scope that was %s is not committed again",
+                 state_ == State::Committed ? "committed" : "rolled back");
+        return -1;
+    }
+    if (!isValid(transaction_.data()))
+        return -1;
+    const long code = transaction_->commit();
+    if (code == 0)
+        state_ = State::Committed;
+    return code;
+}
+
+long TransactionScope::rollback()
+{
+    if (state_ != State::Open) {
+        qWarning("rt: a transaction scope that was %s is not rolled back",
+                 state_ == State::Committed ? "committed" : "rolled back already");
+        return -1;
+    }
+    state_ = State::RolledBack;
+    if (!isValid(transaction_.data()))
+        return -1;
+    return rollbackKeepingStatus();
+}
+
+long TransactionScope::rollbackKeepingStatus()
+{
+    Transaction& tr = *transaction_;
+    const long code = tr.sqlCode(), nrows = tr.sqlNRows(), dbCode = tr.sqlDbCode();
+    const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
+    const long rolledBack = tr.rollback();
+    if (rolledBack != 0)
+        return rolledBack;
+    tr.setSqlCode(code);
+    tr.setSqlNRows(nrows);
+    tr.setSqlDbCode(dbCode);
+    tr.setSqlErrText(text);
+    tr.setSqlReturnData(returnData);
+    return 0;
+}
+
 }  // namespace rt

@@ -72,6 +72,7 @@
 #include "runtime/sql.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <memory>
 #include <span>
@@ -200,6 +201,48 @@ private:
     friend class Procedure;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+};
+
+// TransactionScope: all-or-nothing work on a transaction. Made on a
+// Transaction, it rolls the transaction back when it goes out of scope (an
+// early return, an exception) unless its commit() succeeded:
+//     rt::TransactionScope scope(tr);
+//     if (tr.execute(...) != 0) return -1;   // rolled back here
+//     return scope.commit();                 // 0, or -1 and rolled back here
+// - It covers all the transaction's uncommitted work, also what was done
+//   before the scope was made; it begins nothing itself (a transaction
+//   begins with its first write, see above). Scopes do not nest.
+// - commit() commits once and gives the commit's SQLCode (0 ok, -1 failed,
+//   with the transaction's status fields set by the commit). A failed commit
+//   leaves the scope open, so it still rolls back at its end.
+// - rollback() rolls back now and closes the scope; it gives the rollback's
+//   code.
+// - A second commit() after one that succeeded, and rollback() after a
+//   commit or an earlier rollback, are refused: -1, nothing reaches the
+//   database, the transaction's status fields stay as they are (a warning is
+//   logged). Work done after the commit belongs to no scope.
+// - The scope's rollback (at its end or by rollback()) keeps the status
+//   fields (SQLCode, SQLNRows, SQLDBCode, SQLErrText, SQLReturnData) as the
+//   last statement left them, so the error that ended the work stays
+//   readable; a rollback that fails itself reports its own error instead.
+// - A transaction destroyed or deleted first, or not connected, is left
+//   alone at the scope's end.
+class TransactionScope {
+public:
+    explicit TransactionScope(Transaction& transaction);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    long commit();
+    long rollback();
+    bool committed() const { return state_ == State::Committed; }
+
+private:
+    enum class State { Open, Committed, RolledBack };
+    long rollbackKeepingStatus();
+    QPointer<Transaction> transaction_;
+    State state_ = State::Open;
 };
 
 }  // namespace rt
