@@ -12,8 +12,10 @@
 #include "runtime/ui/layout.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/windows.h"
 
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
