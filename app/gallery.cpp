@@ -9,13 +9,16 @@
 // --view opens that view at start ("popup": the grid with its pop-up menu
 // shown, "dialog": the form with the search dialog over it); without it
 // the grid sheet opens.
+//
+// Each window's controls are a layout file beside this one (w_gallery_*.yaml,
+// see runtime/ui/layout.h); the classes below fill them and handle their
+// events in members named <control>_<event>.
 #include "runtime/transaction.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/datawindow_p.h"   // DataWindow::view() needs the view type
 #include "runtime/ui/edits.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/printjob.h"
@@ -23,11 +26,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QCursor>
 #include <QDate>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace rt::ui;
@@ -134,6 +137,75 @@ protected:
     }
 };
 
+// Windows -------------------------------------------------------------------------------
+
+// A sheet holding one DataWindow, dw_1, that fills its workspace.
+class GallerySheet : public Window {
+    Q_OBJECT
+public:
+    explicit GallerySheet(const QString& layout)
+    {
+        if (createControls(layout) == 1)
+            dw_1 = control<DataWindow>(QStringLiteral("dw_1"));
+    }
+
+    // The window's resize event: the workspace's new size, in units.
+    Q_INVOKABLE void resize(int sizetype, int newwidth, int newheight)
+    {
+        Q_UNUSED(sizetype);
+        if (dw_1)
+            dw_1->resize(newwidth, newheight);
+    }
+
+    DataWindow* dw_1 = nullptr;
+};
+
+// The search dialog: a customer code in; the code, or "" when cancelled, is
+// the answer in rt::message()->stringParm().
+class GalleryFind : public Window {
+    Q_OBJECT
+public:
+    GalleryFind()
+    {
+        if (createControls(QStringLiteral("w_gallery_find")) != 1)
+            return;
+        sle_code = control<SingleLineEdit>(QStringLiteral("sle_code"));
+        cb_ok = control<CommandButton>(QStringLiteral("cb_ok"));
+        cb_cancel = control<CommandButton>(QStringLiteral("cb_cancel"));
+        cb_ok->onCall(QStringLiteral("clicked"), [this] { cb_ok_clicked(); });
+        cb_cancel->onCall(QStringLiteral("clicked"), [this] { cb_cancel_clicked(); });
+    }
+
+    Q_INVOKABLE void open()
+    {
+        if (sle_code)
+            sle_code->setFocus();
+    }
+
+    void cb_ok_clicked() { closeWithReturn(this, Value(sle_code->text().trimmed())); }
+    void cb_cancel_clicked() { closeWithReturn(this, Value(QString())); }
+
+    SingleLineEdit* sle_code = nullptr;
+    CommandButton* cb_ok = nullptr;
+    CommandButton* cb_cancel = nullptr;
+};
+
+class GalleryAbout : public Window {
+    Q_OBJECT
+public:
+    GalleryAbout()
+    {
+        if (createControls(QStringLiteral("w_gallery_about")) != 1)
+            return;
+        cb_ok = control<CommandButton>(QStringLiteral("cb_ok"));
+        cb_ok->onCall(QStringLiteral("clicked"), [this] { cb_ok_clicked(); });
+    }
+
+    void cb_ok_clicked() { rt::ui::close(this); }
+
+    CommandButton* cb_ok = nullptr;
+};
+
 // The gallery --------------------------------------------------------------------------
 
 class Gallery {
@@ -151,10 +223,8 @@ public:
             return false;
         }
         frame_ = rt::create<Window>();
-        frame_->setWindowType(WindowType::MdiHelp);
-        frame_->setText(QStringLiteral("票务后台 — 界面展示"));
-        frame_->resize(pixelsToUnitsX(1180), pixelsToUnitsY(740));
-        frame_->move(pixelsToUnitsX(50), pixelsToUnitsY(30));
+        if (frame_->createControls(QStringLiteral("w_gallery_frame")) != 1)
+            return false;
         menu_ = rt::create<GalleryMenu>();
         menu_->setToolbarText(true);
         menu_->attach(frame_);
@@ -181,7 +251,7 @@ public:
             openGrid();
             openForm();
             if (formSheet_)
-                formSheet_->move(pixelsToUnitsX(300), pixelsToUnitsY(150));
+                formSheet_->move(1371, 600);
             if (view == QLatin1String("dialog"))
                 QTimer::singleShot(300, [this] { findCustomer(QPoint(840, 500)); });
         } else if (view == QLatin1String("popup")) {
@@ -209,36 +279,32 @@ private:
             });
     }
 
-    // A sheet holding one DataWindow that fills its workspace.
-    DataWindow* openSheetWith(const QString& title, const QString& object, QPointer<Window>* sheetOut, int width,
-                              int height)
+    // Opens the sheet of a layout (or brings it to the front) with its
+    // DataWindow retrieved.
+    DataWindow* openSheetWith(const QString& layout, QPointer<GallerySheet>* sheetOut)
     {
         if (*sheetOut) {
             (*sheetOut)->setFocus();
-            return (*sheetOut)->findChild<DataWindow*>();
+            return (*sheetOut)->dw_1;
         }
-        Window* sheet = rt::create<Window>();
-        sheet->setText(title);
-        sheet->resize(pixelsToUnitsX(width), pixelsToUnitsY(height));
-        DataWindow* dw = sheet->createControl<DataWindow>(QStringLiteral("dw_1"));
-        dw->move(0, 0);
-        sheet->on(QStringLiteral("resize"), [dw](rt::Object*, const rt::Args& args) {
-            if (args.size() >= 3 && rt::isValid(dw))
-                dw->resize(int(args[1].toDouble()), int(args[2].toDouble()));
-            return Value(0);
-        });
-        dw->setTransObject(tr_);
-        dw->setDataObject(object);
-        dw->retrieve();
+        auto* sheet = static_cast<GallerySheet*>(rt::completeCreate(new GallerySheet(layout)));
+        if (!sheet)
+            return nullptr;
+        if (!sheet->dw_1) {
+            rt::destroy(sheet);
+            return nullptr;
+        }
+        sheet->dw_1->setTransObject(tr_);
+        sheet->dw_1->retrieve();
         if (openSheet(sheet, frame_, 2) != 1)
             return nullptr;
         *sheetOut = sheet;
-        return dw;
+        return sheet->dw_1;
     }
 
     void openGrid()
     {
-        grid_ = openSheetWith(QStringLiteral("客户列表"), QStringLiteral("d_gallery_customer"), &gridSheet_, 860, 470);
+        grid_ = openSheetWith(QStringLiteral("w_gallery_grid"), &gridSheet_);
         if (!grid_ || grid_->property("gallery_ready").toBool())
             return;
         grid_->setProperty("gallery_ready", true);
@@ -280,21 +346,24 @@ private:
         });
     }
 
-    // The grid's pop-up menu as a right click on a row would show it.
+    // The grid's pop-up menu as a right click on a row would show it: at a
+    // third of the grid's width, just below the top of the row.
     void popUpOnRow(long row)
     {
-        if (!grid_ || !grid_->view())
+        if (!grid_ || !gridSheet_)
             return;
         grid_->setRow(row);
-        QWidget* viewport = grid_->view()->viewport();
-        QCursor::setPos(viewport->mapToGlobal(QPoint(viewport->width() / 3, grid_->view()->viewportYOfRow(row) + 8)));
-        popup_->findItem(QStringLiteral("m_dw"))->popMenuAtPointer();
+        grid_->scrollToRow(row);
+        const int header = grid_->describe(QStringLiteral("DataWindow.Header.Height")).toInt();
+        const int detail = grid_->describe(QStringLiteral("DataWindow.Detail.Height")).toInt();
+        const long first = std::max(1L, grid_->firstRowOnPage());
+        const int y = grid_->y() + header + int(row - first) * detail + 32;
+        popup_->findItem(QStringLiteral("m_dw"))->popMenu(grid_->x() + grid_->width() / 3, y, gridSheet_);
     }
 
     void openForm()
     {
-        form_ = openSheetWith(QStringLiteral("客户资料"), QStringLiteral("d_gallery_customer_form"), &formSheet_, 470,
-                              300);
+        form_ = openSheetWith(QStringLiteral("w_gallery_form"), &formSheet_);
         if (!form_ || form_->property("gallery_ready").toBool())
             return;
         form_->setProperty("gallery_ready", true);
@@ -306,7 +375,7 @@ private:
 
     void openChart()
     {
-        openSheetWith(QStringLiteral("信用额度图"), QStringLiteral("d_gallery_city_chart"), &chartSheet_, 620, 420);
+        openSheetWith(QStringLiteral("w_gallery_chart"), &chartSheet_);
     }
 
     void togglePreview()
@@ -327,49 +396,12 @@ private:
     // unless a screen position (pixels) is given.
     void findCustomer(const QPoint& at = QPoint(-1, -1))
     {
-        Window* dialog = rt::create<Window>();
-        dialog->setWindowType(WindowType::Response);
-        dialog->setText(QStringLiteral("查找客户"));
-        dialog->setControlMenu(false);
-        dialog->resize(pixelsToUnitsX(340), pixelsToUnitsY(150));
-        dialog->setCenter(at.x() < 0);
-        if (at.x() >= 0)
+        GalleryFind* dialog = rt::create<GalleryFind>();
+        if (at.x() >= 0) {
+            dialog->setCenter(false);
             dialog->move(pixelsToUnitsX(at.x()), pixelsToUnitsY(at.y()));
-        auto* label = dialog->createControl<StaticText>(QStringLiteral("st_1"));
-        label->setText(QStringLiteral("客户编码："));
-        label->move(pixelsToUnitsX(16), pixelsToUnitsY(24));
-        label->resize(pixelsToUnitsX(80), pixelsToUnitsY(24));
-        auto* edit = dialog->createControl<SingleLineEdit>(QStringLiteral("sle_code"));
-        edit->move(pixelsToUnitsX(100), pixelsToUnitsY(20));
-        edit->resize(pixelsToUnitsX(210), pixelsToUnitsY(26));
-        edit->setText(QStringLiteral("C0009"));
-        auto* hint = dialog->createControl<StaticText>(QStringLiteral("st_2"));
-        hint->setText(QStringLiteral("例如：C0009（回车确定，Esc 取消）"));
-        hint->move(pixelsToUnitsX(100), pixelsToUnitsY(52));
-        hint->resize(pixelsToUnitsX(230), pixelsToUnitsY(22));
-        auto* ok = dialog->createControl<CommandButton>(QStringLiteral("cb_ok"));
-        ok->setText(QStringLiteral("&O 确定"));
-        ok->move(pixelsToUnitsX(120), pixelsToUnitsY(92));
-        ok->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
-        ok->setDefault(true);
-        auto* cancel = dialog->createControl<CommandButton>(QStringLiteral("cb_cancel"));
-        cancel->setText(QStringLiteral("&C 取消"));
-        cancel->move(pixelsToUnitsX(220), pixelsToUnitsY(92));
-        cancel->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
-        cancel->setCancel(true);
-        ok->on(QStringLiteral("clicked"), [dialog, edit](rt::Object*, const rt::Args&) {
-            closeWithReturn(dialog, Value(edit->text().trimmed()));
-            return Value(0);
-        });
-        cancel->on(QStringLiteral("clicked"), [dialog](rt::Object*, const rt::Args&) {
-            closeWithReturn(dialog, Value(QString()));
-            return Value(0);
-        });
+        }
         rt::message()->setStringParm(QString());
-        dialog->on(QStringLiteral("open"), [edit](rt::Object*, const rt::Args&) {
-            edit->setFocus();
-            return Value(0);
-        });
         open(dialog, frame_);
         const QString code = rt::message()->stringParm();
         if (code.isEmpty())
@@ -387,36 +419,14 @@ private:
         frame_->setMicroHelp(QStringLiteral("查找客户：%1").arg(code));
     }
 
-    void about()
-    {
-        Window* dialog = rt::create<Window>();
-        dialog->setWindowType(WindowType::Response);
-        dialog->setText(QStringLiteral("关于"));
-        dialog->resize(pixelsToUnitsX(300), pixelsToUnitsY(120));
-        dialog->setCenter(true);
-        auto* text = dialog->createControl<StaticText>(QStringLiteral("st_1"));
-        text->setText(QStringLiteral("机票代理后台系统\n界面运行库展示程序"));
-        text->move(pixelsToUnitsX(20), pixelsToUnitsY(16));
-        text->resize(pixelsToUnitsX(260), pixelsToUnitsY(44));
-        auto* ok = dialog->createControl<CommandButton>(QStringLiteral("cb_ok"));
-        ok->setText(QStringLiteral("确定"));
-        ok->move(pixelsToUnitsX(105), pixelsToUnitsY(72));
-        ok->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
-        ok->setDefault(true);
-        ok->setCancel(true);
-        ok->on(QStringLiteral("clicked"), [dialog](rt::Object*, const rt::Args&) {
-            close(dialog);
-            return Value(0);
-        });
-        open(dialog, frame_);
-    }
+    void about() { open(rt::create<GalleryAbout>(), frame_); }
 
     QTemporaryDir dir_;
     rt::Transaction* tr_ = rt::create<rt::Transaction>();
     Window* frame_ = nullptr;
     GalleryMenu* menu_ = nullptr;
     GridPopup* popup_ = nullptr;
-    QPointer<Window> gridSheet_, formSheet_, chartSheet_;
+    QPointer<GallerySheet> gridSheet_, formSheet_, chartSheet_;
     QPointer<DataWindow> grid_, form_;
 };
 
@@ -438,3 +448,5 @@ int main(int argc, char** argv)
         return 1;
     return app.exec();
 }
+
+#include "gallery.moc"

@@ -43,60 +43,38 @@ QStringList captionsOf(rt::Button style)
 
 qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
 {
-    rt::ui::Window::resize(1582, 688);
-    setBackColor(rt::ui::colors::ButtonFace);
+    // The controls and their places: qarn_w_msgbox.yaml.
+    if (createControls(QStringLiteral("qarn_w_msgbox")) != 1)
+        return;   // reported as a system error; open() then closes the box
+    mle_message = control<u_mle>(QStringLiteral("mle_message"));
+    lv_bmp = control<u_lv>(QStringLiteral("lv_bmp"));
+    cb_1 = control<u_cb>(QStringLiteral("cb_1"));
+    cb_2 = control<u_cb>(QStringLiteral("cb_2"));
+    cb_3 = control<u_cb>(QStringLiteral("cb_3"));
+    cb_copy = control<u_cb>(QStringLiteral("cb_copy"));
+    cb_save = control<u_cb>(QStringLiteral("cb_save"));
+    cb_print = control<u_cb>(QStringLiteral("cb_print"));
 
-    mle_message = createControl<u_mle>(QStringLiteral("mle_message"));
-    mle_message->move(293, 52);
-    mle_message->resize(987, 372);
-    mle_message->setTabOrder(0);
-    mle_message->setDisplayOnly(true);
-    mle_message->setBorder(false);
-    mle_message->setBackColor(rt::ui::colors::ButtonFace);
-
-    lv_bmp = createControl<u_lv>(QStringLiteral("lv_bmp"));
-    lv_bmp->move(23, 104);
-    lv_bmp->resize(251, 164);
-    lv_bmp->setTabOrder(0);
-    lv_bmp->setEnabled(false);
-    lv_bmp->setBorder(false);
-    lv_bmp->setScrolling(false);
-    lv_bmp->setBackColor(rt::ui::colors::ButtonFace);
-    lv_bmp->setLargePictureMaskColor(rt::ui::rgb(192, 192, 192));
     for (const char* name : {"info.bmp", "stop.bmp", "excl.bmp", "quest.bmp"})
         lv_bmp->addLargePicture(QString::fromLatin1(name));
 
-    struct Place {
-        u_cb** button;
-        const char* name;
-        int x, y, width, tabOrder;
-        QString caption;
-    };
-    const Place places[] = {
-        {&cb_1, "cb_1", 343, 496, 247, 10, QStringLiteral("1")},
-        {&cb_2, "cb_2", 635, 496, 247, 20, QStringLiteral("2")},
-        {&cb_3, "cb_3", 928, 496, 247, 30, QStringLiteral("3")},
-        {&cb_copy, "cb_copy", 1298, 56, 251, 40, QStringLiteral("裁剪板")},
-        {&cb_save, "cb_save", 1298, 144, 251, 50, QStringLiteral("保存...")},
-        {&cb_print, "cb_print", 1298, 232, 251, 60, QStringLiteral("打印")},
-    };
-    for (const Place& s : places) {
-        u_cb* b = createControl<u_cb>(QString::fromLatin1(s.name));
-        b->move(s.x, s.y);
-        b->resize(s.width, 80);
-        b->setTabOrder(s.tabOrder);
-        b->setText(s.caption);
-        *s.button = b;
-    }
-
     const QString clicked = QStringLiteral("clicked");
-    cb_1->onCall(clicked, [this] { answer(1); });
-    cb_2->onCall(clicked, [this] { answer(2); });
-    cb_3->onCall(clicked, [this] { answer(3); });
-    cb_copy->onCall(clicked, [this] { of_copy(); });
-    cb_save->onCall(clicked, [this] { runTool([this] { askAndSave(); }); });
-    cb_print->onCall(clicked, [this] { runTool([this] { of_print(); }); });
+    cb_1->onCall(clicked, [this] { cb_1_clicked(); });
+    cb_2->onCall(clicked, [this] { cb_2_clicked(); });
+    cb_3->onCall(clicked, [this] { cb_3_clicked(); });
+    cb_copy->onCall(clicked, [this] { cb_copy_clicked(); });
+    cb_save->onCall(clicked, [this] { cb_save_clicked(); });
+    cb_print->onCall(clicked, [this] { cb_print_clicked(); });
 }
+
+// Events of the controls ------------------------------------------------------------------
+
+void qarn_w_msgbox::cb_1_clicked() { answer(1); }
+void qarn_w_msgbox::cb_2_clicked() { answer(2); }
+void qarn_w_msgbox::cb_3_clicked() { answer(3); }
+void qarn_w_msgbox::cb_copy_clicked() { of_copy(); }
+void qarn_w_msgbox::cb_save_clicked() { runTool([this] { askAndSave(); }); }
+void qarn_w_msgbox::cb_print_clicked() { runTool([this] { of_print(); }); }
 
 // Set-up --------------------------------------------------------------------------------
 
@@ -105,8 +83,8 @@ qint32 qarn_w_msgbox::open()
     w_response::open();
     rt::Message* message = rt::message();
     inv_msgattributes = qobject_cast<n_msgattributes*>(message ? message->powerObjectParm() : nullptr);
-    if (!inv_msgattributes) {
-        // Nothing to show: the box goes again at once.
+    if (!inv_msgattributes || !mle_message) {
+        // Nothing to show, or no controls to show it in: the box goes again at once.
         rt::ui::close(this);
         return 0;
     }

@@ -21,8 +21,9 @@
 // third; otherwise the first. Any other style value shows three buttons
 // captioned "1" "2" "3", none of them default.
 //
-// Geometry is in layout units: the box is 1582 by 688; the answer buttons
-// (247 wide, 60 apart) are centred on the box's width at y 496.
+// The controls and their places are the layout qarn_w_msgbox.yaml (layout
+// units: the box is 1582 by 688). What depends on the opener stays here: the
+// answer buttons shown (247 wide, 60 apart) are centred on the box's width.
 #pragma once
 
 #include "framework-ext/n_msgattributes.h"
@@ -70,6 +71,15 @@ public:
     u_cb* cb_copy = nullptr;
     u_cb* cb_save = nullptr;
     u_cb* cb_print = nullptr;
+
+protected:
+    // Events of the controls.
+    void cb_1_clicked();
+    void cb_2_clicked();
+    void cb_3_clicked();
+    void cb_copy_clicked();
+    void cb_save_clicked();
+    void cb_print_clicked();
 
 private:
     void answer(qint16 button);

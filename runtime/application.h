@@ -31,6 +31,7 @@ enum class RuntimeError : int {
     DivideByZero = 1,          // decimal division by zero
     NumericOverflow = 2,       // decimal result out of range
     UnhandledException = 3,    // any other exception leaving an event or function
+    BadLayout = 4,             // a window layout refused (runtime/ui/layout.h)
 };
 
 void setSystemErrorHandler(std::function<void()> handler);

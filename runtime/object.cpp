@@ -343,7 +343,7 @@ Object* completeCreate(Object* fresh)
     return fresh;
 }
 
-Object* createObject(const QMetaObject* meta)
+Object* constructObject(const QMetaObject* meta)
 {
     if (!meta)
         return nullptr;
@@ -359,8 +359,10 @@ Object* createObject(const QMetaObject* meta)
         reportException(std::current_exception(), classNameOf(meta), QStringLiteral("create"));
         return nullptr;
     }
-    return completeCreate(fresh);
+    return fresh;
 }
+
+Object* createObject(const QMetaObject* meta) { return completeCreate(constructObject(meta)); }
 
 Object* create(const QString& className)
 {

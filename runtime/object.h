@@ -118,6 +118,10 @@ const QMetaObject* findClass(const QString& className);   // case-insensitive; n
 QStringList registeredClasses();
 
 Object* createObject(const QMetaObject* meta);            // a registered class; nullptr when not or failed
+// Builds a registered class without its creation steps, for a caller that
+// sets it up first and then runs completeCreate(); nullptr when not registered
+// or its C++ constructor threw (reported like a failed creation).
+Object* constructObject(const QMetaObject* meta);
 Object* create(const QString& className);                 // nullptr when unknown or failed
 // Runs the creation steps on a freshly built object; on failure deletes it
 // and gives nullptr.

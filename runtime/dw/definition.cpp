@@ -1,5 +1,7 @@
 #include "runtime/dw/definition.h"
 
+#include "runtime/yaml_p.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,13 +14,7 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QString where(const YAML::Node& n)
-{
-    const auto m = n.Mark();
-    if (m.line < 0)
-        return QString();
-    return QStringLiteral("line %1: ").arg(m.line + 1);
-}
+using rt::yaml::where;
 
 // Properties whose values are booleans kept as "yes" / "no".
 const QSet<QString>& yesNoKeys()
@@ -214,6 +210,9 @@ struct Loader {
                 QString p;
                 ok = scalarText(v, &p);
                 def->dw.insert(QStringLiteral("presentation"), p.trimmed().toLower());
+            } else if (key == QLatin1String("layout")) {
+                // A window layout's mark (runtime/ui/layout.h): never a DataWindow object.
+                ok = fail(it->first, QStringLiteral("this is a window layout, not a DataWindow object"));
             } else if (key == QLatin1String("datawindow")) {
                 ok = flatten(v, QString(), &def->dw);
             } else if (key == QLatin1String("table")) {
@@ -476,7 +475,7 @@ std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QStri
         const YAML::Node root = YAML::Load(yamlText.toStdString());
         def = loader.load(root, name);
     } catch (const YAML::Exception& e) {
-        loader.error = QStringLiteral("line %1: %2").arg(e.mark.line + 1).arg(qs(e.msg));
+        loader.error = rt::yaml::errorText(e);
         def.reset();
     }
     if (!def && error)

@@ -39,6 +39,9 @@
 //               series: tkt_i_d, title: ..., "category.label": ... }]
 //   groups:   [{ by: [dept_code], header: { height: 60 }, trailer: { height: 60 } }]
 //
+// A file with the top-level key `layout` is a window layout
+// (runtime/ui/layout.h), never an object: it is refused.
+//
 // Nested maps flatten into dotted property names (font: {face: x} becomes
 // "font.face"). A column's "type" is its "coltype"; booleans are kept as
 // "yes" / "no". Column types: char(n), varchar(n), long, ulong, int, integer,

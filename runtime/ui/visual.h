@@ -148,6 +148,29 @@ public:
         return static_cast<T*>(rt::completeCreate(c));
     }
 
+    // Builds the controls of the window layout `layout` (layout.h): first
+    // this Visual's own properties from the file (a window's title, size and
+    // window properties), then each control in the file's order: built,
+    // named, placed into its parent (this Visual or the container it is
+    // nested in), its properties set in the file's order, and only then its
+    // constructor event. 1 when all are built.
+    // -1 when the layout is unknown or refused, when this Visual is not of
+    // the layout's class, or when one of the file's names is already taken
+    // by a control of this Visual: then nothing is created or changed, and
+    // the refusal is raised as a system error (rt::systemError: number
+    // RuntimeError::BadLayout, text "<file>: line N: what", that line, this
+    // Visual's class as the object, "createControls" as the event), which
+    // reaches the application's systemerror handler and stays in
+    // rt::error(). -1 also when a control's own creation fails (its platform
+    // step or constructor event, reported by the object runtime): the
+    // controls this call built are destroyed again.
+    int createControls(const QString& layout);
+    // The control `name` placed into this Visual or, at any depth, into its
+    // controls (names compare case-insensitively); nullptr when there is
+    // none or it is not a T.
+    template <class T> T* control(const QString& name) const { return qobject_cast<T*>(findControl(name)); }
+    Visual* findControl(const QString& name) const;
+
     // Geometry in layout units; for a control relative to its parent's
     // container, for a window on the screen (a sheet: in its MDI client).
     int x() const { return x_; }

@@ -62,6 +62,7 @@ enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 class Window : public Visual {
     Q_OBJECT
     Q_PROPERTY(QString Title READ text WRITE setText)
+    Q_PROPERTY(int WindowType READ windowTypeValue WRITE setWindowTypeValue)
     Q_PROPERTY(bool TitleBar READ titleBar WRITE setTitleBar)
     Q_PROPERTY(bool ControlMenu READ controlMenu WRITE setControlMenu)
     Q_PROPERTY(bool MinBox READ minBox WRITE setMinBox)
@@ -92,6 +93,12 @@ public:
     // Kind and frame, applied when the window opens.
     WindowType windowType() const { return type_; }
     void setWindowType(WindowType type);
+    int windowTypeValue() const { return int(type_); }
+    void setWindowTypeValue(int v)         // a WindowType number; others are ignored
+    {
+        if (v >= int(WindowType::Main) && v <= int(WindowType::Response))
+            setWindowType(WindowType(v));
+    }
     bool isMdiFrame() const { return type_ == WindowType::Mdi || type_ == WindowType::MdiHelp; }
     bool titleBar() const { return titleBar_; }
     void setTitleBar(bool v) { titleBar_ = v; }
