@@ -13,6 +13,7 @@
 // Each window's controls are a layout file beside this one (w_gallery_*.yaml,
 // see runtime/ui/layout.h); the classes below fill them and handle their
 // events in members named <control>_<event>.
+#include "runtime/events.h"
 #include "runtime/transaction.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/buttons.h"
@@ -172,8 +173,8 @@ public:
         sle_code = control<SingleLineEdit>(QStringLiteral("sle_code"));
         cb_ok = control<CommandButton>(QStringLiteral("cb_ok"));
         cb_cancel = control<CommandButton>(QStringLiteral("cb_cancel"));
-        cb_ok->onCall(QStringLiteral("clicked"), [this] { cb_ok_clicked(); });
-        cb_cancel->onCall(QStringLiteral("clicked"), [this] { cb_cancel_clicked(); });
+        rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &GalleryFind::cb_ok_clicked);
+        rt::bindEvent(cb_cancel, QStringLiteral("clicked"), this, &GalleryFind::cb_cancel_clicked);
     }
 
     Q_INVOKABLE void open()
@@ -198,7 +199,7 @@ public:
         if (createControls(QStringLiteral("w_gallery_about")) != 1)
             return;
         cb_ok = control<CommandButton>(QStringLiteral("cb_ok"));
-        cb_ok->onCall(QStringLiteral("clicked"), [this] { cb_ok_clicked(); });
+        rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &GalleryAbout::cb_ok_clicked);
     }
 
     void cb_ok_clicked() { rt::ui::close(this); }
@@ -208,7 +209,8 @@ public:
 
 // The gallery --------------------------------------------------------------------------
 
-class Gallery {
+class Gallery : public QObject {
+    Q_OBJECT
 public:
     ~Gallery()
     {
@@ -332,18 +334,26 @@ private:
                 dw->saveAs();
             return Value(0);
         });
-        grid_->on(QStringLiteral("rbuttondown"), [this](rt::Object*, const rt::Args& args) {
-            if (args.size() >= 3 && args[2].toDouble() > 0)
-                grid_->setRow(long(args[2].toDouble()));
-            popup_->findItem(QStringLiteral("m_dw"))->popMenuAtPointer();
-            return Value(0);
-        });
-        grid_->on(QStringLiteral("rowfocuschanged"), [this](rt::Object*, const rt::Args& args) {
-            const long row = args.empty() ? 0 : long(args[0].toDouble());
-            if (row > 0 && grid_)
-                frame_->setMicroHelp(QStringLiteral("第 %1 行：%2").arg(row).arg(grid_->getItemString(row, "co_name")));
-            return Value(0);
-        });
+        rt::bindEvent(grid_, QStringLiteral("rbuttondown"), this, &Gallery::grid_rbuttondown);
+        rt::bindEvent(grid_, QStringLiteral("rowfocuschanged"), this, &Gallery::grid_rowfocuschanged);
+    }
+
+    // The grid's events: a right click selects the row under the pointer and
+    // shows the pop-up menu there; a row change shows the customer's name.
+    void grid_rbuttondown(int xpos, int ypos, long row)
+    {
+        Q_UNUSED(xpos);
+        Q_UNUSED(ypos);
+        if (row > 0)
+            grid_->setRow(row);
+        popup_->findItem(QStringLiteral("m_dw"))->popMenuAtPointer();
+    }
+
+    void grid_rowfocuschanged(long currentrow)
+    {
+        if (currentrow > 0 && grid_)
+            frame_->setMicroHelp(
+                QStringLiteral("第 %1 行：%2").arg(currentrow).arg(grid_->getItemString(currentrow, "co_name")));
     }
 
     // The grid's pop-up menu as a right click on a row would show it: at a
@@ -367,10 +377,12 @@ private:
         if (!form_ || form_->property("gallery_ready").toBool())
             return;
         form_->setProperty("gallery_ready", true);
-        form_->on(QStringLiteral("buttonclicked"), [this](rt::Object*, const rt::Args&) {
-            findCustomer();
-            return Value(0);
-        });
+        rt::bindEvent(form_, QStringLiteral("buttonclicked"), this, &Gallery::form_buttonclicked);
+    }
+
+    void form_buttonclicked()
+    {
+        findCustomer();
     }
 
     void openChart()

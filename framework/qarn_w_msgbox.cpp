@@ -2,6 +2,7 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/qarn_globals.h"
+#include "runtime/events.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
@@ -59,12 +60,12 @@ qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
         lv_bmp->addLargePicture(QString::fromLatin1(name));
 
     const QString clicked = QStringLiteral("clicked");
-    cb_1->onCall(clicked, [this] { cb_1_clicked(); });
-    cb_2->onCall(clicked, [this] { cb_2_clicked(); });
-    cb_3->onCall(clicked, [this] { cb_3_clicked(); });
-    cb_copy->onCall(clicked, [this] { cb_copy_clicked(); });
-    cb_save->onCall(clicked, [this] { cb_save_clicked(); });
-    cb_print->onCall(clicked, [this] { cb_print_clicked(); });
+    rt::bindEvent(cb_1, clicked, this, &qarn_w_msgbox::cb_1_clicked);
+    rt::bindEvent(cb_2, clicked, this, &qarn_w_msgbox::cb_2_clicked);
+    rt::bindEvent(cb_3, clicked, this, &qarn_w_msgbox::cb_3_clicked);
+    rt::bindEvent(cb_copy, clicked, this, &qarn_w_msgbox::cb_copy_clicked);
+    rt::bindEvent(cb_save, clicked, this, &qarn_w_msgbox::cb_save_clicked);
+    rt::bindEvent(cb_print, clicked, this, &qarn_w_msgbox::cb_print_clicked);
 }
 
 // Events of the controls ------------------------------------------------------------------
