@@ -153,7 +153,7 @@ public:
         frame_ = rt::create<Window>();
         frame_->setWindowType(WindowType::MdiHelp);
         frame_->setText(QStringLiteral("票务后台 — 界面展示"));
-        frame_->resize(pixelsToUnitsX(1180), pixelsToUnitsY(740));
+        frame_->setSize(pixelsToUnitsX(1180), pixelsToUnitsY(740));
         frame_->move(pixelsToUnitsX(50), pixelsToUnitsY(30));
         menu_ = rt::create<GalleryMenu>();
         menu_->setToolbarText(true);
@@ -219,12 +219,12 @@ private:
         }
         Window* sheet = rt::create<Window>();
         sheet->setText(title);
-        sheet->resize(pixelsToUnitsX(width), pixelsToUnitsY(height));
+        sheet->setSize(pixelsToUnitsX(width), pixelsToUnitsY(height));
         DataWindow* dw = sheet->createControl<DataWindow>(QStringLiteral("dw_1"));
         dw->move(0, 0);
         sheet->on(QStringLiteral("resize"), [dw](rt::Object*, const rt::Args& args) {
             if (args.size() >= 3 && rt::isValid(dw))
-                dw->resize(int(args[1].toDouble()), int(args[2].toDouble()));
+                dw->setSize(int(args[1].toDouble()), int(args[2].toDouble()));
             return Value(0);
         });
         dw->setTransObject(tr_);
@@ -287,7 +287,7 @@ private:
             return;
         grid_->setRow(row);
         QWidget* viewport = grid_->view()->viewport();
-        QCursor::setPos(viewport->mapToGlobal(QPoint(viewport->width() / 3, grid_->view()->viewportYOfRow(row) + 8)));
+        QCursor::setPos(viewport->mapToGlobal(QPoint(viewport->width() / 3, grid_->viewportPoint(row, QPoint(0, 8)).y())));
         popup_->findItem(QStringLiteral("m_dw"))->popMenuAtPointer();
     }
 
@@ -331,31 +331,31 @@ private:
         dialog->setWindowType(WindowType::Response);
         dialog->setText(QStringLiteral("查找客户"));
         dialog->setControlMenu(false);
-        dialog->resize(pixelsToUnitsX(340), pixelsToUnitsY(150));
+        dialog->setSize(pixelsToUnitsX(340), pixelsToUnitsY(150));
         dialog->setCenter(at.x() < 0);
         if (at.x() >= 0)
             dialog->move(pixelsToUnitsX(at.x()), pixelsToUnitsY(at.y()));
         auto* label = dialog->createControl<StaticText>(QStringLiteral("st_1"));
         label->setText(QStringLiteral("客户编码："));
         label->move(pixelsToUnitsX(16), pixelsToUnitsY(24));
-        label->resize(pixelsToUnitsX(80), pixelsToUnitsY(24));
+        label->setSize(pixelsToUnitsX(80), pixelsToUnitsY(24));
         auto* edit = dialog->createControl<SingleLineEdit>(QStringLiteral("sle_code"));
         edit->move(pixelsToUnitsX(100), pixelsToUnitsY(20));
-        edit->resize(pixelsToUnitsX(210), pixelsToUnitsY(26));
+        edit->setSize(pixelsToUnitsX(210), pixelsToUnitsY(26));
         edit->setText(QStringLiteral("C0009"));
         auto* hint = dialog->createControl<StaticText>(QStringLiteral("st_2"));
         hint->setText(QStringLiteral("例如：C0009（回车确定，Esc 取消）"));
         hint->move(pixelsToUnitsX(100), pixelsToUnitsY(52));
-        hint->resize(pixelsToUnitsX(230), pixelsToUnitsY(22));
+        hint->setSize(pixelsToUnitsX(230), pixelsToUnitsY(22));
         auto* ok = dialog->createControl<CommandButton>(QStringLiteral("cb_ok"));
         ok->setText(QStringLiteral("&O 确定"));
         ok->move(pixelsToUnitsX(120), pixelsToUnitsY(92));
-        ok->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
+        ok->setSize(pixelsToUnitsX(90), pixelsToUnitsY(30));
         ok->setDefault(true);
         auto* cancel = dialog->createControl<CommandButton>(QStringLiteral("cb_cancel"));
         cancel->setText(QStringLiteral("&C 取消"));
         cancel->move(pixelsToUnitsX(220), pixelsToUnitsY(92));
-        cancel->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
+        cancel->setSize(pixelsToUnitsX(90), pixelsToUnitsY(30));
         cancel->setCancel(true);
         ok->on(QStringLiteral("clicked"), [dialog, edit](rt::Object*, const rt::Args&) {
             closeWithReturn(dialog, Value(edit->text().trimmed()));
@@ -392,16 +392,16 @@ private:
         Window* dialog = rt::create<Window>();
         dialog->setWindowType(WindowType::Response);
         dialog->setText(QStringLiteral("关于"));
-        dialog->resize(pixelsToUnitsX(300), pixelsToUnitsY(120));
+        dialog->setSize(pixelsToUnitsX(300), pixelsToUnitsY(120));
         dialog->setCenter(true);
         auto* text = dialog->createControl<StaticText>(QStringLiteral("st_1"));
         text->setText(QStringLiteral("机票代理后台系统\n界面运行库展示程序"));
         text->move(pixelsToUnitsX(20), pixelsToUnitsY(16));
-        text->resize(pixelsToUnitsX(260), pixelsToUnitsY(44));
+        text->setSize(pixelsToUnitsX(260), pixelsToUnitsY(44));
         auto* ok = dialog->createControl<CommandButton>(QStringLiteral("cb_ok"));
         ok->setText(QStringLiteral("确定"));
         ok->move(pixelsToUnitsX(105), pixelsToUnitsY(72));
-        ok->resize(pixelsToUnitsX(90), pixelsToUnitsY(30));
+        ok->setSize(pixelsToUnitsX(90), pixelsToUnitsY(30));
         ok->setDefault(true);
         ok->setCancel(true);
         ok->on(QStringLiteral("clicked"), [dialog](rt::Object*, const rt::Args&) {

@@ -43,12 +43,12 @@ QStringList captionsOf(rt::Button style)
 
 qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
 {
-    rt::ui::Window::resize(1582, 688);
+    setSize(1582, 688);
     setBackColor(rt::ui::colors::ButtonFace);
 
     mle_message = createControl<u_mle>(QStringLiteral("mle_message"));
     mle_message->move(293, 52);
-    mle_message->resize(987, 372);
+    mle_message->setSize(987, 372);
     mle_message->setTabOrder(0);
     mle_message->setDisplayOnly(true);
     mle_message->setBorder(false);
@@ -56,7 +56,7 @@ qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
 
     lv_bmp = createControl<u_lv>(QStringLiteral("lv_bmp"));
     lv_bmp->move(23, 104);
-    lv_bmp->resize(251, 164);
+    lv_bmp->setSize(251, 164);
     lv_bmp->setTabOrder(0);
     lv_bmp->setEnabled(false);
     lv_bmp->setBorder(false);
@@ -83,7 +83,7 @@ qarn_w_msgbox::qarn_w_msgbox(QObject* parent) : w_response(parent)
     for (const Place& s : places) {
         u_cb* b = createControl<u_cb>(QString::fromLatin1(s.name));
         b->move(s.x, s.y);
-        b->resize(s.width, 80);
+        b->setSize(s.width, 80);
         b->setTabOrder(s.tabOrder);
         b->setText(s.caption);
         *s.button = b;
