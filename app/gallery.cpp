@@ -155,7 +155,7 @@ public:
     {
         Q_UNUSED(sizetype);
         if (dw_1)
-            dw_1->resize(newwidth, newheight);
+            dw_1->setSize(newwidth, newheight);
     }
 
     DataWindow* dw_1 = nullptr;

@@ -5,8 +5,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/datawindow_p.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>

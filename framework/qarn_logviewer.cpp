@@ -11,7 +11,7 @@ u_mle* qarn_logviewer_create(rt::ui::Window* aw_window)
     if (!mle)
         return nullptr;
     mle->move(73, 48);
-    mle->resize(1833, 956);
+    mle->setSize(1833, 956);
     mle->bringToTop();
     mle->setHScrollBar(true);
     mle->setVScrollBar(true);
@@ -38,5 +38,5 @@ void qarn_logviewer_layout(rt::ui::Window* aw_window, u_mle* amle)
     if (!amle)
         return;
     amle->move(10, 10);
-    amle->resize(aw_window->workSpaceWidth() - 20, aw_window->workSpaceHeight() - 20);
+    amle->setSize(aw_window->workSpaceWidth() - 20, aw_window->workSpaceHeight() - 20);
 }

@@ -10,7 +10,7 @@ class qarn_u_base : public rt::ui::UserObject, public qarn_base {
 public:
     explicit qarn_u_base(QObject* parent = nullptr) : rt::ui::UserObject(parent)
     {
-        resize(2016, 1208);
+        setSize(2016, 1208);
         setBackColor(rt::ui::colors::ButtonFace);
     }
 };

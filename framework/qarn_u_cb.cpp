@@ -39,7 +39,7 @@ bool sendTab(bool backwards)
 
 qarn_u_cb::qarn_u_cb(QObject* parent) : rt::ui::CommandButton(parent)
 {
-    resize(247, 80);
+    setSize(247, 80);
     setTabOrder(10);
     setText(QStringLiteral("none"));
     setFont(QString::fromUtf8(rt::ui::kDefaultFaceName), -9, 400);

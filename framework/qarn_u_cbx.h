@@ -12,7 +12,7 @@ class qarn_u_cbx : public rt::ui::CheckBox, public qarn_base {
 public:
     explicit qarn_u_cbx(QObject* parent = nullptr) : rt::ui::CheckBox(parent)
     {
-        resize(247, 72);
+        setSize(247, 72);
         setText(QStringLiteral("none"));
         setFont(QString::fromUtf8(rt::ui::kDefaultFaceName), -9, 400);
         setTextColor(rt::ui::colors::WindowText);

@@ -2,7 +2,7 @@
 
 qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : rt::ui::DataWindow(parent)
 {
-    resize(402, 1352);
+    setSize(402, 1352);
     setTabOrder(1);
     setDataObject(QStringLiteral("d_outlookbar_view"));
 }

@@ -12,7 +12,7 @@ class qarn_u_gb : public rt::ui::GroupBox, public qarn_base {
 public:
     explicit qarn_u_gb(QObject* parent = nullptr) : rt::ui::GroupBox(parent)
     {
-        resize(494, 360);
+        setSize(494, 360);
         setTabOrder(10);
         setText(QStringLiteral("none"));
         setFont(QString::fromUtf8(rt::ui::kDefaultFaceName), -9, 400);

@@ -14,7 +14,7 @@ class qarn_u_mle : public rt::ui::MultiLineEdit, public qarn_base {
 public:
     explicit qarn_u_mle(QObject* parent = nullptr) : rt::ui::MultiLineEdit(parent)
     {
-        resize(494, 360);
+        setSize(494, 360);
         setTabOrder(10);
         setBorder(true);
         setBorderStyle(int(rt::ui::BorderStyle::Lowered));

@@ -4,7 +4,7 @@
 
 qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
 {
-    resize(27, 1104);
+    setSize(27, 1104);
     setEnabled(true);
     setText(QString());
     setBackColor(10789024);

@@ -33,7 +33,7 @@ qarn_w_base::qarn_w_base(QObject* parent) : rt::ui::Window(parent)
 {
     bindTrayMessage();
     move(823, 360);
-    rt::ui::Window::resize(2016, 1208);
+    setSize(2016, 1208);
     setText(QStringLiteral("Untitled"));
     setBackColor(rt::ui::colors::ButtonFace2);
 }

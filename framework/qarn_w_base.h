@@ -71,9 +71,6 @@ public:
     Q_INVOKABLE virtual qint32 resize(quint32 sizetype, int newwidth, int newheight);
     Q_INVOKABLE virtual qint32 rbuttondown(quint32 flags, int xpos, int ypos);
 
-    // Visual::resize(width, height) stays reachable beside the event.
-    using rt::ui::Window::resize;
-
     // The class name of the menu created with the window ("" for none, the
     // default). A class that has a menu names it in its constructor; a
     // descendant may name another one in its own.

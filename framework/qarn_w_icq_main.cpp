@@ -6,17 +6,17 @@
 
 qarn_w_icq_main::qarn_w_icq_main(QObject* parent) : w_main(parent)
 {
-    rt::ui::Window::resize(1070, 1540);
+    setSize(1070, 1540);
 
     dw_outlook = createControl<u_dw_outlookbar>(QStringLiteral("dw_outlook"));
     dw_outlook->move(5, 4);
-    dw_outlook->rt::ui::Visual::resize(635, 1328);
+    dw_outlook->setSize(635, 1328);
     dw_outlook->setTabOrder(10);
     dw_outlook->bringToTop();
 
     st_1 = createControl<rt::ui::StaticText>(QStringLiteral("st_1"));
     st_1->move(5, 1336);
-    st_1->rt::ui::Visual::resize(635, 92);
+    st_1->setSize(635, 92);
     st_1->setEnabled(false);
     st_1->setBorder(true);
     st_1->setBorderStyle(int(rt::ui::BorderStyle::Lowered));
@@ -38,6 +38,6 @@ qint32 qarn_w_icq_main::resize(quint32 sizetype, int newwidth, int newheight)
 {
     w_main::resize(sizetype, newwidth, newheight);
     dw_outlook->move(5, 5);
-    dw_outlook->rt::ui::Visual::resize(workSpaceWidth() - 10, workSpaceHeight() - 10);
+    dw_outlook->setSize(workSpaceWidth() - 10, workSpaceHeight() - 10);
     return messageReturn();
 }

@@ -18,7 +18,6 @@ public:
     explicit qarn_w_icq_main(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    using w_main::resize;
 
     u_dw_outlookbar* dw_outlook = nullptr;
     rt::ui::StaticText* st_1 = nullptr;

@@ -10,7 +10,7 @@ constexpr int kReserve = 124;   // the strip for group box and button
 
 qarn_w_oicq_main::qarn_w_oicq_main(QObject* parent) : w_main(parent)
 {
-    rt::ui::Window::resize(654, 1028);
+    setSize(654, 1028);
     setTitleBar(true);
     setText(QStringLiteral("系统导航"));
 
@@ -29,7 +29,7 @@ qarn_w_oicq_main::qarn_w_oicq_main(QObject* parent) : w_main(parent)
 
     gb_1 = createControl<u_gb>(QStringLiteral("gb_1"));
     gb_1->move(23, 744);
-    gb_1->rt::ui::Visual::resize(480, kReserve);
+    gb_1->setSize(480, kReserve);
     gb_1->setTabOrder(20);
     gb_1->setText(QString());
     gb_1->setTextSize(-8);
@@ -42,7 +42,7 @@ qint32 qarn_w_oicq_main::resize(quint32 sizetype, int newwidth, int newheight)
     if (cb_system->isVisible())
         reserve = kReserve;
     dw_outlook->move(5, 5);
-    dw_outlook->rt::ui::Visual::resize(workSpaceWidth() - 10, workSpaceHeight() - reserve - 10);
+    dw_outlook->setSize(workSpaceWidth() - 10, workSpaceHeight() - reserve - 10);
     gb_1->move(5, dw_outlook->height());
     gb_1->setWidth(workSpaceWidth() - 10);
     cb_system->move(17, dw_outlook->height() + 30);

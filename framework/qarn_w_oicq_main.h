@@ -24,7 +24,6 @@ public:
     Q_INVOKABLE qint32 of_get_outlookwidth() const { return il_outlookwidth; }
 
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    using w_main::resize;
     Q_INVOKABLE void qarn_after_open() override;
 
     u_dw_outlookbar* dw_outlook = nullptr;

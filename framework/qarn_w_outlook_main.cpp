@@ -16,14 +16,14 @@ qarn_w_outlook_main::qarn_w_outlook_main(QObject* parent) : w_main(parent)
 {
     setWindowType(rt::ui::WindowType::MdiHelp);   // the runtime makes mdi_1
     setMenuName(QStringLiteral("qarn_m_mainmenu"));
-    rt::ui::Window::resize(width(), 1320);
+    setSize(width(), 1320);
     setBackColor(rt::ui::colors::ButtonFace2);
     mdi_1 = mdiClient();
     mdi_1->setBackColor(rt::ui::colors::AppWorkspace);
 
     dw_outlook = createControl<u_dw_outlookbar>(QStringLiteral("dw_outlook"));
     dw_outlook->move(32, 4);
-    dw_outlook->rt::ui::Visual::resize(450, 1048);
+    dw_outlook->setSize(450, 1048);
     dw_outlook->setTabOrder(10);
     dw_outlook->bringToTop();
 
@@ -60,10 +60,10 @@ void qarn_w_outlook_main::layOut(bool placeClientY)
 {
     const auto paneHeight = [this] { return workSpaceHeight() - mdi_1->microHelpHeight() - kMargin; };
     dw_outlook->move(kMargin, kTop);
-    dw_outlook->rt::ui::Visual::resize(of_get_outlookwidth(), paneHeight());
+    dw_outlook->setSize(of_get_outlookwidth(), paneHeight());
     st_vert->move(dw_outlook->x() + dw_outlook->width(), kTop);
     st_vert->setHeight(paneHeight());
     mdi_1->move(st_vert->x() + kSplitterGap, placeClientY ? dw_outlook->y() : mdi_1->y());
-    mdi_1->rt::ui::Visual::resize(workSpaceWidth() - mdi_1->x() - kMargin, paneHeight());
+    mdi_1->setSize(workSpaceWidth() - mdi_1->x() - kMargin, paneHeight());
     rt::ui::arrangeSheets(this, rt::ui::ArrangeTypes::Layer);
 }

@@ -30,7 +30,6 @@ public:
     // The full layout (below), after the base window's resize. Skipped
     // while the frame is minimised (sizetype 1): the next restore lays out.
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    using w_main::resize;
     // The drop of the splitter, after the splitter's own mouse-up: the bar
     // becomes as wide as from its left edge (x 5) to the splitter's left
     // edge, kept between 0 and the width that leaves the MDI client 0 wide,

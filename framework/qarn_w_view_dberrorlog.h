@@ -15,7 +15,6 @@ public:
 
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-    using w_main::resize;
 
     u_mle* mle_1 = nullptr;
 };

@@ -131,7 +131,7 @@ template <class F> bool runStep(F&& step, const Object* object, const QString& w
 
 }  // namespace
 
-struct Object::Private {
+struct Object::Impl {
     QHash<QString, Handler> handlers;   // by lower-case event name
     int eventDepth = 0;                 // events of this object running through call()
     bool destroying = false;            // inside destroy()
@@ -139,7 +139,7 @@ struct Object::Private {
 };
 
 Object::Object(QObject* parent)
-    : QObject(parent), d_(new Private)
+    : QObject(parent), impl_(std::make_unique<Impl>())
 {
     liveObjects().insert(this);
 }
@@ -147,7 +147,6 @@ Object::Object(QObject* parent)
 Object::~Object()
 {
     liveObjects().remove(this);
-    delete d_;
 }
 
 QString classNameOf(const QMetaObject* meta)
@@ -189,9 +188,9 @@ bool Object::isA(const QString& name) const
 void Object::on(const QString& event, Handler handler)
 {
     if (handler)
-        d_->handlers.insert(event.toLower(), std::move(handler));
+        impl_->handlers.insert(event.toLower(), std::move(handler));
     else
-        d_->handlers.remove(event.toLower());
+        impl_->handlers.remove(event.toLower());
 }
 
 void Object::onCall(const QString& event, std::function<void()> action)
@@ -208,7 +207,7 @@ void Object::onCall(const QString& event, std::function<void()> action)
 
 bool Object::hasEvent(const QString& event) const
 {
-    return d_->handlers.contains(event.toLower()) || pickMethod(metaObject(), event, 0) >= 0;
+    return impl_->handlers.contains(event.toLower()) || pickMethod(metaObject(), event, 0) >= 0;
 }
 
 std::optional<Value> Object::triggerEvent(const QString& event, const Args& args)
@@ -234,7 +233,7 @@ void Object::postEvent(const QString& event, const Args& args)
 
 std::optional<Value> Object::call(const QString& name, const Args& args, bool* failed)
 {
-    Handler handler = d_->handlers.value(name.toLower());
+    Handler handler = impl_->handlers.value(name.toLower());
     int index = -1;
     if (!handler) {
         index = pickMethod(metaObject(), name, int(args.size()));
@@ -243,7 +242,7 @@ std::optional<Value> Object::call(const QString& name, const Args& args, bool* f
     }
 
     QPointer<Object> self(this);
-    ++d_->eventDepth;
+    ++impl_->eventDepth;
     Value result;
     bool ok = true;
     try {
@@ -283,7 +282,7 @@ std::optional<Value> Object::call(const QString& name, const Args& args, bool* f
         *failed = !ok;
     if (!self)   // deleted by its own event
         return result;
-    if (--d_->eventDepth == 0 && d_->pendingDelete)
+    if (--impl_->eventDepth == 0 && impl_->pendingDelete)
         delete this;
     return result;
 }
@@ -372,9 +371,9 @@ Object* create(const QString& className)
 
 bool destroy(Object* object)
 {
-    if (!isValid(object) || object->d_->destroying)
+    if (!isValid(object) || object->impl_->destroying)
         return false;
-    Object::Private* d = object->d_;
+    Object::Impl* d = object->impl_.get();
     d->destroying = true;
     if (!runStep([object] { return object->platformDestroy(); }, object, QStringLiteral("destroy"))) {
         d->destroying = false;

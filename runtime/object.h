@@ -58,6 +58,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rt {
@@ -100,8 +101,8 @@ private:
     friend Object* completeCreate(Object*);
     friend bool destroy(Object*);
     std::optional<Value> call(const QString& name, const Args& args, bool* failed);
-    struct Private;
-    Private* d_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The class name of a meta-object, by the rule above.

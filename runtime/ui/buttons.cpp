@@ -52,7 +52,7 @@ CommandButton::CommandButton(QObject* parent) : Control(parent)
     auto* b = new QPushButton;
     b->setAutoDefault(false);
     setPeer(b, Qt::StrongFocus);
-    resize(247, 80);
+    setSize(247, 80);
     connect(b, &QPushButton::clicked, this, [this] { raise(QStringLiteral("clicked")); });
 }
 
@@ -110,7 +110,7 @@ void CommandButton::registerWithWindow()
 
 PictureButton::PictureButton(QObject* parent) : CommandButton(parent)
 {
-    resize(247, 200);
+    setSize(247, 200);
 }
 
 void PictureButton::setPictureName(const QString& name)
@@ -145,7 +145,7 @@ CheckBox::CheckBox(QObject* parent) : Control(parent)
 {
     auto* c = new CheckPeer;
     setPeer(c, Qt::StrongFocus);
-    resize(247, 72);
+    setSize(247, 72);
     connect(c, &QCheckBox::clicked, this, [this] { raise(QStringLiteral("clicked")); });
 }
 
@@ -225,7 +225,7 @@ RadioButton::RadioButton(QObject* parent) : Control(parent)
 {
     auto* r = new RadioPeer;
     setPeer(r, Qt::StrongFocus);
-    resize(247, 72);
+    setSize(247, 72);
     connect(r, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             uncheckMates();

@@ -349,7 +349,7 @@ StaticText::StaticText(QObject* parent) : Control(parent)
     auto* l = new QLabel;
     l->setTextFormat(Qt::PlainText);
     setPeer(l, Qt::NoFocus);
-    resize(247, 64);
+    setSize(247, 64);
     updateLabel();
 }
 
@@ -438,7 +438,7 @@ bool StaticText::eventFilter(QObject* watched, QEvent* event)
 GroupBox::GroupBox(QObject* parent) : Control(parent)
 {
     setPeer(new QGroupBox, Qt::NoFocus);
-    resize(494, 360);
+    setSize(494, 360);
 }
 
 QGroupBox* GroupBox::groupBox() const
@@ -464,7 +464,7 @@ Picture::Picture(QObject* parent) : Control(parent)
     auto* l = new QLabel;
     l->setAlignment(Qt::AlignCenter);
     setPeer(l, Qt::NoFocus);
-    resize(146, 128);
+    setSize(146, 128);
 }
 
 int Picture::setPictureName(const QString& name)
@@ -500,7 +500,7 @@ void Picture::updatePixmap()
         if (pm.isNull())
             pm = picture(pictureName_, 32);
         l->setPixmap(pm);
-        resize(pixelsToUnitsX(pm.width()), pixelsToUnitsY(pm.height()));
+        setSize(pixelsToUnitsX(pm.width()), pixelsToUnitsY(pm.height()));
         return;
     }
     const QSize size = l->size().isEmpty() ? QSize(32, 32) : l->size();
@@ -525,7 +525,7 @@ bool Picture::eventFilter(QObject* watched, QEvent* event)
 UserObject::UserObject(QObject* parent) : Control(parent)
 {
     setPeer(new QWidget, Qt::NoFocus);
-    resize(1152, 864);
+    setSize(1152, 864);
 }
 
 // ScrollBar -----------------------------------------------------------------------------
@@ -536,9 +536,9 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QObject* parent) : Control(par
     bar->setRange(0, 100);
     setPeer(bar, Qt::NoFocus);
     if (orientation == Qt::Vertical)
-        resize(73, 360);
+        setSize(73, 360);
     else
-        resize(360, 64);
+        setSize(360, 64);
     connect(bar, &QScrollBar::actionTriggered, this, [this](int action) {
         switch (action) {
         case QAbstractSlider::SliderSingleStepSub: raise(QStringLiteral("lineup")); break;

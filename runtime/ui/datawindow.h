@@ -49,9 +49,9 @@
 //                                       otherwise the edit is accepted and
 //                                       the focus goes one row down
 //   dragenter(source), dragleave(source), dragwithin(source, row, dwo),
-//   dragdrop(source, row, dwo)          on the target of a drag (any Visual
-//                                       gets dragenter/dragleave/dragdrop
-//                                       with source only)
+//   dragdrop(source, row, dwo)          on the target of a drag (dragdrop.h;
+//                                       other Visuals get them with source
+//                                       only)
 // xpos and ypos are layout units relative to the control; `dwo` is a
 // DwObjectRef (Name, Type, Band) for the object under the pointer, the
 // control's own "datawindow" object where there is none.
@@ -65,10 +65,13 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/datawindow_paint.h"
+#include "runtime/ui/dragdrop.h"
 
 #include <QHash>
 #include <QPointer>
 #include <memory>
+
+class QAbstractScrollArea;
 
 namespace rt {
 class Transaction;
@@ -95,10 +98,6 @@ private:
     QString name_, type_, band_;
 };
 
-enum class DragMode { Begin = 0, Cancel = 1, End = 2 };
-// The object being dragged; nullptr when no drag is in progress.
-Visual* draggedObject();
-
 enum class RowFocusIndicator { Off = 0, FocusRect = 1, Hand = 2 };
 
 class DataWindow : public Control {
@@ -119,8 +118,14 @@ public:
 
     rt::dw::DataStore* dataStore() const { return ds_; }
     DwPainter* painter() const { return painter_.get(); }
-    // The scroll area that shows the rows (the peer).
-    DwGridView* view() const;
+    // The scroll area that shows the rows (the peer): its viewport paints
+    // the rows and takes the mouse, its scroll bars scroll them.
+    QAbstractScrollArea* view() const;
+    // Where a point of a row's detail band (pixels of the band as painter()
+    // lays it out, x across the columns) shows in view()'s viewport: scrolled,
+    // frozen columns in place. y is -1 for a row that is not laid out. For
+    // code that drives the control the way the operator does (tests, tools).
+    QPoint viewportPoint(long row, const QPoint& inBand) const;
     // A widget shown over the rows instead of them (graph presentation,
     // print preview); nullptr gives the rows back. Not owned.
     void setOverlayWidget(QWidget* widget);
@@ -285,8 +290,8 @@ public:
     // Handles a key as if the operator pressed it (Tab, Enter, arrows ...).
     int sendKey(int keyCode, int keyFlags = 0);
 
-    // Drag and drop -------------------------------------------------------------------
-    int drag(DragMode mode);
+    // Drag and drop (dragdrop.h) -------------------------------------------------------
+    int drag(DragMode mode) { return dragObject(this, mode, dragIcon_); }   // DragIcon shows during the drag
     bool dragAuto() const { return dragAuto_; }
     void setDragAuto(bool v) { dragAuto_ = v; }
     QString dragIcon() const { return dragIcon_; }

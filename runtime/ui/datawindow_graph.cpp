@@ -366,7 +366,7 @@ void showDataWindowOverlay(DataWindow* dw, QWidget* widget)
 {
     if (!dw || !dw->view())
         return;
-    DwGridView* view = dw->view();
+    QAbstractScrollArea* view = dw->view();
     if (widget) {
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

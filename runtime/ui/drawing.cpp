@@ -97,7 +97,7 @@ void Line::setPoints(int beginX, int beginY, int endX, int endY)
     const int padX = pixelsToUnitsX(penPixels());
     const int padY = pixelsToUnitsY(penPixels());
     move(qMin(beginX, endX) - padX, qMin(beginY, endY) - padY);
-    resize(qAbs(endX - beginX) + 2 * padX, qAbs(endY - beginY) + 2 * padY);
+    setSize(qAbs(endX - beginX) + 2 * padX, qAbs(endY - beginY) + 2 * padY);
     if (QWidget* w = widget())
         w->update();
 }
@@ -115,7 +115,7 @@ void Line::paint(QPainter& painter, const QRect&) const
 
 Rectangle::Rectangle(QObject* parent) : DrawObject(parent)
 {
-    resize(247, 200);
+    setSize(247, 200);
 }
 
 void Rectangle::setFillColor(qint64 color)

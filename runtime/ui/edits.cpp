@@ -83,7 +83,7 @@ SingleLineEdit::SingleLineEdit(QObject* parent) : Control(parent)
     validator_ = new EditValidator(this);
     e->setValidator(validator_);
     setPeer(e, Qt::StrongFocus);
-    resize(400, 80);
+    setSize(400, 80);
     setBorderStyle(borderStyle_);
     connect(e, &QLineEdit::textEdited, this, [this] { raise(QStringLiteral("editchanged")); });
 }
@@ -276,7 +276,7 @@ MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
     e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setPeer(e, Qt::StrongFocus);
     watchMouse(e->viewport());
-    resize(500, 200);
+    setSize(500, 200);
     setVScrollBar(false);
     setHScrollBar(false);
     connect(e, &QPlainTextEdit::textChanged, this, &MultiLineEdit::onTextChanged);

@@ -187,7 +187,7 @@ Graph::Graph(QObject* parent) : Control(parent)
     auto* view = new QChartView;
     view->setRenderHint(QPainter::Antialiasing);
     setPeer(view, Qt::NoFocus);
-    resize(987, 720);
+    setSize(987, 720);
     rebuild();
 }
 

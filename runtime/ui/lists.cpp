@@ -55,7 +55,7 @@ DropDownListBox::DropDownListBox(QObject* parent) : Control(parent)
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(12);
     setPeer(c, Qt::StrongFocus);
-    resize(480, 400);
+    setSize(480, 400);
     connect(c, &QComboBox::activated, this, [this](int row) {
         QPointer<DropDownListBox> self(this);
         if (!raise(QStringLiteral("selectionchanged"), {Value::integer(qint16(row + 1))}))
@@ -311,7 +311,7 @@ ListBox::ListBox(QObject* parent) : Control(parent)
     auto* l = new QListWidget;
     setPeer(l, Qt::StrongFocus);
     watchMouse(l->viewport());
-    resize(480, 360);
+    setSize(480, 360);
     connect(l, &QListWidget::itemSelectionChanged, this, [this] {
         if (programmatic_)
             return;
@@ -557,7 +557,7 @@ ListView::ListView(QObject* parent) : Control(parent)
     l->setIconSize(QSize(pictureSize_, pictureSize_));
     setPeer(l, Qt::StrongFocus);
     watchMouse(l->viewport());
-    resize(480, 360);
+    setSize(480, 360);
     connect(l, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         raise(QStringLiteral("clicked"), {Value::integer(qint16(listWidget()->row(item) + 1))});
     });

@@ -91,7 +91,7 @@ Tab::Tab(QObject* parent) : Control(parent)
     auto* tw = new QTabWidget;
     setPeer(tw, Qt::NoFocus);
     watchMouse(tw->tabBar());
-    resize(1152, 864);
+    setSize(1152, 864);
     connect(tw, &QTabWidget::currentChanged, this, &Tab::onCurrentChanged);
     setRaggedRight(raggedRight_);
 }

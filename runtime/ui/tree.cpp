@@ -24,7 +24,7 @@ TreeView::TreeView(QObject* parent) : Control(parent)
     tw->setIconSize(pictureSize_);
     setPeer(tw, Qt::StrongFocus);
     watchMouse(tw->viewport());
-    resize(640, 720);
+    setSize(640, 720);
     connect(tw, &QTreeWidget::itemExpanded, this, &TreeView::onExpanded);
     connect(tw, &QTreeWidget::itemCollapsed, this, &TreeView::onCollapsed);
     connect(tw, &QTreeWidget::currentItemChanged, this, &TreeView::onCurrentChanged);

@@ -303,7 +303,7 @@ int Visual::move(int x, int y)
     return 1;
 }
 
-int Visual::resize(int width, int height)
+int Visual::setSize(int width, int height)
 {
     width_ = qMax(0, width);
     height_ = qMax(0, height);

@@ -173,16 +173,19 @@ public:
 
     // Geometry in layout units; for a control relative to its parent's
     // container, for a window on the screen (a sheet: in its MDI client).
+    // The setter is setSize, not resize: `resize` is the name of the event a
+    // window or control raises (and a descendant declares as its member)
+    // after its size changed, so the two never hide each other.
     int x() const { return x_; }
     int y() const { return y_; }
     int width() const { return width_; }
     int height() const { return height_; }
     void setX(int v) { move(v, y_); }
     void setY(int v) { move(x_, v); }
-    void setWidth(int v) { resize(v, height_); }
-    void setHeight(int v) { resize(width_, v); }
+    void setWidth(int v) { setSize(v, height_); }
+    void setHeight(int v) { setSize(width_, v); }
     int move(int x, int y);                // 1 (the platform's Move)
-    int resize(int width, int height);     // 1 (the platform's Resize); negative sizes read as 0
+    int setSize(int width, int height);    // 1 (the platform's Resize); negative sizes read as 0
 
     bool isVisible() const { return visible_; }
     virtual void setVisible(bool visible);

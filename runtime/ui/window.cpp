@@ -466,7 +466,7 @@ void Window::layoutWorkspace()
     if (mdiClient_) {
         const int top = -childOrigin().y();
         mdiClient_->move(0, pixelsToUnitsY(top));
-        mdiClient_->resize(pixelsToUnitsX(w), pixelsToUnitsY(qMax(0, clientHeight)));
+        mdiClient_->setSize(pixelsToUnitsX(w), pixelsToUnitsY(qMax(0, clientHeight)));
     }
 }
 

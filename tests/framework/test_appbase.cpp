@@ -52,7 +52,7 @@ TEST_F(AppManagerBase, CentresOnTheScreenInLayoutUnits)
     };
     auto* w = rt::create<rt::ui::Window>();
     for (const Case& c : cases) {
-        w->resize(screenX + c.widthOver, screenY + c.heightOver);
+        w->setSize(screenX + c.widthOver, screenY + c.heightOver);
         base_->of_set_w_center(w);
         EXPECT_EQ(w->x(), c.x) << c.widthOver;
         EXPECT_EQ(w->y(), c.y) << c.heightOver;

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         w = rt::create<Window>();
-        w->resize(3000, 2000);
+        w->setSize(3000, 2000);
         for (int i = 0; i < 3; ++i) {
             auto* b = w->createControl<u_cb>(QStringLiteral("cb_%1").arg(i + 1));
             b->move(100 + i * 300, 100);

@@ -140,7 +140,7 @@ TEST_F(LogViewer, TextFillsTheWorkspaceAfterEveryResize)
         ASSERT_NE(w, nullptr);
         for (QSize size : {QSize(0, 0), QSize(3000, 2000), QSize(1500, 900)}) {
             if (!size.isNull())
-                w->resize(size.width(), size.height());
+                w->setSize(size.width(), size.height());
             QTest::qWait(10);
             u_mle* mle = textOf(w);
             EXPECT_EQ(QRect(mle->x(), mle->y(), mle->width(), mle->height()),

@@ -42,7 +42,7 @@ void settle()
 void resizeFrame(Window* w, int width, int height)
 {
     const int before = w->workSpaceWidth() * 100000 + w->workSpaceHeight();
-    w->resize(width, height);
+    w->setSize(width, height);
     QTest::qWaitFor([&] { return w->workSpaceWidth() * 100000 + w->workSpaceHeight() != before; }, 2000);
     settle();
 }
@@ -180,7 +180,7 @@ protected:
     void SetUp() override
     {
         w = rt::create<Window>();
-        w->resize(3000, 1600);
+        w->setSize(3000, 1600);
         vert = w->createControl<u_vert>(QStringLiteral("st_vert"));
         ASSERT_TRUE(vert);
         ASSERT_EQ(open(w), 1);

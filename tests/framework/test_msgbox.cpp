@@ -564,7 +564,7 @@ TEST(MsgBoxControlBases, Defaults)
 TEST(MsgBoxControlBases, TypingIntoAMultiLineEditRaisesEditChanged)
 {
     auto* w = rt::create<Window>();
-    w->resize(2000, 1200);
+    w->setSize(2000, 1200);
     auto* mle = w->createControl<u_mle>("mle_1");
     int changes = 0;
     mle->on("qarn_editchanged", [&changes](rt::Object*, const rt::Args&) {

@@ -561,7 +561,7 @@ TEST_F(WindowBaseTest, ArrangingFromASheetsMenuArrangesItsFrame)
     QList<w_main*> sheets;
     for (int i = 0; i < 2; ++i) {
         auto* s = rt::create<w_main>();
-        s->resize(600, 400);
+        s->setSize(600, 400);
         windows_ << s;
         ASSERT_EQ(openSheet(s, frame), 1);
         sheets << s;

@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         w = rt::create<Window>();
-        w->resize(4000, 3000);
+        w->setSize(4000, 3000);
     }
     void TearDown() override
     {
@@ -674,7 +674,7 @@ TEST_F(ControlsTest, TabOrderAcceleratorsAndMouseEvents)
         size = {int(args.at(1).toLong()), int(args.at(2).toLong())};
         return Value();
     });
-    a->resize(500, 100);
+    a->setSize(500, 100);
     EXPECT_EQ(size, QList<int>({500, 100}));
 }
 

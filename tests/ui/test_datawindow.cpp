@@ -4,9 +4,9 @@
 // buttons, drag and drop.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
-#include "runtime/ui/datawindow_p.h"
 #include "support/wallclock.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,7 +29,7 @@ struct EmpGrid {
     {
         dw = rt::create<DataWindow>();
         dw->move(x, 0);
-        dw->resize(width, 1600);
+        dw->setSize(width, 1600);
         EXPECT_EQ(dw->setDataObject(QString::fromUtf8(object)), 1);
         if (QString::fromUtf8(object) == QLatin1String("d_ui_emp")) {
             rt::dw::DataStore* child = dw->getChild(QStringLiteral("dept_code"));
@@ -56,16 +56,15 @@ struct EmpGrid {
     {
         DwPainter* p = dw->painter();
         p->sync();
-        const DwItem* it = p->item(QString::fromUtf8(column));
-        const int y = dw->view()->viewportYOfRow(row);
-        return QPoint(dw->view()->viewportX(it->rect.center().x()), y + it->rect.center().y());
+        return dw->viewportPoint(row, p->item(QString::fromUtf8(column))->rect.center());
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
-    DwEditor* editor() const
+    // The shown widget of type W inside the rows (the cell's editor or a part of it).
+    template <class W> W* shown() const
     {
-        for (DwEditor* e : viewport()->findChildren<DwEditor*>())
-            if (e->isVisible())
-                return e;
+        for (W* w : viewport()->findChildren<W*>())
+            if (w->isVisible())
+                return w;
         return nullptr;
     }
     // Real key events; characters beyond ASCII come as text of an unnamed key,
@@ -261,16 +260,19 @@ TEST(DataWindowEdit, DropDownDataWindowPick)
     EXPECT_EQ(g.dw->getRow(), 2);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("dept_code"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("财务部"));   // the display value of D02
-    // The drop-down opened on the click (no typing allowed): pick the third row.
-    DwEditor* editor = g.editor();
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(editor->isDropped());
-    auto* list = editor->findChild<DwGridView*>();
+    // The drop-down opened on the click (no typing allowed): pick the third
+    // row of the child's grid, laid out as a painter of the child lays it.
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    auto* list = popup->findChild<QAbstractScrollArea*>();
     ASSERT_NE(list, nullptr);
     QApplication::processEvents();
-    const int y = list->viewportYOfRow(3) + list->painter()->bandHeight(BandKind::Detail) / 2;
+    ASSERT_EQ(list->verticalScrollBar()->value(), 0);
+    DwPainter child(g.dw->getChild(QStringLiteral("dept_code")));
+    child.sync();
+    const int y = child.bandHeight(BandKind::Header) + child.rowTop(3) + child.bandHeight(BandKind::Detail) / 2;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, y));
-    EXPECT_FALSE(editor->isDropped());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("dept_code")), QStringLiteral("D03"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("票务部"));
     const DwItem* item = g.dw->painter()->item(QStringLiteral("dept_code"));
@@ -282,8 +284,7 @@ TEST(DataWindowEdit, DropDownListAndCheckBox)
 {
     EmpGrid g;
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "sex"));
-    ASSERT_NE(g.editor(), nullptr);
-    auto* combo = g.editor()->findChild<QComboBox*>();
+    auto* combo = g.shown<QComboBox>();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), QStringLiteral("男"));
     combo->hidePopup();
@@ -375,7 +376,7 @@ TEST(DataWindowMouse, GridColumnResizeAndScroll)
 {
     EmpGrid g;
     const DwItem* name = g.dw->painter()->item(QStringLiteral("emp_name"));
-    const int edge = g.dw->view()->viewportX(name->rect.right() + 1);
+    const int edge = g.dw->viewportPoint(1, QPoint(name->rect.right() + 1, 0)).x();
     const int before = g.dw->describe(QStringLiteral("emp_name.width")).toInt();
     QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
     QTest::mouseMove(g.viewport(), QPoint(edge + 40, 5));
@@ -416,7 +417,7 @@ TEST(DataWindowForm, FreeformGeometryButtonAndPassword)
         clicked = dwoName(a[3]);
         return Value(0);
     });
-    const QPoint hidden(unitsToPixelsX(40), g.dw->view()->viewportYOfRow(1) + unitsToPixelsY(430));
+    const QPoint hidden = g.dw->viewportPoint(1, QPoint(unitsToPixelsX(40), unitsToPixelsY(430)));
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, hidden);
     EXPECT_EQ(clicked, QStringLiteral("datawindow"));
 

@@ -4,10 +4,10 @@
 // and the charts a graph DataWindow builds from its rows.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
-#include "runtime/ui/datawindow_p.h"
 #include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -71,7 +71,7 @@ struct Report {
     explicit Report(int rows = 120)
     {
         dw = rt::create<DataWindow>();
-        dw->resize(2400, 1600);
+        dw->setSize(2400, 1600);
         EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_report")), 1);
         QString text;
         for (int i = 1; i <= rows; ++i)
@@ -397,7 +397,7 @@ struct Chart {
     explicit Chart(const char* object)
     {
         dw = rt::create<DataWindow>();
-        dw->resize(2400, 1600);
+        dw->setSize(2400, 1600);
         EXPECT_EQ(dw->setDataObject(QString::fromUtf8(object)), 1);
         dw->widget()->show();
     }

@@ -56,7 +56,7 @@ TEST(Units, ControlKeepsItsUnitsAndAdoptsOutsidePixelChanges)
     EXPECT_EQ(w->controls(), QList<Visual*>{box});
 
     box->move(571, 8);
-    box->resize(247, 81);
+    box->setSize(247, 81);
     EXPECT_EQ(box->x(), 571);
     EXPECT_EQ(box->width(), 247);
     EXPECT_EQ(box->height(), 81);   // kept, though 81 and 80 share a pixel row
@@ -84,7 +84,7 @@ TEST(Units, CentringUsesTheScreenInUnits)
     } cases[] = {{400, 300, 200, 150}, {401, 301, 200, 150}, {-101, -101, -50, -50}};
     for (const Case& c : cases) {
         Window* w = rt::create<Window>();
-        w->resize(sw - c.dw, sh - c.dh);
+        w->setSize(sw - c.dw, sh - c.dh);
         centerWindow(w);
         EXPECT_EQ(w->x(), c.x) << c.dw;
         EXPECT_EQ(w->y(), c.y) << c.dh;

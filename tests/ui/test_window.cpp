@@ -84,14 +84,14 @@ struct ResponseFixture {
         w = rt::create<Window>();
         w->setWindowType(WindowType::Response);
         w->setControlMenu(controlMenu);
-        w->resize(1200, 600);
+        w->setSize(1200, 600);
         edit = w->createControl<Edit>("sle_1");
         edit->move(20, 20);
-        edit->resize(400, 80);
+        edit->setSize(400, 80);
         if (withCancel) {
             cancel = w->createControl<Button>("cb_cancel");
             cancel->move(20, 200);
-            cancel->resize(247, 108);
+            cancel->setSize(247, 108);
             w->setCancelButton(cancel);
             cancel->on("clicked", [this](rt::Object*, const rt::Args&) {
                 ++cancelClicks;
@@ -246,7 +246,7 @@ TEST(Window, ClosequeryCanKeepTheWindowOpen)
 TEST(Window, ResizeEventGetsTheWorkspaceInUnits)
 {
     Window* w = rt::create<Window>();
-    w->resize(1000, 800);
+    w->setSize(1000, 800);
     QList<rt::Args> resizes;
     w->on("resize", [&](rt::Object*, const rt::Args& a) {
         resizes << a;
@@ -267,7 +267,7 @@ TEST(Window, ResizeEventGetsTheWorkspaceInUnits)
     EXPECT_NEAR(w->workSpaceHeight(), 800, 2);
     EXPECT_EQ(w->width(), 1000);
 
-    w->resize(2000, 1000);
+    w->setSize(2000, 1000);
     ASSERT_EQ(resizes.size(), 2);
     EXPECT_NEAR(resizes[1][1].toLong(), 2000, 3);
     EXPECT_NEAR(resizes[1][2].toLong(), 1000, 2);
@@ -311,7 +311,7 @@ protected:
     {
         frame = rt::create<Window>();
         frame->setWindowType(WindowType::MdiHelp);
-        frame->resize(3000, 2000);
+        frame->setSize(3000, 2000);
         ASSERT_EQ(open(frame), 1);
     }
     void TearDown() override
@@ -323,7 +323,7 @@ protected:
     {
         Window* s = rt::create<Window>();
         s->setText(title);
-        s->resize(1000, 600);
+        s->setSize(1000, 600);
         EXPECT_EQ(openSheet(s, frame, 3, ArrangeOpen::Cascaded), 1);
         return s;
     }

@@ -1,0 +1,554 @@
+// The DataWindow control's input: the objects under the pointer, mouse
+// and keyboard, and the filter of its view's and editor's events.
+#include "runtime/ui/datawindow.h"
+
+#include "runtime/ui/datawindow_p.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace rt::ui {
+
+using rt::dw::ObjectKind;
+
+// Events: objects and pointer ----------------------------------------------------------------
+
+DwObjectRef* DataWindow::objectRef(const DwItem* item)
+{
+    const QString key = item ? item->name.toLower() : QStringLiteral("datawindow");
+    auto it = refs_.constFind(key);
+    if (it != refs_.constEnd())
+        return *it;
+    DwObjectRef* ref = item ? new DwObjectRef(item->name, rt::dw::kindName(item->kind), bandName(item->band, item->level), this)
+                            : new DwObjectRef(QStringLiteral("datawindow"), QStringLiteral("datawindow"), QString(), this);
+    refs_.insert(key, ref);
+    return ref;
+}
+
+long DataWindow::rowAtPosition(const QPoint& pos, BandKind* band, int* level, QPoint* inBand, bool* inHeader) const
+{
+    painter_->sync();
+    const int header = view_->headerHeight();
+    const int footer = view_->footerHeight();
+    const int h = view_->viewport()->height();
+    const int split = view_->splitPixels();
+    const int hOffset = split > 0 && pos.x() < split ? 0 : view_->horizontalScrollBar()->value();
+    const int x = pos.x() + hOffset;
+    if (inHeader)
+        *inHeader = false;
+    if (pos.y() < header) {
+        *band = BandKind::Header;
+        *level = 0;
+        *inBand = QPoint(x, pos.y());
+        if (inHeader)
+            *inHeader = true;
+        return 0;
+    }
+    if (footer > 0 && pos.y() >= h - footer) {
+        *band = BandKind::Footer;
+        *level = 0;
+        *inBand = QPoint(x, pos.y() - (h - footer));
+        return 0;
+    }
+    const int y = view_->bodyY(pos.y());
+    if (y < 0 || y >= painter_->bodyHeight()) {
+        *band = BandKind::Detail;
+        *level = -1;   // below the last line: nothing
+        *inBand = QPoint(x, 0);
+        return 0;
+    }
+    const BandLine l = painter_->lineAt(y);
+    *band = l.kind;
+    *level = l.level;
+    *inBand = QPoint(x, y - l.top);
+    return l.kind == BandKind::Detail ? l.row : 0;
+}
+
+Args DataWindow::pointerArgs(const QPoint& pos, long* rowOut, const DwItem** itemOut, DwObjectRef** refOut)
+{
+    BandKind band;
+    int level;
+    QPoint inBand;
+    const long row = rowAtPosition(pos, &band, &level, &inBand);
+    const DwItem* item = level >= 0 ? painter_->itemAt(band, level, row, inBand) : nullptr;
+    DwObjectRef* ref = objectRef(item);
+    if (rowOut)
+        *rowOut = row;
+    if (itemOut)
+        *itemOut = item;
+    if (refOut)
+        *refOut = ref;
+    const QPoint inControl = view_->viewport()->mapTo(view_, pos);
+    return {Value::integer(qint16(pixelsToUnitsX(inControl.x()))), Value::integer(qint16(pixelsToUnitsY(inControl.y()))),
+            Value(qint64(row)), Value(static_cast<rt::Object*>(ref))};
+}
+
+void DataWindow::pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref)
+{
+    pointerArgs(viewportPos, row, nullptr, ref);
+}
+
+QString DataWindow::getObjectAtPointer() const
+{
+    QPoint pos = lastPointer_;
+    if (pos.x() < 0) {
+        pos = view_->viewport()->mapFromGlobal(QCursor::pos());
+        if (!view_->viewport()->rect().contains(pos))
+            return QString();
+    }
+    BandKind band;
+    int level;
+    QPoint inBand;
+    const long row = rowAtPosition(pos, &band, &level, &inBand);
+    const DwItem* item = level >= 0 ? painter_->itemAt(band, level, row, inBand) : nullptr;
+    if (!item)
+        return QString();
+    long shownRow = row;
+    if (band != BandKind::Detail) {
+        // Bands outside the detail report the row they belong to.
+        const BandLine l = painter_->lineAt(view_->bodyY(pos.y()));
+        shownRow = band == BandKind::Header ? view_->firstVisibleRow() : (l.row > 0 ? l.row : 0);
+    }
+    return item->name + QLatin1Char('\t') + QString::number(shownRow);
+}
+
+bool DataWindow::toggleCheck(const DwItem& item, long row, const QPoint& inBand)
+{
+    if (item.editStyle == QLatin1String("checkbox")) {
+        const QString v = ds_->getItemString(row, item.column);
+        pendingCheck_ = v == item.checkOn ? item.checkOff : item.checkOn;
+        hasPendingCheck_ = true;
+        editModified_ = true;
+        return true;
+    }
+    if (item.editStyle == QLatin1String("radiobuttons")) {
+        const auto& table = ds_->column(item.column)->codeTable;
+        if (table.empty())
+            return false;
+        const int cols = std::max(1, item.radioColumns);
+        const int rows = int((table.size() + size_t(cols) - 1) / size_t(cols));
+        const QPoint p = inBand - item.rect.topLeft();
+        const int cw = std::max(1, item.rect.width() / cols);
+        const int rh = std::max(1, item.rect.height() / std::max(1, rows));
+        const size_t index = size_t(std::clamp(p.y() / rh, 0, rows - 1) * cols + std::clamp(p.x() / cw, 0, cols - 1));
+        if (index >= table.size())
+            return false;
+        pendingCheck_ = table[index].data;
+        hasPendingCheck_ = true;
+        editModified_ = true;
+        return true;
+    }
+    return false;
+}
+
+void DataWindow::viewMousePress(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    lastPointer_ = pos;
+    QPointer<DataWindow> self(this);
+
+    // Grid: a press on the right edge of a column title resizes the column.
+    if (e->button() == Qt::LeftButton && painter_->isGrid() && pos.y() < view_->headerHeight()) {
+        const int split = view_->splitPixels();
+        const int x = pos.x() + (split > 0 && pos.x() < split ? 0 : view_->horizontalScrollBar()->value());
+        for (const DwItem& it : painter_->items()) {
+            if (it.band != BandKind::Detail || it.outside || (it.kind != ObjectKind::Column && it.kind != ObjectKind::Compute))
+                continue;
+            if (std::abs(x - (it.rect.right() + 1)) <= 3 && it.column > 0) {
+                resizing_ = it.column;
+                resizeStartX_ = pos.x();
+                resizeStartWidth_ = it.rect.width();
+                return;
+            }
+        }
+    }
+
+    long row = 0;
+    const DwItem* item = nullptr;
+    const Args args = pointerArgs(pos, &row, &item);
+    if (e->button() == Qt::RightButton) {
+        raise(QStringLiteral("rbuttondown"), args);
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (dragAuto_) {
+        drag(DragMode::Begin);
+        return;
+    }
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("clicked"), args, &r) || !self)
+        return;
+    if (isVeto(r))
+        return;
+    if (!hasFocus())
+        setFocus();
+    if (item && item->kind == ObjectKind::Button) {
+        std::optional<Value> cancel;
+        if (!raise(QStringLiteral("buttonclicking"), {Value(qint64(row)), Value(static_cast<rt::Object*>(objectRef(item)))},
+                   &cancel))
+            return;
+        if (!isVeto(cancel)) {
+            pressedButton_ = item->name;
+            pressedButtonRow_ = row;
+        }
+        return;
+    }
+    if (row < 1)
+        return;
+    const bool onColumn = item && item->kind == ObjectKind::Column && canEdit(row, item->column);
+    if (!moveTo(row, onColumn ? item->column : 0) || !self)
+        return;
+    if (onColumn && canEdit(row, item->column) && column_ == item->column) {
+        BandKind band;
+        int level;
+        QPoint inBand;
+        rowAtPosition(pos, &band, &level, &inBand);
+        if (toggleCheck(*item, row, inBand)) {
+            acceptText();
+            return;
+        }
+        if (editor_) {
+            editor_->focusTarget()->setFocus(Qt::MouseFocusReason);
+            if (item->editStyle == QLatin1String("dddw") || item->editStyle == QLatin1String("ddlb")) {
+                if (!item->allowEdit)
+                    editor_->showDropdown();
+            }
+        }
+    }
+}
+
+void DataWindow::viewMouseRelease(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    lastPointer_ = pos;
+    if (resizing_ > 0) {
+        resizing_ = 0;
+        return;
+    }
+    if (e->button() != Qt::LeftButton)
+        return;
+    long row = 0;
+    const DwItem* item = nullptr;
+    const Args args = pointerArgs(pos, &row, &item);
+    QPointer<DataWindow> self(this);
+    if (!pressedButton_.isEmpty()) {
+        const QString name = pressedButton_;
+        const long pressedRow = pressedButtonRow_;
+        pressedButton_.clear();
+        if (item && item->name == name && row == pressedRow
+            && !raise(QStringLiteral("buttonclicked"),
+                      {Value(qint64(row)), Value(qint64(0)), Value(static_cast<rt::Object*>(objectRef(item)))}))
+            return;
+        if (!self)
+            return;
+    }
+    raise(QStringLiteral("lbuttonup"), args);
+}
+
+void DataWindow::viewMouseDouble(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    lastPointer_ = pos;
+    if (e->button() != Qt::LeftButton)
+        return;
+    raise(QStringLiteral("doubleclicked"), pointerArgs(pos));
+}
+
+void DataWindow::viewMouseMove(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    lastPointer_ = pos;
+    if (resizing_ > 0) {
+        const int width = std::max(painter_->toPixelsX(20), resizeStartWidth_ + pos.x() - resizeStartX_);
+        const QString name = ds_->columnName(resizing_);
+        const int units = painter_->toUnitsX(width);
+        QString cmd = name + QStringLiteral(".width=") + QString::number(units);
+        if (ds_->definition() && ds_->definition()->object(name + QStringLiteral("_t")))
+            cmd += QLatin1Char(' ') + name + QStringLiteral("_t.width=") + QString::number(units);
+        ds_->modify(cmd);
+        view_->syncLayout();
+        placeEditor();
+        return;
+    }
+    // The sizing pointer over the edge of a grid column title.
+    bool edge = false;
+    if (painter_->isGrid() && pos.y() < view_->headerHeight()) {
+        const int split = view_->splitPixels();
+        const int x = pos.x() + (split > 0 && pos.x() < split ? 0 : view_->horizontalScrollBar()->value());
+        for (const DwItem& it : painter_->items())
+            if (it.band == BandKind::Detail && !it.outside && it.column > 0 && std::abs(x - (it.rect.right() + 1)) <= 3)
+                edge = true;
+    }
+    if (edge)
+        view_->viewport()->setCursor(Qt::SplitHCursor);
+    else
+        view_->viewport()->unsetCursor();
+    const QPoint inControl = view_->viewport()->mapTo(view_, pos);
+    raise(QStringLiteral("mousemove"), {Value::ulong(quint32(mouseFlagsOf(e->buttons(), e->modifiers()))),
+                                        Value::integer(qint16(pixelsToUnitsX(inControl.x()))),
+                                        Value::integer(qint16(pixelsToUnitsY(inControl.y())))});
+}
+
+// Keyboard -----------------------------------------------------------------------------------
+
+int DataWindow::nextTabColumn(int column, int direction) const
+{
+    const auto& tabs = painter_->tabColumns();
+    if (tabs.empty())
+        return 0;
+    auto it = std::find(tabs.begin(), tabs.end(), column);
+    if (it == tabs.end())
+        return direction > 0 ? tabs.front() : tabs.back();
+    const long i = long(it - tabs.begin()) + direction;
+    if (i < 0 || i >= long(tabs.size()))
+        return 0;
+    return tabs[size_t(i)];
+}
+
+bool DataWindow::tabMove(int direction)
+{
+    const long n = ds_->rowCount();
+    long row = ds_->getRow();
+    if (n == 0 || row < 1)
+        return false;
+    // The next column that can take the focus, on to the next rows.
+    int col = column_;
+    for (long guard = 0; guard < 2 * long(painter_->tabColumns().size()) + 2; ++guard) {
+        int next = nextTabColumn(col, direction);
+        long r = row;
+        if (next == 0) {
+            r = row + direction;
+            if (r < 1 || r > n)
+                return false;
+            next = direction > 0 ? painter_->tabColumns().front() : painter_->tabColumns().back();
+        }
+        if (canEdit(r, next))
+            return moveTo(r, next);
+        row = r;
+        col = next;
+    }
+    return false;
+}
+
+bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
+{
+    QPointer<DataWindow> self(this);
+    const int key = e->key();
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const long n = ds_->rowCount();
+    const long row = ds_->getRow();
+    auto page = [&] { return std::max(1L, lastRowOnPage() - firstRowOnPage()); };
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Without columns to enter, Tab leaves the control.
+        if (painter_->tabColumns().empty() || n == 0)
+            return false;
+        tabMove(key == Qt::Key_Backtab || shift ? -1 : 1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        if (editor_ && editor_->isDropped())
+            return false;
+        std::optional<Value> r;
+        if (!raise(QStringLiteral("processenter"), {}, &r) || !self)
+            return true;
+        if (r && !r->isNull() && r->toLong() == 1)
+            return true;
+        if (acceptText() < 0)
+            return true;
+        if (row < n)
+            moveTo(row + 1, column_, false);
+        return true;
+    }
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (e->modifiers() & Qt::AltModifier) {
+            if (editor_)
+                editor_->showDropdown();
+            return true;
+        }
+        if (fromEditor && editor_ && editor_->style() == QLatin1String("ddlb"))
+            return false;
+        if (key == Qt::Key_Up && row > 1)
+            scrollToRow(row - 1);
+        else if (key == Qt::Key_Down && row < n)
+            scrollToRow(row + 1);
+        return true;
+    case Qt::Key_F4:
+        if (editor_) {
+            editor_->showDropdown();
+            return true;
+        }
+        return false;
+    case Qt::Key_PageDown:
+        if (n > 0)
+            scrollToRow(std::min(n, row + page()));
+        return true;
+    case Qt::Key_PageUp:
+        if (n > 0)
+            scrollToRow(std::max(1L, row - page()));
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (!ctrl && fromEditor)
+            return false;
+        if (n > 0)
+            scrollToRow(key == Qt::Key_Home ? 1 : n);
+        return true;
+    case Qt::Key_Space: {
+        if (fromEditor)
+            return false;
+        const DwItem* it = painter_->columnItem(column_);
+        if (it && canEdit(row, column_) && it->editStyle == QLatin1String("checkbox")) {
+            toggleCheck(*it, row, QPoint());
+            acceptText();
+            return true;
+        }
+        if (it && canEdit(row, column_) && it->editStyle == QLatin1String("radiobuttons")) {
+            // Space moves to the next choice.
+            const auto& table = ds_->column(column_)->codeTable;
+            const QString v = ds_->getItemString(row, column_);
+            size_t i = 0;
+            while (i < table.size() && table[i].data != v)
+                ++i;
+            if (!table.empty()) {
+                pendingCheck_ = table[(i + 1) % table.size()].data;
+                hasPendingCheck_ = true;
+                editModified_ = true;
+                acceptText();
+            }
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+int DataWindow::sendKey(int keyCode, int keyFlags)
+{
+    int qtKey = 0;
+    switch (keyCode) {
+    case keys::Tab: qtKey = (keyFlags & 1) ? Qt::Key_Backtab : Qt::Key_Tab; break;
+    case keys::Enter: qtKey = Qt::Key_Return; break;
+    case keys::Up: qtKey = Qt::Key_Up; break;
+    case keys::Down: qtKey = Qt::Key_Down; break;
+    case keys::PageUp: qtKey = Qt::Key_PageUp; break;
+    case keys::PageDown: qtKey = Qt::Key_PageDown; break;
+    case keys::Home: qtKey = Qt::Key_Home; break;
+    case keys::End: qtKey = Qt::Key_End; break;
+    case keys::Space: qtKey = Qt::Key_Space; break;
+    case keys::F4: qtKey = Qt::Key_F4; break;
+    default: return -1;
+    }
+    Qt::KeyboardModifiers mods;
+    if (keyFlags & 1)
+        mods |= Qt::ShiftModifier;
+    if (keyFlags & 2)
+        mods |= Qt::ControlModifier;
+    QKeyEvent ev(QEvent::KeyPress, qtKey, mods);
+    handleKey(&ev, false);
+    return 1;
+}
+
+bool DataWindow::keyPressed(QKeyEvent* event)
+{
+    return handleKey(event, false);
+}
+
+void DataWindow::focusGained()
+{
+    Control::focusGained();
+    if (editor_ && QApplication::focusWidget() == view_)
+        editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
+}
+
+void DataWindow::focusLost()
+{
+    Control::focusLost();
+}
+
+bool DataWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (editor_ && watched != view_ && (watched == editor_ || editor_->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            std::optional<Value> r;
+            QPointer<DataWindow> self(this);
+            const Args args{Value(keyCodeOf(ke)), Value::ulong(quint32(keyFlagsOf(ke->modifiers())))};
+            if (!raise(QStringLiteral("keydown"), args, &r) || !self || isVeto(r))
+                return true;
+            return handleKey(ke, true);
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+                ke->accept();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusIn && !focusTracked_) {
+            focusTracked_ = true;
+            Control::focusGained();
+        }
+        if (event->type() == QEvent::FocusOut) {
+            auto* fe = static_cast<QFocusEvent*>(event);
+            QWidget* now = QApplication::focusWidget();
+            const bool inside = now && (now == view_ || view_->isAncestorOf(now) || (editor_ && editor_->isDropped()));
+            if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
+                focusTracked_ = false;
+                Control::focusLost();
+            }
+        }
+        return false;
+    }
+    if (watched == view_) {
+        // Focus of the control as a whole: the peer and the editor inside it
+        // count as one.
+        if (event->type() == QEvent::FocusIn) {
+            if (!focusTracked_) {
+                focusTracked_ = true;
+                focusGained();
+            } else if (editor_) {
+                editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusOut) {
+            auto* fe = static_cast<QFocusEvent*>(event);
+            QWidget* now = QApplication::focusWidget();
+            const bool inside = now && (now == view_ || view_->isAncestorOf(now));
+            if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
+                focusTracked_ = false;
+                focusLost();
+            }
+            return false;
+        }
+        if (event->type() == QEvent::Resize) {
+            if (overlay_)
+                overlay_->setGeometry(view_->viewport()->geometry());
+            if (titleWidget_ && titleBar_)
+                titleWidget_->setGeometry(view_->frameWidth(), view_->frameWidth(),
+                                          view_->width() - 2 * view_->frameWidth(), titleWidget_->height());
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+                ke->accept();
+                return true;
+            }
+        }
+    }
+    return Control::eventFilter(watched, event);
+}
+
+}  // namespace rt::ui
