@@ -18,8 +18,8 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/sheetfixture.h"
 #include "support/tempfolder.h"
-#include "support/dbfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,12 +59,6 @@ constexpr QFile::Permissions kNotOwnerRead = QFile::WriteOwner | QFile::ExeOwner
                                              | QFile::WriteOther | QFile::ExeOther;
 const QRegularExpression kHeader(QStringLiteral("^----- \\d{4}/\\d{2}/\\d{2}  \\d{2}:\\d{2}:\\d{2} -----$"));
 
-// A sheet of the application, by a class name of its own.
-class w_test_sheet : public w_main {
-    Q_OBJECT
-public:
-    explicit w_test_sheet(QObject* parent = nullptr) : w_main(parent) {}
-};
 
 // The ticket stock: a key, a ticket number that may not be empty (tag
 // text "票号"), a status with a header text only and a fare with neither.
@@ -93,6 +87,27 @@ std::shared_ptr<rt::dw::Definition> stockDefinition()
     return def;
 }
 
+// A sheet of the application, by a class name of its own: the stock in a
+// DataWindow control, on the transaction it is opened with.
+class w_test_sheet : public w_main {
+    Q_OBJECT
+public:
+    explicit w_test_sheet(QObject* parent = nullptr) : w_main(parent)
+    {
+        setText(QStringLiteral("票证入库"));
+        dw_stock = createControl<u_dw>(QStringLiteral("dw_stock"));
+        dw_stock->setTitle(QStringLiteral("库存"));
+        dw_stock->setDefinition(stockDefinition());
+    }
+    Q_INVOKABLE qint32 open() override
+    {
+        w_main::open();
+        dw_stock->setTransObject(qobject_cast<rt::Transaction*>(rt::message()->powerObjectParm()));
+        return messageReturn();
+    }
+    u_dw* dw_stock = nullptr;
+};
+
 // What the message box would have shown.
 struct Box {
     QString title;
@@ -101,29 +116,8 @@ struct Box {
     rt::Button buttons;
 };
 
-// A temporary application folder, the application manager, and the message
-// box replaced by a recorder.
-class DbErrorEnv {
-public:
-    DbErrorEnv()
-    {
-        EXPECT_TRUE(dir_.isValid());
-        folder_ = dir_.path() + QLatin1Char('/');
-        rt::setAppFolder(folder_);
-        gnv_app = rt::create<n_cst_appmanager>();
-        qarn_set_messagebox_hook([this](n_msgattributes& a) {
-            boxes_.push_back({a.is_title, a.is_text, a.ie_icon, a.ie_buttonstyle});
-            a.ii_buttonclicked = 1;
-        });
-    }
-    ~DbErrorEnv()
-    {
-        qarn_set_messagebox_hook({});
-        if (rt::isValid(gnv_app))
-            rt::destroy(gnv_app);
-        rt::setAppFolder(QString());
-    }
-
+// The log files of an application folder.
+struct LogFolder {
     QString file(const QString& name) const { return folder_ + name; }
     QByteArray bytes(const QString& name) const
     {
@@ -151,32 +145,52 @@ public:
         return out;
     }
 
+    QString folder_;   // ends in '/'
+};
+
+// A temporary application folder, the application manager, and the message
+// box replaced by a recorder.
+class DbErrorEnv : public LogFolder {
+public:
+    DbErrorEnv()
+    {
+        EXPECT_TRUE(dir_.isValid());
+        folder_ = dir_.path() + QLatin1Char('/');
+        rt::setAppFolder(folder_);
+        gnv_app = rt::create<n_cst_appmanager>();
+        qarn_set_messagebox_hook([this](n_msgattributes& a) {
+            boxes_.push_back({a.is_title, a.is_text, a.ie_icon, a.ie_buttonstyle});
+            a.ii_buttonclicked = 1;
+        });
+    }
+    ~DbErrorEnv()
+    {
+        qarn_set_messagebox_hook({});
+        if (rt::isValid(gnv_app))
+            rt::destroy(gnv_app);
+        rt::setAppFolder(QString());
+    }
+
     QTemporaryDir dir_;
-    QString folder_;
     std::vector<Box> boxes_;
 };
 
 // Database-backed: the whole path from the engine's error to the log entry
 // and the message ----------------------------------------------------------------
 
-class DbErrorBackend : public testsupport::DbTest {
+class DbErrorBackend : public testsupport::SheetTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        SheetTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "tkt_status CHAR(1), face_fare DECIMAL(12,2))"));
         ASSERT_EQ(tr().commit(), 0);
-        env_ = std::make_unique<DbErrorEnv>();
+        logs_.folder_ = appFolder();
         gnv_app->of_set_dberrorlogsvr(true);
         ASSERT_TRUE(gnv_app->of_is_dberrorlogsvr());
-    }
-    void TearDown() override
-    {
-        env_.reset();
-        DbTest::TearDown();
     }
 
     long storedRows()
@@ -187,7 +201,7 @@ protected:
         return out.empty() ? -1 : long(out[0].toLong());
     }
 
-    std::unique_ptr<DbErrorEnv> env_;
+    LogFolder logs_;
 };
 
 TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
@@ -195,13 +209,10 @@ TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
     exec(QStringLiteral("INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)"), {7, QStringLiteral("7840001111")});
     ASSERT_EQ(tr().commit(), 0);
 
-    w_test_sheet* sheet = rt::create<w_test_sheet>();
-    sheet->setText(QStringLiteral("票证入库"));
-    u_dw* dw = sheet->createControl<u_dw>(QStringLiteral("dw_stock"));
-    ASSERT_TRUE(dw);
-    dw->setTitle(QStringLiteral("库存"));
-    ASSERT_EQ(dw->setDefinition(stockDefinition()), 1);
-    dw->setTransObject(&tr());
+    auto* sheet = openSheet<w_test_sheet>();
+    ASSERT_TRUE(sheet);
+    u_dw* dw = sheet->dw_stock;
+    ASSERT_EQ(dw->transObject(), &tr());
     QStringList hook;
     dw->on(QStringLiteral("qarn_before_dberror"), [&](rt::Object*, const rt::Args& a) {
         hook << QStringLiteral("%1|%2|%3").arg(a[0].toLong()).arg(a[3].toLong()).arg(a[4].toLong());
@@ -228,7 +239,7 @@ TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
     ASSERT_TRUE(errtext.startsWith(QStringLiteral("Cannot insert duplicate key"))) << errtext.toStdString();
 
     // The log entry: window, the control's title, name and object.
-    const auto entries = env_->entries(QStringLiteral("dberror1.log"));
+    const auto entries = logs_.entries(QStringLiteral("dberror1.log"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TEXT(entries[0], (QStringList{
                               QStringLiteral("错误代码：2627"),
@@ -245,8 +256,8 @@ TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
                           }));
 
     // One box: the name before the title, no object line.
-    ASSERT_EQ(env_->boxes_.size(), 1u);
-    const Box& box = env_->boxes_[0];
+    ASSERT_EQ(messages().size(), 1u);
+    const testsupport::ShownMessage& box = messages()[0];
     EXPECT_EQ(box.title, QStringLiteral("错误信息"));
     EXPECT_EQ(box.icon, rt::Icon::Information);
     EXPECT_EQ(box.buttons, rt::Button::OK);
@@ -265,15 +276,14 @@ TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
                             .join(kCrLf));
 
     // No value the rows carried reaches the log or the box.
-    const QString all = rt::fromGbk(env_->bytes(QStringLiteral("dberror1.log"))) + box.text;
+    const QString all = rt::fromGbk(logs_.bytes(QStringLiteral("dberror1.log"))) + box.text;
     for (const char* value : {"7840002222", "7840003333", "(7)", "=(7"})
         EXPECT_FALSE(all.contains(QLatin1String(value))) << value;
 
     // Read-only, and for its owner only.
-    const QString log = env_->file(QStringLiteral("dberror1.log"));
+    const QString log = logs_.file(QStringLiteral("dberror1.log"));
     EXPECT_TRUE(rt::isReadOnly(log));
     EXPECT_EQ(QFileInfo(log).permissions() & kNotOwnerRead, QFile::Permissions());
-    rt::destroy(sheet);
 }
 
 TEST_F(DbErrorBackend, NotNullOnADatastoreNamesTheColumn)
@@ -289,8 +299,8 @@ TEST_F(DbErrorBackend, NotNullOnADatastoreNamesTheColumn)
 
     const QString errtext = ds->lastError();
     ASSERT_TRUE(errtext.contains(QStringLiteral("column 'tkt_no'"))) << errtext.toStdString();
-    ASSERT_EQ(env_->boxes_.size(), 1u);
-    const QStringList lines = env_->boxes_[0].text.split(kCrLf);
+    ASSERT_EQ(messages().size(), 1u);
+    const QStringList lines = messages()[0].text.split(kCrLf);
     EXPECT_TEXT(lines, (QStringList{
                          QStringLiteral("错误代码：515"),
                          QStringLiteral("错误行号：1"),
@@ -300,7 +310,7 @@ TEST_F(DbErrorBackend, NotNullOnADatastoreNamesTheColumn)
                          QStringLiteral("错误信息：") + errtext,
                          QStringLiteral("sql 语法：INSERT INTO stock_ticket (tkt_id, face_fare) VALUES (?, ?)"),
                      }));
-    const auto entries = env_->entries(QStringLiteral("dberror1.log"));
+    const auto entries = logs_.entries(QStringLiteral("dberror1.log"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TEXT(entries[0].mid(0, 3), lines.mid(0, 3));
     EXPECT_TEXT(entries[0].mid(3, 2), (QStringList{QStringLiteral("数据仓库名：n_ds"),
@@ -325,7 +335,7 @@ TEST_F(DbErrorBackend, FailedStatementEntry)
     ASSERT_EQ(trans->execute(sql, {1, QStringLiteral("7840001111")}), -1);
     EXPECT_EQ(gnv_app->inv_dberrorlog->qarn_sqlerror_log(sql, trans), 1);
 
-    const auto entries = env_->entries(QStringLiteral("dberror1.log"));
+    const auto entries = logs_.entries(QStringLiteral("dberror1.log"));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TEXT(entries[0], (QStringList{
                               QStringLiteral("事务名称：sqlca"),
@@ -368,8 +378,8 @@ TEST_F(DbErrorBackend, WithoutAManagerTheEventsStillRollBack)
         EXPECT_EQ(storedRows(), 0);
     }
     EXPECT_EQ(hooks, 1);
-    EXPECT_TRUE(env_->boxes_.empty());
-    EXPECT_FALSE(QFileInfo::exists(env_->file(QStringLiteral("dberror1.log"))));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(QFileInfo::exists(logs_.file(QStringLiteral("dberror1.log"))));
     rt::message()->setReturnValue(0);
     rt::destroy(dw);
     rt::destroy(ds);

@@ -15,6 +15,7 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 #include "support/tempfolder.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -36,20 +37,13 @@ using rt::Icon;
 
 namespace {
 
-// Runs `action` once `ready` holds, looking every 10 ms; for steps that
-// wait for a modal window to show while the code under test blocks.
+// The driver of the running MsgBox test: steps wait for a modal window to
+// show while the code under test blocks.
+testsupport::UiDriver* g_ui = nullptr;
+
 void when(std::function<bool()> ready, std::function<void()> action)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, ready, action] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action();
-    });
-    timer->start();
+    g_ui->when(std::move(ready), std::move(action));
 }
 
 QList<qarn_w_msgbox*> openBoxes()
@@ -94,26 +88,18 @@ protected:
     {
         TempFolderTest::SetUp();
         carrier = rt::create<n_base>();
-        // A box or dialog that a failing test leaves open is closed, so the
-        // run goes on.
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a modal window was left open";
-            if (QFileDialog* d = shownFileDialog())
-                d->reject();
-            for (qarn_w_msgbox* b : openBoxes())
-                close(b);
-        });
-        guard.start(10000);
+        g_ui = &ui;
     }
     void TearDown() override
     {
-        guard.stop();
+        g_ui = nullptr;
         rt::destroy(carrier);
     }
 
     n_base* carrier = nullptr;
-    QTimer guard;
+    // Also closes a box or dialog that a failing test left open, so the run
+    // goes on.
+    testsupport::UiDriver ui;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
 #include "winapi/win32_windows.h"
-#include "support/popupdriver.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -456,14 +456,15 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
     QPointer<QMenu> popup;
     QStringList shown;
     {
-        PopupDriver driver([&](QMenu* menu) {
+        testsupport::UiDriver driver;
+        driver.onPopup([&](QMenu* menu) {
             popup = menu;
             shown = visibleTexts(menu);
             QAction* max = actionByText(menu, "最大化");
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(max).center());
         });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
-        EXPECT_TRUE(driver.shown);
+        EXPECT_TRUE(driver.driven);
     }
     // The state item of the window's state is greyed; the scroll-bar items
     // and the separator above them never show.
@@ -476,11 +477,12 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
     // "关闭" closes the window from inside its own right-click.
     QPointer<w_main> guard(w);
     {
-        PopupDriver driver([](QMenu* menu) {
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* menu) {
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actionByText(menu, "关闭")).center());
         });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
-        EXPECT_TRUE(driver.shown);
+        EXPECT_TRUE(driver.driven);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
@@ -501,10 +503,11 @@ TEST_F(WindowBaseTest, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationMa
         }
         w_base* w = openWindow<w_base>();
         w->of_set_allowpopmenu(c.allow);
-        PopupDriver driver([](QMenu* menu) { menu->close(); });
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* menu) { menu->close(); });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
         QTest::qWait(30);
-        EXPECT_FALSE(driver.shown);
+        EXPECT_FALSE(driver.driven);
         rt::ui::close(w);
     }
 }

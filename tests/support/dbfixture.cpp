@@ -130,7 +130,7 @@ void DbTest::TearDown() { tr_.reset(); }
 
 std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
 {
-    auto tr = std::make_unique<rt::Transaction>();
+    std::unique_ptr<rt::Transaction> tr = makeTransaction();
     if (testBackend() == rt::Backend::PostgreSQL) {
         QString error;
         configurePg(*tr, PgDatabase::instance->get(&error));

@@ -31,6 +31,9 @@ protected:
 
     // A transaction set up for this test's database, not yet connected.
     std::unique_ptr<rt::Transaction> newTransaction() const;
+    // The object newTransaction() sets up; a fixture whose code under test
+    // expects a class of its own (the framework's transaction) makes that.
+    virtual std::unique_ptr<rt::Transaction> makeTransaction() const { return std::make_unique<rt::Transaction>(); }
     // Another connection to this test's database (connected; fails the test
     // when it cannot connect).
     std::unique_ptr<rt::Transaction> connectAnother() const;

@@ -4,7 +4,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
-#include "support/popupdriver.h"
+#include "support/uidriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,7 +270,8 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
             return Value();
         });
     {
-        PopupDriver driver([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });   // the access key of 复制 (&C)
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });   // the access key of 复制 (&C)
         EXPECT_EQ(menu->item("m_table")->popMenu(200, 120), 1);
         log << "returned";
     }
@@ -279,7 +280,8 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
     // Into a cascade with the arrow keys: 排序 -> 降序.
     log.clear();
     {
-        PopupDriver driver([](QMenu* popup) {
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* popup) {
             QTest::keyClick(popup, Qt::Key_Up);      // from nothing to the last item, 排序
             QTest::keyClick(popup, Qt::Key_Right);   // opens the cascade
             QTimer::singleShot(0, [] {
@@ -295,7 +297,8 @@ TEST(MenuPopup, ChosenItemRunsBeforePopMenuReturns)
     // Dismissed: nothing runs.
     log.clear();
     {
-        PopupDriver driver([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_Escape); });
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_Escape); });
         EXPECT_EQ(menu->item("m_table")->popMenu(10, 10), 1);
     }
     EXPECT_TRUE(log.isEmpty());
@@ -315,7 +318,8 @@ TEST(MenuPopup, HandlerMayDestroyTheMenuAfterItsChoice)
         rt::destroy(menu.data());
         return Value();
     });
-    PopupDriver driver([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });
+    testsupport::UiDriver driver;
+    driver.onPopup([](QMenu* popup) { QTest::keyClick(popup, Qt::Key_C); });
     menu->item("m_table")->popMenu(0, 0);
     EXPECT_TRUE(ran);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -420,7 +424,8 @@ TEST_F(MenuFrameTest, SelectedItemShowsMicroHelpUntilTheMenuCloses)
     });
     frame->setMicroHelp("Ready");
     QString during;
-    PopupDriver driver([&](QMenu* m) {
+    testsupport::UiDriver driver;
+    driver.onPopup([&](QMenu* m) {
         QTest::keyClick(m, Qt::Key_Down);   // the first selectable item
         if (!selected.isEmpty())
             during = frame->microHelp();

@@ -1,15 +1,14 @@
 // The simple text print job, printed into PDF files and read back with
 // pdftotext; the printer set-up dialog cancelled by a real key press.
 #include "runtime/ui/printjob.h"
+#include "support/uidriver.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -129,21 +128,10 @@ TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
 
 TEST(PrintJobPrinter, PrintSetupCancelledByEscape)
 {
-    bool seen = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            seen = true;
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        }
-    });
-    closer.start(50);
-    QTimer::singleShot(10000, [&] {   // never hang the run
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
+    testsupport::UiDriver ui;
+    ui.onModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     const QString before = currentPrinterName();
     EXPECT_EQ(printSetup(), -1);
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(ui.driven, 1);
     EXPECT_EQ(currentPrinterName(), before);
 }

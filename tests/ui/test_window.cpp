@@ -4,6 +4,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/windows.h"
+#include "support/uidriver.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -59,20 +60,11 @@ public:
     Edit() { setWidget(new QLineEdit); }
 };
 
-// Runs `step` once the modal loop of the window being opened is running.
-void whenOpen(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
-
-// Ends a modal window that a failing test left open.
-void safetyClose(Window* w)
-{
-    QTimer::singleShot(5000, w, [w] {
-        ADD_FAILURE() << "modal window left open";
-        w->setControlMenu(true);
-        close(w);
-    });
-}
-
+// A response window with an edit and perhaps a cancel button; its driver
+// runs steps inside the window's modal loop and ends it should a failing
+// test leave it open.
 struct ResponseFixture {
+    testsupport::UiDriver ui;
     Window* w = nullptr;
     Edit* edit = nullptr;
     Button* cancel = nullptr;
@@ -104,7 +96,6 @@ struct ResponseFixture {
             edit->setFocus();
             return Value();
         });
-        safetyClose(w);
     }
 };
 
@@ -147,7 +138,7 @@ TEST(Window, EscapeClicksTheCancelButtonThroughItsHandler)
         keys += a.at(0).toLong() == keys::Escape;
         return Value();
     });
-    whenOpen([&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
+    f.ui.soon([&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
     rt::message()->clearParms();
     ASSERT_EQ(open(f.w), 1);   // returns once the cancel handler closed it
     EXPECT_EQ(keys, 1);
@@ -161,7 +152,7 @@ TEST(Window, DisabledOrMissingCancelButtonAndAltF4WithoutControlMenuDoNothing)
     for (bool withCancel : {false, true}) {
         ResponseFixture f(withCancel, false);
         bool stillOpen = false;
-        whenOpen([&] {
+        f.ui.soon([&] {
             if (f.cancel)
                 f.cancel->setEnabled(false);
             QTest::keyClick(f.edit->widget(), Qt::Key_Escape);

@@ -1,0 +1,89 @@
+#include "sheetfixture.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_msgattributes.h"
+#include "framework/qarn_globals.h"
+#include "runtime/object.h"
+#include "runtime/paths.h"
+#include "runtime/schema.h"
+#include "runtime/ui/windows.h"
+
+namespace testsupport {
+
+void SheetTest::SetUp()
+{
+    DbTest::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    trans().of_set_name(QStringLiteral("sqlca"));
+    const rt::Schema schema = rt::Schema::builtIn();
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+
+    ASSERT_TRUE(appDir_.isValid());
+    folder_ = appDir_.path() + QLatin1Char('/');
+    rt::setAppFolder(folder_);
+    gnv_app = rt::create<n_cst_appmanager>();
+    ASSERT_TRUE(rt::isValid(gnv_app));
+    qarn_set_messagebox_hook([this](n_msgattributes& box) {
+        ShownMessage shown{box.is_title, box.is_text, box.ie_icon, box.ie_buttonstyle, box.ii_default, 1};
+        if (!answers_.empty()) {
+            shown.answer = answers_.front();
+            answers_.pop_front();
+        }
+        box.ii_buttonclicked = shown.answer;
+        messages_.push_back(shown);
+    });
+
+    frame_ = rt::create<w_mdi_main>();
+    ASSERT_EQ(rt::ui::open(frame_), 1);
+}
+
+void SheetTest::TearDown()
+{
+    if (frame_) {
+        for (rt::ui::Window* sheet : frame_->sheets()) {
+            QPointer<rt::ui::Window> guard(sheet);
+            rt::ui::close(sheet);
+            if (guard && guard->isOpen()) {
+                ADD_FAILURE() << "sheet " << guard->className().toStdString() << " refused to close";
+                rt::destroy(guard.data());
+            }
+        }
+        rt::ui::close(frame_);
+        if (frame_)
+            rt::destroy(frame_.data());
+    }
+    qarn_set_messagebox_hook({});
+    if (rt::isValid(gnv_app))
+        rt::destroy(gnv_app.data());
+    gnv_app = nullptr;
+    rt::setAppFolder(QString());
+    DbTest::TearDown();
+}
+
+rt::ui::Window* SheetTest::openSheet(const QString& className)
+{
+    auto* sheet = qobject_cast<rt::ui::Window*>(rt::create(className));
+    if (!sheet) {
+        ADD_FAILURE() << className.toStdString() << " is no window class";
+        return nullptr;
+    }
+    return openSheet(sheet);
+}
+
+rt::ui::Window* SheetTest::openSheet(rt::ui::Window* sheet)
+{
+    if (!frame_ || !sheet) {
+        ADD_FAILURE() << "no frame or no sheet to open";
+        return nullptr;
+    }
+    QPointer<rt::ui::Window> guard(sheet);
+    if (rt::ui::openSheetWithParm(sheet, rt::Value(&tr()), frame_) != 1 || !guard || !guard->isOpen()) {
+        ADD_FAILURE() << "the sheet did not open";
+        return nullptr;
+    }
+    return sheet;
+}
+
+}  // namespace testsupport

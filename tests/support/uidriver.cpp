@@ -1,0 +1,123 @@
+#include "uidriver.h"
+
+#include "runtime/ui/windows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+// The open response window whose peer is `widget`, or null.
+rt::ui::Window* responseWindowOf(QWidget* widget)
+{
+    for (rt::ui::Window* w : rt::ui::openWindows())
+        if (w->windowType() == rt::ui::WindowType::Response && w->widget() && w->widget()->window() == widget)
+            return w;
+    return nullptr;
+}
+
+void end(rt::ui::Window* w)
+{
+    QPointer<rt::ui::Window> guard(w);
+    rt::ui::close(w);
+    if (guard && rt::isValid(guard.data()) && guard->isOpen())
+        rt::destroy(guard.data());   // its closequery refused; destroying ends its modal loop
+}
+
+}  // namespace
+
+UiDriver::UiDriver(int safetyMs)
+{
+    QObject::connect(&safety_, &QTimer::timeout, &owner_, [this, safetyMs] {
+        QWidget* top = QApplication::activePopupWidget();
+        if (!top)
+            top = QApplication::activeModalWidget();
+        if (top != onTop_) {
+            onTop_ = top;
+            onTopSince_.start();
+        } else if (top && onTopSince_.elapsed() >= safetyMs) {
+            ADD_FAILURE() << "a modal window or pop-up menu was left open: "
+                          << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+            onTop_ = nullptr;
+            closeLeftOpen();
+        }
+    });
+    safety_.start(100);
+}
+
+UiDriver::~UiDriver() = default;
+
+void UiDriver::when(std::function<bool()> ready, std::function<void()> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, &owner_, [this, t, ready = std::move(ready), action = std::move(action)] {
+        if (!ready())
+            return;
+        t->stop();
+        ++driven;
+        action();
+    });
+    t->start();
+    timers_.push_back(std::move(timer));
+}
+
+void UiDriver::soon(std::function<void()> step)
+{
+    QTimer::singleShot(0, &owner_, [this, step = std::move(step)] {
+        ++driven;
+        step();
+    });
+}
+
+void UiDriver::onPopup(std::function<void(QMenu*)> drive)
+{
+    when(
+        [] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return popup && popup->isVisible();
+        },
+        [drive = std::move(drive)] { drive(qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+}
+
+void UiDriver::onModal(std::function<void(QWidget*)> drive)
+{
+    when(
+        [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal && modal->isVisible();
+        },
+        [drive = std::move(drive)] { drive(QApplication::activeModalWidget()); });
+}
+
+void UiDriver::closeLeftOpen()
+{
+    // Bounded: a window that reopens itself must not hold the run here.
+    for (int round = 0; round < 100; ++round) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            continue;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (rt::ui::Window* w = responseWindowOf(modal))
+            end(w);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    const QList<rt::ui::Window*> open = rt::ui::openWindows();
+    for (auto it = open.crbegin(); it != open.crend(); ++it)
+        if (rt::isValid(*it) && (*it)->isOpen() && (*it)->windowType() == rt::ui::WindowType::Response)
+            end(*it);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,66 @@
+// The driver of what a test cannot reach from its own code while a modal
+// loop runs: a response window's open, a message box, a Qt dialog, a pop-up
+// menu. The test registers its steps, then makes the blocking call; each
+// step runs once, from the event loop of whatever is open by then.
+//
+//     testsupport::UiDriver ui;
+//     ui.onPopup([](QMenu* m) { QTest::keyClick(m, Qt::Key_C); });
+//     item->popMenu(0, 0);
+//     EXPECT_EQ(ui.driven, 1);
+//
+// Everything belongs to the driver: a step that never came to run is
+// dropped with it, so it cannot act in a later test. While it lives, the
+// driver also ends what a failing test left open: a pop-up menu or modal
+// window that stays on top for `safetyMs` fails the test, and everything
+// still open above the test's own windows is closed (closeLeftOpen), so the
+// blocking call returns and the run goes on. Keep it alive across the
+// blocking call.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QWidget;
+
+namespace testsupport {
+
+class UiDriver {
+public:
+    explicit UiDriver(int safetyMs = 10000);
+    ~UiDriver();
+    UiDriver(const UiDriver&) = delete;
+    UiDriver& operator=(const UiDriver&) = delete;
+
+    // Runs `action` once `ready` holds, looking every 10 ms.
+    void when(std::function<bool()> ready, std::function<void()> action);
+    // Runs `step` when the event loop next turns: inside the modal loop of
+    // the response window that the next call opens.
+    void soon(std::function<void()> step);
+    // Runs `drive` on the next pop-up menu once it shows.
+    void onPopup(std::function<void(QMenu*)> drive);
+    // Runs `drive` on the next modal window (a Qt dialog or a response
+    // window's peer) once it shows.
+    void onModal(std::function<void(QWidget*)> drive);
+
+    // Closes what is open above the test's own windows: pop-up menus, then
+    // modal Qt dialogs (rejected) and response windows (closed, destroyed
+    // when their closequery refuses), newest first.
+    static void closeLeftOpen();
+
+    int driven = 0;   // steps that ran
+
+private:
+    QObject owner_;   // context of every step: they end with the driver
+    std::vector<std::unique_ptr<QTimer>> timers_;
+    QTimer safety_;
+    QPointer<QWidget> onTop_;   // the pop-up or modal window seen on top, since onTopSince_
+    QElapsedTimer onTopSince_;
+};
+
+}  // namespace testsupport
