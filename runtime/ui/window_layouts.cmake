@@ -8,18 +8,5 @@
 # standard of DataWindows (d_..., dddw_...), and those go through
 # add_datawindow_objects (":/dw/"). Each loader refuses the other's files.
 function(add_window_layouts target)
-  set(files ${ARGN})
-  if(NOT files)
-    return()
-  endif()
-  set(resource_files)
-  foreach(file ${files})
-    get_filename_component(abs "${file}" ABSOLUTE)
-    get_filename_component(fname "${abs}" NAME)
-    set_source_files_properties("${abs}" PROPERTIES QT_RESOURCE_ALIAS "${fname}")
-    list(APPEND resource_files "${abs}")
-  endforeach()
-  qt_add_resources(${target} "window_layouts_${target}"
-    PREFIX "/layout"
-    FILES ${resource_files})
+  add_named_resources(${target} window_layouts /layout ${ARGN})
 endfunction()
