@@ -1,0 +1,129 @@
+# Precompiled headers and the compiler cache.
+#
+# Nearly every translation unit reads the same Qt and standard headers (about
+# 130,000 lines before a line of our own), so parsing them once per build
+# instead of once per file is most of a clean build. ticketry_precompile()
+# gives every C++ target of the project one of four precompiled headers, by
+# what it links:
+#   kernel        Qt Core and Sql, the standard library, the runtime's value and
+#                 object headers          (runtime, launcher, benchmarks, fuzz)
+#   widgets       kernel + Qt Widgets     (runtimeui, framework, gallery, ...)
+#   kernel-tests  kernel + GoogleTest     (testsupport and the kernel's tests)
+#   widgets-tests widgets + GoogleTest + QtTest  (visual and framework tests)
+# The first target of a group builds the header; the others reuse it
+# (REUSE_FROM) when the compiler accepts that: GCC takes a header made with
+# other -D options as long as none of them is used in it, clang does not, so
+# with clang a shared library (it defines <name>_EXPORTS) builds its own.
+# Every target keeps compiling without it: -DTICKETRY_PCH=OFF checks that
+# each file includes what it uses.
+option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" ON)
+
+# The compiler cache: used when found. Precompiled headers need its
+# sloppiness (a header may use __DATE__ behind the cache's back, and the
+# precompiled file is newer than the compilation that reads it); set here so
+# every machine and CI run gets it, not only one whose ccache.conf says so.
+# A launcher given on the command line or in the environment wins.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CCACHE_PROGRAM})
+endif()
+if(TICKETRY_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Else clang stamps the precompiled file with its build time and a cache
+  # cannot reuse a result that read it; the build rebuilds the file whenever
+  # a header in it changes, so the stamp's check is not needed.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
+set(TICKETRY_PCH_kernel
+    <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap>
+    <QMetaType> <QObject> <QPointer> <QRegularExpression> <QSqlDatabase> <QSqlError> <QSqlQuery> <QString>
+    <QStringList> <QTime> <QTimer> <QVariant> <QVector>
+    <algorithm> <cmath> <cstring> <functional> <map> <memory> <optional> <span> <string> <variant> <vector>
+    ${PROJECT_SOURCE_DIR}/runtime/object.h)
+set(TICKETRY_PCH_widgets
+    ${TICKETRY_PCH_kernel}
+    <QAbstractScrollArea> <QApplication> <QColor> <QCursor> <QFont> <QFrame> <QIcon> <QKeyEvent> <QKeySequence>
+    <QLineEdit> <QMouseEvent> <QPainter> <QPixmap> <QRect> <QScrollBar> <QWidget>)
+set(TICKETRY_PCH_kernel-tests ${TICKETRY_PCH_kernel} <QTemporaryDir> <gtest/gtest.h>)
+set(TICKETRY_PCH_widgets-tests ${TICKETRY_PCH_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
+
+# The targets that <target> links, directly or through the project's own
+# targets (imported ones by name, without following them).
+function(_ticketry_linked target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    # Imported targets (Qt, GoogleTest) count by name; they may be out of
+    # sight here, found in a subfolder.
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${t} LINK_LIBRARIES)
+    endif()
+    get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS links ilinks)
+      if(l AND NOT l MATCHES "-NOTFOUND$" AND NOT l MATCHES "^\\$<")
+        list(APPEND queue ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Every C++ target defined in <dir> and below.
+function(_ticketry_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _ticketry_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives each target of the project its precompiled header; call once, after
+# every target is defined.
+function(ticketry_precompile)
+  if(NOT TICKETRY_PCH)
+    return()
+  endif()
+  _ticketry_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    _ticketry_linked(${t} linked)
+    set(group kernel)
+    if("runtimeui" IN_LIST linked)
+      set(group widgets)
+    endif()
+    if(linked MATCHES "(^|;)GTest::")
+      string(APPEND group -tests)
+    endif()
+    set(owner_key ${group})
+    if(type STREQUAL "SHARED_LIBRARY" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(owner_key ${group}-${t})
+    endif()
+    if(DEFINED _pch_owner_${owner_key})
+      target_precompile_headers(${t} REUSE_FROM ${_pch_owner_${owner_key}})
+    else()
+      target_precompile_headers(${t} PRIVATE ${TICKETRY_PCH_${group}})
+      set(_pch_owner_${owner_key} ${t})
+    endif()
+  endforeach()
+endfunction()
