@@ -10,10 +10,9 @@
 #   widgets       kernel + Qt Widgets     (runtimeui, framework, gallery, ...)
 #   kernel-tests  kernel + GoogleTest     (testsupport and the kernel's tests)
 #   widgets-tests widgets + GoogleTest + QtTest  (visual and framework tests)
-# The first target of a group builds the header; the others reuse it
-# (REUSE_FROM) when the compiler accepts that: GCC takes a header made with
-# other -D options as long as none of them is used in it, clang does not, so
-# with clang a shared library (it defines <name>_EXPORTS) builds its own.
+# The first target of a group builds the header; the others whose -D options
+# agree reuse it (REUSE_FROM): neither GCC nor clang takes a header made
+# with other macro definitions (see ticketry_precompile).
 # Every target keeps compiling without it: -DTICKETRY_PCH=OFF checks that
 # each file includes what it uses.
 option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" ON)
@@ -49,10 +48,14 @@ set(TICKETRY_PCH_widgets
 set(TICKETRY_PCH_kernel-tests ${TICKETRY_PCH_kernel} <QTemporaryDir> <gtest/gtest.h>)
 set(TICKETRY_PCH_widgets-tests ${TICKETRY_PCH_widgets} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 
-# The targets that <target> links, directly or through the project's own
-# targets (imported ones by name, without following them).
+# What <target> links, directly or through the project's own targets: in
+# <out> every name reached (the project's targets included), in <out>_key
+# what decides the -D options it gets: the imported libraries (by name; they
+# may be out of sight here, found in a subfolder) and the definitions the
+# project's targets add.
 function(_ticketry_linked target out)
   set(seen "")
+  set(key "")
   set(queue ${target})
   while(queue)
     list(POP_FRONT queue t)
@@ -60,19 +63,24 @@ function(_ticketry_linked target out)
       continue()
     endif()
     list(APPEND seen ${t})
-    # Imported targets (Qt, GoogleTest) count by name; they may be out of
-    # sight here, found in a subfolder.
-    if(NOT TARGET ${t})
-      continue()
+    set(imported TRUE)
+    if(TARGET ${t})
+      get_target_property(imported ${t} IMPORTED)
     endif()
-    get_target_property(imported ${t} IMPORTED)
     if(imported)
+      list(APPEND key ${t})
       continue()
     endif()
     get_target_property(type ${t} TYPE)
     set(links "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    if(t STREQUAL target)
       get_target_property(links ${t} LINK_LIBRARIES)
+      get_target_property(defs ${t} COMPILE_DEFINITIONS)
+    else()
+      get_target_property(defs ${t} INTERFACE_COMPILE_DEFINITIONS)
+    endif()
+    if(defs)
+      list(APPEND key "${t}:${defs}")
     endif()
     get_target_property(ilinks ${t} INTERFACE_LINK_LIBRARIES)
     foreach(l IN LISTS links ilinks)
@@ -81,7 +89,9 @@ function(_ticketry_linked target out)
       endif()
     endforeach()
   endwhile()
+  list(SORT key)
   set(${out} ${seen} PARENT_SCOPE)
+  set(${out}_key ${key} PARENT_SCOPE)
 endfunction()
 
 # Every C++ target defined in <dir> and below.
@@ -96,15 +106,27 @@ function(_ticketry_targets dir out)
 endfunction()
 
 # Gives each target of the project its precompiled header; call once, after
-# every target is defined.
+# every target is defined. Targets share one only when the compiler takes
+# it: the same group, the same libraries linked (they bring the -D options)
+# and the same definitions of their own. A shared library defines
+# <name>_EXPORTS, so it always builds its own. QtTest defines the folders of
+# the target, so its users share only within one folder. A header that only
+# one or two files would read is not worth building.
 function(ticketry_precompile)
   if(NOT TICKETRY_PCH)
     return()
   endif()
   _ticketry_targets(${PROJECT_SOURCE_DIR} targets)
+  set(keys "")
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    list(LENGTH sources files)
+    if(files EQUAL 0)
       continue()
     endif()
     _ticketry_linked(${t} linked)
@@ -115,15 +137,33 @@ function(ticketry_precompile)
     if(linked MATCHES "(^|;)GTest::")
       string(APPEND group -tests)
     endif()
-    set(owner_key ${group})
-    if(type STREQUAL "SHARED_LIBRARY" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set(owner_key ${group}-${t})
+    set(key "${group}|${linked_key}")
+    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      string(APPEND key "|${t}")
     endif()
-    if(DEFINED _pch_owner_${owner_key})
-      target_precompile_headers(${t} REUSE_FROM ${_pch_owner_${owner_key}})
-    else()
-      target_precompile_headers(${t} PRIVATE ${TICKETRY_PCH_${group}})
-      set(_pch_owner_${owner_key} ${t})
+    if(linked MATCHES "(^|;)Qt6?::Test(;|$)")
+      get_target_property(dir ${t} SOURCE_DIR)
+      string(APPEND key "|${dir}")
     endif()
+    string(MD5 key "${key}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(_pch_group_${key} ${group})
+      set(_pch_targets_${key} "")
+      set(_pch_files_${key} 0)
+    endif()
+    list(APPEND _pch_targets_${key} ${t})
+    # AUTOMOC adds one file more.
+    math(EXPR _pch_files_${key} "${_pch_files_${key}} + ${files} + 1")
+  endforeach()
+  foreach(key IN LISTS keys)
+    if(_pch_files_${key} LESS 4)
+      continue()
+    endif()
+    list(POP_FRONT _pch_targets_${key} owner)
+    target_precompile_headers(${owner} PRIVATE ${TICKETRY_PCH_${_pch_group_${key}}})
+    foreach(t IN LISTS _pch_targets_${key})
+      target_precompile_headers(${t} REUSE_FROM ${owner})
+    endforeach()
   endforeach()
 endfunction()
