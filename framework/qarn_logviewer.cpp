@@ -1,6 +1,7 @@
 #include "framework/qarn_logviewer.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_diskfile.h"
 #include "framework/qarn_globals.h"
 #include "runtime/strings.h"
 
