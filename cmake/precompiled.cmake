@@ -13,9 +13,11 @@
 # The first target of a group builds the header; the others whose -D options
 # agree reuse it (REUSE_FROM): neither GCC nor clang takes a header made
 # with other macro definitions (see ticketry_precompile).
-# Every target keeps compiling without it: -DTICKETRY_PCH=OFF checks that
-# each file includes what it uses.
-option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" ON)
+# Off by default: with GCC and -g the headers are 170-210 MB, and loading
+# one per file cost more system time than it saved parsing on the runtime
+# and visual libraries (measured: runtimeui 470 CPU-s with them, 262
+# without). -DTICKETRY_PCH=ON turns them on; every file compiles either way.
+option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" OFF)
 
 # The compiler cache: used when found. Precompiled headers need its
 # sloppiness (a header may use __DATE__ behind the cache's back, and the
