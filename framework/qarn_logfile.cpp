@@ -1,6 +1,7 @@
 #include "framework/qarn_logfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_diskfile.h"
 #include "framework/qarn_service_scope.h"
 #include "runtime/datetime.h"
 #include "runtime/files.h"

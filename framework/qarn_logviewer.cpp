@@ -1,8 +1,9 @@
 #include "framework/qarn_logviewer.h"
 
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework/qarn_service_scope.h"
+#include "framework-ext/n_cst_diskfile.h"
 #include "framework/qarn_globals.h"
+#include "framework/qarn_service_scope.h"
 #include "runtime/strings.h"
 
 u_mle* qarn_logviewer_create(rt::ui::Window* aw_window)

@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/windows.h"
 #include "winapi/gstr_structures.h"
+#include "winapi/n_cst_kernel32.h"
 
 #include <QGuiApplication>
 #include <QScreen>

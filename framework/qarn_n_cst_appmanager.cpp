@@ -1,5 +1,12 @@
 #include "framework/qarn_n_cst_appmanager.h"
 
+#include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_cst_diskfile.h"
+#include "framework-ext/n_cst_dwcache.h"
+#include "framework-ext/n_cst_dwprivate.h"
+#include "framework-ext/n_cst_errorlog.h"
+#include "framework-ext/n_cst_stringfunction.h"
 #include "framework/qarn_service_scope.h"
 #include "runtime/application.h"
 #include "runtime/passwords.h"
@@ -8,6 +15,17 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "winapi/n_cst_advapi32.h"
+#include "winapi/n_cst_gdi32.h"
+#include "winapi/n_cst_kernel32.h"
+#include "winapi/n_cst_lz32.h"
+#include "winapi/n_cst_mpr.h"
+#include "winapi/n_cst_netapi32.h"
+#include "winapi/n_cst_odbc32.h"
+#include "winapi/n_cst_shdocvw.h"
+#include "winapi/n_cst_shell32.h"
+#include "winapi/n_cst_user32.h"
+#include "winapi/n_cst_wininet.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -21,27 +21,30 @@
 #pragma once
 
 #include "framework-ext/n_base.h"
-#include "framework-ext/n_cst_appbase.h"
-#include "framework-ext/n_cst_dberrorlog.h"
-#include "framework-ext/n_cst_diskfile.h"
-#include "framework-ext/n_cst_dwcache.h"
-#include "framework-ext/n_cst_dwprivate.h"
-#include "framework-ext/n_cst_errorlog.h"
-#include "framework-ext/n_cst_stringfunction.h"
 #include "framework-ext/w_base.h"
-#include "winapi/n_cst_advapi32.h"
-#include "winapi/n_cst_gdi32.h"
-#include "winapi/n_cst_kernel32.h"
-#include "winapi/n_cst_lz32.h"
-#include "winapi/n_cst_mpr.h"
-#include "winapi/n_cst_netapi32.h"
-#include "winapi/n_cst_odbc32.h"
-#include "winapi/n_cst_shdocvw.h"
-#include "winapi/n_cst_shell32.h"
-#include "winapi/n_cst_user32.h"
-#include "winapi/n_cst_wininet.h"
 
 #include <QPointer>
+
+// The services are reached through QPointer references: a file that calls
+// one includes its header.
+class n_cst_advapi32;
+class n_cst_appbase;
+class n_cst_dberrorlog;
+class n_cst_diskfile;
+class n_cst_dwcache;
+class n_cst_dwprivate;
+class n_cst_errorlog;
+class n_cst_gdi32;
+class n_cst_kernel32;
+class n_cst_lz32;
+class n_cst_mpr;
+class n_cst_netapi32;
+class n_cst_odbc32;
+class n_cst_shdocvw;
+class n_cst_shell32;
+class n_cst_stringfunction;
+class n_cst_user32;
+class n_cst_wininet;
 
 class qarn_n_cst_appmanager : public n_base {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "framework-ext/n_cst_dberrorlog.h"
 #include "framework/qarn_n_cst_appmanager.h"
 
 #include "runtime/dw/datastore.h"

@@ -1,9 +1,11 @@
 #include "framework/qarn_n_cst_diskfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_stringfunction.h"
 #include "framework/qarn_service_scope.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
+#include "winapi/n_cst_kernel32.h"
 
 #include <QFile>
 

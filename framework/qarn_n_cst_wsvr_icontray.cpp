@@ -4,6 +4,9 @@
 #include "framework/qarn_globals.h"
 #include "runtime/strings.h"
 #include "runtime/ui/window.h"
+#include "winapi/n_cst_kernel32.h"
+#include "winapi/n_cst_shell32.h"
+#include "winapi/n_cst_user32.h"
 #include "winapi/win32_windows.h"
 
 #include <cstring>

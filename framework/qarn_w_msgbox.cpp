@@ -1,5 +1,6 @@
 #include "framework/qarn_w_msgbox.h"
 
+#include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/qarn_globals.h"
 #include "runtime/events.h"

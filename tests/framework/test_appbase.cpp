@@ -2,6 +2,7 @@
 // reading from a datastore, date arithmetic, the local clock) and the
 // nonvisual bases (the connection base's error forwarding, the twins).
 #include "framework-ext/n_cn.h"
+#include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_pro.h"
 #include "runtime/dw/datastore.h"

@@ -1,7 +1,14 @@
 // The application manager: the service switchboard, the application
 // folder, the single-instance check across two processes, and the error
 // events (log entry, message box that cannot block, halt).
+#include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_cst_diskfile.h"
+#include "framework-ext/n_cst_dwcache.h"
+#include "framework-ext/n_cst_dwprivate.h"
+#include "framework-ext/n_cst_errorlog.h"
+#include "framework-ext/n_cst_stringfunction.h"
 #include "framework-ext/n_msgattributes.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
@@ -10,6 +17,17 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "winapi/n_cst_advapi32.h"
+#include "winapi/n_cst_gdi32.h"
+#include "winapi/n_cst_kernel32.h"
+#include "winapi/n_cst_lz32.h"
+#include "winapi/n_cst_mpr.h"
+#include "winapi/n_cst_netapi32.h"
+#include "winapi/n_cst_odbc32.h"
+#include "winapi/n_cst_shdocvw.h"
+#include "winapi/n_cst_shell32.h"
+#include "winapi/n_cst_user32.h"
+#include "winapi/n_cst_wininet.h"
 
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/tabs.h"

@@ -8,6 +8,8 @@
 // DbErrorBackend runs on the backend named by TICKETRY_TEST_BACKEND; the
 // other suites need no database.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_ds.h"
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/n_tr.h"
@@ -18,6 +20,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/dbfixture.h"
 #include "support/sheetfixture.h"
 #include "support/tempfolder.h"
 

@@ -3,9 +3,11 @@
 // files as blobs, folders and drives, and the borrowing of the manager's
 // kernel32 wrapper and string functions.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_diskfile.h"
 #include "runtime/datetime.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
+#include "winapi/n_cst_kernel32.h"
 
 #include <QDir>
 #include <QFile>

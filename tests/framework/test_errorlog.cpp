@@ -2,6 +2,8 @@
 // error1.log into error2.log past 1,400,000 bytes, the read-only flag
 // between entries, and the borrowed disk-file service.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_diskfile.h"
+#include "framework-ext/n_cst_errorlog.h"
 #include "framework/qarn_logfile.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"

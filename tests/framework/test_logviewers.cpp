@@ -3,6 +3,7 @@
 // closes itself without an application manager, and lays its text out over
 // the workspace after every resize.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/w_view_dberrorlog.h"
 #include "framework-ext/w_view_errorlog.h"
 #include "framework/qarn_globals.h"
