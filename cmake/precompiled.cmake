@@ -13,11 +13,13 @@
 # The first target of a group builds the header; the others whose -D options
 # agree reuse it (REUSE_FROM): neither GCC nor clang takes a header made
 # with other macro definitions (see ticketry_precompile).
-# Off by default: with GCC and -g the headers are 170-210 MB, and loading
-# one per file cost more system time than it saved parsing on the runtime
-# and visual libraries (measured: runtimeui 470 CPU-s with them, 262
-# without). -DTICKETRY_PCH=ON turns them on; every file compiles either way.
-option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" OFF)
+# On by default. With GCC and -g the headers are 170-210 MB and loading one
+# costs system time, but a clean build with 2 jobs on a quiet machine took
+# 12.5 minutes with them against 14.9 without (1,486 against 1,773 CPU-s),
+# and every library and test program got faster; a group of fewer than four
+# hand-written files gets none (building the header would cost more than it
+# saves). -DTICKETRY_PCH=OFF turns them off; every file compiles either way.
+option(TICKETRY_PCH "Precompiled headers for the Qt, standard and runtime headers" ON)
 
 # The compiler cache: used when found. Precompiled headers need its
 # sloppiness (a header may use __DATE__ behind the cache's back, and the
@@ -127,6 +129,8 @@ function(ticketry_precompile)
     endif()
     get_target_property(sources ${t} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    # Generated resource files read no header worth precompiling.
+    list(FILTER sources EXCLUDE REGEX "(^|/)(qrc_[^/]*|\\.rcc/.*)$")
     list(LENGTH sources files)
     if(files EQUAL 0)
       continue()
