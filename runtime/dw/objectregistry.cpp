@@ -1,5 +1,7 @@
 #include "runtime/dw/objectregistry.h"
 
+#include "runtime/namedresources_p.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,33 +24,7 @@ Registry& registry()
     return r;
 }
 
-// The text of a resource ":/dw/<name>.yaml", trying the name as given and
-// in lower case.
-bool resourceText(const QString& name, QString* text, QString* fileName)
-{
-    for (const QString& n : {name, name.toLower()}) {
-        QFile f(QStringLiteral(":/dw/%1.yaml").arg(n));
-        if (f.open(QIODevice::ReadOnly)) {
-            *text = QString::fromUtf8(f.readAll());
-            *fileName = n;
-            return true;
-        }
-    }
-    // Resource names are case-sensitive: fall back to a scan of the folder.
-    const QDir dir(QStringLiteral(":/dw"));
-    for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files)) {
-        const QString base = QFileInfo(entry).completeBaseName();
-        if (base.compare(name, Qt::CaseInsensitive) == 0) {
-            QFile f(dir.filePath(entry));
-            if (f.open(QIODevice::ReadOnly)) {
-                *text = QString::fromUtf8(f.readAll());
-                *fileName = base;
-                return true;
-            }
-        }
-    }
-    return false;
-}
+const QString kFolder = QStringLiteral(":/dw");
 
 }  // namespace
 
@@ -101,7 +77,7 @@ std::shared_ptr<Definition> findObject(const QString& name, QString* error)
     auto src = r.sources.constFind(key);
     if (src != r.sources.constEnd())
         text = *src;
-    else if (!resourceText(name.trimmed(), &text, &fileName)) {
+    else if (!readNamedResource(kFolder, name.trimmed(), &text, &fileName)) {
         if (error)
             *error = QStringLiteral("DataWindow object \"%1\" not found").arg(name);
         return nullptr;
@@ -126,7 +102,7 @@ bool objectExists(const QString& name)
             return true;
     }
     QString text, fileName;
-    return resourceText(name.trimmed(), &text, &fileName);
+    return readNamedResource(kFolder, name.trimmed(), &text, &fileName);
 }
 
 QStringList objectNames()
@@ -137,11 +113,9 @@ QStringList objectNames()
         QMutexLocker lock(&r.mutex);
         names = r.sources.keys();
     }
-    for (const QString& entry : QDir(QStringLiteral(":/dw")).entryList({QStringLiteral("*.yaml")}, QDir::Files)) {
-        const QString base = QFileInfo(entry).completeBaseName();
+    for (const QString& base : namedResourceNames(kFolder))
         if (!names.contains(base, Qt::CaseInsensitive))
             names << base;
-    }
     names.sort(Qt::CaseInsensitive);
     return names;
 }

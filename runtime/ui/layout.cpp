@@ -1,12 +1,11 @@
 #include "runtime/ui/layout.h"
 
 #include "runtime/application.h"
+#include "runtime/namedresources_p.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/yaml_p.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <limits>
@@ -15,7 +14,7 @@ namespace rt::ui {
 
 namespace {
 
-const QString kResourceFolder = QStringLiteral(":/layout/");
+const QString kResourceFolder = QStringLiteral(":/layout");
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -28,17 +27,6 @@ Registry& registry()
 {
     static Registry r;
     return r;
-}
-
-// The resource file of a layout, matched case-insensitively; "" if none.
-QString resourceFile(const QString& name)
-{
-    const QString wanted = name.toLower() + QStringLiteral(".yaml");
-    const QStringList files = QDir(kResourceFolder).entryList({QStringLiteral("*.yaml")}, QDir::Files);
-    for (const QString& f : files)
-        if (f.toLower() == wanted)
-            return kResourceFolder + f;
-    return QString();
 }
 
 // A refusal: what, and the line of the file it is about (0: none).
@@ -326,13 +314,12 @@ std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
         text = *it;
         file = name.trimmed();
     } else {
-        file = resourceFile(key);
-        QFile f(file);
-        if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        QString base;
+        if (!readNamedResource(kResourceFolder, name.trimmed(), &text, &base)) {
             refusal->text = QStringLiteral("no window layout \"%1\"").arg(name);
             return nullptr;
         }
-        text = QString::fromUtf8(f.readAll());
+        file = QStringLiteral("%1/%2.yaml").arg(kResourceFolder, base);
     }
     Loader loader(name.trimmed());
     std::shared_ptr<Layout> layout;
@@ -415,9 +402,8 @@ QStringList layoutNames()
     };
     for (const QString& n : registry().sources.keys())
         add(n);
-    const QStringList files = QDir(kResourceFolder).entryList({QStringLiteral("*.yaml")}, QDir::Files);
-    for (const QString& f : files)
-        add(f.chopped(5));
+    for (const QString& n : namedResourceNames(kResourceFolder))
+        add(n);
     names.sort(Qt::CaseInsensitive);
     return names;
 }
