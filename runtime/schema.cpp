@@ -476,6 +476,9 @@ namespace {
 
 // Marks the failed step's error with the step's name; the transaction scope
 // then rolls back, keeping it.
+// The key of the advisory lock that upgrades of one database take in turn.
+constexpr qint64 kUpgradeLockKey = 0x7469636b65747279;   // "ticketry"
+
 long failWith(Transaction& tr, const QString& prefix)
 {
     return tr.reportFailure(tr.sqlDbCode(), prefix + tr.sqlErrText(), tr.sqlReturnData());
@@ -524,14 +527,19 @@ long Schema::upgrade(Transaction& tr) const
         "    name VARCHAR(200) NOT NULL,\n"
         "    applied_at %1 NOT NULL\n"
         ")").arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
+    // Two programs upgrading one PostgreSQL database take turns: each step
+    // starts by taking a lock held to its commit or rollback. On SQLite the
+    // first write takes the database's write lock, which serializes them.
+    const auto takeTurn = [&tr, pg] {
+        return !pg || tr.execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?)) AS turn"),
+                                 {Value(kUpgradeLockKey)}) == 0;
+    };
     {
         TransactionScope scope(tr);
-        // Two programs creating the table at once: the loser retries and finds it.
-        if (tr.executeImmediate(versionTable) != 0) {
-            tr.rollback();
-            if (tr.executeImmediate(versionTable) != 0)
-                return failWith(tr, QStringLiteral("Cannot create schema_version: "));
-        }
+        if (!takeTurn())
+            return failWith(tr, QStringLiteral("Cannot lock the schema for the upgrade: "));
+        if (tr.executeImmediate(versionTable) != 0)
+            return failWith(tr, QStringLiteral("Cannot create schema_version: "));
         if (scope.commit() != 0)
             return -1;
     }
@@ -539,6 +547,8 @@ long Schema::upgrade(Transaction& tr) const
     for (const Migration& m : migrations_) {
         const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
         TransactionScope scope(tr);   // the migration with its version row, whole or not at all
+        if (!takeTurn())
+            return failWith(tr, label);
         std::vector<Value> row;
         const long applied = tr.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
                                            {Value(m.version)}, row);

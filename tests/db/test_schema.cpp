@@ -155,16 +155,17 @@ TEST_F(SchemaTest, TwoProgramsUpgradingAtOnceApplyEachMigrationOnce)
 {
     const Schema schema = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
                                              {QStringLiteral("0002_remarks.yaml"), QString::fromUtf8(kSecond)}});
-    std::atomic<int> failures{0};
-    auto program = [&] {
+    QString errors[2];
+    auto program = [&](QString* error) {
         auto t = newTransaction();
         if (t->connect() != 0 || schema.upgrade(*t) != 0)
-            ++failures;
+            *error = t->sqlErrText();
     };
-    std::thread a(program), b(program);
+    std::thread a(program, &errors[0]), b(program, &errors[1]);
     a.join();
     b.join();
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(errors[0].isEmpty()) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].isEmpty()) << errors[1].toStdString();
     EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_version")), 2);
     EXPECT_EQ(Schema::currentVersion(tr()), 2);
 }
