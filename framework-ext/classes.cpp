@@ -14,6 +14,15 @@
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_dwcache.h"
 #include "framework-ext/n_cst_dwprivate.h"
+#include "framework-ext/n_cst_dwsvr_colselect.h"
+#include "framework-ext/n_cst_dwsvr_dropdownsearch.h"
+#include "framework-ext/n_cst_dwsvr_filter.h"
+#include "framework-ext/n_cst_dwsvr_findreplace.h"
+#include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "framework-ext/n_cst_dwsvr_multitableupdate.h"
+#include "framework-ext/n_cst_dwsvr_printpreview.h"
+#include "framework-ext/n_cst_dwsvr_rowselect.h"
+#include "framework-ext/n_cst_dwsvr_sort.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
 #include "framework-ext/n_cst_wsvr_icontray.h"
@@ -105,6 +114,15 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_diskfile, qarn_n_cst_diskfile>(),
     twin<n_cst_dwcache, qarn_n_cst_dwcache>(),
     twin<n_cst_dwprivate, qarn_n_cst_dwprivate>(),
+    twin<n_cst_dwsvr_colselect, qarn_n_cst_dwsvr_colselect>(),
+    twin<n_cst_dwsvr_dropdownsearch, qarn_n_cst_dwsvr_dropdownsearch>(),
+    twin<n_cst_dwsvr_filter, qarn_n_cst_dwsvr_filter>(),
+    twin<n_cst_dwsvr_findreplace, qarn_n_cst_dwsvr_findreplace>(),
+    twin<n_cst_dwsvr_linkage, qarn_n_cst_dwsvr_linkage>(),
+    twin<n_cst_dwsvr_multitableupdate, qarn_n_cst_dwsvr_multitableupdate>(),
+    twin<n_cst_dwsvr_printpreview, qarn_n_cst_dwsvr_printpreview>(),
+    twin<n_cst_dwsvr_rowselect, qarn_n_cst_dwsvr_rowselect>(),
+    twin<n_cst_dwsvr_sort, qarn_n_cst_dwsvr_sort>(),
     twin<n_cst_errorlog, qarn_n_cst_errorlog>(),
     twin<n_cst_stringfunction, qarn_n_cst_stringfunction>(),
     twin<n_cst_wsvr_icontray, qarn_n_cst_wsvr_icontray>(),

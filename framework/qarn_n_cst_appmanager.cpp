@@ -8,6 +8,7 @@
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
 #include "framework/qarn_service_scope.h"
+#include "framework/qarn_service_switch.h"
 #include "runtime/application.h"
 #include "runtime/passwords.h"
 #include "runtime/paths.h"
@@ -33,38 +34,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// One switch of the switchboard: true creates the extension-layer class by
-// name when the reference is not live, false destroys a live object; then
-// the flag takes the argument. A class that cannot be created leaves flag
-// and reference as they were.
-template <class T> void switchService(QPointer<T>& reference, bool& flag, bool on, const char* className)
-{
-    if (on) {
-        if (!rt::isValid(reference)) {
-            rt::Object* created = rt::create(QString::fromLatin1(className));
-            T* service = qobject_cast<T*>(created);
-            if (!service) {
-                if (created)
-                    rt::destroy(created);
-                return;
-            }
-            reference = service;
-        }
-    } else if (rt::isValid(reference)) {
-        T* service = reference;
-        reference.clear();
-        rt::destroy(service);
-    } else {
-        reference.clear();
-    }
-    flag = on;
-}
-
-template <class T> bool isOn(bool flag, const QPointer<T>& reference)
-{
-    return flag && rt::isValid(reference);
-}
 
 }  // namespace
 
@@ -120,102 +89,102 @@ void qarn_n_cst_appmanager::qarn_error(quint16 errornumber, const QString& error
 
 // Queries ------------------------------------------------------------------------
 
-bool qarn_n_cst_appmanager::of_is_errorlogsvr() const { return isOn(ib_errorlogsvr, inv_errorlog); }
-bool qarn_n_cst_appmanager::of_is_advapi32svr() const { return isOn(ib_advapi32svr, inv_advapi32); }
-bool qarn_n_cst_appmanager::of_is_gdi32svr() const { return isOn(ib_gdi32svr, inv_gdi32); }
-bool qarn_n_cst_appmanager::of_is_kernel32svr() const { return isOn(ib_kernel32svr, inv_kernel32); }
-bool qarn_n_cst_appmanager::of_is_lz32svr() const { return isOn(ib_lz32svr, inv_lz32); }
-bool qarn_n_cst_appmanager::of_is_mprsvr() const { return isOn(ib_mprsvr, inv_mpr); }
-bool qarn_n_cst_appmanager::of_is_netapi32svr() const { return isOn(ib_netapi32svr, inv_netapi32); }
-bool qarn_n_cst_appmanager::of_is_odbc32svr() const { return isOn(ib_odbc32svr, inv_odbc32); }
-bool qarn_n_cst_appmanager::of_is_shell32svr() const { return isOn(ib_shell32svr, inv_shell32); }
-bool qarn_n_cst_appmanager::of_is_user32svr() const { return isOn(ib_user32svr, inv_user32); }
-bool qarn_n_cst_appmanager::of_is_wininetsvr() const { return isOn(ib_wininetsvr, inv_wininet); }
+bool qarn_n_cst_appmanager::of_is_errorlogsvr() const { return qarn_service_on(ib_errorlogsvr, inv_errorlog); }
+bool qarn_n_cst_appmanager::of_is_advapi32svr() const { return qarn_service_on(ib_advapi32svr, inv_advapi32); }
+bool qarn_n_cst_appmanager::of_is_gdi32svr() const { return qarn_service_on(ib_gdi32svr, inv_gdi32); }
+bool qarn_n_cst_appmanager::of_is_kernel32svr() const { return qarn_service_on(ib_kernel32svr, inv_kernel32); }
+bool qarn_n_cst_appmanager::of_is_lz32svr() const { return qarn_service_on(ib_lz32svr, inv_lz32); }
+bool qarn_n_cst_appmanager::of_is_mprsvr() const { return qarn_service_on(ib_mprsvr, inv_mpr); }
+bool qarn_n_cst_appmanager::of_is_netapi32svr() const { return qarn_service_on(ib_netapi32svr, inv_netapi32); }
+bool qarn_n_cst_appmanager::of_is_odbc32svr() const { return qarn_service_on(ib_odbc32svr, inv_odbc32); }
+bool qarn_n_cst_appmanager::of_is_shell32svr() const { return qarn_service_on(ib_shell32svr, inv_shell32); }
+bool qarn_n_cst_appmanager::of_is_user32svr() const { return qarn_service_on(ib_user32svr, inv_user32); }
+bool qarn_n_cst_appmanager::of_is_wininetsvr() const { return qarn_service_on(ib_wininetsvr, inv_wininet); }
 bool qarn_n_cst_appmanager::of_is_stringfunctionsvr() const
 {
-    return isOn(ib_stringfunctionsvr, inv_stringfunction);
+    return qarn_service_on(ib_stringfunctionsvr, inv_stringfunction);
 }
-bool qarn_n_cst_appmanager::of_is_diskfilesvr() const { return isOn(ib_diskfilesvr, inv_diskfile); }
-bool qarn_n_cst_appmanager::of_is_basesvr() const { return isOn(ib_basesvr, inv_appbase); }
-bool qarn_n_cst_appmanager::of_is_dberrorlogsvr() const { return isOn(ib_dberrorlogsvr, inv_dberrorlog); }
-bool qarn_n_cst_appmanager::of_is_dwprivatesvr() const { return isOn(ib_dwprivatesvr, inv_dwprivate); }
-bool qarn_n_cst_appmanager::of_is_dwcachesvr() const { return isOn(ib_dwcachesvr, inv_dwcache); }
-bool qarn_n_cst_appmanager::of_is_shdocvwsvr() const { return isOn(ib_shdocvwsvr, inv_shdocvw); }
+bool qarn_n_cst_appmanager::of_is_diskfilesvr() const { return qarn_service_on(ib_diskfilesvr, inv_diskfile); }
+bool qarn_n_cst_appmanager::of_is_basesvr() const { return qarn_service_on(ib_basesvr, inv_appbase); }
+bool qarn_n_cst_appmanager::of_is_dberrorlogsvr() const { return qarn_service_on(ib_dberrorlogsvr, inv_dberrorlog); }
+bool qarn_n_cst_appmanager::of_is_dwprivatesvr() const { return qarn_service_on(ib_dwprivatesvr, inv_dwprivate); }
+bool qarn_n_cst_appmanager::of_is_dwcachesvr() const { return qarn_service_on(ib_dwcachesvr, inv_dwcache); }
+bool qarn_n_cst_appmanager::of_is_shdocvwsvr() const { return qarn_service_on(ib_shdocvwsvr, inv_shdocvw); }
 
 // Switches -----------------------------------------------------------------------
 
 void qarn_n_cst_appmanager::of_set_dberrorlogsvr(bool ab_dberrorlogsvr)
 {
-    switchService(inv_dberrorlog, ib_dberrorlogsvr, ab_dberrorlogsvr, "n_cst_dberrorlog");
+    qarn_switch_service(inv_dberrorlog, ib_dberrorlogsvr, ab_dberrorlogsvr, "n_cst_dberrorlog");
 }
 void qarn_n_cst_appmanager::of_set_advapi32svr(bool ab_advapi32svr)
 {
-    switchService(inv_advapi32, ib_advapi32svr, ab_advapi32svr, "n_cst_advapi32");
+    qarn_switch_service(inv_advapi32, ib_advapi32svr, ab_advapi32svr, "n_cst_advapi32");
 }
 void qarn_n_cst_appmanager::of_set_errorlogsvr(bool ab_errorlogsvr)
 {
-    switchService(inv_errorlog, ib_errorlogsvr, ab_errorlogsvr, "n_cst_errorlog");
+    qarn_switch_service(inv_errorlog, ib_errorlogsvr, ab_errorlogsvr, "n_cst_errorlog");
 }
 void qarn_n_cst_appmanager::of_set_gdi32svr(bool ab_gdi32svr)
 {
-    switchService(inv_gdi32, ib_gdi32svr, ab_gdi32svr, "n_cst_gdi32");
+    qarn_switch_service(inv_gdi32, ib_gdi32svr, ab_gdi32svr, "n_cst_gdi32");
 }
 void qarn_n_cst_appmanager::of_set_kernel32svr(bool ab_kernel32svr)
 {
-    switchService(inv_kernel32, ib_kernel32svr, ab_kernel32svr, "n_cst_kernel32");
+    qarn_switch_service(inv_kernel32, ib_kernel32svr, ab_kernel32svr, "n_cst_kernel32");
 }
 void qarn_n_cst_appmanager::of_set_lz32svr(bool ab_lz32svr)
 {
-    switchService(inv_lz32, ib_lz32svr, ab_lz32svr, "n_cst_lz32");
+    qarn_switch_service(inv_lz32, ib_lz32svr, ab_lz32svr, "n_cst_lz32");
 }
 void qarn_n_cst_appmanager::of_set_mprsvr(bool ab_mprsvr)
 {
-    switchService(inv_mpr, ib_mprsvr, ab_mprsvr, "n_cst_mpr");
+    qarn_switch_service(inv_mpr, ib_mprsvr, ab_mprsvr, "n_cst_mpr");
 }
 void qarn_n_cst_appmanager::of_set_netapi32svr(bool ab_netapi32svr)
 {
-    switchService(inv_netapi32, ib_netapi32svr, ab_netapi32svr, "n_cst_netapi32");
+    qarn_switch_service(inv_netapi32, ib_netapi32svr, ab_netapi32svr, "n_cst_netapi32");
 }
 void qarn_n_cst_appmanager::of_set_odbc32svr(bool ab_odbc32svr)
 {
-    switchService(inv_odbc32, ib_odbc32svr, ab_odbc32svr, "n_cst_odbc32");
+    qarn_switch_service(inv_odbc32, ib_odbc32svr, ab_odbc32svr, "n_cst_odbc32");
 }
 void qarn_n_cst_appmanager::of_set_shell32svr(bool ab_shell32svr)
 {
-    switchService(inv_shell32, ib_shell32svr, ab_shell32svr, "n_cst_shell32");
+    qarn_switch_service(inv_shell32, ib_shell32svr, ab_shell32svr, "n_cst_shell32");
 }
 void qarn_n_cst_appmanager::of_set_user32svr(bool ab_user32svr)
 {
-    switchService(inv_user32, ib_user32svr, ab_user32svr, "n_cst_user32");
+    qarn_switch_service(inv_user32, ib_user32svr, ab_user32svr, "n_cst_user32");
 }
 void qarn_n_cst_appmanager::of_set_wininetsvr(bool ab_wininetsvr)
 {
-    switchService(inv_wininet, ib_wininetsvr, ab_wininetsvr, "n_cst_wininet");
+    qarn_switch_service(inv_wininet, ib_wininetsvr, ab_wininetsvr, "n_cst_wininet");
 }
 void qarn_n_cst_appmanager::of_set_stringfunctionsvr(bool ab_stringfunctionsvr)
 {
-    switchService(inv_stringfunction, ib_stringfunctionsvr, ab_stringfunctionsvr, "n_cst_stringfunction");
+    qarn_switch_service(inv_stringfunction, ib_stringfunctionsvr, ab_stringfunctionsvr, "n_cst_stringfunction");
 }
 void qarn_n_cst_appmanager::of_set_diskfilesvr(bool ab_diskfilesvr)
 {
-    switchService(inv_diskfile, ib_diskfilesvr, ab_diskfilesvr, "n_cst_diskfile");
+    qarn_switch_service(inv_diskfile, ib_diskfilesvr, ab_diskfilesvr, "n_cst_diskfile");
 }
 void qarn_n_cst_appmanager::of_set_basesvr(bool ab_basesvr)
 {
-    switchService(inv_appbase, ib_basesvr, ab_basesvr, "n_cst_appbase");
+    qarn_switch_service(inv_appbase, ib_basesvr, ab_basesvr, "n_cst_appbase");
 }
 void qarn_n_cst_appmanager::of_set_dwprivatesvr(bool ab_dwprivatesvr)
 {
     // Without a logged-in operator the switch acts as a switch-off.
-    switchService(inv_dwprivate, ib_dwprivatesvr, ab_dwprivatesvr && of_user_isavailable(), "n_cst_dwprivate");
+    qarn_switch_service(inv_dwprivate, ib_dwprivatesvr, ab_dwprivatesvr && of_user_isavailable(), "n_cst_dwprivate");
 }
 void qarn_n_cst_appmanager::of_set_dwcachesvr(bool ab_dwcachesvr)
 {
-    switchService(inv_dwcache, ib_dwcachesvr, ab_dwcachesvr, "n_cst_dwcache");
+    qarn_switch_service(inv_dwcache, ib_dwcachesvr, ab_dwcachesvr, "n_cst_dwcache");
 }
 void qarn_n_cst_appmanager::of_set_shdocvwsvr(bool ad_shdocvw)
 {
-    switchService(inv_shdocvw, ib_shdocvwsvr, ad_shdocvw, "n_cst_shdocvw");
+    qarn_switch_service(inv_shdocvw, ib_shdocvwsvr, ad_shdocvw, "n_cst_shdocvw");
 }
 
 void qarn_n_cst_appmanager::destructor()
