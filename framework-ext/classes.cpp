@@ -52,10 +52,22 @@
 #include "framework-ext/u_cbx.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_dw_outlookbar.h"
+#include "framework-ext/u_em.h"
 #include "framework-ext/u_gb.h"
+#include "framework-ext/u_hsb.h"
+#include "framework-ext/u_lb.h"
 #include "framework-ext/u_lv.h"
 #include "framework-ext/u_mle.h"
+#include "framework-ext/u_oc.h"
+#include "framework-ext/u_p.h"
+#include "framework-ext/u_pb.h"
+#include "framework-ext/u_plb.h"
+#include "framework-ext/u_rb.h"
+#include "framework-ext/u_rte.h"
+#include "framework-ext/u_sle.h"
+#include "framework-ext/u_st.h"
 #include "framework-ext/u_vert.h"
+#include "framework-ext/u_vsb.h"
 #include "framework-ext/w_base.h"
 #include "framework-ext/w_child.h"
 #include "framework-ext/w_main.h"
@@ -152,10 +164,22 @@ const FrameworkClass kClasses[] = {
     twin<u_cbx, qarn_u_cbx>(),
     twin<u_dw, qarn_u_dw>(),
     twin<u_dw_outlookbar, qarn_u_dw_outlookbar>(),
+    twin<u_em, qarn_u_em>(),
     twin<u_gb, qarn_u_gb>(),
+    twin<u_hsb, qarn_u_hsb>(),
+    twin<u_lb, qarn_u_lb>(),
     twin<u_lv, qarn_u_lv>(),
     twin<u_mle, qarn_u_mle>(),
+    twin<u_oc, qarn_u_oc>(),
+    twin<u_p, qarn_u_p>(),
+    twin<u_pb, qarn_u_pb>(),
+    twin<u_plb, qarn_u_plb>(),
+    twin<u_rb, qarn_u_rb>(),
+    twin<u_rte, qarn_u_rte>(),
+    twin<u_sle, qarn_u_sle>(),
+    twin<u_st, qarn_u_st>(),
     twin<u_vert, qarn_u_vert>(),
+    twin<u_vsb, qarn_u_vsb>(),
     twin<w_base, qarn_w_base>(),
     twin<w_child, qarn_w_child>(),
     twin<w_main, qarn_w_main>(),

@@ -1,5 +1,6 @@
 #include "framework/qarn_base.h"
 
+#include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
@@ -47,4 +48,21 @@ qint32 qarn_base::messageReturn()
 {
     rt::Message* m = rt::message();
     return m ? qint32(m->returnValue()) : 0;
+}
+
+qint32 qarn_base::raiseAs(rt::Object* self, const QString& event, const rt::Args& args)
+{
+    const std::optional<rt::Value> r = self->triggerEvent(event, args);
+    return r ? qint32(r->toLong()) : 0;
+}
+
+void qarn_base::reportError(const rt::Value& errornumber, const rt::Value& errortext,
+                            const rt::Value& errorwindowmenu, const rt::Value& errorobject,
+                            const rt::Value& errorscript, const rt::Value& errorline)
+{
+    if (!rt::isValid(gnv_app.data()))
+        return;
+    // A manager without a qarn_error event is no error: nothing happens.
+    gnv_app->triggerEvent(QStringLiteral("qarn_error"),
+                          {errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline});
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/enums.h"
+#include "runtime/value.h"
 
 #include <QString>
 #include <functional>
@@ -33,6 +34,16 @@ public:
     // What the platform events of framework classes answer when they have
     // nothing of their own: the message object's ReturnValue, 0 without one.
     static qint32 messageReturn();
+    // Raises `event` on `self` with `args` and answers its result as a long,
+    // 0 when the event is missing or gives nothing: how a control hands a
+    // runtime notification on to its qarn_ event.
+    static qint32 raiseAs(rt::Object* self, const QString& event, const rt::Args& args = {});
+    // A run-time error reported on a framework object: the six values go,
+    // as received, to the qarn_error event of a valid gnv_app (which logs
+    // and shows them); without one nothing happens.
+    static void reportError(const rt::Value& errornumber, const rt::Value& errortext,
+                            const rt::Value& errorwindowmenu, const rt::Value& errorobject,
+                            const rt::Value& errorscript, const rt::Value& errorline);
 
     static constexpr qint16 success = 1;
     static constexpr qint16 failure = -1;

@@ -27,7 +27,6 @@ public:
     // The runtime's edit-change notification, handed on as qarn_editchanged.
     Q_INVOKABLE qint32 editchanged()
     {
-        const std::optional<rt::Value> r = triggerEvent(QStringLiteral("qarn_editchanged"));
-        return r ? qint32(r->toLong()) : 0;
+        return raiseAs(this, QStringLiteral("qarn_editchanged"));
     }
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
+qarn_u_vert::qarn_u_vert(QObject* parent) : u_st(parent)
 {
     setSize(27, 1104);
     setEnabled(true);
@@ -14,9 +14,8 @@ qarn_u_vert::qarn_u_vert(QObject* parent) : rt::ui::StaticText(parent)
 
 qint32 qarn_u_vert::forward(const QString& event, quint32 flags, int xpos, int ypos)
 {
-    const std::optional<rt::Value> r =
-        triggerEvent(event, {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)), rt::Value::integer(qint16(ypos))});
-    return r ? qint32(r->toLong()) : 0;
+    return raiseAs(this, event,
+                   {rt::Value::ulong(flags), rt::Value::integer(qint16(xpos)), rt::Value::integer(qint16(ypos))});
 }
 
 qint32 qarn_u_vert::constructor()

@@ -9,12 +9,15 @@
 // follows the mouse-move events that reach it while the left button alone
 // is held. Positions in the mouse events are relative to the bar, in the
 // same layout units as its x and width.
+//
+// It is the application-side static text u_st, enabled again (u_st is
+// created disabled) since it needs the mouse; the constants and the
+// message-box family are u_st's.
 #pragma once
 
-#include "framework/qarn_base.h"
-#include "runtime/ui/controls.h"
+#include "framework-ext/u_st.h"
 
-class qarn_u_vert : public rt::ui::StaticText, public qarn_base {
+class qarn_u_vert : public u_st {
     Q_OBJECT
 public:
     explicit qarn_u_vert(QObject* parent = nullptr);

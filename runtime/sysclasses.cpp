@@ -267,17 +267,18 @@ int OleObject::disconnectObject()
     return -1;
 }
 
-Value OleObject::invoke(const QString& function, const Args&)
+Value OleCalls::failCall(Object* self, const QString& function, const QString& windowMenu)
 {
     const QString text = QStringLiteral("No automation server is connected: %1 cannot be called").arg(function);
-    QPointer<OleObject> self(this);
+    const QString object = self->className();
+    QPointer<Object> alive(self);
     for (int attempt = 0;; ++attempt) {
         action_ = ExceptionAction::Fail;
         returnValue_ = Value();
-        triggerEvent(QStringLiteral("error"),
-                     {Value::ulong(NotConnectedError), Value(text), Value(QString()), Value(className()),
-                      Value(function), Value::ulong(0), Value(int(action_)), returnValue_});
-        if (!self || !isValid(self))
+        self->triggerEvent(QStringLiteral("error"),
+                           {Value::ulong(NotConnectedError), Value(text), Value(windowMenu), Value(object),
+                            Value(function), Value::ulong(0), Value(int(action_)), returnValue_});
+        if (!alive || !isValid(alive))
             return {};
         switch (action_) {
         case ExceptionAction::Ignore: return Value();
@@ -287,7 +288,7 @@ Value OleObject::invoke(const QString& function, const Args&)
                 continue;
             [[fallthrough]];
         case ExceptionAction::Fail:
-            systemError(NotConnectedError, text, QString(), className(), function, 0);
+            systemError(NotConnectedError, text, windowMenu, object, function, 0);
             return Value();
         }
         return Value();

@@ -212,44 +212,59 @@ public:
 // makes the call again; Substitute goes on with the event's return value.
 enum class ExceptionAction { Fail, Ignore, Retry, Substitute };
 
-// OleObject: an OLE automation object. No automation server exists here:
-// connecting gives -1 for an empty name and -2 (class or file not known)
-// otherwise; disconnecting gives -1 (nothing connected).
-//
-// invoke() is a call of an automation function. It fails, and the failure
-// raises the object's `error` event with the arguments
+// OleCalls: what the OLE stand-ins (OleObject here, the OLE control of
+// runtime/ui/olecontrol.h) share. No automation server exists here, so every
+// automation call fails, and failCall() reports the failure by raising the
+// object's `error` event with the arguments
 //   (uint errornumber, string errortext, string errorwindowmenu,
 //    string errorobject, string errorscript, uint errorline,
 //    long action, any returnvalue)
-// action being the current ExceptionAction (Fail) and returnvalue null. While
-// the event runs, a handler may choose another action and return value with
+// errornumber NotConnectedError, errorobject the object's class name,
+// errorscript the function called, errorline 0, action the current
+// ExceptionAction (Fail) and returnvalue null. While the event runs, a
+// handler may choose another action and return value with
 // setExceptionAction() / setExceptionReturnValue(); after it the action is
 // carried out. Retry is honoured at most MaxRetries times in a row, after
 // which the call fails as with Fail (nothing here could ever answer it).
-class OleObject : public Object {
-    Q_OBJECT
-    Q_CLASSINFO("name", "oleobject")
+class OleCalls {
 public:
-    explicit OleObject(QObject* parent = nullptr) : Object(parent) {}
-
     static constexpr int NotConnectedError = 1;   // the errornumber of a call with nothing connected
     static constexpr int MaxRetries = 3;
-
-    Q_INVOKABLE int connectToNewObject(const QString& className);
-    Q_INVOKABLE int connectToObject(const QString& fileName, const QString& className = {});
-    Q_INVOKABLE int disconnectObject();
-    bool connected() const { return false; }
-
-    Value invoke(const QString& function, const Args& args = {});
 
     ExceptionAction exceptionAction() const { return action_; }
     void setExceptionAction(ExceptionAction action) { action_ = action; }
     Value exceptionReturnValue() const { return returnValue_; }
     void setExceptionReturnValue(const Value& value) { returnValue_ = value; }
 
+protected:
+    // A failed call of `function` on `self` (which carries this mixin):
+    // raises `error` and gives what the chosen action makes of the call (a
+    // null value for Fail and Ignore, after Fail a system error).
+    // `windowMenu` becomes the event's errorwindowmenu.
+    Value failCall(Object* self, const QString& function, const QString& windowMenu = {});
+    ~OleCalls() = default;
+
 private:
     ExceptionAction action_ = ExceptionAction::Fail;
     Value returnValue_;
+};
+
+// OleObject: an OLE automation object. No automation server exists here:
+// connecting gives -1 for an empty name and -2 (class or file not known)
+// otherwise; disconnecting gives -1 (nothing connected). invoke() is a call
+// of an automation function: it fails as OleCalls says.
+class OleObject : public Object, public OleCalls {
+    Q_OBJECT
+    Q_CLASSINFO("name", "oleobject")
+public:
+    explicit OleObject(QObject* parent = nullptr) : Object(parent) {}
+
+    Q_INVOKABLE int connectToNewObject(const QString& className);
+    Q_INVOKABLE int connectToObject(const QString& fileName, const QString& className = {});
+    Q_INVOKABLE int disconnectObject();
+    bool connected() const { return false; }
+
+    Value invoke(const QString& function, const Args& = {}) { return failCall(this, function); }
 };
 
 // OleStorage: an OLE structured storage file. None can be read or made

@@ -8,6 +8,7 @@
 #include "runtime/ui/edits.h"
 #include "runtime/ui/graph.h"
 #include "runtime/ui/lists.h"
+#include "runtime/ui/olecontrol.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 
@@ -32,6 +33,7 @@ RT_REGISTER_CLASS(DropDownPictureListBox)
 RT_REGISTER_CLASS(ListBox)
 RT_REGISTER_CLASS(PictureListBox)
 RT_REGISTER_CLASS(ListView)
+RT_REGISTER_CLASS(OleControl)
 RT_REGISTER_CLASS(Tab)
 RT_REGISTER_CLASS(TabPage)
 RT_REGISTER_CLASS(TreeView)

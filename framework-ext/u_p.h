@@ -1,0 +1,10 @@
+// The application-side picture: adds nothing to qarn_u_p.
+#pragma once
+
+#include "framework/qarn_u_p.h"
+
+class u_p : public qarn_u_p {
+    Q_OBJECT
+public:
+    using qarn_u_p::qarn_u_p;
+};

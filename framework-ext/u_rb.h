@@ -1,0 +1,10 @@
+// The application-side radio button: adds nothing to qarn_u_rb.
+#pragma once
+
+#include "framework/qarn_u_rb.h"
+
+class u_rb : public qarn_u_rb {
+    Q_OBJECT
+public:
+    using qarn_u_rb::qarn_u_rb;
+};
