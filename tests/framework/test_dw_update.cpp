@@ -160,6 +160,7 @@ TEST_F(DwUpdate, ShortFormsNeitherCommitNorReset)
     // Sent again: the flags stayed.
     EXPECT_EQ(dw->of_update(false), 1);
     EXPECT_EQ(sent, 2);
+    ASSERT_EQ(tr().rollback(), 0);
     EXPECT_EQ(dw->of_update(true, true, true), 1);
     EXPECT_EQ(stored(), QStringList{QStringLiteral("1:A1")});
     EXPECT_EQ(dw->modifiedCount(), 0);
