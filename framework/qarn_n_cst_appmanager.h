@@ -78,19 +78,22 @@ public:
     Q_INVOKABLE virtual void qarn_startonce();
 
     // Errors --------------------------------------------------------------------
+    // Events a descendant manager may extend (declare the same member and
+    // call the ancestor's); the framework raises them by name, so an
+    // extension is what runs.
     // A database error of a DataWindow control or datastore (apo_dwds),
     // after its rollback: logged when the database-error log is on, shown
-    // under "错误信息" with its likely cause and place; 1 = reported.
-    // (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
-    Q_INVOKABLE qint32 qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
-                                    const QString& sqlsyntax, int buffer, qint32 row);
+    // under "错误信息" with its likely cause and place; 1 = reported, 0 for
+    // any other object. (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
+    Q_INVOKABLE virtual qint32 qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                            const QString& sqlsyntax, int buffer, qint32 row);
     // An error nothing else handled: logs the global error object when the
     // error log is on, shows it under "系统错误" and ends the application.
-    Q_INVOKABLE void qarn_systemerror();
+    Q_INVOKABLE virtual void qarn_systemerror();
     // The error event of an object, forwarded here: logged when the error log
     // is on, then shown under "错误信息"; the application goes on.
-    Q_INVOKABLE void qarn_error(quint16 errornumber, const QString& errortext, const QString& errorwindowmenu,
-                                const QString& errorobject, const QString& errorscript, quint16 errorline);
+    Q_INVOKABLE virtual void qarn_error(quint16 errornumber, const QString& errortext, const QString& errorwindowmenu,
+                                        const QString& errorobject, const QString& errorscript, quint16 errorline);
 
     // Queries: true exactly when the service's flag is set and its object live.
     Q_INVOKABLE bool of_is_errorlogsvr() const;

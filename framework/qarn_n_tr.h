@@ -21,4 +21,7 @@ public:
     // The name; the class name (for sqlca "n_tr") when it is empty; null
     // when a null name was set.
     Q_INVOKABLE QString of_get_name() const;
+    // Commit and rollback of the open transaction: the SQL code (0 done).
+    Q_INVOKABLE qint32 of_commit() { return qint32(commit()); }
+    Q_INVOKABLE qint16 of_rollback() { return qint16(rollback()); }
 };

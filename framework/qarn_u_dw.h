@@ -148,25 +148,87 @@ public:
 
     // ---- update protocol and database errors ----
 
-    // The database refused a statement: rolls back the bound transaction,
-    // raises qarn_before_dberror with the five values, then hands the error
-    // to gnv_app->qarn_dberror and answers its result (1: reported, the
-    // engine shows nothing). Without a valid gnv_app the answer is the
-    // message object's ReturnValue (0 when there is none).
+    // Saves the control's changes. While the linkage service is on the call
+    // is its qarn_update's, else while the multi-table update service is on
+    // that one's (the result unchanged). Otherwise: accept the pending edit
+    // (ab_accept; refused: -1); nothing modified or deleted: 1; ask "数据已经
+    // 修改！！..." (ab_prompt; 否: 1 with nothing sent, 取消: -1);
+    // qarn_before_update must give 1 (else -1, nothing sent); the engine's
+    // update without resetting the flags (sqlpreview and dberror raised from
+    // it; a failure: rollback, its result); qarn_after_update other than 1
+    // (null is success): rollback, -1; ab_autocommit: commit, and a commit
+    // that fails rolls back and gives -1; ab_resetflag: ResetUpdate, which
+    // also clears rows the update argument skipped. 1: saved.
+    // Rollbacks and commits go through itr_trans and are skipped without
+    // one. The short forms call the full form through the class, so a
+    // descendant overriding it changes all five.
+    Q_INVOKABLE qint16 of_update(bool ab_accept) { return of_update(ab_accept, false, false, false); }
+    Q_INVOKABLE qint16 of_update() { return of_update(true, false, false, false); }
+    Q_INVOKABLE virtual qint16 of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit, bool ab_prompt);
+    Q_INVOKABLE qint16 of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit)
+    {
+        return of_update(ab_accept, ab_resetflag, ab_autocommit, false);
+    }
+    Q_INVOKABLE qint16 of_update(bool ab_accept, bool ab_resetflag)
+    {
+        return of_update(ab_accept, ab_resetflag, false, false);
+    }
+    // Hooks for descendants: 1 lets the save go on; anything else stops it
+    // before sending (before) or undoes it (after).
+    Q_INVOKABLE virtual qint16 qarn_before_update() { return 1; }
+    Q_INVOKABLE virtual qint16 qarn_after_update() { return 1; }
+    // Declared for descendants; the framework does nothing here.
+    Q_INVOKABLE virtual void qarn_update() {}
+    // The statement kinds an update sends: I insert, U update, D delete,
+    // tested by containment. Stored trimmed of spaces and in upper case; a
+    // null argument stores null (then nothing but selects is sent).
+    Q_INVOKABLE void of_set_updatearg(const QString& as_updatearg);
+    Q_INVOKABLE QString of_get_updatearg() const { return is_updatearg; }
+    // Before each statement the engine sends: a select always passes, an
+    // insert, update or delete only while the update argument holds its
+    // letter; 2 skips the statement (its row stays modified). Passing, and
+    // with a null kind, text or buffer: the message object's ReturnValue.
+    Q_INVOKABLE virtual qint32 sqlpreview(const rt::Value& request, const rt::Value& sqltype,
+                                          const rt::Value& sqlsyntax, const rt::Value& buffer, const rt::Value& row);
+    // The database refused a statement: rolls back itr_trans (when there is
+    // one), raises qarn_before_dberror with the five values, then hands the
+    // error to gnv_app's qarn_dberror event and answers its result (1:
+    // reported, the engine shows nothing). Without a valid gnv_app the
+    // answer is the message object's ReturnValue (0 when there is none).
     Q_INVOKABLE virtual qint32 dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
                                        int buffer, qint32 row);
     // Hook for descendants, after the rollback and before the report.
     Q_INVOKABLE virtual void qarn_before_dberror(qint32 sqldbcode, const QString& sqlerrtext,
                                                  const QString& sqlsyntax, int buffer, qint32 row);
-    // A run-time error on the control: its six values go to
-    // gnv_app->qarn_error as received; action and return value are left
-    // as the runtime set them.
+    // A run-time error on the control: its six values go to gnv_app's
+    // qarn_error event as received; action and return value are left as the
+    // runtime set them.
     Q_INVOKABLE virtual void error(const rt::Value& errornumber, const rt::Value& errortext,
                                    const rt::Value& errorwindowmenu, const rt::Value& errorobject,
                                    const rt::Value& errorscript, const rt::Value& errorline,
                                    const rt::Value& action, const rt::Value& returnvalue);
 
     // ---- inserting, adding and deleting rows ----
+
+    // Insert a row before the current one (qarn_insert), append one
+    // (qarn_add), delete the current one (qarn_delete). Nothing happens
+    // without the permission (of_is_allowinsert for both insert and add,
+    // of_is_allowdelete) or when the before hook gives anything but 1 (for
+    // delete: 1 asks "是否删除当前行？" with 否 preselected, 2 deletes without
+    // asking). A delete needs a current row, which is scrolled to before the
+    // question. A new row is scrolled to, and rowfocuschanged posted for it,
+    // while of_is_insertscrollto. The after hook gets the new row or the
+    // deleted row's former number, and is not raised when the engine
+    // refused the insert or the delete.
+    Q_INVOKABLE virtual void qarn_insert();
+    Q_INVOKABLE virtual qint16 qarn_before_insert() { return 1; }
+    Q_INVOKABLE virtual void qarn_after_insert(qint32 row) {}
+    Q_INVOKABLE virtual void qarn_delete();
+    Q_INVOKABLE virtual qint16 qarn_before_delete() { return 1; }
+    Q_INVOKABLE virtual void qarn_after_delete(qint32 deletedrow) {}
+    Q_INVOKABLE virtual void qarn_add();
+    Q_INVOKABLE virtual qint16 qarn_before_add() { return 1; }
+    Q_INVOKABLE virtual void qarn_after_add(qint32 row) {}
 
     // ---- editing, Enter key and item validation ----
 

@@ -105,7 +105,7 @@ public:
     Q_INVOKABLE qint32 open() override
     {
         w_main::open();
-        dw_stock->setTransObject(qobject_cast<rt::Transaction*>(rt::message()->powerObjectParm()));
+        dw_stock->of_settransobject(qobject_cast<n_tr*>(rt::message()->powerObjectParm()));
         return messageReturn();
     }
     u_dw* dw_stock = nullptr;
@@ -360,7 +360,7 @@ TEST_F(DbErrorBackend, WithoutAManagerTheEventsStillRollBack)
 
     u_dw* dw = rt::create<u_dw>();
     ASSERT_EQ(dw->setDefinition(stockDefinition()), 1);
-    dw->setTransObject(&tr());
+    dw->of_settransobject(&trans());
     int hooks = 0;
     dw->on(QStringLiteral("qarn_before_dberror"), [&](rt::Object*, const rt::Args&) {
         ++hooks;

@@ -1,0 +1,118 @@
+// The DataWindow control's update protocol, its statement filter by the
+// update argument, and its database and run-time errors.
+#include "framework/qarn_u_dw.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "framework-ext/n_cst_dwsvr_multitableupdate.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/events.h"
+#include "runtime/strings.h"
+
+namespace {
+
+void rollback(n_tr* trans)
+{
+    if (rt::isValid(trans))
+        trans->of_rollback();
+}
+
+// A hook's answer: nothing or null when the hook gave no value.
+bool answered(const std::optional<rt::Value>& answer) { return answer && !answer->isNull(); }
+
+}  // namespace
+
+qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit, bool ab_prompt)
+{
+    if (of_is_linkagesvr()) {
+        return rt::trigger<qint16>(inv_linkage.data(), QStringLiteral("qarn_update"), ab_accept, ab_resetflag,
+                                   ab_autocommit, ab_prompt)
+            .value_or(0);
+    }
+    if (of_is_multitableupdatesvr()) {
+        return rt::trigger<qint16>(inv_multitableupdate.data(), QStringLiteral("qarn_update"), ab_accept, ab_resetflag,
+                                   ab_autocommit, ab_prompt)
+            .value_or(0);
+    }
+    if (ab_accept && acceptText() != 1)
+        return -1;
+    if (modifiedCount() <= 0 && deletedCount() <= 0)
+        return 1;
+    if (ab_prompt) {
+        const qint16 answer = of_messagebox(QStringLiteral("提示信息"),
+                                            QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"), rt::Icon::Question,
+                                            rt::Button::YesNoCancel, 1);
+        if (answer == 2)
+            return 1;
+        if (answer == 3)
+            return -1;
+    }
+    const std::optional<rt::Value> before = triggerEvent(QStringLiteral("qarn_before_update"));
+    if (!answered(before) || before->toLong() != 1)
+        return -1;
+
+    const int updated = update(ab_accept, false);
+    if (updated != 1) {
+        rollback(itr_trans);
+        return qint16(updated);
+    }
+    const std::optional<rt::Value> after = triggerEvent(QStringLiteral("qarn_after_update"));
+    if (answered(after) && after->toLong() != 1) {
+        rollback(itr_trans);
+        return -1;
+    }
+    // A commit that fails leaves nothing half-saved: it is rolled back and
+    // the save reported as failed (the transaction logs the failure).
+    if (ab_autocommit && rt::isValid(itr_trans) && itr_trans->of_commit() != 0) {
+        rollback(itr_trans);
+        return -1;
+    }
+    if (ab_resetflag)
+        resetUpdate();
+    return 1;
+}
+
+void qarn_u_dw::of_set_updatearg(const QString& as_updatearg)
+{
+    is_updatearg = as_updatearg.isNull() ? QString() : rt::upper(rt::trim(as_updatearg));
+}
+
+qint32 qarn_u_dw::sqlpreview(const rt::Value&, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                             const rt::Value& buffer, const rt::Value&)
+{
+    if (sqltype.isNull() || sqlsyntax.isNull() || buffer.isNull())
+        return messageReturn();
+    const auto allows = [this](char letter) { return of_get_updatearg().contains(QLatin1Char(letter)); };
+    bool pass = false;
+    switch (rt::dw::SqlType(sqltype.toLong())) {
+    case rt::dw::SqlType::Select: pass = true; break;
+    case rt::dw::SqlType::Insert: pass = allows('I'); break;
+    case rt::dw::SqlType::Update: pass = allows('U'); break;
+    case rt::dw::SqlType::Delete: pass = allows('D'); break;
+    }
+    return pass ? messageReturn() : 2;
+}
+
+qint32 qarn_u_dw::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row)
+{
+    rollback(itr_trans);
+    triggerEvent(QStringLiteral("qarn_before_dberror"), {sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
+    if (rt::isValid(gnv_app)) {
+        if (auto answer = rt::trigger<qint32>(gnv_app.data(), QStringLiteral("qarn_dberror"), this, sqldbcode,
+                                              sqlerrtext, sqlsyntax, buffer, row))
+            return *answer;
+    }
+    return messageReturn();
+}
+
+void qarn_u_dw::qarn_before_dberror(qint32, const QString&, const QString&, int, qint32) {}
+
+void qarn_u_dw::error(const rt::Value& errornumber, const rt::Value& errortext, const rt::Value& errorwindowmenu,
+                      const rt::Value& errorobject, const rt::Value& errorscript, const rt::Value& errorline,
+                      const rt::Value&, const rt::Value&)
+{
+    if (rt::isValid(gnv_app))
+        gnv_app->triggerEvent(QStringLiteral("qarn_error"),
+                              {errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline});
+}
