@@ -5,6 +5,8 @@
 #include "framework-ext/classes.h"
 
 #include "framework-ext/m_mainmenu.h"
+#include "framework-ext/m_tab.h"
+#include "framework-ext/m_tv.h"
 #include "framework-ext/m_win.h"
 #include "framework-ext/n_base.h"
 #include "framework-ext/n_cn.h"
@@ -16,6 +18,7 @@
 #include "framework-ext/n_cst_dwprivate.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
+#include "framework-ext/n_cst_tvsvr_datastoreinsert.h"
 #include "framework-ext/n_cst_wsvr_icontray.h"
 #include "framework-ext/n_cxinfo.h"
 #include "framework-ext/n_cxk.h"
@@ -46,6 +49,8 @@
 #include "framework-ext/u_gb.h"
 #include "framework-ext/u_lv.h"
 #include "framework-ext/u_mle.h"
+#include "framework-ext/u_tab.h"
+#include "framework-ext/u_tv.h"
 #include "framework-ext/u_vert.h"
 #include "framework-ext/w_base.h"
 #include "framework-ext/w_child.h"
@@ -96,6 +101,8 @@ template <class Framework> constexpr FrameworkClass alone()
 const FrameworkClass kClasses[] = {
     // framework-ext/
     twin<m_mainmenu, qarn_m_mainmenu>(),
+    twin<m_tab, qarn_m_tab>(),
+    twin<m_tv, qarn_m_tv>(),
     twin<m_win, qarn_m_win>(),
     twin<n_base, qarn_n_base>(),
     twin<n_cn, qarn_n_cn>(),
@@ -107,6 +114,7 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_dwprivate, qarn_n_cst_dwprivate>(),
     twin<n_cst_errorlog, qarn_n_cst_errorlog>(),
     twin<n_cst_stringfunction, qarn_n_cst_stringfunction>(),
+    twin<n_cst_tvsvr_datastoreinsert, qarn_n_cst_tvsvr_datastoreinsert>(),
     twin<n_cst_wsvr_icontray, qarn_n_cst_wsvr_icontray>(),
     twin<n_cxinfo, qarn_n_cxinfo>(),
     twin<n_cxk, qarn_n_cxk>(),
@@ -137,6 +145,8 @@ const FrameworkClass kClasses[] = {
     twin<u_gb, qarn_u_gb>(),
     twin<u_lv, qarn_u_lv>(),
     twin<u_mle, qarn_u_mle>(),
+    twin<u_tab, qarn_u_tab>(),
+    twin<u_tv, qarn_u_tv>(),
     twin<u_vert, qarn_u_vert>(),
     twin<w_base, qarn_w_base>(),
     twin<w_child, qarn_w_child>(),
@@ -164,6 +174,7 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_wininet, qarn_n_cst_wininet>(),
     // framework classes without a twin
     alone<qarn_w_icq_main>(),
+    alone<qarn_u_tab_tabpage_1>(),
 };
 
 [[maybe_unused]] const bool kRegistered = [] {

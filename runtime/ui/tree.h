@@ -23,6 +23,9 @@
 //                           handle 0 when not on an item
 // expandItem() and selectItem() raise their events before they return, and
 // so do the operator's clicks and keys.
+//
+// Border: on by default, drawn by BorderStyle (controls.h; 5, lowered, by
+// default); without Border no frame is drawn.
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -57,6 +60,8 @@ class TreeView : public Control {
     Q_PROPERTY(bool LinesAtRoot READ linesAtRoot WRITE setLinesAtRoot)
     Q_PROPERTY(int PictureWidth READ pictureWidth WRITE setPictureWidth)
     Q_PROPERTY(int PictureHeight READ pictureHeight WRITE setPictureHeight)
+    Q_PROPERTY(bool Border READ border WRITE setBorder)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
     // Navigation codes of findItem().
     enum Navigation {
@@ -104,6 +109,10 @@ public:
     void setSortType(int order) { sortType_ = order; }
     bool linesAtRoot() const { return linesAtRoot_; }
     void setLinesAtRoot(bool v);
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +143,8 @@ private:
     QSize pictureSize_{16, 16};
     int sortType_ = Unsorted;
     bool linesAtRoot_ = true;
+    bool border_ = true;
+    int borderStyle_ = 5;
     bool reverting_ = false;
     qint64 current_ = 0;
 };
