@@ -24,7 +24,7 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
     QPointer<rt::ui::Menu> menu = qobject_cast<rt::ui::Menu*>(created);
     if (!menu) {
         if (created)
-            rt::destroy(created);   // not a menu
+            rt::destroy(created);  // not a menu
         return false;
     }
     menu->dynamicCall(QStringLiteral("of_set_parent"), {rt::Value(control)});

@@ -479,9 +479,12 @@ bool TreeView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             auto* me = static_cast<QMouseEvent*>(event);
             const qint64 h = handleOf(tw->itemAt(me->position().toPoint()));
-            if (t == QEvent::MouseButtonPress && me->button() == Qt::RightButton)
+            if (t == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
+                // Taken here: a right click neither selects nor focuses.
                 raise(QStringLiteral("rightclicked"), {Value(h)});
-            else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+                return true;
+            }
+            if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
                 raise(QStringLiteral("clicked"), {Value(h)});
             else if (t == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton)
                 raise(QStringLiteral("doubleclicked"), {Value(h)});

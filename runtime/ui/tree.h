@@ -20,7 +20,9 @@
 //   selectionchanging(oldhandle, newhandle)   1 keeps the old selection
 //   selectionchanged(oldhandle, newhandle)
 //   clicked(handle), doubleclicked(handle), rightclicked(handle)
-//                           handle 0 when not on an item
+//                           handle 0 when not on an item; the right
+//                           button's press neither selects an item nor
+//                           takes the focus
 // expandItem() and selectItem() raise their events before they return, and
 // so do the operator's clicks and keys.
 //

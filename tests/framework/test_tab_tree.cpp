@@ -137,7 +137,7 @@ TEST_F(TabTest, BeforeHookMayKeepThePageAndTheAfterHookPostsTheNewIndex)
     int indexDuringChange = -1;
     tab->on(QStringLiteral("selectionchanged"), [&](rt::Object*, const rt::Args& args) {
         indexDuringChange = tab->of_get_indexpage();
-        return Value(tab->selectionchanged(args[0].toInt(), args[1].toInt()));
+        return Value(tab->selectionchanged(args[0].toLong(), args[1].toLong()));
     });
     QTabBar* bar = tab->tabWidget()->tabBar();
     for (qint32 result : {0, 1, -1, 2}) {
@@ -169,13 +169,14 @@ TEST_F(TabTest, RightClickPopsTheTabMenuAtTheFramesPointerAndItsItemsActOnTheTab
     QTabBar* bar = tab->tabWidget()->tabBar();
     const QPoint onHeader = bar->tabRect(1).center();
 
+    const QPoint pointer = bar->mapToGlobal(onHeader);
     QPoint shownAt;
     EXPECT_EQ(rightClick(bar, onHeader, QStringLiteral("左"), &shownAt),
-              QStringList({"上 ✓", "下", "左", "右", "", "多行", "显示图片 ✓"}));
+              QStringList({"上 ✓", "下", "左", "右", "-", "多行", "显示图片 ✓"}));
     // At the pointer (read through the frame's workspace in units, so within
     // a pixel of rounding).
-    const QPoint pointer = bar->mapToGlobal(onHeader);
-    EXPECT_LE((shownAt - pointer).manhattanLength(), 2) << shownAt.x() << "," << shownAt.y();
+    EXPECT_LE((shownAt - pointer).manhattanLength(), 2)
+        << shownAt.x() << "," << shownAt.y() << " pointer " << pointer.x() << "," << pointer.y();
     EXPECT_EQ(tab->tabPosition(), rt::ui::Tab::Left);
     EXPECT_EQ(rt::findClass("m_tab"), &m_tab::staticMetaObject);
 
@@ -253,11 +254,11 @@ TEST_F(TreeTest, PostedBuildAndFirstExpansionsGoThroughTheFillerWhileItIsOn)
         tv->insertItemLast(0, root);
     });
     filler->on(QStringLiteral("qarn_itempopulate"), [&](rt::Object*, const rt::Args& args) {
-        populated << args.at(0).toLongLong();
+        populated << qint64(args.at(0).toLong());
         TreeViewItem child;
         child.label = QStringLiteral("子项");
         child.children = true;
-        tv->insertItemLast(args.at(0).toLongLong(), child);
+        tv->insertItemLast(qint64(args.at(0).toLong()), child);
         return Value();
     });
     EXPECT_EQ(builds, 0) << "the build is posted";
@@ -310,14 +311,22 @@ TEST_F(TreeTest, RightClickPopsTheTreeMenuOnAnItemOrBesideAll)
     const qint64 top = tv->insertItemLast(0, QStringLiteral("根"), 1);
     const qint64 mid = tv->insertItemLast(top, QStringLiteral("中"), 1);
     tv->insertItemLast(mid, QStringLiteral("叶"), 1);
-    QWidget* viewport = tv->treeWidget()->viewport();
-    const QPoint onItem = tv->treeWidget()->visualItemRect(tv->treeWidget()->topLevelItem(0)).center();
+    const qint64 second = tv->insertItemLast(0, QStringLiteral("二"), 1);
+    QTreeWidget* tw = tv->treeWidget();
+    QWidget* viewport = tw->viewport();
+    const QPoint onItem = tw->visualItemRect(tw->topLevelItem(0)).center();
+    const QPoint onSecond = tw->visualItemRect(tw->topLevelItem(1)).center();
     const QPoint besideAll(viewport->width() / 2, viewport->height() - 5);
 
+    // The same menu on an item or beside all items; the item under the
+    // pointer is not selected.
+    tv->selectItem(second);
     const QStringList menu{"全部展开", "全部折叠"};
     EXPECT_EQ(rightClick(viewport, besideAll), menu);
-    EXPECT_EQ(tv->findItem(rt::ui::TreeView::CurrentTreeItem, 0), -1) << "nothing selected by the click";
-    EXPECT_EQ(rightClick(viewport, onItem, QStringLiteral("全部展开")), menu);
+    EXPECT_EQ(rightClick(viewport, onItem), menu);
+    EXPECT_EQ(tv->findItem(rt::ui::TreeView::CurrentTreeItem, 0), second);
+    // The items act on the tree.
+    EXPECT_EQ(rightClick(viewport, onSecond, QStringLiteral("全部展开")), menu);
     TreeViewItem item;
     tv->getItem(mid, item);
     EXPECT_TRUE(item.expanded);
