@@ -5,6 +5,8 @@
 #include "framework-ext/classes.h"
 
 #include "framework-ext/m_mainmenu.h"
+#include "framework-ext/m_tab.h"
+#include "framework-ext/m_tv.h"
 #include "framework-ext/m_win.h"
 #include "framework-ext/n_base.h"
 #include "framework-ext/n_cn.h"
@@ -25,6 +27,7 @@
 #include "framework-ext/n_cst_dwsvr_sort.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
+#include "framework-ext/n_cst_tvsvr_datastoreinsert.h"
 #include "framework-ext/n_cst_wsvr_icontray.h"
 #include "framework-ext/n_cxinfo.h"
 #include "framework-ext/n_cxk.h"
@@ -66,6 +69,8 @@
 #include "framework-ext/u_rte.h"
 #include "framework-ext/u_sle.h"
 #include "framework-ext/u_st.h"
+#include "framework-ext/u_tab.h"
+#include "framework-ext/u_tv.h"
 #include "framework-ext/u_vert.h"
 #include "framework-ext/u_vsb.h"
 #include "framework-ext/w_base.h"
@@ -117,6 +122,8 @@ template <class Framework> constexpr FrameworkClass alone()
 const FrameworkClass kClasses[] = {
     // framework-ext/
     twin<m_mainmenu, qarn_m_mainmenu>(),
+    twin<m_tab, qarn_m_tab>(),
+    twin<m_tv, qarn_m_tv>(),
     twin<m_win, qarn_m_win>(),
     twin<n_base, qarn_n_base>(),
     twin<n_cn, qarn_n_cn>(),
@@ -137,6 +144,7 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_dwsvr_sort, qarn_n_cst_dwsvr_sort>(),
     twin<n_cst_errorlog, qarn_n_cst_errorlog>(),
     twin<n_cst_stringfunction, qarn_n_cst_stringfunction>(),
+    twin<n_cst_tvsvr_datastoreinsert, qarn_n_cst_tvsvr_datastoreinsert>(),
     twin<n_cst_wsvr_icontray, qarn_n_cst_wsvr_icontray>(),
     twin<n_cxinfo, qarn_n_cxinfo>(),
     twin<n_cxk, qarn_n_cxk>(),
@@ -178,6 +186,8 @@ const FrameworkClass kClasses[] = {
     twin<u_rte, qarn_u_rte>(),
     twin<u_sle, qarn_u_sle>(),
     twin<u_st, qarn_u_st>(),
+    twin<u_tab, qarn_u_tab>(),
+    twin<u_tv, qarn_u_tv>(),
     twin<u_vert, qarn_u_vert>(),
     twin<u_vsb, qarn_u_vsb>(),
     twin<w_base, qarn_w_base>(),
@@ -206,6 +216,7 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_wininet, qarn_n_cst_wininet>(),
     // framework classes without a twin
     alone<qarn_w_icq_main>(),
+    alone<qarn_u_tab_tabpage_1>(),
 };
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -338,8 +338,10 @@ bool Tab::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (me->button() == Qt::RightButton) {
+            // Taken here: the tab bar ignores it, and passed on it would
+            // reach the window beneath as the window's own rbuttondown.
             raise(QStringLiteral("rightclicked"), {Value::integer(qint16(index))});
-            return false;
+            return event->type() == QEvent::MouseButtonPress;
         }
         if (me->button() != Qt::LeftButton)
             return false;

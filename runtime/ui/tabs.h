@@ -13,6 +13,8 @@
 //   clicked(index), rightclicked(index), doubleclicked(index)
 //                         on a tab header (0 when not on a header)
 // rbuttondown(flags, xpos, ypos) of Control also comes from the header row.
+// A right-button press on the header row goes no further than the Tab: the
+// window beneath raises nothing for it.
 #pragma once
 
 #include "runtime/ui/controls.h"

@@ -25,6 +25,7 @@ TreeView::TreeView(QObject* parent) : Control(parent)
     setPeer(tw, Qt::StrongFocus);
     watchMouse(tw->viewport());
     setSize(640, 720);
+    applyBorder(tw, borderStyle_, border_);
     connect(tw, &QTreeWidget::itemExpanded, this, &TreeView::onExpanded);
     connect(tw, &QTreeWidget::itemCollapsed, this, &TreeView::onCollapsed);
     connect(tw, &QTreeWidget::currentItemChanged, this, &TreeView::onCurrentChanged);
@@ -71,6 +72,18 @@ void TreeView::setLinesAtRoot(bool v)
     linesAtRoot_ = v;
     if (QTreeWidget* tw = treeWidget())
         tw->setRootIsDecorated(v);
+}
+
+void TreeView::setBorder(bool v)
+{
+    border_ = v;
+    applyBorder(treeWidget(), v ? borderStyle_ : 0, v);
+}
+
+void TreeView::setBorderStyle(int style)
+{
+    borderStyle_ = style;
+    applyBorder(treeWidget(), border_ ? style : 0, border_);
 }
 
 QTreeWidgetItem* TreeView::itemOf(qint64 handle) const
@@ -466,9 +479,12 @@ bool TreeView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             auto* me = static_cast<QMouseEvent*>(event);
             const qint64 h = handleOf(tw->itemAt(me->position().toPoint()));
-            if (t == QEvent::MouseButtonPress && me->button() == Qt::RightButton)
+            if (t == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
+                // Taken here: a right click neither selects nor focuses.
                 raise(QStringLiteral("rightclicked"), {Value(h)});
-            else if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
+                return true;
+            }
+            if (t == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton)
                 raise(QStringLiteral("clicked"), {Value(h)});
             else if (t == QEvent::MouseButtonDblClick && me->button() == Qt::LeftButton)
                 raise(QStringLiteral("doubleclicked"), {Value(h)});

@@ -20,9 +20,14 @@
 //   selectionchanging(oldhandle, newhandle)   1 keeps the old selection
 //   selectionchanged(oldhandle, newhandle)
 //   clicked(handle), doubleclicked(handle), rightclicked(handle)
-//                           handle 0 when not on an item
+//                           handle 0 when not on an item; the right
+//                           button's press neither selects an item nor
+//                           takes the focus
 // expandItem() and selectItem() raise their events before they return, and
 // so do the operator's clicks and keys.
+//
+// Border: on by default, drawn by BorderStyle (controls.h; 5, lowered, by
+// default); without Border no frame is drawn.
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -57,6 +62,8 @@ class TreeView : public Control {
     Q_PROPERTY(bool LinesAtRoot READ linesAtRoot WRITE setLinesAtRoot)
     Q_PROPERTY(int PictureWidth READ pictureWidth WRITE setPictureWidth)
     Q_PROPERTY(int PictureHeight READ pictureHeight WRITE setPictureHeight)
+    Q_PROPERTY(bool Border READ border WRITE setBorder)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
     // Navigation codes of findItem().
     enum Navigation {
@@ -104,6 +111,10 @@ public:
     void setSortType(int order) { sortType_ = order; }
     bool linesAtRoot() const { return linesAtRoot_; }
     void setLinesAtRoot(bool v);
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,6 +145,8 @@ private:
     QSize pictureSize_{16, 16};
     int sortType_ = Unsorted;
     bool linesAtRoot_ = true;
+    bool border_ = true;
+    int borderStyle_ = 5;
     bool reverting_ = false;
     qint64 current_ = 0;
 };

@@ -1,0 +1,26 @@
+// The right-click pop-up protocol that the framework's controls share.
+//
+// qarn_popmenu(control, allowed, menuClass, initArgs, itemName):
+// - does nothing while gnv_app is not valid or `allowed` is false;
+// - otherwise creates a fresh menu by its class name (rt::create), calls its
+//   of_set_parent(control), then its boolean of_init(initArgs...), both by
+//   name; when of_init gives anything but true (or the menu has no item
+//   `itemName`) the menu is destroyed unshown;
+// - else pops the item at PointerX and PointerY of the window that
+//   gnv_app->of_get_popmenuwindow(control) gives (asked once per
+//   coordinate, x first; at the pointer when there is no such window) and
+//   destroys the menu once PopMenu has returned, unless the chosen item's
+//   action destroyed it already.
+// True when the menu was shown. No control keeps the menu between clicks.
+#pragma once
+
+#include "runtime/value.h"
+
+#include <QString>
+
+namespace rt {
+class Object;
+}
+
+bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
+                  const QString& itemName);
