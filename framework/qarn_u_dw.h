@@ -232,5 +232,47 @@ public:
 
     // ---- editing, Enter key and item validation ----
 
+    // Enter: the runtime's processenter, raised on as qarn_dwnenter (1
+    // handled, 0 left to the runtime: the edit accepted, one row down). The
+    // runtime's multi-line editor keeps Enter for a new line and raises
+    // neither.
+    Q_INVOKABLE qint32 processenter();
+    // Enter-to-Tab on: moves on exactly as Tab does and answers 1, except in
+    // a current column 1000 units tall or more (0). Off: the message
+    // object's ReturnValue (0 without one).
+    Q_INVOKABLE virtual qint32 qarn_dwnenter();
+    // An edited value is about to be set (0 accept, 1 refuse and keep the
+    // focus): qarn_before_itemchanged, then, only when that answered 0,
+    // qarn_after_itemchanged; the first answer other than 0, else the
+    // message object's ReturnValue. Both hooks run by name, so a handler
+    // bound on the control replaces its member.
+    Q_INVOKABLE virtual qint32 itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    // The drop-down check. A dddw column accepts a value found in its
+    // child's data column (compared as a value of the column's type, nothing
+    // of the text read as an expression; a column without a child accepts
+    // anything), a ddlb column a value equal to the stored value of a
+    // code-table entry; an empty value in a column not of text accepts (it
+    // is null). Other styles accept. A refusal shows "无匹配值！！！" under
+    // "错误信息" and answers 1.
+    Q_INVOKABLE virtual qint32 qarn_before_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    // The business checks' hook; here 0.
+    Q_INVOKABLE virtual qint32 qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    // Every change in the editor: handed to the drop-down search service
+    // (qarn_editchanged) while it is on; the message object's ReturnValue.
+    Q_INVOKABLE virtual qint32 editchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    // May the operator edit the column: not in a read-only DataWindow nor a
+    // column whose Protect reads "1" (an expression is not evaluated); an
+    // edit column unless display-only, an edit mask unless read-only, a
+    // dddw or ddlb column when it allows typing (AllowEdit "YES"); any other
+    // style (check box, radio buttons, unknown column) no.
+    Q_INVOKABLE bool of_is_colallowedit(const QString& as_columnname) const;
+    // The name of column number ai_colno; "!" when there is none.
+    Q_INVOKABLE QString of_get_colname(qint16 ai_colno) const;
+    // A column's caption: its tag, else the text of its header text
+    // "<column>_t", else the column's name as given. The integer form (not
+    // callable by name) takes the column's number.
+    Q_INVOKABLE QString of_get_ccolname(const QString& as_colname) const;
+    QString of_get_ccolname(qint16 ai_colno) const;
+
     // ---- mouse events, pop-up menu and find ----
 };

@@ -1214,6 +1214,16 @@ int DataStore::validateItem(long row, int col, const Value& candidate, QString* 
     return 0;
 }
 
+bool DataStore::toColumnValue(int col, const Value& in, Value* out) const
+{
+    const Column* c = column(col);
+    Value v;
+    if (!c || !convertForColumn(*c, in, &v))
+        return false;
+    *out = v;
+    return true;
+}
+
 int DataStore::groupCalc()
 {
     touch();

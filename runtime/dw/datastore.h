@@ -209,6 +209,11 @@ public:
     // column's rule (*message gets its message or a default), -1 when the
     // value cannot be converted to the column's type.
     int validateItem(long row, int col, const Value& candidate, QString* message = nullptr) const;
+    // A value as column `col` would hold it (text read as the column's type,
+    // numbers to a decimal column's places, null as the column's null);
+    // false, *out untouched, when it does not convert or there is no such
+    // column. Sets nothing.
+    bool toColumnValue(int col, const Value& in, Value* out) const;
 
     // Describe and Modify --------------------------------------------------------
     // Blank-separated property paths; one answer per line; "?" no value,

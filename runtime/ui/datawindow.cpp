@@ -11,11 +11,9 @@
 #include "runtime/ui/window.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
@@ -720,8 +718,7 @@ int DataWindow::acceptText()
     accepting_ = false;
     if (result < 0 && editor_) {
         editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
-        if (QLineEdit* le = editor_->lineEdit())
-            le->selectAll();
+        editor_->selectAll();
     } else if (result < 0 && hasPendingCheck_) {
         // A check box or radio button shows the stored value again.
         hasPendingCheck_ = false;
@@ -760,95 +757,17 @@ int DataWindow::setEditText(const QString& text)
     return 1;
 }
 
-int DataWindow::selectText(int start, int length)
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le)
-        return 0;
-    return selectLineText(le, start, length);
-}
-
-QString DataWindow::selectedText() const
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    return le ? selectedLineText(le) : QString();
-}
-
-int DataWindow::selectedStart() const
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    return le ? selectedLineStart(le) : 0;
-}
-
-int DataWindow::selectedLength() const
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    return le ? selectedLineLength(le) : 0;
-}
-
-bool DataWindow::canUndo() const
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    return le && le->isUndoAvailable();
-}
-
-int DataWindow::undo()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le || !le->isUndoAvailable())
-        return -1;
-    le->undo();   // the line edit reports the change (textEdited)
-    return 1;
-}
-
-int DataWindow::cut()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le || le->isReadOnly())
-        return -1;
-    const int n = int(gbkLength(le->selectedText()));
-    le->cut();
-    return n;
-}
-
-int DataWindow::copy()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le)
-        return -1;
-    if (le->hasSelectedText())
-        QApplication::clipboard()->setText(le->selectedText());
-    return int(gbkLength(le->selectedText()));
-}
-
-int DataWindow::paste()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le || le->isReadOnly())
-        return -1;
-    le->paste();
-    return int(gbkLength(QApplication::clipboard()->text()));
-}
-
-int DataWindow::clear()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le || le->isReadOnly())
-        return -1;
-    const int n = int(gbkLength(le->selectedText()));
-    if (le->hasSelectedText())
-        le->del();
-    return n;
-}
-
-int DataWindow::selectAll()
-{
-    QLineEdit* le = editor_ ? editor_->lineEdit() : nullptr;
-    if (!le)
-        return -1;
-    le->selectAll();
-    return 1;
-}
+int DataWindow::selectText(int start, int length) { return editor_ ? editor_->selectText(start, length) : 0; }
+QString DataWindow::selectedText() const { return editor_ ? editor_->selectedText() : QString(); }
+int DataWindow::selectedStart() const { return editor_ ? editor_->selectedStart() : 0; }
+int DataWindow::selectedLength() const { return editor_ ? editor_->selectedLength() : 0; }
+bool DataWindow::canUndo() const { return editor_ && editor_->canUndo(); }
+int DataWindow::undo() { return editor_ ? editor_->undo() : -1; }
+int DataWindow::cut() { return editor_ ? editor_->cut() : -1; }
+int DataWindow::copy() { return editor_ ? editor_->copy() : -1; }
+int DataWindow::paste() { return editor_ ? editor_->paste() : -1; }
+int DataWindow::clear() { return editor_ ? editor_->clear() : -1; }
+int DataWindow::selectAll() { return editor_ ? editor_->selectAll() : -1; }
 
 void DataWindow::editorEdited()
 {

@@ -16,7 +16,12 @@
 // not protected, DataWindow not read-only) carries an editor for its edit
 // style: a line edit (case, limit, password, display-only, edit mask), a
 // drop-down list of the code table, a drop-down DataWindow showing the
-// child's grid, or a check box / radio buttons drawn in the cell.
+// child's grid, or a check box / radio buttons drawn in the cell. An edit
+// column edits in several lines when its edit is multi-line
+// (Edit.MultiLine) or scrolls vertically (Edit.AutoVScroll), or when the
+// column is tall enough for two lines of its font: there Enter starts a new
+// line (no processenter), Up and Down move between the lines, and the text
+// reads with "\r\n" line ends.
 //
 // Events, raised on the control by name (the engine's own events, such as
 // retrievestart or dberror, are raised here too):
@@ -45,7 +50,8 @@
 //                                       filter ... moved the current row
 //   getfocus, losefocus, keydown(keycode, keyflags)   as for every Control
 //   dropdown                            a drop-down list opens
-//   processenter                        Enter was pressed: 1 means handled;
+//   processenter                        Enter was pressed (but not in a
+//                                       multi-line editor): 1 means handled;
 //                                       otherwise the edit is accepted and
 //                                       the focus goes one row down
 //   dragenter(source), dragleave(source), dragwithin(source, row, dwo),

@@ -3,11 +3,16 @@
 
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
+#include "runtime/ui/edits_p.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QValidator>
@@ -122,6 +127,30 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         return;
     }
 
+    if (item.multiline) {
+        plain_ = new QPlainTextEdit(this);
+        plain_->setFrameShape(QFrame::NoFrame);
+        plain_->setFont(item.font);
+        plain_->setTabChangesFocus(true);
+        plain_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const rt::dw::Column* c = owner->dataStore()->column(item.column);
+        const bool vscroll = c && c->flag(QStringLiteral("edit.vscrollbar"));
+        plain_->setVerticalScrollBarPolicy(vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        plain_->setReadOnly(item.displayOnly);
+        QTextOption option = plain_->document()->defaultTextOption();
+        option.setAlignment(item.alignment == 1 ? Qt::AlignRight : (item.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft));
+        plain_->document()->setDefaultTextOption(option);
+        rules_ = new PlainTextRules(plain_, [this] {
+            if (owner_)
+                owner_->editorEdited();
+        });
+        rules_->limit = item.limit;
+        rules_->textCase = TextCase(item.textCase);
+        layout->addWidget(plain_);
+        return;
+    }
+
     line_ = new QLineEdit(this);
     line_->setFrame(false);
     line_->setFont(item.font);
@@ -166,6 +195,8 @@ QWidget* DwEditor::focusTarget() const
 {
     if (combo_ && !combo_->isEditable())
         return combo_;
+    if (plain_)
+        return plain_;
     return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(combo_);
 }
 
@@ -173,6 +204,8 @@ QString DwEditor::text() const
 {
     if (combo_ && !combo_->isEditable())
         return combo_->currentText();
+    if (plain_)
+        return plainEditText(plain_);
     return line_ ? line_->text() : QString();
 }
 
@@ -187,6 +220,8 @@ void DwEditor::setText(const QString& text)
         combo_->setCurrentIndex(i);
         if (combo_->isEditable())
             combo_->setEditText(text);
+    } else if (plain_) {
+        rules_->setText(text);
     } else if (line_) {
         line_->setText(text);
     }
@@ -298,6 +333,110 @@ void DwEditor::pickChildRow(long row)
     if (line_)
         line_->setFocus(Qt::PopupFocusReason);
     owner_->editorPicked();
+}
+
+// Text operations --------------------------------------------------------------------
+
+bool DwEditor::writable() const
+{
+    return plain_ ? !plain_->isReadOnly() : line_ && !line_->isReadOnly();
+}
+
+int DwEditor::selectText(int start, int length)
+{
+    if (plain_)
+        return selectPlainText(plain_, start, length);
+    return line_ ? selectLineText(line_, start, length) : 0;
+}
+
+QString DwEditor::selectedText() const
+{
+    return plain_ ? selectedPlainText(plain_) : selectedLineText(line_);
+}
+
+int DwEditor::selectedStart() const
+{
+    return plain_ ? selectedPlainStart(plain_) : selectedLineStart(line_);
+}
+
+int DwEditor::selectedLength() const
+{
+    return plain_ ? selectedPlainLength(plain_) : selectedLineLength(line_);
+}
+
+bool DwEditor::canUndo() const
+{
+    if (plain_)
+        return plain_->document()->isUndoAvailable();
+    return line_ && line_->isUndoAvailable();
+}
+
+int DwEditor::undo()
+{
+    if (!canUndo())
+        return -1;
+    // The edit reports the change itself.
+    if (plain_)
+        plain_->undo();
+    else
+        line_->undo();
+    return 1;
+}
+
+int DwEditor::cut()
+{
+    if (!writable())
+        return -1;
+    const int n = int(gbkLength(selectedText()));
+    if (plain_)
+        plain_->cut();
+    else
+        line_->cut();
+    return n;
+}
+
+int DwEditor::copy()
+{
+    if (!plain_ && !line_)
+        return -1;
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QApplication::clipboard()->setText(selected);
+    return int(gbkLength(selected));
+}
+
+int DwEditor::paste()
+{
+    if (!writable())
+        return -1;
+    if (plain_)
+        plain_->paste();
+    else
+        line_->paste();
+    return int(gbkLength(QApplication::clipboard()->text()));
+}
+
+int DwEditor::clear()
+{
+    if (!writable())
+        return -1;
+    const int n = int(gbkLength(selectedText()));
+    if (plain_)
+        plain_->textCursor().removeSelectedText();
+    else if (line_->hasSelectedText())
+        line_->del();
+    return n;
+}
+
+int DwEditor::selectAll()
+{
+    if (plain_)
+        plain_->selectAll();
+    else if (line_)
+        line_->selectAll();
+    else
+        return -1;
+    return 1;
 }
 
 }  // namespace rt::ui

@@ -355,7 +355,8 @@ bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        if (editor_ && editor_->isDropped())
+        // A drop-down picks; a multi-line editor starts a new line.
+        if (editor_ && (editor_->isDropped() || (fromEditor && editor_->isMultiLine())))
             return false;
         std::optional<Value> r;
         if (!raise(QStringLiteral("processenter"), {}, &r) || !self)
@@ -375,7 +376,7 @@ bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
                 editor_->showDropdown();
             return true;
         }
-        if (fromEditor && editor_ && editor_->style() == QLatin1String("ddlb"))
+        if (fromEditor && editor_ && (editor_->style() == QLatin1String("ddlb") || editor_->isMultiLine()))
             return false;
         if (key == Qt::Key_Up && row > 1)
             scrollToRow(row - 1);

@@ -9,11 +9,14 @@
 #include <functional>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QComboBox;
 class QToolButton;
 class QFrame;
 
 namespace rt::ui {
+
+class PlainTextRules;
 
 // The scroll area of a DataWindow: header band on top and footer band at
 // the bottom stay in place, the body scrolls; columns left of the
@@ -80,8 +83,10 @@ private:
     int topMargin_ = 0;
 };
 
-// The editor over the current cell: a line edit, a drop-down list of a
-// code table, or a drop-down DataWindow (a line with an arrow that opens
+// The editor over the current cell: a line edit, a plain-text edit of
+// several lines for a multi-line column (DwItem::multiline; Enter starts a
+// new line there, Up and Down move between its lines), a drop-down list of
+// a code table, or a drop-down DataWindow (a line with an arrow that opens
 // the child's grid).
 class DwEditor : public QWidget {
     Q_OBJECT
@@ -96,13 +101,31 @@ public:
     // The data value the text stands for (the row or entry picked from a
     // list, else the text read through the display values).
     QString data() const;
-    QLineEdit* lineEdit() const { return line_; } // nullptr for a list without typing
+    QLineEdit* lineEdit() const { return line_; } // nullptr for a list without typing and for several lines
+    bool isMultiLine() const { return plain_ != nullptr; }
     QWidget* focusTarget() const;
     bool isDropped() const;
     void showDropdown();
     void hideDropdown();
 
+    // The control's text operations on the editor's text (edits.h: GBK
+    // bytes from 1). Without text to work on (a list without typing):
+    // selectText 0, the selection "" at 0, canUndo false, the rest -1; cut,
+    // paste and clear give -1 on a read-only text too.
+    int selectText(int start, int length);
+    QString selectedText() const;
+    int selectedStart() const;
+    int selectedLength() const;
+    bool canUndo() const;
+    int undo();
+    int cut();
+    int copy();
+    int paste();
+    int clear();
+    int selectAll();
+
 private:
+    bool writable() const;                        // a text the operator may change
     void pickChildRow(long row);
     void pickIndex(int index);
 
@@ -110,6 +133,8 @@ private:
     QString column_;
     QString style_;
     QLineEdit* line_ = nullptr;
+    QPlainTextEdit* plain_ = nullptr;
+    PlainTextRules* rules_ = nullptr;
     QComboBox* combo_ = nullptr;
     QToolButton* arrow_ = nullptr;
     QFrame* popup_ = nullptr;

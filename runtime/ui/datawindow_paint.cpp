@@ -14,6 +14,11 @@
 
 namespace rt::ui {
 
+bool DwItem::tall() const
+{
+    return rect.height() >= 2 * QFontMetrics(font).height();
+}
+
 using rt::dw::ObjectKind;
 
 QString bandName(BandKind kind, int level)
@@ -184,7 +189,8 @@ void DwPainter::rebuild()
             it.dddwWidth = percent > 0 ? it.rect.width() * percent / 100 : 0;
             it.dddwLines = toInt(e("lines"));
             it.hasCodeTable = !c.codeTable.empty();
-            it.multiline = yes(e("multiline"));
+            it.multiline = it.editStyle == QLatin1String("edit") && !it.password
+                           && (yes(e("multiline")) || yes(e("autovscroll")) || it.tall());
             if (it.format.isEmpty())
                 it.format = e("format");
         }
@@ -663,7 +669,7 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
             p.setPen(fg);
             int flags = Qt::AlignVCenter;
             flags |= it.alignment == 1 ? Qt::AlignRight : (it.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
-            if (r.height() >= 2 * QFontMetrics(it.font).height())
+            if (it.tall())
                 flags = (flags & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap;
             p.drawText(r.adjusted(2, 0, -2, 0), flags, t);
         }

@@ -85,12 +85,18 @@ struct DwItem {
     int dddwWidth = 0;               // pixels of the drop-down; 0 = the column's
     int dddwLines = 0;               // rows shown by the drop-down; 0 = default
     bool hasCodeTable = false;
+    // Edited in several lines, Enter starting a new one: an edit column
+    // whose edit is multi-line or scrolls vertically, or which is tall
+    // enough for two lines (see tall()).
     bool multiline = false;
 
     QString fileName;                // bitmaps
     int penWidth = 1;
     QColor penColor, brushColor;
 
+    // Two lines of its font fit in it: its text wraps (and a column edits
+    // in several lines).
+    bool tall() const;
     // The item is a column the operator may enter (tab sequence above 0).
     bool isEditColumn() const { return kind == rt::dw::ObjectKind::Column && tabSequence > 0 && !outside; }
 };

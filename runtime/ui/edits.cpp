@@ -1,5 +1,7 @@
 #include "runtime/ui/edits.h"
 
+#include "runtime/ui/edits_p.h"
+
 #include "runtime/datetime.h"
 #include "runtime/format.h"
 #include "runtime/strings.h"
@@ -267,6 +269,130 @@ void SingleLineEdit::focusLost()
         Control::focusLost();
 }
 
+// Plain-text edits ------------------------------------------------------------------
+
+namespace {
+
+// A character index of the "\r\n" text as an index of the plain text.
+int plainIndex(const QString& platformText, int index)
+{
+    int crs = 0;
+    for (int i = 0; i < index && i < platformText.size(); ++i) {
+        if (platformText.at(i) == QLatin1Char('\r'))
+            ++crs;
+    }
+    return index - crs;
+}
+
+// A plain-text index as an index of the "\r\n" text.
+int platformIndex(const QString& plainText, int index)
+{
+    int lfs = 0;
+    for (int i = 0; i < index && i < plainText.size(); ++i) {
+        if (plainText.at(i) == QLatin1Char('\n'))
+            ++lfs;
+    }
+    return index + lfs;
+}
+
+QString toPlatform(QString plain)
+{
+    return plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+}  // namespace
+
+QString plainEditText(const QPlainTextEdit* edit)
+{
+    return edit ? toPlatform(edit->toPlainText()) : QString();
+}
+
+int selectPlainText(QPlainTextEdit* edit, int start, int length)
+{
+    if (!edit)
+        return -1;
+    const QString t = plainEditText(edit);
+    const int from = charIndexOfByte(t, qMax(1, start));
+    const int to = length > 0 ? charIndexOfByte(t, qMax(1, start) + length) : from;
+    QTextCursor c = edit->textCursor();
+    c.setPosition(plainIndex(t, from));
+    c.setPosition(plainIndex(t, to), QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+    return byteOfCharIndex(t, to) - byteOfCharIndex(t, from);
+}
+
+QString selectedPlainText(const QPlainTextEdit* edit)
+{
+    if (!edit)
+        return {};
+    QString s = edit->textCursor().selectedText();
+    s.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    return s;
+}
+
+int selectedPlainStart(const QPlainTextEdit* edit)
+{
+    if (!edit)
+        return 0;
+    const QString plain = edit->toPlainText();
+    return byteOfCharIndex(toPlatform(plain), platformIndex(plain, edit->textCursor().selectionStart()));
+}
+
+int selectedPlainLength(const QPlainTextEdit* edit)
+{
+    return int(gbkLength(selectedPlainText(edit)));
+}
+
+PlainTextRules::PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited)
+    : QObject(edit), edit_(edit), edited_(std::move(edited))
+{
+    connect(edit, &QPlainTextEdit::textChanged, this, &PlainTextRules::changed);
+    connect(edit->document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        if (!programmatic_)
+            previousCursor_ = position;
+    });
+}
+
+void PlainTextRules::setText(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    programmatic_ = true;
+    edit_->setPlainText(plain);
+    programmatic_ = false;
+    previous_ = edit_->toPlainText();
+}
+
+void PlainTextRules::changed()
+{
+    if (programmatic_)
+        return;
+    const QString now = edit_->toPlainText();
+    const QString cased = applyCase(now, textCase);
+    if (limit > 0 && gbkLength(toPlatform(cased)) > limit) {
+        // Over the limit: the edit is refused.
+        programmatic_ = true;
+        edit_->setPlainText(previous_);
+        QTextCursor c = edit_->textCursor();
+        c.setPosition(qMin<int>(previousCursor_, int(previous_.size())));
+        edit_->setTextCursor(c);
+        programmatic_ = false;
+        return;
+    }
+    if (cased != now) {
+        const int pos = edit_->textCursor().position();
+        programmatic_ = true;
+        edit_->setPlainText(cased);
+        QTextCursor c = edit_->textCursor();
+        c.setPosition(qMin<int>(pos, int(cased.size())));
+        edit_->setTextCursor(c);
+        programmatic_ = false;
+    }
+    previous_ = cased;
+    if (edited_)
+        edited_();
+}
+
 // MultiLineEdit ----------------------------------------------------------------------
 
 MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
@@ -279,11 +405,7 @@ MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
     setSize(500, 200);
     setVScrollBar(false);
     setHScrollBar(false);
-    connect(e, &QPlainTextEdit::textChanged, this, &MultiLineEdit::onTextChanged);
-    connect(e->document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        if (!programmatic_)
-            previousCursor_ = position;
-    });
+    rules_ = new PlainTextRules(e, [this] { raise(QStringLiteral("editchanged")); });
 }
 
 QPlainTextEdit* MultiLineEdit::textEdit() const
@@ -293,52 +415,26 @@ QPlainTextEdit* MultiLineEdit::textEdit() const
 
 QString MultiLineEdit::text() const
 {
-    QString t = textEdit() ? textEdit()->toPlainText() : QString();
-    return t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return plainEditText(textEdit());
 }
 
 void MultiLineEdit::setText(const QString& text)
 {
-    QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (QPlainTextEdit* e = textEdit()) {
-        programmatic_ = true;
-        e->setPlainText(plain);
-        programmatic_ = false;
-        previous_ = e->toPlainText();
-    }
+    if (textEdit())
+        rules_->setText(text);
     reference_ = this->text();
 }
 
-void MultiLineEdit::onTextChanged()
+void MultiLineEdit::setLimit(int bytes)
 {
-    QPlainTextEdit* e = textEdit();
-    if (programmatic_ || !e)
-        return;
-    const QString now = e->toPlainText();
-    const QString cased = applyCase(now, textCase_);
-    const QString platform = QString(cased).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    if (limit_ > 0 && gbkLength(platform) > limit_) {
-        // Over the limit: the edit is refused.
-        programmatic_ = true;
-        e->setPlainText(previous_);
-        QTextCursor c = e->textCursor();
-        c.setPosition(qMin<int>(previousCursor_, int(previous_.size())));
-        e->setTextCursor(c);
-        programmatic_ = false;
-        return;
-    }
-    if (cased != now) {
-        const int pos = e->textCursor().position();
-        programmatic_ = true;
-        e->setPlainText(cased);
-        QTextCursor c = e->textCursor();
-        c.setPosition(qMin<int>(pos, int(cased.size())));
-        e->setTextCursor(c);
-        programmatic_ = false;
-    }
-    previous_ = cased;
-    raise(QStringLiteral("editchanged"));
+    limit_ = qMax(0, bytes);
+    rules_->limit = limit_;
+}
+
+void MultiLineEdit::setTextCase(TextCase c)
+{
+    textCase_ = c;
+    rules_->textCase = c;
 }
 
 void MultiLineEdit::setDisplayOnly(bool v)
@@ -413,44 +509,14 @@ int MultiLineEdit::lineCount() const
     return lines;
 }
 
-namespace {
-
-// A character index of the "\r\n" text as an index of the plain text.
-int plainIndex(const QString& platformText, int index)
-{
-    int crs = 0;
-    for (int i = 0; i < index && i < platformText.size(); ++i) {
-        if (platformText.at(i) == QLatin1Char('\r'))
-            ++crs;
-    }
-    return index - crs;
-}
-
-}  // namespace
-
 int MultiLineEdit::selectText(int start, int length)
 {
-    QPlainTextEdit* e = textEdit();
-    if (!e)
-        return -1;
-    const QString t = text();
-    const int from = charIndexOfByte(t, qMax(1, start));
-    const int to = length > 0 ? charIndexOfByte(t, qMax(1, start) + length) : from;
-    QTextCursor c = e->textCursor();
-    c.setPosition(plainIndex(t, from));
-    c.setPosition(plainIndex(t, to), QTextCursor::KeepAnchor);
-    e->setTextCursor(c);
-    return byteOfCharIndex(t, to) - byteOfCharIndex(t, from);
+    return selectPlainText(textEdit(), start, length);
 }
 
 QString MultiLineEdit::selectedText() const
 {
-    QPlainTextEdit* e = textEdit();
-    if (!e)
-        return {};
-    QString s = e->textCursor().selectedText();
-    s.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    return s;
+    return selectedPlainText(textEdit());
 }
 
 int MultiLineEdit::copy()

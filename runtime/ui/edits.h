@@ -21,6 +21,8 @@ class QValidator;
 
 namespace rt::ui {
 
+class PlainTextRules;
+
 enum class TextCase { Any = 0, Upper = 1, Lower = 2 };
 
 // Selection helpers shared by the line-edit based controls (byte positions).
@@ -123,9 +125,9 @@ public:
     bool displayOnly() const { return displayOnly_; }
     void setDisplayOnly(bool v);
     int limit() const { return limit_; }
-    void setLimit(int bytes) { limit_ = qMax(0, bytes); }
+    void setLimit(int bytes);
     TextCase textCase() const { return textCase_; }
-    void setTextCase(TextCase c) { textCase_ = c; }
+    void setTextCase(TextCase c);
     int textCaseValue() const { return int(textCase_); }
     void setTextCaseValue(int v) { setTextCase(TextCase(qBound(0, v, 2))); }
     bool vScrollBar() const { return vScrollBar_; }
@@ -152,11 +154,8 @@ protected:
     void focusLost() override;
 
 private:
-    void onTextChanged();
+    PlainTextRules* rules_ = nullptr;     // case and limit of what the operator types
     QString reference_;
-    QString previous_;
-    int previousCursor_ = 0;
-    bool programmatic_ = false;
     bool displayOnly_ = false;
     int limit_ = 0;
     TextCase textCase_ = TextCase::Any;

@@ -1,0 +1,49 @@
+// Private helpers of the plain-text (multi-line) edits, shared by the
+// multi-line edit control and the DataWindow control's editor of multi-line
+// columns.
+//
+// Their text is the platform's: lines end in "\r\n" when read; "\r\n" and
+// "\n" are both accepted when set. Positions and lengths count bytes of that
+// text in GBK, from 1, as the line-edit helpers in edits.h do.
+#pragma once
+
+#include "runtime/ui/edits.h"
+
+#include <QObject>
+#include <functional>
+
+class QPlainTextEdit;
+
+namespace rt::ui {
+
+QString plainEditText(const QPlainTextEdit* edit);                 // "" for nullptr
+int selectPlainText(QPlainTextEdit* edit, int start, int length);   // the length selected, in bytes; -1 for nullptr
+QString selectedPlainText(const QPlainTextEdit* edit);
+int selectedPlainStart(const QPlainTextEdit* edit);                 // the caret when nothing is selected
+int selectedPlainLength(const QPlainTextEdit* edit);
+
+// Keeps what the operator types into a plain-text edit in its case and
+// within its byte limit (0: none; line ends count as "\r\n"): a change that
+// would pass the limit is undone and the caret put back. `edited` runs after
+// each change of the operator's that stands; text set with setText() runs
+// nothing. Owned by the edit.
+class PlainTextRules : public QObject {
+public:
+    PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited);
+
+    int limit = 0;
+    TextCase textCase = TextCase::Any;
+
+    void setText(const QString& text);
+
+private:
+    void changed();
+
+    QPlainTextEdit* edit_;
+    std::function<void()> edited_;
+    QString previous_;
+    int previousCursor_ = 0;
+    bool programmatic_ = false;
+};
+
+}  // namespace rt::ui
