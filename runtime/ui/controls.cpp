@@ -483,7 +483,7 @@ void Picture::setOriginalSize(bool v)
 void Picture::setBorderStyle(int style)
 {
     borderStyle_ = style;
-    applyBorder(qobject_cast<QLabel*>(widget()), style);
+    applyBorder(qobject_cast<QLabel*>(widget()), style, style != int(BorderStyle::None));
 }
 
 void Picture::updatePixmap()
