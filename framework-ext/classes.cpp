@@ -4,6 +4,7 @@
 // even though no other object file refers to the header-only twins.
 #include "framework-ext/classes.h"
 
+#include "framework-ext/m_dw.h"
 #include "framework-ext/m_mainmenu.h"
 #include "framework-ext/m_win.h"
 #include "framework-ext/n_base.h"
@@ -104,6 +105,7 @@ template <class Framework> constexpr FrameworkClass alone()
 
 const FrameworkClass kClasses[] = {
     // framework-ext/
+    twin<m_dw, qarn_m_dw>(),
     twin<m_mainmenu, qarn_m_mainmenu>(),
     twin<m_win, qarn_m_win>(),
     twin<n_base, qarn_n_base>(),
