@@ -29,15 +29,14 @@
 // The menu carries no result constants and no message-box family.
 #pragma once
 
+#include "runtime/ui/datawindow.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/window.h"
 
 #include <QPointer>
 #include <functional>
 
 class qarn_u_dw;
-namespace rt::ui {
-class DwObjectRef;
-}
 
 class qarn_m_dw : public rt::ui::Menu {
     Q_OBJECT

@@ -11,9 +11,13 @@ void qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass,
 {
     if (!rt::isValid(gnv_app) || !allowed)
         return;
-    QPointer<rt::ui::Menu> menu = qobject_cast<rt::ui::Menu*>(rt::create(menuClass));
-    if (!menu)
+    rt::Object* created = rt::create(menuClass);
+    QPointer<rt::ui::Menu> menu = qobject_cast<rt::ui::Menu*>(created);
+    if (!menu) {
+        if (created)
+            rt::destroy(created);
         return;
+    }
     menu->triggerEvent(QStringLiteral("of_set_parent"), {rt::Value(control)});
     rt::ui::MenuItem* top = rt::isValid(menu) ? init(menu.data()) : nullptr;
     if (top && rt::isValid(menu) && rt::isValid(gnv_app)) {

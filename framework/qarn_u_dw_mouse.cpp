@@ -45,11 +45,11 @@ qint32 qarn_u_dw::rowfocuschanged(qint32 currentrow)
 
 qint32 qarn_u_dw::of_find(const QString& as_expression, qint32 al_start, qint32 al_end, int a_dwbuffer)
 {
-    const Buffer buffer = Buffer(a_dwbuffer);
     if (a_dwbuffer == int(Buffer::Primary))
         return qint32(find(as_expression, al_start, al_end));
     if (a_dwbuffer != int(Buffer::Filter) && a_dwbuffer != int(Buffer::Delete))
         return 0;
+    const Buffer buffer = Buffer(a_dwbuffer);
     // The search copy: the control's own definition (as modified), the
     // whole buffer in its order, no transaction.
     QPointer<n_ds> copy = qobject_cast<n_ds*>(rt::create(QStringLiteral("n_ds")));

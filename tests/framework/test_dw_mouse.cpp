@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QTest>
@@ -160,16 +161,16 @@ TEST_F(DwMouse, AMenuWhoseInitRefusesIsDestroyedUnshown)
     rt::destroy(alone);
 
     QPointer<rt::ui::Menu> made;
-    QPointer<rt::Object> parent;
+    rt::Object* parent = nullptr;
     ui.onPopup([](QMenu* menu) { menu->close(); });
     qarn_popmenu(dw, true, QStringLiteral("m_dw"), [&](rt::ui::Menu* menu) -> rt::ui::MenuItem* {
         made = menu;
-        parent = qobject_cast<m_dw*>(menu)->idw_parent;
+        parent = qobject_cast<m_dw*>(menu)->idw_parent.data();
         return nullptr;
     });
     QTest::qWait(30);
     EXPECT_EQ(ui.driven, 0);
-    EXPECT_EQ(parent, dw);   // handed the control before it was prepared
+    EXPECT_EQ(parent, static_cast<rt::Object*>(dw));   // handed the control before it was prepared
     EXPECT_TRUE(made.isNull() || !rt::isValid(made.data()));
 }
 
@@ -237,7 +238,7 @@ TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
         dw->inv_rowselect->on("qarn_doubleclicked", [&](rt::Object*, const rt::Args& a) {
             auto* ref = qobject_cast<rt::ui::DwObjectRef*>(a[3].toObject());
             seen << QStringLiteral("double %1 %2 %3").arg(a[2].toLong()).arg(ref ? ref->name() : "-")
-                        .arg(a[0].toLong() > 0 && a[1].toLong() > 0);
+                        .arg(int(a[0].toLong() > 0 && a[1].toLong() > 0));
             return Value();
         });
         dw->inv_linkage->on("qarn_rowfocuschanged", [&](rt::Object*, const rt::Args& a) {
@@ -248,6 +249,8 @@ TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
     dw->of_set_rowselectsvr(true);
     dw->of_set_linkagesvr(true);
     record();
+    // The operator's double click: a click, then the double click.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
     QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
     dw->setRow(5);
     EXPECT_EQ(seen, QStringList({"row 3", "double 3 name 1", "row 5"}));
@@ -257,6 +260,7 @@ TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
     QPointer<n_cst_dwsvr_rowselect> oldSelect = dw->inv_rowselect;
     dw->of_set_rowselectsvr(false);
     dw->of_set_linkagesvr(false);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
     QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
     EXPECT_EQ(dw->getRow(), 1);
     EXPECT_TRUE(seen.isEmpty());
