@@ -4,6 +4,7 @@
 // even though no other object file refers to the header-only twins.
 #include "framework-ext/classes.h"
 
+#include "framework-ext/m_dw.h"
 #include "framework-ext/m_mainmenu.h"
 #include "framework-ext/m_tab.h"
 #include "framework-ext/m_tv.h"
@@ -121,6 +122,7 @@ template <class Framework> constexpr FrameworkClass alone()
 
 const FrameworkClass kClasses[] = {
     // framework-ext/
+    twin<m_dw, qarn_m_dw>(),
     twin<m_mainmenu, qarn_m_mainmenu>(),
     twin<m_tab, qarn_m_tab>(),
     twin<m_tv, qarn_m_tv>(),

@@ -28,15 +28,16 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
         return false;
     }
     menu->dynamicCall(QStringLiteral("of_set_parent"), {rt::Value(control)});
-    const std::optional<rt::Value> ready = menu ? menu->dynamicCall(QStringLiteral("of_init"), initArgs) : std::nullopt;
-    rt::ui::MenuItem* item = menu ? menu->findItem(itemName) : nullptr;
+    const std::optional<rt::Value> ready = rt::isValid(menu.data()) ? menu->dynamicCall(QStringLiteral("of_init"), initArgs) : std::nullopt;
+    rt::ui::MenuItem* item = rt::isValid(menu.data()) ? menu->findItem(itemName) : nullptr;
     bool shown = false;
     if (ready && ready->toBool() && item) {
         rt::ui::Window* xAt = popMenuWindow(control);
-        const int x = xAt ? xAt->pointerX() : 0;
-        rt::ui::Window* yAt = popMenuWindow(control);
-        const int y = yAt ? yAt->pointerY() : 0;
-        shown = (xAt && yAt ? item->popMenu(x, y, yAt) : item->popMenuAtPointer()) == 1;
+        rt::ui::Window* yAt = xAt ? popMenuWindow(control) : nullptr;
+        if (xAt && yAt) {
+            const int x = xAt->pointerX();
+            shown = item->popMenu(x, yAt->pointerY(), yAt) == 1;
+        }
     }
     // The chosen item has run; it may have destroyed the menu itself.
     if (menu && rt::isValid(menu.data()))

@@ -8,9 +8,10 @@
 //   `itemName`) the menu is destroyed unshown;
 // - else pops the item at PointerX and PointerY of the window that
 //   gnv_app->of_get_popmenuwindow(control) gives (asked once per
-//   coordinate, x first; at the pointer when there is no such window) and
+//   coordinate, x first; a control on no window shows nothing) and
 //   destroys the menu once PopMenu has returned, unless the chosen item's
-//   action destroyed it already.
+//   action destroyed it already. An object of that name that is no menu is
+//   destroyed at once.
 // True when the menu was shown. No control keeps the menu between clicks.
 #pragma once
 

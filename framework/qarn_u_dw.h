@@ -275,4 +275,24 @@ public:
     QString of_get_ccolname(qint16 ai_colno) const;
 
     // ---- mouse events, pop-up menu and find ----
+
+    // Right click: the pop-up menu m_dw by the framework's right-click
+    // protocol (framework/qarn_popmenu.h), prepared with of_init(xpos, ypos,
+    // row, dwo) as given; the current row does not move.
+    Q_INVOKABLE virtual qint32 rbuttondown(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    // Click: SetRow(row), its result ignored (outside every row nothing moves).
+    Q_INVOKABLE virtual qint32 clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    // Double click: to inv_rowselect's qarn_doubleclicked while of_is_rowselectsvr.
+    Q_INVOKABLE virtual qint32 doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    // Current row changed: to inv_linkage's qarn_rowfocuschanged while of_is_linkagesvr.
+    Q_INVOKABLE virtual qint32 rowfocuschanged(qint32 currentrow);
+    // The first row from al_start to al_end of the buffer that the find
+    // expression matches, numbered within that buffer; 0 when none matches
+    // or for no known buffer; the engine's negative answer for a bad
+    // expression or range. The filter and delete buffers are searched in a
+    // temporary n_ds holding a copy of the whole buffer, in its order.
+    // a_dwbuffer counts as rt::dw::Buffer: 0 primary, 1 delete, 2 filter.
+    Q_INVOKABLE qint32 of_find(const QString& as_expression, qint32 al_start, qint32 al_end, int a_dwbuffer);
+    // The same on the primary buffer.
+    Q_INVOKABLE qint32 of_find(const QString& as_expression, qint32 al_start, qint32 al_end);
 };

@@ -1,0 +1,316 @@
+// The framework DataWindow control's mouse events on a sheet of the MDI
+// frame, with real mouse events: the right-click menu (when it opens, where,
+// which entries it enables, what a chosen entry reaches, that it goes
+// afterwards), the click that moves the current row, the double click and
+// the row change handed to the row-selection and linkage services, and the
+// search in the three buffers.
+#include "framework-ext/m_dw.h"
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "framework-ext/n_cst_dwsvr_rowselect.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/w_main.h"
+#include "framework/qarn_popmenu.h"
+#include "runtime/dw/definition.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/misc.h"
+#include "support/sheetfixture.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using rt::Value;
+using rt::dw::Buffer;
+
+namespace {
+
+const char* const kObject = R"(
+name: d_mouse_rows
+presentation: grid
+columns:
+  - { name: id, type: long, tabsequence: 10, width: 300 }
+  - { name: name, type: char(10), tabsequence: 20, width: 400 }
+texts:
+  - { name: id_t, text: 编号, band: header }
+  - { name: name_t, text: 名称, band: header }
+)";
+
+QStringList shownEntries(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
+    return out;
+}
+
+QAction* entry(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+class DwMouse : public testsupport::SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        sheet = openSheet<w_main>();
+        ASSERT_TRUE(sheet);
+        sheet->setSize(3000, 2000);
+        dw = sheet->createControl<u_dw>(QStringLiteral("dw_1"));
+        dw->move(200, 200);
+        dw->setSize(2000, 1200);
+        QString error;
+        auto def = rt::dw::parseDefinition(QString::fromUtf8(kObject), QStringLiteral("d_mouse_rows"), &error);
+        ASSERT_TRUE(def) << error.toStdString();
+        ASSERT_EQ(dw->setDefinition(def), 1);
+        dw->importString(QStringLiteral("1\ta\n2\tb\n3\tc\n4\td\n5\te\n6\tf\n"));
+        dw->resetUpdate();
+        dw->setRow(2);
+        QApplication::processEvents();
+    }
+
+    QWidget* viewport() const { return dw->view()->viewport(); }
+    QPoint cell(long row, const char* column) const
+    {
+        dw->painter()->sync();
+        return dw->viewportPoint(row, dw->painter()->item(QString::fromUtf8(column))->rect.center());
+    }
+
+    rt::ui::Window* sheet = nullptr;
+    u_dw* dw = nullptr;
+};
+
+}  // namespace
+
+// Pop-up menu --------------------------------------------------------------------------
+
+TEST_F(DwMouse, RightClickPopsTheMenuAtTheFramesPointerAndTheChosenEntryReachesTheControl)
+{
+    dw->of_set_allowinsert(true);
+    dw->of_set_allowdelete(true);
+    int adds = 0;
+    dw->onCall("qarn_add", [&] { ++adds; });
+    // The pointer is away from the clicked cell: the menu goes where the
+    // frame reads the pointer, not where the click was.
+    const QPoint pointer = frame()->containerWidget()->mapToGlobal(QPoint(60, 50));
+    QCursor::setPos(pointer);
+    QPointer<QMenu> popup;
+    QStringList shown;
+    QPoint at;
+    ui.onPopup([&](QMenu* menu) {
+        popup = menu;
+        shown = shownEntries(menu);
+        at = menu->pos();
+        QAction* add = entry(menu, QStringLiteral("添加行"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    });
+    QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(3, "name"));
+    ASSERT_EQ(ui.driven, 1);
+
+    EXPECT_LE((at - pointer).manhattanLength(), 2) << at.x() << "," << at.y();
+    // Row 3 is not the current row: add only, no insert or delete there;
+    // nothing is modified, so no save.
+    EXPECT_EQ(shown, QStringList({"撤消 (&U) (off)", "-", "剪切 (&T) (off)", "复制 (&C) (off)", "粘贴 (&P) (off)",
+                                  "删除 (&D) (off)", "全部选定 (&A) (off)", "-", "插入行 (off)", "添加行",
+                                  "删除行 (off)", "保存 (off)", "另存为 ...", "-", "服务 ... (off)", "属性 ..."}));
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(dw->getRow(), 2);   // the right click moves nothing
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+}
+
+TEST_F(DwMouse, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationManager)
+{
+    struct Case {
+        const char* what;
+        bool allow;
+        bool manager;
+    };
+    for (const Case c : {Case{"not allowed", false, true}, Case{"no manager", true, false}}) {
+        SCOPED_TRACE(c.what);
+        dw->of_set_allowpopmenu(c.allow);
+        QPointer<n_cst_appmanager> manager = gnv_app;
+        if (!c.manager)
+            gnv_app = nullptr;
+        testsupport::UiDriver driver;
+        driver.onPopup([](QMenu* menu) { menu->close(); });
+        QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(1, "id"));
+        QTest::qWait(30);
+        gnv_app = manager;
+        EXPECT_EQ(driver.driven, 0);
+    }
+}
+
+TEST_F(DwMouse, AMenuWhoseInitRefusesIsDestroyedUnshown)
+{
+    // of_init refuses without a control.
+    auto* alone = qobject_cast<m_dw*>(rt::create(QStringLiteral("m_dw")));
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->of_init(0, 0, 1, nullptr));
+    rt::destroy(alone);
+
+    QPointer<rt::ui::Menu> made;
+    rt::Object* parent = nullptr;
+    ui.onPopup([](QMenu* menu) { menu->close(); });
+    qarn_popmenu(dw, true, QStringLiteral("m_dw"), [&](rt::ui::Menu* menu) -> rt::ui::MenuItem* {
+        made = menu;
+        parent = qobject_cast<m_dw*>(menu)->idw_parent.data();
+        return nullptr;
+    });
+    QTest::qWait(30);
+    EXPECT_EQ(ui.driven, 0);
+    EXPECT_EQ(parent, static_cast<rt::Object*>(dw));   // handed the control before it was prepared
+    EXPECT_TRUE(made.isNull() || !rt::isValid(made.data()));
+}
+
+TEST_F(DwMouse, MenuEntriesFollowTheClickedPlaceAndTheFlags)
+{
+    auto entriesAfterInit = [&](long row, const QString& column) {
+        auto* m = qobject_cast<m_dw*>(rt::create(QStringLiteral("m_dw")));
+        m->of_set_parent(dw);
+        long r = 0;
+        rt::ui::DwObjectRef* ref = nullptr;
+        dw->pointerArgsFor(cell(row, column.toUtf8().constData()), &r, &ref);
+        EXPECT_TRUE(m->of_init(10, 20, qint32(row), ref));
+        QStringList on;
+        for (rt::ui::MenuItem* item : m->m_table->items())
+            if (item->isEnabled() && !item->isSeparator())
+                on << item->name();
+        rt::destroy(m);
+        return on;
+    };
+    dw->of_set_allowinsert(true);
+    dw->of_set_allowdelete(true);
+    dw->of_set_allowupdate(true);
+    dw->of_set_allowsaveas(false);
+    dw->of_set_allowproperties(false);
+    dw->of_set_printsvr(true);
+    // On the current row, outside its focus cell: the row entries.
+    EXPECT_EQ(entriesAfterInit(2, "id"), QStringList({"m_insert", "m_add", "m_delete", "m_service"}));
+    // A modified row offers the save.
+    dw->setItem(4, QStringLiteral("name"), Value(QStringLiteral("x")));
+    EXPECT_EQ(entriesAfterInit(5, "id"), QStringList({"m_add", "m_update", "m_service"}));
+    // The focus cell with text, on a column the control lets the operator edit.
+    dw->on("of_is_colallowedit", [](rt::Object*, const rt::Args& a) { return Value(a[0].toString() == "name"); });
+    ASSERT_EQ(dw->setColumn(QStringLiteral("name")), 1);
+    dw->selectText(1, 1);
+    rt::ui::setClipboardText(QString());
+    EXPECT_EQ(entriesAfterInit(2, "name"), QStringList({"m_cut", "m_copy", "m_clear", "m_selectall", "m_insert",
+                                                       "m_add", "m_delete", "m_update", "m_service"}));
+    // Text on the clipboard offers the paste; another column of the focus
+    // row offers no edit entry.
+    rt::ui::setClipboardText(QStringLiteral("z"));
+    EXPECT_EQ(entriesAfterInit(2, "name"), QStringList({"m_cut", "m_copy", "m_paste", "m_clear", "m_selectall",
+                                                       "m_insert", "m_add", "m_delete", "m_update", "m_service"}));
+    EXPECT_EQ(entriesAfterInit(2, "id"), QStringList({"m_insert", "m_add", "m_delete", "m_update", "m_service"}));
+}
+
+// Click, double click, row change ------------------------------------------------------
+
+TEST_F(DwMouse, ClickMakesTheClickedRowCurrentAndOutsideTheRowsNothing)
+{
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(4, "id"));
+    EXPECT_EQ(dw->getRow(), 4);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(20, viewport()->height() - 5));
+    EXPECT_EQ(dw->getRow(), 4);
+    // The event itself moves the row, whoever raises it.
+    dw->triggerEvent(QStringLiteral("clicked"), {0, 0, 6, Value(static_cast<rt::Object*>(nullptr))});
+    EXPECT_EQ(dw->getRow(), 6);
+    dw->triggerEvent(QStringLiteral("clicked"), {0, 0, 0, Value(static_cast<rt::Object*>(nullptr))});
+    EXPECT_EQ(dw->getRow(), 6);
+}
+
+TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
+{
+    QStringList seen;
+    auto record = [&] {
+        dw->inv_rowselect->on("qarn_doubleclicked", [&](rt::Object*, const rt::Args& a) {
+            auto* ref = qobject_cast<rt::ui::DwObjectRef*>(a[3].toObject());
+            seen << QStringLiteral("double %1 %2 %3").arg(a[2].toLong()).arg(ref ? ref->name() : "-")
+                        .arg(int(a[0].toLong() > 0 && a[1].toLong() > 0));
+            return Value();
+        });
+        dw->inv_linkage->on("qarn_rowfocuschanged", [&](rt::Object*, const rt::Args& a) {
+            seen << QStringLiteral("row %1").arg(a[0].toLong());
+            return Value();
+        });
+    };
+    dw->of_set_rowselectsvr(true);
+    dw->of_set_linkagesvr(true);
+    record();
+    // The operator's double click: a click, then the double click.
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
+    dw->setRow(5);
+    EXPECT_EQ(seen, QStringList({"row 3", "double 3 name 1", "row 5"}));
+
+    // Switched off, the services hear nothing.
+    seen.clear();
+    QPointer<n_cst_dwsvr_rowselect> oldSelect = dw->inv_rowselect;
+    dw->of_set_rowselectsvr(false);
+    dw->of_set_linkagesvr(false);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
+    EXPECT_EQ(dw->getRow(), 1);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_TRUE(oldSelect.isNull() || !rt::isValid(oldSelect.data()));
+}
+
+// Find ---------------------------------------------------------------------------------
+
+TEST_F(DwMouse, FindSearchesEachBufferNumberingWithinIt)
+{
+    // Fresh control: empty filter and delete buffers find nothing.
+    EXPECT_EQ(dw->of_find(QStringLiteral("id > 0"), 1, 10, int(Buffer::Filter)), 0);
+    EXPECT_EQ(dw->of_find(QStringLiteral("id > 0"), 1, 10, int(Buffer::Delete)), 0);
+
+    // Primary 2, 4, 6 (after deleting 4: 2, 6); filter buffer 1, 3, 5;
+    // delete buffer 4.
+    ASSERT_EQ(dw->setFilter(QStringLiteral("id = 2 or id = 4 or id = 6")), 1);
+    ASSERT_EQ(dw->filter(), 1);
+    ASSERT_EQ(dw->filteredCount(), 3);
+    ASSERT_EQ(dw->deleteRow(2), 1);
+    ASSERT_EQ(dw->deletedCount(), 1);
+
+    struct Case {
+        const char* expression;
+        long start, end;
+        int buffer;
+        qint32 found;
+    };
+    const Case cases[] = {
+        {"id > 4", 1, 3, int(Buffer::Filter), 3},   // id 5: row 3 of the filter buffer
+        {"id = 1", 1, 3, int(Buffer::Filter), 1},
+        {"id = 1", 2, 3, int(Buffer::Filter), 0},   // the range counts within the buffer
+        {"id = 2", 1, 3, int(Buffer::Filter), 0},   // a primary row is not in the filter buffer
+        {"id = 4", 1, 1, int(Buffer::Delete), 1},
+        {"name = 'd'", 1, 1, int(Buffer::Delete), 1},
+        {"id = 6", 1, 2, int(Buffer::Primary), 2},
+        {"id = 4", 1, 2, int(Buffer::Primary), 0},
+        {"id = 6", 1, 2, 7, 0},                     // no such buffer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expression << " in buffer " << c.buffer);
+        EXPECT_EQ(dw->of_find(QString::fromUtf8(c.expression), c.start, c.end, c.buffer), c.found);
+    }
+    // The three-argument form is the primary buffer.
+    EXPECT_EQ(dw->of_find(QStringLiteral("id = 6"), 1, dw->rowCount()), 2);
+    // A bad expression gives the engine's negative answer back, in every buffer.
+    EXPECT_LT(dw->of_find(QStringLiteral("nosuch = 1"), 1, 3, int(Buffer::Filter)), 0);
+    EXPECT_LT(dw->of_find(QStringLiteral("nosuch = 1"), 1, 2), 0);
+    // The searches leave the buffers as they were.
+    EXPECT_EQ(dw->rowCount(), 2);
+    EXPECT_EQ(dw->filteredCount(), 3);
+    EXPECT_EQ(dw->deletedCount(), 1);
+}
