@@ -154,11 +154,10 @@ public:
     Q_INVOKABLE virtual long of_retrieve();
     // Stores the n arguments (the slots past them become null), then
     // of_retrieve().
-    template <class... A>
-        requires(sizeof...(A) >= 1 && sizeof...(A) <= 10)
-    long of_retrieve(const A&... aany)
+    template <class A1, class... A> long of_retrieve(const A1& aany_1, const A&... aany)
     {
-        const rt::Value values[] = {rt::Value(aany)...};
+        static_assert(sizeof...(A) < 10, "at most ten retrieve arguments");
+        const rt::Value values[] = {rt::Value(aany_1), rt::Value(aany)...};
         qarn_store_retrieveargs(iany_retrievearg, values);
         return of_retrieve();
     }

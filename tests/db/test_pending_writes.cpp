@@ -52,8 +52,9 @@ TEST_F(PendingWrites, EveryKindOfWriteCountsUntilTheTransactionEnds)
             EXPECT_TRUE(tr().hasPendingWrites()) << "a read after the write changes nothing";
             EXPECT_EQ(e.end(tr()), 0);
             EXPECT_FALSE(tr().hasPendingWrites());
-            if (!tr().isConnected())
+            if (!tr().isConnected()) {
                 ASSERT_EQ(tr().connect(), 0);
+            }
             exec(QStringLiteral("DROP TABLE IF EXISTS other"));
             exec(QStringLiteral("DELETE FROM item"));
             exec(QStringLiteral("INSERT INTO item (id, name) VALUES (1, 'a')"));

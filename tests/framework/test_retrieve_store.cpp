@@ -6,6 +6,7 @@
 #include "framework-ext/n_tr.h"
 #include "framework-ext/u_dw.h"
 #include "runtime/dw/definition.h"
+#include "runtime/sysobjects.h"
 #include "support/sheetfixture.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,11 @@ namespace {
 const char* const kRangeYaml = R"(
 name: d_rs_item
 presentation: grid
-arguments:
-  - { name: status, type: string }
-  - { name: minid, type: number }
 table:
   select: SELECT id, status FROM rs_item WHERE status = :status AND id >= :minid ORDER BY id
+  arguments:
+    - { name: status, type: string }
+    - { name: minid, type: number }
 columns:
   - { name: id, type: long, dbname: rs_item.id, key: yes }
   - { name: status, type: char(1), dbname: rs_item.status }
@@ -58,7 +59,7 @@ protected:
             out << (v.isNull() ? QStringLiteral("null") : QString::number(int(v.type())) + u':' + v.toString());
         return out.join(u' ').toStdString();
     }
-    std::string slots() const { return shown(object->iany_retrievearg); }
+    std::string storeText() const { return shown(object->iany_retrievearg); }
     static std::string expected(std::initializer_list<rt::Value> leading)
     {
         qarn_retrieveargs store;
@@ -75,31 +76,31 @@ TYPED_TEST_SUITE(RetrieveStore, Objects);
 TYPED_TEST(RetrieveStore, SlotRules)
 {
     auto* o = this->object;
-    EXPECT_EQ(this->slots(), this->expected({})) << "null at construction";
+    EXPECT_EQ(this->storeText(), this->expected({})) << "null at construction";
     EXPECT_TRUE(o->of_is_autorollbackafterretrieve());
 
     EXPECT_EQ(o->of_retrieve("A", 2), 2);   // ids 3 and 5
-    EXPECT_EQ(this->slots(), this->expected({"A", 2}));
+    EXPECT_EQ(this->storeText(), this->expected({"A", 2}));
     EXPECT_EQ(o->of_retrieve(), 2) << "the same retrieve again";
-    EXPECT_EQ(this->slots(), this->expected({"A", 2}));
+    EXPECT_EQ(this->storeText(), this->expected({"A", 2}));
 
     o->of_retrieve("B", 1, "surplus");
     EXPECT_EQ(o->of_retrieve("A"), 0) << "slots 2 and 3 cleared: a null id matches nothing";
-    EXPECT_EQ(this->slots(), this->expected({"A"}));
+    EXPECT_EQ(this->storeText(), this->expected({"A"}));
 
     o->of_retrieve("a", "b", "c");
     o->of_set_retrievearg({"B", 4});
-    EXPECT_EQ(this->slots(), this->expected({"B", 4, "c"}));
+    EXPECT_EQ(this->storeText(), this->expected({"B", 4, "c"}));
     EXPECT_EQ(o->of_retrieve(), 1);   // id 4
     o->of_set_retrievearg({});
-    EXPECT_EQ(this->slots(), this->expected({"B", 4, "c"}));
+    EXPECT_EQ(this->storeText(), this->expected({"B", 4, "c"}));
 
     o->of_retrieve(rt::Value(), 3);
-    EXPECT_EQ(this->slots(), this->expected({rt::Value(), 3})) << "a null keeps its place";
+    EXPECT_EQ(this->storeText(), this->expected({rt::Value(), 3})) << "a null keeps its place";
     o->of_retrieve(1, 2, 3, 4, 5, 6, 7, 8, 9, 10);
-    EXPECT_EQ(this->slots(), this->expected({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(this->storeText(), this->expected({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     o->of_set_retrievearg({"x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "eleventh"});
-    EXPECT_EQ(this->slots(), this->expected({"x", "x", "x", "x", "x", "x", "x", "x", "x", "x"}));
+    EXPECT_EQ(this->storeText(), this->expected({"x", "x", "x", "x", "x", "x", "x", "x", "x", "x"}));
 }
 
 TYPED_TEST(RetrieveStore, RollbackEndsTheReadButKeepsUncommittedWrites)
@@ -143,14 +144,17 @@ TEST_F(RetrieveEnd, LinkageFollowsTheCurrentRow)
         return rt::Value();
     });
     auto settle = [] { QCoreApplication::processEvents(); };
-
     EXPECT_EQ(object->of_retrieve("A", 1), 3);
+    ASSERT_EQ(object->setRow(2), 1);
+    settle();
+    posted.clear();   // the control's own moves of the current row
+
+    object->triggerEvent(QStringLiteral("retrieveend"), {3});
     settle();
     EXPECT_TRUE(posted.empty()) << "linkage off";
 
     object->of_set_linkagesvr(true);
     ASSERT_TRUE(object->of_is_linkagesvr());
-    ASSERT_EQ(object->setRow(2), 1);
     object->triggerEvent(QStringLiteral("retrieveend"), {0});
     settle();
     EXPECT_TRUE(posted.empty()) << "no rows";
