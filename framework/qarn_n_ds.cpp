@@ -1,18 +1,121 @@
 #include "framework/qarn_n_ds.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/events.h"
 #include "runtime/sysobjects.h"
-#include "runtime/transaction.h"
+
+// Columns -------------------------------------------------------------------------
+
+QString qarn_n_ds::of_get_colname(qint16 ai_colno) const
+{
+    return describe(QStringLiteral("#") + QString::number(ai_colno) + QStringLiteral(".Name"));
+}
+
+QString qarn_n_ds::of_get_ccolname(const QString& as_colname) const
+{
+    QString caption = describe(as_colname + QStringLiteral(".tag")).trimmed();
+    if (caption.isEmpty() || caption == QLatin1String("?"))
+        caption = describe(as_colname + QStringLiteral("_t.text"));
+    if (caption == QLatin1String("!"))
+        caption = as_colname;
+    return caption;
+}
+
+QString qarn_n_ds::of_get_ccolname(qint16 ai_colno) const
+{
+    return of_get_ccolname(of_get_colname(ai_colno));
+}
+
+// Transaction -------------------------------------------------------------------
+
+qint16 qarn_n_ds::of_settransobject(n_tr* atr_trans)
+{
+    itr_trans = atr_trans;
+    return qint16(setTransObject(itr_trans));
+}
+
+qint16 qarn_n_ds::of_settrans(n_tr* atr_trans) { return of_settransobject(atr_trans); }
+
+n_tr* qarn_n_ds::of_get_trans() const { return itr_trans; }
+
+void qarn_n_ds::rollbackBound()
+{
+    if (rt::isValid(itr_trans))
+        itr_trans->of_rollback();
+    else if (rt::Transaction* bound = transObject(); rt::isValid(bound))
+        bound->rollback();
+}
+
+// Retrieve ----------------------------------------------------------------------
+
+long qarn_n_ds::of_retrieve()
+{
+    const long rows = retrieve(qarn_retrieve_arguments(iany_retrievearg));
+    qarn_rollback_after_retrieve(itr_trans, ib_autorollbackafterretrieve);
+    return rows;
+}
+
+long qarn_n_ds::retrieverow(long) { return messageReturn(); }
+
+// Save --------------------------------------------------------------------------
+
+qint16 qarn_n_ds::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit, bool ab_prompt)
+{
+    if (acceptText() != 1)
+        return -1;
+    if (modifiedCount() <= 0 && deletedCount() <= 0)
+        return 1;
+    if (ab_prompt) {
+        switch (qarn_ask_save(*this)) {
+        case 2: return 1;
+        case 3: return -1;
+        default: break;
+        }
+    }
+    const int result = update(ab_accept, ab_resetflag);
+    if (result != 1) {
+        rollbackBound();
+        return qint16(result);
+    }
+    if (ab_autocommit && (!rt::isValid(itr_trans) || itr_trans->of_commit() != 0)) {
+        // What was not made permanent must not stay pending either.
+        rollbackBound();
+        return -1;
+    }
+    if (ab_resetflag)
+        resetUpdate();
+    return 1;
+}
+
+void qarn_n_ds::of_set_updatearg(const QString& as_updatearg)
+{
+    is_updatearg = qarn_updatearg_normalized(as_updatearg);
+}
+
+// Events ------------------------------------------------------------------------
+
+qint32 qarn_n_ds::constructor()
+{
+    iany_retrievearg.fill(rt::Value());
+    return messageReturn();
+}
 
 qint32 qarn_n_ds::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
                           qint32 row)
 {
-    rt::Transaction* trans = transObject();
-    if (rt::isValid(trans))
-        trans->rollback();
+    rollbackBound();
     if (rt::isValid(gnv_app))
-        return gnv_app->qarn_dberror(this, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+        return rt::trigger<qint32>(gnv_app.data(), QStringLiteral("qarn_dberror"), static_cast<rt::Object*>(this),
+                                   sqldbcode, sqlerrtext, sqlsyntax, buffer, row)
+            .value_or(0);
     return messageReturn();
+}
+
+qint32 qarn_n_ds::sqlpreview(const rt::Value&, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                             const rt::Value& buffer, const rt::Value&)
+{
+    return qarn_sqlpreview_result(sqltype, sqlsyntax, buffer, of_get_updatearg());
 }
 
 void qarn_n_ds::error(const rt::Value& errornumber, const rt::Value& errortext, const rt::Value& errorwindowmenu,

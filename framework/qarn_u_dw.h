@@ -17,6 +17,7 @@
 #pragma once
 
 #include "framework/qarn_base.h"
+#include "framework/qarn_dwds.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QPointer>
@@ -145,6 +146,31 @@ public:
     QPointer<n_cst_dwsvr_multitableupdate> inv_multitableupdate;
 
     // ---- retrieve with stored arguments ----
+
+    // Retrieves with the ten stored arguments (framework/qarn_dwds.h), then,
+    // while ib_autorollbackafterretrieve is on, rolls the bound transaction
+    // back to end the read, unless it holds writes not yet committed. Rows
+    // retrieved, or -1. A descendant that redefines it changes every form.
+    Q_INVOKABLE virtual long of_retrieve();
+    // Stores the n arguments (the slots past them become null), then
+    // of_retrieve().
+    template <class A1, class... A> long of_retrieve(const A1& aany_1, const A&... aany)
+    {
+        static_assert(sizeof...(A) < 10, "at most ten retrieve arguments");
+        const rt::Value values[] = {rt::Value(aany_1), rt::Value(aany)...};
+        qarn_store_retrieveargs(iany_retrievearg, values);
+        return of_retrieve();
+    }
+    // Slots 1..n take the values; the others keep theirs; nothing retrieved.
+    void of_set_retrievearg(const rt::Args& aany) { qarn_set_retrieveargs(iany_retrievearg, aany); }
+    Q_INVOKABLE bool of_is_autorollbackafterretrieve() const { return ib_autorollbackafterretrieve; }
+    Q_INVOKABLE void of_set_autorollbackafterretrieve(bool ab_autorollbackafterretrieve)
+    {
+        ib_autorollbackafterretrieve = ab_autorollbackafterretrieve;
+    }
+    // With the linkage service on and rows retrieved, posts rowfocuschanged
+    // with the current row; then the message object's ReturnValue.
+    Q_INVOKABLE virtual long retrieveend(long rowcount);
 
     // ---- update protocol and database errors ----
 

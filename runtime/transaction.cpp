@@ -279,6 +279,7 @@ struct Transaction::Impl {
     qint64 handle = 0;
     bool beginOnRead = false;
     bool begun = false;   // this object began the open transaction
+    bool wrote = false;   // a write statement succeeded since the transaction began
     bool lost = false;    // the connection was lost inside it
     QHash<QString, std::shared_ptr<Prepared>> cache;
     // The statement last taken from the cache, with its text: a caller that
@@ -525,9 +526,11 @@ struct Transaction::Impl {
         if (!tr->beginIfNeeded(p->mayWrite))
             return false;
         run.backend = backend;
-        if (backend == Backend::SQLite)
-            return startSqlite(tr, p, params, run);
-        return startPg(tr, p, sql, params, run, pgCommand);
+        const bool ok = backend == Backend::SQLite ? startSqlite(tr, p, params, run)
+                                                   : startPg(tr, p, sql, params, run, pgCommand);
+        if (ok && p->mayWrite)
+            wrote = true;
+        return ok;
     }
 
     bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
@@ -684,6 +687,7 @@ struct Transaction::Impl {
         backend = Backend::None;
         handle = 0;
         begun = false;
+        wrote = false;
         lost = false;
         sqliteConn = nullptr;
         pgConn = nullptr;
@@ -749,6 +753,7 @@ Backend Transaction::backendFor(const QString& dbms, const QString& serverName)
 Backend Transaction::backend() const { return impl_->backend; }
 qint64 Transaction::dbHandle() const { return impl_->handle; }
 bool Transaction::inTransaction() const { return impl_->handle != 0 && impl_->nativeInTransaction(); }
+bool Transaction::hasPendingWrites() const { return impl_->wrote && inTransaction(); }
 QSqlDatabase Transaction::sqlDatabase() const { return impl_->db; }
 
 // Status ----------------------------------------------------------------------
@@ -873,11 +878,13 @@ long Transaction::commit()
     }
     if (!d.nativeInTransaction()) {
         d.begun = false;
+        d.wrote = false;
         return reportSuccess();
     }
     if (d.backend == Backend::PostgreSQL && PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
         d.db.rollback();
         d.begun = false;
+        d.wrote = false;
         return reportFailure(kTransactionAborted,
                              QStringLiteral("The transaction was rolled back because a statement in it failed; "
                                             "nothing was committed."));
@@ -885,6 +892,7 @@ long Transaction::commit()
     if (!d.db.commit())
         return reportError(d.db.lastError());
     d.begun = false;
+    d.wrote = false;
     d.flushCleanup();
     return reportSuccess();
 }
@@ -896,6 +904,7 @@ long Transaction::rollback()
         return notConnected(this);
     d.lost = false;
     d.begun = false;
+    d.wrote = false;
     if (!d.nativeInTransaction())
         return reportSuccess();
     if (!d.db.rollback())
@@ -918,6 +927,7 @@ bool Transaction::beginIfNeeded(bool mayWrite)
         return false;
     }
     d.begun = true;
+    d.wrote = false;
     return true;
 }
 

@@ -142,6 +142,15 @@ public:
     qint64 dbHandle() const;                // 0 when not connected
     bool isConnected() const { return dbHandle() != 0; }
     bool inTransaction() const;             // a transaction is open on the connection
+    // Work a rollback would discard: true once an INSERT / UPDATE / DELETE,
+    // DDL or other statement that may write has succeeded inside the open
+    // transaction (through execute, executeBound, executeImmediate, a
+    // cursor or procedure, the DataWindow engine's update), until commit(),
+    // rollback() or disconnect() ends it. Reads never count, not even those
+    // that open a transaction under Lock "RR"/"TS"; a write that failed
+    // counts only when an earlier one succeeded. False when not connected
+    // and under AutoCommit (each statement commits itself).
+    bool hasPendingWrites() const;
 
     long connect();
     long disconnect();

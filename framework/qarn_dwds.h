@@ -1,0 +1,52 @@
+// What the framework's DataWindow control (qarn_u_dw) and datastore
+// (qarn_n_ds) share, so that both follow one rule:
+// - the ten-slot retrieve-argument store: slot i is the i-th retrieval
+//   argument, null until stored; storing copies the value;
+// - the rollback after a retrieve, which ends the read transaction but
+//   never discards writes the transaction has not committed;
+// - the update argument (the letters I, U, D of the statement kinds an
+//   update may send) and the statement preview that applies it;
+// - the save question of the update protocol.
+#pragma once
+
+#include "runtime/dw/datastore.h"
+#include "runtime/value.h"
+
+#include <array>
+#include <span>
+
+class n_tr;
+class qarn_base;
+
+using qarn_retrieveargs = std::array<rt::Value, 10>;
+
+// Slots 1..n take copies of the values (a null value a null slot), slots
+// n+1..10 become null; values past the tenth are ignored.
+void qarn_store_retrieveargs(qarn_retrieveargs& store, std::span<const rt::Value> values);
+// Slots 1..n take copies of the values; the others keep theirs. Values past
+// the tenth are ignored.
+void qarn_set_retrieveargs(qarn_retrieveargs& store, std::span<const rt::Value> values);
+// The store as the ten arguments of a retrieve, slot 1 first.
+rt::Args qarn_retrieve_arguments(const qarn_retrieveargs& store);
+// After each retrieve: of_rollback on the bound transaction when the flag is
+// on, unless the transaction holds writes not yet committed (they are kept)
+// or none is bound. The rollback's result is not looked at.
+void qarn_rollback_after_retrieve(n_tr* trans, bool autorollback);
+
+// The update argument as stored: blanks around removed, upper case; a null
+// string stays null.
+QString qarn_updatearg_normalized(const QString& as_updatearg);
+// Whether the statement preview lets a statement of this kind through under
+// the update argument: a retrieve always, an insert, update or delete only
+// when its letter (I, U, D) is in the argument (a null argument has none).
+bool qarn_updatearg_lets_through(rt::dw::SqlType sqltype, const QString& updatearg);
+// The statement preview's answer: 2 (skip) for a statement the update
+// argument holds back; otherwise, and when sqltype, sqlsyntax or buffer is
+// null, the message object's ReturnValue (0 without one).
+qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsyntax, const rt::Value& buffer,
+                              const QString& updatearg);
+
+// The save question, "数据已经修改！！\r\n\r\n是否保存?" under "提示信息"
+// with the answers 是 (1), 否 (2) and 取消 (3), default 1, through the
+// object's own message box.
+qint16 qarn_ask_save(qarn_base& asker);

@@ -1,0 +1,158 @@
+// The framework's transaction object: statements connected and not, what
+// reaches the database-error log, its name, copying its settings and its
+// destruction.
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
+#include "support/sheetfixture.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TransactionObject : public testsupport::SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        exec(QStringLiteral("CREATE TABLE tr_item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
+        ASSERT_EQ(tr().commit(), 0);
+        gnv_app->of_set_dberrorlogsvr(true);
+        ASSERT_TRUE(gnv_app->of_is_dberrorlogsvr());
+    }
+
+    QString log() const
+    {
+        QByteArray bytes;
+        return rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes) ? rt::fromGbk(bytes) : QString();
+    }
+    long storedRows()
+    {
+        auto other = connectAnother();
+        std::vector<rt::Value> out;
+        EXPECT_EQ(other->selectInto(QStringLiteral("SELECT COUNT(*) FROM tr_item"), {}, out), 0);
+        return out.empty() ? -1 : long(out[0].toLong());
+    }
+    // A fresh n_tr with the settings of the test's transaction, connected.
+    n_tr* connectedCopy()
+    {
+        n_tr* copy = rt::create<n_tr>();
+        EXPECT_EQ(trans().of_copyto(copy), 1);
+        EXPECT_EQ(copy->of_connect(), 0) << copy->sqlErrText().toStdString();
+        return copy;
+    }
+};
+
+TEST_F(TransactionObject, NotConnectedRunsNothingAndLogsNothing)
+{
+    n_tr* idle = rt::create<n_tr>();
+    EXPECT_FALSE(idle->of_is_connected());
+    EXPECT_EQ(idle->of_rollback(), -10);
+    EXPECT_EQ(idle->of_commit(), -1);
+    EXPECT_EQ(idle->of_execute(QStringLiteral("DELETE FROM tr_item")), -1);
+    EXPECT_EQ(idle->of_execute(QStringLiteral("DELETE FROM tr_item WHERE id = ?"), {1}), -1);
+    EXPECT_EQ(idle->sqlCode(), 0) << "no statement ran";
+    EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("dberror1.log")));
+    rt::destroy(idle);
+}
+
+TEST_F(TransactionObject, ConnectedStatementsAnswerTheirCodeAndLogFailuresWithPlaceholders)
+{
+    EXPECT_TRUE(trans().of_is_connected());
+    EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (1, 'a')")), 0);
+    EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "b"}), 0);
+    EXPECT_EQ(trans().of_commit(), 0);
+    EXPECT_EQ(storedRows(), 2);
+    EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("dberror1.log"))) << "success logs nothing";
+
+    const QString insert = QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)");
+    EXPECT_EQ(trans().of_execute(insert, {1, "secret-value"}), -1);
+    EXPECT_EQ(trans().sqlDbCode(), 2627);
+    EXPECT_EQ(trans().of_rollback(), 0);
+    EXPECT_EQ(trans().of_execute(QStringLiteral("DELETE FROM no_such_table")), -1);
+    EXPECT_EQ(trans().of_rollback(), 0);
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains(QStringLiteral("事务名称：sqlca\r\n错误代码：2627\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("sql 语法：execute immediate ") + insert + QStringLiteral(" using this;")));
+    EXPECT_TRUE(text.contains(QStringLiteral("sql 语法：execute immediate DELETE FROM no_such_table using this;")));
+    EXPECT_FALSE(text.contains(QStringLiteral("secret-value")));
+
+    // A connect that fails is logged under its own text.
+    n_tr* wrong = rt::create<n_tr>();
+    wrong->setServerName(QStringLiteral("/proc/no-such-folder/x.db"));
+    EXPECT_EQ(wrong->of_connect(), -1);
+    EXPECT_TRUE(log().contains(QStringLiteral("sql 语法：connect using this;")));
+    rt::destroy(wrong);
+}
+
+TEST_F(TransactionObject, NameFallsBackToTheClassName)
+{
+    n_tr* t = rt::create<n_tr>();
+    EXPECT_EQ(t->of_get_name(), QStringLiteral("n_tr"));
+    t->of_set_name(QStringLiteral("sqlca"));
+    EXPECT_EQ(t->of_get_name(), QStringLiteral("sqlca"));
+    t->of_set_name(QStringLiteral(""));
+    EXPECT_EQ(t->of_get_name(), QStringLiteral("n_tr"));
+    t->of_set_name(QString());
+    EXPECT_TRUE(t->of_get_name().isNull());
+    rt::destroy(t);
+}
+
+TEST_F(TransactionObject, CopyTakesSettingsFlagAndNameButNotTheConnection)
+{
+    EXPECT_EQ(trans().of_copyto(nullptr), -1);
+
+    trans().setDbParm(QStringLiteral("parm"));
+    trans().setLock(QStringLiteral("RC"));
+    trans().of_set_autorollback(false);
+    ASSERT_EQ(trans().execute(QStringLiteral("DELETE FROM no_such_table")), -1);
+    n_tr* copy = rt::create<n_tr>();
+    EXPECT_EQ(trans().of_copyto(copy), 1);
+    EXPECT_FALSE(copy->of_is_connected());
+    for (const char* property : {"DBMS", "Database", "LogId", "LogPass", "ServerName", "UserId", "DBPass", "Lock",
+                                 "DBParm", "AutoCommit", "SQLCode", "SQLDBCode", "SQLNRows", "SQLErrText",
+                                 "SQLReturnData"})
+        EXPECT_EQ(copy->property(property), trans().property(property)) << property;
+    EXPECT_FALSE(copy->of_get_autorollback());
+    EXPECT_EQ(copy->of_get_name(), QStringLiteral("sqlca"));
+    EXPECT_EQ(copy->of_connect(), 0) << "the settings reach the same database";
+    EXPECT_EQ(copy->of_rollback(), 0);
+
+    // Without a name of its own the source hands on none.
+    n_tr* unnamed = rt::create<n_tr>();
+    copy->of_set_name(QStringLiteral("other"));
+    EXPECT_EQ(unnamed->of_copyto(copy), 1);
+    EXPECT_EQ(copy->is_name, QStringLiteral(""));
+    EXPECT_EQ(copy->of_get_name(), QStringLiteral("n_tr"));
+    trans().of_set_autorollback(true);
+    trans().rollback();
+    rt::destroy(unnamed);
+    rt::destroy(copy);
+}
+
+TEST_F(TransactionObject, DestructionEndsOpenWorkByTheFlagAndDisconnects)
+{
+    n_tr* rolling = connectedCopy();
+    rolling->of_set_autorollback(true);
+    ASSERT_EQ(rolling->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {1, "gone"}), 0);
+    EXPECT_TRUE(rt::destroy(rolling));
+    EXPECT_EQ(storedRows(), 0);
+
+    n_tr* committing = connectedCopy();
+    committing->of_set_autorollback(false);
+    ASSERT_EQ(committing->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "kept"}), 0);
+    EXPECT_TRUE(rt::destroy(committing));
+    EXPECT_EQ(storedRows(), 1);
+
+    // Not connected: nothing runs, nothing is logged.
+    n_tr* idle = rt::create<n_tr>();
+    EXPECT_TRUE(rt::destroy(idle));
+    EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("dberror1.log")));
+}
+
+}  // namespace
