@@ -122,7 +122,5 @@ void qarn_n_ds::error(const rt::Value& errornumber, const rt::Value& errortext, 
                       const rt::Value& errorobject, const rt::Value& errorscript, const rt::Value& errorline,
                       const rt::Value&, const rt::Value&)
 {
-    if (rt::isValid(gnv_app))
-        gnv_app->triggerEvent(QStringLiteral("qarn_error"),
-                              {errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline});
+    reportError(errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline);
 }

@@ -111,30 +111,10 @@ public:
     // Switches every service off, in the order of the switches above.
     Q_INVOKABLE qint32 destructor();
 
-    std::array<rt::Value, 10> iany_retrievearg;   // stored retrieve arguments, null at construction
-    QString is_updatearg = QStringLiteral("IUD");   // statement kinds an update sends
-    QPointer<n_tr> itr_trans;
-    bool ib_entertotab = true;
-    bool ib_autorollbackafterretrieve = true;
-    bool ib_loadprivate = false;
-    bool ib_allowpopmenu = true;
-    bool ib_allowinsert = false;
-    bool ib_allowdelete = false;
-    bool ib_insertscrollto = false;
-    bool ib_allowupdate = false;
-    bool ib_allowsaveas = true;
-    bool ib_allowproperties = true;
-    bool ib_linkagesvr = false;
-    bool ib_colselectsvr = false;
-    bool ib_filtersvr = false;
-    bool ib_sortsvr = false;
-    bool ib_printpreviewsvr = false;
-    bool ib_printsvr = false;
-    bool ib_dropdownsearchsvr = false;
-    bool ib_findreplacesvr = false;
-    qint16 ii_rowselectmode = 1;
-    bool ib_rowselectsvr = false;
-    bool ib_multitableupdatesvr = false;
+    // The stored retrieve arguments, readable by other objects, and the nine
+    // service objects, public for the service dialog, the pop-up menu and
+    // business code.
+    std::array<rt::Value, 10> iany_retrievearg;   // null at construction
     QPointer<n_cst_dwsvr_colselect> inv_colselect;
     QPointer<n_cst_dwsvr_dropdownsearch> inv_dropdownsearch;
     QPointer<n_cst_dwsvr_filter> inv_filter;
@@ -321,4 +301,32 @@ public:
     Q_INVOKABLE qint32 of_find(const QString& as_expression, qint32 al_start, qint32 al_end, int a_dwbuffer);
     // The same on the primary buffer.
     Q_INVOKABLE qint32 of_find(const QString& as_expression, qint32 al_start, qint32 al_end);
+
+protected:
+    // Other classes reach the flags, the mode, the update argument and the
+    // transaction only through the operations above; the permission flags
+    // change only through their setters.
+    QString is_updatearg = QStringLiteral("IUD");   // statement kinds an update sends
+    QPointer<n_tr> itr_trans;
+    bool ib_entertotab = true;
+    bool ib_autorollbackafterretrieve = true;
+    bool ib_loadprivate = false;
+    bool ib_allowpopmenu = true;
+    bool ib_allowinsert = false;
+    bool ib_allowdelete = false;
+    bool ib_insertscrollto = false;
+    bool ib_allowupdate = false;
+    bool ib_allowsaveas = true;
+    bool ib_allowproperties = true;
+    bool ib_linkagesvr = false;
+    bool ib_colselectsvr = false;
+    bool ib_filtersvr = false;
+    bool ib_sortsvr = false;
+    bool ib_printpreviewsvr = false;
+    bool ib_printsvr = false;
+    bool ib_dropdownsearchsvr = false;
+    bool ib_findreplacesvr = false;
+    qint16 ii_rowselectmode = 1;
+    bool ib_rowselectsvr = false;
+    bool ib_multitableupdatesvr = false;
 };

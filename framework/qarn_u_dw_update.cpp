@@ -6,6 +6,7 @@
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework-ext/n_cst_dwsvr_multitableupdate.h"
 #include "framework-ext/n_tr.h"
+#include "framework/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
@@ -40,9 +41,7 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
     if (modifiedCount() <= 0 && deletedCount() <= 0)
         return 1;
     if (ab_prompt) {
-        const qint16 answer = of_messagebox(QStringLiteral("提示信息"),
-                                            QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"), rt::Icon::Question,
-                                            rt::Button::YesNoCancel, 1);
+        const qint16 answer = qarn_ask_save(*this);
         if (answer == 2)
             return 1;
         if (answer == 3)
@@ -75,23 +74,13 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
 
 void qarn_u_dw::of_set_updatearg(const QString& as_updatearg)
 {
-    is_updatearg = as_updatearg.isNull() ? QString() : rt::upper(rt::trim(as_updatearg));
+    is_updatearg = qarn_updatearg_normalized(as_updatearg);
 }
 
 qint32 qarn_u_dw::sqlpreview(const rt::Value&, const rt::Value& sqltype, const rt::Value& sqlsyntax,
                              const rt::Value& buffer, const rt::Value&)
 {
-    if (sqltype.isNull() || sqlsyntax.isNull() || buffer.isNull())
-        return messageReturn();
-    const auto allows = [this](char letter) { return of_get_updatearg().contains(QLatin1Char(letter)); };
-    bool pass = false;
-    switch (rt::dw::SqlType(sqltype.toLong())) {
-    case rt::dw::SqlType::Select: pass = true; break;
-    case rt::dw::SqlType::Insert: pass = allows('I'); break;
-    case rt::dw::SqlType::Update: pass = allows('U'); break;
-    case rt::dw::SqlType::Delete: pass = allows('D'); break;
-    }
-    return pass ? messageReturn() : 2;
+    return qarn_sqlpreview_result(sqltype, sqlsyntax, buffer, of_get_updatearg());
 }
 
 qint32 qarn_u_dw::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row)
@@ -112,7 +101,5 @@ void qarn_u_dw::error(const rt::Value& errornumber, const rt::Value& errortext, 
                       const rt::Value& errorobject, const rt::Value& errorscript, const rt::Value& errorline,
                       const rt::Value&, const rt::Value&)
 {
-    if (rt::isValid(gnv_app))
-        gnv_app->triggerEvent(QStringLiteral("qarn_error"),
-                              {errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline});
+    reportError(errornumber, errortext, errorwindowmenu, errorobject, errorscript, errorline);
 }

@@ -59,7 +59,7 @@ TEST(DwState, AFreshControl)
     EXPECT_FALSE(dw->of_is_havesvr());
     EXPECT_EQ(dw->of_get_rowselectmode(), 1);
     EXPECT_EQ(dw->of_get_trans(), nullptr);
-    EXPECT_EQ(dw->is_updatearg, QStringLiteral("IUD"));
+    EXPECT_EQ(dw->of_get_updatearg(), QStringLiteral("IUD"));
     for (const rt::Value& arg : dw->iany_retrievearg)
         EXPECT_TRUE(arg.isNull());
     EXPECT_EQ(dw->width(), 494);
