@@ -61,3 +61,18 @@ qint16 qarn_ask_save(qarn_base& asker)
     return asker.of_messagebox(QStringLiteral("提示信息"), QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"),
                                rt::Icon::Question, rt::Button::YesNoCancel, 1);
 }
+
+QString qarn_colname(const rt::dw::DataStore& ds, qint16 ai_colno)
+{
+    return ds.describe(QLatin1Char('#') + QString::number(ai_colno) + QStringLiteral(".Name"));
+}
+
+QString qarn_ccolname(const rt::dw::DataStore& ds, const QString& as_colname)
+{
+    QString caption = ds.describe(as_colname + QStringLiteral(".tag")).trimmed();
+    if (caption.isEmpty() || caption == QLatin1String("?"))
+        caption = ds.describe(as_colname + QStringLiteral("_t.text"));
+    if (caption == QLatin1String("!"))
+        caption = as_colname;
+    return caption;
+}

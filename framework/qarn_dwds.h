@@ -6,7 +6,8 @@
 //   never discards writes the transaction has not committed;
 // - the update argument (the letters I, U, D of the statement kinds an
 //   update may send) and the statement preview that applies it;
-// - the save question of the update protocol.
+// - the save question of the update protocol;
+// - the column-name helpers.
 #pragma once
 
 #include "runtime/dw/datastore.h"
@@ -50,3 +51,9 @@ qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsynt
 // with the answers 是 (1), 否 (2) and 取消 (3), default 1, through the
 // object's own message box.
 qint16 qarn_ask_save(qarn_base& asker);
+
+// The name of column number ai_colno; "!" when there is none.
+QString qarn_colname(const rt::dw::DataStore& ds, qint16 ai_colno);
+// A column's caption: its tag, else the text of its header text
+// "<column>_t", else the column's name as given.
+QString qarn_ccolname(const rt::dw::DataStore& ds, const QString& as_colname);

@@ -7,20 +7,9 @@
 
 // Columns -------------------------------------------------------------------------
 
-QString qarn_n_ds::of_get_colname(qint16 ai_colno) const
-{
-    return describe(QStringLiteral("#") + QString::number(ai_colno) + QStringLiteral(".Name"));
-}
+QString qarn_n_ds::of_get_colname(qint16 ai_colno) const { return qarn_colname(*this, ai_colno); }
 
-QString qarn_n_ds::of_get_ccolname(const QString& as_colname) const
-{
-    QString caption = describe(as_colname + QStringLiteral(".tag")).trimmed();
-    if (caption.isEmpty() || caption == QLatin1String("?"))
-        caption = describe(as_colname + QStringLiteral("_t.text"));
-    if (caption == QLatin1String("!"))
-        caption = as_colname;
-    return caption;
-}
+QString qarn_n_ds::of_get_ccolname(const QString& as_colname) const { return qarn_ccolname(*this, as_colname); }
 
 QString qarn_n_ds::of_get_ccolname(qint16 ai_colno) const
 {
@@ -73,7 +62,9 @@ qint16 qarn_n_ds::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         default: break;
         }
     }
-    const int result = update(ab_accept, ab_resetflag);
+    // The flags are cleared only once the save is permanent: a commit that
+    // fails leaves the rows modified, to be saved again.
+    const int result = update(ab_accept, false);
     if (result != 1) {
         rollbackBound();
         return qint16(result);

@@ -22,10 +22,10 @@
 //
 // Save, of_update(accept, resetflag, autocommit, prompt): AcceptText (not 1:
 // -1); nothing modified or deleted: 1 with no question and no statement; the
-// question when prompt (否: 1, changes stay pending; 取消: -1); Update(accept,
-// resetflag); its failure: of_rollback, the Update's result; success: when
-// autocommit of_commit (a failed commit: of_rollback and -1), then
-// ResetUpdate when resetflag; 1. The short forms pass false for the flags
+// question when prompt (否: 1, changes stay pending; 取消: -1); Update(accept)
+// keeping the row flags; its failure: of_rollback, the Update's result;
+// success: when autocommit of_commit (a failed commit: of_rollback and -1,
+// the flags kept for another try), then ResetUpdate when resetflag; 1. The short forms pass false for the flags
 // they lack (accept true for the form without arguments).
 #pragma once
 

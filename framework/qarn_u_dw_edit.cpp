@@ -2,6 +2,8 @@
 // of changed items with its hooks, type-ahead, and the column helpers.
 #include "framework/qarn_u_dw.h"
 
+#include "framework/qarn_dwds.h"
+
 #include "framework-ext/n_cst_dwsvr_dropdownsearch.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
@@ -131,19 +133,11 @@ bool qarn_u_dw::of_is_colallowedit(const QString& as_columnname) const
     return false;
 }
 
-QString qarn_u_dw::of_get_colname(qint16 ai_colno) const
-{
-    return describe(QLatin1Char('#') + QString::number(ai_colno) + QStringLiteral(".Name"));
-}
+QString qarn_u_dw::of_get_colname(qint16 ai_colno) const { return qarn_colname(*dataStore(), ai_colno); }
 
 QString qarn_u_dw::of_get_ccolname(const QString& as_colname) const
 {
-    QString caption = describe(as_colname + QStringLiteral(".tag")).trimmed();
-    if (caption == QLatin1String("?") || caption.isEmpty())
-        caption = describe(as_colname + QStringLiteral("_t.text"));
-    if (caption == QLatin1String("!"))
-        caption = as_colname;
-    return caption;
+    return qarn_ccolname(*dataStore(), as_colname);
 }
 
 QString qarn_u_dw::of_get_ccolname(qint16 ai_colno) const { return of_get_ccolname(of_get_colname(ai_colno)); }

@@ -159,10 +159,10 @@ TEST_F(DatastoreSave, FailedCommitRollsBackAndAnswersMinusOne)
     gnv_app->of_set_dberrorlogsvr(true);
     rename(1, "uno");
     ASSERT_EQ(trans().of_execute(QStringLiteral("INSERT INTO ds_ref (id, item_id) VALUES (?, ?)"), {1, 77}), 0);
-    EXPECT_EQ(ds->of_update(true, false, true, false), -1);
+    EXPECT_EQ(ds->of_update(true, true, true, false), -1);
     EXPECT_FALSE(trans().inTransaction());
     EXPECT_EQ(stored(), (QStringList{"one", "two"}));
-    EXPECT_EQ(ds->modifiedCount(), 1) << "flags kept for another try";
+    EXPECT_EQ(ds->modifiedCount(), 1) << "flags kept for another try, even when asked to reset";
     QByteArray log;
     ASSERT_TRUE(rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), log));
     EXPECT_TRUE(rt::fromGbk(log).contains(QStringLiteral("sql 语法：commit using this;")));
