@@ -152,26 +152,14 @@ TEST_F(DwMouse, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationManager)
     }
 }
 
-TEST_F(DwMouse, AMenuWhoseInitRefusesIsDestroyedUnshown)
+TEST_F(DwMouse, TheMenuRefusesWithoutAControl)
 {
-    // of_init refuses without a control.
+    // A refused of_init leaves the menu unshown and destroyed: the shared
+    // protocol's test (tab and tree) covers that with a refusing menu.
     auto* alone = qobject_cast<m_dw*>(rt::create(QStringLiteral("m_dw")));
     ASSERT_TRUE(alone);
     EXPECT_FALSE(alone->of_init(0, 0, 1, nullptr));
     rt::destroy(alone);
-
-    QPointer<rt::ui::Menu> made;
-    rt::Object* parent = nullptr;
-    ui.onPopup([](QMenu* menu) { menu->close(); });
-    qarn_popmenu(dw, true, QStringLiteral("m_dw"), [&](rt::ui::Menu* menu) -> rt::ui::MenuItem* {
-        made = menu;
-        parent = qobject_cast<m_dw*>(menu)->idw_parent.data();
-        return nullptr;
-    });
-    QTest::qWait(30);
-    EXPECT_EQ(ui.driven, 0);
-    EXPECT_EQ(parent, static_cast<rt::Object*>(dw));   // handed the control before it was prepared
-    EXPECT_TRUE(made.isNull() || !rt::isValid(made.data()));
 }
 
 TEST_F(DwMouse, MenuEntriesFollowTheClickedPlaceAndTheFlags)
@@ -197,6 +185,7 @@ TEST_F(DwMouse, MenuEntriesFollowTheClickedPlaceAndTheFlags)
     dw->of_set_allowproperties(false);
     dw->of_set_printsvr(true);
     // On the current row, outside its focus cell: the row entries.
+    ASSERT_EQ(dw->setColumn(QStringLiteral("name")), 1);
     EXPECT_EQ(entriesAfterInit(2, "id"), QStringList({"m_insert", "m_add", "m_delete", "m_service"}));
     // A modified row offers the save.
     dw->setItem(4, QStringLiteral("name"), Value(QStringLiteral("x")));
