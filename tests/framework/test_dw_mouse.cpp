@@ -24,6 +24,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testsupport::shownEntries;
+using testsupport::menuEntry;
+
 using rt::Value;
 using rt::dw::Buffer;
 
@@ -40,22 +43,7 @@ texts:
   - { name: name_t, text: 名称, band: header }
 )";
 
-QStringList shownEntries(QMenu* menu)
-{
-    QStringList out;
-    for (QAction* a : menu->actions())
-        if (a->isVisible())
-            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
-    return out;
-}
 
-QAction* entry(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
 
 class DwMouse : public testsupport::SheetTest {
 protected:
@@ -112,7 +100,7 @@ TEST_F(DwMouse, RightClickPopsTheMenuAtTheFramesPointerAndTheChosenEntryReachesT
         popup = menu;
         shown = shownEntries(menu);
         at = menu->pos();
-        QAction* add = entry(menu, QStringLiteral("添加行"));
+        QAction* add = menuEntry(menu, QStringLiteral("添加行"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
     });
     QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(3, "name"));

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testsupport::menuEntry;
+
 using rt::Value;
 using rt::ui::TreeViewItem;
 
@@ -65,14 +67,6 @@ QStringList itemTexts(QMenu* menu)
     return out;
 }
 
-QAction* actionByText(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
 class TabTreeTest : public testsupport::SheetTest {
 protected:
     void SetUp() override
@@ -94,7 +88,7 @@ protected:
             texts = itemTexts(menu);
             if (shownAt)
                 *shownAt = menu->pos();
-            if (QAction* a = actionByText(menu, choose))
+            if (QAction* a = menuEntry(menu, choose))
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
             else
                 QTest::keyClick(menu, Qt::Key_Escape);

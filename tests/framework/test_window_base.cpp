@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using testsupport::shownEntries;
+using testsupport::menuEntry;
+
 using namespace rt::ui;
 using rt::Value;
 
@@ -102,24 +105,6 @@ public:
     bool hscroll = true;
     bool vscroll = false;
 };
-
-
-QStringList visibleTexts(QMenu* menu)
-{
-    QStringList out;
-    for (QAction* a : menu->actions())
-        if (a->isVisible())
-            out << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (off)"));
-    return out;
-}
-
-QAction* actionByText(QMenu* menu, const QString& text)
-{
-    for (QAction* a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
 
 class WindowBaseTest : public ::testing::Test {
 protected:
@@ -459,8 +444,8 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
         testsupport::UiDriver driver;
         driver.onPopup([&](QMenu* menu) {
             popup = menu;
-            shown = visibleTexts(menu);
-            QAction* max = actionByText(menu, "最大化");
+            shown = shownEntries(menu);
+            QAction* max = menuEntry(menu, "最大化");
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(max).center());
         });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
@@ -479,7 +464,7 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
     {
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* menu) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(actionByText(menu, "关闭")).center());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menuEntry(menu, "关闭")).center());
         });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
         EXPECT_TRUE(driver.driven);

@@ -20,15 +20,23 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QWidget;
 
 namespace testsupport {
+
+// What an open pop-up menu shows, top to bottom: each visible entry's text,
+// " (off)" after a disabled one, "-" for a separator.
+QStringList shownEntries(QMenu* menu);
+// The menu's entry with this text; nullptr when none has it.
+QAction* menuEntry(QMenu* menu, const QString& text);
 
 class UiDriver {
 public:
