@@ -220,7 +220,8 @@ void MenuItem::placeAction(MenuItem* child)
 
 void MenuItem::syncAction()
 {
-    action_->setText(text_);
+    // A separator shows a line only: its "-" is not drawn as a caption.
+    action_->setText(isSeparator() ? QString() : text_);
     action_->setSeparator(isSeparator());
     action_->setEnabled(enabled_);
     action_->setVisible(visible_);

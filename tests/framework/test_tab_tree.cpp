@@ -57,13 +57,15 @@ protected:
 };
 RT_REGISTER_CLASS(m_test_popup)
 
-// The texts of a pop-up's visible items, a check mark after a checked one.
+// The texts of a pop-up's visible items, a check mark after a checked one,
+// "-" for a separator.
 QStringList itemTexts(QMenu* menu)
 {
     QStringList out;
     for (QAction* a : menu->actions())
         if (a->isVisible())
-            out << a->text() + (a->isChecked() ? QStringLiteral(" ✓") : QString());
+            out << (a->isSeparator() ? QStringLiteral("-")
+                                     : a->text() + (a->isChecked() ? QStringLiteral(" ✓") : QString()));
     return out;
 }
 
