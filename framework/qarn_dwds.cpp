@@ -28,6 +28,16 @@ void qarn_rollback_after_retrieve(n_tr* trans, bool autorollback)
         trans->of_rollback();
 }
 
+void qarn_rollback_bound(n_tr* stored, rt::Transaction* bound)
+{
+    if (rt::isValid(stored))
+        stored->of_rollback();
+    else if (rt::isValid(bound))
+        bound->rollback();
+}
+
+bool qarn_commit_stored(n_tr* stored) { return rt::isValid(stored) && stored->of_commit() == 0; }
+
 QString qarn_updatearg_normalized(const QString& as_updatearg)
 {
     if (as_updatearg.isNull())

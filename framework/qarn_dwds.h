@@ -4,6 +4,7 @@
 //   argument, null until stored; storing copies the value;
 // - the rollback after a retrieve, which ends the read transaction but
 //   never discards writes the transaction has not committed;
+// - the commit and rollback of a save and of a database error;
 // - the update argument (the letters I, U, D of the statement kinds an
 //   update may send) and the statement preview that applies it;
 // - the save question of the update protocol;
@@ -33,6 +34,15 @@ rt::Args qarn_retrieve_arguments(const qarn_retrieveargs& store);
 // on, unless the transaction holds writes not yet committed (they are kept)
 // or none is bound. The rollback's result is not looked at.
 void qarn_rollback_after_retrieve(n_tr* trans, bool autorollback);
+
+// The rollback of a failed save or a database error: through the stored
+// transaction (of_rollback) when there is one, else through the runtime
+// binding `bound` (an object bound only with setTransObject), so a failed
+// statement never leaves its transaction open.
+void qarn_rollback_bound(n_tr* stored, rt::Transaction* bound);
+// The commit of a save: true when the stored transaction committed. Without
+// one nothing is committed and the answer is false (the save fails).
+bool qarn_commit_stored(n_tr* stored);
 
 // The update argument as stored: blanks around removed, upper case; a null
 // string stays null.

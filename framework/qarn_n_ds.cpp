@@ -28,14 +28,6 @@ qint16 qarn_n_ds::of_settrans(n_tr* atr_trans) { return of_settransobject(atr_tr
 
 n_tr* qarn_n_ds::of_get_trans() const { return itr_trans; }
 
-void qarn_n_ds::rollbackBound()
-{
-    if (rt::isValid(itr_trans))
-        itr_trans->of_rollback();
-    else if (rt::Transaction* bound = transObject(); rt::isValid(bound))
-        bound->rollback();
-}
-
 // Retrieve ----------------------------------------------------------------------
 
 long qarn_n_ds::of_retrieve()
@@ -66,12 +58,12 @@ qint16 qarn_n_ds::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
     // fails leaves the rows modified, to be saved again.
     const int result = update(ab_accept, false);
     if (result != 1) {
-        rollbackBound();
+        qarn_rollback_bound(itr_trans, transObject());
         return qint16(result);
     }
-    if (ab_autocommit && (!rt::isValid(itr_trans) || itr_trans->of_commit() != 0)) {
+    if (ab_autocommit && !qarn_commit_stored(itr_trans)) {
         // What was not made permanent must not stay pending either.
-        rollbackBound();
+        qarn_rollback_bound(itr_trans, transObject());
         return -1;
     }
     if (ab_resetflag)
@@ -95,7 +87,7 @@ qint32 qarn_n_ds::constructor()
 qint32 qarn_n_ds::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
                           qint32 row)
 {
-    rollbackBound();
+    qarn_rollback_bound(itr_trans, transObject());
     if (rt::isValid(gnv_app))
         return rt::trigger<qint32>(gnv_app.data(), QStringLiteral("qarn_dberror"), static_cast<rt::Object*>(this),
                                    sqldbcode, sqlerrtext, sqlsyntax, buffer, row)

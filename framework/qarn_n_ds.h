@@ -25,8 +25,9 @@
 // question when prompt (否: 1, changes stay pending; 取消: -1); Update(accept)
 // keeping the row flags; its failure: of_rollback, the Update's result;
 // success: when autocommit of_commit (a failed commit: of_rollback and -1,
-// the flags kept for another try), then ResetUpdate when resetflag; 1. The short forms pass false for the flags
-// they lack (accept true for the form without arguments).
+// the flags kept for another try), then ResetUpdate when resetflag; 1. The
+// short forms pass false for the flags they lack (accept true for the form
+// without arguments).
 #pragma once
 
 #include "framework/qarn_base.h"
@@ -111,8 +112,4 @@ public:
     // Each retrieved row: the message object's ReturnValue (1 would stop
     // the retrieve after the row).
     Q_INVOKABLE virtual long retrieverow(long row);
-
-private:
-    // Rolls back through the stored transaction, else the runtime binding.
-    void rollbackBound();
 };

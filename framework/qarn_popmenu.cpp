@@ -6,15 +6,6 @@
 
 #include <QPointer>
 
-namespace {
-
-rt::ui::Window* popMenuWindow(rt::Object* control)
-{
-    return rt::isValid(gnv_app) ? gnv_app->of_get_popmenuwindow(control) : nullptr;
-}
-
-}  // namespace
-
 bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
                   const QString& itemName)
 {
@@ -28,19 +19,17 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
         return false;
     }
     menu->dynamicCall(QStringLiteral("of_set_parent"), {rt::Value(control)});
-    const std::optional<rt::Value> ready = rt::isValid(menu.data()) ? menu->dynamicCall(QStringLiteral("of_init"), initArgs) : std::nullopt;
-    rt::ui::MenuItem* item = rt::isValid(menu.data()) ? menu->findItem(itemName) : nullptr;
+    const auto live = [&menu] { return rt::isValid(menu.data()); };
+    const std::optional<rt::Value> ready =
+        live() ? menu->dynamicCall(QStringLiteral("of_init"), initArgs) : std::nullopt;
+    rt::ui::MenuItem* item = live() ? menu->findItem(itemName) : nullptr;
     bool shown = false;
-    if (ready && ready->toBool() && item) {
-        rt::ui::Window* xAt = popMenuWindow(control);
-        rt::ui::Window* yAt = xAt ? popMenuWindow(control) : nullptr;
-        if (xAt && yAt) {
-            const int x = xAt->pointerX();
-            shown = item->popMenu(x, yAt->pointerY(), yAt) == 1;
-        }
+    if (ready && ready->toBool() && item && rt::isValid(gnv_app)) {
+        if (rt::ui::Window* at = gnv_app->of_get_popmenuwindow(control))
+            shown = item->popMenu(at->pointerX(), at->pointerY(), at) == 1;
     }
     // The chosen item has run; it may have destroyed the menu itself.
-    if (menu && rt::isValid(menu.data()))
+    if (live())
         rt::destroy(menu.data());
     return shown;
 }

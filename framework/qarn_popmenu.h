@@ -7,8 +7,8 @@
 //   name; when of_init gives anything but true (or the menu has no item
 //   `itemName`) the menu is destroyed unshown;
 // - else pops the item at PointerX and PointerY of the window that
-//   gnv_app->of_get_popmenuwindow(control) gives (asked once per
-//   coordinate, x first; a control on no window shows nothing) and
+//   gnv_app->of_get_popmenuwindow(control) gives (a control on no window
+//   shows nothing) and
 //   destroys the menu once PopMenu has returned, unless the chosen item's
 //   action destroyed it already. An object of that name that is no menu is
 //   destroyed at once.

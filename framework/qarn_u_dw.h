@@ -165,8 +165,8 @@ public:
     // (null is success): rollback, -1; ab_autocommit: commit, and a commit
     // that fails rolls back and gives -1; ab_resetflag: ResetUpdate, which
     // also clears rows the update argument skipped. 1: saved.
-    // Rollbacks and commits go through itr_trans and are skipped without
-    // one. The short forms call the full form through the class, so a
+    // Commits go through itr_trans (none stored: the save fails, -1);
+    // rollbacks through itr_trans, else through the runtime binding. The short forms call the full form through the class, so a
     // descendant overriding it changes all five.
     Q_INVOKABLE qint16 of_update(bool ab_accept) { return of_update(ab_accept, false, false, false); }
     Q_INVOKABLE qint16 of_update() { return of_update(true, false, false, false); }
@@ -196,11 +196,12 @@ public:
     // with a null kind, text or buffer: the message object's ReturnValue.
     Q_INVOKABLE virtual qint32 sqlpreview(const rt::Value& request, const rt::Value& sqltype,
                                           const rt::Value& sqlsyntax, const rt::Value& buffer, const rt::Value& row);
-    // The database refused a statement: rolls back itr_trans (when there is
-    // one), raises qarn_before_dberror with the five values, then hands the
-    // error to gnv_app's qarn_dberror event and answers its result (1:
-    // reported, the engine shows nothing). Without a valid gnv_app the
-    // answer is the message object's ReturnValue (0 when there is none).
+    // The database refused a statement: rolls back itr_trans (else the
+    // runtime binding), raises qarn_before_dberror with the five values,
+    // then hands the error to gnv_app's qarn_dberror event and answers its
+    // result (1: reported, the engine shows nothing). Without a valid
+    // gnv_app the answer is the message object's ReturnValue (0 when there
+    // is none).
     Q_INVOKABLE virtual qint32 dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
                                        int buffer, qint32 row);
     // Hook for descendants, after the rollback and before the report.

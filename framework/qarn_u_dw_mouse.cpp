@@ -2,7 +2,6 @@
 // over the three buffers.
 #include "framework/qarn_u_dw.h"
 
-#include "framework-ext/m_dw.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework-ext/n_cst_dwsvr_rowselect.h"
 #include "framework-ext/n_ds.h"

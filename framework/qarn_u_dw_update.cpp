@@ -13,12 +13,6 @@
 
 namespace {
 
-void rollback(n_tr* trans)
-{
-    if (rt::isValid(trans))
-        trans->of_rollback();
-}
-
 // A hook's answer: nothing or null when the hook gave no value.
 bool answered(const std::optional<rt::Value>& answer) { return answer && !answer->isNull(); }
 
@@ -53,18 +47,19 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
 
     const int updated = update(ab_accept, false);
     if (updated != 1) {
-        rollback(itr_trans);
+        qarn_rollback_bound(itr_trans, transObject());
         return qint16(updated);
     }
     const std::optional<rt::Value> after = triggerEvent(QStringLiteral("qarn_after_update"));
     if (answered(after) && after->toLong() != 1) {
-        rollback(itr_trans);
+        qarn_rollback_bound(itr_trans, transObject());
         return -1;
     }
-    // A commit that fails leaves nothing half-saved: it is rolled back and
-    // the save reported as failed (the transaction logs the failure).
-    if (ab_autocommit && rt::isValid(itr_trans) && itr_trans->of_commit() != 0) {
-        rollback(itr_trans);
+    // A commit that fails, or that cannot be made for want of a stored
+    // transaction, leaves nothing half-saved: it is rolled back and the save
+    // reported as failed (the transaction logs a failed commit).
+    if (ab_autocommit && !qarn_commit_stored(itr_trans)) {
+        qarn_rollback_bound(itr_trans, transObject());
         return -1;
     }
     if (ab_resetflag)
@@ -85,7 +80,7 @@ qint32 qarn_u_dw::sqlpreview(const rt::Value&, const rt::Value& sqltype, const r
 
 qint32 qarn_u_dw::dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row)
 {
-    rollback(itr_trans);
+    qarn_rollback_bound(itr_trans, transObject());
     triggerEvent(QStringLiteral("qarn_before_dberror"), {sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
     if (rt::isValid(gnv_app)) {
         if (auto answer = rt::trigger<qint32>(gnv_app.data(), QStringLiteral("qarn_dberror"), this, sqldbcode,

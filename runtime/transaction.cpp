@@ -281,6 +281,13 @@ struct Transaction::Impl {
     bool begun = false;   // this object began the open transaction
     bool wrote = false;   // a write statement succeeded since the transaction began
     bool lost = false;    // the connection was lost inside it
+
+    // The open transaction ended (commit or rollback).
+    void ended()
+    {
+        begun = false;
+        wrote = false;
+    }
     QHash<QString, std::shared_ptr<Prepared>> cache;
     // The statement last taken from the cache, with its text: a caller that
     // runs the same QString again and again (the DataWindow engine's updates)
@@ -877,22 +884,19 @@ long Transaction::commit()
                                             "committed and its work is gone. Roll back before going on."));
     }
     if (!d.nativeInTransaction()) {
-        d.begun = false;
-        d.wrote = false;
+        d.ended();
         return reportSuccess();
     }
     if (d.backend == Backend::PostgreSQL && PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
         d.db.rollback();
-        d.begun = false;
-        d.wrote = false;
+        d.ended();
         return reportFailure(kTransactionAborted,
                              QStringLiteral("The transaction was rolled back because a statement in it failed; "
                                             "nothing was committed."));
     }
     if (!d.db.commit())
         return reportError(d.db.lastError());
-    d.begun = false;
-    d.wrote = false;
+    d.ended();
     d.flushCleanup();
     return reportSuccess();
 }
@@ -903,8 +907,7 @@ long Transaction::rollback()
     if (d.handle == 0)
         return notConnected(this);
     d.lost = false;
-    d.begun = false;
-    d.wrote = false;
+    d.ended();
     if (!d.nativeInTransaction())
         return reportSuccess();
     if (!d.db.rollback())

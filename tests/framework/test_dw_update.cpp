@@ -244,6 +244,27 @@ TEST_F(DwUpdate, AFailedCommitRollsBackAndFails)
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:A1"), QStringLiteral("2:A2")}));
 }
 
+TEST_F(DwUpdate, ASaveThatCannotCommitFailsAndLeavesNothingOpen)
+{
+    // Bound only through the runtime: there is no stored transaction to
+    // commit on, so the save is not reported as done.
+    u_dw* plain = rt::create<u_dw>();
+    QString error;
+    ASSERT_EQ(plain->setDefinition(
+                  rt::dw::parseDefinition(QString::fromUtf8(kTicketYaml), QStringLiteral("d_upd_ticket"), &error)),
+              1);
+    ASSERT_EQ(plain->setTransObject(&trans()), 1);
+    const long row = plain->insertRow(0);
+    plain->setItem(row, QStringLiteral("tkt_id"), 1);
+    plain->setItem(row, QStringLiteral("tkt_no"), QStringLiteral("A1"));
+    plain->setItem(row, QStringLiteral("agent_id"), 1);
+    EXPECT_EQ(plain->of_update(true, true, true, false), -1);
+    EXPECT_FALSE(tr().inTransaction()) << "rolled back through the runtime binding";
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(plain->modifiedCount(), 1);
+    rt::destroy(plain);
+}
+
 TEST_F(DwUpdate, TheUpdateArgumentHoldsBackKindsOfStatement)
 {
     store(1, QStringLiteral("A1"));
