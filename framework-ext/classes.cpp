@@ -57,7 +57,9 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/u_em.h"
+#include "framework-ext/u_ddplb.h"
 #include "framework-ext/u_gb.h"
+#include "framework-ext/u_gr.h"
 #include "framework-ext/u_hsb.h"
 #include "framework-ext/u_lb.h"
 #include "framework-ext/u_lv.h"
@@ -175,7 +177,9 @@ const FrameworkClass kClasses[] = {
     twin<u_dw, qarn_u_dw>(),
     twin<u_dw_outlookbar, qarn_u_dw_outlookbar>(),
     twin<u_em, qarn_u_em>(),
+    twin<u_ddplb, qarn_u_ddplb>(),
     twin<u_gb, qarn_u_gb>(),
+    twin<u_gr, qarn_u_gr>(),
     twin<u_hsb, qarn_u_hsb>(),
     twin<u_lb, qarn_u_lb>(),
     twin<u_lv, qarn_u_lv>(),

@@ -1,5 +1,6 @@
 #include "runtime/ui/graph.h"
 
+#include "runtime/dw/expression.h"
 #include "runtime/ui/appearance.h"
 
 #include <QAreaSeries>
@@ -19,7 +20,9 @@
 #include <QStackedBarSeries>
 #include <QTimer>
 #include <QValueAxis>
+#include <functional>
 #include <limits>
+#include <numeric>
 
 namespace rt::ui {
 
@@ -77,8 +80,49 @@ QString pieSliceLabel(const GraphSpec& spec, int seriesIndex, double share)
     return QString::number(share * 100, 'f', 2) + QLatin1Char('%');
 }
 
-QChart* buildChart(const GraphSpec& spec)
+namespace {
+
+// The positions 0..count-1 ordered by name under a sort code.
+QList<int> sortedPositions(qsizetype count, int code, const std::function<QString(int)>& nameAt)
 {
+    QList<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    if (code == 1 || code == 2) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = dw::compareText(nameAt(a), nameAt(b));
+            return code == 1 ? c < 0 : c > 0;
+        });
+    }
+    return order;
+}
+
+}  // namespace
+
+GraphSpec drawingOrder(const GraphSpec& spec)
+{
+    GraphSpec out = spec;
+    const QList<int> categories = sortedPositions(spec.categories.size(), spec.categorySort,
+                                                  [&](int i) { return spec.categories[i]; });
+    const QList<int> series = sortedPositions(spec.seriesData.size(), spec.seriesSort,
+                                              [&](int i) { return spec.seriesData[i].name; });
+    out.seriesData.clear();
+    for (int s : series) {
+        GraphSeriesData data = spec.seriesData[s];
+        QList<double> values;
+        for (int c : categories)
+            values.append(data.values.value(c, std::numeric_limits<double>::quiet_NaN()));
+        data.values = values;
+        out.seriesData.append(data);
+    }
+    out.categories.clear();
+    for (int c : categories)
+        out.categories.append(spec.categories[c]);
+    return out;
+}
+
+QChart* buildChart(const GraphSpec& unordered)
+{
+    const GraphSpec spec = drawingOrder(unordered);
     auto* chart = new QChart;
     chart->setTitle(spec.title);
     chart->setTitleFont(fontOf(spec.titleDispAttr));
@@ -188,6 +232,7 @@ Graph::Graph(QObject* parent) : Control(parent)
     view->setRenderHint(QPainter::Antialiasing);
     setPeer(view, Qt::NoFocus);
     setSize(987, 720);
+    applyBorder(view, borderStyle_, border_);
     rebuild();
 }
 
@@ -218,6 +263,37 @@ void Graph::setTitle(const QString& title)
 void Graph::setLegend(int code)
 {
     spec_.legend = code;
+    markDirty();
+}
+
+void Graph::setBorder(bool v)
+{
+    border_ = v;
+    applyBorder(chartView(), borderStyle_, border_);
+}
+
+void Graph::setBorderStyle(int style)
+{
+    borderStyle_ = style;
+    applyBorder(chartView(), borderStyle_, border_);
+}
+
+void Graph::setBackColor(qint64 color)
+{
+    Control::setBackColor(color);
+    spec_.backColor = color;
+    markDirty();
+}
+
+void Graph::setSeriesSort(int code)
+{
+    spec_.seriesSort = code;
+    markDirty();
+}
+
+void Graph::setCategorySort(int code)
+{
+    spec_.categorySort = code;
     markDirty();
 }
 

@@ -15,6 +15,13 @@
 // name when there are two series or more, else with its share of the whole
 // as "0.00%".
 // Legend codes: 0 none, 1 left, 2 right, 3 top, 4 bottom.
+// Sort codes of series and categories: 0 unsorted (the order they were
+// added), 1 ascending, 2 descending, by name in the DataWindow's text order
+// (rt::dw::compareText). Sorting orders the drawing only: series and
+// category numbers stay those of adding.
+// Three-dimensional settings (depth, elevation, perspective, rotation),
+// spacing, shade colour and the focus rectangle are kept and read back;
+// the chart is drawn flat, so they change nothing on the screen.
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -49,7 +56,9 @@ struct GraphTextAttr {
     int escapement = 0;                 // tenths of a degree
 };
 
-// One axis: its title and lines. Line styles: 5 draws no line.
+// One axis: its title and lines. Line styles: 0 solid, 1 dash, 2 dot,
+// 3 dash-dot, 4 dash-dot-dot, 5 no line. Grid lines show or not; the other
+// lines are kept and read back but not drawn.
 struct GraphAxis {
     QString label = QStringLiteral("(None)");
     bool autoScale = true;
@@ -72,6 +81,13 @@ struct GraphSeriesData {
     QList<double> values;               // by category number - 1; NaN where none
 };
 
+inline GraphAxis valueAxis()
+{
+    GraphAxis axis;
+    axis.originLine = 0;
+    return axis;
+}
+
 struct GraphSpec {
     int graphType = 7;
     QString title = QStringLiteral("(None)");
@@ -80,14 +96,26 @@ struct GraphSpec {
     GraphTextAttr legendDispAttr;
     GraphTextAttr pieDispAttr;
     GraphAxis category;
-    GraphAxis values;
+    GraphAxis values = valueAxis();     // the value axis draws its origin line
     GraphAxis series;
     qint64 backColor = 12632256;
+    int seriesSort = 0;
+    int categorySort = 0;
+    int depth = 100;
+    int elevation = 20;
+    int perspective = 2;
+    int rotation = -20;
+    int spacing = 100;
+    qint64 shadeColor = 6316128;
+    bool focusRectangle = true;
     QStringList categories;
     QList<GraphSeriesData> seriesData;
 };
 
-// A new chart (owned by the caller) drawing the spec.
+// The spec with its series and categories in drawing order (the sort codes
+// applied; a category's values move with it).
+GraphSpec drawingOrder(const GraphSpec& spec);
+// A new chart (owned by the caller) drawing the spec in drawing order.
 QChart* buildChart(const GraphSpec& spec);
 // The label of a pie slice: the series name with two series or more, else
 // the share "12.34%".
@@ -98,6 +126,17 @@ class Graph : public Control {
     Q_PROPERTY(int GraphType READ graphType WRITE setGraphType)
     Q_PROPERTY(QString Title READ title WRITE setTitle)
     Q_PROPERTY(int Legend READ legend WRITE setLegend)
+    Q_PROPERTY(int SeriesSort READ seriesSort WRITE setSeriesSort)
+    Q_PROPERTY(int CategorySort READ categorySort WRITE setCategorySort)
+    Q_PROPERTY(int Depth READ depth WRITE setDepth)
+    Q_PROPERTY(int Elevation READ elevation WRITE setElevation)
+    Q_PROPERTY(int Perspective READ perspective WRITE setPerspective)
+    Q_PROPERTY(int Rotation READ rotation WRITE setRotation)
+    Q_PROPERTY(int Spacing READ spacing WRITE setSpacing)
+    Q_PROPERTY(qint64 ShadeColor READ shadeColor WRITE setShadeColor)
+    Q_PROPERTY(bool FocusRectangle READ focusRectangle WRITE setFocusRectangle)
+    Q_PROPERTY(bool Border READ border WRITE setBorder)
+    Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
 public:
     enum class Reset { All = 0, Category = 1, Data = 2, Series = 3 };
 
@@ -113,6 +152,31 @@ public:
     void setTitle(const QString& title);
     int legend() const { return spec_.legend; }
     void setLegend(int code);
+    int seriesSort() const { return spec_.seriesSort; }
+    void setSeriesSort(int code);
+    int categorySort() const { return spec_.categorySort; }
+    void setCategorySort(int code);
+    int depth() const { return spec_.depth; }
+    void setDepth(int v) { spec_.depth = v; }
+    int elevation() const { return spec_.elevation; }
+    void setElevation(int v) { spec_.elevation = v; }
+    int perspective() const { return spec_.perspective; }
+    void setPerspective(int v) { spec_.perspective = v; }
+    int rotation() const { return spec_.rotation; }
+    void setRotation(int v) { spec_.rotation = v; }
+    int spacing() const { return spec_.spacing; }
+    void setSpacing(int v) { spec_.spacing = v; }
+    qint64 shadeColor() const { return spec_.shadeColor; }
+    void setShadeColor(qint64 color) { spec_.shadeColor = color; }
+    bool focusRectangle() const { return spec_.focusRectangle; }
+    void setFocusRectangle(bool v) { spec_.focusRectangle = v; }
+    // The frame around the chart (border styles of controls.h).
+    bool border() const { return border_; }
+    void setBorder(bool v);
+    int borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int style);
+    // The chart's background too.
+    void setBackColor(qint64 color) override;
 
     // The attribute sets; changes show at the next redraw (call update()).
     GraphTextAttr& titleDispAttr() { return spec_.titleDispAttr; }
@@ -150,6 +214,8 @@ private:
     bool dirty_ = true;
     bool scheduled_ = false;
     bool redraw_ = true;
+    bool border_ = false;
+    int borderStyle_ = 0;
 };
 
 }  // namespace rt::ui

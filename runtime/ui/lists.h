@@ -75,6 +75,7 @@ public:
     // Pictures for the items (files or stock names); the picture's index.
     int addPicture(const QString& name);
     void deletePictures();
+    const QList<QString>& pictureNames() const { return pictures_; }
 
     // The edit field's selection, in GBK byte positions.
     int selectText(int start, int length);
@@ -99,10 +100,18 @@ private:
 };
 
 // The picture variant: the same control; items take a picture index.
+// PictureMaskColor is kept and read back; pictures are drawn with their own
+// transparency.
 class DropDownPictureListBox : public DropDownListBox {
     Q_OBJECT
+    Q_PROPERTY(qint64 PictureMaskColor READ pictureMaskColor WRITE setPictureMaskColor)
 public:
     explicit DropDownPictureListBox(QObject* parent = nullptr) : DropDownListBox(parent) {}
+    qint64 pictureMaskColor() const { return pictureMaskColor_; }
+    void setPictureMaskColor(qint64 color) { pictureMaskColor_ = color; }
+
+private:
+    qint64 pictureMaskColor_ = colors::Transparent;
 };
 
 // ListBox: an open list; several items may be selected with MultiSelect

@@ -9,6 +9,7 @@
 #include "framework-ext/n_cst_dwprivate.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
+#include "framework-ext/n_ds.h"
 #include "framework-ext/n_msgattributes.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
@@ -343,10 +344,10 @@ TEST_F(AppManager, DestructorSwitchesOffInOrderAndTheCacheReleasesItsDatastores)
     rt::dw::registerObjectSource(QStringLiteral("d_h1_cache_codes"),
                                  QStringLiteral("presentation: external\n"
                                                 "columns: [ { name: code, type: char(3) } ]\n"));
-    auto* cached = new rt::dw::DataStore;
-    auto* freed = new rt::dw::DataStore;
+    auto* cached = rt::create<n_ds>();
+    auto* freed = rt::create<n_ds>();
     rt::dw::DataStore shown;
-    for (rt::dw::DataStore* ds : {cached, freed, &shown})
+    for (rt::dw::DataStore* ds : std::initializer_list<rt::dw::DataStore*>{cached, freed, &shown})
         ASSERT_EQ(ds->setDataObject(QStringLiteral("d_h1_cache_codes")), 1);
     ASSERT_EQ(cached->shareData(&shown), 1);
     gnv_app->inv_dwcache->istr_dwcache.push_back({QStringLiteral("codes"), cached, true});
@@ -364,7 +365,7 @@ TEST_F(AppManager, DestructorSwitchesOffInOrderAndTheCacheReleasesItsDatastores)
     EXPECT_EQ(order, expected);
     EXPECT_FALSE(shown.isSharing());
     EXPECT_TRUE(rt::isValid(freed));
-    delete freed;
+    rt::destroy(freed);
 }
 
 TEST(AppManagerPassword, KeptAsASaltedHashAndChecked)
