@@ -15,6 +15,7 @@
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -98,7 +99,21 @@ protected:
         other->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }, 2000));
     }
-    void type(const QString& keys) { QTest::keyClicks(ddlb->lineEdit(), keys); }
+    // Real key events; a character without a key of its own (Chinese) comes
+    // as an input method delivers it, a key event carrying only its text.
+    void type(const QString& keys)
+    {
+        for (QChar ch : keys) {
+            if (ch.unicode() < 128) {
+                QTest::keyClick(ddlb->lineEdit(), char(ch.unicode()));
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(ddlb->lineEdit(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(ddlb->lineEdit(), &release);
+        }
+    }
     void press(Qt::Key key) { QTest::keyClick(ddlb->lineEdit(), key); }
     // The edit field: text, selection start and length in GBK bytes.
     void expectEdit(const QString& text, int start, int length)
@@ -278,6 +293,7 @@ TEST_F(DdlbTest, FillsAfterTheItemsThereAndGivesAnyColumnOfTheRowBehind)
     EXPECT_TRUE(filler->of_get_dsanyvalue(QStringLiteral("nosuch"), 3).isNull());
 
     // Chosen through the current index, as the sheets read it.
+    ddlb->of_set_searchsvr(true);
     show();
     type(QStringLiteral("78"));
     EXPECT_EQ(key(ddlb->of_get_currentindex()).toString(), u("781"));
