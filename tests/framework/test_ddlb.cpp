@@ -152,6 +152,8 @@ protected:
             ddlb->addItem(u(item));
         ddlb->of_set_searchsvr(true);
         show();
+        // Start from an empty field with nothing chosen.
+        ddlb->of_selectitem(0);
     }
 };
 
