@@ -14,6 +14,7 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_dwcache.h"
 #include "framework-ext/n_cst_dwprivate.h"
@@ -54,12 +55,14 @@
 #include "framework-ext/u_base.h"
 #include "framework-ext/u_cb.h"
 #include "framework-ext/u_cbx.h"
+#include "framework-ext/u_ddlb.h"
+#include "framework-ext/u_ddplb.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/u_em.h"
-#include "framework-ext/u_ddplb.h"
 #include "framework-ext/u_gb.h"
 #include "framework-ext/u_gr.h"
+#include "framework-ext/u_horz.h"
 #include "framework-ext/u_hsb.h"
 #include "framework-ext/u_lb.h"
 #include "framework-ext/u_lv.h"
@@ -134,6 +137,7 @@ const FrameworkClass kClasses[] = {
     twin<n_cst_appbase, qarn_n_cst_appbase>(),
     twin<n_cst_appmanager, qarn_n_cst_appmanager>(),
     twin<n_cst_dberrorlog, qarn_n_cst_dberrorlog>(),
+    twin<n_cst_ddlbsvr_datastoreinsert, qarn_n_cst_ddlbsvr_datastoreinsert>(),
     twin<n_cst_diskfile, qarn_n_cst_diskfile>(),
     twin<n_cst_dwcache, qarn_n_cst_dwcache>(),
     twin<n_cst_dwprivate, qarn_n_cst_dwprivate>(),
@@ -174,12 +178,14 @@ const FrameworkClass kClasses[] = {
     twin<u_base, qarn_u_base>(),
     twin<u_cb, qarn_u_cb>(),
     twin<u_cbx, qarn_u_cbx>(),
+    twin<u_ddlb, qarn_u_ddlb>(),
+    twin<u_ddplb, qarn_u_ddplb>(),
     twin<u_dw, qarn_u_dw>(),
     twin<u_dw_outlookbar, qarn_u_dw_outlookbar>(),
     twin<u_em, qarn_u_em>(),
-    twin<u_ddplb, qarn_u_ddplb>(),
     twin<u_gb, qarn_u_gb>(),
     twin<u_gr, qarn_u_gr>(),
+    twin<u_horz, qarn_u_horz>(),
     twin<u_hsb, qarn_u_hsb>(),
     twin<u_lb, qarn_u_lb>(),
     twin<u_lv, qarn_u_lv>(),

@@ -1,6 +1,6 @@
 #include "framework/qarn_u_vert.h"
 
-#include <cmath>
+#include "framework/qarn_splitbar.h"
 
 qarn_u_vert::qarn_u_vert(QObject* parent) : u_st(parent)
 {
@@ -56,12 +56,7 @@ qint32 qarn_u_vert::qarn_mousemove(quint32 flags, int xpos, int)
 {
     if (flags != 1)
         return messageReturn();
-    qint32 newX = qint32(std::trunc(double(x()) + double(xpos) - double(width()) * 0.5));
-    if (newX < of_get_leftlimit())
-        newX = of_get_leftlimit();
-    if (newX > of_get_rightlimit() && of_get_rightlimit() != 0)
-        newX = of_get_rightlimit();
-    setX(newX);
+    setX(qarn_splitbar_step(x(), xpos, width(), of_get_leftlimit(), of_get_rightlimit()));
     return messageReturn();
 }
 

@@ -17,6 +17,10 @@ namespace rt::ui {
 
 namespace {
 
+// Where an item keeps the owner's value (Qt::UserRole is the combo box's
+// own item data).
+constexpr int kOwnerRole = Qt::UserRole + 1;
+
 bool beginsWith(const QString& item, const QString& prefix)
 {
     return item.startsWith(prefix, Qt::CaseInsensitive);
@@ -211,6 +215,21 @@ QString DropDownListBox::itemText(int index) const
 {
     QComboBox* c = comboBox();
     return c && index >= 1 && index <= c->count() ? c->itemText(index - 1) : QString();
+}
+
+QVariant DropDownListBox::itemData(int index) const
+{
+    QComboBox* c = comboBox();
+    return c && index >= 1 && index <= c->count() ? c->itemData(index - 1, kOwnerRole) : QVariant();
+}
+
+int DropDownListBox::setItemData(int index, const QVariant& data)
+{
+    QComboBox* c = comboBox();
+    if (!c || index < 1 || index > c->count())
+        return -1;
+    c->setItemData(index - 1, data, kOwnerRole);
+    return 1;
 }
 
 int DropDownListBox::selectedIndex() const

@@ -3,7 +3,9 @@
 // Items are numbered from 1; index 0 means "no item" (nothing chosen).
 // Sorted lists (the default) place each added item in alphabetical order,
 // ignoring letter case. Item searches match the beginning of an item's text,
-// ignoring letter case. Adding items never chooses one.
+// ignoring letter case. Adding items never chooses one. A drop-down list
+// box's item may carry a value of the owner's (itemData): it travels with
+// its item when other items are inserted or deleted around it.
 //
 // Events, besides those of Control (getfocus, losefocus, keydown, mouse):
 //   selectionchanged(index)   the operator chose an item (mouse, arrow keys);
@@ -21,6 +23,8 @@
 #pragma once
 
 #include "runtime/ui/controls.h"
+
+#include <QVariant>
 
 class QComboBox;
 class QIcon;
@@ -61,6 +65,11 @@ public:
     int reset();                            // 1: no items, nothing chosen, empty text
     int totalItems() const;
     QString itemText(int index) const;      // "" for a bad index
+    // The owner's value on item `index`: an added item carries none (an
+    // invalid QVariant), as does a bad index. setItemData gives 1, -1 for a
+    // bad index.
+    QVariant itemData(int index) const;
+    int setItemData(int index, const QVariant& data);
     int selectedIndex() const;              // 0 when nothing is chosen
     // Chooses item `index`; 0 chooses none. The index chosen, 0 for none,
     // -1 for a bad index.
