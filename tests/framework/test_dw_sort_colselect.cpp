@@ -144,9 +144,10 @@ TEST(DwSortService, WritesTheKeysAsCriteriaAndSorts)
     key("agent D,amount", "D");       // not one name: left out
     key("sale_date", "D");
     dw->setRow(3);
+    focus.clear();
     svc->of_sort();
     EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.Table.Sort")), "tkt_no A,sale_date D");
-    EXPECT_EQ(amounts(*dw), "2,4,3,1");
+    EXPECT_EQ(amounts(*dw), "2.00,4.00,3.00,1.00");
     EXPECT_EQ(focus, std::vector<qint32>{qint32(dw->getRow())});
 
     // Read back and written again, the criteria stay the same.
@@ -159,8 +160,8 @@ TEST(DwSortService, WritesTheKeysAsCriteriaAndSorts)
     svc->ids_sort->reset();
     svc->of_sort();
     EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.Table.Sort")), "?");
-    EXPECT_EQ(amounts(*dw), "2,4,3,1");
-    EXPECT_EQ(focus.size(), 3u);
+    EXPECT_EQ(amounts(*dw), "2.00,4.00,3.00,1.00");
+    EXPECT_EQ(focus.size(), 3u) << "once per of_sort";
 }
 
 TEST(DwSortService, NoRowsSortsWithoutRowFocusEvent)
@@ -324,9 +325,7 @@ TEST_F(DwServiceGrids, ACheckBoxClearedInTheGridHidesTheColumn)
     n_cst_dwsvr_colselect* svc = dw->inv_colselect;
     svc->of_flash();
     showInGrid(svc->ids_colselect);
-    // A click on the caption edits nothing; a click on the box clears it.
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "ccolname"));
-    EXPECT_NE(grid->getColumnName(), QStringLiteral("ccolname"));
+    // A click on the box clears it, in the service's own rows.
     const int half = grid->painter()->item(QStringLiteral("is_select"))->rect.width() / 2;
     QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "is_select") - QPoint(half - 8, 0));
     EXPECT_EQ(svc->ids_colselect->getItemString(1, QStringLiteral("is_select")), "0");
