@@ -22,10 +22,12 @@ std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject)
     const qint16 count = rt::toInteger(ds->describe(QStringLiteral("DataWindow.Column.Count")));
     for (qint16 n = 1; n <= count; ++n) {
         const QString number = QString::number(n);
-        if (rt::toLong(ds->describe(QStringLiteral("#") + number + QStringLiteral(".width"))) <= 0)
+        const qint32 width = rt::toLong(ds->describe(QStringLiteral("#") + number + QStringLiteral(".width")));
+        if (width <= 0)
             continue;
         const QString name = ds->of_get_colname(n);
-        columns.push_back({n, name, ds->of_get_ccolname(name)});
+        columns.push_back({n, name, ds->of_get_ccolname(name),
+                           ds->describe(QStringLiteral("#") + number + QStringLiteral(".ColType")), width});
     }
     return columns;
 }

@@ -3,9 +3,9 @@
 // - the column list of a DataWindow object, read from a fresh working
 //   datastore on the object (never from a control): columns 1 to
 //   "DataWindow.Column.Count" whose defined width is above 0, in number
-//   order, with name and caption. A column hidden at run time stays listed;
-//   one the object defines with width 0 never is. An unknown object gives
-//   an empty list.
+//   order, with name, caption, type and defined width. A column hidden at
+//   run time stays listed; one the object defines with width 0 never is.
+//   An unknown object gives an empty list.
 // - value texts inside expressions of the DataWindow expression language
 //   (filters, finds): a text value is written as a double-quoted literal
 //   whose inner '"' and '~' are escaped with '~', so no value typed by an
@@ -22,6 +22,8 @@ struct qarn_dwsvr_column {
     qint16 colno = 0;   // the column's number in the object
     QString name;       // "#n.Name"
     QString caption;    // tag, else header text "<name>_t", else the name
+    QString type;       // "#n.ColType": char(20), long, decimal(2) ...
+    qint32 width = 0;   // the defined "#n.width", above 0
 };
 
 std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject);
