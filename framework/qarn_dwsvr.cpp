@@ -63,15 +63,14 @@ QString qarn_dwsvr_unescaped(const QString& text)
 
 bool qarn_dwsvr_isdatetime(const QString& as_dt)
 {
-    if (as_dt.isEmpty())
-        return false;
-    QString datePart;
-    QString timePart;
-    for (const QChar c : as_dt) {
-        if (!rt::isDate(datePart))
-            datePart += c;
-        else
-            timePart += c;
+    // The date part ends at the first prefix that is a date and is not
+    // followed by a digit: the date test takes a one-digit day, and
+    // "2024/03/1" must not end the date of "2024/03/15 ...".
+    for (qsizetype i = 1; i <= as_dt.size(); ++i) {
+        if (i < as_dt.size() && as_dt[i].isDigit())
+            continue;
+        if (rt::isDate(as_dt.left(i)))
+            return rt::isTime(as_dt.mid(i));
     }
-    return rt::isDate(datePart) && rt::isTime(timePart);
+    return false;
 }
