@@ -66,7 +66,9 @@ bool qarn_dwsvr_isdatetime(const QString& as_dt)
     QString datePart;
     QString timePart;
     for (const QChar c : as_dt) {
-        if (!rt::isDate(datePart))
+        // A digit right after a valid date still belongs to it: "2024-03-1"
+        // is a date, but "2024-03-15 08:30:00" splits after the 5.
+        if (timePart.isEmpty() && (!rt::isDate(datePart) || c.isDigit()))
             datePart += c;
         else
             timePart += c;

@@ -34,6 +34,7 @@ QString qarn_dwsvr_quoted(const QString& value);
 QString qarn_dwsvr_unescaped(const QString& text);
 
 // A date followed by a time: characters go to the date part until it is a
-// valid date, every later one to the time part (keeping the blank between);
+// valid date and the next one is no digit, every later one to the time
+// part (keeping the blank between);
 // true when both parts are valid. A date alone, a null or empty text: false.
 bool qarn_dwsvr_isdatetime(const QString& as_dt);
