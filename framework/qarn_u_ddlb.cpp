@@ -91,15 +91,27 @@ qint32 qarn_u_ddlb::selectionchanged(int index)
     return messageReturn();
 }
 
+// Leaving or confirming the field chooses the first item that begins with
+// its text; an emptied field chooses none (an empty text would begin every
+// item, and the operator could never clear a choice).
+void qarn_u_ddlb::selectTyped()
+{
+    const QString typed = text();
+    if (typed.isEmpty())
+        of_selectitem(0);
+    else
+        of_selectitem(typed, 0);
+}
+
 qint32 qarn_u_ddlb::modified()
 {
-    of_selectitem(text(), 0);
+    selectTyped();
     return messageReturn();
 }
 
 qint32 qarn_u_ddlb::losefocus()
 {
-    of_selectitem(text(), 0);
+    selectTyped();
     return messageReturn();
 }
 

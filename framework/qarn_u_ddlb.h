@@ -64,7 +64,7 @@ public:
     Q_INVOKABLE virtual qint32 qarn_editchanged();
     // The current index becomes index.
     Q_INVOKABLE virtual qint32 selectionchanged(int index);
-    // Both: of_selectitem(the edit text, 0).
+    // Both: of_selectitem(the edit text, 0); an empty text chooses none.
     Q_INVOKABLE virtual qint32 modified();
     Q_INVOKABLE virtual qint32 losefocus();
     // Hands the runtime's editchanged to qarn_editchanged.
@@ -78,4 +78,7 @@ protected:
     bool ib_searchsvr = false;
     bool ib_datastoreinsertsvr = false;
     int li_currentindex = 0;
+
+private:
+    void selectTyped();
 };

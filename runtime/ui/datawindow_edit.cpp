@@ -110,6 +110,10 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
     if (style_ == QLatin1String("ddlb")) {
         combo_ = new QComboBox(this);
         combo_->setEditable(item.allowEdit);
+        // The edit field completes nothing by itself: completion is the
+        // owner's (a search service selects the completed tail).
+        if (combo_->isEditable())
+            combo_->setCompleter(nullptr);
         combo_->setFont(item.font);
         const rt::dw::Column* c = owner->dataStore()->column(item.column);
         if (c)

@@ -113,7 +113,7 @@ TEST_F(DwDropDownSearch, TypingCompletesFromTheListInEitherCase)
 
 // The completion reaches the list's editor, but its selected tail does not
 // stay selected there yet: typing on appends instead of overwriting.
-TEST_F(DwDropDownSearch, DISABLED_TypingCompletesFromTheCodeTable)
+TEST_F(DwDropDownSearch, TypingCompletesFromTheCodeTable)
 {
     struct Case {
         const char* typed;
