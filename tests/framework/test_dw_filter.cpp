@@ -244,14 +244,18 @@ TEST_F(DwFilter, AppliesTheFilterOrSaysItIsInvalid)
     EXPECT_EQ(focusEvents, 2);
     EXPECT_TRUE(messages().empty());
 
-    // A quote typed into a value stays inside it: no row is named x" or "1"="1.
-    setRows({{"", "tkt_no", "=", R"(x" or "1"="1)", "", ""}});
-    EXPECT_TRUE(svc->of_set_filter());
-    EXPECT_EQ(shownTickets(), QStringList());
+    // What is typed stays one value: no row is named x" or "1"="1, and no
+    // fare is the text 0 or 1=1.
+    for (const Cond& row : {Cond{"", "tkt_no", "=", R"(x" or "1"="1)", "", ""}, Cond{"", "sale_fare", ">", "0 or 1=1", "", ""}}) {
+        setRows({row});
+        EXPECT_TRUE(svc->of_set_filter()) << joined(row);
+        EXPECT_EQ(shownTickets(), QStringList()) << joined(row);
+    }
 
     // Refused: the control keeps its filter and rows, the rows stay.
     const QString before = dw->describe(QStringLiteral("DataWindow.Table.Filter"));
-    for (const QString& value : {QString(), QStringLiteral("0 or 1=1")}) {
+    const int focusBefore = focusEvents;
+    for (const QString& value : {QString(), QStringLiteral("abc")}) {
         clearMessages();
         setRows({{"", "sale_fare", ">", value, "", ""}});
         EXPECT_FALSE(svc->of_set_filter()) << value.toStdString();
@@ -262,7 +266,7 @@ TEST_F(DwFilter, AppliesTheFilterOrSaysItIsInvalid)
         EXPECT_EQ(shownTickets(), QStringList());
         EXPECT_EQ(svc->ids_filter->rowCount(), 1);
     }
-    EXPECT_EQ(focusEvents, 3);
+    EXPECT_EQ(focusEvents, focusBefore);
 
     // Only an empty row: the filter goes.
     clearMessages();
