@@ -3,10 +3,10 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_tr.h"
-#include "framework/qarn_u_dw.h"
 #include "framework/qarn_dwds.h"
 #include "framework/qarn_dwsvr.h"
 #include "framework/qarn_globals.h"
+#include "framework/qarn_u_dw.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
 
@@ -229,8 +229,7 @@ bool qarn_n_cst_dwsvr_linkage::of_is_allowupdate() const
     return std::any_of(controls.begin(), controls.end(), [](qarn_u_dw* dw) { return dw->of_is_allowupdate(); });
 }
 
-qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetflags, bool ab_autocommit,
-                                             bool ab_prompt)
+qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetflags, bool ab_autocommit, bool ab_prompt)
 {
     const std::vector<qarn_u_dw*> controls = updateOrder();
     if (ab_accepttext) {

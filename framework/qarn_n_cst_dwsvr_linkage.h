@@ -81,8 +81,7 @@ public:
     // The cascaded save; the arguments mean what the master's of_update
     // says. 1 saved, nothing to save or 否; -1 refused, cancelled, a hook
     // refused or the commit failed; a failed pass's Update result.
-    Q_INVOKABLE virtual qint32 qarn_update(bool ab_accepttext, bool ab_resetflags, bool ab_autocommit,
-                                           bool ab_prompt);
+    Q_INVOKABLE virtual qint32 qarn_update(bool ab_accepttext, bool ab_resetflags, bool ab_autocommit, bool ab_prompt);
     // Refreshes every linked detail for the master row currentrow.
     Q_INVOKABLE virtual void qarn_rowfocuschanged(qint32 currentrow);
 

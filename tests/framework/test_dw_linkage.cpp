@@ -48,10 +48,12 @@ long addRow(u_dw* dw, const Keys& k)
     return row;
 }
 
-const Keys kFull{QStringLiteral("AB"),         rt::date(2024, 3, 5),   rt::datetime("2024-03-15 10:20:30"),
-                 rt::time(10, 20, 30),          42,                     *rt::Decimal::parse("12.50")};
-const Keys kMidnight{QStringLiteral("CD"),     rt::date(2024, 3, 6),   rt::datetime("2024-03-05 00:00:00"),
-                     rt::time(11, 0, 0),        43,                     *rt::Decimal::parse("1")};
+const Keys kFull{
+    QStringLiteral("AB"),        rt::date(2024, 3, 5), rt::datetime("2024-03-15 10:20:30"), rt::time(10, 20, 30), 42,
+    *rt::Decimal::parse("12.50")};
+const Keys kMidnight{
+    QStringLiteral("CD"),    rt::date(2024, 3, 6), rt::datetime("2024-03-05 00:00:00"), rt::time(11, 0, 0), 43,
+    *rt::Decimal::parse("1")};
 
 // A master and a detail on d_fw_link_typed, rows filled by code, and the
 // master's service on; no database.
@@ -65,8 +67,8 @@ protected:
         master->of_set_linkagesvr(true);
         ASSERT_TRUE(master->of_is_linkagesvr());
         link = master->inv_linkage;
-        addRow(master, kFull);   // 1
-        addRow(master, {});      // 2: every key null
+        addRow(master, kFull);  // 1
+        addRow(master, {});     // 2: every key null
         addRow(detail, kFull);
         addRow(detail, {});
         addRow(detail, kMidnight);
@@ -100,7 +102,7 @@ TEST_F(DwLinkageCondition, TextPerKeyTypeAndTheRowsItSelects)
         QStringList mastercol, detailcol;
         qint32 row;
         QString text;
-        QStringList selects;   // k_char of the detail rows the text keeps as a filter
+        QStringList selects;  // k_char of the detail rows the text keeps as a filter
     };
     const auto l = [](std::initializer_list<const char*> names) {
         QStringList out;
@@ -122,8 +124,8 @@ TEST_F(DwLinkageCondition, TextPerKeyTypeAndTheRowsItSelects)
         {l({"k_char"}), l({"k_char"}), 2, QStringLiteral("( isnull(k_char) )"), none},
         {l({"k_dt"}), l({"k_dt"}), 2, QStringLiteral("( isnull(k_dt) )"), none},
         // No master row: every pair tests for null.
-        {l({"k_char", "k_num"}), l({"k_char", "k_num"}), 0,
-         QStringLiteral("( isnull(k_char) ) And ( isnull(k_num) )"), none},
+        {l({"k_char", "k_num"}), l({"k_char", "k_num"}), 0, QStringLiteral("( isnull(k_char) ) And ( isnull(k_num) )"),
+         none},
         {l({"k_char", "k_num"}), l({"k_char", "k_num"}), 1, QStringLiteral(R"((k_char = "AB") And (k_num = 42))"), ab},
         // Arrays of different lengths: no columns, every row shown.
         {l({"k_char", "k_num"}), l({"k_char"}), 1, QStringLiteral(""), l({"AB", "-", "CD"})},
@@ -182,7 +184,7 @@ TEST_F(DwLinkageCondition, StylesRefreshTheDetail)
     changeTo(1);
     EXPECT_EQ(detail->rowCount(), 3);
     EXPECT_EQ(detail->getRow(), 1);
-    changeTo(0);   // searched for a null key
+    changeTo(0);  // searched for a null key
     EXPECT_EQ(detail->getRow(), 2);
 
     // Filter: only the matching rows; no master row keeps the null rows.
@@ -222,7 +224,7 @@ TEST_F(DwLinkageCondition, TwoLevelsFollowThroughPostedNotifications)
         k.k_char = QString::fromLatin1(key);
         addRow(grandchild, k);
     }
-    detail->setItem(3, QStringLiteral("k_num"), 42);   // detail rows AB and CD belong to master row 1
+    detail->setItem(3, QStringLiteral("k_num"), 42);  // detail rows AB and CD belong to master row 1
     link->of_linkto(detail, {QStringLiteral("k_num")}, {QStringLiteral("k_num")});
     link->of_set_linkagestyle(n_cst_dwsvr_linkage::filter);
     detail->of_set_linkagesvr(true);
@@ -269,8 +271,12 @@ TEST(DwLinkageDateTime, DateFollowedByTime)
         bool result;
     };
     const Case cases[] = {
-        {"2024/03/05 10:20:30", true}, {"2024/03/15 10:20:30", true}, {"2024/12/31 23:59:59", true},
-        {"2024/03/15", false},         {"10:20:30", false},           {"2024/03/15 25:00:00", false},
+        {"2024/03/05 10:20:30", true},
+        {"2024/03/15 10:20:30", true},
+        {"2024/12/31 23:59:59", true},
+        {"2024/03/15", false},
+        {"10:20:30", false},
+        {"2024/03/15 25:00:00", false},
         {"", false},
     };
     for (const Case& c : cases)
@@ -337,8 +343,8 @@ protected:
     {
         auto other = connectAnother();
         QStringList out;
-        rt::Cursor cursor = other->declareCursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
-                                                     .arg(QLatin1String(key), QLatin1String(table)));
+        rt::Cursor cursor = other->declareCursor(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(QLatin1String(key), QLatin1String(table)));
         EXPECT_EQ(cursor.open(), 0);
         std::vector<rt::Value> row;
         while (cursor.fetch(row) == 0)
@@ -397,7 +403,7 @@ TEST_F(DwLinkageDb, RetrieveStyleFollowsTheMasterThroughTwoLevels)
     order->inv_linkage->of_set_linkagestyle(n_cst_dwsvr_linkage::retrieve);
 
     ASSERT_EQ(customer->retrieve(), 2);
-    settle();   // the refresh the retrieve posted for row 1
+    settle();  // the refresh the retrieve posted for row 1
     ASSERT_EQ(customer->setRow(2), 1);
     settle();
     EXPECT_EQ(order->rowCount(), 1);
@@ -449,10 +455,8 @@ TEST_F(DwLinkageDb, PassOrderOfBothStyles)
         QStringList sent;
     };
     const Case cases[] = {
-        {n_cst_dwsvr_linkage::bottomtotop,
-         {"item:D", "order:D", "customer:D", "customer:I", "order:I", "item:I"}},
-        {n_cst_dwsvr_linkage::toptobottom,
-         {"customer:I", "order:I", "item:I", "item:D", "order:D", "customer:D"}},
+        {n_cst_dwsvr_linkage::bottomtotop, {"item:D", "order:D", "customer:D", "customer:I", "order:I", "item:I"}},
+        {n_cst_dwsvr_linkage::toptobottom, {"customer:I", "order:I", "item:I", "item:D", "order:D", "customer:D"}},
     };
     EXPECT_EQ(link->of_get_updatestyle(), n_cst_dwsvr_linkage::bottomtotop);
     for (const Case& c : cases) {
@@ -485,7 +489,7 @@ TEST_F(DwLinkageDb, AFailureRollsBackEveryControlAndKeepsTheirRows)
 {
     struct Case {
         const char* what;
-        qint32 badOrder;   // the new item's order
+        qint32 badOrder;  // the new item's order
         const char* sku;
         const char* refusingHook;
         int errorBoxes;
@@ -563,7 +567,7 @@ TEST_F(DwLinkageDb, TheMasterAloneUntilAnOrderIsGiven)
 {
     ASSERT_EQ(customer->retrieve(), 2);
     ASSERT_EQ(order->of_retrieve(1), 2);
-    order->setItem(1, QStringLiteral("order_id"), 13);   // not in the update order
+    order->setItem(1, QStringLiteral("order_id"), 13);  // not in the update order
     customer->setItem(1, QStringLiteral("cust_name"), QStringLiteral("C1b"));
     EXPECT_EQ(customer->of_update(true, true, true, false), 1);
     EXPECT_EQ(sent, QStringList{"customer:U"});
