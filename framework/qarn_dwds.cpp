@@ -72,6 +72,29 @@ qint16 qarn_ask_save(qarn_base& asker)
                                rt::Icon::Question, rt::Button::YesNoCancel, 1);
 }
 
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt)
+{
+    if (!ab_prompt)
+        return 0;
+    switch (qarn_ask_save(asker)) {
+    case 2: return 1;
+    case 3: return -1;
+    default: return 0;
+    }
+}
+
+bool qarn_before_update_consents(rt::Object& control)
+{
+    const std::optional<rt::Value> answer = control.triggerEvent(QStringLiteral("qarn_before_update"));
+    return answer && !answer->isNull() && answer->toLong() == 1;
+}
+
+bool qarn_after_update_refuses(rt::Object& control)
+{
+    const std::optional<rt::Value> answer = control.triggerEvent(QStringLiteral("qarn_after_update"));
+    return answer && !answer->isNull() && answer->toLong() != 1;
+}
+
 QString qarn_colname(const rt::dw::DataStore& ds, qint16 ai_colno)
 {
     return ds.describe(QLatin1Char('#') + QString::number(ai_colno) + QStringLiteral(".Name"));

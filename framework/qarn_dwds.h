@@ -18,6 +18,9 @@
 #include <span>
 
 class n_tr;
+namespace rt {
+class Object;
+}
 class qarn_base;
 
 using qarn_retrieveargs = std::array<rt::Value, 10>;
@@ -61,6 +64,15 @@ qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsynt
 // with the answers 是 (1), 否 (2) and 取消 (3), default 1, through the
 // object's own message box.
 qint16 qarn_ask_save(qarn_base& asker);
+// The save question where a save asks it (ab_prompt): 0 when the save goes
+// on (answer 1, or no question), else the save's own result: 1 for 2
+// (nothing saved, nothing failed), -1 for 3 (cancelled).
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt);
+// The update hooks of a control: qarn_before_update lets the save go on only
+// by answering 1 (no answer refuses); qarn_after_update stops it by
+// answering anything but 1 (no answer lets it go on).
+bool qarn_before_update_consents(rt::Object& control);
+bool qarn_after_update_refuses(rt::Object& control);
 
 // The name of column number ai_colno; "!" when there is none.
 QString qarn_colname(const rt::dw::DataStore& ds, qint16 ai_colno);

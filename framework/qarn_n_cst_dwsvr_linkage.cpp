@@ -60,9 +60,6 @@ QString conditionValue(const QString& value, const QString& coltype)
     return isPlainNumber(value) ? value : qarn_dwsvr_quoted(value);
 }
 
-// A hook's answer: nothing or null when the hook gave no value.
-bool answered(const std::optional<rt::Value>& answer) { return answer && !answer->isNull(); }
-
 void rollbackAll(const std::vector<qarn_u_dw*>& controls)
 {
     for (qarn_u_dw* dw : controls)
@@ -240,16 +237,10 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
     }
     if (!of_itemchanged())
         return 1;
-    if (ab_prompt) {
-        const qint16 answer = qarn_ask_save(*this);
-        if (answer == 2)
-            return 1;
-        if (answer == 3)
-            return -1;
-    }
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+        return stop;
     for (qarn_u_dw* dw : controls) {
-        const std::optional<rt::Value> before = dw->triggerEvent(QStringLiteral("qarn_before_update"));
-        if (!answered(before) || before->toLong() != 1)
+        if (!qarn_before_update_consents(*dw))
             return -1;
     }
 
@@ -280,8 +271,7 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
     restoreUpdateArgs(controls);
 
     for (qarn_u_dw* dw : controls) {
-        const std::optional<rt::Value> after = dw->triggerEvent(QStringLiteral("qarn_after_update"));
-        if (answered(after) && after->toLong() != 1) {
+        if (qarn_after_update_refuses(*dw)) {
             rollbackAll(controls);
             return -1;
         }

@@ -43,9 +43,6 @@ private:
     QString restore_;
 };
 
-// A hook's consent: an answer of 1.
-bool consents(const std::optional<rt::Value>& answer) { return answer && !answer->isNull() && answer->toLong() == 1; }
-
 }  // namespace
 
 void qarn_n_cst_dwsvr_multitableupdate::of_set_updateparameter(const QString& as_updatetable,
@@ -83,18 +80,13 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
         return -1;
     if (dw.modifiedCount() <= 0 && dw.deletedCount() <= 0)
         return 1;
-    if (ab_prompt) {
-        const qint16 answer = qarn_ask_save(*this);
-        if (answer == 2)
-            return 1;
-        if (answer == 3)
-            return -1;
-    }
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+        return stop;
 
     const UpdatePropertiesKept kept(dw);
     const QString updatearg = dw.of_get_updatearg();
     if (updatearg == QLatin1String("IUD")) {
-        if (!consents(dw.triggerEvent(QStringLiteral("qarn_before_update"))))
+        if (!qarn_before_update_consents(dw))
             return rolledBack(-1);
         dw.of_set_updatearg(QStringLiteral("D"));
         if (const qint32 rc = of_update(2); rc != 1)
@@ -103,8 +95,7 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
         if (const qint32 rc = of_update(1); rc != 1)
             return rolledBack(rc);
         dw.of_set_updatearg(updatearg);
-        const std::optional<rt::Value> after = dw.triggerEvent(QStringLiteral("qarn_after_update"));
-        if (after && !after->isNull() && after->toLong() != 1)
+        if (qarn_after_update_refuses(dw))
             return rolledBack(-1);
     } else {
         static const QStringList insertsAndUpdates = {QStringLiteral("I"), QStringLiteral("IU"), QStringLiteral("U"),

@@ -47,13 +47,8 @@ qint16 qarn_n_ds::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         return -1;
     if (modifiedCount() <= 0 && deletedCount() <= 0)
         return 1;
-    if (ab_prompt) {
-        switch (qarn_ask_save(*this)) {
-        case 2: return 1;
-        case 3: return -1;
-        default: break;
-        }
-    }
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+        return stop;
     // The flags are cleared only once the save is permanent: a commit that
     // fails leaves the rows modified, to be saved again.
     const int result = update(ab_accept, false);

@@ -11,12 +11,6 @@
 #include "runtime/events.h"
 #include "runtime/strings.h"
 
-namespace {
-
-// A hook's answer: nothing or null when the hook gave no value.
-bool answered(const std::optional<rt::Value>& answer) { return answer && !answer->isNull(); }
-
-}  // namespace
 
 qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit, bool ab_prompt)
 {
@@ -34,15 +28,9 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         return -1;
     if (modifiedCount() <= 0 && deletedCount() <= 0)
         return 1;
-    if (ab_prompt) {
-        const qint16 answer = qarn_ask_save(*this);
-        if (answer == 2)
-            return 1;
-        if (answer == 3)
-            return -1;
-    }
-    const std::optional<rt::Value> before = triggerEvent(QStringLiteral("qarn_before_update"));
-    if (!answered(before) || before->toLong() != 1)
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+        return stop;
+    if (!qarn_before_update_consents(*this))
         return -1;
 
     const int updated = update(ab_accept, false);
@@ -50,8 +38,7 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         qarn_rollback_bound(itr_trans, transObject());
         return qint16(updated);
     }
-    const std::optional<rt::Value> after = triggerEvent(QStringLiteral("qarn_after_update"));
-    if (answered(after) && after->toLong() != 1) {
+    if (qarn_after_update_refuses(*this)) {
         qarn_rollback_bound(itr_trans, transObject());
         return -1;
     }
