@@ -69,13 +69,14 @@ quint32 qarn_n_cst_wsvr_icontray::windowHandle() const
 
 void qarn_n_cst_wsvr_icontray::setTip(gstr_notifyicondata& record, const QString& tip)
 {
+    // The field always ends in its terminating zero: 63 bytes of text at most.
     constexpr int size = int(sizeof(record.sztip));
     std::memset(record.sztip, 0, size);
     QByteArray bytes;
     for (qsizetype i = 0; i < tip.size();) {
         const qsizetype n = tip.at(i).isHighSurrogate() && i + 1 < tip.size() ? 2 : 1;
         const QByteArray one = rt::toGbk(tip.mid(i, n));
-        if (bytes.size() + one.size() > size)
+        if (bytes.size() + one.size() > size - 1)
             break;
         bytes += one;
         i += n;

@@ -49,9 +49,9 @@ public:
     // name holding a comma is cut to its file part. 0 without gnv_app.
     qint32 of_get_hicon(QString& as_iconname);
 
-    // The tip text as the record holds it: its GBK bytes and a NUL, cut to
-    // the 64 bytes of the field (then without a NUL) at a character
-    // boundary.
+    // The tip text as the record holds it: its GBK bytes, cut at a character
+    // boundary to the 63 bytes that leave room for the field's terminating
+    // NUL.
     static void setTip(gstr_notifyicondata& record, const QString& tip);
 
     gstr_notifyicondata lpdata;

@@ -403,23 +403,25 @@ TEST_F(WindowBaseTest, TrayIconNamesAndTips)
     }
     EXPECT_FALSE(gnv_app->of_is_shell32svr() || gnv_app->of_is_user32svr() || gnv_app->of_is_kernel32svr());
 
-    // Tips: up to 63 bytes with a NUL, longer ones cut to the 64 bytes of
-    // the field without one, never inside a double-byte character.
+    // Tips: up to 63 bytes, always followed by the field's terminating
+    // zero; longer ones are cut, never inside a double-byte character.
     struct Tip {
         QString tip;
         int bytes;
     };
     const Tip tips[] = {
         {QString(63, 'a'), 63},
-        {QString(70, 'a'), 64},
+        {QString(70, 'a'), 63},
         {QString(31, QChar(0x7968)), 62},                  // 票: two bytes each
-        {"a" + QString(40, QChar(0x7968)), 63},            // the 33rd character would pass byte 64
+        {QString(40, QChar(0x7968)), 62},                  // the 32nd character would take byte 64
+        {"a" + QString(40, QChar(0x7968)), 63},
     };
     for (const Tip& t : tips) {
         gstr_notifyicondata record;
         n_cst_wsvr_icontray::setTip(record, t.tip);
         const int used = int(qstrnlen(record.sztip, sizeof(record.sztip)));
         EXPECT_EQ(used, t.bytes);
+        EXPECT_EQ(record.sztip[sizeof(record.sztip) - 1], '\0');
         EXPECT_TRUE(t.tip.startsWith(winapi::arrayText(record.sztip)));
     }
     rt::destroy(tray.data());
