@@ -5,56 +5,30 @@
 // panes out in its own handling of the bar's qarn_mouseup (after the bar's
 // own) and keeps the limits up to date with of_set_limit.
 //
-// The bar keeps no drag state and takes no mouse capture of its own: it
-// follows the mouse-move events that reach it while the left button alone
-// is held. Positions in the mouse events are relative to the bar, in the
-// same layout units as its x and width.
-//
-// It is the application-side static text u_st, enabled again (u_st is
-// created disabled) since it needs the mouse; the constants and the
-// message-box family are u_st's.
+// It stands on the application-side static text u_st (framework/
+// qarn_splitbar.h); the constants and the message-box family are u_st's.
 #pragma once
 
-#include "framework-ext/u_st.h"
+#include "framework/qarn_splitbar.h"
 
-class qarn_u_vert : public u_st {
+class qarn_u_vert : public qarn_splitbar {
     Q_OBJECT
 public:
     explicit qarn_u_vert(QObject* parent = nullptr);
 
-    // flags: 1 left button, 2 right, 4 Shift, 8 Ctrl, 16 middle. Each
-    // returns the message object's ReturnValue (0 without one).
-    // Shows the pressed colour.
-    Q_INVOKABLE virtual qint32 qarn_mousedown(quint32 flags, int xpos, int ypos);
-    // Shows the colour at rest again.
-    Q_INVOKABLE virtual qint32 qarn_mouseup(quint32 flags, int xpos, int ypos);
     // With the left button alone held, centres the bar on the pointer:
     // x + xpos - width / 2 (toward zero), kept at or right of the left limit
     // and, when the right limit is not 0, at or left of it (the right limit
     // wins when the two cross).
-    Q_INVOKABLE virtual qint32 qarn_mousemove(quint32 flags, int xpos, int ypos);
+    Q_INVOKABLE qint32 qarn_mousemove(quint32 flags, int xpos, int ypos) override;
 
     Q_INVOKABLE void of_set_limit(qint32 al_leftlimit, qint32 al_rightlimit);
     Q_INVOKABLE qint32 of_get_leftlimit() const { return il_leftlimit; }
     // 0: no right limit.
     Q_INVOKABLE qint32 of_get_rightlimit() const { return il_rightlimit; }
-    // Sets both colours and shows the one at rest at once.
-    Q_INVOKABLE void of_set_bkcolor(qint32 al_bkcolor, qint32 al_mousedownbkcolor);
     Q_INVOKABLE qint32 of_get_x() const { return x(); }
 
-    // Events: construction empties the text and shows the colour at rest;
-    // the control's mouse events are handed to the qarn_ events above.
-    Q_INVOKABLE qint32 constructor();
-    Q_INVOKABLE qint32 mousedown(quint32 flags, int xpos, int ypos);
-    Q_INVOKABLE qint32 mouseup(quint32 flags, int xpos, int ypos);
-    Q_INVOKABLE qint32 mousemove(quint32 flags, int xpos, int ypos);
-
 protected:
-    // Raises the qarn_ twin of a mouse event with its arguments.
-    qint32 forward(const QString& event, quint32 flags, int xpos, int ypos);
-
     qint32 il_leftlimit = 0;
     qint32 il_rightlimit = 0;
-    qint32 il_bkcolor = 79741120;             // button face
-    qint32 il_mousedownbkcolor = 10789024;    // RGB 160, 160, 164
 };
