@@ -46,6 +46,21 @@ void qarn_rollback_bound(n_tr* stored, rt::Transaction* bound);
 // The commit of a save: true when the stored transaction committed. Without
 // one nothing is committed and the answer is false (the save fails).
 bool qarn_commit_stored(n_tr* stored);
+// The end of a save whose rows were written (a control or a datastore):
+// with ab_autocommit the stored transaction commits, and a commit that fails
+// or cannot be made for want of a stored transaction is rolled back and
+// fails the save (-1), the flags kept for a save again; then, with
+// ab_resetflag, the change flags are cleared. 1 when the save stands.
+template <class Saved> qint16 qarn_finish_save(Saved& saved, n_tr* stored, bool ab_autocommit, bool ab_resetflag)
+{
+    if (ab_autocommit && !qarn_commit_stored(stored)) {
+        qarn_rollback_bound(stored, saved.transObject());
+        return -1;
+    }
+    if (ab_resetflag)
+        saved.resetUpdate();
+    return 1;
+}
 
 // The update argument as stored: blanks around removed, upper case; a null
 // string stays null.

@@ -3,6 +3,7 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/qarn_dwsvr.h"
+#include "framework/qarn_dwsvr_lists.h"
 #include "framework/qarn_globals.h"
 #include "framework/qarn_u_dw.h"
 #include "runtime/strings.h"
@@ -124,17 +125,14 @@ void takeClosing(QString& cond, QString& brackets)
 
 void qarn_n_cst_dwsvr_filter::constructor()
 {
-    ids_filter = rt::create<rt::dw::DataStore>();
-    if (!ids_filter)
-        return;
-    ids_filter->setParent(this);
-    ids_filter->setDataObject(QStringLiteral("d_dwsvr_filter"));
+    ids_filter = qarn_dwsvr_create_list(QStringLiteral("d_dwsvr_filter"));
+    if (ids_filter)
+        ids_filter->setParent(this);
 }
 
 void qarn_n_cst_dwsvr_filter::destructor()
 {
-    if (rt::isValid(ids_filter))
-        rt::destroy(ids_filter);
+    qarn_dwsvr_destroy_list(ids_filter);
 }
 
 // Column list and value list ------------------------------------------------------

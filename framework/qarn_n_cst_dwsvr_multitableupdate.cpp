@@ -59,17 +59,6 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::rolledBack(qint32 result)
     return result;
 }
 
-qint32 qarn_n_cst_dwsvr_multitableupdate::saved(bool ab_resetflag, bool ab_autocommit)
-{
-    // A commit that fails, or that cannot be made for want of the control's
-    // transaction, leaves nothing half-saved.
-    if (ab_autocommit && !qarn_commit_stored(idw_parent->of_get_trans()))
-        return rolledBack(-1);
-    if (ab_resetflag)
-        idw_parent->resetUpdate();
-    return 1;
-}
-
 qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit,
                                                       bool ab_prompt)
 {
@@ -103,7 +92,7 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
         if (const qint32 rc = of_update(insertsAndUpdates.contains(updatearg) ? 1 : 2); rc != 1)
             return rolledBack(rc);
     }
-    return saved(ab_resetflag, ab_autocommit);
+    return qarn_finish_save(dw, dw.of_get_trans(), ab_autocommit, ab_resetflag);
 }
 
 qint32 qarn_n_cst_dwsvr_multitableupdate::of_update(qint16 ai_order)

@@ -69,6 +69,5 @@ private:
     // One pass over the registered tables: 1 in registration order, 2 in
     // reverse. 1, -1 for another order, or the first failed update's result.
     qint32 of_update(qint16 ai_order);
-    qint32 saved(bool ab_resetflag, bool ab_autocommit);
     qint32 rolledBack(qint32 result);
 };

@@ -56,14 +56,7 @@ qint16 qarn_n_ds::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         qarn_rollback_bound(itr_trans, transObject());
         return qint16(result);
     }
-    if (ab_autocommit && !qarn_commit_stored(itr_trans)) {
-        // What was not made permanent must not stay pending either.
-        qarn_rollback_bound(itr_trans, transObject());
-        return -1;
-    }
-    if (ab_resetflag)
-        resetUpdate();
-    return 1;
+    return qarn_finish_save(*this, itr_trans, ab_autocommit, ab_resetflag);
 }
 
 void qarn_n_ds::of_set_updatearg(const QString& as_updatearg)

@@ -42,16 +42,7 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         qarn_rollback_bound(itr_trans, transObject());
         return -1;
     }
-    // A commit that fails, or that cannot be made for want of a stored
-    // transaction, leaves nothing half-saved: it is rolled back and the save
-    // reported as failed (the transaction logs a failed commit).
-    if (ab_autocommit && !qarn_commit_stored(itr_trans)) {
-        qarn_rollback_bound(itr_trans, transObject());
-        return -1;
-    }
-    if (ab_resetflag)
-        resetUpdate();
-    return 1;
+    return qarn_finish_save(*this, itr_trans, ab_autocommit, ab_resetflag);
 }
 
 void qarn_u_dw::of_set_updatearg(const QString& as_updatearg)

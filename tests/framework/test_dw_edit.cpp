@@ -268,8 +268,9 @@ TEST_F(DwEditTest, ColumnAllowsEditByStyleProtectAndReadOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.modify + std::string(" / ") + c.column);
         ASSERT_EQ(dw->setDataObject(QStringLiteral("d_fw_edit")), 1);
-        if (*c.modify)
+        if (*c.modify) {
             ASSERT_EQ(dw->modify(QString::fromUtf8(c.modify)), QString());
+        }
         EXPECT_EQ(dw->of_is_colallowedit(QString::fromUtf8(c.column)), c.editable);
     }
 }
