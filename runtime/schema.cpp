@@ -169,6 +169,9 @@ QString defaultSql(const Column& c, Backend b, const QString& what)
 {
     const bool pg = b == Backend::PostgreSQL;
     const QString v = *c.defaultValue;
+    // Neither backend keeps a zero character in text, and a statement would end at it.
+    if (v.contains(QChar(0)))
+        fail(what + QStringLiteral(": a default cannot hold a zero character"));
     if (isText(c))
         return textLiteral(v);
     if (c.kind == QLatin1String("blob"))

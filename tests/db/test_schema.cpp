@@ -74,6 +74,7 @@ TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
         {"0001_a.yaml", "tables: [{name: t, colums: []}]", "unknown key"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}], primary_key: [b]}]", "unknown column b"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer, default: abc}]}]", "not a number"},
+        {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: text, default: \"a\\0b\"}]}]", "zero character"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}, {name: a, type: text}]}]", "twice"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]", "0001_a.yaml"},
         {"first.yaml", "sql: [\"SELECT 1\"]", "NNNN_name.yaml"},
