@@ -1,8 +1,251 @@
 #include "framework/qarn_u_dw_outlookbar.h"
 
-qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : rt::ui::DataWindow(parent)
+#include "framework-ext/n_ds.h"
+#include "framework/qarn_dwsvr.h"
+#include "runtime/strings.h"
+
+namespace {
+
+bool blank(const rt::Value& v) { return v.isNull() || rt::trim(v.toString()).isEmpty(); }
+
+// A name as a literal of the engine's expressions and Modify values.
+QString literal(const QString& name) { return qarn_dwsvr_quoted(name); }
+
+}  // namespace
+
+qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : qarn_u_dw(parent)
 {
     setSize(402, 1352);
     setTabOrder(1);
     setDataObject(QStringLiteral("d_outlookbar_view"));
+}
+
+qarn_u_dw_outlookbar::~qarn_u_dw_outlookbar()
+{
+    if (ids_data)
+        rt::destroy(ids_data.data());
+}
+
+qint32 qarn_u_dw_outlookbar::constructor()
+{
+    qarn_u_dw::constructor();
+    ids_data = rt::create<n_ds>();
+    ids_data->setDataObject(QStringLiteral("d_outlookbar_data"));
+    return 0;
+}
+
+qint32 qarn_u_dw_outlookbar::destructor()
+{
+    qarn_u_dw::destructor();
+    if (ids_data)
+        rt::destroy(ids_data.data());
+    return 0;
+}
+
+qint32 qarn_u_dw_outlookbar::rowfocuschanged(qint32 currentrow)
+{
+    qarn_u_dw::rowfocuschanged(currentrow);
+    is_pictureborder = QStringLiteral("6");
+    return 0;
+}
+
+// ---- items and groups ----
+
+qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& ps_groupname)
+{
+    if (blank(ps_groupname))
+        return -1;
+    const rt::Value nullString = rt::Value::null(rt::Type::String);
+    return of_addgroupicon(ps_groupname, nullString, nullString, 0, QString(), qint16(1), QString());
+}
+
+qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& as_groupname, const rt::Value& as_icontext,
+                                        const rt::Value& as_iconbitmap, const rt::Value& as_wname)
+{
+    return of_additem(as_groupname, as_icontext, as_iconbitmap, as_wname, qint16(1));
+}
+
+qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& as_groupname, const rt::Value& as_icontext,
+                                        const rt::Value& as_iconbitmap, const rt::Value& as_wname,
+                                        const rt::Value& ai_opentype)
+{
+    if (blank(as_groupname))
+        return -1;
+    if (blank(as_icontext))
+        return -2;
+    if (blank(as_iconbitmap))
+        return -3;
+    if (as_wname.isNull())
+        return -5;
+    return of_additem(as_groupname, as_icontext, as_iconbitmap, as_wname, ai_opentype, QString());
+}
+
+qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& as_groupname, const rt::Value& as_icontext,
+                                        const rt::Value& as_iconbitmap, const rt::Value& as_wname,
+                                        const rt::Value& ai_opentype, const rt::Value& as_parameter)
+{
+    if (blank(as_groupname))
+        return -1;
+    if (blank(as_icontext))
+        return -2;
+    if (blank(as_iconbitmap))
+        return -3;
+    if (as_wname.isNull())
+        return -4;
+    is_wname << as_wname.toString();
+    is_icontext << as_icontext.toString();
+    is_parameter << as_parameter.toString();
+    return of_addgroupicon(as_groupname, as_icontext, as_iconbitmap, qint32(is_wname.size()), as_wname, ai_opentype,
+                           as_parameter);
+}
+
+qint16 qarn_u_dw_outlookbar::of_addgroupicon(const rt::Value& as_groupname, const rt::Value& as_icontext,
+                                             const rt::Value& as_iconbitmap, qint32 al_iconid,
+                                             const rt::Value& as_wname, const rt::Value& ai_opentype,
+                                             const rt::Value& as_parameter)
+{
+    if (!ids_data)
+        return -9;
+    const long rows = ids_data->rowCount();
+    const long found =
+        rows > 0 ? ids_data->find(QStringLiteral("groupname = ") + literal(as_groupname.toString()), 1, rows) : 0;
+    qint32 group = 1;
+    if (found > 0)
+        group = ids_data->getItem(found, QStringLiteral("group_id")).toLong();
+    else if (rows > 0)
+        group = ids_data->getItem(rows, QStringLiteral("f_groupcount")).toLong() + 1;
+    const long row = ids_data->insertRow(0);
+    if (row < 1)
+        return -9;
+    ids_data->setItem(row, QStringLiteral("groupname"), as_groupname);
+    ids_data->setItem(row, QStringLiteral("group_id"), group);
+    ids_data->setItem(row, QStringLiteral("bitmapname"), as_iconbitmap);
+    ids_data->setItem(row, QStringLiteral("icontext"), as_icontext);
+    ids_data->setItem(row, QStringLiteral("iconid"), al_iconid);
+    ids_data->setItem(row, QStringLiteral("wname"), as_wname);
+    ids_data->setItem(row, QStringLiteral("opentype"), ai_opentype);
+    ids_data->setItem(row, QStringLiteral("parameter"), as_parameter);
+    return 1;
+}
+
+qint16 qarn_u_dw_outlookbar::of_get_opentype(const QString& as_wname) const
+{
+    if (!ids_data || ids_data->rowCount() < 1)
+        return 0;
+    const long row = ids_data->find(QStringLiteral("wname = ") + literal(as_wname), 1, ids_data->rowCount());
+    return row > 0 ? ids_data->getItem(row, QStringLiteral("opentype")).toInteger() : qint16(0);
+}
+
+qint32 qarn_u_dw_outlookbar::of_get_iconid(const QString& as_wname) const
+{
+    if (!ids_data || ids_data->rowCount() < 1)
+        return 0;
+    const long row = ids_data->find(QStringLiteral("wname = ") + literal(as_wname), 1, ids_data->rowCount());
+    return row > 0 ? ids_data->getItem(row, QStringLiteral("iconid")).toLong() : 0;
+}
+
+qint16 qarn_u_dw_outlookbar::of_finditem_wname(const QString& as_wname) const
+{
+    if (!ids_data || ids_data->rowCount() < 1)
+        return 0;
+    return qint16(ids_data->find(QStringLiteral("lower(wname) = ") + literal(rt::lower(as_wname)), 1,
+                                 ids_data->rowCount()));
+}
+
+qint16 qarn_u_dw_outlookbar::of_rebuild_groups()
+{
+    if (!ids_data || ids_data->rowCount() < 1)
+        return -1;
+    ids_data->sort();
+    ids_data->setFilter(QStringLiteral("(groupname <> groupname[-1]) OR GetRow() = 1"));
+    ids_data->filter();
+    const qint32 groups = ids_data->getItem(ids_data->rowCount(), QStringLiteral("f_groupcount")).toLong();
+    for (qint32 p = 1; p <= groups; ++p)
+        modify(QStringLiteral("Destroy group_%1").arg(p));
+    const int buttonWidth = width() - 27;
+    for (qint32 p = 1; p <= groups; ++p) {
+        const bool header = p <= ii_groupsontop;
+        const int y = header ? (p - 1) * 64 + 3 : (p - ii_groupsontop - 1) * 64 + 5;
+        const QString statement =
+            QStringLiteral("create text(band=%1 y=\"%2\" alignment=\"2\" text=%3  border=\"6\" color=\"0\" x=\"3\""
+                           " height=\"50\" width=\"%4\"  font.face=\"宋体\" font.height=\"-9\" name=group_%5"
+                           " font.weight=\"400\"  font.family=\"2\" font.pitch=\"2\" font.charset=\"134\""
+                           " background.mode=\"2\"  background.color=\"79741120\")")
+                .arg(header ? QStringLiteral("header") : QStringLiteral("footer"))
+                .arg(y)
+                .arg(literal(ids_data->getItemString(p, QStringLiteral("groupname"))))
+                .arg(buttonWidth)
+                .arg(p);
+        const QString error = modify(statement);
+        if (!error.isEmpty() && ib_debug)
+            of_messagebox(QStringLiteral("Create Group Error"), error + QStringLiteral("\n\n") + statement);
+    }
+    modify(QStringLiteral("DataWindow.Header.Height=%1 DataWindow.Footer.Height=%2")
+               .arg(ii_groupsontop * 64)
+               .arg((groups - ii_groupsontop) * 64));
+    is_currentgroup = ids_data->getItemString(ii_groupsontop, QStringLiteral("groupname"));
+    ids_data->setFilter(QString());
+    ids_data->filter();
+    ids_data->sort();   // the filter brings rows back at the end: keep each group's rows together
+    return 1;
+}
+
+qint16 qarn_u_dw_outlookbar::of_paint()
+{
+    setRedraw(false);
+    reset();
+    const qint16 result = of_rebuild_groups();
+    if (result > 0)
+        of_rebuild_icons();
+    setRedraw(true);
+    return result;
+}
+
+void qarn_u_dw_outlookbar::of_rebuild_icons()
+{
+    if (!ids_data)
+        return;
+    const long rows = ids_data->rowCount();
+    const long first =
+        rows > 0 ? ids_data->find(QStringLiteral("groupname = ") + literal(is_currentgroup), 1, rows) : 0;
+    if (first < 1)
+        return;   // no row of the open group: nothing to copy
+    for (long r = first; r <= rows; ++r) {
+        const rt::Value group = ids_data->getItem(r, QStringLiteral("groupname"));
+        if (!group.isNull() && group.toString() != is_currentgroup)
+            break;
+        const rt::Value bitmap = ids_data->getItem(r, QStringLiteral("bitmapname"));
+        if (bitmap.isNull())
+            continue;
+        const long row = insertRow(0);
+        setItem(row, QStringLiteral("bitmapname"), bitmap);
+        setItem(row, QStringLiteral("icontext"), ids_data->getItem(r, QStringLiteral("icontext")));
+        setItem(row, QStringLiteral("iconid"), ids_data->getItem(r, QStringLiteral("iconid")));
+        setItem(row, QStringLiteral("opentype"), ids_data->getItem(r, QStringLiteral("opentype")));
+        setItem(row, QStringLiteral("parameter"), ids_data->getItem(r, QStringLiteral("parameter")));
+    }
+    setSort(QStringLiteral("IconId A"));
+    sort();
+}
+
+void qarn_u_dw_outlookbar::of_reset()
+{
+    if (ids_data)
+        ids_data->setDataObject(QStringLiteral("d_outlookbar_data"));
+    setDataObject(QStringLiteral("d_outlookbar_view"));
+    ii_groupsontop = 1;
+    is_currentgroup.clear();
+}
+
+// ---- layouts: filled in with the icon layouts ----
+
+void qarn_u_dw_outlookbar::of_largeicons() {}
+void qarn_u_dw_outlookbar::of_smallicons() {}
+
+qint32 qarn_u_dw_outlookbar::resize(quint32 sizetype, int newwidth, int newheight)
+{
+    Q_UNUSED(sizetype);
+    Q_UNUSED(newwidth);
+    Q_UNUSED(newheight);
+    return 0;
 }
