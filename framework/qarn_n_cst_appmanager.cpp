@@ -1,12 +1,14 @@
 #include "framework/qarn_n_cst_appmanager.h"
 
 #include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_dwcache.h"
 #include "framework-ext/n_cst_dwprivate.h"
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
+#include "framework/qarn_globals.h"
 #include "framework/qarn_service_scope.h"
 #include "framework/qarn_service_switch.h"
 #include "runtime/application.h"
@@ -400,4 +402,13 @@ bool qarn_n_cst_appmanager::of_is_apprunning()
         running = inv_kernel32->getlasterror() == 183;
     }
     return running;
+}
+
+n_cst_appbase* qarn_appbase()
+{
+    if (!rt::isValid(gnv_app))
+        return nullptr;
+    if (!gnv_app->of_is_basesvr())
+        gnv_app->of_set_basesvr(true);
+    return gnv_app->inv_appbase.data();
 }

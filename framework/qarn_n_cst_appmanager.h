@@ -244,3 +244,7 @@ private:
     // The instance handle of the running program (0 when there is none).
     quint32 applicationHandle();
 };
+
+// gnv_app's base service for a consumer that keeps it: switched on when it is
+// off (it then stays on); null without a valid gnv_app.
+n_cst_appbase* qarn_appbase();

@@ -20,17 +20,6 @@ quint64 nextFill()
     return ++last;
 }
 
-// The base service of a valid gnv_app, switched on when it is off; null
-// without a manager.
-n_cst_appbase* baseService()
-{
-    if (!rt::isValid(gnv_app.data()))
-        return nullptr;
-    if (!gnv_app->of_is_basesvr())
-        gnv_app->of_set_basesvr(true);
-    return gnv_app->inv_appbase.data();
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(FilledRow)
@@ -75,7 +64,7 @@ void qarn_n_cst_ddlbsvr_datastoreinsert::of_init(qarn_u_ddlb* addlb_parent, rt::
         ids_parent->sort();
     }
     const long rows = ids_parent->rowCount();
-    n_cst_appbase* base = baseService();
+    n_cst_appbase* base = qarn_appbase();
     if (!base)
         return;
     for (long r = 1; r <= rows; ++r) {
@@ -95,7 +84,7 @@ rt::Value qarn_n_cst_ddlbsvr_datastoreinsert::of_get_dsanyvalue(const QString& a
     const FilledRow filled = data.value<FilledRow>();
     if (filled.fill != fill_)
         return {};
-    n_cst_appbase* base = baseService();
+    n_cst_appbase* base = qarn_appbase();
     if (!base)
         return {};
     return base->of_get_dwanyvalue(ids_parent.data(), qint32(filled.row), as_colname);

@@ -15,17 +15,6 @@
 
 namespace {
 
-// The base service that supplies the master's values: switched on when it
-// is off (it then stays on); null without a valid gnv_app.
-n_cst_appbase* baseService()
-{
-    if (!rt::isValid(gnv_app))
-        return nullptr;
-    if (!gnv_app->of_is_basesvr())
-        gnv_app->of_set_basesvr(true);
-    return gnv_app->inv_appbase.data();
-}
-
 // A number as the base service writes it ("12", "-3.5", "1e+20"): the only
 // master value that may stand bare in a condition.
 bool isPlainNumber(const QString& value)
@@ -126,7 +115,7 @@ bool qarn_n_cst_dwsvr_linkage::of_is_datetime(const QString& as_dt) const { retu
 
 QString qarn_n_cst_dwsvr_linkage::of_get_filter(qint32 detaildw_n, qint32 currentrow)
 {
-    n_cst_appbase* base = baseService();
+    n_cst_appbase* base = qarn_appbase();
     if (!base || detaildw_n < 1 || size_t(detaildw_n) > istr_linkto.size())
         return QString();
     const linkto& link = istr_linkto[size_t(detaildw_n) - 1];
@@ -157,7 +146,7 @@ void qarn_n_cst_dwsvr_linkage::qarn_rowfocuschanged(qint32 currentrow)
 {
     if (istr_linkto.empty())
         return;
-    n_cst_appbase* base = baseService();
+    n_cst_appbase* base = qarn_appbase();
     if (!base)
         return;
     // A detail's own refresh may link further details; walk by number.

@@ -13,6 +13,15 @@ namespace {
 
 constexpr int kHandleRole = Qt::UserRole + 1;
 
+// An item that sorts by its label ignoring case (Qt's own compares case).
+class Item : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
+    }
+};
+
 }  // namespace
 
 TreeView::TreeView(QObject* parent) : Control(parent)
@@ -138,7 +147,7 @@ qint64 TreeView::insertAt(QTreeWidgetItem* parent, int row, const TreeViewItem& 
     if (!tw)
         return -1;
     const qint64 h = nextHandle_++;
-    auto* w = new QTreeWidgetItem;
+    auto* w = new Item;
     w->setData(0, kHandleRole, h);
     items_.insert(h, w);
     applyItem(w, item);
@@ -188,13 +197,14 @@ qint64 TreeView::insertItemLast(qint64 parent, const QString& label, int picture
     return insertItemLast(parent, item);
 }
 
-void TreeView::forget(QTreeWidgetItem* item)
+void TreeView::forget(QTreeWidgetItem* item, QList<qint64>& gone)
 {
     for (int i = 0; i < item->childCount(); ++i)
-        forget(item->child(i));
+        forget(item->child(i), gone);
     const qint64 h = handleOf(item);
     items_.remove(h);
     extras_.remove(h);
+    gone.append(h);
 }
 
 int TreeView::deleteItem(qint64 handle)
@@ -202,22 +212,29 @@ int TreeView::deleteItem(qint64 handle)
     QTreeWidget* tw = treeWidget();
     if (!tw)
         return -1;
+    QList<qint64> gone;
     reverting_ = true;   // the view moving its current item away is no operator choice
     if (handle == 0) {
+        for (int i = 0; i < tw->topLevelItemCount(); ++i)
+            forget(tw->topLevelItem(i), gone);
         tw->clear();
-        items_.clear();
-        extras_.clear();
     } else {
         QTreeWidgetItem* item = itemOf(handle);
         if (!item) {
             reverting_ = false;
             return -1;
         }
-        forget(item);
+        forget(item, gone);
         delete item;
     }
     reverting_ = false;
     current_ = handleOf(tw->currentItem());
+    QPointer<TreeView> self(this);
+    for (qint64 h : gone) {
+        if (!self)
+            break;
+        emit itemDeleted(h);
+    }
     return 1;
 }
 

@@ -26,6 +26,15 @@
 // expandItem() and selectItem() raise their events before they return, and
 // so do the operator's clicks and keys.
 //
+// itemDeleted(handle), a Qt signal for the code that keeps something per
+// item, is emitted for every item that deleteItem() removes, children
+// before their parent, once the item is gone (also for deleteItem(0)); not
+// when the tree itself is destroyed.
+//
+// Sorting (sortItems, sortAll, the SortType of insertion) compares labels
+// ignoring case; equal labels keep their order. Sorting keeps each item's
+// expanded state, its children and the current item.
+//
 // Border: on by default, drawn by BorderStyle (controls.h; 5, lowered, by
 // default); without Border no frame is drawn.
 #pragma once
@@ -105,7 +114,7 @@ public:
     int selectItem(qint64 handle);              // 1, -1 when refused or bad; 0 clears the selection
     int sortItems(qint64 handle, int order);    // the item's children (0: the top level)
     int sortAll(qint64 handle, int order);      // every level below the item
-    int setRedraw(bool redraw);
+    int setRedraw(bool redraw);                 // 1; off: the view is not painted until on again
 
     int sortType() const { return sortType_; }
     void setSortType(int order) { sortType_ = order; }
@@ -116,6 +125,9 @@ public:
     int borderStyle() const { return borderStyle_; }
     void setBorderStyle(int style);
 
+signals:
+    void itemDeleted(qint64 handle);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -125,7 +137,7 @@ private:
     void applyItem(QTreeWidgetItem* w, const TreeViewItem& item);
     qint64 insertAt(QTreeWidgetItem* parent, int row, const TreeViewItem& item);
     int sortedRow(QTreeWidgetItem* parent, const QString& label) const;
-    void forget(QTreeWidgetItem* item);
+    void forget(QTreeWidgetItem* item, QList<qint64>& gone);
     void sortChildren(QTreeWidgetItem* parent, int order, bool deep);
     void onExpanded(QTreeWidgetItem* item);
     void onCollapsed(QTreeWidgetItem* item);

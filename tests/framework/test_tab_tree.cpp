@@ -1,9 +1,10 @@
 // The framework's tab control and tree view on a sheet in the MDI frame,
 // with real mouse and key events: the tab's vetoable page change and its
-// posted page index, the right-click menus of both (shown at the frame's
+// posted page index, the tab's right-click menu (shown at the frame's
 // pointer, refused without the flag or an application manager, destroyed
 // after), the pop-up protocol's refused of_init, and the tree's posted
-// build and first expansions handed to its filler.
+// build and first expansions handed to its filler (the tree's menu and its
+// filler itself: test_tree_filler.cpp).
 #include "framework-ext/m_tab.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_tvsvr_datastoreinsert.h"
@@ -297,45 +298,6 @@ TEST_F(TreeTest, PostedBuildAndFirstExpansionsGoThroughTheFillerWhileItIsOn)
     ASSERT_TRUE(second);
     rt::destroy(tv);
     EXPECT_FALSE(second && rt::isValid(second.data()));
-}
-
-TEST_F(TreeTest, RightClickPopsTheTreeMenuOnAnItemOrBesideAll)
-{
-    auto* tv = sheet->createControl<u_tv>(QStringLiteral("tv_1"));
-    tv->move(100, 100);
-    tv->setSize(1200, 1600);
-    const qint64 top = tv->insertItemLast(0, QStringLiteral("根"), 1);
-    const qint64 mid = tv->insertItemLast(top, QStringLiteral("中"), 1);
-    tv->insertItemLast(mid, QStringLiteral("叶"), 1);
-    const qint64 second = tv->insertItemLast(0, QStringLiteral("二"), 1);
-    QTreeWidget* tw = tv->treeWidget();
-    QWidget* viewport = tw->viewport();
-    const QPoint onItem = tw->visualItemRect(tw->topLevelItem(0)).center();
-    const QPoint onSecond = tw->visualItemRect(tw->topLevelItem(1)).center();
-    const QPoint besideAll(viewport->width() / 2, viewport->height() - 5);
-
-    // The same menu on an item or beside all items; the item under the
-    // pointer is not selected.
-    tv->selectItem(second);
-    const QStringList menu{"全部展开", "全部折叠"};
-    EXPECT_EQ(rightClick(viewport, besideAll), menu);
-    EXPECT_EQ(rightClick(viewport, onItem), menu);
-    EXPECT_EQ(tv->findItem(rt::ui::TreeView::CurrentTreeItem, 0), second);
-    // The items act on the tree.
-    EXPECT_EQ(rightClick(viewport, onSecond, QStringLiteral("全部展开")), menu);
-    TreeViewItem item;
-    tv->getItem(mid, item);
-    EXPECT_TRUE(item.expanded);
-    rightClick(viewport, onItem, QStringLiteral("全部折叠"));
-    tv->getItem(top, item);
-    EXPECT_FALSE(item.expanded);
-
-    tv->of_set_allowpopmenu(false);
-    EXPECT_TRUE(rightClick(viewport, onItem).isEmpty());
-    tv->of_set_allowpopmenu(true);
-    rt::destroy(gnv_app.data());
-    gnv_app = nullptr;
-    EXPECT_TRUE(rightClick(viewport, onItem).isEmpty());
 }
 
 #include "test_tab_tree.moc"
