@@ -8,6 +8,7 @@
 #pragma once
 
 #include "runtime/ui/menu.h"
+#include "runtime/ui/window.h"
 
 #include <QPointer>
 

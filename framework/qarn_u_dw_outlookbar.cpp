@@ -8,8 +8,9 @@ namespace {
 
 bool blank(const rt::Value& v) { return v.isNull() || rt::trim(v.toString()).isEmpty(); }
 
-// A name as a literal of the engine's expressions and Modify values.
-QString literal(const QString& name) { return qarn_dwsvr_quoted(name); }
+// A name as a literal of the engine's expressions and Modify values (a
+// null name as "").
+QString literal(const QString& name) { return qarn_dwsvr_quoted(name.isNull() ? QStringLiteral("") : name); }
 
 }  // namespace
 
