@@ -22,7 +22,7 @@ TEST(DwBitmap, ComputedBitmapPaintsThePictureScaledToTheField)
     ASSERT_TRUE(small.save(red));
 
     // White background; the field is wide and flat, the picture square.
-    rt::dw::registerObjectSource(QStringLiteral("d_ui_bitmap"), QStringLiteral(R"(
+    rt::dw::registerObjectSource(QStringLiteral("d_ui_bitmap"), QStringLiteral(R"yaml(
 name: d_ui_bitmap
 presentation: freeform
 datawindow: { color: 16777215, detail: { height: 120 } }
@@ -31,7 +31,7 @@ columns:
 computes:
   - { name: f_pic, expression: "Bitmap( pic )", band: detail, x: 40, y: 8, width: 320, height: 80,
       background: { mode: 1, color: 536870912 } }
-)"));
+)yaml"));
     auto* dw = rt::create<DataWindow>();
     dw->setSize(1200, 800);
     ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_bitmap")), 1);
