@@ -6,6 +6,7 @@
 
 #include "framework-ext/m_dw.h"
 #include "framework-ext/m_mainmenu.h"
+#include "framework-ext/m_outlookbar_menu.h"
 #include "framework-ext/m_tab.h"
 #include "framework-ext/m_tv.h"
 #include "framework-ext/m_win.h"
@@ -129,6 +130,7 @@ const FrameworkClass kClasses[] = {
     // framework-ext/
     twin<m_dw, qarn_m_dw>(),
     twin<m_mainmenu, qarn_m_mainmenu>(),
+    twin<m_outlookbar_menu, qarn_m_outlookbar_menu>(),
     twin<m_tab, qarn_m_tab>(),
     twin<m_tv, qarn_m_tv>(),
     twin<m_win, qarn_m_win>(),

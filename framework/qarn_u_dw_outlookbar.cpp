@@ -8,8 +8,9 @@ namespace {
 
 bool blank(const rt::Value& v) { return v.isNull() || rt::trim(v.toString()).isEmpty(); }
 
-// A name as a literal of the engine's expressions and Modify values.
-QString literal(const QString& name) { return qarn_dwsvr_quoted(name); }
+// A name as a literal of the engine's expressions and Modify values (a
+// null name as "").
+QString literal(const QString& name) { return qarn_dwsvr_quoted(name.isNull() ? QStringLiteral("") : name); }
 
 }  // namespace
 
@@ -161,32 +162,33 @@ qint16 qarn_u_dw_outlookbar::of_rebuild_groups()
     ids_data->filter();
     const qint32 groups = ids_data->getItem(ids_data->rowCount(), QStringLiteral("f_groupcount")).toLong();
     for (qint32 p = 1; p <= groups; ++p)
-        modify(QStringLiteral("Destroy group_%1").arg(p));
-    const int buttonWidth = width() - 27;
+        modify(QStringLiteral("Destroy group_") + QString::number(p));
+    const QString buttonWidth = QString::number(width() - 27);
     for (qint32 p = 1; p <= groups; ++p) {
         const bool header = p <= ii_groupsontop;
         const int y = header ? (p - 1) * 64 + 3 : (p - ii_groupsontop - 1) * 64 + 5;
+        // Joined piece by piece: a name is inserted once, quoted, and never
+        // read again as a placeholder.
         const QString statement =
-            QStringLiteral("create text(band=%1 y=\"%2\" alignment=\"2\" text=%3  border=\"6\" color=\"0\" x=\"3\""
-                           " height=\"50\" width=\"%4\"  font.face=\"宋体\" font.height=\"-9\" name=group_%5"
-                           " font.weight=\"400\"  font.family=\"2\" font.pitch=\"2\" font.charset=\"134\""
-                           " background.mode=\"2\"  background.color=\"79741120\")")
-                .arg(header ? QStringLiteral("header") : QStringLiteral("footer"))
-                .arg(y)
-                .arg(literal(ids_data->getItemString(p, QStringLiteral("groupname"))))
-                .arg(buttonWidth)
-                .arg(p);
+            (header ? QStringLiteral("create text(band=header y=\"") : QStringLiteral("create text(band=footer y=\""))
+            + QString::number(y) + QStringLiteral("\" alignment=\"2\" text=")
+            + literal(ids_data->getItemString(p, QStringLiteral("groupname")))
+            + QStringLiteral("  border=\"6\" color=\"0\" x=\"3\" height=\"50\" width=\"") + buttonWidth
+            + QStringLiteral("\"  font.face=\"宋体\" font.height=\"-9\" name=group_") + QString::number(p)
+            + QStringLiteral(" font.weight=\"400\"  font.family=\"2\" font.pitch=\"2\" font.charset=\"134\""
+                             " background.mode=\"2\"  background.color=\"79741120\")");
         const QString error = modify(statement);
         if (!error.isEmpty() && ib_debug)
             of_messagebox(QStringLiteral("Create Group Error"), error + QStringLiteral("\n\n") + statement);
     }
-    modify(QStringLiteral("DataWindow.Header.Height=%1 DataWindow.Footer.Height=%2")
-               .arg(ii_groupsontop * 64)
-               .arg((groups - ii_groupsontop) * 64));
+    setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Header.Height"), ii_groupsontop * 64);
+    setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Footer.Height"), (groups - ii_groupsontop) * 64);
     is_currentgroup = ids_data->getItemString(ii_groupsontop, QStringLiteral("groupname"));
+    // The filtered rows come back behind the kept ones; the store's sort is
+    // stable, so sorting again keeps each group's rows together, in order.
     ids_data->setFilter(QString());
     ids_data->filter();
-    ids_data->sort();   // the filter brings rows back at the end: keep each group's rows together
+    ids_data->sort();
     return 1;
 }
 
@@ -237,15 +239,101 @@ void qarn_u_dw_outlookbar::of_reset()
     is_currentgroup.clear();
 }
 
-// ---- layouts: filled in with the icon layouts ----
+// ---- layouts ----
 
-void qarn_u_dw_outlookbar::of_largeicons() {}
-void qarn_u_dw_outlookbar::of_smallicons() {}
+QString qarn_u_dw_outlookbar::viewProperty(const QString& object, const QString& property) const
+{
+    return describe(object + QLatin1Char('.') + property);
+}
+
+void qarn_u_dw_outlookbar::setViewProperty(const QString& object, const QString& property, const QString& value)
+{
+    modify(object + QLatin1Char('.') + property + QLatin1Char('=') + value);
+}
+
+void qarn_u_dw_outlookbar::setViewProperty(const QString& object, const QString& property, double value)
+{
+    setViewProperty(object, property, QString::number(value, 'g', 15));
+}
+
+qint32 qarn_u_dw_outlookbar::wholeViewProperty(const QString& object, const QString& property) const
+{
+    return qint32(rt::toLong(viewProperty(object, property)));
+}
+
+void qarn_u_dw_outlookbar::centreBitmap()
+{
+    // An even width gives a half unit (402: 125.5), written as it is.
+    const double x = width() * 0.5 - wholeViewProperty(QStringLiteral("f_bitmap"), QStringLiteral("Width")) * 0.5;
+    setViewProperty(QStringLiteral("f_bitmap"), QStringLiteral("X"), x);
+}
+
+void qarn_u_dw_outlookbar::of_largeicons()
+{
+    if (ib_largeicons)
+        return;
+    ib_largeicons = true;
+    setRedraw(false);
+    const QString bitmap = QStringLiteral("f_bitmap");
+    const QString caption = QStringLiteral("icontext");
+    setViewProperty(bitmap, QStringLiteral("Width"), 151);
+    setViewProperty(bitmap, QStringLiteral("Height"), 129);
+    centreBitmap();
+    setViewProperty(caption, QStringLiteral("Height"), 109);
+    setViewProperty(caption, QStringLiteral("X"), 50);
+    setViewProperty(caption, QStringLiteral("Y"), 144);
+    setViewProperty(caption, QStringLiteral("Width"), width() - 100);
+    setViewProperty(caption, QStringLiteral("Alignment"), 2);
+    setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Detail.Height"), 257);
+    setViewProperty(QStringLiteral("st_up"), QStringLiteral("Y"), 12);
+    setViewProperty(QStringLiteral("st_down"), QStringLiteral("Y"), 196);
+    setRedraw(true);
+}
+
+void qarn_u_dw_outlookbar::of_smallicons()
+{
+    if (!ib_largeicons)
+        return;
+    ib_largeicons = false;
+    setRedraw(false);
+    const QString bitmap = QStringLiteral("f_bitmap");
+    const QString caption = QStringLiteral("icontext");
+    setViewProperty(bitmap, QStringLiteral("Width"), 70);
+    setViewProperty(bitmap, QStringLiteral("Height"), 60);
+    setViewProperty(bitmap, QStringLiteral("X"), 25);
+    setViewProperty(caption, QStringLiteral("Height"), 57);
+    setViewProperty(caption, QStringLiteral("X"), 115);
+    setViewProperty(caption, QStringLiteral("Y"), viewProperty(bitmap, QStringLiteral("Y")));
+    setViewProperty(caption, QStringLiteral("Alignment"), 0);
+    setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Detail.Height"), 100);
+    setViewProperty(QStringLiteral("st_up"), QStringLiteral("Y"), 12);
+    setViewProperty(QStringLiteral("st_down"), QStringLiteral("Y"), 12);
+    setRedraw(true);
+}
 
 qint32 qarn_u_dw_outlookbar::resize(quint32 sizetype, int newwidth, int newheight)
 {
     Q_UNUSED(sizetype);
     Q_UNUSED(newwidth);
     Q_UNUSED(newheight);
+    const int w = width();
+    const QString caption = QStringLiteral("icontext");
+    if (ib_largeicons) {
+        centreBitmap();
+        setViewProperty(caption, QStringLiteral("X"), 50);
+        setViewProperty(caption, QStringLiteral("Width"), w - 100);
+    } else {
+        setViewProperty(caption, QStringLiteral("Width"), w - wholeViewProperty(caption, QStringLiteral("X")));
+    }
+    setViewProperty(QStringLiteral("st_up"), QStringLiteral("X"), w - 100);
+    setViewProperty(QStringLiteral("st_down"), QStringLiteral("X"), viewProperty(QStringLiteral("st_up"), QStringLiteral("X")));
+    if (ids_data && ids_data->rowCount() > 0) {
+        // Buttons that do not exist yet (before the first repaint) refuse
+        // the statement; the others still take theirs.
+        const qint32 groups = ids_data->getItem(ids_data->rowCount(), QStringLiteral("f_groupcount")).toLong();
+        for (qint32 n = 1; n <= groups; ++n)
+            modify(QStringLiteral("group_") + QString::number(n) + QStringLiteral(".Width = ")
+                   + QString::number(w - 27));
+    }
     return 0;
 }

@@ -9,7 +9,7 @@
 // and parameter. Item numbers count 1, 2, 3 ... across all groups in the
 // order of addition and are never given twice (of_reset keeps them);
 // is_wname / is_icontext / is_parameter hold each item's window name,
-// caption and parameter at the index of its number (index 0 unused). Group
+// caption and parameter at index number - 1. Group
 // numbers count in the order in which group names first appear.
 //
 // The view shows the open group's items, one per detail row; the buttons of
@@ -108,6 +108,15 @@ protected:
     bool ib_largeicons = true;
 
 private:
+    // A property of an object of the view, as a Modify of
+    // object.property=value would write it (numbers as decimal text).
+    QString viewProperty(const QString& object, const QString& property) const;
+    qint32 wholeViewProperty(const QString& object, const QString& property) const;
+    void setViewProperty(const QString& object, const QString& property, const QString& value);
+    void setViewProperty(const QString& object, const QString& property, double value);
+    // f_bitmap X = W / 2 - (its width) / 2.
+    void centreBitmap();
+
     qint16 of_addgroupicon(const rt::Value& as_groupname, const rt::Value& as_icontext,
                            const rt::Value& as_iconbitmap, qint32 al_iconid, const rt::Value& as_wname,
                            const rt::Value& ai_opentype, const rt::Value& as_parameter);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -65,6 +66,14 @@ int toInt(const QString& s, int fallback = 0)
 }
 
 bool yes(const QString& s) { return rt::dw::isTrueText(s); }
+
+// A picture by name (stock or file), stretched over the rectangle.
+void drawPicture(QPainter& p, const QString& name, const QRect& r)
+{
+    const QPixmap pm = picture(name, std::max(r.width(), r.height()));
+    if (!pm.isNull())
+        p.drawPixmap(r, pm);
+}
 
 QColor numberColor(const QString& s, const QColor& fallback)
 {
@@ -161,6 +170,12 @@ void DwPainter::rebuild()
         it.alignment = toInt(o.prop(QStringLiteral("alignment")));
         it.format = o.prop(QStringLiteral("format"));
         it.fileName = o.prop(QStringLiteral("filename"));
+        if (o.kind == ObjectKind::Compute) {
+            static const QRegularExpression bitmapCall(QStringLiteral("^\\s*bitmap\\s*\\(.*\\)\\s*$"),
+                                                       QRegularExpression::CaseInsensitiveOption
+                                                           | QRegularExpression::DotMatchesEverythingOption);
+            it.picture = bitmapCall.match(o.prop(QStringLiteral("expression"))).hasMatch();
+        }
         it.penWidth = std::max(1, toPixelsX(toInt(o.prop(QStringLiteral("pen.width")), 4)));
         it.penColor = numberColor(o.prop(QStringLiteral("pen.color")), Qt::black);
         it.brushColor = numberColor(o.prop(QStringLiteral("brush.color")), QColor());
@@ -604,12 +619,9 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
         p.drawText(tr, Qt::AlignCenter, t);
         return;
     }
-    case ObjectKind::Bitmap: {
-        const QPixmap pm = picture(it.fileName, std::max(r.width(), r.height()));
-        if (!pm.isNull())
-            p.drawPixmap(r, pm);
+    case ObjectKind::Bitmap:
+        drawPicture(p, it.fileName, r);
         break;
-    }
     case ObjectKind::Button: {
         QStyleOptionButton o;
         o.rect = r;
@@ -624,6 +636,12 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
     case ObjectKind::Report:
     case ObjectKind::Graph:   // drawn by the graph presentation (datawindow_graph.h)
         return;
+    case ObjectKind::Compute:
+        if (it.picture) {
+            drawPicture(p, ds_->getItemString(row, it.name), r);
+            break;
+        }
+        [[fallthrough]];
     case ObjectKind::Column:
         if (it.editStyle == QLatin1String("checkbox")) {
             const QString v = ds_->getItemString(row, it.column);

@@ -18,6 +18,9 @@
 //    evaluated for the row drawn.
 //  - Grid presentation: the header text "<column>_t" takes the x and width
 //    of its column, and grid lines separate the cells.
+//  - A computed field whose expression is a call of Bitmap(...) draws the
+//    picture its value names (a file found as appearance.h's picture() finds
+//    one), scaled to the field's rectangle; no picture draws nothing.
 //  - A band whose height is not given in the object takes the height its
 //    objects need (the header of a grid without a header height still shows
 //    its column titles).
@@ -91,6 +94,7 @@ struct DwItem {
     bool multiline = false;
 
     QString fileName;                // bitmaps
+    bool picture = false;            // a computed field "Bitmap(...)": draws the picture its value names
     int penWidth = 1;
     QColor penColor, brushColor;
 
