@@ -6,6 +6,7 @@
 // the edit operations, insert, add, delete, save (checked again when
 // clicked), save as through the save dialog's stand-in, and the two dialogs
 // opened by name.
+#include "framework-ext/m_dw.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
@@ -140,8 +141,8 @@ protected:
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         sheet->setSize(3200, 2400);
-        master = makeDw("dw_master", kMaster, 100);
-        detail = makeDw("dw_detail", kDetail, 1100);
+        master = makeDw("dw_master", "d_mdw_master", kMaster, 100);
+        detail = makeDw("dw_detail", "d_mdw_detail", kDetail, 1100);
         ASSERT_FALSE(HasFatalFailure());
         QApplication::setActiveWindow(frame()->widget()->window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame()->widget()->window()));
@@ -154,13 +155,13 @@ protected:
         SheetTest::TearDown();
     }
 
-    u_dw* makeDw(const char* name, const char* yaml, int y)
+    u_dw* makeDw(const char* name, const char* object, const char* yaml, int y)
     {
         auto* dw = sheet->createControl<u_dw>(QString::fromLatin1(name));
         dw->move(100, y);
         dw->setSize(2800, 900);
         QString error;
-        auto def = rt::dw::parseDefinition(QString::fromUtf8(yaml), QString::fromLatin1(name), &error);
+        auto def = rt::dw::parseDefinition(QString::fromUtf8(yaml), QString::fromLatin1(object), &error);
         EXPECT_TRUE(def) << error.toStdString();
         EXPECT_EQ(dw->setDefinition(def), 1);
         EXPECT_EQ(dw->of_settransobject(&trans()), 1);
@@ -211,6 +212,26 @@ protected:
     QStringList rightClick(u_dw* dw, long row, const char* column, const QString& choose = {})
     {
         return rightClick(dw, cell(dw, row, QString::fromLatin1(column)), choose);
+    }
+    // The menu as a right click on the cell builds it, without the press: a
+    // press on the view takes the focus, and the selection, from the editor.
+    m_dw* menuAt(u_dw* dw, long row, const char* column)
+    {
+        auto* m = qobject_cast<m_dw*>(rt::create(QStringLiteral("m_dw")));
+        m->of_set_parent(dw);
+        long r = 0;
+        rt::ui::DwObjectRef* ref = nullptr;
+        dw->pointerArgsFor(cell(dw, row, QString::fromLatin1(column)), &r, &ref);
+        EXPECT_TRUE(m->of_init(0, 0, qint32(r), ref));
+        return m;
+    }
+    // Chooses an entry of that menu, then destroys it.
+    void choose(u_dw* dw, long row, const char* column, rt::ui::MenuItem* m_dw::*entry)
+    {
+        m_dw* m = menuAt(dw, row, column);
+        EXPECT_TRUE((m->*entry)->isEnabled());
+        (m->*entry)->action()->trigger();
+        rt::destroy(m);
     }
     // A table's rows, seen from another connection: "id:text" in key order.
     QStringList stored(const char* table, const char* column)
@@ -273,7 +294,13 @@ TEST_F(MDw, EditEntriesFollowTheFocusCellAndItsColumnsEditStyle)
         if (c.select)
             master->selectText(1, 1);
         rt::ui::setClipboardText(QString::fromUtf8(c.clipboard));
-        EXPECT_EQ(editEntriesIn(enabledIn(rightClick(master, c.clickRow, c.clickColumn))), c.enabled);
+        m_dw* m = menuAt(master, c.clickRow, c.clickColumn);
+        QStringList on;
+        for (rt::ui::MenuItem* item : m->m_table->items())
+            if (item->isEnabled() && kEditEntries.contains(item->text()))
+                on << item->text();
+        rt::destroy(m);
+        EXPECT_EQ(on, c.enabled);
         EXPECT_EQ(master->getRow(), c.focusRow);   // the menu moves nothing
     }
 }
@@ -316,16 +343,19 @@ TEST_F(MDw, EditEntriesActOnTheFocusCellsEditor)
     typeAtEnd(QStringLiteral("cd"));
     ASSERT_EQ(master->getText(), QStringLiteral("bcd"));
     master->selectText(2, 2);
-    rightClick(master, 2, "name", QStringLiteral("剪切 (&T)"));
+    choose(master, 2, "name", &m_dw::m_cut);
     EXPECT_EQ(master->getText(), QStringLiteral("b"));
     EXPECT_EQ(rt::ui::clipboardText(), QStringLiteral("cd"));
-    rightClick(master, 2, "name", QStringLiteral("粘贴 (&P)"));
+    choose(master, 2, "name", &m_dw::m_paste);
     EXPECT_EQ(master->getText(), QStringLiteral("bcd"));
-    rightClick(master, 2, "name", QStringLiteral("全部选定 (&A)"));
+    choose(master, 2, "name", &m_dw::m_selectall);
     EXPECT_EQ(master->selectedText(), QStringLiteral("bcd"));
-    rightClick(master, 2, "name", QStringLiteral("删除 (&D)"));
+    choose(master, 2, "name", &m_dw::m_copy);
+    EXPECT_EQ(master->getText(), QStringLiteral("bcd"));
+    EXPECT_EQ(rt::ui::clipboardText(), QStringLiteral("bcd"));
+    choose(master, 2, "name", &m_dw::m_clear);
     EXPECT_EQ(master->getText(), QString());
-    rightClick(master, 2, "name", QStringLiteral("撤消 (&U)"));
+    choose(master, 2, "name", &m_dw::m_undo);
     EXPECT_EQ(master->getText(), QStringLiteral("bcd"));
 }
 
