@@ -1,6 +1,7 @@
 #include "framework/qarn_m_dw.h"
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "framework/qarn_popmenu.h"
 #include "framework/qarn_u_dw.h"
 #include "runtime/strings.h"
 #include "runtime/ui/misc.h"
@@ -9,19 +10,20 @@ using rt::ui::MenuItem;
 
 namespace {
 
-// An answer of an event called by name; a missing event or null is false.
-bool askTrue(rt::Object* target, const char* event, const rt::Args& args = {})
+// An answer of a function called by name (so a descendant's own version
+// answers); a missing function or null is false.
+bool askTrue(rt::Object* target, const char* function, const rt::Args& args)
 {
-    if (!rt::isValid(target))
-        return false;
-    const std::optional<rt::Value> answer = target->triggerEvent(QString::fromLatin1(event), args);
+    const std::optional<rt::Value> answer = target->triggerEvent(QString::fromLatin1(function), args);
     return answer && answer->toBool();
 }
 
-void fire(qarn_u_dw* dw, const char* event, const rt::Args& args = {})
+void fire(qarn_u_dw* dw, const char* event)
 {
-    dw->triggerEvent(QString::fromLatin1(event), args);
+    dw->triggerEvent(QString::fromLatin1(event));
 }
+
+bool hasChanges(const qarn_u_dw* dw) { return dw->modifiedCount() > 0 || dw->deletedCount() > 0; }
 
 }  // namespace
 
@@ -67,14 +69,21 @@ void qarn_m_dw::createItems()
     m_delete = entry("m_delete", QStringLiteral("删除行"), QStringLiteral("Deletes selected rows"),
                      [](qarn_u_dw* dw) { fire(dw, "qarn_delete"); });
     m_update = entry("m_update", QStringLiteral("保存"), QStringLiteral("Restores rows that have been deleted"),
-                     [](qarn_u_dw* dw) { fire(dw, "of_update", {true, true, true, false}); });
+                     [this](qarn_u_dw* dw) {
+                         if (of_savable())
+                             dw->of_update(true, true, true, false);
+                     });
     m_saveas = entry("m_saveas", QStringLiteral("另存为 ..."), {}, [](qarn_u_dw* dw) { dw->saveAs(); });
     m_table->addItem(QStringLiteral("m_dash13"), QStringLiteral("-"));
-    // The service dialog and the property inspector come with their windows.
+    auto dialog = [](const char* className) {
+        return [className](qarn_u_dw* dw) {
+            qarn_open_dialog(QString::fromLatin1(className), dw->window(), rt::Value(static_cast<rt::Object*>(dw)));
+        };
+    };
     m_service = entry("m_service", QStringLiteral("服务 ..."),
-                      QStringLiteral("Select from a list of available column names"), [](qarn_u_dw*) {});
+                      QStringLiteral("Select from a list of available column names"), dialog("w_dwsvr"));
     m_properties = entry("m_properties", QStringLiteral("属性 ..."),
-                         QStringLiteral("Select from a list of available functions"), [](qarn_u_dw*) {});
+                         QStringLiteral("Select from a list of available functions"), dialog("w_dwpropertites"));
 }
 
 void qarn_m_dw::of_set_parent(qarn_u_dw* adw_parent) { idw_parent = adw_parent; }
@@ -91,7 +100,7 @@ bool qarn_m_dw::of_init(int ai_xpos, int ai_ypos, qint32 al_row, rt::ui::DwObjec
 
     const bool onCurrentRow = dw->getRow() == il_row;
     const QString column = rt::isValid(idwo_dwo) ? idwo_dwo->name() : QString();
-    if (onCurrentRow && dw->getColumnName() == column) {
+    if (onCurrentRow && !column.isEmpty() && dw->getColumnName().compare(column, Qt::CaseInsensitive) == 0) {
         if (dw->canUndo())
             m_undo->setEnabled(true);
         if (askTrue(dw, "of_is_colallowedit", {column})) {
@@ -113,10 +122,7 @@ bool qarn_m_dw::of_init(int ai_xpos, int ai_ypos, qint32 al_row, rt::ui::DwObjec
     }
     if (dw->of_is_allowdelete() && onCurrentRow)
         m_delete->setEnabled(true);
-    if (dw->of_is_allowupdate() && (dw->modifiedCount() > 0 || dw->deletedCount() > 0))
-        m_update->setEnabled(true);
-    if (dw->of_is_linkagesvr() && askTrue(dw->inv_linkage, "of_is_allowupdate")
-        && askTrue(dw->inv_linkage, "of_itemchanged"))
+    if (of_savable())
         m_update->setEnabled(true);
     if (dw->of_is_allowsaveas())
         m_saveas->setEnabled(true);
@@ -125,4 +131,22 @@ bool qarn_m_dw::of_init(int ai_xpos, int ai_ypos, qint32 al_row, rt::ui::DwObjec
     if (dw->of_is_allowproperties())
         m_properties->setEnabled(true);
     return true;
+}
+
+bool qarn_m_dw::of_savable() const
+{
+    if (!rt::isValid(idw_parent))
+        return false;
+    qarn_u_dw* dw = idw_parent.data();
+    const std::vector<qarn_u_dw*> written =
+        dw->of_is_linkagesvr() ? dw->inv_linkage->updateOrder() : std::vector<qarn_u_dw*>{dw};
+    bool changed = false;
+    for (const qarn_u_dw* control : written) {
+        if (!hasChanges(control))
+            continue;
+        if (!control->of_is_allowupdate())
+            return false;
+        changed = true;
+    }
+    return changed;
 }

@@ -14,18 +14,20 @@
 //   with selected text;
 // - add with the insert flag, insert and delete with their flags when the
 //   click hit the current row;
-// - save with the update flag and modified or deleted rows, or when the
-//   linkage service is on and its of_is_allowupdate and of_itemchanged both
-//   answer true;
+// - save when every control the save would write and that holds modified
+//   or deleted rows allows update, and there is at least one: the control
+//   itself, or, with its linkage service on, the controls of the service's
+//   update order (of_savable);
 // - save as, services (of_is_havesvr) and properties by the control's flags.
-// A predicate the control or its service does not offer counts as false.
 //
 // Entries act on idw_parent, each call finished when the action ends:
 // the control's undo / cut / copy / paste / clear, select all of the edit
-// text, the events qarn_insert / qarn_add / qarn_delete and
-// of_update(true, true, true, false) by name (missing ones do nothing),
-// and the runtime's save-as dialog. The service dialog and the property
-// inspector entries do nothing yet.
+// text, the events qarn_insert / qarn_add / qarn_delete (missing ones do
+// nothing), of_update(true, true, true, false) after of_savable answers
+// true once more, and the runtime's save-as dialog. The service and
+// properties entries open the response windows "w_dwsvr" and
+// "w_dwpropertites" by name with the control as their parameter; while no
+// such class is registered they do nothing.
 // The menu carries no result constants and no message-box family.
 #pragma once
 
@@ -48,6 +50,8 @@ public:
     // False, and nothing else, without a live control; otherwise keeps the
     // four values, enables the entries (see above) and gives true.
     Q_INVOKABLE bool of_init(int ai_xpos, int ai_ypos, qint32 al_row, rt::ui::DwObjectRef* adwo_dwo);
+    // May the save entry save now (see above); false without a live control.
+    Q_INVOKABLE bool of_savable() const;
 
     QPointer<qarn_u_dw> idw_parent;   // not owned
     int ii_xpos = 0;

@@ -1,5 +1,6 @@
 #include "framework/qarn_m_mainmenu.h"
 
+#include "framework/qarn_popmenu.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 
@@ -109,7 +110,7 @@ void qarn_m_mainmenu::openViewer(const QString& className)
 
 void qarn_m_mainmenu::openDialog(const QString& className)
 {
-    rt::ui::open(className, parentWindow());
+    qarn_open_dialog(className, parentWindow());
 }
 
 void qarn_m_mainmenu::printerSetup()

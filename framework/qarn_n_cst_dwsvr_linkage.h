@@ -114,13 +114,13 @@ public:
     Q_INVOKABLE void of_set_setrowfocusindicator(bool ab_setrowfocusindicator);
     // True when a control of the update order allows updating.
     Q_INVOKABLE bool of_is_allowupdate() const;
+    // The controls of the update order that still exist, in order: the
+    // controls the cascaded save writes.
+    std::vector<qarn_u_dw*> updateOrder() const;
 
     QPointer<qarn_u_dw> idw_parent;
 
 protected:
-    // The controls of the update order that still exist, in order.
-    std::vector<qarn_u_dw*> updateOrder() const;
-
     std::vector<linkto> istr_linkto;
     std::vector<QPointer<qarn_u_dw>> idw_update;
     qint16 ii_linkagestyle = nothing;

@@ -3,6 +3,7 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/windows.h"
 
 #include <QPointer>
 
@@ -32,4 +33,12 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
     if (live())
         rt::destroy(menu.data());
     return shown;
+}
+
+void qarn_open_dialog(const QString& className, rt::ui::Window* parent, const rt::Value& parm)
+{
+    if (parm.isNull())
+        rt::ui::open(className, parent);
+    else
+        rt::ui::openWithParm(className, parm, parent);
 }

@@ -1,4 +1,5 @@
-// The right-click pop-up protocol that the framework's controls share.
+// The steps the framework's menus share: the right-click pop-up protocol
+// of the controls, and opening a framework dialog by name.
 //
 // qarn_popmenu(control, allowed, menuClass, initArgs, itemName):
 // - does nothing while gnv_app is not valid or `allowed` is false;
@@ -22,6 +23,16 @@
 namespace rt {
 class Object;
 }
+namespace rt::ui {
+class Window;
+}
 
 bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
                   const QString& itemName);
+
+// Opens the dialog window of class `className` over `parent` (null: the
+// active window), with `parm` as its parameter when it is not null (an
+// object goes into the message object's PowerObjectParm). A response
+// window has closed when this returns. While no window class of that name
+// is registered nothing happens, and nothing is shown.
+void qarn_open_dialog(const QString& className, rt::ui::Window* parent, const rt::Value& parm = {});

@@ -75,7 +75,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractScrollArea;
 
@@ -236,10 +238,23 @@ public:
     // Printing and the save dialog (datawindow_print.h). print: the pages
     // with the DataWindow.Print.* settings on the printer or into the PDF
     // file of DataWindow.Print.FileName; 1 or -1. saveAs(): the file dialog
-    // asks for a file and its type (text, CSV, Excel, HTML, PDF); 1, 0 when
-    // cancelled, -1 when the file could not be written.
+    // asks for a file and its type (text, CSV, Excel, HTML, PDF; a name
+    // without a suffix gets the type's); 1, 0 when cancelled, -1 when the
+    // pending edit is refused or the file could not be written.
     int print(bool cancelDialog = true, bool showPrintDialog = false);
     int saveAs();
+
+    // The save dialog's answer: the file and its type.
+    enum class SaveAsFormat { Text, Csv, Excel, Html, Pdf };
+    struct SaveAsChoice {
+        QString fileName;
+        SaveAsFormat format = SaveAsFormat::Text;
+    };
+    // A stand-in for the save dialog, for tests: while set, saveAs() takes
+    // its answer (std::nullopt: cancelled) in place of showing the dialog,
+    // for every control. An empty function restores the dialog.
+    using SaveAsDialogHook = std::function<std::optional<SaveAsChoice>(DataWindow* control)>;
+    static void setSaveAsDialogHook(SaveAsDialogHook hook);
     long importString(const QString& text, long startRow = 1, long endRow = -1, int startCol = 1, int endCol = -1,
                       int dwStartCol = 1, bool csv = false);
 

@@ -720,25 +720,48 @@ int DataWindow::print(bool cancelDialog, bool showPrintDialog)
     return support ? support->print(showPrintDialog) : -1;
 }
 
+namespace {
+
+DataWindow::SaveAsDialogHook& saveAsDialogHook()
+{
+    static DataWindow::SaveAsDialogHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void DataWindow::setSaveAsDialogHook(SaveAsDialogHook hook) { saveAsDialogHook() = std::move(hook); }
+
 int DataWindow::saveAs()
 {
     if (acceptText() < 0)
         return -1;
-    const QStringList filters = {
-        QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Excel 文件 (*.xls)"),
-        QStringLiteral("HTML 文件 (*.htm *.html)"), QStringLiteral("PDF 文件 (*.pdf)"),
-    };
-    QFileDialog dialog(widget(), QStringLiteral("另存为"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return 0;
-    QString file = dialog.selectedFiles().constFirst();
-    const int kind = int(filters.indexOf(dialog.selectedNameFilter()));
     static const char* const suffixes[] = {"txt", "csv", "xls", "htm", "pdf"};
-    if (kind >= 0 && QFileInfo(file).suffix().isEmpty())
+    std::optional<SaveAsChoice> choice;
+    if (saveAsDialogHook()) {
+        choice = saveAsDialogHook()(this);
+    } else {
+        const QStringList filters = {
+            QStringLiteral("文本文件 (*.txt)"), QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("Excel 文件 (*.xls)"),
+            QStringLiteral("HTML 文件 (*.htm *.html)"), QStringLiteral("PDF 文件 (*.pdf)"),
+        };
+        QFileDialog dialog(widget(), QStringLiteral("另存为"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            const qsizetype kind = std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0);
+            choice = SaveAsChoice{dialog.selectedFiles().constFirst(), SaveAsFormat(kind)};
+        }
+    }
+    if (!choice || choice->fileName.isEmpty())
+        return 0;
+    const int kind = int(choice->format);
+    if (kind < 0 || kind > 4)
+        return -1;
+    QString file = choice->fileName;
+    if (QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + QLatin1String(suffixes[kind]);
     if (kind == 4) {
         DwPrintSupport* support = DwPrintSupport::of(this);
@@ -763,7 +786,7 @@ int DataWindow::saveAs()
     }
     static const rt::dw::SaveAsType types[] = {rt::dw::SaveAsType::Text, rt::dw::SaveAsType::Csv,
                                                rt::dw::SaveAsType::Excel, rt::dw::SaveAsType::Html};
-    return saveAs(file, kind >= 0 && kind < 4 ? types[kind] : rt::dw::SaveAsType::Text, true);
+    return saveAs(file, types[kind], true);
 }
 
 }  // namespace rt::ui

@@ -13,6 +13,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -385,6 +386,42 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
     // The dialog cancelled: nothing saved.
     onFileDialog([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
     EXPECT_EQ(r.dw->saveAs(), 0);
+}
+
+TEST(DwPrint, SaveAsTakesTheDialogsStandInsAnswer)
+{
+    Report r(3);
+    struct Case {
+        DataWindow::SaveAsFormat format;
+        QString given;
+        QString written;
+        QString holds;   // a text the file shows, "" for a PDF
+    };
+    const QList<Case> cases = {
+        {DataWindow::SaveAsFormat::Text, QStringLiteral("plain"), QStringLiteral("plain.txt"), rowName(1)},
+        {DataWindow::SaveAsFormat::Html, QStringLiteral("page.html"), QStringLiteral("page.html"), QStringLiteral("<")},
+        {DataWindow::SaveAsFormat::Pdf, QStringLiteral("pages"), QStringLiteral("pages.pdf"), {}},
+    };
+    QList<DataWindow*> asked;
+    for (const Case& c : cases) {
+        DataWindow::setSaveAsDialogHook([&](DataWindow* control) {
+            asked << control;
+            return std::optional(DataWindow::SaveAsChoice{r.dir.filePath(c.given), c.format});
+        });
+        ASSERT_EQ(r.dw->saveAs(), 1) << c.written.toStdString();
+        QFile f(r.dir.filePath(c.written));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written.toStdString();
+        if (!c.holds.isEmpty())
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(c.holds)) << c.written.toStdString();
+        else
+            EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    }
+    EXPECT_EQ(asked, QList<DataWindow*>({r.dw, r.dw, r.dw}));
+    // Cancelled: nothing written, no dialog shown.
+    DataWindow::setSaveAsDialogHook([](DataWindow*) { return std::optional<DataWindow::SaveAsChoice>(); });
+    EXPECT_EQ(r.dw->saveAs(), 0);
+    EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files).size(), 3);
+    DataWindow::setSaveAsDialogHook({});
 }
 
 // Graph presentation -----------------------------------------------------------------------------
