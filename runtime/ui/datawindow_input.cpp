@@ -490,6 +490,21 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             return handleKey(ke, true);
         }
+        // A right press on the editor is the control's right press at that
+        // point (the editor keeps its focus and selection for the pop-up);
+        // the editor's own context menu never shows.
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
+            lastPointer_ = pos;
+            long row = 0;
+            const DwItem* item = nullptr;
+            raise(QStringLiteral("rbuttondown"), pointerArgs(pos, &row, &item));
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu)
+            return true;
         if (event->type() == QEvent::ShortcutOverride) {
             auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {

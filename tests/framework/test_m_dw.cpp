@@ -359,6 +359,30 @@ TEST_F(MDw, EditEntriesActOnTheFocusCellsEditor)
     EXPECT_EQ(master->getText(), QStringLiteral("bcd"));
 }
 
+TEST_F(MDw, ARightPressOnTheEditorPopsTheMenuWithTheSelectionKept)
+{
+    focusCell(master, 2, "name");
+    typeAtEnd(QStringLiteral("cd"));
+    master->selectText(2, 2);
+    rt::ui::setClipboardText(QStringLiteral("z"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && viewport(master)->isAncestorOf(editor));
+    QStringList shown;
+    const int before = ui.driven;
+    ui.onPopup([&](QMenu* menu) {
+        shown = shownEntries(menu);
+        QAction* cut = menuEntry(menu, QStringLiteral("剪切 (&T)"));
+        ASSERT_TRUE(cut);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cut).center());
+    });
+    QTest::mouseClick(editor, Qt::RightButton, {}, editor->rect().center());
+    ASSERT_EQ(ui.driven, before + 1) << "no menu";
+    EXPECT_EQ(editEntriesIn(enabledIn(shown)), kEditEntries);
+    EXPECT_EQ(master->getText(), QStringLiteral("b"));
+    EXPECT_EQ(rt::ui::clipboardText(), QStringLiteral("cd"));
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+}
+
 TEST_F(MDw, SaveAsWritesWhatTheDialogAnswersAndACancelWritesNothing)
 {
     QTemporaryDir dir;
