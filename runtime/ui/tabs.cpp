@@ -152,11 +152,14 @@ void Tab::refreshTab(TabPage* page)
     auto* right = qobject_cast<QLabel*>(bar->tabButton(i, QTabBar::RightSide));
     if (pictureOnRight_ && !icon.isNull()) {
         tw->setTabIcon(i, QIcon());
-        if (!right) {
+        const bool added = !right;
+        if (added)
             right = new QLabel;
-            bar->setTabButton(i, QTabBar::RightSide, right);
-        }
+        // Sized before it is placed: the header is laid out by its size.
+        right->setFixedSize(bar->iconSize());
         right->setPixmap(icon.pixmap(bar->iconSize()));
+        if (added)
+            bar->setTabButton(i, QTabBar::RightSide, right);
     } else {
         tw->setTabIcon(i, icon);
         if (right) {

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,8 +226,9 @@ TEST_F(TabMenuTest, ChoosingAnEntryChangesItsOwnSettingOnly)
             expected[c.setting] = c.value;
         rightClick(1, QString::fromUtf8(c.entry));
         EXPECT_EQ(settingsOf(tab), expected);
-        if (c.shows)
+        if (c.shows) {
             EXPECT_TRUE(c.shows(bar()));
+        }
     }
 }
 
@@ -266,27 +266,4 @@ TEST(EmptyFrameMenu, WindowShowsNoMenuTitleAndNoToolbarButton)
     EXPECT_EQ(titles(), QStringList({"mdi"}));
     rt::ui::close(w.data());
     EXPECT_TRUE(w.isNull() || !rt::isValid(w.data()));
-}
-
-// TEMPORARY: a look at the headers, deleted after.
-TEST_F(TabMenuTest, ZzShot)
-{
-    tab->setSize(1400, 900);
-    tab->setTabPosition(3);
-    tab->setBoldSelectedText(true);
-    tab->setPictureOnRight(true);
-    auto* left = sheet->createControl<u_tab>(QStringLiteral("tab_2"));
-    left->move(1600, 100);
-    left->setSize(1300, 900);
-    auto* p2 = left->createControl<rt::ui::TabPage>(QStringLiteral("tabpage_2"));
-    p2->setText(QStringLiteral("票证"));
-    p2->setPictureName(QStringLiteral("Save!"));
-    left->setTabPosition(1);
-    left->setFixedWidth(true);
-    QTest::qWait(50);
-    QDir().mkpath("/tmp/shot");
-    sheet->widget()->grab().save("/tmp/shot/tab.png");
-    for (QTabBar* b : {bar(), left->tabWidget()->tabBar()})
-        for (int i = 0; i < b->count(); ++i)
-            qInfo() << b->shape() << i << b->tabRect(i) << b->tabText(i);
 }
