@@ -91,6 +91,7 @@
 #include "framework-ext/w_response.h"
 #include "framework-ext/w_view_dberrorlog.h"
 #include "framework-ext/w_view_errorlog.h"
+#include "framework/qarn_m_empty.h"
 #include "framework/qarn_w_icq_main.h"
 #include "runtime/object.h"
 #include "winapi/n_cst_advapi32.h"
@@ -231,6 +232,7 @@ const FrameworkClass kClasses[] = {
     // framework classes without a twin
     alone<qarn_w_icq_main>(),
     alone<qarn_u_tab_tabpage_1>(),
+    alone<qarn_m_empty>(),
 };
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -2,6 +2,7 @@
 
 #include "runtime/ui/appearance.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -145,7 +146,27 @@ void Tab::refreshTab(TabPage* page)
     if (!tw || i < 0)
         return;
     tw->setTabText(i, showText_ ? page->title_ : QString());
-    tw->setTabIcon(i, showPicture_ ? pictureIcon(page->pictureName_) : QIcon());
+    const QIcon icon = showPicture_ ? pictureIcon(page->pictureName_) : QIcon();
+    // A picture right of the caption sits in the header's right-hand slot.
+    QTabBar* bar = tw->tabBar();
+    auto* right = qobject_cast<QLabel*>(bar->tabButton(i, QTabBar::RightSide));
+    if (pictureOnRight_ && !icon.isNull()) {
+        tw->setTabIcon(i, QIcon());
+        const bool added = !right;
+        if (added)
+            right = new QLabel;
+        // Sized before it is placed: the header is laid out by its size.
+        right->setFixedSize(bar->iconSize());
+        right->setPixmap(icon.pixmap(bar->iconSize()));
+        if (added)
+            bar->setTabButton(i, QTabBar::RightSide, right);
+    } else {
+        tw->setTabIcon(i, icon);
+        if (right) {
+            bar->setTabButton(i, QTabBar::RightSide, nullptr);
+            right->deleteLater();
+        }
+    }
     tw->setTabToolTip(i, powerTips_ ? page->tip_ : QString());
     const QColor c = colorFromNumber(page->tabTextColor_);
     if (c.isValid())
@@ -248,8 +269,15 @@ int Tab::moveTab(int from, int to)
     return 1;
 }
 
+bool Tab::vertical() const
+{
+    return position_ == Left || position_ == Right || position_ == LeftRight || position_ == RightLeft;
+}
+
 void Tab::setTabPosition(int position)
 {
+    if (position < Top || position > BottomTop)
+        return;
     position_ = position;
     QTabWidget* tw = tabWidget();
     if (!tw)
@@ -263,11 +291,18 @@ void Tab::setTabPosition(int position)
     case BottomTop: tw->setTabPosition(QTabWidget::South); break;
     default: tw->setTabPosition(QTabWidget::North); break;
     }
+    updateStyle();   // the fixed length runs along the new row
 }
 
 void Tab::setShowPicture(bool v)
 {
     showPicture_ = v;
+    refreshAll();
+}
+
+void Tab::setPictureOnRight(bool v)
+{
+    pictureOnRight_ = v;
     refreshAll();
 }
 
@@ -305,8 +340,6 @@ void Tab::setRaggedRight(bool v)
 void Tab::setMultiLine(bool v)
 {
     multiLine_ = v;
-    if (QTabWidget* tw = tabWidget())
-        tw->tabBar()->setUsesScrollButtons(!v);
 }
 
 void Tab::updateStyle()
@@ -318,7 +351,8 @@ void Tab::updateStyle()
     if (boldSelectedText_)
         sheet += QStringLiteral("QTabBar::tab:selected { font-weight: bold; } ");
     if (fixedWidth_)
-        sheet += QStringLiteral("QTabBar::tab { width: 96px; } ");
+        sheet += vertical() ? QStringLiteral("QTabBar::tab { height: 96px; } ")
+                            : QStringLiteral("QTabBar::tab { width: 96px; } ");
     tw->tabBar()->setStyleSheet(sheet);
 }
 

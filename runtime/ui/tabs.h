@@ -15,6 +15,26 @@
 // rbuttondown(flags, xpos, ypos) of Control also comes from the header row.
 // A right-button press on the header row goes no further than the Tab: the
 // window beneath raises nothing for it.
+//
+// How the headers look; every attribute reads back what was last set, and
+// a change shows at once:
+//   TabPosition      0 top, 1 left, 2 right, 3 bottom, 4 left and right,
+//                    5 top and bottom, 6 right and left, 7 bottom and top;
+//                    a paired position shows the headers on the side named
+//                    first only. A value outside 0..7 is ignored.
+//   ShowPicture      headers show their page's PictureName (default on)
+//   PictureOnRight   the picture stands right of the caption, not left of it
+//   PowerTips        headers show their page's PowerTipText as a tool tip
+//   ShowText         headers show their page's caption (default on)
+//   BoldSelectedText the selected header's caption is bold
+//   FixedWidth       every header is 96 pixels long along the header row
+//   RaggedRight      headers keep their own widths (default on); off, the
+//                    row is stretched to the control's full width
+//   Perpendicular    stored only: Qt's tab bar cannot turn the captions, so
+//                    they always run along the row
+//   MultiLine        stored only: Qt's tab bar cannot wrap into rows, so the
+//                    headers stay in one row, with scroll arrows when they
+//                    do not fit
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -78,9 +98,7 @@ class Tab : public Control {
     Q_PROPERTY(bool Perpendicular READ perpendicular WRITE setPerpendicular)
     Q_PROPERTY(bool MultiLine READ multiLine WRITE setMultiLine)
 public:
-    // Header positions: 0 top, 1 left, 2 right, 3 bottom, 4 left and right,
-    // 5 top and bottom, 6 right and left, 7 bottom and top (the paired ones
-    // show the headers on the first side named).
+    // Header positions (see TabPosition above).
     enum Position { Top = 0, Left = 1, Right = 2, Bottom = 3, LeftRight = 4, TopBottom = 5, RightLeft = 6, BottomTop = 7 };
 
     explicit Tab(QObject* parent = nullptr);
@@ -105,7 +123,7 @@ public:
     bool showPicture() const { return showPicture_; }
     void setShowPicture(bool v);
     bool pictureOnRight() const { return pictureOnRight_; }
-    void setPictureOnRight(bool v) { pictureOnRight_ = v; }
+    void setPictureOnRight(bool v);
     bool powerTips() const { return powerTips_; }
     void setPowerTips(bool v);
     bool showText() const { return showText_; }
@@ -130,6 +148,7 @@ private:
     void refreshTab(TabPage* page);
     void refreshAll();
     void updateStyle();
+    bool vertical() const;                  // headers on the left or right
     bool askChange(int from, int to);       // selectionchanging; true when allowed
     void onCurrentChanged(int row);
 

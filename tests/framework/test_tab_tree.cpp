@@ -168,13 +168,13 @@ TEST_F(TabTest, RightClickPopsTheTabMenuAtTheFramesPointerAndItsItemsActOnTheTab
 
     const QPoint pointer = bar->mapToGlobal(onHeader);
     QPoint shownAt;
-    EXPECT_EQ(rightClick(bar, onHeader, QStringLiteral("左"), &shownAt),
-              QStringList({"上 ✓", "下", "左", "右", "-", "多行", "显示图片 ✓"}));
+    EXPECT_EQ(rightClick(bar, onHeader, QStringLiteral("显示图形"), &shownAt).mid(0, 4),
+              QStringList({"标签位置", "-", "显示图形 ✓", "图形在右"}));
     // At the pointer (read through the frame's workspace in units, so within
     // a pixel of rounding).
     EXPECT_LE((shownAt - pointer).manhattanLength(), 2)
         << shownAt.x() << "," << shownAt.y() << " pointer " << pointer.x() << "," << pointer.y();
-    EXPECT_EQ(tab->tabPosition(), rt::ui::Tab::Left);
+    EXPECT_FALSE(tab->showPicture());
     EXPECT_EQ(rt::findClass("m_tab"), &m_tab::staticMetaObject);
 
     // Off: nothing shows; on again: the menu comes back, marks from the tab.
@@ -183,7 +183,7 @@ TEST_F(TabTest, RightClickPopsTheTabMenuAtTheFramesPointerAndItsItemsActOnTheTab
     tab->of_set_allowpopmenu(false);
     EXPECT_TRUE(rightClick(bar, header).isEmpty());
     tab->of_set_allowpopmenu(true);
-    EXPECT_EQ(rightClick(bar, header).value(2), "左 ✓");
+    EXPECT_EQ(rightClick(bar, header).value(2), "显示图形");
 
     // Without an application manager nothing shows either.
     rt::destroy(gnv_app.data());
