@@ -9,6 +9,7 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/definition.h"
 #include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
 #include "support/sheetfixture.h"
@@ -272,7 +273,10 @@ TEST(DwFindReplace, ListsTheDefinedColumns)
     EXPECT_FALSE(list);
 
     DwPtr bare(rt::create<u_dw>());
-    ASSERT_EQ(bare->setDataObject(QStringLiteral("d_outlookbar_view")), 1);
+    QString error;
+    auto empty = rt::dw::parseDefinition(QStringLiteral("presentation: freeform\n"), QStringLiteral("d_empty"), &error);
+    ASSERT_TRUE(empty) << error.toStdString();
+    ASSERT_EQ(bare->setDefinition(empty), 1);
     bare->of_set_findreplacesvr(true);
     EXPECT_EQ(bare->inv_findreplace->ids_col->rowCount(), 0) << "an object without columns";
 }
