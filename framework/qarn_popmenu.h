@@ -13,6 +13,8 @@
 //   action destroyed it already. An object of that name that is no menu is
 //   destroyed at once.
 // True when the menu was shown. No control keeps the menu between clicks.
+// The form without initArgs serves a menu that has no of_init (the
+// navigation bar's): it is popped right after of_set_parent.
 #pragma once
 
 #include "runtime/value.h"
@@ -25,3 +27,4 @@ class Object;
 
 bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
                   const QString& itemName);
+bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const QString& itemName);
