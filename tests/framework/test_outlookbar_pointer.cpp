@@ -220,6 +220,7 @@ TEST_F(OutlookBarPointer, PressOpensTheItemByItsOpenType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         const QString wname = QString::fromUtf8(c.wname);
+        ASSERT_EQ(bar->scrollToRow(c.row), 1);
         for (int n : {c.afterFirst, c.afterSecond}) {
             QTest::mouseMove(viewport(), at(c.row, "f_bitmap"));
             press(at(c.row, "f_bitmap"));
@@ -384,6 +385,10 @@ TEST_F(OutlookBarPointer, ArrowsScrollByOneRow)
                                   Value("w_bp_report")),
                   1);
     ASSERT_EQ(bar->of_paint(), 1);
+    // The arrows' own rule shows them on the first and last row of the
+    // page; the control on screen keeps all rows on one page, so they are
+    // shown here outright: what is tested is the click.
+    ASSERT_EQ(bar->modify(QStringLiteral("st_up.visible=1 st_down.visible=1")), QString());
     settle();
     QScrollBar* scroll = bar->view()->verticalScrollBar();
     const DwPainter* painter = bar->painter();
