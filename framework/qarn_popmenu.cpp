@@ -7,8 +7,11 @@
 
 #include <QPointer>
 
-bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
-                  const QString& itemName)
+namespace {
+
+// initArgs null: the menu has no of_init and is ready once it has its parent.
+bool popMenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args* initArgs,
+             const QString& itemName)
 {
     if (!rt::isValid(gnv_app) || !allowed)
         return false;
@@ -22,7 +25,8 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
     menu->dynamicCall(QStringLiteral("of_set_parent"), {rt::Value(control)});
     const auto live = [&menu] { return rt::isValid(menu.data()); };
     const std::optional<rt::Value> ready =
-        live() ? menu->dynamicCall(QStringLiteral("of_init"), initArgs) : std::nullopt;
+        !live() ? std::nullopt
+                : initArgs ? menu->dynamicCall(QStringLiteral("of_init"), *initArgs) : std::optional(rt::Value(true));
     rt::ui::MenuItem* item = live() ? menu->findItem(itemName) : nullptr;
     bool shown = false;
     if (ready && ready->toBool() && item && rt::isValid(gnv_app)) {
@@ -33,6 +37,19 @@ bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, c
     if (live())
         rt::destroy(menu.data());
     return shown;
+}
+
+}  // namespace
+
+bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
+                  const QString& itemName)
+{
+    return popMenu(control, allowed, menuClass, &initArgs, itemName);
+}
+
+bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const QString& itemName)
+{
+    return popMenu(control, allowed, menuClass, nullptr, itemName);
 }
 
 void qarn_open_dialog(const QString& className, rt::ui::Window* parent, const rt::Value& parm)

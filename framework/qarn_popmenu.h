@@ -14,6 +14,8 @@
 //   action destroyed it already. An object of that name that is no menu is
 //   destroyed at once.
 // True when the menu was shown. No control keeps the menu between clicks.
+// The form without initArgs serves a menu that has no of_init (the
+// navigation bar's): it is popped right after of_set_parent.
 #pragma once
 
 #include "runtime/value.h"
@@ -29,6 +31,7 @@ class Window;
 
 bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const rt::Args& initArgs,
                   const QString& itemName);
+bool qarn_popmenu(rt::Object* control, bool allowed, const QString& menuClass, const QString& itemName);
 
 // Opens the dialog window of class `className` over `parent` (null: the
 // active window), with `parm` as its parameter when it is not null (an

@@ -120,4 +120,18 @@ private:
     qint16 of_addgroupicon(const rt::Value& as_groupname, const rt::Value& as_icontext,
                            const rt::Value& as_iconbitmap, qint32 al_iconid, const rt::Value& as_wname,
                            const rt::Value& ai_opentype, const rt::Value& as_parameter);
+
+    // ---- pointer and window opening (qarn_u_dw_outlookbar_pointer.cpp) ----
+public:
+    // The control's raw notifications, handed on to qarn_mousemove and
+    // qarn_lbuttonup by name.
+    Q_INVOKABLE qint32 mousemove(quint32 flags, int xpos, int ypos);
+    Q_INVOKABLE qint32 lbuttonup(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+
+private:
+    // The picture's border: "0" or a per-row expression of the current row.
+    void setPictureBorder(const QString& border);
+    // The first sheet, in the frame's sheet order, titled exactly `title`;
+    // null without gnv_app, frame or match (a null title matches nothing).
+    rt::ui::Window* sheetTitled(const QString& title) const;
 };
