@@ -19,6 +19,8 @@ qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : qarn_u_dw(parent)
     setSize(402, 1352);
     setTabOrder(1);
     setDataObject(QStringLiteral("d_outlookbar_view"));
+    // The group buttons span the bar from edge to edge; the bar never scrolls sideways.
+    setHScrollBar(false);
 }
 
 qarn_u_dw_outlookbar::~qarn_u_dw_outlookbar()
