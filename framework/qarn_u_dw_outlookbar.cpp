@@ -12,6 +12,20 @@ bool blank(const rt::Value& v) { return v.isNull() || rt::trim(v.toString()).isE
 // null name as "").
 QString literal(const QString& name) { return qarn_dwsvr_quoted(name.isNull() ? QStringLiteral("") : name); }
 
+// The checks of an item's arguments, in order: 0 when they pass, else the
+// result of the first that fails (`nullWindow` for a null window name).
+qint16 itemRefused(const rt::Value& group, const rt::Value& caption, const rt::Value& picture,
+                   const rt::Value& window, qint16 nullWindow)
+{
+    if (blank(group))
+        return -1;
+    if (blank(caption))
+        return -2;
+    if (blank(picture))
+        return -3;
+    return window.isNull() ? nullWindow : qint16(0);
+}
+
 }  // namespace
 
 qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : qarn_u_dw(parent)
@@ -72,14 +86,8 @@ qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& as_groupname, const rt:
                                         const rt::Value& as_iconbitmap, const rt::Value& as_wname,
                                         const rt::Value& ai_opentype)
 {
-    if (blank(as_groupname))
-        return -1;
-    if (blank(as_icontext))
-        return -2;
-    if (blank(as_iconbitmap))
-        return -3;
-    if (as_wname.isNull())
-        return -5;
+    if (const qint16 refused = itemRefused(as_groupname, as_icontext, as_iconbitmap, as_wname, -5))
+        return refused;
     return of_additem(as_groupname, as_icontext, as_iconbitmap, as_wname, ai_opentype, QString());
 }
 
@@ -87,14 +95,8 @@ qint16 qarn_u_dw_outlookbar::of_additem(const rt::Value& as_groupname, const rt:
                                         const rt::Value& as_iconbitmap, const rt::Value& as_wname,
                                         const rt::Value& ai_opentype, const rt::Value& as_parameter)
 {
-    if (blank(as_groupname))
-        return -1;
-    if (blank(as_icontext))
-        return -2;
-    if (blank(as_iconbitmap))
-        return -3;
-    if (as_wname.isNull())
-        return -4;
+    if (const qint16 refused = itemRefused(as_groupname, as_icontext, as_iconbitmap, as_wname, -4))
+        return refused;
     is_wname << as_wname.toString();
     is_icontext << as_icontext.toString();
     is_parameter << as_parameter.toString();

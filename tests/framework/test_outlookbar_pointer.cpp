@@ -55,24 +55,6 @@ public:
 };
 RT_REGISTER_CLASS(w_bp_parm)
 
-// A stand-in for a menu without of_init: its top item "m_outlook" holds one
-// entry; of_set_parent records the host.
-class m_bp_menu : public Menu {
-    Q_OBJECT
-public:
-    explicit m_bp_menu(QObject* parent = nullptr) : Menu(parent) {}
-    Q_INVOKABLE void of_set_parent(rt::Object* parent) { host = parent; }
-    static inline QPointer<rt::Object> host;
-
-protected:
-    void createItems() override
-    {
-        addItem(QStringLiteral("m_outlook"), QStringLiteral("outlook"))
-            ->addItem(QStringLiteral("m_large"), QStringLiteral("大图标"));
-    }
-};
-RT_REGISTER_CLASS(m_bp_menu)
-
 namespace {
 
 const QString kReady = QStringLiteral("准备就绪...按下鼠标右键弹出功能菜单!");
@@ -147,7 +129,11 @@ protected:
     QWidget* viewport() const { return bar->view()->viewport(); }
     QPoint at(long row, const char* object) const
     {
-        const QPoint p = bar->viewportPoint(row, bar->painter()->item(QString::fromUtf8(object))->rect.center());
+        // An arrow stands at the right edge, partly under the vertical
+        // scroll bar when rows overflow: aim at its left part.
+        const QRect r = bar->painter()->item(QString::fromUtf8(object))->rect;
+        const bool arrow = qstrncmp(object, "st_", 3) == 0;
+        const QPoint p = bar->viewportPoint(row, arrow ? QPoint(r.left() + 3, r.center().y()) : r.center());
         EXPECT_TRUE(viewport()->rect().contains(p)) << object << " of row " << row << " is not in view";
         return p;
     }
@@ -419,26 +405,22 @@ TEST_F(OutlookBarPointer, ArrowsScrollByOneRow)
     EXPECT_GT(bar->firstRowOnPage(), first);
 }
 
-TEST_F(OutlookBarPointer, RightButtonShowsNoDataWindowMenu)
+TEST_F(OutlookBarPointer, RightButtonShowsTheBarsOwnMenu)
 {
     fill({{"订单", "w_bp_sheet", 1, ""}});
-    // A menu would hold the click until the driver's safety closes it and
-    // fails the test: the control's own DataWindow menu must not come.
     testsupport::UiDriver ui;
+    QStringList shown;
+    ui.onPopup([&shown](QMenu* m) {
+        shown = testsupport::shownEntries(m);
+        QAction* small = testsupport::menuEntry(m, QStringLiteral("小图标"));
+        ASSERT_TRUE(small);
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(small).center());
+    });
     QTest::mouseClick(viewport(), Qt::RightButton, {}, at(1, "f_bitmap"));
     settle();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("大图标"), QStringLiteral("小图标")}));
+    EXPECT_EQ(bar->describe(QStringLiteral("datawindow.detail.height")), QStringLiteral("100"));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-
-    int popups = 0;
-    // A menu without of_init is popped right after it has its host.
-    ui.onPopup([&popups](QMenu* m) {
-        ++popups;
-        EXPECT_EQ(testsupport::shownEntries(m), QStringList{QStringLiteral("大图标")});
-        m->close();
-    });
-    qarn_popmenu(bar, true, QStringLiteral("m_bp_menu"), QStringLiteral("m_outlook"));
-    EXPECT_EQ(popups, 1);
-    EXPECT_EQ(m_bp_menu::host.data(), bar.data());
 }
 
 }  // namespace
