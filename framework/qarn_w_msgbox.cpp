@@ -92,12 +92,8 @@ qint32 qarn_w_msgbox::open()
     }
     n_msgattributes& a = *inv_msgattributes;
 
-    if (rt::isValid(gnv_app)) {
-        if (!gnv_app->of_is_basesvr())
-            gnv_app->of_set_basesvr(true);
-        if (rt::isValid(gnv_app->inv_appbase))
-            gnv_app->inv_appbase->of_set_w_center(this);
-    }
+    if (n_cst_appbase* base = qarn_appbase())
+        base->of_set_w_center(this);
     setTopMost(true);
 
     a.ii_buttonclicked = a.ii_default;
