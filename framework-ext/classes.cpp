@@ -81,6 +81,7 @@
 #include "framework-ext/u_vert.h"
 #include "framework-ext/u_vsb.h"
 #include "framework-ext/w_base.h"
+#include "framework-ext/w_browseget.h"
 #include "framework-ext/w_getdate.h"
 #include "framework-ext/w_child.h"
 #include "framework-ext/w_main.h"
@@ -207,6 +208,7 @@ const FrameworkClass kClasses[] = {
     twin<u_vert, qarn_u_vert>(),
     twin<u_vsb, qarn_u_vsb>(),
     twin<w_base, qarn_w_base>(),
+    twin<w_browseget, qarn_w_browseget>(),
     twin<w_child, qarn_w_child>(),
     twin<w_getdate, qarn_w_getdate>(),
     twin<w_main, qarn_w_main>(),
