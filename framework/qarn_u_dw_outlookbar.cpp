@@ -188,11 +188,10 @@ qint16 qarn_u_dw_outlookbar::of_rebuild_groups()
     setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Header.Height"), ii_groupsontop * 64);
     setViewProperty(QStringLiteral("DataWindow"), QStringLiteral("Footer.Height"), (groups - ii_groupsontop) * 64);
     is_currentgroup = ids_data->getItemString(ii_groupsontop, QStringLiteral("groupname"));
-    // The filtered rows come back behind the kept ones; the store's sort is
-    // stable, so sorting again keeps each group's rows together, in order.
+    // Removing the filter sorts the store again by its own criteria (stable),
+    // so each group's rows stand together, in order.
     ids_data->setFilter(QString());
     ids_data->filter();
-    ids_data->sort();
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/qarn_u_dw_outlookbar.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/qarn_dwsvr.h"
 #include "framework/qarn_globals.h"
 #include "framework/qarn_popmenu.h"
 #include "framework/qarn_service_scope.h"
@@ -37,10 +38,8 @@ QString currentRowBorder(const QString& style)
 
 void qarn_u_dw_outlookbar::setPictureBorder(const QString& border)
 {
-    QString value = border;
-    value.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('"'), QStringLiteral("~\""));
-    value.replace(QLatin1Char('\t'), QStringLiteral("~t"));
-    modify(QStringLiteral("f_bitmap.border=\"%1\"").arg(value));
+    // A quoted Modify value: '~' and '"' escaped, the tab of a conditional as "~t".
+    modify(QStringLiteral("f_bitmap.border=") + qarn_dwsvr_quoted(border).replace(QLatin1Char('\t'), QStringLiteral("~t")));
 }
 
 // ---- pointer ----
