@@ -77,11 +77,13 @@
 #include "framework-ext/u_sle.h"
 #include "framework-ext/u_st.h"
 #include "framework-ext/u_tab.h"
+#include "framework-ext/u_tab_dwsvr.h"
 #include "framework-ext/u_tv.h"
 #include "framework-ext/u_vert.h"
 #include "framework-ext/u_vsb.h"
 #include "framework-ext/w_base.h"
 #include "framework-ext/w_browseget.h"
+#include "framework-ext/w_dwsvr.h"
 #include "framework-ext/w_getdate.h"
 #include "framework-ext/w_child.h"
 #include "framework-ext/w_main.h"
@@ -204,12 +206,14 @@ const FrameworkClass kClasses[] = {
     twin<u_sle, qarn_u_sle>(),
     twin<u_st, qarn_u_st>(),
     twin<u_tab, qarn_u_tab>(),
+    twin<u_tab_dwsvr, qarn_u_tab_dwsvr>(),
     twin<u_tv, qarn_u_tv>(),
     twin<u_vert, qarn_u_vert>(),
     twin<u_vsb, qarn_u_vsb>(),
     twin<w_base, qarn_w_base>(),
     twin<w_browseget, qarn_w_browseget>(),
     twin<w_child, qarn_w_child>(),
+    twin<w_dwsvr, qarn_w_dwsvr>(),
     twin<w_getdate, qarn_w_getdate>(),
     twin<w_main, qarn_w_main>(),
     twin<w_mdi_main, qarn_w_mdi_main>(),

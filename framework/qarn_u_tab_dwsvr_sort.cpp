@@ -1,0 +1,12 @@
+// Sort page of the service dialog's tab.
+#include "framework/qarn_u_tab_dwsvr.h"
+
+#include "runtime/events.h"
+
+void qarn_u_tab_dwsvr::bind_sort()
+{
+    const QString clicked = QStringLiteral("clicked");
+    rt::bindEvent(cb_sort_ok, clicked, this, &qarn_u_tab_dwsvr::cb_sort_ok_clicked);
+}
+
+void qarn_u_tab_dwsvr::cb_sort_ok_clicked() {}
