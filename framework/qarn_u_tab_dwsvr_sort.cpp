@@ -118,8 +118,8 @@ void qarn_u_tab_dwsvr::sort_pressed(rt::ui::DataWindow* list, qint32 row)
 
 void qarn_u_tab_dwsvr::sort_mousemove(rt::ui::DataWindow* list, quint32 flags)
 {
-    // The left button alone; a list already being dragged keeps its drag.
-    if (flags != 1 || !ib_allowdrag || rt::ui::draggedObject() == list)
+    // The left button alone; while a drag goes on the lists get no moves.
+    if (flags != 1 || !ib_allowdrag || rt::ui::draggedObject())
         return;
     list->setDragIcon(list == dw_source ? kSourceIcon : kSortIcon);
     list->drag(rt::ui::DragMode::Begin);
