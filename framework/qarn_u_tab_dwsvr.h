@@ -175,8 +175,21 @@ public:
     void cb_filter_verify_clicked();
     void cb_filter_insert_clicked();
     void cb_filter_delete_clicked();
-    // sort (qarn_u_tab_dwsvr_sort.cpp)
+    // sort (qarn_u_tab_dwsvr_sort.cpp): the two lists behave alike, each
+    // dragging its pressed row onto the other
     void cb_sort_ok_clicked();
+    qint32 dw_source_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_source_mousemove(quint32 flags, int xpos, int ypos);
+    qint32 dw_source_dragenter(rt::ui::Visual* source);
+    qint32 dw_source_dragwithin(rt::ui::Visual* source, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_source_dragleave(rt::ui::Visual* source);
+    qint32 dw_source_dragdrop(rt::ui::Visual* source, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_sort_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_sort_mousemove(quint32 flags, int xpos, int ypos);
+    qint32 dw_sort_dragenter(rt::ui::Visual* source);
+    qint32 dw_sort_dragwithin(rt::ui::Visual* source, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_sort_dragleave(rt::ui::Visual* source);
+    qint32 dw_sort_dragdrop(rt::ui::Visual* source, qint32 row, rt::ui::DwObjectRef* dwo);
     // find/replace (qarn_u_tab_dwsvr_findreplace.cpp)
     void cb_findnext_clicked();
     void cb_replace_clicked();
@@ -195,6 +208,12 @@ private:
     void bind_findreplace();
     void bind_printpreview();
     void bind_print();
+    // sort page: a press on a list (allows a drag when on a row), the
+    // mouse moving over it, the drag icon over it, a drop on it.
+    void sort_pressed(rt::ui::DataWindow* list, qint32 row);
+    void sort_mousemove(rt::ui::DataWindow* list, quint32 flags);
+    void sort_dragover(rt::ui::DataWindow* list, rt::ui::Visual* source);
+    void sort_dragdrop(rt::ui::DataWindow* list, rt::ui::Visual* source, qint32 row);
     // of_init's step for the print preview page: the sample's settings into
     // the page's controls.
     void of_show_printpreview_att();

@@ -1,6 +1,7 @@
 #include "runtime/paths.h"
 
 #include "runtime/files.h"
+#include "runtime/registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,18 @@ void setAppFolder(const QString& folder)
 {
     std::lock_guard guard(overrideMutex);
     appFolderOverride() = withTrailingSlash(folder);
+}
+
+QString installFolder()
+{
+    QString value;
+    if (registryGet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"), QStringLiteral("install directory"), value)
+        == 1) {
+        const QString folder = nativeSeparators(value);
+        if (QDir::isAbsolutePath(folder) && directoryExists(folder))
+            return withTrailingSlash(folder);
+    }
+    return withTrailingSlash(programFolder());
 }
 
 QString configFolder()

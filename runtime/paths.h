@@ -20,6 +20,12 @@
 // - dataFolder(): $TICKETRY_DATA_DIR, else $XDG_DATA_HOME/ticketry, else
 //   ~/.local/share/ticketry; created on demand (mode 0700). Holds the
 //   embedded database.
+// - installFolder(): where the program was installed (the help files live
+//   there): the registry value "install directory" under
+//   "HKEY_LOCAL_MACHINE\Software\orvex" (runtime/registry.h), read through
+//   nativeSeparators(), when it is an absolute path naming an existing
+//   folder; otherwise the folder of the running program. Never the current
+//   folder: a relative value is not used. Read on each call.
 #pragma once
 
 #include <QByteArray>
@@ -37,6 +43,9 @@ QString configFolder();
 // The data folder, created when missing; an empty string when it cannot be
 // created.
 QString dataFolder();
+
+// The installation folder (see above), ending in "/".
+QString installFolder();
 
 // "\" to "/"; nothing else changes.
 QString nativeSeparators(const QString& path);

@@ -316,7 +316,14 @@ public:
     bool dragAuto() const { return dragAuto_; }
     void setDragAuto(bool v) { dragAuto_ = v; }
     QString dragIcon() const { return dragIcon_; }
-    void setDragIcon(const QString& v) { dragIcon_ = v; }
+    // During this control's own drag the pointer follows at once.
+    void setDragIcon(const QString& v)
+    {
+        if (v == dragIcon_)
+            return;
+        dragIcon_ = v;
+        setDragPointer(this, v);
+    }
 
     // Frame ----------------------------------------------------------------------------
     bool titleBar() const { return titleBar_; }

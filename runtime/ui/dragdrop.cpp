@@ -157,6 +157,11 @@ private:
     QPointer<Visual> target_;
 };
 
+QCursor dragCursor(const QString& dragIcon)
+{
+    return dragIcon.isEmpty() ? QCursor(Qt::DragMoveCursor) : pointerCursor(dragIcon);
+}
+
 }  // namespace
 
 Visual* draggedObject()
@@ -175,7 +180,7 @@ int dragObject(Visual* source, DragMode mode, const QString& dragIcon)
         if (s)
             s->finish(false, nullptr, QPoint());
         DragSession::current() = new DragSession(source);
-        QApplication::setOverrideCursor(dragIcon.isEmpty() ? QCursor(Qt::DragMoveCursor) : pointerCursor(dragIcon));
+        QApplication::setOverrideCursor(dragCursor(dragIcon));
         return 1;
     case DragMode::End: {
         if (!s)
@@ -191,6 +196,13 @@ int dragObject(Visual* source, DragMode mode, const QString& dragIcon)
         return 1;
     }
     return -1;
+}
+
+void setDragPointer(Visual* source, const QString& dragIcon)
+{
+    DragSession* s = DragSession::current();
+    if (s && source && s->source() == source)
+        QApplication::changeOverrideCursor(dragCursor(dragIcon));
 }
 
 void abandonDrag(Visual* source)

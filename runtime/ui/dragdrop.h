@@ -6,7 +6,9 @@
 // the source on the Visual under the pointer, or until the drag is ended
 // (End: drop where the pointer is now) or cancelled (Cancel: no drop) from
 // code. While it lasts the pointer shows the source's drag icon (a pointer
-// name of appearance.h; the move cursor when none is given).
+// name of appearance.h; the move cursor when none is given); a source that
+// changes its drag icon during the drag changes the pointer at once
+// (setDragPointer).
 //
 // Events, raised by name on the target, the Visual whose peer is under the
 // pointer:
@@ -35,9 +37,13 @@ Visual* draggedObject();
 
 // Begins (cancelling a drag in progress first), ends or cancels the drag of
 // source. 1; -1 for a null source, or for End / Cancel when no drag is in
-// progress. dragIcon
-// names the pointer shown during the drag ("" for the move cursor).
+// progress. dragIcon names the pointer shown during the drag ("" for the
+// move cursor).
 int dragObject(Visual* source, DragMode mode, const QString& dragIcon = QString());
+
+// Shows dragIcon as the pointer of the drag in progress when source is the
+// object being dragged; nothing otherwise.
+void setDragPointer(Visual* source, const QString& dragIcon);
 
 // Ends the drag of source at once, without events and without a drop: for a
 // source's destructor. Nothing when source is not the one being dragged.

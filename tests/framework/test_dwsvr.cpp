@@ -1,10 +1,18 @@
 // The DataWindow service dialog on real widgets and a real database: the
-// pages shown and the first page for several service combinations, and the
-// sharing ended as the dialog closes.
+// pages shown and the first page for several service combinations, what the
+// pages show as the dialog opens, the sharing ended as it closes, and the
+// help key.
 #include "dwsvr_fixture.h"
 
 #include "framework-ext/n_cst_dwsvr_filter.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/registry.h"
+#include "runtime/ui/misc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 
 class DwSvr : public dwsvrtest::DwSvrTest {};
 
@@ -62,3 +70,154 @@ TEST_F(DwSvr, ClosingEndsTheSharingAndLeavesTheServiceRows)
     EXPECT_EQ(dw->inv_filter->ids_filter->rowCount(), 1);
 }
 
+
+TEST_F(DwSvr, PrintPreviewPageShowsTheSettingsReadBackFromTheSample)
+{
+    using Tab = qarn_u_tab_dwsvr;
+    struct Case {
+        const char* settings;
+        u_rb* Tab::*previewZoom;
+        const char* previewZoomText;
+        u_rb* Tab::*zoom;
+        const char* zoomText;
+        bool preview, rulers;
+        rt::ui::RadioButton* Tab::*orientation;
+    };
+    const Case cases[] = {
+        {"DataWindow.Print.Preview.Zoom=100 DataWindow.Print.Preview='  yes ' DataWindow.Print.Orientation=0 "
+         "DataWindow.Print.Preview.Rulers=no DataWindow.Zoom=50",
+         &Tab::rb_1_100, "100", &Tab::rb_2_50, "50", true, false, &Tab::rb_orientation_3},
+        {"DataWindow.Print.Preview.Zoom=75 DataWindow.Print.Preview=no DataWindow.Print.Orientation=1 "
+         "DataWindow.Print.Preview.Rulers=YES DataWindow.Zoom=120",
+         &Tab::rb_1_user, "75", &Tab::rb_2_user, "120", false, true, &Tab::rb_orientation_1},
+        {"DataWindow.Print.Preview.Zoom=200 DataWindow.Print.Orientation=2 DataWindow.Print.Preview.Rulers=no "
+         "DataWindow.Zoom=25",
+         &Tab::rb_1_200, "200", &Tab::rb_2_25, "25", false, false, &Tab::rb_orientation_2},
+    };
+    dw->of_set_printpreviewsvr(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_EQ(dw->modify(QString::fromLatin1(c.settings)), QString());
+        open([&](w_dwsvr* d) {
+            u_tab_dwsvr* t = d->tab_dwsvr;
+            EXPECT_TRUE((t->*c.previewZoom)->isChecked());
+            EXPECT_EQ(t->em_zoom->text(), QString::fromLatin1(c.previewZoomText));
+            EXPECT_EQ(t->em_zoom->isEnabled(), c.previewZoom == &Tab::rb_1_user);
+            EXPECT_TRUE((t->*c.zoom)->isChecked());
+            EXPECT_EQ(t->em_scale->text(), QString::fromLatin1(c.zoomText));
+            EXPECT_EQ(t->em_scale->isEnabled(), c.zoom == &Tab::rb_2_user);
+            EXPECT_EQ(t->cbx_preview->isChecked(), c.preview);
+            EXPECT_EQ(t->cbx_ruler->isChecked(), c.rulers);
+            EXPECT_TRUE((t->*c.orientation)->isChecked());
+            // The sample is read-only, one empty row.
+            EXPECT_EQ(t->dw_printpreview->rowCount(), 1);
+        });
+    }
+}
+
+TEST_F(DwSvr, SelectedOnlyIsOfferedWhenTheDataWindowHasASelectedRow)
+{
+    dw->of_set_findreplacesvr(true);
+    for (bool selected : {false, true}) {
+        dw->selectRow(0, false);
+        if (selected)
+            dw->selectRow(2, true);
+        open([&](w_dwsvr* d) { EXPECT_EQ(d->tab_dwsvr->cbx_selectedonly->isEnabled(), selected); });
+    }
+}
+
+TEST_F(DwSvr, EachOpeningShowsTheSortAndFilterInForceNotUnappliedRows)
+{
+    dw->of_set_sortsvr(true);
+    dw->of_set_filtersvr(true);
+    ASSERT_EQ(dw->setSort(QStringLiteral("name D")), 1);
+    ASSERT_EQ(dw->sort(), 1);
+    ASSERT_EQ(dw->setFilter(QStringLiteral("code <> 'SHA'")), 1);
+    ASSERT_EQ(dw->filter(), 1);
+    const auto keys = [](rt::ui::DataWindow* list) {
+        QStringList out;
+        for (long r = 1; r <= list->rowCount(); ++r)
+            out << list->getItemString(r, QStringLiteral("colname")) + u' '
+                       + list->getItemString(r, QStringLiteral("ad"));
+        return out.join(u',');
+    };
+    long conditions = 0;
+    open([&](w_dwsvr* d) {
+        u_tab_dwsvr* t = d->tab_dwsvr;
+        EXPECT_EQ(keys(t->dw_sort), QStringLiteral("name D"));
+        EXPECT_EQ(t->dw_source->rowCount(), 2);
+        conditions = t->dw_filter->rowCount();
+        EXPECT_GE(conditions, 2);   // the filter's condition, then the new row
+        // Changed but never applied.
+        t->dw_sort->setItem(1, QStringLiteral("ad"), QStringLiteral("A"));
+        t->dw_sort->insertRow(0);
+        t->dw_filter->insertRow(0);
+        t->dw_filter->setItem(1, QStringLiteral("colvalue"), QStringLiteral("CAN"));
+    });
+    open([&](w_dwsvr* d) {
+        u_tab_dwsvr* t = d->tab_dwsvr;
+        EXPECT_EQ(keys(t->dw_sort), QStringLiteral("name D"));
+        EXPECT_EQ(t->dw_source->rowCount(), 2);
+        EXPECT_EQ(t->dw_filter->rowCount(), conditions);
+        EXPECT_NE(t->dw_filter->getItemString(1, QStringLiteral("colvalue")), QStringLiteral("CAN"));
+    });
+    EXPECT_EQ(dw->rowCount(), 2);
+}
+
+TEST_F(DwSvr, F1OpensTheInstalledHelpAndNothingWhenItIsMissing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Restore {
+        ~Restore()
+        {
+            rt::ui::setHelpViewer({});
+            rt::setRegistryFile({});
+        }
+    } restore;
+    rt::setRegistryFile(dir.filePath(QStringLiteral("registry.ini")));
+    const QString install = dir.filePath(QStringLiteral("orvex 2"));
+    ASSERT_TRUE(QDir().mkpath(install));
+    ASSERT_EQ(rt::registrySet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"), QStringLiteral("install directory"),
+                              install),
+              1);
+    // The viewer records its arguments, one per line.
+    const QString out = dir.filePath(QStringLiteral("args.txt"));
+    const QString viewer = dir.filePath(QStringLiteral("viewer"));
+    QFile script(viewer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    rt::ui::setHelpViewer(viewer);
+    const auto recorded = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const auto press = [](w_dwsvr* d, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
+    };
+
+    dw->of_set_sortsvr(true);
+    // The help file missing: F1 opens nothing and says nothing.
+    open([&](w_dwsvr* d) { press(d, Qt::Key_F1); });
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(messages().empty());
+
+    const QString help = install + QStringLiteral("/qarnhlp.html");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // Another key opens nothing; F1 opens the file, the path one argument.
+    open([&](w_dwsvr* d) {
+        press(d, Qt::Key_F2);
+        QTest::qWait(300);
+        EXPECT_FALSE(QFile::exists(out));
+        press(d, Qt::Key_F1);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith(u'\n'); }, 10000));
+    EXPECT_EQ(recorded(), help + u'\n');
+    EXPECT_EQ(w_dwsvr::helpFile(), help);
+}

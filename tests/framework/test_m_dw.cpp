@@ -9,6 +9,7 @@
 #include "framework-ext/m_dw.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework-ext/u_dw.h"
+#include "framework-ext/w_dwsvr.h"
 #include "framework-ext/w_main.h"
 #include "runtime/dw/definition.h"
 #include "runtime/strings.h"
@@ -417,11 +418,22 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
 {
     master->of_set_allowproperties(true);
     master->of_set_sortsvr(true);
-    // No service dialog yet: its entry does nothing and says nothing.
-    if (!rt::findClass(QStringLiteral("w_dwsvr"))) {
-        const int windows = int(rt::ui::openWindows().size());
+    // The service dialog opens, modal, on the control; closed from its title bar.
+    {
+        QPointer<w_dwsvr> seen;
+        QPointer<u_dw> served;
+        testsupport::UiDriver closer;
+        closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; }, [&] {
+            seen = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
+            if (seen) {
+                served = seen->idw_parent.data();
+                rt::ui::close(seen);
+            }
+        });
         rightClick(master, 1, "id", QStringLiteral("服务 ..."));
-        EXPECT_EQ(int(rt::ui::openWindows().size()), windows);
+        EXPECT_EQ(closer.driven, 1);
+        EXPECT_EQ(served.data(), master);
+        EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
         EXPECT_TRUE(messages().empty());
     }
     if (!rt::findClass(QStringLiteral("w_dwpropertites")))

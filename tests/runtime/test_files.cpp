@@ -3,6 +3,7 @@
 #include "support/tempfolder.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
+#include "runtime/registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -450,6 +451,43 @@ TEST_F(FilesTest, ApplicationAndDataFolders)
     qputenv("XDG_CONFIG_HOME", "/home/u/cfg");
     EXPECT_EQ(rt::configFolder(), "/home/u/cfg/ticketry/");
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(FilesTest, InstallationFolderIsTheRegisteredFolderElseTheProgramFolder)
+{
+    rt::setRegistryFile(path("registry.ini"));
+    const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex");
+    const QString program = QCoreApplication::applicationDirPath() + u'/';
+    ASSERT_TRUE(QDir().mkpath(path("opt/orvex")));
+    ASSERT_TRUE(QDir().mkpath(path("work")));
+    const QString before = rt::currentDirectory();
+    ASSERT_EQ(rt::changeDirectory(path("work")), 1);   // a relative value must not land here
+    ASSERT_TRUE(QDir().mkpath(path("work/orvex")));
+
+    EXPECT_EQ(rt::installFolder(), program);   // no value
+    struct Case {
+        QString value, expected;
+    };
+    const Case cases[] = {
+        {path("opt/orvex"), path("opt/orvex/")},
+        {path("opt/orvex/"), path("opt/orvex/")},
+        {QString(path("opt/orvex")).replace(u'/', u'\\'), path("opt/orvex/")},   // stored with backslashes
+        {path("opt/missing"), program},
+        {path("registry.ini"), program},   // a file, not a folder
+        {QStringLiteral("orvex"), program},   // relative: never the current folder
+        {QString(), program},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        ASSERT_EQ(rt::registrySet(key, QStringLiteral("install directory"), c.value), 1);
+        EXPECT_EQ(rt::installFolder(), c.expected);
+    }
+    // A number stored under the name is no folder either.
+    ASSERT_EQ(rt::registrySet(key, QStringLiteral("install directory"), quint32(7)), 1);
+    EXPECT_EQ(rt::installFolder(), program);
+
+    ASSERT_EQ(rt::changeDirectory(before), 1);
+    rt::setRegistryFile(QString());
 }
 
 TEST(Paths, SeparatorsAndParts)
