@@ -14,8 +14,8 @@ namespace {
 const QString kRootLabel = QStringLiteral("我的电脑");
 
 // Lists a folder through the kernel32 wrapper (borrowed for the scan):
-// `visit` sees each entry's trimmed name and attribute word until it answers
-// false. False when there is no manager or the listing has no first entry.
+// `visit` sees each entry's name, exactly as stored (blanks are part of a
+// name here), and attribute word until it answers false. False when there is no manager or the listing has no first entry.
 bool scanFolder(const QString& path, const std::function<bool(const QString&, quint32)>& visit)
 {
     if (!rt::isValid(gnv_app))
@@ -31,7 +31,7 @@ bool scanFolder(const QString& path, const std::function<bool(const QString&, qu
         return false;
     const bool first = !winapi::arrayText(data.cfilename).trimmed().isEmpty();
     if (first) {
-        while (visit(winapi::arrayText(data.cfilename).trimmed(), data.dwfileattributes) && k->findnextfile(search, data)) {
+        while (visit(winapi::arrayText(data.cfilename), data.dwfileattributes) && k->findnextfile(search, data)) {
         }
     }
     k->findclose(search);

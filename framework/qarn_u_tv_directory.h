@@ -20,7 +20,8 @@
 //
 // Listing: every expansion deletes the item's children and reads the level
 // afresh through the kernel32 wrapper's find functions (pattern Data +
-// "*.*"; "." and ".." never listed; names trimmed of blanks). A drive or
+// "*.*"; "." and ".." never listed; names exactly as stored, blanks
+// included, as a trimmed name would name another folder). A drive or
 // folder that cannot be listed (missing, unreadable, an empty medium) is not
 // expanded (itemexpanding answers 1, its former children stay gone) and
 // cannot be selected (selectionchanging answers 1). A selection brings the

@@ -22,9 +22,9 @@ bool operatorUsable()
 
 QString qarn_privatefile_name(const QString& folder)
 {
-    if (!operatorUsable())
-        return {};
     QString name = folder.trimmed();
+    if (!operatorUsable() || name.isEmpty())
+        return {};
     if (!name.endsWith(QLatin1Char('/')))
         name += QLatin1Char('/');
     return name + gnv_app->of_get_userid() + QStringLiteral(".dwp");

@@ -38,8 +38,8 @@
 #include "framework-ext/w_response.h"
 
 // What both windows share.
-// The layout file of `folder`; a null string when the operator id is not
-// usable in a file name (or there is no gnv_app).
+// The layout file of `folder`; a null string for an empty folder, or when
+// the operator id is not usable in a file name (or there is no gnv_app).
 QString qarn_privatefile_name(const QString& folder);
 // The open step of both windows.
 void qarn_privatefile_open(w_response* window, u_cb* button);

@@ -126,8 +126,14 @@ void qarn_w_getopenfiles::clearListing(bool clearFolder)
 
 void qarn_w_getopenfiles::listFiles(const QString& folder, const QString& pattern)
 {
+    // "*.*" means every file, also one without an extension.
+    QStringList patterns = pattern.split(QLatin1Char(';'));
+    for (QString& p : patterns) {
+        if (p.trimmed() == QLatin1String("*.*"))
+            p = QStringLiteral("*");
+    }
     lb_file->setRedraw(false);
-    if (!lb_file->dirList(folder + pattern, kFileMask, st_dir)) {
+    if (!lb_file->dirList(folder + patterns.join(QLatin1Char(';')), kFileMask, st_dir)) {
         // A folder that cannot be read lists nothing and shows itself.
         lb_file->reset();
         st_dir->setText(folder);

@@ -7,7 +7,8 @@
 // "文本文件 *.txt,所有文件 *.*"; pieces are trimmed, an empty one stays an
 // empty item; an empty parameter gives the single type "所有文件 *.*". The
 // first type is current. The pattern is the text after the first blank,
-// trimmed ("a;b" lists both patterns).
+// trimmed ("a;b" lists both patterns; "*.*" every file, with or without
+// an extension).
 //
 // Answer (rt::message()->stringParm()):
 // - "确定" (enabled only while a file is selected): the full paths of the

@@ -222,14 +222,18 @@ TEST_F(DirTree, ListsFoldersLazilyAndAfreshKeepingTheirCase)
     mkdir(QStringLiteral("Alpha/Inner"));
     mkdir(QStringLiteral("beta"));
     mkdir(QStringLiteral(".hidden"));
+    mkdir(QStringLiteral(" spaced "));
     put(path(QStringLiteral("File.txt")), "x");
     const qint64 temp = treeOverTemp();
 
     // Keys, as the operator expands: select the item, then the right arrow.
     click(tree_, temp);
     QTest::keyClick(tree_->treeWidget(), Qt::Key_Right);
-    EXPECT_EQ(labels(tree_, temp), (QStringList{QStringLiteral(".hidden"), QStringLiteral("Alpha"), QStringLiteral("beta")}))
-        << "folders only, no \".\" or \"..\", in label order";
+    EXPECT_EQ(labels(tree_, temp), (QStringList{QStringLiteral(" spaced "), QStringLiteral(".hidden"), QStringLiteral("Alpha"),
+                                                QStringLiteral("beta")}))
+        << "folders only, no \".\" or \"..\", names as they are, in label order";
+    EXPECT_EQ(itemOf(tree_, child(tree_, temp, QStringLiteral(" spaced "))).data.toString(),
+              root_ + QStringLiteral(" spaced /"));
     const qint64 alpha = child(tree_, temp, QStringLiteral("Alpha"));
     const TreeViewItem a = itemOf(tree_, alpha);
     EXPECT_EQ(a.data.toString(), root_ + QStringLiteral("Alpha/"));
@@ -249,7 +253,8 @@ TEST_F(DirTree, ListsFoldersLazilyAndAfreshKeepingTheirCase)
     ASSERT_TRUE(QDir(root_ + QStringLiteral("beta")).removeRecursively());
     ASSERT_EQ(tree_->collapseItem(temp), 1);
     ASSERT_EQ(tree_->expandItem(temp), 1);
-    EXPECT_EQ(labels(tree_, temp), (QStringList{QStringLiteral(".hidden"), QStringLiteral("Alpha"), QStringLiteral("gamma")}));
+    EXPECT_EQ(labels(tree_, temp), (QStringList{QStringLiteral(" spaced "), QStringLiteral(".hidden"), QStringLiteral("Alpha"),
+                                                QStringLiteral("gamma")}));
 }
 
 TEST_F(DirTree, SelectionBringsTheExpandButtonUpToDate)
@@ -479,6 +484,7 @@ TEST_F(GetOpenFiles, ListsByTypeSumsTheSelectionAndAnswersThePaths)
 TEST_F(GetOpenFiles, AnswersEmptyOnCancelAndOnTheCloseBox)
 {
     sized(QStringLiteral("a.txt"), 1);
+    sized(QStringLiteral("README"), 1);
     for (bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "取消" : "close box");
         rt::message()->setStringParm(QStringLiteral("stale"));
@@ -486,6 +492,8 @@ TEST_F(GetOpenFiles, AnswersEmptyOnCancelAndOnTheCloseBox)
                       [&](w_getopenfiles* d) {
                           EXPECT_EQ(d->ddlb_filetype->itemText(1), QStringLiteral("所有文件 *.*"));
                           click(d->tv_1, reveal(d->tv_1, root_));
+                          EXPECT_EQ(listed(d), (QStringList{QStringLiteral("a.txt"), QStringLiteral("README")}))
+                              << "\"*.*\" lists a file without an extension too";
                           clickFile(d, QStringLiteral("a.txt"));
                           if (cancel)
                               QTest::mouseClick(d->cb_1->widget(), Qt::LeftButton);
