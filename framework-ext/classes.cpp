@@ -95,6 +95,11 @@
 #include "framework-ext/w_response.h"
 #include "framework-ext/w_view_dberrorlog.h"
 #include "framework-ext/w_view_errorlog.h"
+#include "framework-ext/u_tv_directory.h"
+#include "framework-ext/w_exportprivate.h"
+#include "framework-ext/w_getdirectory.h"
+#include "framework-ext/w_getopenfiles.h"
+#include "framework-ext/w_importprivate.h"
 #include "framework/qarn_m_empty.h"
 #include "framework/qarn_w_icq_main.h"
 #include "runtime/object.h"
@@ -224,6 +229,11 @@ const FrameworkClass kClasses[] = {
     twin<w_response, qarn_w_response>(),
     twin<w_view_dberrorlog, qarn_w_view_dberrorlog>(),
     twin<w_view_errorlog, qarn_w_view_errorlog>(),
+    twin<u_tv_directory, qarn_u_tv_directory>(),
+    twin<w_getdirectory, qarn_w_getdirectory>(),
+    twin<w_exportprivate, qarn_w_exportprivate>(),
+    twin<w_importprivate, qarn_w_importprivate>(),
+    twin<w_getopenfiles, qarn_w_getopenfiles>(),
     // winapi/
     twin<n_cst_advapi32, qarn_n_cst_advapi32>(),
     twin<n_cst_gdi32, qarn_n_cst_gdi32>(),

@@ -14,6 +14,7 @@
 #include "runtime/ui/windows.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 namespace {
@@ -238,5 +239,48 @@ bool qarn_n_cst_dwprivate::of_load_default(rt::ui::DataWindow* adw_parent)
     adw_parent->modify(command, rt::dw::DataStore::layoutFilter());
     adw_parent->setSort(QString());
     adw_parent->sort();
+    return true;
+}
+
+bool qarn_n_cst_dwprivate::of_is_layoutfile(const QString& as_filename)
+{
+    rt::IniDocument doc;
+    if (!rt::fileExists(as_filename) || !rt::IniDocument::load(as_filename, doc))
+        return false;
+    static const QRegularExpression entryKey(QStringLiteral("^(.+)_(no|sort|[1-9][0-9]{0,4})$"));
+    static const QRegularExpression count(QStringLiteral("^[0-9]{1,4}$"));
+    for (const QString& section : doc.sections()) {
+        QSet<QString> objects;
+        for (const QString& key : doc.keys(section)) {
+            const auto m = entryKey.match(key);
+            if (!m.hasMatch())
+                return false;
+            objects.insert(m.captured(1));
+        }
+        for (const QString& d : std::as_const(objects)) {
+            const std::optional<QString> no = doc.value(section, d + QStringLiteral("_no"));
+            if (!no)
+                continue;   // pieces a longer, earlier save left: never read
+            if (!count.match(no->trimmed()).hasMatch())
+                return false;
+            const int n = no->trimmed().toInt();
+            QString command;
+            for (int k = 1; k <= n; ++k) {
+                const std::optional<QString> piece = doc.value(section, d + QLatin1Char('_') + QString::number(k));
+                if (!piece)
+                    return false;
+                command += *piece;
+            }
+            QString layout;
+            if (!layoutStatements(command, qarn_dwlayout_columncount(d), &layout))
+                return false;
+            const QString sort = doc.value(section, d + QStringLiteral("_sort")).value_or(QString()).trimmed();
+            if (sort.isEmpty() || noValue(sort))
+                continue;
+            rt::dw::DataStore definition;
+            if (definition.setDataObject(d) != 1 || !sortNamesColumns(sort, definition))
+                return false;
+        }
+    }
     return true;
 }

@@ -38,6 +38,13 @@
 //   a column of the object (ascending or descending); "?", "!" or "" keeps
 //   the current sort. Anything else means the file was not written by a
 //   save: -1, and the DataWindow is left as it was, its sort included.
+// - of_is_layoutfile checks a whole file by the load's rules before it is
+//   taken in (the layout import): every key is D_no (decimal digits), D_k
+//   (k from 1) or D_sort, and every entry with a D_no would load: its
+//   pieces present, its command only what a save writes for the object D
+//   (an object this program does not know has no columns), its sort "?",
+//   "!", "" or over columns of D. False for anything else and for a file
+//   that is missing or cannot be read.
 // - Results: save true when every key was written; load 1 applied, 0
 //   nothing to apply (no operator, no file, no entry or a count of 0), -1
 //   failure (no DataWindow, no manager, no window, no application folder,
@@ -63,4 +70,5 @@ public:
     Q_INVOKABLE virtual bool of_save_private(rt::ui::DataWindow* adw_parent);
     Q_INVOKABLE virtual qint16 of_load_private(rt::ui::DataWindow* adw_parent);
     Q_INVOKABLE virtual bool of_load_default(rt::ui::DataWindow* adw_parent);
+    static bool of_is_layoutfile(const QString& as_filename);
 };

@@ -822,6 +822,11 @@ quint32 qarn_n_cst_kernel32::findfirstfile(QString& lpfilename, gstr_win32_find_
         setLastError(kErrorPathNotFound);
         return kInvalidHandle;
     }
+    // A folder that cannot be read lists nothing, not even "." and "..".
+    if (::access(encoded(folder).constData(), R_OK | X_OK) != 0) {
+        setLastError(kErrorAccessDenied);
+        return kInvalidHandle;
+    }
     QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                       QDir::Name | QDir::IgnoreCase);
     // Every folder but a root lists "." and ".." first.

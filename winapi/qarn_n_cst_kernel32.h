@@ -46,6 +46,8 @@
 //   the source's write time and kept bits, refuses a read-only destination
 //   (error 5) and, with bfailifexists, an existing one (error 80); movefile
 //   renames files and folders without ever replacing (error 183).
+// - findfirstfile lists "." and ".." first in every folder but a root; a
+//   folder the user may not read (or enter) fails with error 5.
 // - createfile opens files (and folders with FILE_FLAG_BACKUP_SEMANTICS) for
 //   getfiletime, setfiletime, readfile and writefile; share modes are not
 //   enforced. Creation time is the birth time where the file system keeps

@@ -1,0 +1,219 @@
+// The layout-file export and import windows on real widgets: the button's
+// state, the messages and the overwrite question (answered through the sheet
+// fixture's message recorder), a read-only target replaced, a file the
+// layout service would not load refused on import, and an operator id that
+// cannot stand in a file name.
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/w_exportprivate.h"
+#include "framework-ext/w_importprivate.h"
+#include "runtime/files.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+#include "support/sheetfixture.h"
+#include "support/uidriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a save of the layout service writes for one DataWindow.
+const QByteArray kLayout = "[w_main]\nd_fw_layout_no=1\nd_fw_layout_1=DataWindow.zoom='80' #1.X='600'\n"
+                           "d_fw_layout_sort=?\n";
+
+class PrivateLayout : public testsupport::SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(away_.isValid());
+        gnv_app->of_set_userid(QStringLiteral("op01"));
+        gnv_app->of_set_dwprivatesvr(true);
+    }
+
+    QString local() const { return appFolder() + QStringLiteral("op01.dwp"); }
+    QString folder() const { return away_.path(); }   // as the picker may answer it: no final "/"
+    QString away() const { return away_.path() + QStringLiteral("/op01.dwp"); }
+
+    static void put(const QString& file, const QByteArray& bytes)
+    {
+        rt::setReadOnly(file, false);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    static QByteArray get(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // Opens the window `name`, runs `drive` on its button, closes it.
+    void withWindow(const QString& name, const std::function<void(u_cb*)>& drive)
+    {
+        testsupport::UiDriver driver;
+        driver.soon([&] {
+            QPointer<rt::ui::Window> w = rt::ui::findOpenWindow(name);
+            ASSERT_TRUE(w);
+            drive(w->control<u_cb>(QStringLiteral("cb_1")));
+            if (w)
+                rt::ui::close(w);
+        });
+        rt::ui::open(name);
+    }
+
+    // Clicks the button; the folder picker, if it opens, answers `answer`.
+    bool clickAnswering(u_cb* button, const QString& answer)
+    {
+        testsupport::UiDriver driver;
+        bool picked = false;
+        driver.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_getdirectory")) != nullptr; },
+                    [&] {
+                        picked = true;
+                        rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_getdirectory")),
+                                                rt::Value(answer));
+                    });
+        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        return picked;
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& m : messages())
+            out << m.title + QLatin1Char('/') + m.text;
+        return out;
+    }
+
+    QTemporaryDir away_;
+};
+
+}  // namespace
+
+TEST_F(PrivateLayout, TheButtonIsOfferedOnlyWithTheServiceAndAUsableOperatorId)
+{
+    struct Case {
+        const char* userid;
+        bool service;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"op01", true, true}, {"op01", false, false}, {"", true, false}, {"../op01", true, false}, {"a/b", true, false},
+    };
+    for (const char* window : {"w_exportprivate", "w_importprivate"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(window) + " " + c.userid + (c.service ? " on" : " off"));
+            gnv_app->of_set_userid(QString::fromLatin1(c.userid));
+            gnv_app->of_set_dwprivatesvr(c.service);
+            withWindow(QString::fromLatin1(window), [&](u_cb* b) {
+                ASSERT_TRUE(b);
+                EXPECT_EQ(b->isEnabled(), c.enabled);
+            });
+        }
+    }
+}
+
+TEST_F(PrivateLayout, ExportCopiesOutAskingBeforeItReplaces)
+{
+    withWindow(QStringLiteral("w_exportprivate"), [&](u_cb* b) {
+        // Nothing saved yet: said so, and the picker never opens.
+        EXPECT_FALSE(clickAnswering(b, folder()));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("提示信息/你无已保存的个性化设置！！！")});
+
+        put(local(), kLayout);
+        clearMessages();
+        EXPECT_TRUE(clickAnswering(b, QString()));
+        EXPECT_TRUE(messages().empty()) << "a cancelled picker ends silently";
+
+        EXPECT_TRUE(clickAnswering(b, QStringLiteral("  ") + folder() + QStringLiteral(" ")));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("提示信息/个性化设置导出成功！！！")});
+        EXPECT_EQ(get(away()), kLayout);
+
+        // There now: the question, No leaves the target alone.
+        put(away(), "older");
+        ASSERT_TRUE(rt::setReadOnly(away(), true));
+        clearMessages();
+        answerWith({2});
+        clickAnswering(b, folder());
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, QStringLiteral("目标路径已有你的个性化设置文件！！！\r\n是否覆盖？"));
+        EXPECT_EQ(messages()[0].icon, rt::Icon::Question);
+        EXPECT_EQ(messages()[0].buttons, rt::Button::YesNo);
+        EXPECT_EQ(messages()[0].defaultButton, 2);
+        EXPECT_EQ(get(away()), QByteArray("older"));
+
+        // Yes replaces it, read-only as it is; the button stays for another round.
+        clearMessages();
+        answerWith({1});
+        clickAnswering(b, folder() + QStringLiteral("/"));
+        EXPECT_EQ(texts().value(1), QStringLiteral("提示信息/个性化设置导出成功！！！"));
+        EXPECT_EQ(get(away()), kLayout);
+        EXPECT_TRUE(b->isEnabled());
+    });
+}
+
+TEST_F(PrivateLayout, ImportTakesInOnlyAFileTheLayoutServiceWouldLoad)
+{
+    put(local(), "mine");
+    withWindow(QStringLiteral("w_importprivate"), [&](u_cb* b) {
+        // Another operator's file does not count.
+        put(away_.path() + QStringLiteral("/op02.dwp"), kLayout);
+        EXPECT_TRUE(clickAnswering(b, folder()));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("提示信息/所选择的路径无你的个性化设置文件！！！")});
+
+        // Tampered files fail as a failed copy, without a question, and change nothing.
+        const QByteArray tampered[] = {
+            "[w_main]\nd_fw_layout_no=1\nd_fw_layout_1=DataWindow.Table.Select='select 1'\n",
+            "[w_main]\nd_fw_layout_no=1\nd_fw_layout_1=DataWindow.zoom='80'\nd_fw_layout_sort=nosuchcolumn A\n",
+            "[w_main]\nd_fw_layout_no=2\nd_fw_layout_1=DataWindow.zoom='80'\n",
+            "[w_main]\nd_fw_layout_no=1\nd_fw_layout_1=DataWindow.zoom='80'\nsomething=else\n",
+        };
+        for (const QByteArray& bytes : tampered) {
+            SCOPED_TRACE(bytes.toStdString());
+            put(away(), bytes);
+            clearMessages();
+            EXPECT_TRUE(clickAnswering(b, folder()));
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息/个性化设置导入失败！！！")});
+            EXPECT_EQ(get(local()), QByteArray("mine"));
+        }
+
+        // A sound file: the question about the local one, No keeps it, Yes replaces it.
+        put(away(), kLayout);
+        ASSERT_TRUE(rt::setReadOnly(local(), true));
+        clearMessages();
+        answerWith({2});
+        clickAnswering(b, folder());
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("提示信息/本机已有你的个性化设置文件！！！\r\n是否覆盖？")});
+        EXPECT_EQ(get(local()), QByteArray("mine"));
+        clearMessages();
+        answerWith({1});
+        clickAnswering(b, folder());
+        EXPECT_EQ(texts().value(1), QStringLiteral("提示信息/个性化设置导入成功！！！"));
+        EXPECT_EQ(get(local()), kLayout);
+    });
+}
+
+TEST_F(PrivateLayout, AnOperatorIdThatTurnsUnsafeDisablesTheButtonAndTouchesNothing)
+{
+    put(local(), kLayout);
+    for (const char* window : {"w_exportprivate", "w_importprivate"}) {
+        SCOPED_TRACE(window);
+        gnv_app->of_set_userid(QStringLiteral("op01"));
+        withWindow(QString::fromLatin1(window), [&](u_cb* b) {
+            ASSERT_TRUE(b->isEnabled());
+            gnv_app->of_set_userid(QStringLiteral("../../etc/passwd"));
+            EXPECT_FALSE(clickAnswering(b, folder()));
+            EXPECT_FALSE(b->isEnabled());
+            EXPECT_TRUE(messages().empty());
+        });
+    }
+    EXPECT_FALSE(QFile::exists(away()));
+}
