@@ -175,6 +175,10 @@ public:
     void cb_filter_verify_clicked();
     void cb_filter_insert_clicked();
     void cb_filter_delete_clicked();
+    void dw_filter_dropdown();
+    void dw_filter_itemfocuschanged(qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_filter_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint32 dw_filter_rowfocuschanged(qint32 currentrow);
     // sort (qarn_u_tab_dwsvr_sort.cpp): the two lists behave alike, each
     // dragging its pressed row onto the other
     void cb_sort_ok_clicked();
@@ -194,6 +198,8 @@ public:
     void cb_findnext_clicked();
     void cb_replace_clicked();
     void cb_replaceall_clicked();
+    void sle_find_modified();
+    void sle_search_modified();
     // print preview (qarn_u_tab_dwsvr_printpreview.cpp)
     void cb_printpreview_ok_clicked();
     // print (qarn_u_tab_dwsvr_print.cpp)
