@@ -627,7 +627,7 @@ int DwPrintSupport::print(bool showPrintDialog)
     forgetPrinterLayout();
     layout_->invalidate();
 
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter printer(QPrinter::ScreenResolution);
     applyCurrentPrinter(&printer);
     const QString file = !s.fileName.trimmed().isEmpty() ? s.fileName : printToFile();
     if (!file.isEmpty()) {
@@ -642,6 +642,7 @@ int DwPrintSupport::print(bool showPrintDialog)
         if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid())
             return fail(QStringLiteral("the printer %1 cannot be used").arg(name));
     }
+    printer.setResolution(kDeviceDpi);
     applyPrintQuality(&printer, s.quality);
     printer.setPageLayout(layout_->pageLayout());
     printer.setFullPage(true);

@@ -226,7 +226,7 @@ TEST(DwPrint, QualityChoosesThePrinterResolution)
 {
     struct Case {
         int quality;
-        int dpi;   // 0: the printer's own
+        int dpi;   // 0: the printer left as it is
     };
     const Case cases[] = {{0, 0}, {1, 600}, {2, 300}, {3, 150}, {4, 75}, {5, 0}, {-1, 0}};
     for (const Case& c : cases) {
