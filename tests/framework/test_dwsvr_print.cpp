@@ -145,8 +145,7 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
             ASSERT_EQ(dw->modify(QStringLiteral("DataWindow.Print.DocumentName=")
                                  + rt::dw::quotedLiteral(QString::fromUtf8(c.docname))),
                       QString());
-            t->ddlb_range->setText(QStringList{QStringLiteral("指定范围中的所有页"), QStringLiteral("指定范围中的偶数页"),
-                                               QStringLiteral("指定范围中的奇数页")}[c.include]);
+            t->ddlb_range->selectItem(c.include + 1);   // the items in their own order, not sorted
             if (t->cbx_collate->isChecked() != c.collate)
                 click(t->cbx_collate);
             if (t->cbx_color->isChecked() != c.color)
