@@ -1,6 +1,7 @@
 #include "framework/qarn_dwlayout.h"
 
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/literal.h"
 #include "runtime/strings.h"
 
 namespace {
@@ -13,14 +14,8 @@ bool noValue(const QString& answer)
 // The value as it goes between apostrophes.
 QString quotedValue(const QString& value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\'') || c == QLatin1Char('~'))
-            out += QLatin1Char('~');
-        out += c;
-    }
-    return out;
+    const QString quoted = rt::dw::quotedLiteral(value);
+    return quoted.mid(1, quoted.size() - 2);
 }
 
 }  // namespace

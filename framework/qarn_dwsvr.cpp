@@ -2,6 +2,7 @@
 
 #include "framework-ext/n_ds.h"
 #include "runtime/datetime.h"
+#include "runtime/dw/literal.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
 
@@ -34,18 +35,7 @@ std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject)
 
 QString qarn_dwsvr_quoted(const QString& value)
 {
-    if (value.isNull())
-        return {};
-    QString out;
-    out.reserve(value.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('~'))
-            out += QLatin1Char('~');
-        out += c;
-    }
-    out += QLatin1Char('"');
-    return out;
+    return value.isNull() ? QString() : rt::dw::quotedLiteral(value, u'"');
 }
 
 QString qarn_dwsvr_unescaped(const QString& text)

@@ -28,8 +28,8 @@ struct qarn_dwsvr_column {
 
 std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject);
 
-// "value" with '~' and '"' inside escaped as "~~" and "~\"". A null value
-// gives a null string.
+// "value" with '~' and '"' inside escaped as "~~" and "~\"" (the runtime's
+// rt::dw::quotedLiteral in double quotes). A null value gives a null string.
 QString qarn_dwsvr_quoted(const QString& value);
 // The inverse for a literal the engine describes back: "~\"" becomes '"'
 // and "~~" becomes '~'; nothing else is touched.

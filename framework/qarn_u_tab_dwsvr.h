@@ -201,8 +201,15 @@ public:
     void sle_find_modified();
     void sle_search_modified();
     // print preview (qarn_u_tab_dwsvr_printpreview.cpp)
+    void cbx_preview_clicked();
+    void cbx_ruler_clicked();
+    void em_zoom_modified();
+    void em_scale_modified();
     void cb_printpreview_ok_clicked();
     // print (qarn_u_tab_dwsvr_print.cpp)
+    void rb_all_clicked();
+    void rb_current_page_clicked();
+    void rb_pages_clicked();
     void cb_print_ok_clicked();
     void cb_print_printer_clicked();
 

@@ -2,6 +2,7 @@
 // DataWindow object, with an optional filter that refuses properties.
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/datastore_p.h"
+#include "runtime/dw/literal.h"
 #include "runtime/dw/properties_p.h"
 
 #include <QRegularExpression>
@@ -218,6 +219,20 @@ bool DataStore::changesSql(const QString& object, const QString& property)
         QStringLiteral("edit.name"), QStringLiteral("dataobject"),
     };
     return sqlProps.contains(p);
+}
+
+QString quotedLiteral(const QString& value, QChar quote)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += quote;
+    for (const QChar c : value) {
+        if (c == quote || c == QLatin1Char('~'))
+            out += QLatin1Char('~');
+        out += c;
+    }
+    out += quote;
+    return out;
 }
 
 bool DataStore::splitModify(const QString& text, std::vector<ModifyStatement>* statements, QString* error)

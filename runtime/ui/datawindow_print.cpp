@@ -1,5 +1,6 @@
 #include "runtime/ui/datawindow_print.h"
 
+#include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_p.h"
@@ -112,6 +113,7 @@ DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
     s.printer = d("printer");
     s.color = toInt(d("print.color"), 0);
     s.duplex = toInt(d("print.duplex"), 0);
+    s.quality = toInt(d("print.quality"), 0);
     s.prompt = rt::dw::isTrueText(d("print.prompt"));
     s.preview = rt::dw::isTrueText(d("print.preview"));
     s.rulers = rt::dw::isTrueText(d("print.preview.rulers"));
@@ -641,6 +643,7 @@ int DwPrintSupport::print(bool showPrintDialog)
             return fail(QStringLiteral("the printer %1 cannot be used").arg(name));
     }
     printer.setResolution(kDeviceDpi);
+    applyPrintQuality(&printer, s.quality);
     printer.setPageLayout(layout_->pageLayout());
     printer.setFullPage(true);
     QString doc = s.documentName;
@@ -774,8 +777,7 @@ int DataWindow::saveAs()
         auto quoted = [](QString v) {
             if (v == QLatin1String("?") || v == QLatin1String("!"))
                 v.clear();
-            v.replace(QLatin1Char('~'), QStringLiteral("~~")).replace(QLatin1Char('\''), QStringLiteral("~'"));
-            return QLatin1Char('\'') + v + QLatin1Char('\'');
+            return rt::dw::quotedLiteral(v);
         };
         ds_->modify(QStringLiteral("datawindow.print.filename=%1 datawindow.print.copies=1 datawindow.print.page.range=''")
                         .arg(quoted(file)));

@@ -22,7 +22,9 @@
 // range), Print.FileName (the pages go into that file as PDF instead of to
 // the printer; so does rt::ui::setPrintToFile() for all printing),
 // Print.DocumentName, Print.Color (2 monochrome), Print.Duplex (1 simplex,
-// 2 long edge, 3 short edge), Print.Prompt (the print dialog first) and
+// 2 long edge, 3 short edge), Print.Quality (the printer resolution, see
+// printQualityResolution in printjob.h: 0 the layout's own 96 dpi, 1 600
+// dpi, 2 300, 3 150, 4 draft 75), Print.Prompt (the print dialog first) and
 // DataWindow.Printer (a printer of its own; "" the current one). Copies into
 // a file or on a printer that cannot copy are repeated page by page
 // (collated 1 2 3 1 2 3, else 1 1 2 2 3 3).
@@ -65,6 +67,7 @@ struct DwPrintSettings {
     QString printer;
     int color = 0;
     int duplex = 0;
+    int quality = 0;   // Print.Quality, 0 to 4
     bool prompt = false;
     bool preview = false;
     bool rulers = false;

@@ -59,6 +59,23 @@ QFont defaultJobFont()
 
 // The application's printer --------------------------------------------------
 
+int printQualityResolution(int quality)
+{
+    switch (quality) {
+    case 1: return 600;
+    case 2: return 300;
+    case 3: return 150;
+    case 4: return 75;
+    default: return 0;
+    }
+}
+
+void applyPrintQuality(QPrinter* printer, int quality)
+{
+    if (const int dpi = printQualityResolution(quality); dpi > 0)
+        printer->setResolution(dpi);
+}
+
 QString currentPrinterName()
 {
     if (choice().chosen)

@@ -41,6 +41,15 @@ void setCurrentPrinter(const QPrinter& printer);
 // choice becomes current), -1 when cancelled or no dialog can be shown.
 int printSetup(QWidget* parent = nullptr);
 
+// Print quality (a DataWindow's Print.Quality) as the printer resolution in
+// dots per inch: 1 high 600, 2 medium 300, 3 low 150, 4 draft 75; 0 (the
+// default) and any other code give 0: the resolution the print uses anyway
+// (a DataWindow's 96, the pixels it lays its pages out in).
+int printQualityResolution(int quality);
+// Sets the resolution of `quality` on a printer before a painter begins on
+// it; code 0 leaves the printer as it is.
+void applyPrintQuality(QPrinter* printer, int quality);
+
 // PDF output for every job: a file path, or "" for the printer again.
 void setPrintToFile(const QString& pdfPath);
 QString printToFile();

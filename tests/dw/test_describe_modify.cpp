@@ -1,5 +1,6 @@
 // Describe and Modify, with the property strings the framework sends.
 #include "runtime/dw/datastore.h"
+#include "runtime/dw/literal.h"
 #include "runtime/dw/objectregistry.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +403,44 @@ TEST(DwModify, SplitGivesObjectPropertyAndValue)
     EXPECT_FALSE(DataStore::splitModify(QStringLiteral("a.b='open"), &st, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(st.empty());
+}
+
+TEST(DwModify, QuotedLiteralReadsBackAsTheValueInModifyAndExpressions)
+{
+    auto ds = segments();
+    ASSERT_EQ(ds->insertRow(0), 1);
+    const QString values[] = {
+        QStringLiteral("利润表"),
+        QString(),                                            // null: an empty literal
+        QStringLiteral("/tmp/o'brien's/out.PRN"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("~t stays ~~ two ~"),
+        QStringLiteral("x' datawindow.zoom='400"),           // cannot set another property
+        QStringLiteral("x\" datawindow.zoom=\"400"),
+        QStringLiteral("ends in ~"),
+        QStringLiteral("a\tb\r\nc"),
+    };
+    for (const QChar quote : {QChar(u'\''), QChar(u'"')}) {
+        for (const QString& value : values) {
+            const QString literal = quotedLiteral(value, quote);
+            SCOPED_TRACE(literal.toStdString());
+            EXPECT_TRUE(literal.startsWith(quote) && literal.endsWith(quote));
+            std::vector<ModifyStatement> st;
+            ASSERT_TRUE(DataStore::splitModify(
+                QStringLiteral("DataWindow.Print.DocumentName=") + literal + QStringLiteral(" DataWindow.Color=1"), &st));
+            ASSERT_EQ(st.size(), 2u);
+            EXPECT_EQ(st[0].value, value);
+            EXPECT_EQ(st[1].property, "color");
+            EXPECT_EQ(ds->evaluate(literal, 1).toString(), value);
+        }
+    }
+    EXPECT_EQ(quotedLiteral(QStringLiteral("it's")), QStringLiteral("'it~'s'"));   // apostrophes by default
+    EXPECT_EQ(quotedLiteral(QStringLiteral("it's"), u'"'), QStringLiteral("\"it's\""));
+    // Applied: the value arrives whole and nothing else changes.
+    const QString zoom = ds->describe(QStringLiteral("DataWindow.zoom"));
+    EXPECT_EQ(ds->modify(QStringLiteral("DataWindow.Print.DocumentName=") + quotedLiteral(values[5])), QString());
+    EXPECT_EQ(ds->describe(QStringLiteral("DataWindow.Print.DocumentName")), values[5]);
+    EXPECT_EQ(ds->describe(QStringLiteral("DataWindow.zoom")), zoom);
 }
 
 TEST(DwModify, SyntaxAndEffects)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -218,6 +219,38 @@ TEST(DwPrint, TheCommandOfThePrintPageSelectsPagesCopiesAndOrder)
         EXPECT_EQ(r.dw->modify(QStringLiteral("datawindow.print.page.range = '%1'").arg(QString::fromUtf8(bad))), QString());
         EXPECT_EQ(r.dw->print(), -1) << bad;
         EXPECT_FALSE(QFile::exists(r.pdf("range.pdf"))) << bad;
+    }
+}
+
+TEST(DwPrint, QualityChoosesThePrinterResolution)
+{
+    struct Case {
+        int quality;
+        int dpi;   // 0: the printer left as it is
+    };
+    const Case cases[] = {{0, 0}, {1, 600}, {2, 300}, {3, 150}, {4, 75}, {5, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(printQualityResolution(c.quality), c.dpi) << c.quality;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const int own = printer.resolution();
+        applyPrintQuality(&printer, c.quality);
+        EXPECT_EQ(printer.resolution(), c.dpi ? c.dpi : own) << c.quality;
+    }
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    // The DataWindow reads its quality and prints the same pages at each.
+    Report r(60);
+    const int pages = r.pageCount();
+    for (int quality = 0; quality <= 4; ++quality) {
+        ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.quality='%1'").arg(quality)), QString());
+        EXPECT_EQ(DwPrintSettings::read(*r.dw->dataStore()).quality, quality);
+        QFile::remove(r.pdf());
+        ASSERT_EQ(r.printTo(r.pdf()), 1) << quality;
+        const QStringList feet = footers(r.pdf());
+        ASSERT_EQ(feet.size(), pages) << quality;
+        EXPECT_EQ(feet.constLast(), QStringLiteral("第%1页/共%1页").arg(pages)) << quality;
+        EXPECT_TRUE(pdfText(r.pdf(), 1).contains(rowName(1))) << quality;
     }
 }
 
