@@ -17,6 +17,7 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "support/uidriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -567,7 +568,7 @@ TEST_F(MainWindowMenuActionsTest, FindsAndClosesSheets)
     EXPECT_FALSE(second && other);
 }
 
-TEST_F(MainWindowMenuActionsTest, OpensOneLogViewerAndSkipsMissingDialogs)
+TEST_F(MainWindowMenuActionsTest, OpensOneLogViewerAndTheLayoutFileDialogs)
 {
     menu->m_qarn_errorlog->action()->trigger();
     settle();
@@ -580,9 +581,21 @@ TEST_F(MainWindowMenuActionsTest, OpensOneLogViewerAndSkipsMissingDialogs)
     EXPECT_EQ(getActiveSheet(frame), viewer);
     EXPECT_EQ(frame->sheets().size(), 2);
 
-    // A dialog class that is not there simply does not open.
-    menu->m_qirn_exportprivate->action()->trigger();
-    menu->m_qarn_importprivate->action()->trigger();
+    // The layout-file dialogs open by name, modal, and leave the sheets alone.
+    for (auto [item, name] : {std::pair{menu->m_qirn_exportprivate, "w_exportprivate"},
+                              std::pair{menu->m_qarn_importprivate, "w_importprivate"}}) {
+        SCOPED_TRACE(name);
+        testsupport::UiDriver ui;
+        bool shown = false;
+        ui.soon([&] {
+            Window* dialog = findOpenWindow(QString::fromLatin1(name));
+            shown = dialog != nullptr;
+            if (dialog)
+                rt::ui::close(dialog);
+        });
+        item->action()->trigger();
+        EXPECT_TRUE(shown);
+    }
     EXPECT_EQ(frame->sheets().size(), 2);
     EXPECT_TRUE(rt::isValid(frame));
 }
