@@ -63,17 +63,6 @@ QStringList conditionRows(rt::ui::DataWindow* grid)
 
 QWidget* focus() { return QApplication::focusWidget(); }
 
-// Real key events; characters beyond ASCII come as text of an unnamed key,
-// the way an input method delivers them.
-void type(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(focus(), char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
 
@@ -214,7 +203,7 @@ TEST_F(DwSvrFilter, VerifyLeavesTheControlAndRefusedInputStopsTheButtons)
         pickFromList(grid, QStringLiteral("包含"));
         clickCell(grid, 1, "colvalue");
         EXPECT_EQ(tab->idw_filter_colvaluechild->rowCount(), 0) << "a plain column offers no values";
-        type(QStringLiteral("上"));
+        testsupport::typeText(QStringLiteral("上"));
 
         // A valid condition: 校验 says so and leaves the control alone.
         click(tab->cb_filter_verify);
@@ -227,7 +216,7 @@ TEST_F(DwSvrFilter, VerifyLeavesTheControlAndRefusedInputStopsTheButtons)
         clearMessages();
         clickCell(grid, 1, "rkh");
         QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
-        type(QStringLiteral(")x"));
+        testsupport::typeText(QStringLiteral(")x"));
         QTest::keyClick(focus(), Qt::Key_Tab);
         EXPECT_EQ(grid->getColumnName(), QStringLiteral("rkh")) << "the cell keeps the focus";
         click(tab->cb_filter_ok);
@@ -298,7 +287,7 @@ TEST_F(DwSvrFilter, ZzShot)
         tab->selectTab(int(tab->pages().indexOf(tab->tabpage_findreplace) + 1));
         QApplication::processEvents();
         QTest::mouseClick(tab->sle_find->widget(), Qt::LeftButton);
-        type(QStringLiteral("PEK"));
+        testsupport::typeText(QStringLiteral("PEK"));
         QTest::keyClick(focus(), Qt::Key_Return);
         QApplication::processEvents();
         d->widget()->grab().save(QStringLiteral("/tmp/shot/dwsvr-b-findreplace.png"));

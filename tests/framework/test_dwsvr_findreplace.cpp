@@ -11,17 +11,6 @@ namespace {
 
 QWidget* focus() { return QApplication::focusWidget(); }
 
-// Real key events into the focused widget; characters beyond ASCII come as
-// text of an unnamed key, the way an input method delivers them.
-void type(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(focus(), char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 // Clicks into the edit, replaces its text by typing and ends with `end`
 // (Enter or Tab), which raises modified when the text changed.
@@ -30,7 +19,7 @@ void retype(QWidget* edit, const QString& text, Qt::Key end)
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(focus(), Qt::Key_Backspace);
-    type(text);
+    testsupport::typeText(text);
     QTest::keyClick(focus(), end);
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
@@ -26,6 +27,17 @@ QAction* menuEntry(QMenu* menu, const QString& text)
         if (a->text() == text)
             return a;
     return nullptr;
+}
+
+void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        if (c.unicode() < 0x80)
+            QTest::keyClick(focus, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 namespace {

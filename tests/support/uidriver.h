@@ -37,6 +37,10 @@ namespace testsupport {
 QStringList shownEntries(QMenu* menu);
 // The menu's entry with this text; nullptr when none has it.
 QAction* menuEntry(QMenu* menu, const QString& text);
+// Types `text` into the focused widget with real key events; characters
+// beyond ASCII come as text of an unnamed key, the way an input method
+// delivers them.
+void typeText(const QString& text);
 
 class UiDriver {
 public:

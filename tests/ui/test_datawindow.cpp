@@ -4,6 +4,7 @@
 // buttons, drag and drop.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "support/uidriver.h"
 #include "support/wallclock.h"
 
 #include <QAbstractScrollArea>
@@ -67,17 +68,6 @@ struct EmpGrid {
                 return w;
         return nullptr;
     }
-    // Real key events; characters beyond ASCII come as text of an unnamed key,
-    // the way an input method delivers them.
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(focus(), char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(focus(), k, m); }
 };
 
@@ -111,7 +101,7 @@ TEST(DataWindowEdit, ItemChangedResultCodes)
             return Value(c.result);
         });
         g.key(Qt::Key_A, Qt::ControlModifier);
-        g.type(QStringLiteral("赵六"));
+        testsupport::typeText(QStringLiteral("赵六"));
         g.key(Qt::Key_Tab);
         EXPECT_EQ(seen, QStringLiteral("1/emp_name/赵六"));
         EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QString::fromUtf8(c.valueAfter));
@@ -138,11 +128,11 @@ TEST(DataWindowEdit, ItemErrorOnBadValueAndRule)
     });
     // Not a number: refused silently (1), the focus stays.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    g.type(QStringLiteral("x"));
+    testsupport::typeText(QStringLiteral("x"));
     EXPECT_EQ(g.dw->acceptText(), -1);
     // Fails the rule age >= 18.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    g.type(QStringLiteral("12"));
+    testsupport::typeText(QStringLiteral("12"));
     g.key(Qt::Key_Tab);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("age"));
     EXPECT_EQ(g.dw->getItemNumber(1, QStringLiteral("age")), 30.0);
@@ -166,7 +156,7 @@ TEST(DataWindowEdit, EditChangedOnEveryKey)
         return Value(0);
     });
     g.key(Qt::Key_End);
-    g.type(QStringLiteral("ab"));
+    testsupport::typeText(QStringLiteral("ab"));
     g.key(Qt::Key_Backspace);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("张三a"), QStringLiteral("张三ab"), QStringLiteral("张三a")}));
     // Text set by code raises nothing.
@@ -319,7 +309,7 @@ TEST(DataWindowKeys, TabAndEnter)
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_no"));
     // Enter by default accepts and goes one row down, same column.
     g.key(Qt::Key_A, Qt::ControlModifier);
-    g.type(QStringLiteral("X2"));
+    testsupport::typeText(QStringLiteral("X2"));
     g.key(Qt::Key_Return);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("emp_no")), QStringLiteral("X2"));
     EXPECT_EQ(g.dw->getRow(), 3);
@@ -557,12 +547,12 @@ TEST(DataWindowWallClock, DisplayAndTypedValuesKeepTheirFields)
     ASSERT_EQ(g.dw->setColumn(QStringLiteral("at")), 1);
     EXPECT_EQ(g.dw->getText(), QStringLiteral("2024-03-10 02:30:00"));
     g.key(Qt::Key_A, Qt::ControlModifier);
-    g.type(QStringLiteral("2024-10-06 02:15:30"));
+    testsupport::typeText(QStringLiteral("2024-10-06 02:15:30"));
     g.key(Qt::Key_Tab);
     EXPECT_EQ(g.dw->getItem(4, QStringLiteral("at")).toString(), QStringLiteral("2024-10-06 02:15:30"));
     ASSERT_EQ(g.dw->getColumnName(), QStringLiteral("typed"));
     g.key(Qt::Key_Home);
-    g.type(QStringLiteral("202403100245"));
+    testsupport::typeText(QStringLiteral("202403100245"));
     EXPECT_EQ(g.dw->acceptText(), 1);
     const QDateTime typed = g.dw->getItemDateTime(4, QStringLiteral("typed"));
     EXPECT_EQ(typed.date(), QDate(2024, 3, 10));
