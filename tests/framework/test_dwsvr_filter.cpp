@@ -10,7 +10,6 @@
 #include <QAbstractScrollArea>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -266,30 +265,4 @@ TEST_F(DwSvrFilter, InsertAndDeleteRowsAndTheDeleteButton)
         EXPECT_TRUE(del->isEnabled());
     });
     EXPECT_TRUE(messages().empty());
-}
-
-// TEMPORARY: screenshots of the two pages.
-TEST_F(DwSvrFilter, ZzShot)
-{
-    rt::dw::registerObjectSource(QStringLiteral("d_dwsvr_test_city_airport"), QString::fromUtf8(kCitiesByAirport));
-    ASSERT_EQ(dw->setDataObject(QStringLiteral("d_dwsvr_test_city_airport")), 1);
-    ASSERT_EQ(dw->retrieve(), 3);
-    dw->setFilter(QStringLiteral("(code = \"SHA\" or name like \"%广%\")"));
-    dw->filter();
-    dw->of_set_filtersvr(true);
-    dw->of_set_findreplacesvr(true);
-    dw->selectRow(1, true);
-    open([&](w_dwsvr* d) {
-        QDir().mkpath(QStringLiteral("/tmp/shot"));
-        u_tab_dwsvr* tab = d->tab_dwsvr;
-        QApplication::processEvents();
-        d->widget()->grab().save(QStringLiteral("/tmp/shot/dwsvr-b-filter.png"));
-        tab->selectTab(int(tab->pages().indexOf(tab->tabpage_findreplace) + 1));
-        QApplication::processEvents();
-        QTest::mouseClick(tab->sle_find->widget(), Qt::LeftButton);
-        testsupport::typeText(QStringLiteral("PEK"));
-        QTest::keyClick(focus(), Qt::Key_Return);
-        QApplication::processEvents();
-        d->widget()->grab().save(QStringLiteral("/tmp/shot/dwsvr-b-findreplace.png"));
-    });
 }

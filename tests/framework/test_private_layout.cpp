@@ -11,6 +11,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 #include "support/sheetfixture.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QDir>
@@ -43,18 +44,13 @@ protected:
     QString folder() const { return away_.path(); }   // as the picker may answer it: no final "/"
     QString away() const { return away_.path() + QStringLiteral("/op01.dwp"); }
 
+    // The layout service leaves its file read-only.
     static void put(const QString& file, const QByteArray& bytes)
     {
         rt::setReadOnly(file, false);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        putFile(file, bytes);
     }
-    static QByteArray get(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static QByteArray get(const QString& file) { return getFile(file); }
 
     // Opens the window `name`, runs `drive` on its button, closes it.
     void withWindow(const QString& name, const std::function<void(u_cb*)>& drive)

@@ -8,24 +8,29 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Writes `bytes` as the whole file (the test fails when it cannot).
+inline void putFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The whole file, or "<missing>" when it cannot be read.
+inline QByteArray getFile(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString path(const QString& name) const { return dir_.path() + u'/' + name; }
 
-    static void put(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    static QByteArray get(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    static void put(const QString& file, const QByteArray& bytes) { putFile(file, bytes); }
+    static QByteArray get(const QString& file) { return getFile(file); }
 
     QTemporaryDir dir_;
 };
