@@ -246,15 +246,17 @@ void qarn_u_tab_dwsvr::of_show_printpreview_att()
      : orientation == QLatin1String("2") ? rb_orientation_2
                                          : rb_orientation_3)
         ->setChecked(true);
-    const auto yes = [this](const char* property) {
-        return described(dw_printpreview, QString::fromLatin1(property)).toUpper() == QLatin1String("YES");
-    };
-    cbx_preview->setChecked(yes("DataWindow.Print.Preview"));
-    cbx_ruler->setChecked(yes("DataWindow.Print.Preview.Rulers"));
+    cbx_preview->setChecked(of_describes_yes(dw_printpreview, QStringLiteral("DataWindow.Print.Preview")));
+    cbx_ruler->setChecked(of_describes_yes(dw_printpreview, QStringLiteral("DataWindow.Print.Preview.Rulers")));
     showZoom(described(dw_printpreview, QStringLiteral("DataWindow.Print.Preview.Zoom")), rb_1_25, rb_1_50, rb_1_100,
              rb_1_200, rb_1_user, em_zoom);
     showZoom(described(dw_printpreview, QStringLiteral("DataWindow.zoom")), rb_2_25, rb_2_50, rb_2_100, rb_2_200,
              rb_2_user, em_scale);
+}
+
+bool qarn_u_tab_dwsvr::of_describes_yes(rt::ui::DataWindow* dw, const QString& property)
+{
+    return described(dw, property).toUpper() == QLatin1String("YES");
 }
 
 qint32 qarn_u_tab_dwsvr::destructor()

@@ -230,4 +230,7 @@ private:
     // of_init's step for the print preview page: the sample's settings into
     // the page's controls.
     void of_show_printpreview_att();
+    // Whether Describe answers the flag property as yes (blanks and case
+    // aside); shared by the print preview and print pages.
+    static bool of_describes_yes(rt::ui::DataWindow* dw, const QString& property);
 };

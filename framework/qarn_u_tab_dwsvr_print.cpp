@@ -29,25 +29,9 @@ namespace {
 bool isPageList(const QString& text)
 {
     for (const QChar c : text)
-        if (!c.isDigit() && c != u',' && c != u' ' && c != u'-')
+        if ((c < u'0' || c > u'9') && c != u',' && c != u' ' && c != u'-')
             return false;
     return true;
-}
-
-bool isPreview(rt::ui::DataWindow* dw)
-{
-    return dw->describe(QStringLiteral("datawindow.print.preview")).trimmed().toUpper() == QLatin1String("YES");
-}
-
-// Off and on again: the preview lays its pages out for the printer now chosen.
-void relayPreview(rt::ui::DataWindow* dw)
-{
-    if (!dw || !isPreview(dw))
-        return;
-    dw->setRedraw(false);
-    dw->modify(QStringLiteral("datawindow.print.preview=no"));
-    dw->modify(QStringLiteral("datawindow.print.preview=yes"));
-    dw->setRedraw(true);
 }
 
 }  // namespace
@@ -148,6 +132,13 @@ void qarn_u_tab_dwsvr::cb_print_printer_clicked()
         return;
     rt::ui::printSetup(widget());
     sle_printer->setText(dw->describe(QStringLiteral("datawindow.printer")));
-    relayPreview(dw);
-    relayPreview(dw_printpreview);
+    // Preview off and on again: it lays its pages out for the printer now chosen.
+    for (rt::ui::DataWindow* shown : {static_cast<rt::ui::DataWindow*>(dw), dw_printpreview}) {
+        if (!shown || !of_describes_yes(shown, QStringLiteral("datawindow.print.preview")))
+            continue;
+        shown->setRedraw(false);
+        shown->modify(QStringLiteral("datawindow.print.preview=no"));
+        shown->modify(QStringLiteral("datawindow.print.preview=yes"));
+        shown->setRedraw(true);
+    }
 }

@@ -171,12 +171,8 @@ qint32 qarn_u_tv_directory::constructor()
     u_tv::constructor();
     const bool manager = rt::isValid(gnv_app);
     if (manager) {
-        ib_diskfile = !gnv_app->of_is_diskfilesvr();
-        ib_kernel32 = !gnv_app->of_is_kernel32svr();
-        if (ib_diskfile)
-            gnv_app->of_set_diskfilesvr(true);
-        if (ib_kernel32)
-            gnv_app->of_set_kernel32svr(true);
+        iscope_diskfile.emplace(qarn_service::diskfile);
+        iscope_kernel32.emplace(qarn_service::kernel32);
     }
     rt::ui::TreeViewItem root;
     root.label = kRootLabel;
@@ -250,12 +246,7 @@ qint32 qarn_u_tv_directory::selectionchanged(qint64, qint64 newhandle)
 qint32 qarn_u_tv_directory::destructor()
 {
     u_tv::destructor();
-    if (rt::isValid(gnv_app)) {
-        if (ib_diskfile)
-            gnv_app->of_set_diskfilesvr(false);
-        if (ib_kernel32)
-            gnv_app->of_set_kernel32svr(false);
-    }
-    ib_diskfile = ib_kernel32 = false;
+    iscope_kernel32.reset();
+    iscope_diskfile.reset();
     return 0;
 }

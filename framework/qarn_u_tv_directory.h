@@ -45,8 +45,10 @@
 #pragma once
 
 #include "framework-ext/u_tv.h"
+#include "framework/qarn_service_scope.h"
 
 #include <QStringList>
+#include <optional>
 
 class qarn_u_tv_directory : public u_tv {
     Q_OBJECT
@@ -74,11 +76,11 @@ public:
     // Picture indexes.
     enum Picture { MyComputer = 1, Removable, Fixed, CdRom, Remote, RamDisk, ClosedFolder, OpenFolder };
 
-protected:
-    bool ib_kernel32 = false;
-    bool ib_diskfile = false;
-
 private:
+    // The two services borrowed from creation to the destructor event.
+    std::optional<qarn_service_scope> iscope_diskfile;
+    std::optional<qarn_service_scope> iscope_kernel32;
+
     void removeChildren(qint64 handle);
     void insertDrives(qint64 root);
     void selectSystemDrive(qint64 root);

@@ -11,11 +11,14 @@
 
 namespace {
 
+// The operator id as the layout service names its file with it: checked as
+// it is used, untrimmed.
 bool operatorUsable()
 {
-    return rt::isValid(gnv_app)
-           && qarn_n_cst_appmanager::of_is_safe_filename_part(gnv_app->of_get_userid().trimmed())
-           && !gnv_app->of_get_userid().trimmed().isEmpty();
+    if (!rt::isValid(gnv_app))
+        return false;
+    const QString id = gnv_app->of_get_userid();
+    return !id.trimmed().isEmpty() && qarn_n_cst_appmanager::of_is_safe_filename_part(id);
 }
 
 }  // namespace

@@ -179,6 +179,8 @@ qint32 qarn_w_getopenfiles::ddlb_filetype_modified()
     return 0;
 }
 
+// Leaving the box never re-selects an item by its text (the list box base
+// would): nothing happens.
 qint32 qarn_w_getopenfiles::ddlb_filetype_losefocus() { return 0; }
 
 // Selection and answer ---------------------------------------------------------------
@@ -189,6 +191,16 @@ QString qarn_w_getopenfiles::listedFolder() const
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+QStringList qarn_w_getopenfiles::selectedPaths(const QString& folder) const
+{
+    QStringList paths;
+    for (int i = 1; i <= lb_file->totalItems(); ++i) {
+        if (lb_file->state(i) == 1)
+            paths << folder + lb_file->itemText(i);
+    }
+    return paths;
 }
 
 qint32 qarn_w_getopenfiles::lb_file_selectionchanged(int)
@@ -202,10 +214,8 @@ qint32 qarn_w_getopenfiles::lb_file_selectionchanged(int)
     }
     st_select->setText(QStringLiteral("  选定了 %1 个文件").arg(lb_file->totalSelected()));
     qint64 total = 0;
-    for (int i = 1; i <= lb_file->totalItems(); ++i) {
-        if (lb_file->state(i) == 1)
-            total += qMax<qint64>(0, rt::fileLength(folder + lb_file->itemText(i).trimmed()));
-    }
+    for (const QString& path : selectedPaths(folder))
+        total += qMax<qint64>(0, rt::fileLength(path));
     const bool mega = total > 1048576;
     const rt::Decimal value = rt::Decimal::fromParts(total, 0) / rt::Decimal(mega ? 1048576 : 1024);
     st_mb->setText(QStringLiteral("  ") + rt::formatValue(rt::Value(value), QStringLiteral("0.000"))
@@ -218,12 +228,7 @@ void qarn_w_getopenfiles::cb_ok_clicked()
     const QString folder = listedFolder();
     if (folder.isEmpty())
         return;
-    QStringList paths;
-    for (int i = 1; i <= lb_file->totalItems(); ++i) {
-        if (lb_file->state(i) == 1)
-            paths << folder + lb_file->itemText(i).trimmed();
-    }
-    rt::ui::closeWithReturn(this, paths.join(QLatin1Char('/')));
+    rt::ui::closeWithReturn(this, selectedPaths(folder).join(QLatin1Char('/')));
 }
 
 void qarn_w_getopenfiles::cb_1_clicked() { rt::ui::closeWithReturn(this, QString()); }

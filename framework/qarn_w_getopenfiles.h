@@ -13,7 +13,8 @@
 // Answer (rt::message()->stringParm()):
 // - "确定" (enabled only while a file is selected): the full paths of the
 //   selected files in list order, each the listed folder (st_dir, "/"
-//   appended when missing) + the file name, joined by "/". As paths
+//   appended when missing) + the file name exactly as listed (not trimmed:
+//   a blank at either end is part of a Linux file name), joined by "/". As paths
 //   themselves begin with "/", a join reads "//":
 //   "/data/a.txt//data/b.txt"; split the answer at "//" (a path never holds
 //   "//": the folder ends in exactly one "/").
@@ -85,6 +86,9 @@ private:
     void clearListing(bool clearFolder);
     // The listed folder from st_dir, ending in "/"; "" when none.
     QString listedFolder() const;
+    // The selected files of the list in list order, each `folder` + its name
+    // exactly as listed (blanks are part of a name here).
+    QStringList selectedPaths(const QString& folder) const;
     // Lays the tree pane and the list out at the splitter.
     void layoutPanes();
 };

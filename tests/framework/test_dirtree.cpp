@@ -481,6 +481,20 @@ TEST_F(GetOpenFiles, ListsByTypeSumsTheSelectionAndAnswersThePaths)
     EXPECT_EQ(answer, root_ + QStringLiteral("A.txt/") + root_ + QStringLiteral("c.txt"));
 }
 
+TEST_F(GetOpenFiles, ANameWithBlanksAtItsEndsIsSizedAndAnsweredAsListed)
+{
+    // Trimmed, " lead.txt" would name another (here missing) file.
+    sized(QStringLiteral(" lead.txt"), 2048);
+    const QString answer = ask(QStringLiteral("文本文件 *.txt"), [&](w_getopenfiles* d) {
+        click(d->tv_1, reveal(d->tv_1, root_));
+        ASSERT_EQ(listed(d), QStringList{QStringLiteral(" lead.txt")});
+        clickFile(d, QStringLiteral(" lead.txt"));
+        EXPECT_EQ(d->st_mb->text(), QStringLiteral("  2.000 KB"));
+        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+    });
+    EXPECT_EQ(answer, root_ + QStringLiteral(" lead.txt"));
+}
+
 TEST_F(GetOpenFiles, AnswersEmptyOnCancelAndOnTheCloseBox)
 {
     sized(QStringLiteral("a.txt"), 1);

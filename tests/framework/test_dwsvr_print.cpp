@@ -30,7 +30,7 @@ void type(rt::ui::Visual* field, const QString& text)
     w->setFocus();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(w, Qt::Key_Delete);
-    QTest::keyClicks(w, text);
+    testsupport::typeText(text);
 }
 
 // The page objects of a PDF file.
@@ -189,7 +189,7 @@ TEST_F(DwSvrPrint, APageFieldWithOtherCharactersIsRefusedAndNothingPrints)
         click(t->cbx_print_to_file);   // refused before any file is asked for
         click(t->rb_pages);
         const QString before = d("datawindow.print.page.range") + d("datawindow.zoom") + d("datawindow.print.copies");
-        for (const char* typed : {"1' datawindow.zoom='400", "3;5", "x"}) {
+        for (const char* typed : {"1' datawindow.zoom='400", "3;5", "x", "３-５"}) {
             SCOPED_TRACE(typed);
             Boxes boxes;
             type(t->sle_page_range, QString::fromUtf8(typed));
