@@ -77,12 +77,14 @@
 #include "framework-ext/u_sle.h"
 #include "framework-ext/u_st.h"
 #include "framework-ext/u_tab.h"
+#include "framework-ext/u_tab_dwproperties.h"
 #include "framework-ext/u_tab_dwsvr.h"
 #include "framework-ext/u_tv.h"
 #include "framework-ext/u_vert.h"
 #include "framework-ext/u_vsb.h"
 #include "framework-ext/w_base.h"
 #include "framework-ext/w_browseget.h"
+#include "framework-ext/w_dwpropertites.h"
 #include "framework-ext/w_dwsvr.h"
 #include "framework-ext/w_getdate.h"
 #include "framework-ext/w_child.h"
@@ -211,6 +213,7 @@ const FrameworkClass kClasses[] = {
     twin<u_sle, qarn_u_sle>(),
     twin<u_st, qarn_u_st>(),
     twin<u_tab, qarn_u_tab>(),
+    twin<u_tab_dwproperties, qarn_u_tab_dwproperties>(),
     twin<u_tab_dwsvr, qarn_u_tab_dwsvr>(),
     twin<u_tv, qarn_u_tv>(),
     twin<u_vert, qarn_u_vert>(),
@@ -218,6 +221,7 @@ const FrameworkClass kClasses[] = {
     twin<w_base, qarn_w_base>(),
     twin<w_browseget, qarn_w_browseget>(),
     twin<w_child, qarn_w_child>(),
+    twin<w_dwpropertites, qarn_w_dwpropertites>(),
     twin<w_dwsvr, qarn_w_dwsvr>(),
     twin<w_getdate, qarn_w_getdate>(),
     twin<w_main, qarn_w_main>(),

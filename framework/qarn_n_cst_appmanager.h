@@ -202,6 +202,13 @@ public:
     Q_INVOKABLE bool of_is_dwcachesvr() const;
     Q_INVOKABLE void of_set_shdocvwsvr(bool ad_shdocvw);
     Q_INVOKABLE bool of_is_shdocvwsvr() const;
+    // Whether the DataWindow property inspector may change what it inspects
+    // (save-as permission, services, restored values, rows moved between
+    // buffers). Off by default: every operator may look, go to a row and keep
+    // a personal layout; the shell switches it on for the operators allowed to
+    // set permissions.
+    Q_INVOKABLE void of_set_dwpropertiesedit(bool ab_edit) { ib_dwpropertiesedit = ab_edit; }
+    Q_INVOKABLE bool of_is_dwpropertiesedit() const { return ib_dwpropertiesedit; }
 
     // Switches off, in this order, the base service, the error log, the
     // database-error log, the string functions, the disk-file service, the
@@ -236,6 +243,7 @@ protected:
     bool ib_user32svr = false;
     bool ib_wininetsvr = false;
     bool ib_shdocvwsvr = false;
+    bool ib_dwpropertiesedit = false;
 
 private:
     // The full program path through the kernel32 wrapper (borrowed), or a

@@ -9,6 +9,7 @@
 #include "framework-ext/m_dw.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework-ext/u_dw.h"
+#include "framework-ext/w_dwpropertites.h"
 #include "framework-ext/w_dwsvr.h"
 #include "framework-ext/w_main.h"
 #include "runtime/dw/definition.h"
@@ -26,7 +27,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::menuEntry;
@@ -106,23 +106,6 @@ QStringList editEntriesIn(const QStringList& enabled)
             out << entry;
     return out;
 }
-
-// A stand-in for the property inspector while the framework has none: it
-// keeps what it was opened with and closes itself.
-class MDwPropertiesStandIn : public rt::ui::Window {
-    Q_OBJECT
-    Q_CLASSINFO("name", "w_dwpropertites")
-public:
-    MDwPropertiesStandIn() { setWindowType(rt::ui::WindowType::Response); }
-    Q_INVOKABLE void open()
-    {
-        received = rt::message()->powerObjectParm();
-        ++opened;
-        QTimer::singleShot(0, this, [this] { rt::ui::close(this); });
-    }
-    static inline QPointer<QObject> received;
-    static inline int opened = 0;
-};
 
 class MenuSheet : public testsupport::SheetTest {
 protected:
@@ -436,16 +419,22 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
         EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
         EXPECT_TRUE(messages().empty());
     }
-    if (!rt::findClass(QStringLiteral("w_dwpropertites")))
-        rt::registerClass(&MDwPropertiesStandIn::staticMetaObject, [] { return new MDwPropertiesStandIn; });
-    if (rt::findClass(QStringLiteral("w_dwpropertites")) != &MDwPropertiesStandIn::staticMetaObject)
-        GTEST_SKIP() << "the property inspector exists";
-    MDwPropertiesStandIn::opened = 0;
+    // So does the property inspector.
+    QPointer<w_dwpropertites> inspector;
+    QPointer<u_dw> inspected;
+    testsupport::UiDriver closer;
+    closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")) != nullptr; }, [&] {
+        inspector = qobject_cast<w_dwpropertites*>(rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")));
+        if (inspector) {
+            inspected = inspector->idw_parent.data();
+            rt::ui::close(inspector);
+        }
+    });
     rightClick(master, 1, "id", QStringLiteral("属性 ..."));
-    // Modal: it has come and gone when the entry's action ends.
-    EXPECT_EQ(MDwPropertiesStandIn::opened, 1);
-    EXPECT_EQ(MDwPropertiesStandIn::received.data(), master);
+    EXPECT_EQ(closer.driven, 1);
+    EXPECT_EQ(inspected.data(), master);
     EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")));
+    EXPECT_TRUE(messages().empty());
 }
 
 // Rows and the save, on both backends ----------------------------------------------------
@@ -539,4 +528,3 @@ TEST_F(MDwSave, TheSaveEntryChecksAgainWhenChosenAndSavesEveryControlOfTheOrder)
     EXPECT_TRUE(messages().empty());
 }
 
-#include "test_m_dw.moc"
