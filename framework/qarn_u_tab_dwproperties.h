@@ -160,7 +160,19 @@ public:
 
     // Page handlers: each page's events, bound by its bind_ function -----
     // basic page (qarn_u_tab_dwproperties_basic.cpp)
+    void cbx_saveas_clicked();
+    void cb_saveprivate_clicked();
+    void cb_loadprivate_clicked();
+    void cb_private_default_clicked();
+    void em_scrollto_modified();
     // services page (qarn_u_tab_dwproperties_service.cpp)
+    void cbx_colselect_clicked();
+    void cbx_filter_clicked();
+    void cbx_sort_clicked();
+    void cbx_printpreview_clicked();
+    void cbx_print_clicked();
+    void cbx_single_clicked();
+    void cbx_multi_clicked();
     // buffer grids (qarn_u_tab_dwproperties_grids.cpp)
     // primary-buffer actions (qarn_u_tab_dwproperties_primary.cpp)
     // returning filtered and deleted rows (qarn_u_tab_dwproperties_return.cpp)
