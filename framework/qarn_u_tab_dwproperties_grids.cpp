@@ -5,8 +5,8 @@
 // delete rows are copies).
 //
 // Each grid offers no right-click menu and selects several rows by
-// double-click (row-selection service, mode 2). A click leaves the grid's
-// current row where it is and shows, in the page's five boxes, the clicked
+// double-click (row-selection service, mode 2). A click answers 1, so the
+// grid's current row (and the focus) stays where it is, and shows, in the page's five boxes, the clicked
 // row's number and status and the clicked column's name, status and
 // original value ("*****" for a password column); off a row the row boxes
 // are emptied, off a column the column boxes. A null original value shows
@@ -32,6 +32,9 @@ using rt::dw::Buffer;
 using rt::dw::RowStatus;
 
 namespace {
+
+// A click's answer that keeps the grid's current row and focus in place.
+constexpr qint32 kStay = 1;
 
 // The rows `buffer` of the control holds.
 long rowsIn(const u_dw* dw, Buffer buffer)
@@ -147,13 +150,13 @@ qint32 qarn_u_tab_dwproperties::dw_primary_clicked(int, int, qint32 row, rt::ui:
 {
     il_row = row;
     if (!idw_parent)
-        return messageReturn();
+        return kStay;
     const Click click = showClick(idw_parent, dw_primary, Buffer::Primary, row, dwo,
                                   {sle_primary_row, sle_primary_rowstatus, sle_primary_col, sle_primary_colstatus,
                                    sle_primary_ori});
     is_colname = click.column;
     cb_undo->setEnabled(ib_allowedit && click.changed);
-    return messageReturn();
+    return kStay;
 }
 
 qint32 qarn_u_tab_dwproperties::dw_primary_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)
@@ -172,7 +175,7 @@ qint32 qarn_u_tab_dwproperties::dw_filter_clicked(int, int, qint32 row, rt::ui::
     if (idw_parent)
         showClick(idw_parent, dw_filter, Buffer::Filter, row, dwo,
                   {sle_filter_row, sle_filter_rowstatus, sle_filter_col, sle_filter_colstatus, sle_filter_ori});
-    return messageReturn();
+    return kStay;
 }
 
 qint32 qarn_u_tab_dwproperties::dw_filter_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)
@@ -187,7 +190,7 @@ qint32 qarn_u_tab_dwproperties::dw_delete_clicked(int, int, qint32 row, rt::ui::
     if (idw_parent)
         showClick(idw_parent, dw_delete, Buffer::Delete, row, dwo,
                   {sle_delete_row, sle_delete_rowstatus, sle_delete_col, sle_delete_colstatus, sle_delete_ori});
-    return messageReturn();
+    return kStay;
 }
 
 qint32 qarn_u_tab_dwproperties::dw_delete_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)

@@ -103,12 +103,12 @@ TEST_F(DwPropGrids, APrimaryClickShowsTheControlsStatusesAndOriginalValue)
         {"a header: every box empty", {0, "code_t"}, {"", "", "", "", ""}, false},
         {"a new row's set column: null against a value", {4, "id"}, {"4", "新已修改", "id", "已修改", ""}, true},
         {"below the last row", {}, {"", "", "", "", ""}, false},
-        {"a new empty row: null against null", {5, "code"}, {"5", "新未修改", "code", "新未修改", ""}, false},
+        {"a new empty row: null against null", {5, "code"}, {"5", "新未修改", "code", "未修改", ""}, false},
         {"a date", {1, "issued"}, {"1", "原已修改", "issued", "未修改", "2026/12/01"}, false},
         {"a datetime", {2, "stamp"}, {"2", "原已修改", "stamp", "未修改", "2026/12/02 09:15:30"}, false},
         {"a time", {3, "dep"}, {"3", "原未修改", "dep", "未修改", "09:15:00"}, false},
         {"a password", {1, "pin"}, {"1", "原已修改", "pin", "未修改", "*****"}, false},
-        {"an empty password", {5, "pin"}, {"5", "新未修改", "pin", "新未修改", "*****"}, false},
+        {"an empty password", {5, "pin"}, {"5", "新未修改", "pin", "未修改", "*****"}, false},
     };
     open([&](w_dwpropertites* dialog) {
         u_tab_dwproperties* tab = dialog->tab_dwpropertites;
