@@ -174,6 +174,19 @@ public:
     void cbx_single_clicked();
     void cbx_multi_clicked();
     // buffer grids (qarn_u_tab_dwproperties_grids.cpp)
+    // A click shows the clicked row and column of the grid's buffer in
+    // idw_parent (statuses, original value; a password column's as "*****");
+    // the grid's current row stays. On dw_primary it also keeps il_row and
+    // is_colname and enables cb_undo when the column's original value differs
+    // from its current one (null against a value differs, two nulls do not).
+    // A double-click selects rows (u_dw's, first) and enables the page's row
+    // buttons while rows are selected.
+    qint32 dw_primary_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_primary_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_filter_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_filter_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_delete_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_delete_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
     // primary-buffer actions (qarn_u_tab_dwproperties_primary.cpp)
     // returning filtered and deleted rows (qarn_u_tab_dwproperties_return.cpp)
 

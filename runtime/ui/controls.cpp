@@ -457,6 +457,14 @@ void GroupBox::setText(const QString& text)
         g->setTitle(text);
 }
 
+void GroupBox::placed()
+{
+    // Beneath its siblings, so a control framed by a box created after it
+    // still gets its clicks.
+    if (QWidget* w = widget())
+        w->lower();
+}
+
 // Picture -------------------------------------------------------------------------------
 
 Picture::Picture(QObject* parent) : Control(parent)

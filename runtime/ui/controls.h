@@ -180,7 +180,9 @@ private:
 
 // GroupBox: a framed caption around other controls. Controls may be placed
 // into it (setParentVisual) or only lie inside its rectangle; radio buttons
-// form one group per group box either way.
+// form one group per group box either way. A group box never takes the
+// mouse from the controls it frames: placed, it goes beneath every other
+// control of its parent, whether they were created before it or after.
 class GroupBox : public Control {
     Q_OBJECT
 public:
@@ -188,6 +190,9 @@ public:
     QGroupBox* groupBox() const;
     QString text() const override;
     void setText(const QString& text) override;
+
+protected:
+    void placed() override;
 };
 
 // Picture: shows a picture file or stock picture, scaled to the control

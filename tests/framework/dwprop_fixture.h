@@ -5,6 +5,8 @@
 // control's object by its name). gnv_app stands; the inspector's right to
 // change the control is off until a test calls allowEdit().
 //
+// Columns id, code, fare, issued (date), stamp (datetime), pin (a password
+// edit), dep (time), and the computed field c_total in the detail band.
 // After SetUp the control holds, by buffer:
 //   Primary!  1 (NotModified!), 2 (code changed: DataModified!),
 //             3 (NotModified!), a new row with id 7 (NewModified!),
@@ -37,7 +39,7 @@ inline const char* const kTickets = R"(
 name: d_dwprop_test_ticket
 presentation: grid
 table:
-  select: SELECT id, code, fare, issued, stamp, pin FROM dwprop_ticket ORDER BY id
+  select: SELECT id, code, fare, issued, stamp, pin, dep FROM dwprop_ticket ORDER BY id
   updatetable: dwprop_ticket
 columns:
   - { name: id, type: long, dbname: dwprop_ticket.id, key: yes, update: yes, tabsequence: 10, width: 200 }
@@ -47,6 +49,9 @@ columns:
   - { name: stamp, type: datetime, dbname: dwprop_ticket.stamp, update: yes, tabsequence: 50, width: 500 }
   - { name: pin, type: char(8), dbname: dwprop_ticket.pin, update: yes, tabsequence: 60, width: 250,
       edit: { password: yes } }
+  - { name: dep, type: time, dbname: dwprop_ticket.dep, update: yes, tabsequence: 70, width: 250 }
+computes:
+  - { name: c_total, expression: "fare * 2", band: detail, width: 300 }
 texts:
   - { name: id_t, text: 编号, band: header }
   - { name: code_t, text: 航司, band: header }
@@ -54,6 +59,7 @@ texts:
   - { name: issued_t, text: 出票日, band: header }
   - { name: stamp_t, text: 录入时间, band: header }
   - { name: pin_t, text: 口令, band: header }
+  - { name: dep_t, text: 起飞, band: header }
 )";
 
 class DwPropTest : public testsupport::SheetTest {
@@ -64,15 +70,15 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         exec(QStringLiteral("CREATE TABLE dwprop_ticket (id INTEGER PRIMARY KEY, code VARCHAR(3), fare NUMERIC(10,2), "
-                            "issued DATE, stamp TIMESTAMP, pin VARCHAR(8))"));
+                            "issued DATE, stamp TIMESTAMP, pin VARCHAR(8), dep TIME)"));
         exec(QStringLiteral(
-            "INSERT INTO dwprop_ticket (id, code, fare, issued, stamp, pin) VALUES "
-            "(1, 'CA', 1250.00, '2026-12-01', '2026-12-01 08:30:00', 'a1'), "
-            "(2, 'MU', 980.50, '2026-12-02', '2026-12-02 09:15:30', 'b2'), "
-            "(3, 'CZ', 1999.99, '2026-12-03', '2026-12-03 10:00:00', 'c3'), "
-            "(4, 'HU', 760.00, '2026-12-04', '2026-12-04 11:45:00', 'd4'), "
-            "(5, '3U', 1100.00, '2026-12-05', '2026-12-05 12:00:00', 'e5'), "
-            "(6, 'ZH', 890.00, '2026-12-06', '2026-12-06 13:20:10', 'f6')"));
+            "INSERT INTO dwprop_ticket (id, code, fare, issued, stamp, pin, dep) VALUES "
+            "(1, 'CA', 1250.00, '2026-12-01', '2026-12-01 08:30:00', 'a1', '07:05:00'), "
+            "(2, 'MU', 980.50, '2026-12-02', '2026-12-02 09:15:30', 'b2', '08:10:00'), "
+            "(3, 'CZ', 1999.99, '2026-12-03', '2026-12-03 10:00:00', 'c3', '09:15:00'), "
+            "(4, 'HU', 760.00, '2026-12-04', '2026-12-04 11:45:00', 'd4', '10:20:00'), "
+            "(5, '3U', 1100.00, '2026-12-05', '2026-12-05 12:00:00', 'e5', '11:25:00'), "
+            "(6, 'ZH', 890.00, '2026-12-06', '2026-12-06 13:20:10', 'f6', '23:59:30')"));
         ASSERT_EQ(tr().commit(), 0);
         ASSERT_TRUE(rt::isValid(gnv_app));
         gnv_app->of_set_dwpropertiesedit(false);

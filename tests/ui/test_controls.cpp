@@ -626,6 +626,34 @@ TEST_F(ControlsTest, CheckBoxToggleAndThirdStateAndRadioGroupsByGroupBox)
     EXPECT_TRUE(radios[1]->isChecked());   // a click never unchecks
 }
 
+TEST_F(ControlsTest, AGroupBoxNeverTakesTheMouseFromWhatItFrames)
+{
+    // Created before the box, created after it, and placed into it.
+    auto* before = w->createControl<CommandButton>("cb_before");
+    before->move(100, 200);
+    auto* gb = w->createControl<GroupBox>("gb_1");
+    gb->move(20, 100);
+    gb->setSize(2000, 1000);
+    auto* after = w->createControl<CommandButton>("cb_after");
+    after->move(700, 200);
+    auto* inside = rt::create<CommandButton>();
+    inside->setObjectName(QStringLiteral("cb_inside"));
+    inside->setParentVisual(gb);
+    inside->move(1300, 100);
+    EventLog log;
+    for (CommandButton* cb : {before, after, inside})
+        log.watch(cb, QStringLiteral("clicked"));
+    openWindow();
+
+    // Through the window, as the mouse does: the widget on top at the point gets it.
+    QWidget* top = w->widget()->window();
+    for (CommandButton* cb : {before, after, inside}) {
+        QWidget* peer = cb->widget();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, peer->mapTo(top, peer->rect().center()));
+    }
+    EXPECT_EQ(log.entries, QStringList({"cb_before.clicked", "cb_after.clicked", "cb_inside.clicked"}));
+}
+
 // Focus order, accelerators, mouse events ----------------------------------------------------------
 
 TEST_F(ControlsTest, TabOrderAcceleratorsAndMouseEvents)
