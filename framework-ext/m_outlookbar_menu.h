@@ -1,10 +1,12 @@
-// The application-side twin of qarn_m_outlookbar_menu: adds nothing.
+// The application-side twin of qarn_m_outlookbar_menu: every item gets the merge option 5
+// (framework-ext/merged_items.h); nothing else is added.
 #pragma once
 
+#include "framework-ext/merged_items.h"
 #include "framework/qarn_m_outlookbar_menu.h"
 
-class m_outlookbar_menu : public qarn_m_outlookbar_menu {
+class m_outlookbar_menu : public merged_items<qarn_m_outlookbar_menu> {
     Q_OBJECT
 public:
-    using qarn_m_outlookbar_menu::qarn_m_outlookbar_menu;
+    using merged_items::merged_items;
 };

@@ -1,10 +1,12 @@
-// The application-side twin of qarn_m_tab: adds nothing.
+// The application-side twin of qarn_m_tab: every item gets the merge option 5
+// (framework-ext/merged_items.h); nothing else is added.
 #pragma once
 
+#include "framework-ext/merged_items.h"
 #include "framework/qarn_m_tab.h"
 
-class m_tab : public qarn_m_tab {
+class m_tab : public merged_items<qarn_m_tab> {
     Q_OBJECT
 public:
-    using qarn_m_tab::qarn_m_tab;
+    using merged_items::merged_items;
 };

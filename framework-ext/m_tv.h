@@ -1,10 +1,12 @@
-// The application-side twin of qarn_m_tv: adds nothing.
+// The application-side twin of qarn_m_tv: every item gets the merge option 5
+// (framework-ext/merged_items.h); nothing else is added.
 #pragma once
 
+#include "framework-ext/merged_items.h"
 #include "framework/qarn_m_tv.h"
 
-class m_tv : public qarn_m_tv {
+class m_tv : public merged_items<qarn_m_tv> {
     Q_OBJECT
 public:
-    using qarn_m_tv::qarn_m_tv;
+    using merged_items::merged_items;
 };

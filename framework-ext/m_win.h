@@ -1,10 +1,12 @@
-// The application-side twin of qarn_m_win: adds nothing.
+// The application-side twin of qarn_m_win: every item gets the merge option 5
+// (framework-ext/merged_items.h); nothing else is added.
 #pragma once
 
+#include "framework-ext/merged_items.h"
 #include "framework/qarn_m_win.h"
 
-class m_win : public qarn_m_win {
+class m_win : public merged_items<qarn_m_win> {
     Q_OBJECT
 public:
-    using qarn_m_win::qarn_m_win;
+    using merged_items::merged_items;
 };

@@ -1,5 +1,10 @@
-// The application-side property inspector: adds the help key (F1), as the
-// service dialog does.
+// The application-side property inspector: adds the help key, as the service
+// dialog does.
+//
+// F1, after the inherited key handling (Enter as Tab among them; every other
+// key gets that handling only), opens the framework's help file
+// (framework-ext/dialog_help.h); the dialog stays open. The event answers
+// the inherited handling's result.
 #pragma once
 
 #include "framework/qarn_w_dwpropertites.h"
@@ -8,4 +13,6 @@ class w_dwpropertites : public qarn_w_dwpropertites {
     Q_OBJECT
 public:
     using qarn_w_dwpropertites::qarn_w_dwpropertites;
+
+    Q_INVOKABLE qint32 key(int key, quint32 keyflags) override;
 };

@@ -1,5 +1,8 @@
-// The application-side navigation-bar main window: adds nothing to
-// qarn_w_outlook_main. The application's main frame derives from it.
+// The application-side navigation-bar main window: after the framework
+// window's destruction step (which destroys the window's menu object), the
+// menu object is destroyed here when it is somehow still valid; a failure of
+// that fails the destruction. So the menu is destroyed exactly once. The
+// application's main frame derives from it.
 #pragma once
 
 #include "framework/qarn_w_outlook_main.h"
@@ -8,4 +11,7 @@ class w_outlook_main : public qarn_w_outlook_main {
     Q_OBJECT
 public:
     using qarn_w_outlook_main::qarn_w_outlook_main;
+
+protected:
+    bool platformDestroy() override;
 };

@@ -28,7 +28,7 @@ qint16 itemRefused(const rt::Value& group, const rt::Value& caption, const rt::V
 
 }  // namespace
 
-qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : qarn_u_dw(parent)
+qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : u_dw(parent)
 {
     setSize(402, 1352);
     setTabOrder(1);
@@ -45,7 +45,7 @@ qarn_u_dw_outlookbar::~qarn_u_dw_outlookbar()
 
 qint32 qarn_u_dw_outlookbar::constructor()
 {
-    qarn_u_dw::constructor();
+    u_dw::constructor();
     ids_data = rt::create<n_ds>();
     ids_data->setDataObject(QStringLiteral("d_outlookbar_data"));
     return 0;
@@ -53,7 +53,7 @@ qint32 qarn_u_dw_outlookbar::constructor()
 
 qint32 qarn_u_dw_outlookbar::destructor()
 {
-    qarn_u_dw::destructor();
+    u_dw::destructor();
     if (ids_data)
         rt::destroy(ids_data.data());
     return 0;
@@ -61,7 +61,7 @@ qint32 qarn_u_dw_outlookbar::destructor()
 
 qint32 qarn_u_dw_outlookbar::rowfocuschanged(qint32 currentrow)
 {
-    qarn_u_dw::rowfocuschanged(currentrow);
+    u_dw::rowfocuschanged(currentrow);
     is_pictureborder = QStringLiteral("6");
     return 0;
 }

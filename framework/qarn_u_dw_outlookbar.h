@@ -24,14 +24,14 @@
 // Modify statements escaped, so a quote in a name never adds a clause.
 #pragma once
 
-#include "framework/qarn_u_dw.h"
+#include "framework-ext/u_dw.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class n_ds;
 
-class qarn_u_dw_outlookbar : public qarn_u_dw {
+class qarn_u_dw_outlookbar : public u_dw {
     Q_OBJECT
 public:
     // Width 402, height 1352, tab order 1, DataObject "d_outlookbar_view".

@@ -86,7 +86,7 @@ qint32 qarn_u_dw_outlookbar::qarn_mousemove(quint32, int, int)
 qint32 qarn_u_dw_outlookbar::clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)
 {
     QPointer<qarn_u_dw_outlookbar> self(this);
-    qarn_u_dw::clicked(xpos, ypos, row, dwo);
+    u_dw::clicked(xpos, ypos, row, dwo);
     if (!self)
         return 0;
     const QString object = rt::lower(getObjectAtPointer());

@@ -6,7 +6,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
-qarn_w_dwsvr::qarn_w_dwsvr(QObject* parent) : w_response(parent)
+qarn_w_dwsvr::qarn_w_dwsvr(QObject* parent) : qarn_w_response(parent)
 {
     // The tab and its place: qarn_w_dwsvr.yaml; its pages: the tab's class.
     if (createControls(QStringLiteral("qarn_w_dwsvr")) != 1)
@@ -16,7 +16,7 @@ qarn_w_dwsvr::qarn_w_dwsvr(QObject* parent) : w_response(parent)
 
 qint32 qarn_w_dwsvr::open()
 {
-    w_response::open();
+    qarn_w_response::open();
     rt::Message* message = rt::message();
     idw_parent = qobject_cast<u_dw*>(message ? message->powerObjectParm() : nullptr);
     if (!tab_dwsvr || !idw_parent) {

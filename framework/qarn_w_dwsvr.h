@@ -1,5 +1,6 @@
 // The DataWindow service dialog (business code opens it as w_dwsvr): one tab
-// (u_tab_dwsvr) whose pages serve the services switched on for a u_dw.
+// (u_tab_dwsvr) whose pages serve the services switched on for a u_dw. The
+// one framework dialog built on qarn_w_response directly, not on w_response.
 //
 // Opened with the u_dw as PowerObjectParm; answers nothing. As it opens it
 // takes the DataWindow, places the tab at 1,1, fits its client area to the
@@ -10,13 +11,13 @@
 #pragma once
 
 #include "framework-ext/u_tab_dwsvr.h"
-#include "framework-ext/w_response.h"
+#include "framework/qarn_w_response.h"
 
 #include <QPointer>
 
 class u_dw;
 
-class qarn_w_dwsvr : public w_response {
+class qarn_w_dwsvr : public qarn_w_response {
     Q_OBJECT
 public:
     explicit qarn_w_dwsvr(QObject* parent = nullptr);

@@ -34,6 +34,13 @@ qarn_w_outlook_main::qarn_w_outlook_main(QObject* parent) : w_main(parent)
     rt::bindEvent(st_vert, QStringLiteral("qarn_mouseup"), this, &qarn_w_outlook_main::st_vert_qarn_mouseup);
 }
 
+bool qarn_w_outlook_main::platformDestroy()
+{
+    if (rt::Object* menu = this->menu(); rt::isValid(menu) && !rt::destroy(menu))
+        return false;
+    return w_main::platformDestroy();
+}
+
 qint32 qarn_w_outlook_main::resize(quint32 sizetype, int newwidth, int newheight)
 {
     w_main::resize(sizetype, newwidth, newheight);

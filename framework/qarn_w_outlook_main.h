@@ -11,6 +11,8 @@
 // main frame derives from w_outlook_main and adds its items, menu and title.
 // The frame's menu is created by class name at creation, qarn_m_mainmenu
 // unless a descendant names another one (setMenuName in its constructor).
+// Destroying the frame destroys that menu object first (rt::destroy: its
+// destructor event runs once), when it is still valid.
 #pragma once
 
 #include "framework-ext/w_main.h"
@@ -41,6 +43,8 @@ public:
     rt::ui::MdiClient* mdi_1 = nullptr;
 
 protected:
+    bool platformDestroy() override;
+
     qint32 il_outlookwidth = 450;
 
 private:

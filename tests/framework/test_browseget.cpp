@@ -1,7 +1,8 @@
 // The browse-and-pick dialog on real widgets and a real database: the list
 // shows the caller's datastore (its filter and sort) read-only, a pick by
 // double-click enables 确定, "ok" selects the picked row in the datastore, and
-// every other way out answers "cancel".
+// every other way out answers "cancel"; the dialog's size, captions and the
+// layout that follows its size, down to a workspace too small for the list.
 #include "framework-ext/n_ds.h"
 #include "framework-ext/w_browseget.h"
 #include "runtime/sysobjects.h"
@@ -10,7 +11,9 @@
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -125,4 +128,43 @@ TEST_F(BrowseGet, EveryOtherWayOutAnswersCancel)
     EXPECT_EQ(ask(Value("no datastore")), QStringLiteral("cancel"));
     EXPECT_FALSE(shown);
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(BrowseGet, ListAndButtonsFollowTheWorkspaceAndTheListNeverGoesNegative)
+{
+    ASSERT_EQ(ds->of_retrieve(Value("C1")), 3);
+    ask(Value(static_cast<rt::Object*>(ds.data())), [](w_browseget* d) {
+        EXPECT_EQ(d->width(), 2510);
+        EXPECT_EQ(d->height(), 1472);
+        EXPECT_EQ(d->cb_ok->text(), QStringLiteral("&O 确定"));
+        EXPECT_EQ(d->cb_cancel->text(), QStringLiteral("&C 取消"));
+        const auto expectLayout = [d](int listWidth, int listHeight) {
+            EXPECT_EQ(d->dw_1->x(), 10);
+            EXPECT_EQ(d->dw_1->y(), 10);
+            EXPECT_EQ(d->dw_1->width(), listWidth);
+            EXPECT_EQ(d->dw_1->height(), listHeight);
+            EXPECT_EQ(d->cb_ok->y(), 10 + listHeight + 25);
+            EXPECT_EQ(d->cb_cancel->y(), 10 + listHeight + 25);
+            EXPECT_EQ(d->cb_ok->x(), 549);   // the buttons keep their x whatever the width
+            EXPECT_EQ(d->cb_cancel->x(), 1605);
+        };
+        // As it opened.
+        expectLayout(d->workSpaceWidth() - 20, d->workSpaceHeight() - 140);
+        const struct {
+            int width, height;
+        } sizes[] = {{3000, 1400}, {100, 100}, {2510, 1472}};
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(size.width);
+            const int before = d->workSpaceWidth() * 100000 + d->workSpaceHeight();
+            d->setSize(size.width, size.height);
+            QTest::qWaitFor([&] { return d->workSpaceWidth() * 100000 + d->workSpaceHeight() != before; }, 2000);
+            QApplication::processEvents();
+            expectLayout(std::max(0, d->workSpaceWidth() - 20), std::max(0, d->workSpaceHeight() - 140));
+            if (size.height == 100) {   // a workspace lower than 140: the list is 0 high, not negative
+                EXPECT_LT(d->workSpaceHeight(), 140);
+                EXPECT_EQ(d->dw_1->height(), 0);
+            }
+        }
+        rt::ui::close(d);
+    });
 }

@@ -4,14 +4,11 @@
 // help key.
 #include "dwsvr_fixture.h"
 
+#include "framework-ext/dialog_help.h"
 #include "framework-ext/n_cst_dwsvr_filter.h"
 #include "runtime/dw/datastore.h"
-#include "runtime/registry.h"
-#include "runtime/ui/misc.h"
+#include "support/helpviewer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 class DwSvr : public dwsvrtest::DwSvrTest {};
@@ -166,34 +163,8 @@ TEST_F(DwSvr, EachOpeningShowsTheSortAndFilterInForceNotUnappliedRows)
 
 TEST_F(DwSvr, F1OpensTheInstalledHelpAndNothingWhenItIsMissing)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    struct Restore {
-        ~Restore()
-        {
-            rt::ui::setHelpViewer({});
-            rt::setRegistryFile({});
-        }
-    } restore;
-    rt::setRegistryFile(dir.filePath(QStringLiteral("registry.ini")));
-    const QString install = dir.filePath(QStringLiteral("orvex 2"));
-    ASSERT_TRUE(QDir().mkpath(install));
-    ASSERT_EQ(rt::registrySet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"), QStringLiteral("install directory"),
-                              install),
-              1);
-    // The viewer records its arguments, one per line.
-    const QString out = dir.filePath(QStringLiteral("args.txt"));
-    const QString viewer = dir.filePath(QStringLiteral("viewer"));
-    QFile script(viewer);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    rt::ui::setHelpViewer(viewer);
-    const auto recorded = [&] {
-        QFile f(out);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    };
+    testsupport::HelpViewerStandIn viewer;
+    ASSERT_TRUE(viewer.ok());
     const auto press = [](w_dwsvr* d, Qt::Key key) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), key);
@@ -203,21 +174,18 @@ TEST_F(DwSvr, F1OpensTheInstalledHelpAndNothingWhenItIsMissing)
     // The help file missing: F1 opens nothing and says nothing.
     open([&](w_dwsvr* d) { press(d, Qt::Key_F1); });
     QTest::qWait(300);
-    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(viewer.started());
     EXPECT_TRUE(messages().empty());
 
-    const QString help = install + QStringLiteral("/qarnhlp.html");
-    QFile file(help);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    ASSERT_TRUE(viewer.putHelpFile());
     // Another key opens nothing; F1 opens the file, the path one argument.
     open([&](w_dwsvr* d) {
         press(d, Qt::Key_F2);
         QTest::qWait(300);
-        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(viewer.started());
         press(d, Qt::Key_F1);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith(u'\n'); }, 10000));
-    EXPECT_EQ(recorded(), help + u'\n');
-    EXPECT_EQ(w_dwsvr::helpFile(), help);
+    EXPECT_TRUE(viewer.waitForViewer());
+    EXPECT_EQ(viewer.recorded(), viewer.helpFile() + u'\n');
+    EXPECT_EQ(dialog_help_file(), viewer.helpFile());
 }

@@ -10,6 +10,23 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+// A transaction that notes the connection around the framework's
+// destructor handler, which it extends.
+class observed_n_tr : public n_tr {
+    Q_OBJECT
+public:
+    using n_tr::n_tr;
+    static inline bool connectedAtDestructor = false;
+    static inline bool connectedAfterDestructor = true;
+    Q_INVOKABLE qint32 destructor()
+    {
+        connectedAtDestructor = of_is_connected();
+        const qint32 result = n_tr::destructor();
+        connectedAfterDestructor = of_is_connected();
+        return result;
+    }
+};
+
 namespace {
 
 class TransactionObject : public testsupport::SheetTest {
@@ -37,10 +54,11 @@ protected:
         EXPECT_EQ(other->selectInto(QStringLiteral("SELECT COUNT(*) FROM tr_item"), {}, out), 0);
         return out.empty() ? -1 : long(out[0].toLong());
     }
-    // A fresh n_tr with the settings of the test's transaction, connected.
-    n_tr* connectedCopy()
+    // A fresh n_tr (or descendant) with the settings of the test's
+    // transaction, connected.
+    template <class T = n_tr> T* connectedCopy()
     {
-        n_tr* copy = rt::create<n_tr>();
+        T* copy = rt::create<T>();
         EXPECT_EQ(trans().of_copyto(copy), 1);
         EXPECT_EQ(copy->of_connect(), 0) << copy->sqlErrText().toStdString();
         return copy;
@@ -143,10 +161,16 @@ TEST_F(TransactionObject, DestructionEndsOpenWorkByTheFlagAndDisconnects)
     EXPECT_TRUE(rt::destroy(rolling));
     EXPECT_EQ(storedRows(), 0);
 
-    n_tr* committing = connectedCopy();
+    // The destruction's platform step leaves the connection to the
+    // destructor handler, which commits on it and then disconnects.
+    auto* committing = connectedCopy<observed_n_tr>();
     committing->of_set_autorollback(false);
     ASSERT_EQ(committing->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "kept"}), 0);
+    observed_n_tr::connectedAtDestructor = false;
+    observed_n_tr::connectedAfterDestructor = true;
     EXPECT_TRUE(rt::destroy(committing));
+    EXPECT_TRUE(observed_n_tr::connectedAtDestructor);
+    EXPECT_FALSE(observed_n_tr::connectedAfterDestructor);
     EXPECT_EQ(storedRows(), 1);
 
     // Not connected: nothing runs, nothing is logged.
@@ -156,3 +180,5 @@ TEST_F(TransactionObject, DestructionEndsOpenWorkByTheFlagAndDisconnects)
 }
 
 }  // namespace
+
+#include "test_transaction_object.moc"

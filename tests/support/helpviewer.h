@@ -1,0 +1,82 @@
+// A stand-in help viewer for tests of the help key: while it lives, the
+// registry is a file of its own whose installation folder ("install
+// directory") is a fresh folder with a blank in its name, and the help
+// viewer is a script that writes the arguments it was started with, one per
+// line. Needs a QApplication (the viewer is started as a process).
+#pragma once
+
+#include "runtime/registry.h"
+#include "runtime/ui/misc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+class HelpViewerStandIn {
+public:
+    HelpViewerStandIn()
+    {
+        if (!dir_.isValid())
+            return;
+        rt::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
+        install_ = dir_.filePath(QStringLiteral("orvex 2"));
+        out_ = dir_.filePath(QStringLiteral("args.txt"));
+        const QString viewer = dir_.filePath(QStringLiteral("viewer"));
+        QFile script(viewer);
+        ok_ = QDir().mkpath(install_)
+              && rt::registrySet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"),
+                                 QStringLiteral("install directory"), install_) == 1
+              && script.open(QIODevice::WriteOnly)
+              && script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                                  .arg(out_)
+                                  .toUtf8())
+                     > 0;
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        rt::ui::setHelpViewer(viewer);
+    }
+    ~HelpViewerStandIn()
+    {
+        rt::ui::setHelpViewer({});
+        rt::setRegistryFile({});
+    }
+    HelpViewerStandIn(const HelpViewerStandIn&) = delete;
+    HelpViewerStandIn& operator=(const HelpViewerStandIn&) = delete;
+
+    bool ok() const { return ok_; }
+    // The installation folder, without a final "/".
+    QString installFolder() const { return install_; }
+    // The help file the dialogs open, in the installation folder.
+    QString helpFile() const { return install_ + QStringLiteral("/qarnhlp.html"); }
+    bool putHelpFile() const
+    {
+        QFile file(helpFile());
+        return file.open(QIODevice::WriteOnly);
+    }
+    // What the viewer was started with, one argument a line; empty while it
+    // has not run.
+    QString recorded() const
+    {
+        QFile f(out_);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool started() const { return QFile::exists(out_); }
+    // Waits until the viewer has written its arguments.
+    bool waitForViewer(int ms = 10000) const
+    {
+        return QTest::qWaitFor([this] { return recorded().endsWith(u'\n'); }, ms);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString install_;
+    QString out_;
+    bool ok_ = false;
+};
+
+}  // namespace testsupport
