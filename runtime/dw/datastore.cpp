@@ -534,11 +534,20 @@ long DataStore::modifiedCount() const
 
 void DataStore::clampCurrentRow()
 {
+    // Rows added or taken through one DataWindow of a share change the row
+    // count of all of them: each keeps a current row inside it.
     const long n = rowCount();
-    if (currentRow_ > n)
-        currentRow_ = n;
-    if (currentRow_ < 1)
-        currentRow_ = n > 0 ? 1 : 0;
+    const auto clamp = [n](DataStore* ds) {
+        if (ds->currentRow_ > n)
+            ds->currentRow_ = n;
+        if (ds->currentRow_ < 1)
+            ds->currentRow_ = n > 0 ? 1 : 0;
+    };
+    DataStore* root = sharePrimary_ ? sharePrimary_.data() : this;
+    clamp(root);
+    for (const QPointer<DataStore>& s : root->shareSecondaries_)
+        if (s)
+            clamp(s.data());
 }
 
 long DataStore::insertRow(long before)
@@ -557,8 +566,7 @@ long DataStore::insertRow(long before)
     r.status = RowStatus::New;
     const size_t at = before == 0 ? buf.size() : size_t(before - 1);
     buf.insert(buf.begin() + long(at), std::move(r));
-    if (currentRow_ == 0)
-        currentRow_ = 1;
+    clampCurrentRow();
     touch();
     return long(at) + 1;
 }
@@ -584,7 +592,7 @@ int DataStore::reset()
     store_->primary.clear();
     store_->filter.clear();
     store_->deleted.clear();
-    currentRow_ = 0;
+    clampCurrentRow();
     touch();
     return 1;
 }
