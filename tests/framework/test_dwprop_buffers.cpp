@@ -196,13 +196,14 @@ TEST_P(DwPropSequences, GridsCountersButtonsStatusesAndSelection)
     });
 }
 
+std::string sequenceName(const testing::TestParamInfo<DwPropSequences::ParamType>& info)
+{
+    static const char* const kMode[] = {"NoRowSelection", "SingleRow", "SeveralRows"};
+    return std::string(std::get<0>(info.param).name) + "_" + kMode[std::get<1>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(DwProp, DwPropSequences,
-                         testing::Combine(testing::ValuesIn(kSequences), testing::Values(0, 1, 2)),
-                         [](const testing::TestParamInfo<DwPropSequences::ParamType>& info) {
-                             static const char* const kMode[] = {"NoRowSelection", "SingleRow", "SeveralRows"};
-                             return std::string(std::get<0>(info.param).name) + "_"
-                                    + kMode[std::get<1>(info.param)];
-                         });
+                         testing::Combine(testing::ValuesIn(kSequences), testing::Values(0, 1, 2)), sequenceName);
 
 TEST_F(DwPropBuffers, RestorePutsTheRetrievedValueBackWithItsStatus)
 {
