@@ -534,20 +534,11 @@ long DataStore::modifiedCount() const
 
 void DataStore::clampCurrentRow()
 {
-    // Rows added or taken through one DataWindow of a share change the row
-    // count of all of them: each keeps a current row inside it.
     const long n = rowCount();
-    const auto clamp = [n](DataStore* ds) {
-        if (ds->currentRow_ > n)
-            ds->currentRow_ = n;
-        if (ds->currentRow_ < 1)
-            ds->currentRow_ = n > 0 ? 1 : 0;
-    };
-    DataStore* root = sharePrimary_ ? sharePrimary_.data() : this;
-    clamp(root);
-    for (const QPointer<DataStore>& s : root->shareSecondaries_)
-        if (s)
-            clamp(s.data());
+    if (currentRow_ > n)
+        currentRow_ = n;
+    if (currentRow_ < 1)
+        currentRow_ = n > 0 ? 1 : 0;
 }
 
 long DataStore::insertRow(long before)
@@ -566,7 +557,8 @@ long DataStore::insertRow(long before)
     r.status = RowStatus::New;
     const size_t at = before == 0 ? buf.size() : size_t(before - 1);
     buf.insert(buf.begin() + long(at), std::move(r));
-    clampCurrentRow();
+    if (currentRow_ == 0)
+        currentRow_ = 1;
     touch();
     return long(at) + 1;
 }
@@ -592,7 +584,7 @@ int DataStore::reset()
     store_->primary.clear();
     store_->filter.clear();
     store_->deleted.clear();
-    clampCurrentRow();
+    currentRow_ = 0;
     touch();
     return 1;
 }

@@ -176,9 +176,7 @@ public:
     long getSelectedRow(long after) const;   // first selected row after `after`; 0 when none
     bool isSelected(long row) const;
 
-    // Current row: 0 when there are no rows. Every DataWindow sharing the
-    // rows keeps its own current row, inside the shared row count whichever
-    // of them added or took rows.
+    // Current row: 0 when there are no rows.
     long getRow() const { return currentRow_; }
     int setRow(long row);
     int scrollToRow(long row);

@@ -341,8 +341,6 @@ TEST(DwShare, RowsMovedThroughEitherSideKeepOrderStatusAndSelection)
     auto copies = stock(0);
     control->selectRow(2, true);
     control->selectRow(7, true);
-    control->setRow(7);
-    grid.setRow(6);
 
     for (long r = grid.getSelectedRow(0); r != 0; r = grid.getSelectedRow(0)) {
         ASSERT_EQ(grid.rowsCopy(r, r, Buffer::Primary, copies.get(), copies->rowCount() + 1, Buffer::Primary), 1);
@@ -361,9 +359,6 @@ TEST(DwShare, RowsMovedThroughEitherSideKeepOrderStatusAndSelection)
     }
     EXPECT_EQ(ids(*copies), (QList<int>{2, 7}));
     EXPECT_FALSE(copies->isSelected(1));
-    // Each side's current row stays inside the rows left.
-    EXPECT_EQ(control->getRow(), 5);
-    EXPECT_EQ(grid.getRow(), 5);
 
     // Back through the primary, behind the last row: the flags travel along.
     ASSERT_EQ(control->rowsMove(1, control->filteredCount(), Buffer::Filter, control.get(), control->rowCount() + 1,
@@ -375,20 +370,16 @@ TEST(DwShare, RowsMovedThroughEitherSideKeepOrderStatusAndSelection)
     EXPECT_EQ(grid.getItemStatus(7, 0), RowStatus::NewModified);
     EXPECT_EQ(grid.filteredCount(), 0);
 
-    // Everything through the secondary into the filter buffer and out of the
-    // delete buffer: no current row on either side while the primary is empty.
+    // Everything through the secondary into the filter buffer, one row back
+    // out of the delete buffer.
     control->deleteRow(1);
     ASSERT_EQ(grid.rowsMove(1, grid.rowCount(), Buffer::Primary, &grid, 1, Buffer::Filter), 1);
     EXPECT_EQ(control->rowCount(), 0);
-    EXPECT_EQ(control->getRow(), 0);
-    EXPECT_EQ(grid.getRow(), 0);
     EXPECT_EQ(ids(*control, Buffer::Filter), (QList<int>{3, 4, 5, 6, 2, 7}));
     ASSERT_EQ(grid.rowsMove(1, 1, Buffer::Delete, &grid, 1, Buffer::Primary), 1);
     EXPECT_EQ(ids(*control), (QList<int>{1}));
     EXPECT_EQ(control->getItemStatus(1, 0), RowStatus::NotModified);
     EXPECT_EQ(control->deletedCount(), 0);
-    EXPECT_EQ(control->getRow(), 1);
-    EXPECT_EQ(grid.getRow(), 1);
 }
 
 TEST(DwSelection, SelectAndHop)
