@@ -188,7 +188,27 @@ public:
     qint32 dw_delete_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
     qint32 dw_delete_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
     // primary-buffer actions (qarn_u_tab_dwproperties_primary.cpp)
+    void cb_undo_clicked();
+    void cb_filter_clicked();
+    void cb_allfilter_clicked();
+    void cb_delete_clicked();
+    // cb_allfilter and cb_alldelete from the primary buffer's rows.
+    void of_derive_allbuttons();
+    // After rows moved: the clicked cell is forgotten (il_row 0, is_colname
+    // "") and cb_undo disabled, so no restore lands on another row.
+    void of_forget_cell();
     // returning filtered and deleted rows (qarn_u_tab_dwproperties_return.cpp)
+    void cb_unfilter_clicked();
+    void cb_unfilterall_clicked();
+    void cb_undelete_clicked();
+    void cb_undeleteall_clicked();
+    // The rows selected in `grid` (or all its rows) back from `from` to the
+    // end of the control's primary buffer; the grid loses them in step.
+    void of_return_selected(u_dw* grid, rt::dw::Buffer from);
+    void of_return_all(u_dw* grid, rt::dw::Buffer from);
+    // Whether returned rows are deselected: the control has no row-selection
+    // service, or one that allows a single selected row.
+    bool of_is_deselect_returned() const;
 
     // The three counters of the basic page from the inspected control
     // (RowCount, FilteredCount, DeletedCount as plain digits).

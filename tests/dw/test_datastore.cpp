@@ -326,6 +326,62 @@ TEST(DwShare, SeenFromBothSides)
     EXPECT_EQ(secondary->insertRow(0), 1);
 }
 
+TEST(DwShare, RowsMovedThroughEitherSideKeepOrderStatusAndSelection)
+{
+    // The inspected control is the primary of the share, its grid the
+    // secondary; a copy grid stands apart. Rows move through the secondary
+    // between the shared buffers, and back through the primary.
+    auto control = stock(6);
+    control->setItem(2, QStringLiteral("tkt_no"), Value("X"));   // DataModified!
+    control->insertRow(0);                                       // 7: New!
+    control->setItem(7, QStringLiteral("tkt_id"), Value(7));     //    NewModified!
+    DataStore grid;
+    grid.setDataObject(QStringLiteral("d_stock"));
+    ASSERT_EQ(control->shareData(&grid), 1);
+    auto copies = stock(0);
+    control->selectRow(2, true);
+    control->selectRow(7, true);
+
+    for (long r = grid.getSelectedRow(0); r != 0; r = grid.getSelectedRow(0)) {
+        ASSERT_EQ(grid.rowsCopy(r, r, Buffer::Primary, copies.get(), copies->rowCount() + 1, Buffer::Primary), 1);
+        ASSERT_EQ(grid.rowsMove(r, r, Buffer::Primary, &grid, grid.filteredCount() + 1, Buffer::Filter), 1);
+    }
+    const DataStore* sides[] = {control.get(), &grid};
+    for (const DataStore* side : sides) {
+        EXPECT_EQ(ids(*side), (QList<int>{1, 3, 4, 5, 6}));
+        EXPECT_EQ(ids(*side, Buffer::Filter), (QList<int>{2, 7}));
+        EXPECT_EQ(side->rowCount(), 5);
+        EXPECT_EQ(side->filteredCount(), 2);
+        EXPECT_EQ(side->getItemStatus(1, 0, Buffer::Filter), RowStatus::DataModified);
+        EXPECT_EQ(side->getItemStatus(1, QStringLiteral("tkt_no"), Buffer::Filter), RowStatus::DataModified);
+        EXPECT_EQ(side->getItemStatus(2, 0, Buffer::Filter), RowStatus::NewModified);
+        EXPECT_EQ(side->getItemString(1, QStringLiteral("tkt_no"), Buffer::Filter, true), QStringLiteral("00000002"));
+    }
+    EXPECT_EQ(ids(*copies), (QList<int>{2, 7}));
+    EXPECT_FALSE(copies->isSelected(1));
+
+    // Back through the primary, behind the last row: the flags travel along.
+    ASSERT_EQ(control->rowsMove(1, control->filteredCount(), Buffer::Filter, control.get(), control->rowCount() + 1,
+                                Buffer::Primary), 1);
+    EXPECT_EQ(ids(grid), (QList<int>{1, 3, 4, 5, 6, 2, 7}));
+    EXPECT_EQ(grid.getSelectedRow(0), 6);
+    EXPECT_EQ(grid.getSelectedRow(6), 7);
+    EXPECT_EQ(grid.getItemStatus(6, 0), RowStatus::DataModified);
+    EXPECT_EQ(grid.getItemStatus(7, 0), RowStatus::NewModified);
+    EXPECT_EQ(grid.filteredCount(), 0);
+
+    // Everything through the secondary into the filter buffer, one row back
+    // out of the delete buffer.
+    control->deleteRow(1);
+    ASSERT_EQ(grid.rowsMove(1, grid.rowCount(), Buffer::Primary, &grid, 1, Buffer::Filter), 1);
+    EXPECT_EQ(control->rowCount(), 0);
+    EXPECT_EQ(ids(*control, Buffer::Filter), (QList<int>{3, 4, 5, 6, 2, 7}));
+    ASSERT_EQ(grid.rowsMove(1, 1, Buffer::Delete, &grid, 1, Buffer::Primary), 1);
+    EXPECT_EQ(ids(*control), (QList<int>{1}));
+    EXPECT_EQ(control->getItemStatus(1, 0), RowStatus::NotModified);
+    EXPECT_EQ(control->deletedCount(), 0);
+}
+
 TEST(DwSelection, SelectAndHop)
 {
     auto ds = stock(5);
