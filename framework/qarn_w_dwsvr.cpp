@@ -1,10 +1,7 @@
 #include "framework/qarn_w_dwsvr.h"
 
-#include "framework-ext/n_cst_appbase.h"
-#include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/u_dw.h"
-#include "runtime/sysobjects.h"
-#include "runtime/ui/windows.h"
+#include "framework/qarn_dwdialog.h"
 
 qarn_w_dwsvr::qarn_w_dwsvr(QObject* parent) : qarn_w_response(parent)
 {
@@ -17,17 +14,8 @@ qarn_w_dwsvr::qarn_w_dwsvr(QObject* parent) : qarn_w_response(parent)
 qint32 qarn_w_dwsvr::open()
 {
     qarn_w_response::open();
-    rt::Message* message = rt::message();
-    idw_parent = qobject_cast<u_dw*>(message ? message->powerObjectParm() : nullptr);
-    if (!tab_dwsvr || !idw_parent) {
-        rt::ui::close(this);
-        return 0;
-    }
-    tab_dwsvr->move(1, 1);
-    setWidth(width() + tab_dwsvr->width() - workSpaceWidth());
-    setHeight(height() + tab_dwsvr->height() - workSpaceHeight());
-    if (n_cst_appbase* base = qarn_appbase())
-        base->of_set_w_center(this);
-    tab_dwsvr->of_init(idw_parent);
+    idw_parent = qarn_open_dwdialog(this, tab_dwsvr);
+    if (idw_parent)
+        tab_dwsvr->of_init(idw_parent);
     return 0;
 }

@@ -118,20 +118,7 @@ protected:
     // then closes it from outside, as the title bar does.
     void open(std::function<void(w_dwpropertites*)> look)
     {
-        testsupport::UiDriver ui;
-        bool shown = false;
-        ui.soon([&] {
-            auto* dialog = qobject_cast<w_dwpropertites*>(rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")));
-            if (!dialog)
-                return;
-            shown = true;
-            QApplication::processEvents();
-            look(dialog);
-            if (rt::isValid(dialog))
-                rt::ui::close(dialog);
-        });
-        rt::ui::openWithParm(QStringLiteral("w_dwpropertites"), Value(static_cast<rt::Object*>(dw.data())));
-        EXPECT_TRUE(shown);
+        openResponse<w_dwpropertites>(QStringLiteral("w_dwpropertites"), dw.data(), look);
     }
 
     QPointer<w_main> sheet;

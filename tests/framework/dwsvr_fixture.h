@@ -68,19 +68,7 @@ protected:
     // selection has run; then closes it from outside, as the title bar does.
     void open(std::function<void(w_dwsvr*)> look)
     {
-        testsupport::UiDriver ui;
-        bool shown = false;
-        ui.soon([&] {
-            auto* dialog = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
-            if (!dialog)
-                return;
-            shown = true;
-            QApplication::processEvents();
-            look(dialog);
-            rt::ui::close(dialog);
-        });
-        rt::ui::openWithParm(QStringLiteral("w_dwsvr"), Value(static_cast<rt::Object*>(dw.data())));
-        EXPECT_TRUE(shown);
+        openResponse<w_dwsvr>(QStringLiteral("w_dwsvr"), dw.data(), look);
     }
 
     // Names of the shown pages, in tab order, and the selected one.

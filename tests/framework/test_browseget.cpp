@@ -157,7 +157,8 @@ TEST_F(BrowseGet, ListAndButtonsFollowTheWorkspaceAndTheListNeverGoesNegative)
             SCOPED_TRACE(size.width);
             const int before = d->workSpaceWidth() * 100000 + d->workSpaceHeight();
             d->setSize(size.width, size.height);
-            QTest::qWaitFor([&] { return d->workSpaceWidth() * 100000 + d->workSpaceHeight() != before; }, 2000);
+            const auto resized = [&] { return d->workSpaceWidth() * 100000 + d->workSpaceHeight() != before; };
+            EXPECT_TRUE(QTest::qWaitFor(resized, 2000));
             QApplication::processEvents();
             expectLayout(std::max(0, d->workSpaceWidth() - 20), std::max(0, d->workSpaceHeight() - 140));
             if (size.height == 100) {   // a workspace lower than 140: the list is 0 high, not negative

@@ -8,6 +8,8 @@
 #include "runtime/schema.h"
 #include "runtime/ui/windows.h"
 
+#include <QApplication>
+
 namespace testsupport {
 
 void SheetTest::SetUp()
@@ -84,6 +86,25 @@ rt::ui::Window* SheetTest::openSheet(rt::ui::Window* sheet)
         return nullptr;
     }
     return sheet;
+}
+
+void SheetTest::openResponse(const QString& className, const rt::Value& parm,
+                             const std::function<void(rt::ui::Window*)>& look)
+{
+    UiDriver driver;
+    bool shown = false;
+    driver.soon([&] {
+        rt::ui::Window* window = rt::ui::findOpenWindow(className);
+        if (!window)
+            return;
+        shown = true;
+        QApplication::processEvents();
+        look(window);
+        if (rt::isValid(window))
+            rt::ui::close(window);
+    });
+    rt::ui::openWithParm(className, parm);
+    EXPECT_TRUE(shown) << className.toStdString() << " did not open";
 }
 
 }  // namespace testsupport

@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -68,6 +69,17 @@ protected:
     }
     rt::ui::Window* openSheet(const QString& className);
     rt::ui::Window* openSheet(rt::ui::Window* sheet);
+
+    // Opens the response window `className` with `parm` as PowerObjectParm,
+    // runs `look` on it once it shows (after the events its opening posted),
+    // then closes it from outside, as its title bar does. A window that
+    // never shows fails the test.
+    void openResponse(const QString& className, const rt::Value& parm,
+                      const std::function<void(rt::ui::Window*)>& look);
+    template <class W> void openResponse(const QString& className, rt::Object* parm, const std::function<void(W*)>& look)
+    {
+        openResponse(className, rt::Value(parm), [&](rt::ui::Window* w) { look(qobject_cast<W*>(w)); });
+    }
 
     const std::vector<ShownMessage>& messages() const { return messages_; }
     void clearMessages() { messages_.clear(); }
