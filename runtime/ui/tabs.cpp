@@ -2,8 +2,10 @@
 
 #include "runtime/ui/appearance.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
@@ -87,9 +89,30 @@ void TabPage::setParentVisual(Visual* parent)
 
 // Tab ------------------------------------------------------------------------------
 
+namespace {
+
+// Headers with half the style's room around their caption, so that a row of
+// captioned, pictured headers fits the width a layout gives it.
+class CompactTabStyle : public QProxyStyle {
+public:
+    // Over the application's own style.
+    CompactTabStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
+}  // namespace
+
 Tab::Tab(QObject* parent) : Control(parent)
 {
     auto* tw = new QTabWidget;
+    auto* style = new CompactTabStyle;
+    style->setParent(tw);
+    tw->tabBar()->setStyle(style);
     setPeer(tw, Qt::NoFocus);
     watchMouse(tw->tabBar());
     setSize(1152, 864);

@@ -35,6 +35,7 @@
 //   MultiLine        stored only: Qt's tab bar cannot wrap into rows, so the
 //                    headers stay in one row, with scroll arrows when they
 //                    do not fit
+// Headers are compact: half the style's usual room around each caption.
 #pragma once
 
 #include "runtime/ui/controls.h"
