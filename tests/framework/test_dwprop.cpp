@@ -4,6 +4,9 @@
 
 #include "framework-ext/u_tab_dwproperties.h"
 
+#include <QTabBar>
+#include <QTabWidget>
+
 using namespace dwproptest;
 
 TEST_F(DwPropTest, OpensFittedWithItsFivePagesFilledFromTheControl)
@@ -22,6 +25,9 @@ TEST_F(DwPropTest, OpensFittedWithItsFivePagesFilledFromTheControl)
         for (rt::ui::TabPage* page : tab->pages())
             captions << page->text();
         EXPECT_EQ(captions, QStringList({"基本属性", "服务", "主缓冲区", "过滤缓冲区", "删除缓冲区"}));
+        // Every header shows in full, without scroll arrows.
+        QTabBar* bar = tab->tabWidget()->tabBar();
+        EXPECT_LE(bar->tabRect(bar->count() - 1).right(), tab->tabWidget()->width());
         EXPECT_EQ(tab->selectedTab(), 1);
 
         EXPECT_EQ(tab->sle_rowcount->text(), QStringLiteral("5"));
