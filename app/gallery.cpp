@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
+#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +44,9 @@ namespace {
 
 bool createSampleDatabase(rt::Transaction& tr, const QString& file)
 {
+    // A file outside the data folder is opened only when it exists.
+    if (!QFile(file).open(QIODevice::WriteOnly))
+        return false;
     tr.setServerName(QStringLiteral("sqlite:") + file);
     tr.setAutoCommit(false);
     if (tr.connect() != 0)

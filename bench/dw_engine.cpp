@@ -18,6 +18,7 @@
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -57,7 +58,10 @@ struct Fixture {
         tr = std::make_unique<Transaction>();
         if (b == Backend::SQLite) {
             tr->setDbms(QStringLiteral("sqlite"));
-            tr->setServerName(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.db")));
+            const QString file = dir.filePath(QStringLiteral("bench.db"));
+            if (!QFile(file).open(QIODevice::WriteOnly))   // outside the data folder: made before connecting
+                qFatal("cannot create %s", qPrintable(file));
+            tr->setServerName(QStringLiteral("sqlite:") + file);
         } else {
             tr->setDbms(QStringLiteral("PostgreSQL"));
             tr->setServerName(qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')

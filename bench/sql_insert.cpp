@@ -6,6 +6,7 @@
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,7 +28,10 @@ std::unique_ptr<rt::Transaction> connectTo(rt::Backend backend)
 {
     auto tr = std::make_unique<rt::Transaction>();
     if (backend == rt::Backend::SQLite) {
-        tr->setServerName(tempDir->filePath(QStringLiteral("bench.db")));
+        const QString file = tempDir->filePath(QStringLiteral("bench.db"));
+        if (!QFile(file).open(QIODevice::Append))   // outside the data folder: made before connecting
+            return nullptr;
+        tr->setServerName(file);
     } else {
         tr->setServerName(qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
                           + qEnvironmentVariable("TICKETRY_PG_PORT", QStringLiteral("5432")));

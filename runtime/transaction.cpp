@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <optional>
 #include <span>
 #include <sqlite3.h>
 
@@ -85,44 +86,126 @@ bool pgPreparable(const QString& sql)
     return headIn(sql, {"SELECT", "INSERT", "UPDATE", "DELETE", "VALUES", "WITH", "TABLE"});
 }
 
-// "host", "host:port", "[::1]:port".
-void splitHostPort(const QString& server, QString* host, int* port)
+// A PostgreSQL server name: "host", "host:port", "[v6addr]" or
+// "[v6addr]:port"; the host of letters, digits, '-' and '.', the v6
+// address of hex digits, ':' and '.', the port 1..65535 (5432 when left
+// out). Blanks around the name are ignored; anything else is no server name.
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+};
+
+bool isAsciiIn(QStringView text, bool (*allowed)(char16_t))
 {
-    *port = 5432;
-    QString s = server.trimmed();
-    if (s.startsWith(QLatin1Char('['))) {
-        const int close = s.indexOf(QLatin1Char(']'));
-        *host = s.mid(1, close - 1);
-        const QString rest = close < 0 ? QString() : s.mid(close + 1);
-        if (rest.startsWith(QLatin1Char(':')))
-            *port = rest.mid(1).toInt();
-        return;
-    }
-    const int colon = s.lastIndexOf(QLatin1Char(':'));
-    bool ok = false;
-    const int p = colon > 0 && s.indexOf(QLatin1Char(':')) == colon ? s.mid(colon + 1).toInt(&ok) : 0;
-    if (ok) {
-        *host = s.left(colon);
-        *port = p;
-    } else {
-        *host = s;
-    }
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [&](QChar c) { return allowed(c.unicode()); });
 }
 
-QString sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database)
+bool isHostChar(char16_t c)
 {
-    QString file = serverName.trimmed();
-    if (file.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
-        file = file.mid(7);
-    if (file.isEmpty() && dbms.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-        file = database.trimmed();
-    if (file.isEmpty() || file == QLatin1String(":memory:"))
-        return file;
-    if (QFileInfo(file).isRelative()) {
-        const QString folder = dataFolder();
-        if (!folder.isEmpty())
-            file = folder + file;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+bool isV6Char(char16_t c)
+{
+    return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || (c >= u'0' && c <= u'9') || c == u':' || c == u'.';
+}
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::optional<ServerAddress> parseServerAddress(const QString& serverName)
+{
+    const QString s = serverName.trimmed();
+    ServerAddress address;
+    QStringView portText;
+    if (s.startsWith(u'[')) {
+        const qsizetype close = s.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        address.host = s.mid(1, close - 1);
+        if (!isAsciiIn(address.host, isV6Char) || !address.host.contains(u':'))
+            return std::nullopt;
+        const QStringView rest = QStringView(s).mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return std::nullopt;
+            portText = rest.mid(1);
+            if (portText.isEmpty())
+                return std::nullopt;
+        }
+    } else {
+        const qsizetype colon = s.indexOf(u':');
+        address.host = colon < 0 ? s : s.left(colon);
+        if (!isAsciiIn(address.host, isHostChar))
+            return std::nullopt;
+        if (colon >= 0) {
+            portText = QStringView(s).mid(colon + 1);
+            if (portText.isEmpty())
+                return std::nullopt;
+        }
     }
+    if (!portText.isEmpty()) {
+        if (portText.size() > 5 || !isAsciiIn(portText, isDigit))
+            return std::nullopt;
+        address.port = portText.toInt();
+        if (address.port < 1 || address.port > 65535)
+            return std::nullopt;
+    }
+    return address;
+}
+
+// The file a SQLite connection opens (see the header): the name as given,
+// made absolute (a relative name inside the data folder), with the part
+// that exists resolved physically (symlinks, ".."), the rest cleaned.
+// Empty when the name cannot be resolved (a dangling symlink on the way).
+QString physicalPath(const QString& absolute)
+{
+    const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
+    qsizetype existing = parts.size();
+    auto prefix = [&](qsizetype n) { return QLatin1Char('/') + parts.first(n).join(u'/'); };
+    auto present = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.exists() || info.isSymLink();
+    };
+    while (existing > 0 && !present(prefix(existing)))
+        --existing;
+    const QString resolved = existing == 0 ? QStringLiteral("/") : QFileInfo(prefix(existing)).canonicalFilePath();
+    if (resolved.isEmpty())
+        return {};
+    return QDir::cleanPath(resolved + QLatin1Char('/') + parts.sliced(existing).join(u'/'));
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && (path + QLatin1Char('/')).startsWith(withTrailingSlash(folder));
+}
+
+// The SQLite file to open for the settings, or an empty string and `error`.
+QString sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database, QString* error)
+{
+    QString name = serverName.trimmed();
+    if (name.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        name = name.mid(7);
+    if (name.isEmpty() && dbms.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        name = database.trimmed();
+    if (name.isEmpty()) {
+        *error = QStringLiteral("Cannot connect to the database: no file name.");
+        return {};
+    }
+    if (name == QLatin1String(":memory:"))
+        return name;
+    const QString folder = dataFolder();
+    const QString canonicalFolder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    // Not cleaned before resolving: "link/.." is the link target's parent.
+    const QString absolute = QDir::isAbsolutePath(name)
+        ? name
+        : (folder.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : folder) + name;
+    const QString file = physicalPath(absolute);
+    if (file.isEmpty() || (!isInside(file, canonicalFolder) && !QFileInfo(file).isFile())) {
+        *error = QStringLiteral("数据库文件不存在：%1").arg(QDir::cleanPath(absolute));
+        return {};
+    }
+    if (!QFileInfo::exists(file))
+        QDir().mkpath(QFileInfo(file).absolutePath());
     return file;
 }
 
@@ -757,6 +840,11 @@ Backend Transaction::backendFor(const QString& dbms, const QString& serverName)
     return Backend::PostgreSQL;
 }
 
+bool Transaction::isValidServerName(const QString& serverName)
+{
+    return parseServerAddress(serverName).has_value();
+}
+
 Backend Transaction::backend() const { return impl_->backend; }
 qint64 Transaction::dbHandle() const { return impl_->handle; }
 bool Transaction::inTransaction() const { return impl_->handle != 0 && impl_->nativeInTransaction(); }
@@ -805,11 +893,10 @@ long Transaction::connect()
     QSqlDatabase db;
     QStringList setup;
     if (backend == Backend::SQLite) {
-        const QString file = sqliteFileOf(d.dbms, d.serverName, d.database);
+        QString error;
+        const QString file = sqliteFileOf(d.dbms, d.serverName, d.database, &error);
         if (file.isEmpty())
-            return reportFailure(DbCode::ConnectFailed, QStringLiteral("Cannot connect to the database: no file name."));
-        if (file != QLatin1String(":memory:"))
-            QDir().mkpath(QFileInfo(file).absolutePath());
+            return reportFailure(DbCode::ConnectFailed, error);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -817,12 +904,12 @@ long Transaction::connect()
         setup << QStringLiteral("PRAGMA foreign_keys = ON") << QStringLiteral("PRAGMA journal_mode = WAL")
               << QStringLiteral("PRAGMA synchronous = NORMAL");
     } else {
-        QString host;
-        int port = 0;
-        splitHostPort(d.serverName, &host, &port);
+        const std::optional<ServerAddress> address = parseServerAddress(d.serverName);
+        if (!address)
+            return reportFailure(DbCode::ConnectFailed, QStringLiteral("数据库服务器名无效：应为主机名或地址，可带端口"));
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(host);
-        db.setPort(port);
+        db.setHostName(address->host);
+        db.setPort(address->port);
         db.setDatabaseName(d.database);
         db.setUserName(d.logId.isEmpty() ? d.userId : d.logId);
         db.setPassword(d.logId.isEmpty() ? d.dbPass : d.logPass);

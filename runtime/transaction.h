@@ -8,15 +8,29 @@
 //   - DBMS naming SQLite ("sqlite" anywhere, any case) or PostgreSQL
 //     ("postgres" anywhere) forces that backend;
 //   - otherwise ServerName decides: "sqlite:<file>", or a name holding "/" or
-//     ending in ".db", is a SQLite file (created with its folder on first
-//     connect; a relative file is taken inside rt::dataFolder()); anything
-//     else is a PostgreSQL server "host", "host:port" or "[v6addr]:port"
-//     (default port 5432), with Database the database name and LogId /
-//     LogPass the login (UserId / DBPass when LogId is empty).
+//     ending in ".db", is a SQLite file; anything else is a PostgreSQL
+//     server, with Database the database name and LogId / LogPass the login
+//     (UserId / DBPass when LogId is empty).
 //     So the application's DBMS "MSS Microsoft SQL Server 6.x" with
 //     ServerName from the "dbserver" setting works on both backends.
 //   - SQLite forced by DBMS with an empty ServerName uses Database as file.
 //   An empty ServerName (and, for SQLite, no file) fails the connect.
+// PostgreSQL server names: "host", "host:port", "[v6addr]" or
+//   "[v6addr]:port" (blanks around the name ignored): the host of ASCII
+//   letters, digits, '-' and '.' (a name or an IPv4 address), the v6 address
+//   of hex digits, ':' and '.', the port 1..65535 (default 5432). Anything
+//   else (blanks or ';', '=', '/', quotes inside, connection-string text, an
+//   empty host, a bad port) fails the connect before anything reaches a
+//   server: SQLCode -1, SQLDBCode 10005, SQLErrText
+//   "数据库服务器名无效：应为主机名或地址，可带端口" (the name is not in it).
+//   isValidServerName() applies the same rule.
+// SQLite files: a relative name is taken inside rt::dataFolder(). The file's
+//   path is resolved physically as far as it exists (symlinks, "..") and
+//   opened in that form. Inside the data folder a missing file is created
+//   with its folders; outside it the file must already exist, else the
+//   connect fails (SQLCode -1, SQLDBCode 10005, SQLErrText
+//   "数据库文件不存在：<the path as given, made absolute>") and nothing is
+//   created. ":memory:" is an in-memory database.
 // Each Transaction object has its own Qt connection (name "rt.transaction.N")
 // and must be used on the thread that connected it.
 //
@@ -137,6 +151,8 @@ public:
 
     // The backend the settings select (see above), and the one in use.
     static Backend backendFor(const QString& dbms, const QString& serverName);
+    // Whether connect() takes `serverName` as a PostgreSQL server (see above).
+    static bool isValidServerName(const QString& serverName);
     Backend backend() const;                // None when not connected
 
     qint64 dbHandle() const;                // 0 when not connected

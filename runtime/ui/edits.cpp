@@ -100,6 +100,17 @@ QString SingleLineEdit::text() const
     return lineEdit() ? lineEdit()->text() : QString();
 }
 
+QString SingleLineEdit::hint() const
+{
+    return lineEdit() ? lineEdit()->placeholderText() : QString();
+}
+
+void SingleLineEdit::setHint(const QString& hint)
+{
+    if (QLineEdit* e = lineEdit())
+        e->setPlaceholderText(hint);
+}
+
 void SingleLineEdit::setText(const QString& text)
 {
     if (QLineEdit* e = lineEdit())

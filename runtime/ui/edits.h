@@ -31,9 +31,14 @@ QString selectedLineText(const QLineEdit* edit);
 int selectedLineStart(const QLineEdit* edit);                 // the caret when nothing is selected
 int selectedLineLength(const QLineEdit* edit);
 
-// SingleLineEdit: one line of text.
+// SingleLineEdit: one line of text. Hint: a text shown grey in the control
+// while it holds no text (focused or not; a layout sets it with "Hint: ..."),
+// never part of text(); "" for none. An EditMask shows it while nothing is
+// entered; with a string or date mask only while it does not have the focus
+// (the mask's places show then).
 class SingleLineEdit : public Control {
     Q_OBJECT
+    Q_PROPERTY(QString Hint READ hint WRITE setHint)
     Q_PROPERTY(bool Password READ password WRITE setPassword)
     Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
@@ -48,6 +53,8 @@ public:
     QString text() const override;
     void setText(const QString& text) override;   // no editchanged; the new text counts as unmodified
 
+    QString hint() const;
+    void setHint(const QString& hint);
     bool password() const { return password_; }
     void setPassword(bool v);
     bool displayOnly() const { return displayOnly_; }

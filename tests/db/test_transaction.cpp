@@ -2,6 +2,9 @@
 // rollback, visibility between connections, lost connections.
 #include "support/dbfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using rt::Backend;
@@ -84,6 +87,157 @@ TEST(TransactionConnect, FailuresGiveConnectionCode)
     refused.setDatabase(QStringLiteral("ticketry"));
     EXPECT_EQ(refused.connect(), -1);
     EXPECT_EQ(refused.sqlDbCode(), 10005);
+}
+
+// Server names ---------------------------------------------------------------
+
+namespace {
+
+const QString kBadServerName = QString::fromUtf8("数据库服务器名无效：应为主机名或地址，可带端口");
+
+// The test server's host and port, or a local address when there is none.
+QString liveHost() { return qEnvironmentVariable("TICKETRY_PG_HOST", QStringLiteral("127.0.0.1")); }
+QString livePort() { return qEnvironmentVariable("TICKETRY_PG_PORT", QStringLiteral("5432")); }
+
+}  // namespace
+
+TEST(TransactionServerName, OnlyHostsAndAddressesWithAnOptionalPortAreServerNames)
+{
+    const char* const accepted[] = {
+        "dbhost", "db-01.office.example", "DBHOST:5433", "10.1.2.3", "10.1.2.3:5432", " dbhost:1 ",
+        "dbhost:65535", "[::1]", "[::1]:5432", "[fe80::1:2]:6543", "[::ffff:10.0.0.1]:5432",
+    };
+    const char* const refused[] = {
+        "db host", "dbhost;", "host=dbhost", "host=dbhost dbname=ticketry", "dbhost:5432 sslmode=disable",
+        "'dbhost'", "\"dbhost\"", "db/host", "postgresql://dbhost/ticketry", "user@dbhost", ":5432", "[]:5432",
+        "dbhost:", "dbhost:0", "dbhost:65536", "dbhost:99999999", "dbhost:+5432", "dbhost:54x", "dbhost:1:2",
+        "::1", "[::1", "[::1]5432", "[::1]:", "[dbhost]:5432", "主机", "dbhost\t:5432",
+    };
+    for (const char* name : accepted)
+        EXPECT_TRUE(Transaction::isValidServerName(QString::fromUtf8(name))) << name;
+    for (const char* name : refused)
+        EXPECT_FALSE(Transaction::isValidServerName(QString::fromUtf8(name))) << name;
+}
+
+TEST(TransactionServerName, ARefusedNameFailsTheConnectBeforeAnyServer)
+{
+    // Each would reach the test server if its text were handed on.
+    const QString host = liveHost(), port = livePort();
+    const QString names[] = {
+        host + QStringLiteral(" port=") + port,
+        QStringLiteral("host=") + host + QStringLiteral(" port=") + port,
+        host + QLatin1Char(':') + port + QStringLiteral(";"),
+        QStringLiteral("'") + host + QStringLiteral("':") + port,
+        host + QStringLiteral(":0"),
+        QStringLiteral(":") + port,
+        QStringLiteral("/tmp"),   // a socket folder
+    };
+    for (const QString& name : names) {
+        Transaction tr;
+        tr.setDbms(QStringLiteral("PostgreSQL"));
+        tr.setServerName(name);
+        tr.setDatabase(qEnvironmentVariable("TICKETRY_PG_DB", QStringLiteral("postgres")));
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        EXPECT_EQ(tr.connect(), -1) << name.toStdString();
+        EXPECT_EQ(tr.sqlDbCode(), 10005);
+        EXPECT_EQ(tr.sqlErrText(), kBadServerName) << name.toStdString();
+        EXPECT_EQ(tr.dbHandle(), 0);
+    }
+}
+
+// SQLite files and the data folder -----------------------------------------------
+
+namespace {
+
+// Points TICKETRY_DATA_DIR at `folder` for the length of a test.
+class DataFolderOverride {
+public:
+    explicit DataFolderOverride(const QString& folder)
+        : old_(qgetenv("TICKETRY_DATA_DIR")), had_(qEnvironmentVariableIsSet("TICKETRY_DATA_DIR"))
+    {
+        qputenv("TICKETRY_DATA_DIR", QFile::encodeName(folder));
+    }
+    ~DataFolderOverride()
+    {
+        if (had_)
+            qputenv("TICKETRY_DATA_DIR", old_);
+        else
+            qunsetenv("TICKETRY_DATA_DIR");
+    }
+    DataFolderOverride(const DataFolderOverride&) = delete;
+    DataFolderOverride& operator=(const DataFolderOverride&) = delete;
+
+private:
+    QByteArray old_;
+    bool had_;
+};
+
+}  // namespace
+
+TEST(TransactionSqliteFile, NewFilesOnlyInsideTheDataFolder)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString top = QFileInfo(root.path()).canonicalFilePath();
+    auto at = [&](const QString& name) { return top + QLatin1Char('/') + name; };
+    DataFolderOverride data(at(QStringLiteral("data")));
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("data"))));
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("outside"))));
+    ASSERT_TRUE(QFile(at(QStringLiteral("outside/existing.db"))).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("data")), at(QStringLiteral("to-data"))));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("outside")), at(QStringLiteral("data/out"))));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("outside/ghost.db")), at(QStringLiteral("data/dangling.db"))));
+
+    struct Case {
+        QString serverName;
+        QString file;      // the file the connect opens, or must not create
+        bool opens;
+    };
+    const Case cases[] = {
+        // Inside: created with its folders.
+        {QStringLiteral("sqlite:office.db"), at("data/office.db"), true},
+        {QStringLiteral("sub/deeper/office.db"), at("data/sub/deeper/office.db"), true},
+        {at("data/abs/office.db"), at("data/abs/office.db"), true},
+        {QStringLiteral("sqlite:") + at("to-data/linked.db"), at("data/linked.db"), true},
+        {at("outside/../data/back.db"), at("data/back.db"), true},
+        // Outside and existing: opened.
+        {at("outside/existing.db"), at("outside/existing.db"), true},
+        {QStringLiteral("out/existing.db"), at("outside/existing.db"), true},
+        // Outside and missing: refused, nothing made.
+        {at("outside/new.db"), at("outside/new.db"), false},
+        {QStringLiteral("sqlite:") + at("outside/sub/new.db"), at("outside/sub"), false},
+        {QStringLiteral("sqlite:../escape.db"), at("escape.db"), false},
+        {QStringLiteral("out/new.db"), at("outside/new.db"), false},
+        {QStringLiteral("out/../up.db"), at("up.db"), false},   // ".." of the link's target
+        {QStringLiteral("dangling.db"), at("outside/ghost.db"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serverName.toStdString());
+        Transaction tr;
+        tr.setServerName(c.serverName);
+        if (c.opens) {
+            ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+            ASSERT_EQ(tr.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER)")), 0);
+            ASSERT_EQ(tr.commit(), 0);
+            EXPECT_TRUE(QFileInfo(c.file).isFile());
+            EXPECT_EQ(tr.disconnect(), 0);
+        } else {
+            EXPECT_EQ(tr.connect(), -1);
+            EXPECT_EQ(tr.sqlDbCode(), 10005);
+            EXPECT_TRUE(tr.sqlErrText().startsWith(QString::fromUtf8("数据库文件不存在："))) << tr.sqlErrText().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(c.file));
+            EXPECT_EQ(tr.dbHandle(), 0);
+        }
+    }
+    QStringList madeOutside = QDir(at("outside")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    madeOutside.removeIf([](const QString& f) { return f.startsWith(QLatin1String("existing.db")); });
+    EXPECT_EQ(madeOutside, QStringList()) << "nothing else appeared outside the data folder";
+
+    Transaction named;   // the error names the file
+    named.setServerName(at("outside/missing.db"));
+    EXPECT_EQ(named.connect(), -1);
+    EXPECT_EQ(named.sqlErrText(), QString::fromUtf8("数据库文件不存在：") + at("outside/missing.db"));
 }
 
 class TransactionTest : public DbTest {
@@ -203,4 +357,19 @@ TEST_F(TransactionTest, PostgresLostConnectionGivesNetworkCode)
     EXPECT_EQ(tr().disconnect(), 0);
     ASSERT_EQ(tr().connect(), 0);
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
+}
+
+TEST_F(TransactionTest, PostgresServerNameFormsReachTheServer)
+{
+    if (!isPg())
+        GTEST_SKIP() << "PostgreSQL server names";
+    const QString host = liveHost(), port = livePort();
+    const QString names[] = {host + QLatin1Char(':') + port, QStringLiteral("  ") + host + QLatin1Char(':') + port + u' ',
+                             QStringLiteral("localhost:") + port};
+    for (const QString& name : names) {
+        auto other = newTransaction();
+        other->setServerName(name);
+        EXPECT_EQ(other->connect(), 0) << name.toStdString() << ": " << other->sqlErrText().toStdString();
+        EXPECT_EQ(countRows(*other, QStringLiteral("item")), 0);
+    }
 }

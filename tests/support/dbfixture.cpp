@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace testsupport {
@@ -112,7 +113,9 @@ void DbTest::SetUp()
         if (PgDatabase::instance->get(&error).isEmpty())
             FAIL() << "cannot create the test database: " << error.toStdString();
     } else {
+        // Outside the data folder a database file must exist before it is opened.
         ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QFile(dir_.filePath(QStringLiteral("test.db"))).open(QIODevice::WriteOnly));
     }
     tr_ = newTransaction();
     ASSERT_EQ(tr_->connect(), 0) << tr_->sqlErrText().toStdString();

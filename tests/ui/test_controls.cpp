@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -182,6 +184,68 @@ TEST_F(ControlsTest, PasswordAndDisplayOnly)
     sle->setDisplayOnly(true);
     QTest::keyClicks(sle->widget(), "x");
     EXPECT_EQ(sle->text(), "pw");
+}
+
+namespace {
+
+// The darkest pixel of an image (0 black .. 255 white).
+int darkest(const QImage& image)
+{
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+}
+
+}  // namespace
+
+TEST_F(ControlsTest, HintShowsGreyOnlyWhileTheEditIsEmpty)
+{
+    auto* hinted = w->createControl<SingleLineEdit>("sle_hint");
+    auto* plain = w->createControl<SingleLineEdit>("sle_plain");
+    plain->move(0, 200);
+    auto* other = w->createControl<SingleLineEdit>("sle_other");
+    other->move(0, 400);
+    ASSERT_TRUE(hinted->setProperty("Hint", QString::fromUtf8("请输入编码")));
+    EXPECT_EQ(hinted->property("Hint").toString(), QString::fromUtf8("请输入编码"));
+    EXPECT_EQ(hinted->lineEdit()->placeholderText(), QString::fromUtf8("请输入编码"));
+    EXPECT_EQ(plain->hint(), "");
+    openWindow();
+    other->setFocus();   // the two compared edits unfocused
+    auto grab = [](SingleLineEdit* e) { return e->widget()->grab().toImage(); };
+
+    const QImage empty = grab(plain);
+    const QImage withHint = grab(hinted);
+    EXPECT_NE(withHint, empty) << "the hint is drawn in the empty edit";
+    EXPECT_EQ(hinted->text(), "");
+
+    for (SingleLineEdit* e : {hinted, plain}) {
+        e->setFocus();
+        QTest::keyClicks(e->widget(), "PEK");
+    }
+    other->setFocus();
+    EXPECT_EQ(hinted->text(), "PEK");
+    const QImage typed = grab(plain);
+    EXPECT_EQ(grab(hinted), typed) << "no hint once there is text";
+    EXPECT_GT(darkest(withHint), darkest(typed)) << "the hint is lighter than the text";
+
+    hinted->setText("");
+    EXPECT_EQ(grab(hinted), withHint) << "the hint is back when the text is gone";
+
+    // An edit mask shows it while nothing is entered and it is not focused.
+    auto* date = w->createControl<EditMask>("em_date");
+    date->setMaskText("yyyy-mm-dd");
+    date->move(0, 600);
+    auto* bare = w->createControl<EditMask>("em_bare");
+    bare->setMaskText("yyyy-mm-dd");
+    bare->move(0, 800);
+    date->setHint(QString::fromUtf8("出票日期"));
+    EXPECT_EQ(date->property("Hint").toString(), QString::fromUtf8("出票日期"));
+    EXPECT_NE(grab(date), grab(bare));
+    date->setText("2024-01-31");
+    bare->setText("2024-01-31");
+    EXPECT_EQ(grab(date), grab(bare));
 }
 
 TEST_F(ControlsTest, MultiLineEditModifiedOnLeavingAndLineCount)

@@ -64,7 +64,8 @@ class: Window
 properties: { Title: 对话框, Width: 2000, Height: 1200, WindowType: 5, ControlMenu: no }
 controls:
   - { class: StaticText, name: st_1, X: 40, Y: 40, Width: 400, Height: 80, Text: 编码： }
-  - { class: SingleLineEdit, name: sle_1, X: 460, Y: 36, Width: 600, Height: 96, TabOrder: 10, Limit: 8 }
+  - { class: SingleLineEdit, name: sle_1, X: 460, Y: 36, Width: 600, Height: 96, TabOrder: 10, Limit: 8,
+      Hint: 八位编码 }
   - class: Tab
     name: tab_1
     X: 40
@@ -109,6 +110,7 @@ TEST_F(LayoutTest, BuildsControlsIntoTheirParentsWithTheirProperties)
     EXPECT_EQ(sle->height(), 96);
     EXPECT_EQ(sle->tabOrder(), 10);
     EXPECT_EQ(sle->limit(), 8);
+    EXPECT_EQ(sle->hint(), QStringLiteral("八位编码"));
 
     auto* tab = window_->control<Tab>(QStringLiteral("tab_1"));
     ASSERT_TRUE(tab);
