@@ -44,7 +44,9 @@ void resizeFrame(Window* w, int width, int height)
 {
     const int before = w->workSpaceWidth() * 100000 + w->workSpaceHeight();
     w->setSize(width, height);
-    QTest::qWaitFor([&] { return w->workSpaceWidth() * 100000 + w->workSpaceHeight() != before; }, 2000);
+    // A size the frame already has changes nothing: no wait result to check.
+    static_cast<void>(
+        QTest::qWaitFor([&] { return w->workSpaceWidth() * 100000 + w->workSpaceHeight() != before; }, 2000));
     settle();
 }
 

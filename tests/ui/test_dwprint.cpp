@@ -406,8 +406,9 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
         const QString file = r.dir.filePath(c.written);
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         if (c.written.endsWith(".pdf")) {
-            if (havePdfTools())
+            if (havePdfTools()) {
                 EXPECT_TRUE(pdfText(file).contains(rowName(3)));
+            }
         } else {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
