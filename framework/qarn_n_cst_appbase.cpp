@@ -18,20 +18,10 @@ struct Cell {
     rt::Value value;
 };
 
-long rowsIn(const rt::dw::DataStore& ds, rt::dw::Buffer buffer)
-{
-    switch (buffer) {
-    case rt::dw::Buffer::Primary: return ds.rowCount();
-    case rt::dw::Buffer::Filter: return ds.filteredCount();
-    case rt::dw::Buffer::Delete: return ds.deletedCount();
-    }
-    return 0;
-}
-
 Cell readCell(const rt::dw::DataStore* ds, qint32 row, const QString& colname, rt::dw::Buffer buffer,
               bool originalvalue)
 {
-    if (!rt::isValid(ds) || colname.isNull() || row < 1 || row > rowsIn(*ds, buffer))
+    if (!rt::isValid(ds) || colname.isNull() || row < 1 || row > ds->rowCount(buffer))
         return {};
     const QString type = rt::lower(rt::trim(ds->describe(colname + QStringLiteral(".ColType"))));
     const rt::Value v = ds->getItem(row, colname, buffer, originalvalue);

@@ -53,7 +53,7 @@ qint32 qarn_u_dw::of_find(const QString& as_expression, qint32 al_start, qint32 
         return 0;
     if (const rt::dw::Definition* def = dataStore()->definition())
         copy->setDefinition(std::make_shared<rt::dw::Definition>(*def));
-    const long count = buffer == Buffer::Filter ? filteredCount() : deletedCount();
+    const long count = dataStore()->rowCount(buffer);
     rowsCopy(1, count, buffer, copy.data(), 1, Buffer::Primary);
     const qint32 result = qint32(copy->find(as_expression, al_start, al_end));
     rt::destroy(copy.data());

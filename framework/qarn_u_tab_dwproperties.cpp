@@ -208,8 +208,7 @@ void qarn_u_tab_dwproperties::of_init(u_dw* adw_parent)
         grid->modify(settings);
     }
     dw->shareData(dw_primary);
-    cb_allfilter->setEnabled(ib_allowedit && dw_primary->rowCount() > 0 && dw->of_is_filtersvr());
-    cb_alldelete->setEnabled(ib_allowedit && dw_primary->rowCount() > 0 && dw->of_is_allowdelete());
+    of_derive_allbuttons();
     if (dw->filteredCount() > 0)
         dw->rowsCopy(1, dw->filteredCount(), rt::dw::Buffer::Filter, dw_filter->dataStore(), 1,
                      rt::dw::Buffer::Primary);

@@ -194,6 +194,8 @@ public:
     void cb_delete_clicked();
     // cb_allfilter and cb_alldelete from the primary buffer's rows.
     void of_derive_allbuttons();
+    // cb_filter and cb_delete from the rows selected in dw_primary.
+    void of_derive_selectbuttons();
     // After rows moved: the clicked cell is forgotten (il_row 0, is_colname
     // "") and cb_undo disabled, so no restore lands on another row.
     void of_forget_cell();

@@ -36,25 +36,11 @@ namespace {
 // A click's answer that keeps the grid's current row and focus in place.
 constexpr qint32 kStay = 1;
 
-// The rows `buffer` of the control holds.
-long rowsIn(const u_dw* dw, Buffer buffer)
-{
-    switch (buffer) {
-    case Buffer::Primary:
-        return dw->rowCount();
-    case Buffer::Filter:
-        return dw->filteredCount();
-    case Buffer::Delete:
-        return dw->deletedCount();
-    }
-    return 0;
-}
-
 // The item status of a row (column "") or of one of its columns; none for a
 // row outside the buffer.
 std::optional<RowStatus> statusOf(const u_dw* dw, qint32 row, const QString& column, Buffer buffer)
 {
-    if (row < 1 || row > rowsIn(dw, buffer))
+    if (row < 1 || row > dw->dataStore()->rowCount(buffer))
         return std::nullopt;
     return column.isEmpty() ? dw->getItemStatus(row, 0, buffer)
                             : dw->dataStore()->getItemStatus(row, column, buffer);
@@ -164,9 +150,7 @@ qint32 qarn_u_tab_dwproperties::dw_primary_doubleclicked(int xpos, int ypos, qin
     const qint32 result = dw_primary->qarn_u_dw::doubleclicked(xpos, ypos, row, dwo);
     if (!idw_parent)
         return result;
-    const bool selected = dw_primary->getSelectedRow(0) > 0;
-    cb_filter->setEnabled(ib_allowedit && selected && idw_parent->of_is_filtersvr());
-    cb_delete->setEnabled(ib_allowedit && selected && idw_parent->of_is_allowdelete());
+    of_derive_selectbuttons();
     return result;
 }
 

@@ -36,6 +36,15 @@ void qarn_u_tab_dwproperties::of_derive_allbuttons()
     cb_alldelete->setEnabled(ib_allowedit && rows && allowdelete);
 }
 
+void qarn_u_tab_dwproperties::of_derive_selectbuttons()
+{
+    const bool selected = dw_primary->getSelectedRow(0) > 0;
+    const bool filtersvr = idw_parent->of_is_filtersvr();
+    const bool allowdelete = idw_parent->of_is_allowdelete();
+    cb_filter->setEnabled(ib_allowedit && selected && filtersvr);
+    cb_delete->setEnabled(ib_allowedit && selected && allowdelete);
+}
+
 void qarn_u_tab_dwproperties::of_forget_cell()
 {
     il_row = 0;

@@ -16,21 +16,6 @@
 
 using rt::dw::Buffer;
 
-namespace {
-
-// The primary page's buttons after rows came back from the filter buffer.
-void derivePrimaryButtons(qarn_u_tab_dwproperties& tab)
-{
-    const bool selected = tab.dw_primary->getSelectedRow(0) > 0;
-    const bool filtersvr = tab.idw_parent->of_is_filtersvr();
-    const bool allowdelete = tab.idw_parent->of_is_allowdelete();
-    tab.cb_filter->setEnabled(tab.ib_allowedit && selected && filtersvr);
-    tab.cb_delete->setEnabled(tab.ib_allowedit && selected && allowdelete);
-    tab.of_derive_allbuttons();
-}
-
-}  // namespace
-
 void qarn_u_tab_dwproperties::bind_return()
 {
     using T = qarn_u_tab_dwproperties;
@@ -67,7 +52,7 @@ void qarn_u_tab_dwproperties::of_return_selected(u_dw* grid, Buffer from)
 void qarn_u_tab_dwproperties::of_return_all(u_dw* grid, Buffer from)
 {
     const long rowcount = idw_parent->rowCount();
-    const long count = from == Buffer::Filter ? idw_parent->filteredCount() : idw_parent->deletedCount();
+    const long count = idw_parent->dataStore()->rowCount(from);
     if (count > 0) {
         // A refused move leaves the rows in the buffer, and so in the grid.
         if (idw_parent->rowsMove(1, count, from, idw_parent->dataStore(), rowcount + 1, Buffer::Primary) != 1)
@@ -88,7 +73,8 @@ void qarn_u_tab_dwproperties::cb_unfilter_clicked()
     cb_unfilter->setEnabled(false);
     cb_unfilterall->setEnabled(dw_filter->rowCount() > 0);
     of_show_counts();
-    derivePrimaryButtons(*this);
+    of_derive_selectbuttons();
+    of_derive_allbuttons();
 }
 
 void qarn_u_tab_dwproperties::cb_unfilterall_clicked()
@@ -99,7 +85,8 @@ void qarn_u_tab_dwproperties::cb_unfilterall_clicked()
     cb_unfilterall->setEnabled(false);
     cb_unfilter->setEnabled(false);
     of_show_counts();
-    derivePrimaryButtons(*this);
+    of_derive_selectbuttons();
+    of_derive_allbuttons();
 }
 
 void qarn_u_tab_dwproperties::cb_undelete_clicked()

@@ -521,6 +521,7 @@ Value DataStore::initialValue(const Column& c) const
 long DataStore::rowCount() const { return long(store_->primary.size()); }
 long DataStore::filteredCount() const { return long(store_->filter.size()); }
 long DataStore::deletedCount() const { return long(store_->deleted.size()); }
+long DataStore::rowCount(Buffer b) const { return long(buffer(b).size()); }
 
 long DataStore::modifiedCount() const
 {

@@ -120,6 +120,7 @@ public:
     long rowCount() const;
     long filteredCount() const;
     long deletedCount() const;
+    long rowCount(Buffer b) const;   // the rows buffer b holds
     long modifiedCount() const;   // DataModified!/NewModified! rows of the primary and filter buffers
 
     long insertRow(long before);  // 0 appends; the new row's number or -1
