@@ -1,0 +1,26 @@
+// The program's start-up, as a function: loads the application's libraries
+// by name (each registers its classes and functions while it loads) and runs
+// the shell's application object "a_orvex":
+//
+//   1. creates it (its constructor event makes the global objects);
+//   2. raises its "open" event with the command line (the whole start-up:
+//      services, splash, database server, login, main window);
+//   3. when a window is then on screen, runs the event loop until the last
+//      window has closed;
+//   4. raises its "close" event and destroys it (its destructor event
+//      releases the global objects).
+//
+// The start-up may end the program at any point through rt::halt (a
+// cancelled dialog, a second copy), which exits the process. Returns 0 after
+// a normal end, 1 when there is no application object to run (the message
+// goes to the standard error). Needs a QApplication; the program's main()
+// and the end-to-end tests call it.
+#pragma once
+
+#include <QStringList>
+
+namespace ticketry {
+
+int startApplication(const QStringList& arguments);
+
+}  // namespace ticketry
