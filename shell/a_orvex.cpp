@@ -1,0 +1,233 @@
+#include "shell/a_orvex.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_err.h"
+#include "framework-ext/n_msg.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/application.h"
+#include "runtime/dbsettings.h"
+#include "runtime/events.h"
+#include "runtime/registry.h"
+#include "runtime/schema.h"
+#include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+#include "shell/orvex_globals.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+RT_REGISTER_CLASS(a_orvex)
+
+const QString a_orvex::kDbServerKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\ticketry");
+const QString a_orvex::kDbServerValue = QStringLiteral("dbserver");
+
+namespace {
+
+QPointer<a_orvex> g_instance;
+
+const QString kOk = QStringLiteral("ok");
+
+}  // namespace
+
+a_orvex::a_orvex(QObject* parent) : rt::Object(parent) {}
+
+a_orvex::~a_orvex() = default;
+
+a_orvex* a_orvex::instance() { return g_instance.data(); }
+
+void a_orvex::constructor()
+{
+    g_instance = this;
+    QCoreApplication::setApplicationName(QStringLiteral("a_orvex"));
+    message_ = rt::create<n_msg>();
+    rt::setMessage(message_.data());
+    sqlca_ = rt::create<n_tr>();
+    sqlca = sqlca_;
+    error_ = rt::create<n_err>();
+    rt::setError(error_.data());
+
+    const QPointer<a_orvex> self(this);
+    rt::setCloseHandler([self] {
+        if (rt::isValid(self.data()))
+            self->close();
+    });
+    rt::setSystemErrorHandler([self] {
+        if (rt::isValid(self.data()))
+            self->systemerror();
+    });
+}
+
+void a_orvex::open(const QString& commandline)
+{
+    Q_UNUSED(commandline);
+    of_start_services();
+    of_open_title();
+    of_set_sqlca();
+    if (!of_connect_loop())
+        rt::halt();
+    if (!of_login())
+        rt::halt();
+    of_open_main();
+}
+
+void a_orvex::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    rt::ui::setIdle(0, {});
+    if (rt::isValid(gnv_app.data()))
+        rt::destroy(gnv_app.data());
+    gnv_app = nullptr;
+}
+
+void a_orvex::systemerror()
+{
+    if (rt::isValid(gnv_app.data()))
+        gnv_app->triggerEvent(QStringLiteral("qarn_systemerror"));
+}
+
+void a_orvex::destructor()
+{
+    if (sqlca_) {
+        if (sqlca == sqlca_)
+            sqlca = nullptr;
+        rt::destroy(sqlca_.data());
+    }
+    if (error_) {
+        if (rt::error() == error_.data())
+            rt::setError(nullptr);
+        rt::destroy(error_.data());
+    }
+    if (message_) {
+        if (rt::message() == message_.data())
+            rt::setMessage(nullptr);
+        rt::destroy(message_.data());
+    }
+    if (g_instance == this) {
+        rt::setCloseHandler({});
+        rt::setSystemErrorHandler({});
+        g_instance = nullptr;
+    }
+}
+
+// The start-up's steps -------------------------------------------------------------
+
+void a_orvex::of_start_services()
+{
+    if (rt::isValid(gnv_app.data()))
+        rt::destroy(gnv_app.data());
+    gnv_app = rt::create<n_cst_appmanager>();
+    if (!rt::isValid(gnv_app.data()))
+        return;
+    gnv_app->of_set_basesvr(true);
+    gnv_app->of_set_dberrorlogsvr(true);
+    gnv_app->of_set_errorlogsvr(true);
+    gnv_app->of_set_startoncesvr(true);  // a second copy ends here
+    gnv_app->of_set_dwcachesvr(true);
+}
+
+void a_orvex::of_open_title() { title_ = rt::ui::open(QStringLiteral("w_title")); }
+
+void a_orvex::of_set_sqlca()
+{
+    if (!sqlca_)
+        return;
+    sqlca_->setDbms(QStringLiteral(""));
+    rt::DatabaseSettings settings;
+    if (!settings.load())
+        qWarning("ticketry: the database settings cannot be read: %s", qUtf8Printable(settings.error()));
+    settings.applyTo(*sqlca_);
+    sqlca_->setAutoCommit(false);
+    sqlca_->setDbParm(QStringLiteral(""));
+}
+
+bool a_orvex::of_connect_loop()
+{
+    if (!sqlca_)
+        return false;
+    for (;;) {
+        QString server = rt::trim(registryServer());
+        if (server.isEmpty()) {
+            if (!askOk(QStringLiteral("w_set_dbserver")))
+                return false;
+            server = registryServer();
+        }
+        sqlca_->setServerName(server);
+        if (connectOnce())
+            return true;
+        if (rt::isValid(gnv_app.data()))
+            gnv_app->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("连接数据库失败！！！"));
+        if (!askOk(QStringLiteral("w_set_dbserver")))
+            return false;
+    }
+}
+
+bool a_orvex::of_login()
+{
+    if (!askOk(QStringLiteral("w_login")))
+        return false;
+    if (rt::isValid(gnv_app.data()))
+        gnv_app->of_set_dwprivatesvr(true);
+    return true;
+}
+
+void a_orvex::of_open_main()
+{
+    if (rt::ui::Window* title = titleWindow()) {
+        title->setTopMost(true);
+        if (QWidget* peer = title->widget())
+            peer->raise();
+    }
+    toolbarText_ = true;
+    toolbarUserControl_ = false;
+    rt::ui::open(QStringLiteral("w_app_main"));
+}
+
+rt::ui::Window* a_orvex::titleWindow() const
+{
+    return rt::isValid(title_.data()) && title_->isOpen() ? title_.data() : nullptr;
+}
+
+// Helpers --------------------------------------------------------------------------
+
+QString a_orvex::registryServer()
+{
+    QString server;
+    if (rt::registryGet(kDbServerKey, kDbServerValue, server) != 1)
+        return QStringLiteral("");
+    return server;
+}
+
+bool a_orvex::askOk(const QString& className)
+{
+    // A class that is not there opens nothing and leaves this answer.
+    rt::message()->setStringParm(QStringLiteral(""));
+    rt::ui::open(className);
+    return rt::trim(rt::message()->stringParm()) == kOk;
+}
+
+bool a_orvex::connectOnce()
+{
+    if (sqlca_->of_connect() != 0) {  // of_connect logs the failure itself
+        if (sqlca_->of_is_connected())
+            sqlca_->of_disconnect();
+        return false;
+    }
+    if (rt::Schema::builtIn().upgrade(*sqlca_) != 0) {
+        if (rt::isValid(gnv_app.data()) && gnv_app->of_is_dberrorlogsvr())
+            rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log",
+                                QStringLiteral("upgrade schema using this;"), static_cast<rt::Object*>(sqlca_.data()));
+        sqlca_->of_rollback();
+        sqlca_->of_disconnect();
+        return false;
+    }
+    if (sqlca_->of_commit() != 0) {  // logged by of_commit
+        sqlca_->of_rollback();
+        sqlca_->of_disconnect();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,113 @@
+// The application object: the launcher creates it by name ("a_orvex"),
+// raises its open event with the command line, runs the program until the
+// last window has closed, raises close and destroys it.
+//
+// Life:
+// - constructor: names the application "a_orvex" (the single-instance rule
+//   names its mutex after it), installs the global message (n_msg) and error
+//   (n_err) objects, creates sqlca (n_tr), and makes close the handler that
+//   rt::halt runs and systemerror the runtime's system-error handler.
+// - open(commandline): the start-up, in this order (the command line is not
+//   used); each step is a member of its own:
+//     of_start_services  gnv_app with its base, both log, single-instance and
+//                        cache services on (a second copy ends here: halt);
+//     of_open_title      the splash window w_title;
+//     of_set_sqlca       sqlca's settings: DBMS "" (the backend follows the
+//                        server name), Database / LogID / LogPass from
+//                        rt::DatabaseSettings, AutoCommit off, DBParm "";
+//     of_connect_loop    the server name from the registry value "dbserver"
+//                        (key kDbServerKey), trimmed; empty: the dialog
+//                        w_set_dbserver first, without a message. Each
+//                        attempt connects and then brings the schema up to
+//                        date (rt::Schema::builtIn().upgrade) and commits; a
+//                        failed connect or upgrade is logged in the
+//                        database-error log, disconnected, shown as
+//                        "连接数据库失败！！！" under "错误信息" and followed by
+//                        the dialog. No limit on attempts. True once
+//                        connected; false when the dialog answered anything
+//                        but "ok" (open then halts);
+//     of_login           the login dialog w_login ("ok" after a login; a
+//                        class that is not there counts as a cancel, and open
+//                        halts), then the per-user layout service;
+//     of_open_main       the splash topmost when still open, ToolbarText on
+//                        and ToolbarUserControl off, the main window
+//                        w_app_main.
+//   The four windows are opened by class name; a dialog's answer is
+//   rt::message()'s StringParm, trimmed, and only "ok" goes on.
+// - close: runs once per object (also when rt::halt runs it): the idle
+//   time-out off, gnv_app destroyed.
+// - idle: nothing. systemerror: gnv_app's qarn_systemerror while gnv_app is
+//   valid, else nothing.
+// - destructor: destroys sqlca (ending its open work and disconnecting, by
+//   its auto-rollback rule), the error and message objects it installed, and
+//   takes its handlers back.
+//
+// ToolbarText / ToolbarUserControl: the application's toolbar settings,
+// false / true until of_open_main sets them true / false. The main window
+// reads them from a_orvex::instance() (or by property name) and applies them
+// to its toolbar: texts under the pictures, toolbars the operator cannot move.
+#pragma once
+
+#include "runtime/object.h"
+
+#include <QPointer>
+
+class n_err;
+class n_msg;
+class n_tr;
+namespace rt::ui {
+class Window;
+}
+
+class a_orvex : public rt::Object {
+    Q_OBJECT
+    Q_PROPERTY(bool ToolbarText READ toolbarText)
+    Q_PROPERTY(bool ToolbarUserControl READ toolbarUserControl)
+public:
+    explicit a_orvex(QObject* parent = nullptr);
+    ~a_orvex() override;
+
+    // The registry key of the server name, and the value.
+    static const QString kDbServerKey;
+    static const QString kDbServerValue;
+
+    // The live application object; null outside its life.
+    static a_orvex* instance();
+
+    Q_INVOKABLE void constructor();
+    Q_INVOKABLE void open(const QString& commandline);
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void idle() {}
+    Q_INVOKABLE void systemerror();
+    Q_INVOKABLE void destructor();
+
+    // The start-up's steps, in the order open runs them.
+    void of_start_services();
+    void of_open_title();
+    void of_set_sqlca();
+    bool of_connect_loop();
+    bool of_login();
+    void of_open_main();
+
+    bool toolbarText() const { return toolbarText_; }
+    bool toolbarUserControl() const { return toolbarUserControl_; }
+    // The splash window while it is open.
+    rt::ui::Window* titleWindow() const;
+
+private:
+    // The server name as the registry holds it; "" when it cannot be read.
+    static QString registryServer();
+    // Opens a dialog by class name; true when it answered "ok".
+    static bool askOk(const QString& className);
+    // One attempt on the current ServerName: connect, upgrade, commit. On a
+    // failure the error is logged and sqlca disconnected.
+    bool connectOnce();
+
+    QPointer<n_msg> message_;
+    QPointer<n_err> error_;
+    QPointer<n_tr> sqlca_;
+    QPointer<rt::ui::Window> title_;
+    bool closed_ = false;
+    bool toolbarText_ = false;
+    bool toolbarUserControl_ = true;
+};

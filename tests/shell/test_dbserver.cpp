@@ -1,0 +1,154 @@
+// The database-server dialog on real widgets: what it shows as it opens, 确定
+// following the edit, Enter moving on to 确定, the trimmed name written, the
+// ways out that write nothing, and a refused registry write.
+#include "shell_fixture.h"
+
+#include "runtime/registry.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+#include "shell/a_orvex.h"
+#include "shell/w_set_dbserver.h"
+#include "support/tempfolder.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbServerDialog : public testsupport::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        rt::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override
+    {
+        rt::setRegistryFile(QString());
+        ShellTest::TearDown();
+    }
+
+    static void store(const QString& server)
+    {
+        ASSERT_EQ(rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server), 1);
+    }
+    static QString stored()
+    {
+        QString server = QStringLiteral("<missing>");
+        rt::registryGet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server);
+        return server;
+    }
+
+    // Opens the dialog, runs `drive` on it once it shows, and gives the answer.
+    QString ask(const std::function<void(w_set_dbserver*)>& drive)
+    {
+        testsupport::UiDriver driver;
+        bool shown = false;
+        driver.soon([&] {
+            auto* d = qobject_cast<w_set_dbserver*>(rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")));
+            if (!d)
+                return;
+            shown = true;
+            drive(d);
+        });
+        rt::ui::open(QStringLiteral("w_set_dbserver"));
+        EXPECT_TRUE(shown) << "the dialog did not open";
+        return rt::message()->stringParm();
+    }
+
+    static QLineEdit* edit(w_set_dbserver* d) { return d->sle_1->lineEdit(); }
+    static QWidget* focused(w_set_dbserver* d) { return d->widget()->focusWidget(); }
+
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(DbServerDialog, OpensWithTheStoredNameTrimmedOrEmptyWithTheHint)
+{
+    ask([](w_set_dbserver* d) {
+        EXPECT_EQ(d->text(), QStringLiteral("设置窗"));
+        EXPECT_FALSE(d->controlMenu());
+        EXPECT_EQ(d->sle_1->text(), QString());
+        EXPECT_FALSE(d->cb_ok->isEnabled());
+        EXPECT_TRUE(edit(d)->placeholderText().contains(QStringLiteral("ticketry.db")));
+        EXPECT_TRUE(d->sle_1->autoHScroll());
+        EXPECT_FALSE(d->st_2->isEnabled());
+        EXPECT_EQ(focused(d), edit(d));
+        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+    });
+
+    store(QStringLiteral("  db.example.org:5433  "));
+    ask([](w_set_dbserver* d) {
+        EXPECT_EQ(d->sle_1->text(), QStringLiteral("db.example.org:5433"));
+        EXPECT_TRUE(d->cb_ok->isEnabled());
+        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DbServerDialog, OkFollowsTheEditAndEnterGoesOnToOkOnlyWhenItIsEnabled)
+{
+    const QString answer = ask([](w_set_dbserver* d) {
+        QLineEdit* e = edit(d);
+        QTest::keyClicks(e, QStringLiteral("   "));
+        EXPECT_FALSE(d->cb_ok->isEnabled()) << "blanks only";
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(focused(d), e) << "Enter stays while 确定 is disabled";
+
+        QTest::keyClick(e, Qt::Key_X);
+        EXPECT_TRUE(d->cb_ok->isEnabled());
+        QTest::keyClick(e, Qt::Key_Backspace);
+        EXPECT_FALSE(d->cb_ok->isEnabled()) << "back to blanks";
+
+        QTest::keyClicks(e, QStringLiteral("ticketry.db  "));
+        EXPECT_TRUE(d->cb_ok->isEnabled());
+        QTest::keyClick(e, Qt::Key_Return);
+        ASSERT_EQ(focused(d), d->cb_ok->widget());
+        QTest::keyClick(d->cb_ok->widget(), Qt::Key_Return);  // Enter on 确定 clicks it
+    });
+    EXPECT_EQ(answer, QStringLiteral("ok"));
+    EXPECT_EQ(stored(), QStringLiteral("ticketry.db"));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DbServerDialog, CancelAndEscAnswerCancelAndWriteNothing)
+{
+    store(QStringLiteral("old.db"));
+    const std::pair<const char*, std::function<void(w_set_dbserver*)>> ways[] = {
+        {"取消", [](w_set_dbserver* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }},
+        {"Esc", [](w_set_dbserver* d) { QTest::keyClick(edit(d), Qt::Key_Escape); }},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(ask([&](w_set_dbserver* d) {
+                      QTest::keyClicks(edit(d), QStringLiteral("new"));
+                      way(d);
+                  }),
+                  QStringLiteral("cancel"));
+        EXPECT_EQ(stored(), QStringLiteral("old.db"));
+    }
+}
+
+TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
+{
+    // The registry file's folder cannot be made: a file stands in its place.
+    putFile(dir_.filePath(QStringLiteral("blocked")), "");
+    rt::setRegistryFile(dir_.filePath(QStringLiteral("blocked/registry.ini")));
+    bool stayed = false;
+    const QString answer = ask([&](w_set_dbserver* d) {
+        QTest::keyClicks(edit(d), QStringLiteral("db1"));
+        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        stayed = rt::isValid(d) && d->isOpen() && d->sle_1->text() == QStringLiteral("db1") && focused(d) == edit(d);
+        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(answer, QStringLiteral("cancel"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("设置系统注册表信息失败！！！"));
+}
