@@ -2,7 +2,7 @@
 // operator's grants, the default operator, the idle time-out, the inspector
 // switch, pictures by file name, the splash window, and the bar's items
 // opening sheets (one per class) and the lock item (open type 13).
-#include "mainwindow_fixture.h"
+#include "test_mainwindow_fixture.h"
 
 #include "framework-ext/n_tr.h"
 #include "runtime/sysobjects.h"
