@@ -96,14 +96,26 @@ void uf_ch_dt_string(const QDateTime& dt_in, QString& str_date, QString& str_tim
     str_time = QStringLiteral("%1%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
-RT_REGISTER_FUNCTION(uf_travel_s_d, [](const rt::Args& a) {
+namespace {
+
+rt::Value travelByName(const rt::Args& a)
+{
     const QString wdmy = a.size() > 0 && !a[0].isNull() ? a[0].toString() : QString();
     const QString t = a.size() > 1 && !a[1].isNull() ? a[1].toString() : QString();
     const QDateTime result = uf_travel_s_d(wdmy, t);
     return result.isValid() ? rt::Value(result) : rt::Value::null(rt::Type::DateTime);
-})
-RT_REGISTER_FUNCTION(uf_ch_dt_string, [](const rt::Args& a) {
-    QString date, time, year;
+}
+
+rt::Value textsByName(const rt::Args& a)
+{
+    QString date;
+    QString time;
+    QString year;
     uf_ch_dt_string(a.empty() ? QDateTime() : a[0].toDateTime(), date, time, year);
     return rt::Value(date + QLatin1Char(' ') + time + QLatin1Char(' ') + year);
-})
+}
+
+}  // namespace
+
+RT_REGISTER_FUNCTION(uf_travel_s_d, travelByName)
+RT_REGISTER_FUNCTION(uf_ch_dt_string, textsByName)

@@ -9,6 +9,7 @@
 #include "runtime/ui/windows.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -57,9 +58,9 @@ qint32 w_sys_hangup::open()
     }
     if (n_cst_appbase* base = qarn_appbase())
         base->of_set_w_center(this);
-    if (w_base* main = gnv_app->of_get_mainwindow()) {
-        main->of_set_locked(true);
-        main->setWindowState(rt::ui::WindowState::Minimized);
+    if (w_base* mainWindow = gnv_app->of_get_mainwindow()) {
+        mainWindow->of_set_locked(true);
+        mainWindow->setWindowState(rt::ui::WindowState::Minimized);
     }
     sle_czybm->setText(gnv_app->of_get_userid());
     sle_xm->setText(gnv_app->of_get_username());
@@ -137,11 +138,11 @@ void w_sys_hangup::cb_ok_clicked()
     const QString typed = sle_pwd->text();
     ++ii_try;
     if (rt::isValid(gnv_app) && gnv_app->of_check_userpwd(typed)) {
-        if (w_base* main = gnv_app->of_get_mainwindow()) {
-            main->of_set_locked(false);
-            main->setVisible(true);
-            main->setWindowState(rt::ui::WindowState(main->of_get_windowstate()));
-            main->setFocus();
+        if (w_base* mainWindow = gnv_app->of_get_mainwindow()) {
+            mainWindow->of_set_locked(false);
+            mainWindow->setVisible(true);
+            mainWindow->setWindowState(rt::ui::WindowState(mainWindow->of_get_windowstate()));
+            mainWindow->setFocus();
         }
         rt::ui::closeWithReturn(this, QStringLiteral("ok"));
         return;

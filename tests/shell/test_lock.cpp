@@ -2,9 +2,11 @@
 // while it is open, the password as the only way back, the wandering on the
 // timer, the reset by activity, and the halt at the third wrong password.
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_wsvr_icontray.h"
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/w_base.h"
 #include "framework/qarn_globals.h"
+#include "runtime/application.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"

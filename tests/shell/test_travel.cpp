@@ -54,7 +54,7 @@ TEST(TravelDates, TheSegmentDateTimeFromItsTextsAndTheServerYear)
     for (const auto& c : cases) {
         const QString wdmy = c.wdmy ? QString::fromUtf8(c.wdmy) : QString();
         const QString t = c.t ? QString::fromUtf8(c.t) : QString();
-        SCOPED_TRACE(wdmy + QLatin1Char('/') + t);
+        SCOPED_TRACE(qPrintable(wdmy + QLatin1Char('/') + t));
         EXPECT_EQ(travelDateTime(wdmy, t, c.serverYear), c.expected);
     }
 }
