@@ -6,12 +6,24 @@
 
 #include <QFileInfo>
 
-QString dialog_help_file() { return rt::installFolder() + QStringLiteral("qarnhlp.html"); }
+QString installed_help_file(const QString& name)
+{
+    QString file = name;
+    if (file.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive)
+        || file.endsWith(QLatin1String(".hlp"), Qt::CaseInsensitive))
+        file = file.left(file.size() - 4) + QStringLiteral(".html");
+    return rt::installFolder() + file;
+}
+
+bool show_installed_help(const QString& name)
+{
+    const QString help = installed_help_file(name);
+    return QFileInfo(help).isFile() && rt::ui::showHelp(help) == 1;
+}
+
+QString dialog_help_file() { return installed_help_file(QStringLiteral("qarnhlp.chm")); }
 
 bool dialog_help_key(int key)
 {
-    if (key != rt::ui::keys::F1)
-        return false;
-    const QString help = dialog_help_file();
-    return QFileInfo(help).isFile() && rt::ui::showHelp(help) == 1;
+    return key == rt::ui::keys::F1 && show_installed_help(QStringLiteral("qarnhlp.chm"));
 }

@@ -1,19 +1,26 @@
-// The help key of the two DataWindow dialogs (w_dwsvr, w_dwpropertites): one
-// place for both.
+// Help files of the installation folder, and the help key of the two
+// DataWindow dialogs (w_dwsvr, w_dwpropertites): one place for all.
 //
-// dialog_help_file(): the framework's help file in the installation folder
-// (rt::installFolder(), runtime/paths.h), "qarnhlp.html": help named as a
-// ".chm" file is the ".html" file of the same name shipped there.
+// installed_help_file(name): the help file `name` in the installation folder
+// (rt::installFolder(), runtime/paths.h); a name ending in ".chm" or ".hlp"
+// (any case) is the ".html" file of the same base name shipped there.
+// show_installed_help(name): opens that file in the help viewer
+// (rt::ui::showHelp: no shell, the whole path one argument, blanks included)
+// without waiting for it; true when the viewer started. Only an existing file
+// in the installation folder is opened: when it is not there nothing opens,
+// nothing is said and no bare name is tried in the current folder.
 //
-// dialog_help_key(key): on F1 (rt::ui::keys::F1) opens that file in the help
-// viewer (rt::ui::showHelp: no shell, the whole path one argument, blanks
-// included) and does not wait for it; true when the viewer started. Only an
-// existing file in the installation folder is opened: when it is not there
-// nothing opens, nothing is said and no bare name is tried in the current
-// folder. Every other key: nothing, false.
+// dialog_help_file(): the framework's help file, "qarnhlp.chm", that is
+// "qarnhlp.html" in the installation folder.
+// dialog_help_key(key): on F1 (rt::ui::keys::F1) shows that file as
+// show_installed_help does; true when the viewer started. Every other key:
+// nothing, false.
 #pragma once
 
 #include <QString>
+
+QString installed_help_file(const QString& name);
+bool show_installed_help(const QString& name);
 
 QString dialog_help_file();
 bool dialog_help_key(int key);

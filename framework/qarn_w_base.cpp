@@ -120,6 +120,10 @@ void qarn_w_base::of_set_icontraysvr(bool ab_icontraysvr)
 qint32 qarn_w_base::resize(quint32, int, int)
 {
     const rt::ui::WindowState state = windowState();
+    if (ib_locked && state != rt::ui::WindowState::Minimized) {
+        setWindowState(rt::ui::WindowState::Minimized);   // raises resize again, minimised
+        return messageReturn();
+    }
     if (state == rt::ui::WindowState::Minimized && of_is_icontraysvr())
         setVisible(!inv_icontray->of_trayexists());
     else
@@ -129,7 +133,7 @@ qint32 qarn_w_base::resize(quint32, int, int)
 
 qint32 qarn_w_base::qarn_icontray(quint32, qint32 lparam)
 {
-    if (lparam == wm_lbuttondblclk && of_is_icontraysvr()) {
+    if (lparam == wm_lbuttondblclk && of_is_icontraysvr() && !ib_locked) {
         if (windowState() == rt::ui::WindowState::Minimized) {
             setVisible(true);
             setWindowState(iws_windowstate);

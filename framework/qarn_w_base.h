@@ -26,6 +26,12 @@
 // area, minimising hides the window; a left double-click (515) on its icon
 // shows it in the state it had before, or minimises it when it is shown.
 // Without a notification area a minimised window stays visible.
+//
+// Lock: while of_set_locked(true) holds (the lock screen sets it on the
+// main window), the window does not come back from minimised: a tray
+// double-click does nothing, and a restore by the desktop (its window list)
+// is turned back to minimised at once. Off by default; only the code that
+// set it clears it.
 #pragma once
 
 #include "framework/qarn_base.h"
@@ -63,6 +69,8 @@ public:
     Q_INVOKABLE void of_set_icontraysvr(bool ab_icontraysvr);
     Q_INVOKABLE bool of_is_icontraysvr() const;
     Q_INVOKABLE int of_get_windowstate() const { return int(iws_windowstate); }
+    Q_INVOKABLE void of_set_locked(bool ab_locked) { ib_locked = ab_locked; }
+    Q_INVOKABLE bool of_is_locked() const { return ib_locked; }
 
     // Platform events handled here ----------------------------------------------
     Q_INVOKABLE virtual qint32 open();
@@ -95,6 +103,7 @@ protected:
     bool ib_allowpopmenu = false;
     bool ib_entertotab = false;
     bool ib_icontraysvr = false;
+    bool ib_locked = false;
 
 private:
     // The window at whose pointer the popup menu shows (gnv_app decides).

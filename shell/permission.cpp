@@ -1,0 +1,28 @@
+#include "shell/permission.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+
+#include <vector>
+
+bool of_super_permission(qint32 al_id)
+{
+    n_tr* tr = sqlca.data();
+    if (!rt::isValid(gnv_app) || !rt::isValid(tr))
+        return false;
+    const QString statement =
+        QStringLiteral("SELECT count(*) FROM czyqxb WHERE emp_no = ? AND yyid = 1 AND xh = ?");
+    std::vector<rt::Value> row;
+    const long code = tr->selectInto(statement, {rt::Value(gnv_app->of_get_userid()), rt::Value(al_id)}, row);
+    if (code == -1)
+        of_log_sqlca_error(statement);
+    // The read ends here unless it ran inside the caller's unfinished work.
+    if (!tr->hasPendingWrites())
+        tr->of_rollback();
+    return code == 0 && !row.empty() && row[0].toLong() != 0;
+}
+
+RT_REGISTER_FUNCTION(of_super_permission, [](const rt::Args& a) {
+    return rt::Value(of_super_permission(a.empty() ? 0 : a[0].toLong()));
+})

@@ -1,0 +1,92 @@
+#include "shell/serverclock.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework-ext/n_cst_errorlog.h"
+#include "runtime/datetime.h"
+#include "runtime/events.h"
+#include "shell/orvex_globals.h"
+
+#include <QDebug>
+
+namespace {
+
+// Runs one history procedure on sqlca: 1, or -1 with the failure logged
+// and left in sqlca's error fields (closing the call clears them).
+qint16 runHistoryProcedure(const QString& name, std::vector<rt::ProcParam> params, const QString& statement)
+{
+    n_tr* tr = sqlca.data();
+    if (!rt::isValid(tr))
+        return -1;
+    rt::Procedure call = tr->declareProcedure(name, std::move(params));
+    if (call.execute() != -1) {
+        call.close();
+        return 1;
+    }
+    of_log_sqlca_error(statement);
+    const long dbCode = tr->sqlDbCode();
+    const QString text = tr->sqlErrText();
+    const QString returnData = tr->sqlReturnData();
+    call.close();
+    tr->reportFailure(dbCode, text, returnData);
+    return -1;
+}
+
+QString argText(const rt::Args& args, size_t i) { return i < args.size() ? args[i].toString() : QString(); }
+qint32 argLong(const rt::Args& args, size_t i) { return i < args.size() ? args[i].toLong() : 0; }
+
+}  // namespace
+
+void of_log_sqlca_error(const QString& as_statement)
+{
+    if (rt::isValid(sqlca.data()) && rt::isValid(gnv_app) && gnv_app->of_is_dberrorlogsvr())
+        rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", as_statement,
+                            static_cast<rt::Object*>(sqlca.data()));
+}
+
+QDateTime of_get_dt()
+{
+    n_tr* tr = sqlca.data();
+    QString why = QStringLiteral("no transaction");
+    if (rt::isValid(tr)) {
+        const QDateTime server = tr->serverDateTime();
+        if (server.isValid())
+            return server;
+        why = tr->sqlErrText();
+    }
+    const QString line = QStringLiteral("读取数据库服务器时间失败，改用本机时间：") + why;
+    if (rt::isValid(gnv_app) && gnv_app->of_is_errorlogsvr())
+        gnv_app->inv_errorlog->of_write_log(line);
+    else
+        qWarning().noquote() << line;
+    return rt::nowDateTime();
+}
+
+qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no)
+{
+    return runHistoryProcedure(QStringLiteral("ap_tktface_log"),
+                               {rt::ProcParam::in(QStringLiteral("@flow_id"), rt::Value(al_flow_id)),
+                                rt::ProcParam::in(QStringLiteral("@sub_type"), rt::Value(as_sub_type)),
+                                rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(as_emp_no))},
+                               QStringLiteral("execute ap_tktface_log @flow_id = ?, @sub_type = ?, @emp_no = ?;"));
+}
+
+qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
+                         const QString& as_emp_no_bedone)
+{
+    return runHistoryProcedure(
+        QStringLiteral("ap_tkt_status_log"),
+        {rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(al_tkt_id)),
+         rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(as_tkt_sub_type)),
+         rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(as_emp_no)),
+         rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value(as_emp_no_bedone))},
+        QStringLiteral("execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?;"));
+}
+
+RT_REGISTER_FUNCTION(of_get_dt, [](const rt::Args&) { return rt::Value(of_get_dt()); })
+RT_REGISTER_FUNCTION(pf_tkt_log, [](const rt::Args& a) {
+    return rt::Value::integer(pf_tkt_log(argLong(a, 0), argText(a, 1), argText(a, 2)));
+})
+RT_REGISTER_FUNCTION(pf_tkt_status_log, [](const rt::Args& a) {
+    return rt::Value::integer(pf_tkt_status_log(argLong(a, 0), argText(a, 1), argText(a, 2), argText(a, 3)));
+})

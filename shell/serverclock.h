@@ -1,0 +1,45 @@
+// The database server's clock and the two ticket histories, for every
+// business library (called directly, or by name through rt::callFunction).
+// All three run a stored procedure (runtime/procedures.h) on the global
+// transaction sqlca, the caller's transaction.
+//
+// of_get_dt(): the server's current date and time (procedure
+// "get_sysdatetime"), a wall-clock value (runtime/datetime.h). When the
+// server cannot give it (sqlca null or not connected, the procedure failed,
+// no value) the local clock serves (rt::nowDateTime()) and one line goes to
+// the application-error log (gnv_app's inv_errorlog when that service is
+// on, else a qWarning). Never commits, never rolls back.
+//
+// pf_tkt_log(flow_id, sub_type, emp_no): one entry in the sale history
+// (procedure "ap_tktface_log" @flow_id @sub_type @emp_no).
+// pf_tkt_status_log(tkt_id, sub_type, emp_no, emp_no_bedone): one entry in
+// the stock history (procedure "ap_tkt_status_log" @tkt_id @tkt_sub_type
+// @emp_no @emp_no_bedone).
+//   Both answer 1 on success (SQLCode 0 or 100) and -1 on failure (sqlca
+//   null, not connected, procedure missing or failed). A failure is written
+//   to the database-error log (gnv_app's inv_dberrorlog, when on) with the
+//   statement text and its "?" placeholders, never the values, and stays in
+//   sqlca's error fields for the caller.
+//   They NEITHER commit NOR roll back: the history entry is part of the
+//   caller's open transaction. The rule for every business save: write the
+//   change, call the history function inside the same transaction, then
+//   commit once (rt::TransactionScope); when the save or the history
+//   function fails, roll back the whole transaction, so the change never
+//   stands without its history entry, nor the entry without the change.
+//
+// of_log_sqlca_error(statement): the shell's one way to report a failed
+// statement on sqlca: the database-error log entry above, when gnv_app is
+// valid and its log is on; does nothing else.
+//
+// By name: "of_get_dt" () -> DateTime; "pf_tkt_log" (long, string, string)
+// and "pf_tkt_status_log" (long, string, string, string) -> integer.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+QDateTime of_get_dt();
+qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no);
+qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
+                         const QString& as_emp_no_bedone);
+void of_log_sqlca_error(const QString& as_statement);

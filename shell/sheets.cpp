@@ -1,0 +1,104 @@
+#include "shell/sheets.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_errorlog.h"
+#include "framework-ext/u_dw_outlookbar.h"
+#include "framework-ext/w_main.h"
+#include "framework/qarn_globals.h"
+#include "shell/w_app_main.h"
+#include "runtime/ui/windows.h"
+
+#include <QtDebug>
+
+namespace {
+
+QString textArgument(const rt::Args& args)
+{
+    return args.empty() || args[0].isNull() ? QString() : args[0].toString();
+}
+
+void logRefused(const QString& className)
+{
+    const QString text = QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）");
+    if (rt::isValid(gnv_app) && gnv_app->of_is_errorlogsvr() && gnv_app->inv_errorlog->of_write_log(text))
+        return;
+    qWarning().noquote() << text;
+}
+
+}  // namespace
+
+bool uf_is_sheet_open(const QString& as_title)
+{
+    if (!rt::isValid(gnv_app) || as_title.isNull())
+        return false;
+    rt::ui::Window* frame = w_app_main::running();
+    if (!frame)
+        return false;
+    for (rt::ui::Window* sheet = rt::ui::getFirstSheet(frame); sheet; sheet = rt::ui::getNextSheet(frame, sheet)) {
+        const QString title = sheet->text();
+        if (!title.isNull() && title == as_title) {
+            sheet->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool uf_close_sheet(const QString& as_title)
+{
+    w_app_main* main = w_app_main::running();
+    return main && rt::isValid(main->dw_outlook) && main->dw_outlook->of_close_sheet(as_title);
+}
+
+void uf_set_menu_visible(const QString&) {}
+
+RT_REGISTER_FUNCTION(uf_is_sheet_open, [](const rt::Args& args) { return rt::Value(uf_is_sheet_open(textArgument(args))); })
+RT_REGISTER_FUNCTION(uf_close_sheet, [](const rt::Args& args) { return rt::Value(uf_close_sheet(textArgument(args))); })
+RT_REGISTER_FUNCTION(uf_set_menu_visible, [](const rt::Args& args) {
+    uf_set_menu_visible(textArgument(args));
+    return rt::Value();
+})
+
+QString shell_picture(const QString& path)
+{
+    if (path.isNull())
+        return path;
+    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    const QString file = path.mid(cut + 1);
+    return file.trimmed().isEmpty() ? QStringLiteral("") : QStringLiteral(":/pictures/shell/") + file;
+}
+
+bool shell_window_class(const QString& className, bool sheet)
+{
+    const QMetaObject* meta = className.trimmed().isEmpty() ? nullptr : rt::findClass(className);
+    const QMetaObject* base = sheet ? &w_main::staticMetaObject : &rt::ui::Window::staticMetaObject;
+    if (meta && meta->inherits(base))
+        return true;
+    logRefused(className);
+    return false;
+}
+
+bool shell_bring_sheet_forward(rt::ui::Window* frame, const QString& className)
+{
+    if (!rt::isValid(frame))
+        return false;
+    for (rt::ui::Window* sheet = rt::ui::getFirstSheet(frame); sheet; sheet = rt::ui::getNextSheet(frame, sheet)) {
+        if (sheet->className().compare(className, Qt::CaseInsensitive) != 0)
+            continue;
+        if (sheet->windowState() == rt::ui::WindowState::Minimized)
+            sheet->setWindowState(rt::ui::WindowState::Normal);
+        sheet->setFocus();
+        sheet->bringToTop();
+        return true;
+    }
+    return false;
+}
+
+bool shell_open_sheet(rt::ui::Window* frame, const QString& className)
+{
+    if (!rt::isValid(frame) || !shell_window_class(className, true))
+        return false;
+    if (shell_bring_sheet_forward(frame, className))
+        return true;
+    return rt::ui::openSheet(className, frame, 1, rt::ui::ArrangeOpen::Cascaded) != nullptr;
+}

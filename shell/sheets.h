@@ -1,0 +1,54 @@
+// The sheet helpers of the main window (w_app_main::running()), callable
+// from every library: directly from libraries that link the shell, by name
+// (rt::callFunction) from the others, with the same arguments and results.
+//
+// uf_is_sheet_open(title): true when a sheet of the main window has exactly
+// this title (case and blanks count, nothing trimmed); the first such sheet
+// in the frame's sheet order (GetFirstSheet, GetNextSheet) gets the focus
+// and is otherwise left as it is (a minimised sheet stays minimised). False
+// for a null title, without gnv_app and without a main window.
+//
+// uf_close_sheet(title): closes the first sheet of the main window with
+// exactly this title (the navigation bar's of_close_sheet); true only when
+// that sheet is gone (a sheet that refuses to close answers false). False
+// without a main window or such a sheet.
+//
+// uf_set_menu_visible(menu): does nothing.
+//
+// For the main window and its menu (the shell's own rules of opening):
+//
+// shell_picture(path): the shell's picture of a stored picture path, found
+// by its file name only: the part after the last "\" or "/" under
+// ":/pictures/shell/". Nothing is read from the stored path. A null path
+// stays null and a path without a file name gives "", so the navigation bar
+// refuses the item as it refuses a missing picture.
+//
+// shell_window_class(className, sheet): true when className is a registered
+// window class, and with `sheet` a sheet class (a w_main descendant). Any
+// other name is refused with one log line: into the application-error log
+// when that service is on, else as a warning.
+//
+// shell_bring_sheet_forward(frame, className): the first sheet of the frame,
+// in its sheet order, of exactly that class (not a descendant) is focused
+// and brought to the top, and restored when it was minimised; true then.
+//
+// shell_open_sheet(frame, className): opens nothing when className is no
+// registered sheet class (logged, see above); brings forward an open sheet
+// of that class; else opens one as a sheet of the frame, its titles listed
+// at menu position 1, cascaded. True when a sheet of the class is in front.
+#pragma once
+
+#include <QString>
+
+namespace rt::ui {
+class Window;
+}
+
+bool uf_is_sheet_open(const QString& as_title);
+bool uf_close_sheet(const QString& as_title);
+void uf_set_menu_visible(const QString& as_menu);
+
+QString shell_picture(const QString& path);
+bool shell_window_class(const QString& className, bool sheet);
+bool shell_bring_sheet_forward(rt::ui::Window* frame, const QString& className);
+bool shell_open_sheet(rt::ui::Window* frame, const QString& className);

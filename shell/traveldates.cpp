@@ -1,0 +1,121 @@
+#include "shell/traveldates.h"
+
+#include "runtime/datetime.h"
+#include "runtime/object.h"
+#include "runtime/strings.h"
+#include "shell/serverclock.h"
+
+#include <array>
+
+namespace {
+
+const std::array<const char*, 12> kMonths = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool acceptedLength(const QString& wdmy)
+{
+    if (wdmy.isNull())
+        return false;
+    const qsizetype n = rt::len(wdmy);
+    return n == 7 || n == 9;
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// The month number of an upper-case abbreviation, 0 for none.
+int monthNumber(const QString& abbreviation)
+{
+    for (size_t i = 0; i < kMonths.size(); ++i) {
+        if (abbreviation == QLatin1String(kMonths[i]))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// "hhmm" as a time of day; midnight for anything else.
+QTime timeOfText(const QString& t)
+{
+    if (t.isNull() || rt::len(t) != 4 || !rt::isNumber(t))
+        return QTime(0, 0);
+    const QTime parsed = rt::time(rt::mid(t, 1, 2) + QLatin1Char(':') + rt::mid(t, 3, 2));
+    return parsed.isValid() ? parsed : QTime(0, 0);
+}
+
+}  // namespace
+
+QDateTime travelDateTime(const QString& as_wdmy, const QString& as_t, int server_year)
+{
+    if (!acceptedLength(as_wdmy))
+        return {};
+    const QString text = rt::upper(as_wdmy);
+    const QString weekday = rt::mid(text, 1, 2);
+    const QString dayText = rt::mid(text, 3, 2);
+    const QString monthText = rt::mid(text, 5, 3);
+    const QString yearText = rt::len(text) == 9 ? rt::mid(text, 8, 2) : QString();
+
+    const QString serverYear = QStringLiteral("%1").arg(server_year, 4, 10, QLatin1Char('0'));
+    const QString year = rt::trim(yearText).isEmpty() ? serverYear : rt::left(serverYear, 2) + yearText;
+
+    const int month = monthNumber(monthText);
+    if (!allDigits(year) || !allDigits(dayText) || month == 0)
+        return {};
+    const QDate date = rt::date(year.toInt(), month, dayText.toInt());
+    if (!date.isValid())
+        return {};
+    if (rt::left(rt::upper(rt::dayName(date)), 2) != weekday)
+        return {};
+    return rt::datetime(date, timeOfText(as_t));
+}
+
+QDateTime uf_travel_s_d(const QString& as_wdmy, const QString& as_t)
+{
+    if (!acceptedLength(as_wdmy))
+        return {};
+    return travelDateTime(as_wdmy, as_t, of_get_dt().date().year());
+}
+
+void uf_ch_dt_string(const QDateTime& dt_in, QString& str_date, QString& str_time, QString& str_year)
+{
+    if (!dt_in.isValid()) {
+        str_date = str_time = str_year = QString(QLatin1String(""));
+        return;
+    }
+    const QDate d = dt_in.date();
+    const QTime t = dt_in.time();
+    str_year = QString::number(d.year());
+    str_date = QString::number(d.day()) + QLatin1String(kMonths[size_t(d.month() - 1)]);
+    str_time = QStringLiteral("%1%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+rt::Value travelByName(const rt::Args& a)
+{
+    const QString wdmy = a.size() > 0 && !a[0].isNull() ? a[0].toString() : QString();
+    const QString t = a.size() > 1 && !a[1].isNull() ? a[1].toString() : QString();
+    const QDateTime result = uf_travel_s_d(wdmy, t);
+    return result.isValid() ? rt::Value(result) : rt::Value::null(rt::Type::DateTime);
+}
+
+rt::Value textsByName(const rt::Args& a)
+{
+    QString date;
+    QString time;
+    QString year;
+    uf_ch_dt_string(a.empty() ? QDateTime() : a[0].toDateTime(), date, time, year);
+    return rt::Value(date + QLatin1Char(' ') + time + QLatin1Char(' ') + year);
+}
+
+}  // namespace
+
+RT_REGISTER_FUNCTION(uf_travel_s_d, travelByName)
+RT_REGISTER_FUNCTION(uf_ch_dt_string, textsByName)

@@ -1,0 +1,274 @@
+// The main window on real widgets: the navigation bar and menu from the
+// operator's grants, the default operator, the idle time-out, the inspector
+// switch, pictures by file name, the splash window, and the bar's items
+// opening sheets (one per class) and the lock item (open type 13).
+#include "test_mainwindow_fixture.h"
+
+#include "framework-ext/n_tr.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/appearance.h"
+#include "runtime/ui/datawindow_paint.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using testsupport::NavItem;
+using testsupport::settle;
+
+// A sheet the bar opens by class; its title differs from the item's caption.
+class w_t_navsheet : public w_main {
+    Q_OBJECT
+public:
+    explicit w_t_navsheet(QObject* parent = nullptr) : w_main(parent) { setText(QStringLiteral("导航窗口")); }
+};
+RT_REGISTER_CLASS(w_t_navsheet)
+
+// A lock screen: answers the next answer as it opens.
+class w_t_lock : public rt::ui::Window {
+    Q_OBJECT
+public:
+    explicit w_t_lock(QObject* parent = nullptr) : rt::ui::Window(parent) { setWindowType(rt::ui::WindowType::Response); }
+    Q_INVOKABLE qint32 open()
+    {
+        ++opened;
+        postEvent(QStringLiteral("ue_answer"));
+        return 0;
+    }
+    Q_INVOKABLE void ue_answer() { rt::ui::closeWithReturn(this, rt::Value(nextAnswer)); }
+    static inline QString nextAnswer;
+    static inline int opened = 0;
+};
+RT_REGISTER_CLASS(w_t_lock)
+
+// The splash window, unless the shell has its own.
+class t_splash : public rt::ui::Window {
+    Q_OBJECT
+    Q_CLASSINFO("name", "w_title")
+public:
+    explicit t_splash(QObject* parent = nullptr) : rt::ui::Window(parent) { setWindowType(rt::ui::WindowType::Popup); }
+};
+
+namespace {
+
+const QString kReady = QStringLiteral("准备就绪...按下鼠标右键弹出功能菜单!");
+
+const std::vector<NavItem> kSystemItems{
+    {"系统", "当前操作员口令更改", ":/pictures/shell/口令更改.bmp", "w_change_password", 2},
+    {"系统", "暂时离开", ":/pictures/shell/暂时离开.bmp", "w_sys_hangup", 13},
+    {"系统", "应用错误日志查看", ":/pictures/shell/应用日志.bmp", "w_view_errorlog", 1},
+    {"系统", "数据库错误日志查看", ":/pictures/shell/数据库日志.bmp", "w_view_dberrorlog", 1},
+};
+const std::vector<NavItem> kOperatorItems{
+    {"操作员管理", "部门资料维护", ":/pictures/shell/部门维护.bmp", "w_wh_bmb", 1},
+    {"操作员管理", "操作员资料维护", ":/pictures/shell/员工维护.bmp", "w_wh_ygb", 1},
+    {"操作员管理", "操作员权限设置", ":/pictures/shell/权限设置.bmp", "w_tree_set_ygqx", 1},
+};
+
+class MainWindow : public testsupport::MainWindowTest {
+protected:
+    // The grants as the database gives them, as the bar should show them.
+    std::vector<NavItem> grantedItems(const QString& empNo)
+    {
+        rt::Cursor c = tr().declareCursor(QStringLiteral(
+            "SELECT qxb.g_name, qxb.w_title, qxb.b_name, qxb.w_name, qxb.open_type FROM qxb, czyqxb "
+            "WHERE qxb.xh = czyqxb.xh AND qxb.yyid = czyqxb.yyid AND czyqxb.emp_no = ?"),
+            {empNo});
+        EXPECT_EQ(c.open(), 0);
+        std::vector<NavItem> items;
+        std::vector<rt::Value> row;
+        while (c.fetch(row) == 0) {
+            const QString file = row[2].toString().section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+            if (!file.isEmpty())
+                items.push_back({row[0].toString(), row[1].toString(), QStringLiteral(":/pictures/shell/") + file,
+                                 row[3].toString(), int(row[4].toLong())});
+        }
+        c.close();
+        tr().rollback();
+        return items;
+    }
+
+    QWidget* viewport() const { return main->dw_outlook->view()->viewport(); }
+    // Presses and releases the picture of the bar's row.
+    void pressItem(long row)
+    {
+        u_dw_outlookbar* bar = main->dw_outlook;
+        ASSERT_EQ(bar->scrollToRow(row), 1);
+        const QPoint p = bar->viewportPoint(row, bar->painter()->item(QStringLiteral("f_bitmap"))->rect.center());
+        QTest::mouseMove(viewport(), p);
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, p);
+        settle();
+    }
+    // The bar's row (of the open group) showing the caption.
+    long rowOf(const QString& caption) const
+    {
+        for (long r = 1; r <= main->dw_outlook->rowCount(); ++r)
+            if (main->dw_outlook->getItemString(r, QStringLiteral("icontext")) == caption)
+                return r;
+        return 0;
+    }
+};
+
+TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
+{
+    addOperator("E01", "张三", "pw");
+    // A path in upper case still matches, one with a blank does not; an
+    // empty picture enables the item without a navigation item; a picture
+    // of another folder is the shipped one of that file name.
+    addFunction(40, "测试", "w_t_navsheet", "收款二", "C:/elsewhere/pics/机票收款.bmp", 1, "M_CUSTOMER.M_CO_ASK");
+    addFunction(41, "测试", "w_t_navsheet", "空图", "", 1, "m_customer.m_co_wh");
+    addFunction(42, "测试", "w_t_navsheet", "带空格", "x.bmp", 1, " m_money.m_cust_back");
+    for (int xh : {18, 40, 32, 41, 42})
+        grant("E01", xh);
+    grant("E02", 19);
+
+    ASSERT_TRUE(openMain("E01"));
+    std::vector<NavItem> expected = grantedItems("E01");
+    ASSERT_EQ(expected.size(), 4u);
+    expected.insert(expected.end(), kSystemItems.begin(), kSystemItems.end());
+    EXPECT_EQ(navItems(), expected);
+    for (const NavItem& item : navItems())
+        EXPECT_FALSE(rt::ui::picture(item.picture, 32).isNull()) << qPrintable(item.picture);
+
+    EXPECT_EQ(enabledPaths(), (QStringList{"m_customer.m_co_wh", "m_customer.m_co_ask", "m_money.m_tkt_sk",
+                                           "m_base.m_emp_power"}));
+    EXPECT_EQ(rt::ui::idleSeconds(), 300);
+    EXPECT_TRUE(gnv_app->of_is_dwpropertiesedit());
+    EXPECT_EQ(gnv_app->of_get_mainwindow(), main.data());
+    EXPECT_EQ(w_app_main::running(), main.data());
+
+    // The frame itself.
+    EXPECT_TRUE(main->text().startsWith(QStringLiteral("ticketry 机票代理业务管理系统     ")));
+    EXPECT_TRUE(main->text().contains(QStringLiteral("技术支持：")));
+    EXPECT_EQ(main->windowState(), rt::ui::WindowState::Maximized);
+    EXPECT_EQ(main->windowType(), rt::ui::WindowType::MdiHelp);
+    EXPECT_EQ(main->microHelp(), kReady);
+    EXPECT_TRUE(menu()->toolbarText());
+    EXPECT_FALSE(main->toolBar()->isMovable());
+    EXPECT_FALSE(main->toolBar()->isFloatable());
+
+    rt::ui::close(main);
+    EXPECT_EQ(w_app_main::running(), nullptr);
+}
+
+TEST_F(MainWindow, DefaultOperatorAndOperatorsWithoutGrants)
+{
+    addOperator("E02", "李四", "pw");
+    grant("kadrun", 18);   // the default operator's grants count for nothing
+    grant("E02", 18, 2);   // nor do grants of another application id without a catalogue row
+    struct Case {
+        const char* userid;
+        std::vector<NavItem> items;
+        int idle;
+        bool inspector;
+    };
+    const Case cases[] = {
+        {"KadRun", kOperatorItems, 0, true},
+        {"E02", kSystemItems, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.userid);
+        gnv_app->of_set_dwpropertiesedit(!c.inspector);
+        ASSERT_TRUE(openMain(QString::fromUtf8(c.userid)));
+        EXPECT_EQ(navItems(), c.items);
+        EXPECT_TRUE(enabledPaths().isEmpty());
+        EXPECT_EQ(rt::ui::idleSeconds(), c.idle);
+        EXPECT_EQ(gnv_app->of_is_dwpropertiesedit(), c.inspector);
+        rt::ui::close(main);
+        rt::ui::setIdle(0, {});
+    }
+}
+
+TEST_F(MainWindow, FailedRetrieveLeavesOnlyTheSystemGroup)
+{
+    addOperator("E01", "张三", "pw");
+    grant("E01", 18);
+    QPointer<n_tr> offline = rt::create<n_tr>();   // never connected
+    sqlca = offline.data();
+    ASSERT_TRUE(openMain("E01"));
+    sqlca = &trans();
+    EXPECT_EQ(navItems(), kSystemItems);
+    EXPECT_TRUE(enabledPaths().isEmpty());
+    rt::destroy(offline.data());
+}
+
+TEST_F(MainWindow, SplashClosesAfterOpenAndWithTheWindow)
+{
+    if (!rt::findClass(QStringLiteral("w_title")))
+        rt::registerClass(&t_splash::staticMetaObject, [] { return new t_splash; });
+    QPointer<rt::ui::Window> splash = rt::ui::open(QStringLiteral("w_title"));
+    ASSERT_TRUE(splash);
+    ASSERT_TRUE(openMain("E01"));
+    EXPECT_FALSE(rt::isValid(splash));
+    EXPECT_EQ(main->microHelp(), kReady);
+
+    splash = rt::ui::open(QStringLiteral("w_title"));
+    ASSERT_TRUE(splash);
+    rt::ui::close(main);
+    EXPECT_FALSE(rt::isValid(splash));
+}
+
+TEST_F(MainWindow, ANavigationItemBringsForwardTheSheetOfItsClass)
+{
+    addOperator("E01", "张三", "pw");
+    addFunction(40, "测试", "w_t_navsheet", "导航", "F:\\ticketry\\bmp\\票号查询.bmp", 1, "");
+    addFunction(41, "测试", "w_t_missing", "缺失", "F:\\ticketry\\bmp\\票号查询.bmp", 1, "");
+    addFunction(42, "测试", "w_t_missing", "缺失窗口", "F:\\ticketry\\bmp\\票号查询.bmp", 3, "");
+    for (int xh : {40, 41, 42})
+        grant("E01", xh);
+    gnv_app->of_set_errorlogsvr(true);
+    ASSERT_TRUE(openMain("E01"));
+
+    // Opened once; the second press brings it forward (its title is not the caption).
+    pressItem(rowOf(QStringLiteral("导航")));
+    ASSERT_EQ(main->sheets().size(), 1);
+    QPointer<rt::ui::Window> sheet = main->sheets().front();
+    EXPECT_EQ(sheet->className(), QStringLiteral("w_t_navsheet"));
+    sheet->setWindowState(rt::ui::WindowState::Minimized);
+    pressItem(rowOf(QStringLiteral("导航")));
+    ASSERT_EQ(main->sheets().size(), 1);
+    EXPECT_EQ(main->activeSheet(), sheet.data());
+    EXPECT_NE(sheet->windowState(), rt::ui::WindowState::Minimized);
+
+    // A class that is not there opens nothing and leaves one log line each.
+    const int windows = int(rt::ui::openWindows().size());
+    pressItem(rowOf(QStringLiteral("缺失")));
+    pressItem(rowOf(QStringLiteral("缺失窗口")));
+    EXPECT_EQ(int(rt::ui::openWindows().size()), windows);
+    QFile log(appFolder() + QStringLiteral("error1.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("w_t_missing"), 2);
+}
+
+TEST_F(MainWindow, TheLockItemClosesTheWindowUnlessTheAnswerIsOk)
+{
+    addOperator("E01", "张三", "pw");
+    addFunction(40, "测试", "w_t_lock", "锁屏", "F:\\ticketry\\bmp\\暂时离开.bmp", 13, "");
+    grant("E01", 40);
+    ASSERT_TRUE(openMain("E01"));
+    const long row = rowOf(QStringLiteral("锁屏"));
+    ASSERT_GT(row, 0);
+
+    struct Case {
+        const char* answer;
+        bool stays;
+    };
+    for (const Case& c : {Case{" ok ", true}, Case{"OK", false}}) {
+        SCOPED_TRACE(c.answer);
+        w_t_lock::nextAnswer = QString::fromUtf8(c.answer);
+        const int before = w_t_lock::opened;
+        pressItem(row);
+        EXPECT_EQ(w_t_lock::opened, before + 1);
+        EXPECT_EQ(rt::isValid(main), c.stays);
+        if (c.stays) {
+            EXPECT_EQ(main->dw_outlook->describe(QStringLiteral("f_bitmap.border")), QStringLiteral("0"));
+            EXPECT_EQ(main->dw_outlook->is_pictureborder, QStringLiteral("6"));
+        }
+    }
+}
+
+}  // namespace
+
+#include "test_mainwindow.moc"

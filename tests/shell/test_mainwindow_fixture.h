@@ -1,0 +1,106 @@
+// The main window opened for an operator on the shell fixture, with the
+// navigation bar's items read back in the order they were added.
+#pragma once
+
+#include "shell_fixture.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_ds.h"
+#include "framework-ext/u_dw_outlookbar.h"
+#include "framework-ext/w_main.h"
+#include "framework/qarn_globals.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/windows.h"
+#include "shell/m_mdi_main.h"
+#include "shell/w_app_main.h"
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+#include <ostream>
+
+namespace testsupport {
+
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A navigation item as the bar holds it.
+struct NavItem {
+    QString group, caption, picture, wname;
+    int opentype = 0;
+    bool operator==(const NavItem&) const = default;
+};
+inline void PrintTo(const NavItem& i, std::ostream* os)
+{
+    const QStringList parts{i.group, i.caption, i.picture, i.wname, QString::number(i.opentype)};
+    *os << parts.join(u'|').toStdString();
+}
+
+class MainWindowTest : public ShellTest {
+protected:
+    void TearDown() override
+    {
+        if (rt::isValid(main))
+            rt::ui::close(main);
+        rt::ui::setIdle(0, {});
+        ShellTest::TearDown();
+    }
+
+    // Opens the main window for the operator number (null: none stored).
+    w_app_main* openMain(const QString& userid)
+    {
+        gnv_app->of_set_userid(userid);
+        main = qobject_cast<w_app_main*>(rt::ui::open(QStringLiteral("w_app_main")));
+        EXPECT_TRUE(main);
+        settle();
+        return main;
+    }
+
+    // The bar's items in the order they were added.
+    std::vector<NavItem> navItems() const
+    {
+        n_ds* store = main->dw_outlook->ids_data;
+        std::vector<std::pair<long, NavItem>> rows;
+        for (long r = 1; r <= store->rowCount(); ++r)
+            rows.push_back({long(store->getItemNumber(r, QStringLiteral("iconid"))),
+                            {store->getItemString(r, QStringLiteral("groupname")),
+                             store->getItemString(r, QStringLiteral("icontext")),
+                             store->getItemString(r, QStringLiteral("bitmapname")),
+                             store->getItemString(r, QStringLiteral("wname")),
+                             int(store->getItemNumber(r, QStringLiteral("opentype")))}});
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<NavItem> items;
+        for (auto& r : rows)
+            items.push_back(r.second);
+        return items;
+    }
+
+    rt::ui::Menu* menu() const { return qobject_cast<rt::ui::Menu*>(main->menu()); }
+    rt::ui::MenuItem* menuItem(const QString& path) const { return menu()->findItem(path); }
+    // The business paths whose items are enabled.
+    QStringList enabledPaths() const
+    {
+        QStringList on;
+        for (const QString& path : m_mdi_main::businessPaths())
+            if (menuItem(path)->isEnabled())
+                on << path;
+        return on;
+    }
+
+    // A catalogue row of application id 1, committed.
+    void addFunction(int xh, const QString& group, const QString& wname, const QString& title,
+                     const rt::Value& bname, int opentype, const QString& mname)
+    {
+        exec(QStringLiteral("INSERT INTO qxb (yyid, xh, g_name, w_name, w_title, b_name, open_type, parameter, "
+                            "if_exec, m_name) VALUES (1, ?, ?, ?, ?, ?, ?, '', 'Y', ?)"),
+             {xh, group, wname, title, bname, opentype, mname});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    QPointer<w_app_main> main;
+};
+
+}  // namespace testsupport
