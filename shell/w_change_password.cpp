@@ -26,7 +26,7 @@ w_change_password::w_change_password(QObject* parent) : w_response(parent)
 {
     // The controls and their places: w_change_password.yaml.
     if (createControls(QStringLiteral("w_change_password")) != 1)
-        return;   // reported as a system error; the dialog then prepares nothing
+        return;  // reported as a system error; the dialog then prepares nothing
     st_1 = control<u_st>(QStringLiteral("st_1"));
     st_2 = control<u_st>(QStringLiteral("st_2"));
     st_3 = control<u_st>(QStringLiteral("st_3"));
@@ -136,13 +136,13 @@ qint32 w_change_password::cb_1_clicked()
         // of_execute logs a failed statement itself.
         if (sqlca->of_execute(kUpdateSql, {rt::hashPassword(newPassword), userId}) != -1) {
             if (sqlca->sqlNRows() != 1)
-                shell_log_sqlerror(kUpdateSql, sqlca);   // the operator's row is not there (or not alone)
+                shell_log_sqlerror(kUpdateSql, sqlca);  // the operator's row is not there (or not alone)
             else if (scope.commit() != 0)
                 shell_log_sqlerror(QStringLiteral("commit using this;"), sqlca);
             else
                 saved = true;
         }
-    }   // not saved: rolled back here
+    }  // not saved: rolled back here
     if (!saved) {
         cb_1->of_messagebox(kError, QStringLiteral("更新操作员口令失败！！！"));
         return -1;

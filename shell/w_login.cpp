@@ -39,7 +39,7 @@ w_login::w_login(QObject* parent) : w_response(parent)
 {
     // The controls and their places: w_login.yaml.
     if (createControls(QStringLiteral("w_login")) != 1)
-        return;   // reported as a system error; open() then closes the dialog
+        return;  // reported as a system error; open() then closes the dialog
     st_1 = control<u_st>(QStringLiteral("st_1"));
     sle_ygbm = control<u_sle>(QStringLiteral("sle_ygbm"));
     st_2 = control<u_st>(QStringLiteral("st_2"));
@@ -61,7 +61,7 @@ w_login::w_login(QObject* parent) : w_response(parent)
 qint32 w_login::open()
 {
     if (rt::Message* message = rt::message())
-        message->setStringParm(kCancel);   // the answer of every close but a login
+        message->setStringParm(kCancel);  // the answer of every close but a login
     if (!sle_ygbm || !sle_pwd || !cb_ok || !cb_cancel || !sle_ygxm) {
         rt::ui::closeWithReturn(this, kCancel);
         return 0;
@@ -176,7 +176,8 @@ void w_login::cb_ok_clicked()
     }
     ++ii_n;
     if (ii_n >= 3) {
-        cb_ok->of_messagebox(QStringLiteral("警告信息"), QStringLiteral("口令连续三次录入错误！！\r\n系统将关闭！！！"));
+        cb_ok->of_messagebox(QStringLiteral("警告信息"),
+                             QStringLiteral("口令连续三次录入错误！！\r\n系统将关闭！！！"));
         rt::ui::closeWithReturn(this, kCancel);
         return;
     }

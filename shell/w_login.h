@@ -64,10 +64,10 @@ public:
     void cb_ok_clicked();
     void cb_cancel_clicked();
 
-    qint32 ii_n = 0;   // wrong passwords entered so far
-    QString is_ygbm;   // the operator number as the database holds it
-    QString is_ygxm;   // the operator's name
-    QString is_pwd;    // the operator's password record (employee.pwd)
+    qint32 ii_n = 0;  // wrong passwords entered so far
+    QString is_ygbm;  // the operator number as the database holds it
+    QString is_ygxm;  // the operator's name
+    QString is_pwd;   // the operator's password record (employee.pwd)
 
     u_st* st_1 = nullptr;
     u_sle* sle_ygbm = nullptr;

@@ -80,8 +80,9 @@ protected:
     static const QString kWelcome;
 };
 
-const QString Login::kWelcome = QStringLiteral(
-    "提示信息|这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，并且至少有一位用户具有《设置操作员权限》权限！！！");
+const QString Login::kWelcome = QStringLiteral("提示信息|"
+                                               "这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，并且"
+                                               "至少有一位用户具有《设置操作员权限》权限！！！");
 
 TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNoEmployeeExists)
 {
@@ -152,7 +153,8 @@ TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
 
     const QString refused = QStringLiteral("错误信息|该员工未被允许登录！！！");
     const QString unknown = QStringLiteral("错误信息|输入的员工编码并不存在！！！");
-    const std::pair<const char*, QString> cases[] = {{"N1", refused}, {"N2", refused}, {"X9", unknown}, {"Y1", ""}, {"Z1", ""}};
+    const std::pair<const char*, QString> cases[] = {
+        {"N1", refused}, {"N2", refused}, {"X9", unknown}, {"Y1", ""}, {"Z1", ""}};
     for (const auto& [number, message] : cases) {
         SCOPED_TRACE(number);
         clearMessages();
@@ -186,7 +188,7 @@ TEST_F(Login, ThreeWrongPasswordsCloseWithCancel)
     addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
     EXPECT_EQ(login([&](w_login* d) {
                   enter(d->sle_ygbm, QStringLiteral("E01"));
-                  enter(d->sle_pwd, QStringLiteral("pw "));   // blanks count
+                  enter(d->sle_pwd, QStringLiteral("pw "));  // blanks count
                   EXPECT_EQ(d->sle_pwd->text(), QStringLiteral("pw ")) << "kept";
                   EXPECT_TRUE(d->cb_ok->isEnabled());
                   // Leaving the field by a press on 确定 checks once, not twice.
@@ -201,7 +203,8 @@ TEST_F(Login, ThreeWrongPasswordsCloseWithCancel)
               }),
               QStringLiteral("cancel"));
     const QString wrong = QStringLiteral("错误信息|口令错误！！！");
-    EXPECT_EQ(texts(), (QStringList{wrong, wrong, QStringLiteral("警告信息|口令连续三次录入错误！！\r\n系统将关闭！！！")}));
+    EXPECT_EQ(texts(),
+              (QStringList{wrong, wrong, QStringLiteral("警告信息|口令连续三次录入错误！！\r\n系统将关闭！！！")}));
     EXPECT_TRUE(gnv_app->of_get_userid().isEmpty());
 }
 

@@ -36,7 +36,8 @@ protected:
         bool shown = false;
         bool open = false;
         driver.soon([&] {
-            auto* dialog = qobject_cast<w_change_password*>(rt::ui::findOpenWindow(QStringLiteral("w_change_password")));
+            auto* dialog = qobject_cast<w_change_password*>(
+                rt::ui::findOpenWindow(QStringLiteral("w_change_password")));
             if (!dialog)
                 return;
             shown = true;
