@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -272,7 +273,16 @@ TEST_F(StartUp, ACancelledServerDialogEndsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RuntimeFolder runtimeFolder;
-    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    expectDialogs({[this](w_set_dbserver* d) {
+        cancel(d);
+        // Any window the start-up opens after the cancel ends the copy with another code.
+        ui.when(
+            [] {
+                return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver"))
+                       || rt::ui::findOpenWindow(QStringLiteral("w_login"));
+            },
+            [] { std::_Exit(3); });
+    }});
     EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(0), "");
 }
 

@@ -1,0 +1,187 @@
+#include "shell/w_login.h"
+
+#include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "runtime/events.h"
+#include "runtime/passwords.h"
+#include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+#include "shell/orvex_globals.h"
+
+#include <QWidget>
+
+RT_REGISTER_CLASS(w_login)
+
+namespace {
+
+const QString kOk = QStringLiteral("ok");
+const QString kCancel = QStringLiteral("cancel");
+const QString kError = QStringLiteral("错误信息");
+
+const QString kCountSql = QStringLiteral("SELECT count(*) FROM employee");
+// upper() on both sides compares alike on both backends; the first row by
+// emp_no should two numbers differ only by letter case.
+const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_login, login_num FROM employee "
+                                          "WHERE upper(emp_no) = upper(?) ORDER BY emp_no LIMIT 1");
+
+}  // namespace
+
+void shell_log_sqlerror(const QString& statement, n_tr* tr)
+{
+    if (rt::isValid(gnv_app) && gnv_app->of_is_dberrorlogsvr() && rt::isValid(tr))
+        rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", statement,
+                            static_cast<rt::Object*>(tr));
+}
+
+w_login::w_login(QObject* parent) : w_response(parent)
+{
+    // The controls and their places: w_login.yaml.
+    if (createControls(QStringLiteral("w_login")) != 1)
+        return;  // reported as a system error; open() then closes the dialog
+    st_1 = control<u_st>(QStringLiteral("st_1"));
+    sle_ygbm = control<u_sle>(QStringLiteral("sle_ygbm"));
+    st_2 = control<u_st>(QStringLiteral("st_2"));
+    sle_ygxm = control<u_sle>(QStringLiteral("sle_ygxm"));
+    st_3 = control<u_st>(QStringLiteral("st_3"));
+    sle_pwd = control<u_sle>(QStringLiteral("sle_pwd"));
+    cb_ok = control<u_cb>(QStringLiteral("cb_ok"));
+    cb_cancel = control<u_cb>(QStringLiteral("cb_cancel"));
+    gb_1 = control<u_gb>(QStringLiteral("gb_1"));
+    const QString modified = QStringLiteral("modified");
+    const QString clicked = QStringLiteral("clicked");
+    rt::bindEvent(sle_ygbm, modified, this, &w_login::sle_ygbm_modified);
+    rt::bindEvent(sle_pwd, QStringLiteral("qarn_editchanged"), this, &w_login::sle_pwd_qarn_editchanged);
+    rt::bindEvent(sle_pwd, modified, this, &w_login::sle_pwd_modified);
+    rt::bindEvent(cb_ok, clicked, this, &w_login::cb_ok_clicked);
+    rt::bindEvent(cb_cancel, clicked, this, &w_login::cb_cancel_clicked);
+}
+
+qint32 w_login::open()
+{
+    if (rt::Message* message = rt::message())
+        message->setStringParm(kCancel);  // the answer of every close but a login
+    if (!sle_ygbm || !sle_pwd || !cb_ok || !cb_cancel || !sle_ygxm) {
+        rt::ui::closeWithReturn(this, kCancel);
+        return 0;
+    }
+    if (rt::ui::Window* title = rt::ui::findOpenWindow(QStringLiteral("w_title"))) {
+        setX(title->x() + (title->width() - width()) / 2);
+        setY(title->y() + title->height());
+    } else if (n_cst_appbase* base = qarn_appbase()) {
+        base->of_set_w_center(this);
+    }
+    sle_ygbm->setFocus();
+    return 0;
+}
+
+void w_login::sle_ygbm_modified()
+{
+    const QString entry = rt::trim(sle_ygbm->text());
+    if (entry.isEmpty())
+        return;
+    if (!rt::isValid(sqlca)) {
+        sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
+        return;
+    }
+    if (rt::lower(entry) == QStringLiteral("kadrun"))
+        loginDefaultOperator(entry);
+    else
+        lookUp(entry);
+}
+
+void w_login::loginDefaultOperator(const QString& entry)
+{
+    std::vector<rt::Value> row;
+    if (sqlca->selectInto(kCountSql, {}, row) == -1) {
+        shell_log_sqlerror(kCountSql, sqlca);
+        sqlca->of_rollback();
+        sle_ygbm->of_messagebox(kError, QStringLiteral("读取操作员信息失败！！！"));
+        return;
+    }
+    sqlca->of_rollback();
+    if (row.at(0).toLong() != 0) {
+        lookUp(entry);
+        return;
+    }
+    if (rt::isValid(gnv_app))
+        gnv_app->of_set_userid(entry);
+    sle_ygbm->of_messagebox(QStringLiteral("提示信息"),
+                            QStringLiteral("这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，"
+                                           "并且至少有一位用户具有《设置操作员权限》权限！！！"));
+    rt::ui::closeWithReturn(this, kOk);
+}
+
+void w_login::lookUp(const QString& entry)
+{
+    std::vector<rt::Value> row;
+    const long code = sqlca->selectInto(kLookUpSql, {entry}, row);
+    if (code == -1) {
+        shell_log_sqlerror(kLookUpSql, sqlca);
+        sqlca->of_rollback();
+        sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
+        return;
+    }
+    sqlca->of_rollback();
+    if (code == 100) {
+        sle_ygbm->of_messagebox(kError, QStringLiteral("输入的员工编码并不存在！！！"));
+        return;
+    }
+    if (rt::lower(row.at(3).toString()) == QStringLiteral("n")) {
+        sle_ygbm->of_messagebox(kError, QStringLiteral("该员工未被允许登录！！！"));
+        return;
+    }
+    is_ygbm = row.at(0).toString();
+    is_ygxm = row.at(1).toString();
+    is_pwd = row.at(2).toString();
+    gi_login_num = row.at(4).toLong();
+    sle_ygxm->setText(is_ygxm);
+    sle_pwd->setDisplayOnly(false);
+    sle_pwd->setFocus();
+    sle_ygbm->setDisplayOnly(true);
+}
+
+void w_login::sle_pwd_qarn_editchanged() { cb_ok->setEnabled(!sle_pwd->text().isEmpty()); }
+
+void w_login::sle_pwd_modified()
+{
+    if (sle_pwd->text().isEmpty()) {
+        cb_ok->setEnabled(false);
+        return;
+    }
+    cb_ok->setEnabled(true);
+    // Leaving the field for 确定 (a press on it) clicks it already: a second,
+    // posted check would count one wrong password twice.
+    if (cb_ok->widget() && cb_ok->widget()->hasFocus())
+        return;
+    cb_ok->postEvent(QStringLiteral("clicked"));
+}
+
+void w_login::cb_ok_clicked()
+{
+    const QString entry = sle_pwd->text();
+    if (entry.isEmpty()) {
+        cb_ok->setEnabled(false);
+        return;
+    }
+    if (rt::verifyPassword(entry, is_pwd)) {
+        if (rt::isValid(gnv_app)) {
+            gnv_app->of_set_userid(is_ygbm);
+            gnv_app->of_set_username(is_ygxm);
+            gnv_app->of_set_userpwd(entry);
+        }
+        rt::ui::closeWithReturn(this, kOk);
+        return;
+    }
+    ++ii_n;
+    if (ii_n >= 3) {
+        cb_ok->of_messagebox(QStringLiteral("警告信息"),
+                             QStringLiteral("口令连续三次录入错误！！\r\n系统将关闭！！！"));
+        rt::ui::closeWithReturn(this, kCancel);
+        return;
+    }
+    cb_ok->of_messagebox(kError, QStringLiteral("口令错误！！！"));
+}
+
+void w_login::cb_cancel_clicked() { rt::ui::closeWithReturn(this, kCancel); }

@@ -1,0 +1,85 @@
+// The login dialog (w_login): the operator types a number, the dialog finds
+// the employee and shows the name, then asks for the password.
+//
+// Answer (rt::message()->stringParm()): "ok" after a matching password, or
+// at once for the default operator; "cancel" after "取消" (Esc), after the
+// third wrong password, and for every other way the dialog closes (the
+// answer is set to "cancel" as it opens, so an earlier dialog's "ok" is never
+// read back as a login).
+//
+// Number: the field's text without surrounding spaces; an empty one does
+// nothing. "kadrun" in any letter case is the default operator and logs in
+// without a password only while employee holds no row: the manager then
+// holds the entry as typed (trimmed) as number, and no name or password.
+// Otherwise the number is looked up by upper(emp_no) = upper(entry) (the
+// first by emp_no should two rows differ only by case): not found, or
+// if_login "N"/"n", is refused with a message and the number may be changed;
+// found (if_login anything else, or null) shows the name, fixes the number
+// and opens the password field. gi_login_num receives login_num (0 for null).
+//
+// Password: the text exactly as typed (blanks and case count) is checked
+// against the row's pwd record (rt::verifyPassword); a null pwd or one that
+// is not a record (plain text) never matches. A match registers number (the
+// database's emp_no), name and the typed password with gnv_app (which keeps
+// only a hash of it). Wrong: "口令错误！！！" under "错误信息"; the third
+// wrong one shows "口令连续三次录入错误！！\r\n系统将关闭！！！" under
+// "警告信息" and answers "cancel".
+//
+// Database: two reads of employee on sqlca, each followed by of_rollback, so
+// no transaction stays open. A failed read (SQLCode -1) goes to the
+// database-error log (statement text with "?" placeholders) when that
+// service is on, and shows "读取操作员信息失败！！！" (the count) or
+// "读取员工信息失败！！！" (the look-up) under "错误信息". Nothing about a
+// password is logged.
+//
+// Placement: below the splash "w_title" and centred on it when that window
+// is open, else centred on the screen.
+#pragma once
+
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_gb.h"
+#include "framework-ext/u_sle.h"
+#include "framework-ext/u_st.h"
+#include "framework-ext/w_response.h"
+
+class n_tr;
+
+// Writes a failed statement of `tr` to the database-error log (event
+// qarn_sqlerror_log of gnv_app->inv_dberrorlog) while gnv_app is valid and
+// the log service is on; `statement` carries placeholders, never values.
+// Call it before another statement runs on `tr`.
+void shell_log_sqlerror(const QString& statement, n_tr* tr);
+
+class w_login : public w_response {
+    Q_OBJECT
+public:
+    explicit w_login(QObject* parent = nullptr);
+
+    // Replaces the base window's open: places the dialog, nothing more.
+    Q_INVOKABLE qint32 open() override;
+
+    void sle_ygbm_modified();
+    void sle_pwd_qarn_editchanged();
+    void sle_pwd_modified();
+    void cb_ok_clicked();
+    void cb_cancel_clicked();
+
+    qint32 ii_n = 0;  // wrong passwords entered so far
+    QString is_ygbm;  // the operator number as the database holds it
+    QString is_ygxm;  // the operator's name
+    QString is_pwd;   // the operator's password record (employee.pwd)
+
+    u_st* st_1 = nullptr;
+    u_sle* sle_ygbm = nullptr;
+    u_st* st_2 = nullptr;
+    u_sle* sle_ygxm = nullptr;
+    u_st* st_3 = nullptr;
+    u_sle* sle_pwd = nullptr;
+    u_cb* cb_ok = nullptr;
+    u_cb* cb_cancel = nullptr;
+    u_gb* gb_1 = nullptr;
+
+private:
+    void loginDefaultOperator(const QString& entry);
+    void lookUp(const QString& entry);
+};

@@ -1,0 +1,266 @@
+// The login dialog on real widgets: the default operator of an empty table,
+// the look-up of a number (case, refusals), the password check against the
+// stored record, three wrong passwords, and the answer for every way out.
+#include "shell_fixture.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/w_popup.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+#include "shell/w_login.h"
+#include "support/uidriver.h"
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the splash: the login finds it by its class name.
+class splash_standin : public w_popup {
+    Q_OBJECT
+    Q_CLASSINFO("name", "w_title")
+public:
+    using w_popup::w_popup;
+};
+
+class Login : public testsupport::ShellTest {
+protected:
+    // Opens the dialog by class name and runs `drive` on it inside its modal
+    // loop; a dialog still open afterwards is closed from outside. Gives the
+    // answer. The message object holds "ok" before, as the dialog before the
+    // login leaves it.
+    QString login(const std::function<void(w_login*)>& drive)
+    {
+        testsupport::UiDriver driver;
+        bool shown = false;
+        driver.soon([&] {
+            auto* dialog = qobject_cast<w_login*>(rt::ui::findOpenWindow(QStringLiteral("w_login")));
+            if (!dialog)
+                return;
+            shown = true;
+            QApplication::setActiveWindow(dialog->widget()->window());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->widget()->window()));
+            drive(dialog);
+            if (rt::isValid(dialog))
+                rt::ui::close(dialog);
+        });
+        rt::message()->setStringParm(QStringLiteral("ok"));
+        rt::ui::open(QStringLiteral("w_login"));
+        EXPECT_TRUE(shown);
+        return rt::message()->stringParm();
+    }
+    // Types into the focused field with real keys and presses Enter; then
+    // lets what that posted run.
+    static void enter(u_sle* field, const QString& text)
+    {
+        EXPECT_EQ(QApplication::focusWidget(), field->widget()) << "the field has the focus";
+        field->widget()->setFocus();
+        testsupport::typeText(text);
+        QTest::keyClick(field->widget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Replaces the password field's text with real keys and presses Enter.
+    static void retypePassword(w_login* d, const QString& text)
+    {
+        QWidget* w = d->sle_pwd->widget();
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_Delete);
+        enter(d->sle_pwd, text);
+    }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const auto& m : messages())
+            out << m.title + QLatin1Char('|') + m.text;
+        return out;
+    }
+    static const QString kWelcome;
+};
+
+const QString Login::kWelcome = QStringLiteral("提示信息|"
+                                               "这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，并且"
+                                               "至少有一位用户具有《设置操作员权限》权限！！！");
+
+TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNoEmployeeExists)
+{
+    for (const char* typed : {"kadrun", "  KADRUN  ", "KaDrun "}) {
+        SCOPED_TRACE(typed);
+        clearMessages();
+        EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QString::fromLatin1(typed)); }), QStringLiteral("ok"));
+        EXPECT_EQ(gnv_app->of_get_userid(), QString::fromLatin1(typed).trimmed()) << "as typed, trimmed";
+        EXPECT_EQ(texts(), QStringList{kWelcome});
+        EXPECT_FALSE(trans().inTransaction());
+    }
+
+    // Once a row exists, "kadrun" is a number like any other: looked up
+    // (here not there), and then found by its own row.
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    clearMessages();
+    EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QStringLiteral("kadrun")); }), QStringLiteral("cancel"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|输入的员工编码并不存在！！！")});
+
+    addOperator(QStringLiteral("kadrun"), QStringLiteral("管理员"), QStringLiteral("pw"));
+    clearMessages();
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("KADRUN"));
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("管理员"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("kadrun")) << "the database's number";
+}
+
+TEST_F(Login, TheRightPasswordRegistersTheOperatorWithTheManager)
+{
+    addOperator(QStringLiteral("Ab01"), QStringLiteral("张三"), QStringLiteral("s3cret Pw"));
+    gi_login_num = 0;
+    EXPECT_EQ(login([&](w_login* d) {
+                  EXPECT_TRUE(d->sle_pwd->displayOnly());
+                  EXPECT_FALSE(d->cb_ok->isEnabled());
+                  enter(d->sle_ygbm, QStringLiteral(" aB01 "));
+                  EXPECT_FALSE(trans().inTransaction());
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
+                  EXPECT_TRUE(d->sle_ygbm->displayOnly());
+                  EXPECT_FALSE(d->sle_pwd->displayOnly());
+                  testsupport::typeText(QStringLiteral("s"));
+                  EXPECT_TRUE(d->cb_ok->isEnabled());
+                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Backspace);
+                  EXPECT_FALSE(d->cb_ok->isEnabled());
+                  enter(d->sle_pwd, QStringLiteral("s3cret Pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("Ab01"));
+    EXPECT_EQ(gnv_app->of_get_username(), QStringLiteral("张三"));
+    EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral("s3cret Pw")));
+    EXPECT_FALSE(gnv_app->of_check_userpwd(QStringLiteral("s3cret pw")));
+    EXPECT_EQ(gi_login_num, 3);
+    EXPECT_FALSE(trans().inTransaction());
+}
+
+TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
+{
+    addOperator(QStringLiteral("N1"), QStringLiteral("甲"), QStringLiteral("pw"), QStringLiteral("N"));
+    addOperator(QStringLiteral("N2"), QStringLiteral("乙"), QStringLiteral("pw"), QStringLiteral("n"));
+    addOperator(QStringLiteral("Y1"), QStringLiteral("丙"), QStringLiteral("pw"), QStringLiteral("Y"));
+    addOperator(QStringLiteral("Z1"), QStringLiteral("丁"), QStringLiteral("pw"));
+    exec(QStringLiteral("UPDATE employee SET if_login = NULL WHERE emp_no = 'Z1'"));
+    ASSERT_EQ(trans().commit(), 0);
+
+    const QString refused = QStringLiteral("错误信息|该员工未被允许登录！！！");
+    const QString unknown = QStringLiteral("错误信息|输入的员工编码并不存在！！！");
+    const std::pair<const char*, QString> cases[] = {
+        {"N1", refused}, {"N2", refused}, {"X9", unknown}, {"Y1", ""}, {"Z1", ""}};
+    for (const auto& [number, message] : cases) {
+        SCOPED_TRACE(number);
+        clearMessages();
+        login([&](w_login* d) {
+            enter(d->sle_ygbm, QString::fromLatin1(number));
+            const bool allowed = message.isEmpty();
+            EXPECT_EQ(texts(), allowed ? QStringList() : QStringList{message});
+            EXPECT_EQ(d->sle_ygbm->displayOnly(), allowed);
+            EXPECT_EQ(d->sle_pwd->displayOnly(), !allowed);
+            EXPECT_EQ(d->sle_ygxm->text().isEmpty(), !allowed);
+            EXPECT_EQ(d->sle_ygbm->text(), QString::fromLatin1(number)) << "the entry stays";
+        });
+        EXPECT_FALSE(trans().inTransaction());
+    }
+
+    // After a refusal the number may be changed and looked up again.
+    clearMessages();
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("X9"));
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  enter(d->sle_ygbm, QStringLiteral("Y1"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_EQ(texts(), QStringList{unknown});
+}
+
+TEST_F(Login, ThreeWrongPasswordsCloseWithCancel)
+{
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("E01"));
+                  enter(d->sle_pwd, QStringLiteral("pw "));  // blanks count
+                  EXPECT_EQ(d->sle_pwd->text(), QStringLiteral("pw ")) << "kept";
+                  EXPECT_TRUE(d->cb_ok->isEnabled());
+                  // Leaving the field by a press on 确定 checks once, not twice.
+                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_A, Qt::ControlModifier);
+                  QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Delete);
+                  testsupport::typeText(QStringLiteral("PW"));
+                  QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+                  QApplication::processEvents();
+                  EXPECT_EQ(messages().size(), 2u);
+                  EXPECT_TRUE(rt::isValid(d));
+                  retypePassword(d, QStringLiteral("p"));
+              }),
+              QStringLiteral("cancel"));
+    const QString wrong = QStringLiteral("错误信息|口令错误！！！");
+    EXPECT_EQ(texts(),
+              (QStringList{wrong, wrong, QStringLiteral("警告信息|口令连续三次录入错误！！\r\n系统将关闭！！！")}));
+    EXPECT_TRUE(gnv_app->of_get_userid().isEmpty());
+}
+
+TEST_F(Login, APasswordColumnThatHoldsNoRecordNeverMatches)
+{
+    addOperator(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("x"));
+    exec(QStringLiteral("UPDATE employee SET pwd = 'plain' WHERE emp_no = 'P1'"));
+    addOperator(QStringLiteral("P2"), QStringLiteral("乙"), std::nullopt);
+    ASSERT_EQ(trans().commit(), 0);
+    for (const char* number : {"P1", "P2"}) {
+        SCOPED_TRACE(number);
+        clearMessages();
+        EXPECT_EQ(login([&](w_login* d) {
+                      enter(d->sle_ygbm, QString::fromLatin1(number));
+                      enter(d->sle_pwd, QStringLiteral("plain"));
+                  }),
+                  QStringLiteral("cancel"));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|口令错误！！！")});
+    }
+}
+
+TEST_F(Login, CancelEscAndAnOutsideCloseAnswerCancel)
+{
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    const std::pair<const char*, std::function<void(w_login*)>> ways[] = {
+        {"取消", [](w_login* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }},
+        {"Esc asking for the password",
+         [](w_login* d) {
+             enter(d->sle_ygbm, QStringLiteral("E01"));
+             QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
+         }},
+        {"closed by other code", [](w_login*) {}},
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(login(way), QStringLiteral("cancel"));
+    }
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(gnv_app->of_get_userid().isEmpty());
+}
+
+TEST_F(Login, PlacesItselfBelowTheSplashCentredOnIt)
+{
+    auto* splash = rt::create<splash_standin>();
+    splash->setX(400);
+    splash->setY(300);
+    splash->setWidth(2001);
+    splash->setHeight(900);
+    ASSERT_EQ(rt::ui::open(splash), 1);
+    login([&](w_login* d) {
+        EXPECT_EQ(d->x(), 400 + (2001 - d->width()) / 2);
+        EXPECT_EQ(d->y(), 1200);
+    });
+    rt::ui::close(splash);
+}
+
+}  // namespace
+
+#include "test_login.moc"
