@@ -5,6 +5,7 @@
 #include "test_mainwindow_fixture.h"
 
 #include "framework-ext/n_tr.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
@@ -68,23 +69,23 @@ const std::vector<NavItem> kOperatorItems{
 
 class MainWindow : public testsupport::MainWindowTest {
 protected:
-    // The grants as the database gives them, as the bar should show them.
+    // The grants in the order the grant object's own SELECT gives them, as
+    // the bar should show them.
     std::vector<NavItem> grantedItems(const QString& empNo)
     {
-        rt::Cursor c = tr().declareCursor(QStringLiteral(
-            "SELECT qxb.g_name, qxb.w_title, qxb.b_name, qxb.w_name, qxb.open_type FROM qxb, czyqxb "
-            "WHERE qxb.xh = czyqxb.xh AND qxb.yyid = czyqxb.yyid AND czyqxb.emp_no = ?"),
-            {empNo});
-        EXPECT_EQ(c.open(), 0);
+        rt::dw::DataStore ds;
+        EXPECT_EQ(ds.setDataObject(QStringLiteral("dw_czyqx_outlook")), 1);
+        EXPECT_EQ(ds.setTransObject(&tr()), 1);
         std::vector<NavItem> items;
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0) {
-            const QString file = row[2].toString().section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
+        for (long r = 1, n = ds.retrieve({empNo}); r <= n; ++r) {
+            const QString file =
+                ds.getItemString(r, QStringLiteral("b_name")).section(QRegularExpression(QStringLiteral("[\\\\/]")), -1);
             if (!file.isEmpty())
-                items.push_back({row[0].toString(), row[1].toString(), QStringLiteral(":/pictures/shell/") + file,
-                                 row[3].toString(), int(row[4].toLong())});
+                items.push_back({ds.getItemString(r, QStringLiteral("g_name")),
+                                 ds.getItemString(r, QStringLiteral("w_title")), QStringLiteral(":/pictures/shell/") + file,
+                                 ds.getItemString(r, QStringLiteral("w_name")),
+                                 int(ds.getItemNumber(r, QStringLiteral("open_type")))});
         }
-        c.close();
         tr().rollback();
         return items;
     }
@@ -96,9 +97,11 @@ protected:
         u_dw_outlookbar* bar = main->dw_outlook;
         ASSERT_EQ(bar->scrollToRow(row), 1);
         const QPoint p = bar->viewportPoint(row, bar->painter()->item(QStringLiteral("f_bitmap"))->rect.center());
-        QTest::mouseMove(viewport(), p);
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, p);
+        QPointer<QWidget> view = viewport();
+        QTest::mouseMove(view, p);
+        QTest::mousePress(view, Qt::LeftButton, {}, p);
+        if (view)   // the item may have closed the window
+            QTest::mouseRelease(view, Qt::LeftButton, {}, p);
         settle();
     }
     // The bar's row (of the open group) showing the caption.
@@ -119,7 +122,7 @@ TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
     // of another folder is the shipped one of that file name.
     addFunction(40, "测试", "w_t_navsheet", "收款二", "C:/elsewhere/pics/机票收款.bmp", 1, "M_CUSTOMER.M_CO_ASK");
     addFunction(41, "测试", "w_t_navsheet", "空图", "", 1, "m_customer.m_co_wh");
-    addFunction(42, "测试", "w_t_navsheet", "带空格", "x.bmp", 1, " m_money.m_cust_back");
+    addFunction(42, "测试", "w_t_navsheet", "带空格", "退票.bmp", 1, " m_money.m_cust_back");
     for (int xh : {18, 40, 32, 41, 42})
         grant("E01", xh);
     grant("E02", 19);

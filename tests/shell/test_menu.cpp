@@ -160,8 +160,9 @@ TEST_F(MainMenu, F1OpensTheInstalledHelpAndShiftF1TheAboutBox)
     const int before = t_about::opened;
     pressKey(Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rt::ui::findOpenWindow(QStringLiteral("w_about")); }, 2000));
-    if (rt::findClass(QStringLiteral("w_about")) == &t_about::staticMetaObject)
+    if (rt::findClass(QStringLiteral("w_about")) == &t_about::staticMetaObject) {
         EXPECT_EQ(t_about::opened, before + 1);
+    }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(SheetHelpers, FindFocusAndCloseTheFirstSheetWithExactlyTheTitle)
     };
     const Case cases[] = {{"Report", true}, {"report", false}, {"Report ", false}, {" Report", false}, {QString(), false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(qPrintable(c.title));
         EXPECT_EQ(uf_is_sheet_open(c.title), c.found);
         EXPECT_EQ(rt::callFunction(QStringLiteral("uf_is_sheet_open"), {rt::Value(c.title)})->toBool(), c.found);
     }
