@@ -11,7 +11,6 @@
 #include "shell/w_login.h"
 
 #include <QPointer>
-#include <QTimer>
 
 RT_REGISTER_CLASS(w_change_password)
 
@@ -96,15 +95,8 @@ void w_change_password::sle_pwd_modified()
 
 void w_change_password::sle_pwdcfg_modified()
 {
-    if (rt::trim(sle_pwdcfg->text()).isEmpty())
-        return;
-    // After the key that ended the entry: an Enter goes on to the window,
-    // which would click 确定 had it the focus already.
-    QPointer<u_cb> ok = cb_1;
-    QTimer::singleShot(0, this, [ok] {
-        if (rt::isValid(ok.data()))
-            ok->setFocus();
-    });
+    if (!rt::trim(sle_pwdcfg->text()).isEmpty())
+        cb_1->setFocus();   // an Enter that ended the entry stops here
 }
 
 void w_change_password::sle_pwd_qarn_editchanged()

@@ -6,6 +6,7 @@
 #include "runtime/format.h"
 #include "runtime/strings.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,9 +268,13 @@ void SingleLineEdit::commit()
 
 bool SingleLineEdit::keyPressed(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        commit();   // the key then goes on: the window's default button
-    return false;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // The key then goes on to the window (its default button), unless the
+    // modified handler moved the focus: that answered the key.
+    const QPointer<QWidget> before = QApplication::focusWidget();
+    commit();
+    return QApplication::focusWidget() != before;
 }
 
 void SingleLineEdit::focusLost()

@@ -636,6 +636,22 @@ TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultButton)
     QTest::keyClick(other->widget(), Qt::Key_Escape);
     EXPECT_EQ(log.entries, QStringList({"cb_other.clicked", "cb_other.clicked", "cb_cancel.clicked"}));
 
+    // A modified handler that moves the focus on answers that Enter: it
+    // clicks nothing; the next Enter clicks the button it moved to.
+    sle->on("modified", [&log, other](rt::Object*, const rt::Args&) {
+        log.entries << QStringLiteral("sle_1.modified");
+        other->setFocus();
+        return Value();
+    });
+    log.entries.clear();
+    sle->setFocus();
+    QTest::keyClicks(sle->widget(), "y");
+    QTest::keyClick(sle->widget(), Qt::Key_Return);
+    EXPECT_EQ(log.entries, QStringList({"sle_1.modified"}));
+    EXPECT_EQ(QApplication::focusWidget(), other->widget());
+    QTest::keyClick(other->widget(), Qt::Key_Return);
+    EXPECT_EQ(log.entries, QStringList({"sle_1.modified", "cb_other.clicked"}));
+
     // A keydown handler that takes Enter keeps the button from clicking.
     other->on("keydown", [](rt::Object*, const rt::Args& a) { return Value(a.at(0).toLong() == keys::Enter ? 1 : 0); });
     log.entries.clear();
