@@ -10,7 +10,6 @@
 #include "shell/orvex_globals.h"
 #include "shell/w_login.h"
 
-#include <QPointer>
 
 RT_REGISTER_CLASS(w_change_password)
 
