@@ -4,9 +4,11 @@
 #include "runtime/paths.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QLibrary>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -33,13 +35,41 @@ void loadLibraries()
     }
 }
 
+// A window the operator works with is on screen (pop-up menus and tool tips
+// do not count).
 bool windowOnScreen()
 {
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
             return true;
+    }
     return false;
 }
+
+// Ends the run's event loop once the last window has gone: every time a
+// top-level window hides, closes or is deleted, a check follows when the
+// events of that step are done.
+class LastWindowWatch : public QObject {
+public:
+    explicit LastWindowWatch(QEventLoop& loop) : loop_(loop) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::Hide || t == QEvent::Close || t == QEvent::DeferredDelete) && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow())
+            QTimer::singleShot(0, &loop_, [this] {
+                if (!windowOnScreen())
+                    loop_.quit();
+            });
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
 
 }  // namespace
 
@@ -51,12 +81,11 @@ int startApplication(const QStringList& arguments)
         std::fprintf(stderr, "ticketry: the application object a_orvex is not there\n");
         return 1;
     }
-    // The loop below ends the run, not Qt's own rule.
-    QApplication::setQuitOnLastWindowClosed(false);
     application->triggerEvent(QStringLiteral("open"), {arguments.mid(1).join(QLatin1Char(' '))});
+    // The run's event loop, until its last window has gone.
     if (windowOnScreen()) {
         QEventLoop loop;
-        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &loop, &QEventLoop::quit);
+        LastWindowWatch watch(loop);
         loop.exec();
     }
     application->triggerEvent(QStringLiteral("close"));

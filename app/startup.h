@@ -5,8 +5,8 @@
 //   1. creates it (its constructor event makes the global objects);
 //   2. raises its "open" event with the command line (the whole start-up:
 //      services, splash, database server, login, main window);
-//   3. when a window is then on screen, runs the event loop until the last
-//      window has closed;
+//   3. when a window is then on screen, runs an event loop until no window
+//      is left on screen (pop-up menus and tool tips aside);
 //   4. raises its "close" event and destroys it (its destructor event
 //      releases the global objects).
 //

@@ -1,0 +1,312 @@
+// The whole program through the launcher's start-up, in fresh folders, with
+// real keys and mouse clicks: the first run (server dialog, the default
+// operator, the main window, exit from the menu) and a later run of a
+// recorded operator with grants (password login, the granted items, a sheet
+// opened from the menu once). On SQLite the server typed is the embedded
+// file; on PostgreSQL the test's server. A program holds its single-instance
+// lock until it ends, so the later run is a fresh copy of this test program
+// (EndToEndCopy) on the folders of the first.
+#include "support/dbfixture.h"
+#include "support/uidriver.h"
+
+#include "app/startup.h"
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/u_dw_outlookbar.h"
+#include "framework-ext/w_main.h"
+#include "framework/qarn_base.h"
+#include "framework-ext/n_ds.h"
+#include "runtime/passwords.h"
+#include "runtime/paths.h"
+#include "runtime/registry.h"
+#include "runtime/ui/windows.h"
+#include "shell/a_orvex.h"
+#include "shell/m_mdi_main.h"
+#include "shell/w_app_main.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sheet the granted menu item opens (its business library is not part
+// of this test).
+class w_tkt_history : public w_main {
+    Q_OBJECT
+public:
+    explicit w_tkt_history(QObject* parent = nullptr) : w_main(parent) { setText(QStringLiteral("机票历史查询")); }
+};
+RT_REGISTER_CLASS(w_tkt_history)
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+rt::ui::Window* shown(const char* className)
+{
+    rt::ui::Window* w = rt::ui::findOpenWindow(QString::fromLatin1(className));
+    return w && w->widget() && w->widget()->isVisible() ? w : nullptr;
+}
+
+// The window is shown and holds the focus, ready for keys.
+bool ready(const char* className)
+{
+    rt::ui::Window* w = shown(className);
+    QWidget* focus = QApplication::focusWidget();
+    return w && focus && w->widget()->isAncestorOf(focus);
+}
+
+void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+class EndToEnd : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The copy works in the first run's folders, on its database.
+        const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
+        ASSERT_TRUE(dir_.isValid());
+        root_ = given.isEmpty() ? dir_.path() : given;
+        const auto folder = [this](const char* name) { return root_ + QLatin1Char('/') + QLatin1String(name); };
+        config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", folder("config"));
+        data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", folder("data"));
+        app_ = std::make_unique<ScopedEnv>("TICKETRY_APP_DIR", folder("app"));
+        rt::setRegistryFile(folder("config/registry.ini"));
+        if (given.isEmpty()) {
+            ASSERT_EQ(rt::writePrivateFile(folder("config/database.ini"),
+                                           QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
+                                               .arg(tr().database(), tr().logId(), tr().logPass())
+                                               .toUtf8()),
+                      1);
+            server_ = isPg() ? tr_->serverName() : QStringLiteral("ticketry.db");
+        } else {
+            server_ = qEnvironmentVariable("TICKETRY_TEST_E2E_SERVER");
+        }
+        qarn_set_messagebox_hook([this](n_msgattributes& box) {
+            messages_ << box.is_title + QLatin1Char('|') + box.is_text;
+            box.ii_buttonclicked = 1;
+        });
+    }
+    void TearDown() override
+    {
+        qarn_set_messagebox_hook({});
+        rt::setRegistryFile(QString());
+        app_.reset();
+        data_.reset();
+        config_.reset();
+        DbTest::TearDown();
+    }
+
+    QString server() const { return server_; }
+
+    // Runs the later run in a fresh copy of this program, on these folders.
+    void runCopy()
+    {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_DIR"), root_);
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_SERVER"), server_);
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=EndToEndCopy.*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(copy.waitForFinished(120000));
+        const QString out = QString::fromUtf8(copy.readAll());
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+
+    // One run of the program; a run that is still on screen after a minute
+    // is closed, and fails the test.
+    int run()
+    {
+        QTemporaryDir runtimeDir;   // the single-instance lock of this run
+        ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.path());
+        bool overdue = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&overdue] {
+            overdue = true;
+            testsupport::UiDriver::closeLeftOpen();
+            for (rt::ui::Window* w : rt::ui::openWindows())
+                rt::ui::close(w);
+        });
+        safety.start(60000);
+        const int code = ticketry::startApplication({QStringLiteral("ticketry")});
+        EXPECT_FALSE(overdue) << "the program was still running";
+        return code;
+    }
+
+    // Clicks the menu bar's title, then the entry of the menu it drops down.
+    void chooseFromMenu(w_app_main* main, const QString& title, const QString& entry)
+    {
+        auto* frame = qobject_cast<QMainWindow*>(main->widget());
+        ASSERT_TRUE(frame);
+        QMenuBar* bar = frame->menuBar();
+        QAction* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == title)
+                menu = a;
+        ASSERT_TRUE(menu) << qPrintable(title);
+        ui_.onPopup([entry](QMenu* m) {
+            QAction* a = testsupport::menuEntry(m, entry);
+            ASSERT_TRUE(a) << qPrintable(entry);
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        });
+        const int before = ui_.driven;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui_.driven > before; }, 10000)) << qPrintable(entry);
+    }
+
+    static QStringList menuTitles(w_app_main* main)
+    {
+        QStringList titles;
+        for (QAction* a : qobject_cast<QMainWindow*>(main->widget())->menuBar()->actions())
+            if (a->isVisible())
+                titles << a->text();
+        return titles;
+    }
+
+    // The navigation bar's items, "group/caption", in the order added.
+    static QStringList navItems(w_app_main* main)
+    {
+        QStringList items;
+        n_ds* store = main->dw_outlook->ids_data;
+        for (long r = 1; r <= store->rowCount(); ++r)
+            items << store->getItemString(r, QStringLiteral("groupname")) + QLatin1Char('/')
+                         + store->getItemString(r, QStringLiteral("icontext"));
+        return items;
+    }
+
+    static int sheetsOf(w_app_main* main, const QString& className)
+    {
+        int n = 0;
+        for (rt::ui::Window* s : main->sheets())
+            n += s->className() == className;
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    QString root_, server_;
+    std::unique_ptr<ScopedEnv> config_, data_, app_;
+    QStringList messages_;
+    testsupport::UiDriver ui_{60000};
+};
+
+TEST_F(EndToEnd, FirstRunThenARecordedOperator)
+{
+    // The first run: no server yet, so the dialog asks, empty; the default
+    // operator logs in; the main window offers operator management only.
+    bool askedEmpty = false;
+    QStringList firstItems, firstMenus;
+    bool anyBusinessItem = true;
+    ui_.when([] { return ready("w_set_dbserver"); },
+             [&] {
+                 askedEmpty = QApplication::focusWidget() && QApplication::focusWidget()->property("text").toString().isEmpty();
+                 testsupport::typeText(server());
+                 pressEnter();   // on to 确定
+                 pressEnter();   // 确定
+             });
+    ui_.when([] { return ready("w_login"); },
+             [] {
+                 testsupport::typeText(QStringLiteral(" KadRun "));
+                 pressEnter();
+             });
+    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
+             [&] {
+                 auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
+                 firstItems = navItems(main);
+                 firstMenus = menuTitles(main);
+                 anyBusinessItem = false;
+                 for (const QString& path : m_mdi_main::businessPaths())
+                     anyBusinessItem |= m_mdi_main::current()->findItem(path) && m_mdi_main::current()->findItem(path)->isEnabled();
+                 chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
+             });
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(askedEmpty);
+    QString stored;
+    EXPECT_EQ(rt::registryGet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, stored), 1);
+    EXPECT_EQ(stored, server());
+    if (!isPg())
+        EXPECT_TRUE(QFile::exists(rt::dataFolder() + QStringLiteral("ticketry.db")));
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("提示信息|这是系统缺省用户登录！！！"))) << qPrintable(messages_[0]);
+    EXPECT_EQ(firstItems, (QStringList{"操作员管理/部门资料维护", "操作员管理/操作员资料维护", "操作员管理/操作员权限设置"}));
+    EXPECT_EQ(firstMenus, (QStringList{"系统[&S]", "客户管理[&O]", "票证管理[&T]", "运行管理[&C]", "财务结算[&F]",
+                                       "综合查询[&Q]", "基础设置[&B]", "帮助[&H]"}));
+    EXPECT_FALSE(anyBusinessItem);
+    EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_app_main")));
+
+    // A recorded operator with two grants: the server is not asked again.
+    {
+        std::unique_ptr<rt::Transaction> t = newTransaction();
+        t->setServerName(server());
+        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd) VALUES ('E01', '张三', ?)"),
+                             {rt::hashPassword(QStringLiteral("pw 1"), 1000)}),
+                  0);
+        for (int xh : {17, 18})   // 机票历史查询 (运行管理), 机票收款 (财务结算)
+            ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E01', ?, 1)"), {xh}), 0);
+        ASSERT_EQ(t->commit(), 0);
+    }
+    runCopy();
+}
+
+// The later run, in a copy of this program started by the test above.
+class EndToEndCopy : public EndToEnd {};
+
+TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
+{
+    if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
+        GTEST_SKIP() << "started by EndToEnd.FirstRunThenARecordedOperator";
+    bool askedServer = false;
+    ui_.when([] { return shown("w_set_dbserver"); }, [&] { askedServer = true; });
+    ui_.when([] { return ready("w_login"); },
+             [] {
+                 testsupport::typeText(QStringLiteral("e01"));
+                 pressEnter();   // looked up; on to the password
+                 testsupport::typeText(QStringLiteral("pw 1"));
+                 pressEnter();
+             });
+    QStringList items;
+    int opened = 0;
+    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
+             [&] {
+                 auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
+                 items = navItems(main);
+                 chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
+                 chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
+                 opened = sheetsOf(main, QStringLiteral("w_tkt_history"));
+                 chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
+             });
+    EXPECT_EQ(run(), 0);
+    EXPECT_FALSE(askedServer);
+    EXPECT_TRUE(messages_.isEmpty()) << qPrintable(messages_.join(u'\n'));
+    EXPECT_EQ(items, (QStringList{"运行管理/机票历史查询", "财务结算/机票收款", "系统/当前操作员口令更改", "系统/暂时离开",
+                                  "系统/应用错误日志查看", "系统/数据库错误日志查看"}));
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+
+#include "test_endtoend.moc"
