@@ -217,9 +217,7 @@ bool a_orvex::connectOnce()
         return false;
     }
     if (rt::Schema::builtIn().upgrade(*sqlca_) != 0) {
-        if (rt::isValid(gnv_app.data()) && gnv_app->of_is_dberrorlogsvr())
-            rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log",
-                                QStringLiteral("upgrade schema using this;"), static_cast<rt::Object*>(sqlca_.data()));
+        of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));
         sqlca_->of_rollback();
         sqlca_->of_disconnect();
         return false;

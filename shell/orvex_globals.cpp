@@ -1,4 +1,16 @@
 #include "shell/orvex_globals.h"
 
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework/qarn_globals.h"
+#include "runtime/events.h"
+
 QPointer<n_tr> sqlca;
 qint32 gi_login_num = 0;
+
+void of_log_sqlca_error(const QString& as_statement)
+{
+    if (rt::isValid(sqlca.data()) && rt::isValid(gnv_app.data()) && gnv_app->of_is_dberrorlogsvr())
+        rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", as_statement,
+                            static_cast<rt::Object*>(sqlca.data()));
+}

@@ -16,3 +16,9 @@ extern QPointer<n_tr> sqlca;
 // employee.login_num of the logged-in operator, set by the login; read by
 // nothing else.
 extern qint32 gi_login_num;
+
+// The shell's one way to report a failed statement on sqlca: an entry of the
+// database-error log (gnv_app.inv_dberrorlog's qarn_sqlerror_log, with the
+// transaction's error and the statement text as given: "?" placeholders,
+// never values), when gnv_app is valid and that log is on; nothing else.
+void of_log_sqlca_error(const QString& as_statement);

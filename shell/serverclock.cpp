@@ -37,13 +37,6 @@ qint32 argLong(const rt::Args& args, size_t i) { return i < args.size() ? args[i
 
 }  // namespace
 
-void of_log_sqlca_error(const QString& as_statement)
-{
-    if (rt::isValid(sqlca.data()) && rt::isValid(gnv_app) && gnv_app->of_is_dberrorlogsvr())
-        rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", as_statement,
-                            static_cast<rt::Object*>(sqlca.data()));
-}
-
 QDateTime of_get_dt()
 {
     n_tr* tr = sqlca.data();

@@ -27,10 +27,6 @@
 //   function fails, roll back the whole transaction, so the change never
 //   stands without its history entry, nor the entry without the change.
 //
-// of_log_sqlca_error(statement): the shell's one way to report a failed
-// statement on sqlca: the database-error log entry above, when gnv_app is
-// valid and its log is on; does nothing else.
-//
 // By name: "of_get_dt" () -> DateTime; "pf_tkt_log" (long, string, string)
 // and "pf_tkt_status_log" (long, string, string, string) -> integer.
 #pragma once
@@ -42,4 +38,3 @@ QDateTime of_get_dt();
 qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no);
 qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
                          const QString& as_emp_no_bedone);
-void of_log_sqlca_error(const QString& as_statement);

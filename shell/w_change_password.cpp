@@ -127,9 +127,9 @@ qint32 w_change_password::cb_1_clicked()
         // of_execute logs a failed statement itself.
         if (sqlca->of_execute(kUpdateSql, {rt::hashPassword(newPassword), userId}) != -1) {
             if (sqlca->sqlNRows() != 1)
-                shell_log_sqlerror(kUpdateSql, sqlca);  // the operator's row is not there (or not alone)
+                of_log_sqlca_error(kUpdateSql);  // the operator's row is not there (or not alone)
             else if (scope.commit() != 0)
-                shell_log_sqlerror(QStringLiteral("commit using this;"), sqlca);
+                of_log_sqlca_error(QStringLiteral("commit using this;"));
             else
                 saved = true;
         }

@@ -28,13 +28,6 @@ const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_logi
 
 }  // namespace
 
-void shell_log_sqlerror(const QString& statement, n_tr* tr)
-{
-    if (rt::isValid(gnv_app) && gnv_app->of_is_dberrorlogsvr() && rt::isValid(tr))
-        rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", statement,
-                            static_cast<rt::Object*>(tr));
-}
-
 w_login::w_login(QObject* parent) : w_response(parent)
 {
     // The controls and their places: w_login.yaml.
@@ -95,7 +88,7 @@ void w_login::loginDefaultOperator(const QString& entry)
 {
     std::vector<rt::Value> row;
     if (sqlca->selectInto(kCountSql, {}, row) == -1) {
-        shell_log_sqlerror(kCountSql, sqlca);
+        of_log_sqlca_error(kCountSql);
         sqlca->of_rollback();
         sle_ygbm->of_messagebox(kError, QStringLiteral("读取操作员信息失败！！！"));
         return;
@@ -118,7 +111,7 @@ void w_login::lookUp(const QString& entry)
     std::vector<rt::Value> row;
     const long code = sqlca->selectInto(kLookUpSql, {entry}, row);
     if (code == -1) {
-        shell_log_sqlerror(kLookUpSql, sqlca);
+        of_log_sqlca_error(kLookUpSql);
         sqlca->of_rollback();
         sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
         return;

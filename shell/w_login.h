@@ -42,14 +42,6 @@
 #include "framework-ext/u_st.h"
 #include "framework-ext/w_response.h"
 
-class n_tr;
-
-// Writes a failed statement of `tr` to the database-error log (event
-// qarn_sqlerror_log of gnv_app->inv_dberrorlog) while gnv_app is valid and
-// the log service is on; `statement` carries placeholders, never values.
-// Call it before another statement runs on `tr`.
-void shell_log_sqlerror(const QString& statement, n_tr* tr);
-
 class w_login : public w_response {
     Q_OBJECT
 public:

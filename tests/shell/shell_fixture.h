@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         sqlca = &trans();
     }
     void TearDown() override
