@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include "runtime/object.h"
-#include "runtime/paths.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,7 +15,7 @@ namespace ticketry {
 
 namespace {
 
-// The application's libraries, loaded in this order. A library that is not
+// The application's libraries, loaded from the program's folder in this order. A library that is not
 // built is passed over; one already loaded (linked into the caller) stays
 // as it is.
 const char* const kLibraries[] = {"framework", "shell", "sharedkit", "customers", "stock",
@@ -25,7 +24,8 @@ const char* const kLibraries[] = {"framework", "shell", "sharedkit", "customers"
 void loadLibraries()
 {
     for (const char* name : kLibraries) {
-        const QString path = rt::appFolder() + QLatin1String("lib") + QLatin1String(name) + QLatin1String(".so");
+        const QString path = QCoreApplication::applicationDirPath() + QLatin1String("/lib") + QLatin1String(name)
+                             + QLatin1String(".so");
         if (!QFile::exists(path))
             continue;
         QLibrary lib(path);
