@@ -10,8 +10,12 @@
 #include "support/sheetfixture.h"
 
 #include "runtime/passwords.h"
+#include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
 
+#include <QApplication>
+#include <QTest>
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -40,6 +44,30 @@ protected:
              {empNo, name, password ? rt::Value(rt::hashPassword(*password, 1000)) : rt::Value::null(rt::Type::String),
               ifLogin});
         ASSERT_EQ(tr().commit(), 0);
+    }
+    // Opens the response window `className` by name and runs `drive` on it
+    // inside its modal loop once it is the active window; one still open
+    // afterwards is closed from outside. True when it was still open.
+    template <class W> bool driveDialog(const QString& className, const std::function<void(W*)>& drive)
+    {
+        UiDriver driver;
+        bool shown = false;
+        bool open = false;
+        driver.soon([&] {
+            auto* dialog = qobject_cast<W*>(rt::ui::findOpenWindow(className));
+            if (!dialog)
+                return;
+            shown = true;
+            QApplication::setActiveWindow(dialog->widget()->window());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->widget()->window()));
+            drive(dialog);
+            open = rt::isValid(dialog);
+            if (open)
+                rt::ui::close(dialog);
+        });
+        rt::ui::open(className);
+        EXPECT_TRUE(shown) << qPrintable(className);
+        return open;
     }
     // A grant of catalogue item xh, committed.
     void grant(const QString& empNo, int xh, int yyid = 1)

@@ -33,22 +33,8 @@ protected:
     // login leaves it.
     QString login(const std::function<void(w_login*)>& drive)
     {
-        testsupport::UiDriver driver;
-        bool shown = false;
-        driver.soon([&] {
-            auto* dialog = qobject_cast<w_login*>(rt::ui::findOpenWindow(QStringLiteral("w_login")));
-            if (!dialog)
-                return;
-            shown = true;
-            QApplication::setActiveWindow(dialog->widget()->window());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->widget()->window()));
-            drive(dialog);
-            if (rt::isValid(dialog))
-                rt::ui::close(dialog);
-        });
         rt::message()->setStringParm(QStringLiteral("ok"));
-        rt::ui::open(QStringLiteral("w_login"));
-        EXPECT_TRUE(shown);
+        driveDialog<w_login>(QStringLiteral("w_login"), drive);
         return rt::message()->stringParm();
     }
     // Types into the focused field with real keys and presses Enter; then

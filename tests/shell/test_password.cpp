@@ -32,25 +32,7 @@ protected:
     // loop; true when it was still open after `drive` (it is then closed).
     bool change(const std::function<void(w_change_password*)>& drive)
     {
-        testsupport::UiDriver driver;
-        bool shown = false;
-        bool open = false;
-        driver.soon([&] {
-            auto* dialog = qobject_cast<w_change_password*>(
-                rt::ui::findOpenWindow(QStringLiteral("w_change_password")));
-            if (!dialog)
-                return;
-            shown = true;
-            QApplication::setActiveWindow(dialog->widget()->window());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->widget()->window()));
-            drive(dialog);
-            open = rt::isValid(dialog);
-            if (open)
-                rt::ui::close(dialog);
-        });
-        rt::ui::open(QStringLiteral("w_change_password"));
-        EXPECT_TRUE(shown);
-        return open;
+        return driveDialog<w_change_password>(QStringLiteral("w_change_password"), drive);
     }
     // Replaces a field's text with real keys and presses Enter in it.
     static void enter(u_sle* field, const QString& text)
