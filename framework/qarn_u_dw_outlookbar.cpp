@@ -33,8 +33,11 @@ qarn_u_dw_outlookbar::qarn_u_dw_outlookbar(QObject* parent) : u_dw(parent)
     setSize(402, 1352);
     setTabOrder(1);
     setDataObject(QStringLiteral("d_outlookbar_view"));
-    // The group buttons span the bar from edge to edge; the bar never scrolls sideways.
+    // The group buttons span the bar from edge to edge; the bar never scrolls
+    // sideways, and up and down only by its own arrows (st_up, st_down) and
+    // the wheel: a scroll bar would take the width its captions need.
     setHScrollBar(false);
+    setVScrollBar(false);
 }
 
 qarn_u_dw_outlookbar::~qarn_u_dw_outlookbar()

@@ -65,10 +65,18 @@ qint32 qarn_w_outlook_main::st_vert_qarn_mouseup(quint32 flags, int xpos, int yp
 
 void qarn_w_outlook_main::layOut(bool placeClientY)
 {
-    const auto paneHeight = [this] { return workSpaceHeight() - mdi_1->microHelpHeight() - kMargin; };
-    dw_outlook->move(kMargin, kTop);
+    // The frame's controls count from the top edge of its toolbar, which
+    // overlays the workspace: the workspace itself starts at the toolbar's
+    // bottom edge. The panes start below the toolbar and end above the
+    // micro-help line, whatever the toolbar's height.
+    const int toolbarBottom = rt::ui::pixelsToUnitsY(-childOrigin().y());
+    const int top = qMax(kTop, toolbarBottom);
+    const auto paneHeight = [this, toolbarBottom, top] {
+        return qMax(0, toolbarBottom + workSpaceHeight() - mdi_1->microHelpHeight() - kMargin - top);
+    };
+    dw_outlook->move(kMargin, top);
     dw_outlook->setSize(of_get_outlookwidth(), paneHeight());
-    st_vert->move(dw_outlook->x() + dw_outlook->width(), kTop);
+    st_vert->move(dw_outlook->x() + dw_outlook->width(), top);
     st_vert->setHeight(paneHeight());
     mdi_1->move(st_vert->x() + kSplitterGap, placeClientY ? dw_outlook->y() : mdi_1->y());
     mdi_1->setSize(workSpaceWidth() - mdi_1->x() - kMargin, paneHeight());

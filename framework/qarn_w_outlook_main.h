@@ -48,7 +48,9 @@ protected:
     qint32 il_outlookwidth = 450;
 
 private:
-    // Bar at (5, 160) with the stored width, the splitter at its right edge,
+    // Bar at (5, 160) with the stored width (at y = the toolbar's bottom
+    // edge instead when the toolbar reaches lower: the frame's controls
+    // count from the toolbar's top edge), the splitter at its right edge,
     // the client 1 unit right of the splitter, all three ending 5 above the
     // micro-help line; the client ends 5 left of the workspace's right
     // edge. Then the sheets are layered over the client.

@@ -24,12 +24,16 @@ QPointer<w_app_main> g_running;
 const QString kDefaultOperator = QStringLiteral("kadrun");
 const QString kPermissionItem = QStringLiteral("m_base.m_emp_power");
 constexpr int kIdleSeconds = 300;
+// Wide enough for the longest caption (nine characters, the system group's)
+// in the bar's large icons; the framework's 450 holds six.
+constexpr int kOutlookWidth = 640;
 
 }  // namespace
 
 w_app_main::w_app_main(QObject* parent) : w_outlook_main(parent)
 {
     setMenuName(QStringLiteral("m_mdi_main"));
+    of_set_outlookwidth(kOutlookWidth);
     if (createControls(QStringLiteral("w_app_main")) != 1)
         return;   // reported as a system error
     rt::bindEvent(dw_outlook, QStringLiteral("qarn_itemclicked"), this, &w_app_main::dw_outlook_qarn_itemclicked);

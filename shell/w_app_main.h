@@ -2,6 +2,8 @@
 // start-up opens once after the login, maximised, with the main menu
 // m_mdi_main (its toolbar shows the button texts and cannot be moved,
 // floated or hidden by the operator). Closing it ends the application.
+// Its navigation bar starts 640 units wide, wide enough for the longest
+// caption; the operator's splitter drops change that as in any such frame.
 // w_app_main::running() is the open main window (null when none): the sheet
 // helpers (shell/sheets.h) and business code reach its sheets through it.
 //

@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -72,24 +74,41 @@ protected:
             close(w);
     }
 
-    // The layout from the bar width and the workspace as it is now.
+    // The layout from the bar width and the workspace as it is now: the
+    // panes start at 160 or below the toolbar, whichever is lower, and end 5
+    // above the micro-help line.
     void expectLayout(int barWidth)
     {
         const int micro = w->mdi_1->microHelpHeight();
         ASSERT_GT(micro, 0);
-        const int height = w->workSpaceHeight() - micro - 5;
+        const int toolbarBottom = pixelsToUnitsY(-w->childOrigin().y());
+        const int top = std::max(160, toolbarBottom);
+        const int height = toolbarBottom + w->workSpaceHeight() - micro - 5 - top;
         EXPECT_EQ(w->dw_outlook->x(), 5);
-        EXPECT_EQ(w->dw_outlook->y(), 160);
+        EXPECT_EQ(w->dw_outlook->y(), top);
         EXPECT_EQ(w->dw_outlook->width(), barWidth);
         EXPECT_EQ(w->dw_outlook->height(), height);
         EXPECT_EQ(w->st_vert->x(), 5 + barWidth);
-        EXPECT_EQ(w->st_vert->y(), 160);
+        EXPECT_EQ(w->st_vert->y(), top);
         EXPECT_EQ(w->st_vert->width(), 14);
         EXPECT_EQ(w->st_vert->height(), height);
         EXPECT_EQ(w->mdi_1->x(), 5 + barWidth + 15);
-        EXPECT_EQ(w->mdi_1->y(), 160);
+        EXPECT_EQ(w->mdi_1->y(), top);
         EXPECT_EQ(w->mdi_1->width(), w->workSpaceWidth() - (5 + barWidth + 15) - 5);
         EXPECT_EQ(w->mdi_1->height(), height);
+        // On screen: nothing under the toolbar, and the panes end one or two
+        // pixels (5 units) above the micro-help line.
+        const auto* status = w->containerWidget()->findChild<QWidget*>(QStringLiteral("microhelp"));
+        ASSERT_TRUE(status);
+        const int statusTop = status->mapToGlobal(QPoint(0, 0)).y();
+        for (Visual* pane : {static_cast<Visual*>(w->dw_outlook), static_cast<Visual*>(w->st_vert),
+                             static_cast<Visual*>(w->mdi_1)}) {
+            const QWidget* widget = pane->widget();
+            if (QToolBar* bar = w->toolBar(); bar && bar->isVisible())
+                EXPECT_GE(widget->mapToGlobal(QPoint(0, 0)).y(), bar->mapToGlobal(QPoint(0, bar->height())).y());
+            const int gap = statusTop - widget->mapToGlobal(QPoint(0, widget->height())).y();
+            EXPECT_TRUE(gap >= 1 && gap <= 2) << gap;
+        }
     }
 
     QWidget* bar() const { return w->st_vert->widget(); }
@@ -124,6 +143,19 @@ TEST_F(MainWindowOutlookTest, LaysOutFromTheStoredWidthOnEveryResize)
     settle();
     EXPECT_EQ(static_cast<w_outlook_main*>(other.data())->dw_outlook->width(), 450);
     close(other);
+}
+
+TEST_F(MainWindowOutlookTest, PanesClearATallToolbar)
+{
+    QToolBar* bar = w->toolBar();
+    ASSERT_TRUE(bar);
+    auto* tall = new QWidget;
+    tall->setFixedSize(20, 90);
+    bar->addWidget(tall);
+    resizeFrame(w, 2600, 1700);
+    ASSERT_GT(pixelsToUnitsY(-w->childOrigin().y()), 160);
+    expectLayout(450);
+    EXPECT_GT(w->dw_outlook->y(), 160);
 }
 
 TEST_F(MainWindowOutlookTest, SplitterDropStoresTheNewWidth)

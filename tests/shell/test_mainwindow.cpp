@@ -10,7 +10,10 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
 
+#include <QAbstractScrollArea>
 #include <QFile>
+#include <QFontMetrics>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -154,6 +157,35 @@ TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
 
     rt::ui::close(main);
     EXPECT_EQ(w_app_main::running(), nullptr);
+}
+
+TEST_F(MainWindow, TheBarShowsItsGroupButtonsAndWholeCaptions)
+{
+    addOperator("E01", "张三", "pw");
+    for (int xh = 1; xh <= 36; ++xh)
+        grant("E01", xh);
+    ASSERT_TRUE(openMain("E01"));
+    u_dw_outlookbar* bar = main->dw_outlook;
+    rt::ui::DwPainter* painter = bar->painter();
+    painter->sync();
+
+    // The open group's button stands in the header, below the toolbar.
+    const rt::ui::DwItem* button = painter->item(QStringLiteral("group_1"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->band, rt::ui::BandKind::Header);
+    EXPECT_GT(painter->bandHeight(rt::ui::BandKind::Header), button->rect.bottom());
+    QToolBar* toolbar = main->toolBar();
+    ASSERT_TRUE(toolbar && toolbar->isVisible());
+    EXPECT_GE(viewport()->mapToGlobal(QPoint(0, 0)).y(), toolbar->mapToGlobal(QPoint(0, toolbar->height())).y());
+
+    // No scroll bar takes the bar's width: every caption fits its place.
+    EXPECT_FALSE(bar->view()->verticalScrollBar()->isVisible());
+    const rt::ui::DwItem* caption = painter->item(QStringLiteral("icontext"));
+    ASSERT_TRUE(caption);
+    EXPECT_LE(caption->rect.right(), viewport()->width());
+    const QFontMetrics metrics(caption->font);
+    for (const QString& text : bar->is_icontext)
+        EXPECT_LE(metrics.horizontalAdvance(text), caption->rect.width() - 4) << text.toStdString();
 }
 
 TEST_F(MainWindow, DefaultOperatorAndOperatorsWithoutGrants)
