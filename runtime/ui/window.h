@@ -177,6 +177,9 @@ private:
     friend class MdiClient;
     class Peer;
     void raiseResize(bool force);
+    // A state change the desktop reported: raises resize on the next turn
+    // of the event loop when the state then differs from the last raised.
+    void noteReportedState();
     void syncGeometryFromPeer();
     bool requestClose();                   // a close box / Alt+F4 request
     bool handleKey(QKeyEvent* event);
@@ -211,6 +214,8 @@ private:
     bool closing_ = false;
     bool ready_ = false;                  // shown after open: resize events go out
     bool applyingGeometry_ = false;
+    bool stateReportPending_ = false;
+    WindowState lastRaisedState_ = WindowState::Normal;
     int sheetListPosition_ = 0;
     QString title_ = QStringLiteral("Untitled");
     QSize lastWorkspace_;

@@ -85,7 +85,7 @@ protected:
     std::vector<Box> boxes;
 };
 
-TEST_F(Lock, DISABLED_OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierState)
+TEST_F(Lock, OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierState)
 {
     // With the tray the state before minimising stays recorded.
     qarn_set_trayexists_hook([] { return true; });
@@ -136,7 +136,7 @@ TEST_F(Lock, DISABLED_OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierStat
     EXPECT_EQ(rt::ui::idleSeconds(), 300);
 }
 
-TEST_F(Lock, DISABLED_NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
+TEST_F(Lock, NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
 {
     qarn_set_trayexists_hook([] { return true; });
     main->of_set_icontraysvr(true);
