@@ -59,6 +59,9 @@ qint32 w_sys_hangup::open()
     if (n_cst_appbase* base = qarn_appbase())
         base->of_set_w_center(this);
     if (w_base* mainWindow = gnv_app->of_get_mainwindow()) {
+        // Taken before minimising: without a tray the minimised state is
+        // recorded too.
+        ii_windowstate = qint16(mainWindow->of_get_windowstate());
         mainWindow->of_set_locked(true);
         mainWindow->setWindowState(rt::ui::WindowState::Minimized);
     }
@@ -141,7 +144,7 @@ void w_sys_hangup::cb_ok_clicked()
         if (w_base* mainWindow = gnv_app->of_get_mainwindow()) {
             mainWindow->of_set_locked(false);
             mainWindow->setVisible(true);
-            mainWindow->setWindowState(rt::ui::WindowState(mainWindow->of_get_windowstate()));
+            mainWindow->setWindowState(rt::ui::WindowState(ii_windowstate));
             mainWindow->setFocus();
         }
         rt::ui::closeWithReturn(this, QStringLiteral("ok"));

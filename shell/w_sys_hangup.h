@@ -11,7 +11,8 @@
 // Answers (rt::message()->stringParm()):
 // - "ok": the typed password is the operator's (gnv_app->of_check_userpwd,
 //   exact: letter case and blanks count); the main window is unlocked,
-//   shown, set back to of_get_windowstate() and focused.
+//   shown, set back to the state it had before the lock (its
+//   of_get_windowstate() at opening, kept in ii_windowstate) and focused.
 // - "cancel": 取消 or Esc; the main window stays minimised and locked (the
 //   opener closes it).
 // - none: the third wrong password (ii_try counts every click on 确定, the
@@ -63,6 +64,7 @@ public:
     qint16 ii_tt = 6;
     qint32 il_xr = 0;
     qint32 il_yr = 0;
+    qint16 ii_windowstate = 0;   // the main window's state before the lock
 
     u_gb* gb_1 = nullptr;
     u_st* st_1 = nullptr;

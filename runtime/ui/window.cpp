@@ -54,7 +54,12 @@ protected:
         if (!w || !w->ready_ || w->isSheet())
             return;
         if (event->type() == QEvent::WindowStateChange) {
-            w->raiseResize(true);
+            // The program's own changes arrive at once; the desktop's
+            // reports (spontaneous) may trail a newer change by the program.
+            if (event->spontaneous())
+                w->noteReportedState();
+            else
+                w->raiseResize(true);
         } else if (event->type() == QEvent::ActivationChange && isWindow()) {
             w->triggerEvent(isActiveWindow() ? QStringLiteral("activate") : QStringLiteral("deactivate"));
         }
@@ -258,13 +263,18 @@ void Window::setWindowState(WindowState state)
 {
     requestedState_ = state;
     QWidget* outer = outerWidget();
-    if (!open_ || !outer || !isVisible())
+    // A window not on screen takes the state when it shows.
+    if (!open_ || !outer || outer->isHidden())
         return;
+    // The state alone, without the show() of showMinimized() and its kin:
+    // a resize handler that hides the window (to a tray) keeps it hidden.
+    Qt::WindowStates s = outer->windowState() & ~Qt::WindowFullScreen;
     switch (state) {
-    case WindowState::Minimized: outer->showMinimized(); break;
-    case WindowState::Maximized: outer->showMaximized(); break;
-    case WindowState::Normal: outer->showNormal(); break;
+    case WindowState::Minimized: s = (s & ~Qt::WindowActive) | Qt::WindowMinimized; break;
+    case WindowState::Maximized: s = (s & ~Qt::WindowMinimized) | Qt::WindowMaximized; break;
+    case WindowState::Normal: s &= ~(Qt::WindowMinimized | Qt::WindowMaximized); break;
     }
+    outer->setWindowState(s);
     if (isSheet())
         raiseResize(true);   // sub-windows send no state change to the peer
 }
@@ -479,9 +489,24 @@ void Window::raiseResize(bool force)
         return;
     lastWorkspace_ = ws;
     const WindowState st = windowState();
+    lastRaisedState_ = st;
     triggerEvent(QStringLiteral("resize"),
                  {Value::ulong(quint32(st)), Value::integer(qint16(pixelsToUnitsX(ws.width()))),
                   Value::integer(qint16(pixelsToUnitsY(ws.height())))});
+}
+
+void Window::noteReportedState()
+{
+    // Reports queued together are taken together, after the last of them,
+    // so a stale one (the echo of an earlier change) raises nothing.
+    if (stateReportPending_)
+        return;
+    stateReportPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        stateReportPending_ = false;
+        if (ready_ && windowState() != lastRaisedState_)
+            raiseResize(true);
+    });
 }
 
 bool Window::requestClose()

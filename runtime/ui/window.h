@@ -12,7 +12,12 @@
 //   open                                   after creation, before the window shows
 //   resize(sizetype, newwidth, newheight)  sizetype 0 normal, 1 minimized,
 //                                          2 maximized; the workspace size in
-//                                          units; also once right after open
+//                                          units; also once right after open.
+//                                          setWindowState raises it at once;
+//                                          a change the desktop reports raises
+//                                          it on the next turn of the event
+//                                          loop, only when the state then
+//                                          differs from the last one raised
 //   closequery                             a result of 1 keeps the window open
 //   close                                  the window is going; then destroyed
 //   activate, deactivate
@@ -29,6 +34,10 @@
 // button when one is set and the key event did not handle it; Alt+F4 asks
 // the window to close only when it has a control menu, as does the close box
 // (a window without a control menu has none and ignores the request).
+//
+// State: setWindowState changes a shown window's state without showing it
+// again (a resize handler may hide it); a hidden window takes the state when
+// it shows.
 //
 // Geometry: X/Y/Width/Height are the outer frame in units; the workspace
 // is the inner area below the menu bar and toolbar, where controls live. An
@@ -177,6 +186,9 @@ private:
     friend class MdiClient;
     class Peer;
     void raiseResize(bool force);
+    // A state change the desktop reported: raises resize on the next turn
+    // of the event loop when the state then differs from the last raised.
+    void noteReportedState();
     void syncGeometryFromPeer();
     bool requestClose();                   // a close box / Alt+F4 request
     bool handleKey(QKeyEvent* event);
@@ -211,6 +223,8 @@ private:
     bool closing_ = false;
     bool ready_ = false;                  // shown after open: resize events go out
     bool applyingGeometry_ = false;
+    bool stateReportPending_ = false;
+    WindowState lastRaisedState_ = WindowState::Normal;
     int sheetListPosition_ = 0;
     QString title_ = QStringLiteral("Untitled");
     QSize lastWorkspace_;

@@ -85,7 +85,7 @@ protected:
     std::vector<Box> boxes;
 };
 
-TEST_F(Lock, DISABLED_OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierState)
+TEST_F(Lock, OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierState)
 {
     // With the tray the state before minimising stays recorded.
     qarn_set_trayexists_hook([] { return true; });
@@ -136,7 +136,7 @@ TEST_F(Lock, DISABLED_OnlyTheRightPasswordGivesTheMainWindowBackInItsEarlierStat
     EXPECT_EQ(rt::ui::idleSeconds(), 300);
 }
 
-TEST_F(Lock, DISABLED_NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
+TEST_F(Lock, NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
 {
     qarn_set_trayexists_hook([] { return true; });
     main->of_set_icontraysvr(true);
@@ -161,6 +161,25 @@ TEST_F(Lock, DISABLED_NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLoc
     EXPECT_TRUE(main->of_is_locked()) << "a cancel does not unlock; the opener closes the main window";
     EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
     EXPECT_EQ(rt::ui::idleSeconds(), 300);
+}
+
+TEST_F(Lock, WithoutATrayTheRightPasswordGivesBackTheStateBeforeTheLock)
+{
+    // Without a tray the minimised state is recorded like any other.
+    main->setWindowState(rt::ui::WindowState::Maximized);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->of_get_windowstate() == 2; }, 1000));
+    const QString answer = lock([&](w_sys_hangup* d) {
+        EXPECT_TRUE(main->widget()->isVisible());
+        EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
+        EXPECT_EQ(main->of_get_windowstate(), 1);
+        typeInto(d->sle_pwd, QStringLiteral("Secret"));
+        click(d->cb_ok);
+    });
+    EXPECT_EQ(answer, QStringLiteral("ok"));
+    EXPECT_TRUE(main->widget()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowState() == rt::ui::WindowState::Maximized; }, 1000));
+    QTest::qWait(20);
+    EXPECT_EQ(main->windowState(), rt::ui::WindowState::Maximized);
 }
 
 TEST_F(Lock, RestsThreeTicksThenJumpsWithinTheBoundsUntilActivityCentresIt)

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -266,6 +267,42 @@ TEST(Window, ResizeEventGetsTheWorkspaceInUnits)
     w->setWindowState(WindowState::Maximized);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !resizes.isEmpty() && resizes.last()[0].toLong() == 2; }));
     EXPECT_EQ(w->windowState(), WindowState::Maximized);
+    close(w);
+}
+
+// A resize handler that hides the window when it is minimised, as a tray
+// service does: the hide holds, the desktop's late reports of earlier
+// states do not hide the window again once it is shown in a newer state,
+// and the desktop's own changes still raise resize.
+TEST(Window, AResizeHandlerThatHidesTheMinimisedWindowIsNotOverruled)
+{
+    Window* w = rt::create<Window>();
+    QList<long> states;
+    w->on("resize", [&](rt::Object*, const rt::Args& a) {
+        states << a[0].toLong();
+        if (a[0].toLong() == 1)
+            w->setVisible(false);
+        return Value();
+    });
+    ASSERT_EQ(open(w), 1);
+    QWidget* peer = w->widget();
+
+    // Minimised and shown again at once, before the desktop's reports came.
+    w->setWindowState(WindowState::Minimized);
+    EXPECT_FALSE(peer->isVisible());
+    w->setVisible(true);
+    w->setWindowState(WindowState::Maximized);
+    ASSERT_TRUE(peer->isVisible());
+    QTest::qWait(50);
+    EXPECT_TRUE(peer->isVisible()) << "a late report of the minimised state hid it again";
+    EXPECT_EQ(w->windowState(), WindowState::Maximized);
+    EXPECT_NE(states.last(), 1);
+
+    // The desktop minimises it: resize follows, and the handler hides it.
+    states.clear();
+    peer->windowHandle()->setWindowStates(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return states.contains(1); }, 1000));
+    EXPECT_FALSE(peer->isVisible());
     close(w);
 }
 
