@@ -7,6 +7,7 @@
 // lock until it ends, so the later run is a fresh copy of this test program
 // (EndToEndCopy) on the folders of the first.
 #include "support/dbfixture.h"
+#include "support/runtimefolder.h"
 #include "support/uidriver.h"
 
 #include "app/startup.h"
@@ -44,20 +45,6 @@ public:
 };
 RT_REGISTER_CLASS(w_tkt_history)
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 rt::ui::Window* shown(const char* className)
 {
@@ -140,8 +127,7 @@ protected:
     // is closed, and fails the test.
     int run()
     {
-        QTemporaryDir runtimeDir;   // the single-instance lock of this run
-        ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.path());
+        RuntimeFolder runtime;   // the single-instance lock of this run
         bool overdue = false;
         QTimer safety;
         safety.setSingleShot(true);

@@ -1,10 +1,29 @@
-// Points XDG_RUNTIME_DIR, where the mutex lock files live, at a private
-// folder for the length of a test, and puts the old value back after.
+// Environment for the length of a test: ScopedEnv sets one variable and puts
+// the old value (or its absence) back after; RuntimeFolder points
+// XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
 
 class RuntimeFolder {
 public:
