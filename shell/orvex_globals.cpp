@@ -4,6 +4,7 @@
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework/qarn_globals.h"
 #include "runtime/events.h"
+#include "runtime/ui/windows.h"
 
 QPointer<n_tr> sqlca;
 qint32 gi_login_num = 0;
@@ -14,3 +15,5 @@ void of_log_sqlca_error(const QString& as_statement)
         rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", as_statement,
                             static_cast<rt::Object*>(sqlca.data()));
 }
+
+void of_arm_idle() { rt::ui::setIdle(300, [] {}); }

@@ -22,3 +22,9 @@ extern qint32 gi_login_num;
 // transaction's error and the statement text as given: "?" placeholders,
 // never values), when gnv_app is valid and that log is on; nothing else.
 void of_log_sqlca_error(const QString& as_statement);
+
+// The application's idle time-out of an operator's session: 300 seconds,
+// whose callback does nothing (the application's idle event has no work of
+// its own). The main window arms it after the login, the lock screen again
+// when it closes.
+void of_arm_idle();

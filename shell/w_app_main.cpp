@@ -23,7 +23,6 @@ QPointer<w_app_main> g_running;
 
 const QString kDefaultOperator = QStringLiteral("kadrun");
 const QString kPermissionItem = QStringLiteral("m_base.m_emp_power");
-constexpr int kIdleSeconds = 300;
 // Wide enough for the longest caption (nine characters, the system group's)
 // in the bar's large icons; the framework's 450 holds six.
 constexpr int kOutlookWidth = 640;
@@ -73,7 +72,7 @@ qint32 w_app_main::open()
         addItem("系统", "暂时离开", "F:\\ticketry\\bmp\\暂时离开.bmp", "w_sys_hangup", 13);
         addItem("系统", "应用错误日志查看", "F:\\ticketry\\bmp\\应用日志.bmp", "w_view_errorlog", 1);
         addItem("系统", "数据库错误日志查看", "F:\\ticketry\\bmp\\数据库日志.bmp", "w_view_dberrorlog", 1);
-        rt::ui::setIdle(kIdleSeconds, [] {});
+        of_arm_idle();
     }
     if (rt::isValid(gnv_app))
         gnv_app->of_set_dwpropertiesedit(inspector);

@@ -7,13 +7,13 @@
 #include "runtime/events.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
+#include "shell/orvex_globals.h"
 
 #include <QWidget>
 #include <algorithm>
 
 namespace {
 
-constexpr int kIdleSeconds = 300;   // the main window's idle time-out
 
 void seedFromClock() { rt::ui::randomize(unsigned(rt::now().second())); }
 
@@ -79,8 +79,7 @@ qint32 w_sys_hangup::open()
 qint32 w_sys_hangup::close()
 {
     const qint32 result = w_response::close();
-    // The application's idle event does nothing of its own.
-    rt::ui::setIdle(kIdleSeconds, [] {});
+    of_arm_idle();
     return result;
 }
 
