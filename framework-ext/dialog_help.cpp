@@ -15,10 +15,10 @@ QString installed_help_file(const QString& name)
     return rt::installFolder() + file;
 }
 
-bool show_installed_help(const QString& name)
+bool show_installed_help(const QString& name, const QString& keyword)
 {
     const QString help = installed_help_file(name);
-    return QFileInfo(help).isFile() && rt::ui::showHelp(help) == 1;
+    return QFileInfo(help).isFile() && rt::ui::showHelp(help, keyword) == 1;
 }
 
 QString dialog_help_file() { return installed_help_file(QStringLiteral("qarnhlp.chm")); }

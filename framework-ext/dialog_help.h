@@ -6,7 +6,9 @@
 // (any case) is the ".html" file of the same base name shipped there.
 // show_installed_help(name): opens that file in the help viewer
 // (rt::ui::showHelp: no shell, the whole path one argument, blanks included)
-// without waiting for it; true when the viewer started. Only an existing file
+// without waiting for it; true when the viewer started. With a keyword the
+// page opens at the keyword's anchor from the index beside the help
+// ("<name>.index", rt::ui::helpAnchor); without one, at its start. Only an existing file
 // in the installation folder is opened: when it is not there nothing opens,
 // nothing is said and no bare name is tried in the current folder.
 //
@@ -20,7 +22,7 @@
 #include <QString>
 
 QString installed_help_file(const QString& name);
-bool show_installed_help(const QString& name);
+bool show_installed_help(const QString& name, const QString& keyword = {});
 
 QString dialog_help_file();
 bool dialog_help_key(int key);

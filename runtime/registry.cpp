@@ -5,6 +5,7 @@
 #include "runtime/profile.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <cerrno>
 
@@ -111,9 +112,52 @@ bool loadDocument(IniDocument& doc)
     return IniDocument::load(registryFile(), doc);
 }
 
+// System values the host answers, read-only: the machine's name under the
+// keys the platform keeps it in.
+const QStringList& hostNameKeys()
+{
+    static const QStringList keys = {
+        QStringLiteral("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\ComputerName"),
+        QStringLiteral("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName"),
+    };
+    return keys;
+}
+
+const QString kHostNameValue = QStringLiteral("ComputerName");
+
+bool isHostKey(const QString& canonical)
+{
+    for (const QString& k : hostNameKeys()) {
+        if (k.compare(canonical, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool isHostValue(const QString& canonical, const QString& valueName)
+{
+    return isHostKey(canonical) && valueName.compare(kHostNameValue, Qt::CaseInsensitive) == 0;
+}
+
+// Whether a write or delete names a host-answered value or its key (a
+// delete of a key above them removes what is stored and leaves them).
+bool touchesHost(const QString& key, const QString& valueName)
+{
+    const auto canonical = canonicalKey(key);
+    if (!canonical)
+        return false;
+    return valueName.isEmpty() ? isHostKey(*canonical) : isHostValue(*canonical, valueName);
+}
+
 std::optional<QString> readStored(const QString& key, const QString& valueName)
 {
     const auto canonical = canonicalKey(key);
+    if (canonical && isHostValue(*canonical, valueName)) {
+        const QString host = QSysInfo::machineHostName();
+        if (host.isEmpty())
+            return std::nullopt;
+        return kStringPrefix + host;
+    }
     IniDocument doc;
     if (!canonical || !loadDocument(doc))
         return std::nullopt;
@@ -181,7 +225,7 @@ int update(Change change)
 int setStored(const QString& key, const QString& valueName, const QString& stored)
 {
     const auto canonical = canonicalKey(key);
-    if (!canonical)
+    if (!canonical || isHostValue(*canonical, valueName))
         return -1;
     return update([&](IniDocument& doc) {
         return doc.setValue(*canonical, encodeName(valueName), stored) ? 1 : -1;
@@ -263,7 +307,7 @@ int registrySet(const QString& key, const QString& valueName, RegType type, cons
 int registryDelete(const QString& key, const QString& valueName)
 {
     const auto canonical = canonicalKey(key);
-    if (!canonical)
+    if (!canonical || touchesHost(key, valueName))
         return -1;
     return update([&](IniDocument& doc) {
         if (!valueName.isEmpty())
@@ -303,11 +347,16 @@ int registryValues(const QString& key, QStringList& valueNames)
 {
     const auto canonical = canonicalKey(key);
     IniDocument doc;
-    if (!canonical || !loadDocument(doc) || !keyExists(doc, *canonical))
+    if (!canonical || !loadDocument(doc) || (!isHostKey(*canonical) && !keyExists(doc, *canonical)))
         return -1;
     valueNames.clear();
-    for (const QString& stored : doc.keys(*canonical))
-        valueNames << decodeName(stored);
+    if (isHostKey(*canonical))
+        valueNames << kHostNameValue;
+    for (const QString& stored : doc.keys(*canonical)) {
+        const QString name = decodeName(stored);
+        if (!isHostValue(*canonical, name))
+            valueNames << name;
+    }
     return 1;
 }
 

@@ -22,6 +22,13 @@
 // A key path, value name or value holding a lone UTF-16 surrogate (which the
 // UTF-8 file cannot hold) is refused: the write returns -1.
 //
+// System values the host answers: the string value "ComputerName" of the
+// key "HKEY_LOCAL_MACHINE\System\CurrentControlSet\Control\ComputerName\ComputerName"
+// (and of its sibling key "...\ActiveComputerName") is the machine's host
+// name (QSysInfo::machineHostName), read from the host at each read and
+// never from the file; registryValues lists it. Such a value is read-only:
+// writing or deleting it, or deleting its key, returns -1.
+//
 // Writes lock a companion file (registry file + ".lock") so that writers in
 // different processes take turns, then replace the file in one step; readers
 // never see a half-written file. The folder of the file is created (mode

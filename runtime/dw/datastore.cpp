@@ -1155,13 +1155,14 @@ long DataStore::find(const QString& expression, long startRow, long endRow) cons
         findText_ = expression;
         findExpr_ = expr;
     }
+    // A start past the last row finds nothing, whichever way the search
+    // runs: "the rows after the last one" are none. Row 0 (or less) counts
+    // as the first row; an end past the last row stops at the last row.
     const long n = rowCount();
-    if (n == 0)
+    if (n == 0 || startRow > n)
         return 0;
-    long from = std::clamp(startRow, 1L, n);
-    long to = std::clamp(endRow, 1L, n);
-    if (startRow > n && endRow > n)
-        return 0;
+    const long from = std::max(startRow, 1L);
+    const long to = std::clamp(endRow, 1L, n);
     const long step = from <= to ? 1 : -1;
     for (long r = from;; r += step) {
         if (findExpr_->test(*ctx_, r))

@@ -200,8 +200,11 @@ public:
     int setSort(const QString& criteria);       // "col A, col2 D"; -1 when invalid
     QString sortCriteria() const { return sortText_; }
     int sort();
-    // First row in [start, end] (backwards when start > end) where the
-    // expression holds; 0 when none; -1 for a bad expression.
+    // First row from start to end (backwards when start > end) where the
+    // expression holds; 0 when none; -1 for a bad expression. A start past
+    // the last row finds nothing (also backwards: Find(e, RowCount() + 1,
+    // RowCount()) is 0); a start or end of 0 or less is row 1; an end past
+    // the last row is the last row.
     long find(const QString& expression, long startRow, long endRow) const;
     // An expression's value for a row (0 allowed for aggregates); null when invalid.
     Value evaluate(const QString& expression, long row) const;

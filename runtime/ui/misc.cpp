@@ -1,11 +1,16 @@
 #include "runtime/ui/misc.h"
 
+#include "runtime/strings.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 #include <random>
 
 namespace rt::ui {
@@ -74,7 +79,32 @@ QString helpViewer()
     return env.isEmpty() ? QStringLiteral("xdg-open") : env;
 }
 
-int showHelp(const QString& file, const QString& topic)
+QString helpAnchor(const QString& file, const QString& keyword)
+{
+    const QString key = keyword.trimmed();
+    if (key.isEmpty())
+        return {};
+    const QFileInfo info(file);
+    QFile index(info.dir().filePath(info.completeBaseName() + QStringLiteral(".index")));
+    if (!index.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString text = QString::fromUtf8(index.readAll());
+    for (const QString& raw : text.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || eq < 0)
+            continue;
+        if (rt::upper(line.left(eq).trimmed()) != rt::upper(key))
+            continue;
+        QString anchor = line.mid(eq + 1).trimmed();
+        if (anchor.startsWith(QLatin1Char('#')))
+            anchor.remove(0, 1);
+        return anchor;
+    }
+    return {};
+}
+
+int showHelp(const QString& file, const QString& keyword)
 {
     const QFileInfo info(file);
     if (file.isEmpty() || !info.exists())
@@ -83,11 +113,15 @@ int showHelp(const QString& file, const QString& topic)
     const QString program = QFileInfo(viewer).isAbsolute() ? viewer : QStandardPaths::findExecutable(viewer);
     if (program.isEmpty())
         return -1;
-    // No shell: the program and each argument go to the process as they are.
-    QStringList args{info.absoluteFilePath()};
-    if (!topic.isEmpty() && viewer != QLatin1String("xdg-open"))
-        args << topic;
-    return QProcess::startDetached(program, args) ? 1 : -1;
+    // No shell: the program and its one argument go to the process as they are.
+    QString target = info.absoluteFilePath();
+    const QString anchor = helpAnchor(target, keyword);
+    if (!anchor.isEmpty()) {
+        QUrl url = QUrl::fromLocalFile(target);
+        url.setFragment(anchor);
+        target = url.toString(QUrl::FullyEncoded);
+    }
+    return QProcess::startDetached(program, {target}) ? 1 : -1;
 }
 
 }  // namespace rt::ui

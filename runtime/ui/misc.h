@@ -18,11 +18,22 @@ void beep(int times = 1);
 int rand(int n);
 void randomize(unsigned seed);
 
-// Help: opens `file` in the help viewer without a shell, the path (and the
-// topic, when given) passed as single arguments. The viewer is the one set
-// with setHelpViewer(), else $TICKETRY_HELP_VIEWER, else xdg-open. Returns
-// 1 when the viewer started, -1 when the file is missing or nothing started.
-int showHelp(const QString& file, const QString& topic = {});
+// Help: opens the HTML help `file` in the help viewer without a shell, as
+// one argument. The viewer is the one set with setHelpViewer(), else
+// $TICKETRY_HELP_VIEWER, else xdg-open. Returns 1 when the viewer started,
+// -1 when the file is missing or nothing started.
+//
+// A keyword opens the page at an anchor: the index beside the help (the
+// help's path with the extension ".index") maps keywords to anchors, one
+// "keyword=anchor" line each (UTF-8; blank lines and lines starting with "#"
+// are skipped; the keyword is compared trimmed, ASCII letters in either
+// case; the anchor is trimmed, a leading "#" dropped). With an anchor the
+// viewer gets the file's URL with the anchor as its fragment
+// ("file:///.../orvexhelp.html#ticket-entry"); a keyword without an anchor,
+// or no keyword, opens the start page: the viewer gets the plain path.
+int showHelp(const QString& file, const QString& keyword = {});
+// The anchor of `keyword` in the index beside `file`; "" when none.
+QString helpAnchor(const QString& file, const QString& keyword);
 void setHelpViewer(const QString& program);
 QString helpViewer();
 

@@ -112,6 +112,15 @@ TEST(DwFind, RangesDirectionAndErrors)
         {"lower(groupname) = 'c'", 1, 99, 4},  // end past the last row
         {"groupname = 'a' and icontext = '3'", 1, 4, 3},
         {"groupname = 'a'", 5, 9, 0},
+        // Boundaries: a start past the last row finds nothing, also when
+        // the search runs backwards ("the rows after the last one").
+        {"groupname = 'c'", 5, 4, 0},
+        {"groupname = 'c'", 99, 1, 0},
+        {"groupname = 'c'", 4, 4, 4},
+        {"groupname = 'a'", 2, 2, 0},
+        {"groupname = 'a'", 4, 0, 3},          // end 0 counts as the first row
+        {"groupname = 'a'", 0, 0, 1},
+        {"groupname = 'a'", -3, 2, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ds->find(QString::fromLatin1(c.expr), c.start, c.end), c.expected) << c.expr;

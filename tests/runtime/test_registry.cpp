@@ -4,6 +4,7 @@
 #include "runtime/registry.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,39 @@ TEST_F(RegistryTest, FailedWriteReportsAndChangesNothing)
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(rt::registryGet(kSerial, "if_used", text), 1);
     EXPECT_EQ(text, "1");
+}
+
+TEST_F(RegistryTest, TheComputerNameComesFromTheHost)
+{
+    const QString host = QSysInfo::machineHostName();
+    ASSERT_FALSE(host.isEmpty());
+    const QString key = "hkey_local_machine\\system\\currentcontrolset\\control\\computername\\computername";
+    const QString active = "HKLM\\System\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName";
+    QString text;
+    EXPECT_EQ(rt::registryGet(key, "computername", text), 1);   // no registry file at all
+    EXPECT_EQ(text, host);
+    EXPECT_EQ(rt::registryGet(active, "ComputerName", text), 1);
+    EXPECT_EQ(text, host);
+    EXPECT_EQ(rt::registryType(key, "ComputerName"), rt::RegType::String);
+    quint32 number = 0;
+    EXPECT_EQ(rt::registryGet(key, "ComputerName", number), -1);
+    EXPECT_EQ(rt::registryGet(key, "OtherName", text), -1);
+    QStringList names;
+    ASSERT_EQ(rt::registryValues(key, names), 1);
+    EXPECT_EQ(names, QStringList{"ComputerName"});
+
+    // Read-only: neither the value nor its key can be changed; a value of
+    // another name in that key is an ordinary value.
+    EXPECT_EQ(rt::registrySet(key, "ComputerName", "OTHER"), -1);
+    EXPECT_EQ(rt::registrySet(key, "ComputerName", quint32(1)), -1);
+    EXPECT_EQ(rt::registryDelete(key, "ComputerName"), -1);
+    EXPECT_EQ(rt::registryDelete(key, QString()), -1);
+    EXPECT_EQ(contents(), QByteArray("<missing>"));
+    ASSERT_EQ(rt::registrySet(key, "note", "x"), 1);
+    ASSERT_EQ(rt::registryValues(key, names), 1);
+    EXPECT_EQ(names, (QStringList{"ComputerName", "note"}));
+    EXPECT_EQ(rt::registryGet(key, "ComputerName", text), 1);
+    EXPECT_EQ(text, host);
 }
 
 TEST_F(RegistryTest, LoneSurrogatesAreRefusedNotChanged)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -66,5 +67,61 @@ TEST(Misc, HelpViewerGetsThePathAsOneArgumentWithoutAShell)
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith('\n'); }, 10000));
     EXPECT_EQ(recorded(), help + "\n");
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("pwned.hlp")));
+    setHelpViewer({});
+}
+
+// A keyword opens the HTML help at the anchor its index gives; a keyword
+// the index does not know, or no index, opens the start page.
+TEST(Misc, HelpKeywordReachesTheViewerAsAnAnchor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("args.txt");
+    const QString viewer = dir.filePath("viewer");
+    QFile script(viewer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("help 2")));
+    const QString help = dir.filePath("help 2/orvexhelp.html");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(helpAnchor(help, QStringLiteral("票面信息录入")), QString());   // no index yet
+    QFile index(dir.filePath("help 2/orvexhelp.index"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(QStringLiteral("# keyword=anchor\n\n票面信息录入 = ticket-entry\nRefund=#refund\nbroken line\n"
+                               "空锚=\n")
+                    .toUtf8());
+    index.close();
+
+    const struct {
+        const char* keyword;
+        const char* anchor;
+    } cases[] = {
+        {"票面信息录入", "ticket-entry"}, {" 票面信息录入 ", "ticket-entry"}, {"REFUND", "refund"},
+        {"refunds", ""},                  {"broken line", ""},                {"空锚", ""},
+        {"", ""},                         {"# keyword", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(helpAnchor(help, QString::fromUtf8(c.keyword)), QString::fromUtf8(c.anchor)) << c.keyword;
+
+    auto recorded = [&] {
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    setHelpViewer(viewer);
+    ASSERT_EQ(showHelp(help, QStringLiteral("票面信息录入")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith('\n'); }, 10000));
+    EXPECT_EQ(recorded(), QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded) + "#ticket-entry\n");
+    EXPECT_TRUE(recorded().startsWith("file:///"));
+    EXPECT_TRUE(recorded().contains("help%202/orvexhelp.html"));
+
+    QFile::remove(out);
+    ASSERT_EQ(showHelp(help, QStringLiteral("no such keyword")), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith('\n'); }, 10000));
+    EXPECT_EQ(recorded(), help + "\n");
     setHelpViewer({});
 }
