@@ -233,8 +233,9 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     QString stored;
     EXPECT_EQ(rt::registryGet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, stored), 1);
     EXPECT_EQ(stored, server());
-    if (!isPg())
+    if (!isPg()) {
         EXPECT_TRUE(QFile::exists(rt::dataFolder() + QStringLiteral("ticketry.db")));
+    }
     ASSERT_EQ(messages_.size(), 1);
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("提示信息|这是系统缺省用户登录！！！"))) << qPrintable(messages_[0]);
     EXPECT_EQ(firstItems, (QStringList{"操作员管理/部门资料维护", "操作员管理/操作员资料维护", "操作员管理/操作员权限设置"}));
