@@ -8,13 +8,13 @@
 #include "runtime/ui/datawindow_p.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_print.h"
+#include "runtime/ui/messagebox.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolButton>
 #include <algorithm>
@@ -685,10 +685,11 @@ int DataWindow::acceptText()
         } else {
             if (code == 0) {
                 const QString validationMessage = c ? c->prop(QStringLiteral("validationmsg")) : QString();
-                QMessageBox::warning(view_, QStringLiteral("数据窗口错误"),
-                                     validationMessage.isEmpty()
-                                         ? QStringLiteral("数据项“%1”的值“%2”不合法！！").arg(it->name, data)
-                                         : validationMessage);
+                rt::ui::messageBox(QStringLiteral("数据窗口错误"),
+                                   validationMessage.isEmpty()
+                                       ? QStringLiteral("数据项“%1”的值“%2”不合法！！").arg(it->name, data)
+                                       : validationMessage,
+                                   rt::Icon::Exclamation, rt::Button::OK);
                 if (!self)
                     return -1;
             }
