@@ -354,6 +354,7 @@ QString DataWindow::describe(const QString& properties) const
         && !lower.contains(QLatin1String("datawindow.printer")))
         return ds_->describe(properties);
     QStringList answers;
+    painter_->sync();   // scroll positions are in the object's units
     for (const QString& p : properties.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString l = p.toLower();
         if (l == QLatin1String("datawindow.firstrowonpage"))
@@ -361,9 +362,9 @@ QString DataWindow::describe(const QString& properties) const
         else if (l == QLatin1String("datawindow.lastrowonpage"))
             answers << QString::number(lastRowOnPage());
         else if (l == QLatin1String("datawindow.verticalscrollposition"))
-            answers << QString::number(pixelsToUnitsY(view_->verticalScrollBar()->value()));
+            answers << QString::number(painter_->toUnitsY(view_->verticalScrollBar()->value()));
         else if (l == QLatin1String("datawindow.horizontalscrollposition"))
-            answers << QString::number(pixelsToUnitsX(view_->horizontalScrollBar()->value()));
+            answers << QString::number(painter_->toUnitsX(view_->horizontalScrollBar()->value()));
         else if (l == QLatin1String("datawindow.printer") && DwPrintSupport::of(this))
             answers << DwPrintSupport::of(this)->printerName();
         else

@@ -265,7 +265,7 @@ void DataWindow::viewMouseMove(QMouseEvent* e)
     const QPoint pos = e->position().toPoint();
     lastPointer_ = pos;
     if (resizing_ > 0) {
-        const int width = std::max(painter_->toPixelsX(20), resizeStartWidth_ + pos.x() - resizeStartX_);
+        const int width = std::max(painter_->layoutToPixelsX(20), resizeStartWidth_ + pos.x() - resizeStartX_);
         const QString name = ds_->columnName(resizing_);
         const int units = painter_->toUnitsX(width);
         QString cmd = name + QStringLiteral(".width=") + QString::number(units);

@@ -89,10 +89,12 @@ QColor numberColor(const QString& s, const QColor& fallback)
 DwPainter::DwPainter(rt::dw::DataStore* ds) : ds_(ds) {}
 DwPainter::~DwPainter() = default;
 
-int DwPainter::toPixelsX(int units) const { return int(std::lround(unitsToPixelsX(units) * zoom_)); }
-int DwPainter::toPixelsY(int units) const { return int(std::lround(unitsToPixelsY(units) * zoom_)); }
-int DwPainter::toUnitsX(int pixels) const { return pixelsToUnitsX(int(std::lround(pixels / zoom_))); }
-int DwPainter::toUnitsY(int pixels) const { return pixelsToUnitsY(int(std::lround(pixels / zoom_))); }
+int DwPainter::toPixelsX(int value) const { return int(std::lround(objectToPixelsX(value, units_) * zoom_)); }
+int DwPainter::toPixelsY(int value) const { return int(std::lround(objectToPixelsY(value, units_) * zoom_)); }
+int DwPainter::toUnitsX(int pixels) const { return pixelsToObjectX(int(std::lround(pixels / zoom_)), units_); }
+int DwPainter::toUnitsY(int pixels) const { return pixelsToObjectY(int(std::lround(pixels / zoom_)), units_); }
+int DwPainter::layoutToPixelsX(int units) const { return int(std::lround(unitsToPixelsX(units) * zoom_)); }
+int DwPainter::layoutToPixelsY(int units) const { return int(std::lround(unitsToPixelsY(units) * zoom_)); }
 
 bool DwPainter::sync()
 {
@@ -125,6 +127,7 @@ void DwPainter::rebuild()
     readOnly_ = yes(ds_->describe(QStringLiteral("datawindow.readonly")));
     const int z = toInt(ds_->describe(QStringLiteral("datawindow.zoom")), 100);
     zoom_ = z > 0 ? z / 100.0 : 1.0;
+    units_ = toInt(ds_->describe(QStringLiteral("datawindow.units")));
     background_ = numberColor(ds_->describe(QStringLiteral("datawindow.color")), Qt::white);
     const rt::dw::ExpressionContext& ctx = ds_->expressionContext();
 
@@ -176,7 +179,8 @@ void DwPainter::rebuild()
                                                            | QRegularExpression::DotMatchesEverythingOption);
             it.picture = bitmapCall.match(o.prop(QStringLiteral("expression"))).hasMatch();
         }
-        it.penWidth = std::max(1, toPixelsX(toInt(o.prop(QStringLiteral("pen.width")), 4)));
+        const QString pen = o.prop(QStringLiteral("pen.width"));
+        it.penWidth = std::max(1, pen.trimmed().isEmpty() ? layoutToPixelsX(4) : toPixelsX(toInt(pen, 4)));
         it.penColor = numberColor(o.prop(QStringLiteral("pen.color")), Qt::black);
         it.brushColor = numberColor(o.prop(QStringLiteral("brush.color")), QColor());
         if (o.kind == ObjectKind::Column) {
@@ -244,7 +248,7 @@ void DwPainter::rebuild()
         int h = 0;
         for (const DwItem& it : items_)
             if (it.band == kind && it.level == level && !it.outside)
-                h = std::max(h, it.rect.bottom() + 1 + toPixelsY(4));
+                h = std::max(h, it.rect.bottom() + 1 + layoutToPixelsY(4));
         return h;
     };
     auto height = [&](const QString& key, BandKind kind, int level, int fallbackUnits) {
@@ -252,7 +256,7 @@ void DwPainter::rebuild()
         if (!given.trimmed().isEmpty())
             return toPixelsY(toInt(given));
         const int extent = bandExtent(kind, level);
-        return extent > 0 ? extent : toPixelsY(fallbackUnits);
+        return extent > 0 ? extent : layoutToPixelsY(fallbackUnits);
     };
     header_ = height(QStringLiteral("header.height"), BandKind::Header, 0, 0);
     detail_ = std::max(1, height(QStringLiteral("detail.height"), BandKind::Detail, 0, 80));

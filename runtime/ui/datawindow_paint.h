@@ -4,8 +4,8 @@
 // A DwPainter reads one DataStore (its DataWindow object and rows) and lays
 // the object out in pixels: the bands (header, group headers, detail,
 // group trailers, summary, footer), each object's rectangle within its band
-// (layout units through the Visual conversion, times the DataWindow's
-// zoom), fonts, colours, borders, display formats, code tables and the
+// (object units of DataWindow.Units through visual.h's objectToPixelsX/Y,
+// times the DataWindow's zoom), fonts, colours, borders, display formats, code tables and the
 // display values of drop-down DataWindow columns. It draws one band of one
 // row at a time into any QPainter and answers which object lies at a point.
 //
@@ -24,6 +24,11 @@
 //  - A band whose height is not given in the object takes the height its
 //    objects need (the header of a grid without a header height still shows
 //    its column titles).
+//  - Geometry the object gives (x, y, width, height, x1..y2, pen.width,
+//    band heights) is in its DataWindow.Units; what the runtime adds on its
+//    own (the room below a band's objects, a detail band's default height,
+//    the default pen) is in layout units, so it looks the same whatever
+//    units the object uses.
 //
 // The body (what scrolls) is the sequence of group headers, detail rows,
 // group trailers and finally the summary; its lines are computed by
@@ -137,6 +142,7 @@ public:
     bool isGrid() const { return grid_; }
     QString presentation() const { return presentation_; }
     double zoom() const { return zoom_; }
+    int units() const { return units_; }   // DataWindow.Units: 0 layout units, 1 pixels, 2, 3 (visual.h)
     QColor background() const { return background_; }
 
     // Heights in pixels; 0 for a band the object does not have.
@@ -180,11 +186,15 @@ public:
     // *found tells whether an entry matched.
     QString dataForDisplay(const DwItem& item, const QString& display, bool* found = nullptr) const;
 
-    // Pixel helpers with the zoom applied.
-    int toPixelsX(int units) const;
-    int toPixelsY(int units) const;
+    // Object units (DataWindow.Units) to pixels and back, the zoom applied.
+    int toPixelsX(int value) const;
+    int toPixelsY(int value) const;
     int toUnitsX(int pixels) const;
     int toUnitsY(int pixels) const;
+    // The runtime's own sizes, in layout units whatever the object's units,
+    // to pixels with the zoom applied.
+    int layoutToPixelsX(int units) const;
+    int layoutToPixelsY(int units) const;
 
 private:
     void rebuild();
@@ -198,6 +208,7 @@ private:
     bool grid_ = false;
     bool readOnly_ = false;
     double zoom_ = 1.0;
+    int units_ = 0;
     QColor background_;
     int header_ = 0, detail_ = 0, summary_ = 0, footer_ = 0;
     std::vector<int> groupHeaderHeights_, groupTrailerHeights_;

@@ -82,8 +82,8 @@ QPageSize paperOf(int code, const QPageSize& fallback)
     }
 }
 
-double unitsToPointsX(int units) { return unitsToPixelsX(std::max(0, units)) * 72.0 / kDeviceDpi; }
-double unitsToPointsY(int units) { return unitsToPixelsY(std::max(0, units)) * 72.0 / kDeviceDpi; }
+double unitsToPointsX(int value, int units) { return objectToPixelsX(std::max(0, value), units) * 72.0 / kDeviceDpi; }
+double unitsToPointsY(int value, int units) { return objectToPixelsY(std::max(0, value), units) * 72.0 / kDeviceDpi; }
 
 }  // namespace
 
@@ -100,10 +100,20 @@ DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
     };
     s.paperSize = toInt(d("print.paper.size"), 0);
     s.orientation = toInt(d("print.orientation"), 0);
-    s.marginTop = toInt(d("print.margin.top"), s.marginTop);
-    s.marginBottom = toInt(d("print.margin.bottom"), s.marginBottom);
-    s.marginLeft = toInt(d("print.margin.left"), s.marginLeft);
-    s.marginRight = toInt(d("print.margin.right"), s.marginRight);
+    // Margins the object gives are in its units; the defaults are layout
+    // units (a quarter inch), taken over into the object's units.
+    s.units = toInt(d("units"), 0);
+    const rt::dw::PropertyMap& given = ds.definition()->dw;
+    auto margin = [&](const char* p, int layoutDefault, bool horizontal) {
+        if (given.value(QLatin1String(p)).trimmed().isEmpty())
+            return horizontal ? pixelsToObjectX(unitsToPixelsX(layoutDefault), s.units)
+                              : pixelsToObjectY(unitsToPixelsY(layoutDefault), s.units);
+        return toInt(d(p), layoutDefault);
+    };
+    s.marginTop = margin("print.margin.top", s.marginTop, false);
+    s.marginBottom = margin("print.margin.bottom", s.marginBottom, false);
+    s.marginLeft = margin("print.margin.left", s.marginLeft, true);
+    s.marginRight = margin("print.margin.right", s.marginRight, true);
     s.copies = std::max(1, toInt(d("print.copies"), 1));
     s.collate = rt::dw::isTrueText(d("print.collate")) || d("print.collate").isEmpty();
     s.pageRange = d("print.page.range");
@@ -167,9 +177,10 @@ QPageLayout dataWindowPageLayout(const DwPrintSettings& s)
     // Margins leave at least an inch of paper each way.
     const double maxX = std::max(0.0, (paper.width() - 72) / 2);
     const double maxY = std::max(0.0, (paper.height() - 72) / 2);
-    const QMarginsF margins(std::min(unitsToPointsX(s.marginLeft), maxX), std::min(unitsToPointsY(s.marginTop), maxY),
-                            std::min(unitsToPointsX(s.marginRight), maxX),
-                            std::min(unitsToPointsY(s.marginBottom), maxY));
+    const QMarginsF margins(std::min(unitsToPointsX(s.marginLeft, s.units), maxX),
+                            std::min(unitsToPointsY(s.marginTop, s.units), maxY),
+                            std::min(unitsToPointsX(s.marginRight, s.units), maxX),
+                            std::min(unitsToPointsY(s.marginBottom, s.units), maxY));
     return QPageLayout(size, orientation, margins, QPageLayout::Point);
 }
 

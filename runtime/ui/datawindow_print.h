@@ -4,7 +4,8 @@
 // current printer's; 1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 12 B4, 13 B5) in
 // DataWindow.Print.Orientation (1 landscape, 2 portrait, anything else the
 // printer's), less the margins DataWindow.Print.Margin.Top/Bottom/Left/Right
-// (layout units). It shows the header band at the top, then as many lines
+// (in the object's DataWindow.Units; a margin the object does not give is a
+// quarter inch, 96 / 110 layout units). It shows the header band at the top, then as many lines
 // of the body (group headers, detail rows, group trailers, the summary) as
 // fit, and the footer band at the bottom; a group whose "newpage" is yes
 // starts each of its groups on a new page; a line taller than the page
@@ -57,7 +58,8 @@ class DataWindow;
 struct DwPrintSettings {
     int paperSize = 0;
     int orientation = 0;
-    int marginTop = 96, marginBottom = 96, marginLeft = 110, marginRight = 110;   // layout units
+    int units = 0;     // DataWindow.Units of the margins (visual.h's object units)
+    int marginTop = 96, marginBottom = 96, marginLeft = 110, marginRight = 110;
     int copies = 1;
     bool collate = true;
     QString pageRange;

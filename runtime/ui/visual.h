@@ -22,6 +22,20 @@
 // size changes from outside (the user resizes the window, a layout moves the
 // widget), by the nearest unit value of the new pixel size.
 //
+// Object units. The geometry of a DataWindow object (x, y, width, height,
+// x1..y2, pen widths, band heights, HorizontalScrollSplit, print margins)
+// is given in the units its DataWindow.Units names:
+//
+//   0  layout units, as above (x px = v * 7 / 32, y px = v / 4)
+//   1  pixels
+//   2  thousandths of an inch       (px = v * 96 / 1000, either way)
+//   3  thousandths of a centimetre  (px = v * 96 / 2540, either way)
+//
+// and any other code reads as 0. objectToPixelsX/Y round to the nearest
+// pixel and pixelsToObjectX/Y to the nearest object unit, halves away from
+// zero, in exact integer arithmetic; a pixel converted to object units and
+// back is the same pixel. A DataWindow's zoom applies to the pixels, after.
+//
 // Parents. A control is placed into a window (or into another container,
 // such as a tab page or a group box) with setParentVisual(); its widget then
 // lives in that parent's containerWidget() and its X and Y are relative to
@@ -59,6 +73,11 @@ int unitsToPixelsX(int units);
 int unitsToPixelsY(int units);
 int pixelsToUnitsX(int pixels);
 int pixelsToUnitsY(int pixels);
+// Object units (DataWindow.Units) to pixels and back; see above.
+int objectToPixelsX(int value, int units);
+int objectToPixelsY(int value, int units);
+int pixelsToObjectX(int pixels, int units);
+int pixelsToObjectY(int pixels, int units);
 
 // Colours -----------------------------------------------------------------
 
