@@ -666,7 +666,8 @@ int DataWindow::acceptText()
     const QString data = editorData();
     const rt::dw::Column* c = ds_->column(col);
     Value candidate(data);
-    if (data.isEmpty() && c && c->type.valueType != rt::Type::String)
+    // Nothing typed is null, in a string column too when it has an edit mask.
+    if (data.isEmpty() && c && (c->type.valueType != rt::Type::String || it->editStyle == QLatin1String("editmask")))
         candidate = Value::null(c->type.valueType);
     QString message;
     const int valid = ds_->validateItem(row, col, candidate, &message);

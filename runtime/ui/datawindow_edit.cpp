@@ -3,6 +3,7 @@
 
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
+#include "runtime/ui/editmask_p.h"
 #include "runtime/ui/edits_p.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rt::ui {
 
@@ -42,58 +44,25 @@ private:
     int case_;
 };
 
-// Numbers of an edit mask: digits, one point, a sign.
-class DwNumberValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        bool point = false;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isDigit() || c == QLatin1Char(','))
-                continue;
-            if (c == QLatin1Char('.') && !point) {
-                point = true;
-                continue;
-            }
-            if (c == QLatin1Char('-') && i == 0)
-                continue;
-            return Invalid;
-        }
-        return Acceptable;
-    }
-};
-
-// The input mask of a string, date or time edit mask; "" for number masks.
-QString inputMaskOf(const QString& mask)
+bool isNumberType(rt::Type t)
 {
-    const QString lower = mask.toLower();
-    const bool dateLike = lower.contains(QLatin1String("yy")) || lower.contains(QLatin1String("dd"))
-                          || lower.contains(QLatin1String("hh")) || lower.contains(QLatin1String("ss"));
-    const bool numeric = !dateLike && (mask.contains(QLatin1Char('0')) || mask.contains(QLatin1Char(','))
-                                       || mask.contains(QLatin1Char('.')));
-    if (numeric || mask.isEmpty())
-        return QString();
-    static const QString meta = QStringLiteral("AaNnXx90Dd#HhBb><!\\;[]{}");
-    QString out;
-    for (const QChar c : mask) {
-        const QChar l = c.toLower();
-        if (dateLike && (l == QLatin1Char('y') || l == QLatin1Char('m') || l == QLatin1Char('d')
-                         || l == QLatin1Char('h') || l == QLatin1Char('s')))
-            out += QLatin1Char('0');
-        else if (!dateLike && c == QLatin1Char('#'))
-            out += QLatin1Char('0');
-        else if (!dateLike && c == QLatin1Char('a'))
-            out += QLatin1Char('n');
-        else if (!dateLike && (c == QLatin1Char('x') || c == QLatin1Char('!') || c == QLatin1Char('^')))
-            out += QLatin1Char('x');
-        else if (meta.contains(c))
-            out += QLatin1Char('\\') + c;
-        else
-            out += c;
-    }
-    return out;
+    return t >= rt::Type::Integer && t <= rt::Type::Decimal;
+}
+
+// The mask of an editmask column: the kind the mask shows, except that a
+// mask of digit places alone ("######") on a number column is a number
+// mask. A number column takes a leading minus whatever its mask.
+EditMaskSpec columnMask(const QString& mask, rt::Type type)
+{
+    EditMaskSpec::Kind kind = EditMaskSpec::inferKind(mask);
+    const bool letters = std::any_of(mask.begin(), mask.end(),
+                                     [](QChar c) { return QStringLiteral("!^ax").contains(c.toLower()); });
+    if (kind == EditMaskSpec::Kind::String && isNumberType(type) && mask.contains(QLatin1Char('#')) && !letters)
+        kind = EditMaskSpec::Kind::Number;
+    EditMaskSpec spec = EditMaskSpec::of(mask, kind);
+    if (kind == EditMaskSpec::Kind::Number && isNumberType(type))
+        spec.allowSign = true;
+    return spec;
 }
 
 }  // namespace
@@ -165,11 +134,18 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
     if (item.displayOnly)
         line_->setReadOnly(true);
     if (style_ == QLatin1String("editmask")) {
-        const QString m = inputMaskOf(item.mask);
-        if (!m.isEmpty())
-            line_->setInputMask(m);
-        else if (!item.mask.isEmpty())
-            line_->setValidator(new DwNumberValidator(line_));
+        if (!item.mask.isEmpty()) {
+            const rt::dw::Column* c = owner->dataStore()->column(item.column);
+            valueType_ = c ? c->type.valueType : rt::Type::String;
+            mask_ = std::make_unique<EditMaskSpec>(columnMask(item.mask, valueType_));
+            if (mask_->hasInputMask())
+                line_->setInputMask(mask_->inputMask);
+            else
+                line_->setValidator(new MaskNumberValidator(*mask_, line_));
+            // Installed before the owner's filter: it places the caret after
+            // the owner has seen the focus.
+            line_->installEventFilter(new MaskEntry(line_, *mask_));
+        }
     } else if (item.limit > 0 || item.textCase != 0) {
         line_->setValidator(new DwTextValidator(item.limit, item.textCase, line_));
     }
@@ -210,6 +186,8 @@ QString DwEditor::text() const
         return combo_->currentText();
     if (plain_)
         return plainEditText(plain_);
+    if (mask_)
+        return mask_->shownText(line_);
     return line_ ? line_->text() : QString();
 }
 
@@ -226,6 +204,13 @@ void DwEditor::setText(const QString& text)
             combo_->setEditText(text);
     } else if (plain_) {
         rules_->setText(text);
+    } else if (line_ && mask_ && line_->hasFocus()) {
+        // A new value in the entered cell is entered again; the same one
+        // leaves the operator's caret alone.
+        if (text != this->text()) {
+            line_->setText(text);
+            enterMaskedEdit(line_, *mask_);
+        }
     } else if (line_) {
         line_->setText(text);
     }
@@ -243,6 +228,18 @@ QString DwEditor::data() const
     }
     if (owner_ && (style_ == QLatin1String("dddw") || item_.hasCodeTable))
         return owner_->painter()->dataForDisplay(item_, t);
+    if (mask_ && valueType_ != rt::Type::String && !t.isEmpty()) {
+        // The typed value in a form the column reads; text that is no such
+        // value goes as shown, for the column to refuse.
+        if (mask_->kind == EditMaskSpec::Kind::Number) {
+            const QString number = canonicalNumber(t);
+            return number.isEmpty() ? t : number;
+        }
+        if (mask_->isTemporal()) {
+            const Value v = mask_->temporalValue(t);
+            return v.isNull() ? t : v.toString();
+        }
+    }
     return t;
 }
 

@@ -214,7 +214,8 @@ void DataWindow::viewMousePress(QMouseEvent* e)
             return;
         }
         if (editor_) {
-            editor_->focusTarget()->setFocus(Qt::MouseFocusReason);
+            // The click was the rows'; the editor is entered by the control.
+            editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
             if (item->editStyle == QLatin1String("dddw") || item->editStyle == QLatin1String("ddlb")) {
                 if (!item->allowEdit)
                     editor_->showDropdown();

@@ -17,6 +17,7 @@ class QFrame;
 namespace rt::ui {
 
 class PlainTextRules;
+struct EditMaskSpec;
 
 // The scroll area of a DataWindow: header band on top and footer band at
 // the bottom stay in place, the body scrolls; columns left of the
@@ -87,7 +88,9 @@ private:
 // several lines for a multi-line column (DwItem::multiline; Enter starts a
 // new line there, Up and Down move between its lines), a drop-down list of
 // a code table, or a drop-down DataWindow (a line with an arrow that opens
-// the child's grid).
+// the child's grid). An editmask column takes its text through its mask
+// (editmask_p.h): the caret goes to the first place, or the whole value is
+// selected, whenever the cell is entered; a mask left blank reads as "".
 class DwEditor : public QWidget {
     Q_OBJECT
 public:
@@ -145,6 +148,8 @@ private:
     bool picked_ = false;
     QString typeCase_;
     DwItem item_;
+    std::unique_ptr<EditMaskSpec> mask_;          // an editmask column with a mask
+    rt::Type valueType_ = rt::Type::String;       // the column's type, for a mask's value
 };
 
 }  // namespace rt::ui

@@ -1,6 +1,7 @@
 #include "runtime/ui/edits.h"
 
 #include "runtime/ui/edits_p.h"
+#include "runtime/ui/editmask_p.h"
 
 #include "runtime/datetime.h"
 #include "runtime/format.h"
@@ -579,95 +580,17 @@ void MultiLineEdit::focusLost()
 
 // EditMask -----------------------------------------------------------------------------
 
-namespace {
-
-bool isTemporal(EditMask::MaskType t)
+EditMask::EditMask(QObject* parent) : SingleLineEdit(parent), spec_(std::make_unique<EditMaskSpec>())
 {
-    return t == EditMask::MaskType::Date || t == EditMask::MaskType::DateTime || t == EditMask::MaskType::Time;
+    if (QLineEdit* e = lineEdit())
+        entry_ = new MaskEntry(e, *spec_);
 }
 
-EditMask::MaskType inferType(const QString& mask)
-{
-    const QString m = mask.toLower();
-    const bool date = m.contains(QLatin1String("yy")) || m.contains(QLatin1String("dd"));
-    const bool time = m.contains(QLatin1String("hh")) || m.contains(QLatin1String("ss"));
-    if (date && time)
-        return EditMask::MaskType::DateTime;
-    if (date)
-        return EditMask::MaskType::Date;
-    if (time)
-        return EditMask::MaskType::Time;
-    if (m.contains(QLatin1Char('#')) || m.contains(QLatin1Char('0'))) {
-        if (m.contains(QLatin1Char('0')) || m.contains(QLatin1Char(',')) || m.contains(QLatin1Char('.')))
-            return EditMask::MaskType::Number;
-    }
-    return EditMask::MaskType::String;
-}
-
-// The parts of a date or time read from the field by the mask's places.
-struct TemporalParts {
-    int year = -1, month = -1, day = -1, hour = -1, minute = -1, second = -1;
-    bool ok = true;
-};
-
-TemporalParts readTemporal(const QString& shown, const QString& mask)
-{
-    TemporalParts parts;
-    const QString m = mask.toLower();
-    QChar previous;
-    for (int i = 0; i < m.size();) {
-        const QChar c = m.at(i);
-        int run = 1;
-        while (i + run < m.size() && m.at(i + run) == c)
-            ++run;
-        if (QStringLiteral("ymdhs").contains(c)) {
-            bool ok = false;
-            const int v = shown.mid(i, run).trimmed().toInt(&ok);
-            if (!ok || shown.mid(i, run).trimmed().size() != run)
-                parts.ok = false;
-            if (c == QLatin1Char('y'))
-                parts.year = run <= 2 ? (v < 50 ? 2000 + v : 1900 + v) : v;
-            else if (c == QLatin1Char('d'))
-                parts.day = v;
-            else if (c == QLatin1Char('h'))
-                parts.hour = v;
-            else if (c == QLatin1Char('s'))
-                parts.second = v;
-            else {
-                // m: minutes right after an hour or right before seconds.
-                int j = i + run;
-                while (j < m.size() && !QStringLiteral("ymdhs").contains(m.at(j)))
-                    ++j;
-                const bool minutes = previous == QLatin1Char('h') || (j < m.size() && m.at(j) == QLatin1Char('s'));
-                (minutes ? parts.minute : parts.month) = v;
-            }
-            previous = c;
-        }
-        i += run;
-    }
-    return parts;
-}
-
-QString canonicalNumber(const QString& shown)
-{
-    QString digits;
-    for (const QChar c : shown) {
-        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
-            digits.append(c);
-    }
-    if (digits.isEmpty())
-        return {};
-    const std::optional<Decimal> d = Decimal::parse(digits);
-    return d ? d->normalized().toString() : QString();
-}
-
-}  // namespace
-
-EditMask::EditMask(QObject* parent) : SingleLineEdit(parent) {}
+EditMask::~EditMask() = default;
 
 void EditMask::setMaskText(const QString& mask)
 {
-    setMask(mask, inferType(mask));
+    setMask(mask, EditMaskSpec::inferKind(mask));
 }
 
 void EditMask::setMask(const QString& mask, MaskType type)
@@ -681,57 +604,10 @@ void EditMask::setMask(const QString& mask, MaskType type)
 
 void EditMask::applyMask()
 {
-    QLineEdit* e = lineEdit();
-    qtMask_.clear();
-    wholeDigits_ = decimals_ = 0;
-    allowSign_ = false;
-    if (type_ == MaskType::Number) {
-        const QString section = mask_.section(QLatin1Char(';'), 0, 0);
-        const qsizetype point = section.indexOf(QLatin1Char('.'));
-        for (qsizetype i = 0; i < section.size(); ++i) {
-            const QChar c = section.at(i);
-            if (c == QLatin1Char('#') || c == QLatin1Char('0'))
-                (point >= 0 && i > point ? decimals_ : wholeDigits_)++;
-        }
-        allowSign_ = mask_.contains(QLatin1Char('-')) || mask_.contains(QLatin1Char('('));
-    } else if (!mask_.isEmpty()) {
-        static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!;[]{}\\");
-        enum { Off, Up, Low } mode = Off;
-        auto setMode = [&](int m) {
-            if (m != mode) {
-                qtMask_ += m == Up ? QLatin1Char('>') : m == Low ? QLatin1Char('<') : QLatin1Char('!');
-                mode = decltype(mode)(m);
-            }
-        };
-        for (const QChar c : mask_) {
-            const QChar l = c.toLower();
-            if (isTemporal(type_) && QStringLiteral("ymdhs").contains(l)) {
-                setMode(Off);
-                qtMask_ += QLatin1Char('0');
-            } else if (!isTemporal(type_) && c == QLatin1Char('#')) {
-                setMode(Off);
-                qtMask_ += QLatin1Char('0');
-            } else if (!isTemporal(type_) && c == QLatin1Char('!')) {
-                setMode(Up);
-                qtMask_ += QLatin1Char('x');
-            } else if (!isTemporal(type_) && c == QLatin1Char('^')) {
-                setMode(Low);
-                qtMask_ += QLatin1Char('x');
-            } else if (!isTemporal(type_) && l == QLatin1Char('a')) {
-                setMode(Off);
-                qtMask_ += QLatin1Char('n');
-            } else if (!isTemporal(type_) && l == QLatin1Char('x')) {
-                setMode(Off);
-                qtMask_ += QLatin1Char('x');
-            } else {
-                if (special.contains(c))
-                    qtMask_ += QLatin1Char('\\');
-                qtMask_ += c;
-            }
-        }
-        qtMask_ += QLatin1String("; ");
-    }
-    if (e) {
+    *spec_ = EditMaskSpec::of(mask_, type_);
+    if (entry_)
+        entry_->setSpec(*spec_);
+    if (QLineEdit* e = lineEdit()) {
         e->setInputMask(QString());
         e->clear();
     }
@@ -740,33 +616,12 @@ void EditMask::applyMask()
 
 bool EditMask::isBlank() const
 {
-    QLineEdit* e = lineEdit();
-    if (!e)
-        return true;
-    if (type_ == MaskType::Number || qtMask_.isEmpty() || e->inputMask().isEmpty())
-        return e->text().trimmed().isEmpty();
-    // Literals only: nothing at the places.
-    const QString shown = e->displayText();
-    const QString m = mask_;
-    for (int i = 0; i < shown.size() && i < m.size(); ++i) {
-        const QChar c = m.at(i);
-        const QChar l = c.toLower();
-        const bool place = isTemporal(type_) ? QStringLiteral("ymdhs").contains(l)
-                                             : QStringLiteral("#!^ax").contains(l);
-        if (place && shown.at(i) != QLatin1Char(' '))
-            return false;
-    }
-    return true;
+    return spec_->isBlank(lineEdit());
 }
 
 QString EditMask::text() const
 {
-    QLineEdit* e = lineEdit();
-    if (!e || isBlank())
-        return {};
-    if (type_ == MaskType::Number || qtMask_.isEmpty())
-        return e->text();
-    return rt::rightTrim(e->displayText());
+    return spec_->shownText(lineEdit());
 }
 
 void EditMask::setText(const QString& text)
@@ -782,12 +637,12 @@ void EditMask::setText(const QString& text)
             e->setText(canonical);
         else
             e->setText(formatNumber(*Decimal::parse(canonical), mask_));
-    } else if (!qtMask_.isEmpty()) {
+    } else if (spec_->hasInputMask()) {
         if (text.trimmed().isEmpty()) {
-            e->setInputMask(hasFocus() ? qtMask_ : QString());
+            e->setInputMask(hasFocus() ? spec_->inputMask : QString());
             e->clear();
         } else {
-            e->setInputMask(qtMask_);
+            e->setInputMask(spec_->inputMask);
             e->setText(text);
         }
     } else {
@@ -807,21 +662,9 @@ Value EditMask::data() const
             return Value::null(Type::Decimal);
         return Value(*Decimal::parse(canonical));
     }
-    default: break;
+    default:
+        return spec_->temporalValue(text());
     }
-    const Type t = type_ == MaskType::Date ? Type::Date : type_ == MaskType::Time ? Type::Time : Type::DateTime;
-    if (isBlank())
-        return Value::null(t);
-    const TemporalParts p = readTemporal(lineEdit()->displayText(), mask_);
-    if (!p.ok)
-        return Value::null(t);
-    const QDate d = type_ == MaskType::Time ? QDate() : rt::date(p.year, p.month, p.day);
-    const QTime tm = rt::time(qMax(0, p.hour), qMax(0, p.minute), qMax(0, p.second));
-    if (t == Type::Date)
-        return d.isValid() ? Value(d) : Value::null(t);
-    if (t == Type::Time)
-        return tm.isValid() ? Value(tm) : Value::null(t);
-    return d.isValid() && tm.isValid() ? Value(rt::datetime(d, tm)) : Value::null(t);
 }
 
 int EditMask::setData(const Value& value)
@@ -876,24 +719,9 @@ QString EditMask::committedText() const
 
 int EditMask::validateInput(QString& input, int& position) const
 {
-    if (type_ != MaskType::Number)
-        return qtMask_.isEmpty() ? SingleLineEdit::validateInput(input, position) : QValidator::Acceptable;
-    int whole = 0, decimals = 0;
-    bool point = false;
-    for (int i = 0; i < input.size(); ++i) {
-        const QChar c = input.at(i);
-        if (c.isDigit())
-            (point ? decimals : whole)++;
-        else if (c == QLatin1Char('.') && decimals_ > 0 && !point)
-            point = true;
-        else if (c == QLatin1Char('-') && allowSign_ && i == 0)
-            continue;
-        else if (c != QLatin1Char(','))
-            return QValidator::Invalid;
-    }
-    if ((wholeDigits_ > 0 && whole > wholeDigits_) || decimals > decimals_)
-        return QValidator::Invalid;
-    return QValidator::Acceptable;
+    if (type_ == MaskType::Number)
+        return spec_->validateNumber(input);
+    return spec_->hasInputMask() ? QValidator::Acceptable : SingleLineEdit::validateInput(input, position);
 }
 
 void EditMask::focusGained()
@@ -903,9 +731,8 @@ void EditMask::focusGained()
         const QString canonical = canonicalNumber(e->text());
         if (canonical != e->text())
             e->setText(canonical);
-    } else if (e && !qtMask_.isEmpty() && e->inputMask().isEmpty()) {
-        e->setInputMask(qtMask_);
-        e->setCursorPosition(0);
+    } else if (e && spec_->hasInputMask() && e->inputMask().isEmpty()) {
+        e->setInputMask(spec_->inputMask);
     }
     SingleLineEdit::focusGained();
 }
@@ -916,11 +743,27 @@ void EditMask::focusLost()
     if (e && type_ == MaskType::Number) {
         const QString canonical = canonicalNumber(e->text());
         e->setText(canonical.isEmpty() ? QString() : formatNumber(*Decimal::parse(canonical), mask_));
-    } else if (e && !qtMask_.isEmpty() && isBlank()) {
+    } else if (e && spec_->hasInputMask() && isBlank()) {
         e->setInputMask(QString());
         e->clear();
     }
     SingleLineEdit::focusLost();
+}
+
+bool EditMask::eventFilter(QObject* watched, QEvent* event)
+{
+    // The control's events (getfocus, mousedown ...) first, then the caret
+    // of the entry, after the edit's own handling.
+    const bool entering = watched == widget() && entry_
+                          && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress
+                              || event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress
+                              || event->type() == QEvent::FocusOut);
+    if (!entering)
+        return SingleLineEdit::eventFilter(watched, event);
+    QPointer<EditMask> self(this);
+    if (SingleLineEdit::eventFilter(watched, event) || !self || !rt::isValid(self) || watched != widget())
+        return true;
+    return entry_->handle(event);
 }
 
 }  // namespace rt::ui

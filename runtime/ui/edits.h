@@ -15,6 +15,8 @@
 
 #include "runtime/ui/controls.h"
 
+#include <memory>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QValidator;
@@ -22,6 +24,8 @@ class QValidator;
 namespace rt::ui {
 
 class PlainTextRules;
+class MaskEntry;
+struct EditMaskSpec;
 
 enum class TextCase { Any = 0, Upper = 1, Lower = 2 };
 
@@ -194,6 +198,9 @@ public:
 // the places of the date parts.
 // A field with nothing entered shows nothing at all (no literals) while it
 // does not have the focus, and its data is null.
+// Entering the field (Tab, Shift+Tab, a click, setFocus) puts the caret on
+// its first place when nothing is entered, else selects the whole text, so
+// that typing fills the mask from its first place.
 class EditMask : public SingleLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Mask READ mask WRITE setMaskText)
@@ -201,6 +208,7 @@ class EditMask : public SingleLineEdit {
 public:
     enum class MaskType { String = 0, Number = 1, Date = 2, DateTime = 3, Time = 4 };
     explicit EditMask(QObject* parent = nullptr);
+    ~EditMask() override;
 
     QString mask() const { return mask_; }
     // Sets the mask; the kind follows from it (date parts: date, datetime or
@@ -224,16 +232,15 @@ protected:
     int validateInput(QString& input, int& position) const override;
     void focusGained() override;
     void focusLost() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyMask();
     bool isBlank() const;             // nothing entered
-    QString qtMask_;                  // the input mask of string and date kinds
     QString mask_;
     MaskType type_ = MaskType::String;
-    int wholeDigits_ = 0;
-    int decimals_ = 0;
-    bool allowSign_ = false;
+    std::unique_ptr<EditMaskSpec> spec_;   // the mask's translation (editmask_p.h)
+    MaskEntry* entry_ = nullptr;           // the caret on entering; owned by the line edit
 };
 
 }  // namespace rt::ui

@@ -3,6 +3,7 @@
 // bytes, edit masks, the drop-down list's numbering and the key hooks of
 // type-ahead, vetoable tab and tree changes, lazy tree filling, buttons and
 // the appearance lookups.
+#include "runtime/datetime.h"
 #include "runtime/strings.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/buttons.h"
@@ -37,6 +38,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -333,6 +335,56 @@ TEST_F(ControlsTest, EditMaskKinds)
     date->setFocus();
     ticket->setFocus();
     EXPECT_EQ(date->lineEdit()->displayText(), "");
+}
+
+// Entering an edit mask by Tab, a click or setFocus puts typing at its first
+// place: a blank field wherever the click lands, a field with a value typed
+// over as a whole.
+TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
+{
+    auto* before = w->createControl<SingleLineEdit>("sle_before");
+    before->setTabOrder(10);
+    auto* stamp = w->createControl<EditMask>("em_stamp");
+    stamp->setMaskText("yyyy-mm-dd hh:mm");
+    stamp->setTabOrder(20);
+    stamp->move(0, 200);
+    auto* fare = w->createControl<EditMask>("em_fare");
+    fare->setMaskText("###,###.00");
+    fare->setTabOrder(30);
+    fare->move(0, 400);
+    openWindow();
+    const QDateTime typed = rt::datetime(QDate(2004, 5, 6), QTime(11, 22));
+    const QPoint farRight(stamp->lineEdit()->width() - 4, stamp->lineEdit()->height() / 2);
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } entries[] = {
+        {"Tab", [&] { before->setFocus(); QTest::keyClick(before->widget(), Qt::Key_Tab); }},
+        {"setFocus", [&] { before->setFocus(); stamp->setFocus(); }},
+        {"click", [&] { before->setFocus(); QTest::mouseClick(stamp->lineEdit(), Qt::LeftButton, {}, farRight); }},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.how);
+        for (const Value& start : {Value::null(rt::Type::DateTime), Value(rt::datetime(QDate(1999, 1, 2), QTime(3, 4)))}) {
+            stamp->setData(start);
+            e.enter();
+            ASSERT_TRUE(stamp->hasFocus());
+            QTest::keyClicks(stamp->widget(), "2004-05-06 11:22");
+            EXPECT_TRUE(stamp->data().same(Value(typed)));
+        }
+        // A number field with a value: the digits typed replace it.
+        fare->setText("1000.5");
+        stamp->setFocus();
+        if (QLatin1String(e.how) == QLatin1String("Tab"))
+            QTest::keyClick(stamp->widget(), Qt::Key_Tab);
+        else if (QLatin1String(e.how) == QLatin1String("setFocus"))
+            fare->setFocus();
+        else
+            QTest::mouseClick(fare->lineEdit(), Qt::LeftButton, {}, QPoint(4, fare->lineEdit()->height() / 2));
+        ASSERT_TRUE(fare->hasFocus());
+        QTest::keyClicks(fare->widget(), "77.5");
+        EXPECT_TRUE(fare->data().same(Value(rt::Decimal::fromParts(775, 1))));
+    }
 }
 
 // Drop-down list box ---------------------------------------------------------------------
