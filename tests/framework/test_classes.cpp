@@ -260,8 +260,9 @@ TEST(FrameworkClasses, ExtensionChainsAlternateWithTheFramework)
         ASSERT_NE(o, nullptr);
         const QStringList ancestry = o->ancestry();
         EXPECT_EQ(ancestry.mid(0, expected.size()).join(u' ').toStdString(), expected.join(u' ').toStdString());
-        if (above.isEmpty())
+        if (above.isEmpty()) {
             EXPECT_EQ(ancestry.size(), 2) << "stands on the plain object";
+        }
         EXPECT_TRUE(rt::destroy(o));
     }
     // The one framework window without an extension class.

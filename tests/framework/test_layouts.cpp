@@ -79,8 +79,9 @@ TEST(Layouts, EveryLayoutIsSound)
         // layout in its constructor has done so already.
         auto* owner = qobject_cast<Visual*>(rt::createObject(layout->ownerMeta));
         ASSERT_TRUE(owner);
-        if (owner->controls().isEmpty())
+        if (owner->controls().isEmpty()) {
             EXPECT_EQ(owner->createControls(name), 1);
+        }
         checkBuilt(owner, layout->controls, &faults);
         for (const LayoutProperty& p : layout->properties)
             if (p.property.read(owner) != p.value)

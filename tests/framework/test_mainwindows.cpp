@@ -104,8 +104,9 @@ protected:
         for (Visual* pane : {static_cast<Visual*>(w->dw_outlook), static_cast<Visual*>(w->st_vert),
                              static_cast<Visual*>(w->mdi_1)}) {
             const QWidget* widget = pane->widget();
-            if (QToolBar* bar = w->toolBar(); bar && bar->isVisible())
+            if (QToolBar* bar = w->toolBar(); bar && bar->isVisible()) {
                 EXPECT_GE(widget->mapToGlobal(QPoint(0, 0)).y(), bar->mapToGlobal(QPoint(0, bar->height())).y());
+            }
             const int gap = statusTop - widget->mapToGlobal(QPoint(0, widget->height())).y();
             EXPECT_TRUE(gap >= 1 && gap <= 2) << gap;
         }

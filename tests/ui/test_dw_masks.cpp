@@ -168,8 +168,9 @@ TEST(DataWindowMasks, BackspaceAndDeleteKeepTheLiteralsAndBlankIsNull)
         g.key(Qt::Key_A, Qt::ControlModifier);
         g.key(Qt::Key_Delete);
         const QString shown = g.editor()->displayText();
-        if (column == QLatin1String("paid_at"))
+        if (column == QLatin1String("paid_at")) {
             EXPECT_EQ(shown, QStringLiteral("    /  /     :  :  "));
+        }
         EXPECT_EQ(g.dw->getText(), QString());
         EXPECT_EQ(g.dw->acceptText(), 1);
         EXPECT_TRUE(g.dw->getItem(2, column).isNull());
