@@ -4,6 +4,7 @@
 // buttons, drag and drop.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
 
@@ -43,9 +44,7 @@ struct EmpGrid {
             dw->resetUpdate();
         }
         QWidget* w = dw->widget();
-        w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::showActive(w);
         dw->setFocus();
         QApplication::processEvents();
     }

@@ -4,6 +4,7 @@
 // holding a value; Backspace and Delete keep the literals; a blank mask is
 // null; an impossible date goes the item-error way.
 #include "runtime/ui/datawindow.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -33,9 +34,7 @@ struct MaskGrid {
                   2);
         dw->resetUpdate();
         QWidget* w = dw->widget();
-        w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::showActive(w);
         dw->setFocus();
         QApplication::processEvents();
     }

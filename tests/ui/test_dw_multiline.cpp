@@ -3,6 +3,8 @@
 // and the control's text operations on its lines.
 #include "runtime/ui/datawindow.h"
 
+#include "support/shown.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
@@ -27,9 +29,7 @@ struct Notes {
         dw->insertRow(0);
         dw->insertRow(0);
         QWidget* w = dw->widget();
-        w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::showActive(w);
         dw->setFocus();
         QApplication::processEvents();
     }

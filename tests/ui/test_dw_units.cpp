@@ -6,6 +6,8 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/visual.h"
 
+#include "support/shown.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QProcess>
@@ -80,9 +82,7 @@ struct Shown {
         EXPECT_EQ(dw->setDataObject(object), 1);
         dw->importString(QStringLiteral("pa\tpb\tpc\tpd\nqa\tqb\tqc\tqd\nra\trb\trc\trd\n"));
         QWidget* w = dw->widget();
-        w->show();
-        QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::showActive(w);
         dw->painter()->sync();
     }
     ~Shown() { rt::destroy(dw); }

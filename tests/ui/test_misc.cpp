@@ -10,6 +10,25 @@
 
 using namespace rt::ui;
 
+namespace {
+
+// A help viewer that records its arguments in `out`, one per line; "" when
+// it cannot be written.
+QString recordingViewer(const QTemporaryDir& dir, const QString& out)
+{
+    const QString viewer = dir.filePath("viewer");
+    QFile script(viewer);
+    if (!script.open(QIODevice::WriteOnly))
+        return {};
+    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return viewer;
+}
+
+}  // namespace
+
+
 TEST(Misc, ClipboardRoundTrip)
 {
     setClipboardText(QStringLiteral("PNR 张三 CA1234"));
@@ -41,14 +60,9 @@ TEST(Misc, HelpViewerGetsThePathAsOneArgumentWithoutAShell)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // The viewer records its arguments, one per line.
     const QString out = dir.filePath("args.txt");
-    const QString viewer = dir.filePath("viewer");
-    QFile script(viewer);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString viewer = recordingViewer(dir, out);
+    ASSERT_FALSE(viewer.isEmpty());
 
     // A name a shell would split and run.
     const QString help = dir.filePath("kov hlp;touch pwned.hlp");
@@ -77,12 +91,8 @@ TEST(Misc, HelpKeywordReachesTheViewerAsAnAnchor)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath("args.txt");
-    const QString viewer = dir.filePath("viewer");
-    QFile script(viewer);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n").arg(out).toUtf8());
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString viewer = recordingViewer(dir, out);
+    ASSERT_FALSE(viewer.isEmpty());
 
     ASSERT_TRUE(QDir().mkpath(dir.filePath("help 2")));
     const QString help = dir.filePath("help 2/orvexhelp.html");
