@@ -2,6 +2,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/datastore_p.h"
 #include "runtime/dw/properties_p.h"
+#include "runtime/units.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -361,13 +362,23 @@ struct DescribeEngine {
         if (it != def.dw.constEnd())
             return it->isEmpty() && !props::dataWindowDefaults().contains(p) ? QStringLiteral("?") : *it;
         auto d = props::dataWindowDefaults().constFind(p);
-        if (d != props::dataWindowDefaults().constEnd())
+        if (d != props::dataWindowDefaults().constEnd()) {
+            // Geometry defaults are layout units: answered in the object's own.
+            if (p == QLatin1String("detail.height") || p == QLatin1String("print.margin.top")
+                || p == QLatin1String("print.margin.bottom"))
+                return QString::number(layoutToObjectY(d->toInt(), units()));
+            if (p == QLatin1String("print.margin.left") || p == QLatin1String("print.margin.right"))
+                return QString::number(layoutToObjectX(d->toInt(), units()));
             return *d;
+        }
         return props::isKnownDataWindowProperty(p) ? QStringLiteral("?") : QStringLiteral("!");
     }
 
     // Automatic geometry of columns (and their header texts) when the
     // definition gives none: columns side by side in column order.
+    // DataWindow.Units of the object (0 when not given).
+    int units() const { return ds.def_->dw.value(QStringLiteral("units")).toInt(); }
+
     QString autoGeometry(const DwObject& o, const QString& p) const
     {
         const Definition& def = *ds.def_;
@@ -379,27 +390,34 @@ struct DescribeEngine {
             col = def.column(o.name.left(o.name.size() - 2));
             header = true;
         }
+        // The generated geometry is laid out in layout units and answered in
+        // the object's own; a width the object gives is its own already.
+        const int u = units();
         if (p == QLatin1String("height"))
-            return header ? QStringLiteral("64") : (col ? QStringLiteral("64") : QStringLiteral("0"));
+            return QString::number(header || col ? layoutToObjectY(64, u) : 0);
         if (p == QLatin1String("y"))
-            return QStringLiteral("4");
+            return QString::number(layoutToObjectY(4, u));
         if (!col)
             return QStringLiteral("0");
+        auto width = [&](const Column& c) -> long {
+            const QString w = c.prop(QStringLiteral("width"));
+            return w.isEmpty() ? layoutToObjectX(props::defaultWidth(c), u) : w.toLong();
+        };
         if (p == QLatin1String("width")) {
             const QString w = col->prop(QStringLiteral("width"));
-            return w.isEmpty() ? QString::number(props::defaultWidth(*col)) : w;
+            return w.isEmpty() ? QString::number(width(*col)) : w;
         }
         if (p == QLatin1String("x")) {
             if (header && !col->prop(QStringLiteral("x")).isEmpty())
                 return col->prop(QStringLiteral("x"));
-            long x = 5;
+            const long gap = layoutToObjectX(5, u);
+            long x = gap;
             for (const Column& c : def.columns) {
                 if (&c == col)
                     break;
                 if (c.prop(QStringLiteral("visible")) == QLatin1String("0"))
                     continue;
-                const QString w = c.prop(QStringLiteral("width"));
-                x += (w.isEmpty() ? props::defaultWidth(c) : w.toLong()) + 5;
+                x += width(c) + gap;
             }
             return QString::number(x);
         }

@@ -100,20 +100,12 @@ DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
     };
     s.paperSize = toInt(d("print.paper.size"), 0);
     s.orientation = toInt(d("print.orientation"), 0);
-    // Margins the object gives are in its units; the defaults are layout
-    // units (a quarter inch), taken over into the object's units.
+    // Margins are in the object's units (Describe answers the defaults so).
     s.units = toInt(d("units"), 0);
-    const rt::dw::PropertyMap& given = ds.definition()->dw;
-    auto margin = [&](const char* p, int layoutDefault, bool horizontal) {
-        if (given.value(QLatin1String(p)).trimmed().isEmpty())
-            return horizontal ? pixelsToObjectX(unitsToPixelsX(layoutDefault), s.units)
-                              : pixelsToObjectY(unitsToPixelsY(layoutDefault), s.units);
-        return toInt(d(p), layoutDefault);
-    };
-    s.marginTop = margin("print.margin.top", s.marginTop, false);
-    s.marginBottom = margin("print.margin.bottom", s.marginBottom, false);
-    s.marginLeft = margin("print.margin.left", s.marginLeft, true);
-    s.marginRight = margin("print.margin.right", s.marginRight, true);
+    s.marginTop = toInt(d("print.margin.top"), s.marginTop);
+    s.marginBottom = toInt(d("print.margin.bottom"), s.marginBottom);
+    s.marginLeft = toInt(d("print.margin.left"), s.marginLeft);
+    s.marginRight = toInt(d("print.margin.right"), s.marginRight);
     s.copies = std::max(1, toInt(d("print.copies"), 1));
     s.collate = rt::dw::isTrueText(d("print.collate")) || d("print.collate").isEmpty();
     s.pageRange = d("print.page.range");

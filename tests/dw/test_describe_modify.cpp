@@ -160,6 +160,44 @@ TEST(DwDescribe, AnswersAndTheDifferenceBetweenNoValueAndUnknown)
     EXPECT_GT(ds->describe(QStringLiteral("#3.X")).toInt(), ds->describe(QStringLiteral("#2.X")).toInt());
 }
 
+// Geometry the object does not give (generated columns, the detail band's
+// height, print margins) is answered in the object's own units.
+TEST(DwDescribe, DefaultGeometryAnswersInTheObjectsUnits)
+{
+    const struct {
+        int units;
+        const char* detail;
+        const char* top;
+        const char* left;
+        const char* y;
+        const char* height;
+        const char* x2;   // the second column, after the first of width 1000
+    } cases[] = {
+        {0, "80", "96", "110", "4", "64", "1010"},
+        {1, "20", "24", "24", "1", "16", "1002"},
+        {2, "208", "250", "250", "10", "167", "1020"},
+        {3, "529", "635", "635", "26", "423", "1052"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("d_test_units_%1").arg(c.units);
+        registerObjectSource(name, QStringLiteral("datawindow: { units: %1 }\n"
+                                                  "columns:\n"
+                                                  "  - { name: a, type: char(10), width: 1000 }\n"
+                                                  "  - { name: b, type: char(10) }\n")
+                                       .arg(c.units));
+        DataStore ds;
+        ASSERT_EQ(ds.setDataObject(name), 1);
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(ds.describe(QStringLiteral("DataWindow.Detail.Height")), QString::fromLatin1(c.detail));
+        EXPECT_EQ(ds.describe(QStringLiteral("DataWindow.Print.Margin.Top")), QString::fromLatin1(c.top));
+        EXPECT_EQ(ds.describe(QStringLiteral("DataWindow.Print.Margin.Left")), QString::fromLatin1(c.left));
+        EXPECT_EQ(ds.describe(QStringLiteral("a.Y")), QString::fromLatin1(c.y));
+        EXPECT_EQ(ds.describe(QStringLiteral("a.Height")), QString::fromLatin1(c.height));
+        EXPECT_EQ(ds.describe(QStringLiteral("a.Width")), QStringLiteral("1000"));   // as given
+        EXPECT_EQ(ds.describe(QStringLiteral("b.X")), QString::fromLatin1(c.x2));
+    }
+}
+
 TEST(DwDescribe, SelectComesBackWithQuotesEscaped)
 {
     registerObjectSource(QStringLiteral("d_test_quoted"), QStringLiteral(
