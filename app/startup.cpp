@@ -15,9 +15,9 @@ namespace ticketry {
 
 namespace {
 
-// The application's libraries, loaded from the program's folder in this order. A library that is not
-// built is passed over; one already loaded (linked into the caller) stays
-// as it is.
+// The application's libraries, loaded from the program's folder in this
+// order. A library that is not built is passed over; one already loaded
+// (linked into the caller) stays as it is.
 const char* const kLibraries[] = {"framework", "shell", "sharedkit", "customers", "stock",
                                   "sales",     "finance", "stats",   "profit"};
 

@@ -19,8 +19,6 @@ bool isIntegral(Type t)
 
 bool isFloat(Type t) { return t == Type::Real || t == Type::Double; }
 
-bool isNumericType(Type t) { return isIntegral(t) || isFloat(t) || t == Type::Decimal; }
-
 // Shortest text that reads back as the same double, without an exponent for
 // ordinary magnitudes ("0.1", "123.45", "1e+20" only for huge values).
 QString doubleText(double v)
@@ -163,6 +161,8 @@ bool Value::isNull() const
         return std::get<QPointer<Object>>(data_).isNull();
     return false;
 }
+
+bool isNumericType(Type t) { return isIntegral(t) || isFloat(t) || t == Type::Decimal; }
 
 bool Value::isNumeric() const { return isNumericType(type_); }
 

@@ -73,6 +73,7 @@ enum class Type : quint8 {
 };
 
 QString typeName(Type t);   // "integer", "long", "decimal", "string", ...
+bool isNumericType(Type t); // Integer..Decimal
 
 class Value {
 public:

@@ -44,11 +44,6 @@ private:
     int case_;
 };
 
-bool isNumberType(rt::Type t)
-{
-    return t >= rt::Type::Integer && t <= rt::Type::Decimal;
-}
-
 // The mask of an editmask column: the kind the mask shows, except that a
 // mask of digit places alone ("######") on a number column is a number
 // mask. A number column takes a leading minus whatever its mask.
@@ -57,10 +52,10 @@ EditMaskSpec columnMask(const QString& mask, rt::Type type)
     EditMaskSpec::Kind kind = EditMaskSpec::inferKind(mask);
     const bool letters = std::any_of(mask.begin(), mask.end(),
                                      [](QChar c) { return QStringLiteral("!^ax").contains(c.toLower()); });
-    if (kind == EditMaskSpec::Kind::String && isNumberType(type) && mask.contains(QLatin1Char('#')) && !letters)
+    if (kind == EditMaskSpec::Kind::String && rt::isNumericType(type) && mask.contains(QLatin1Char('#')) && !letters)
         kind = EditMaskSpec::Kind::Number;
     EditMaskSpec spec = EditMaskSpec::of(mask, kind);
-    if (kind == EditMaskSpec::Kind::Number && isNumberType(type))
+    if (kind == EditMaskSpec::Kind::Number && rt::isNumericType(type))
         spec.allowSign = true;
     return spec;
 }

@@ -4,7 +4,7 @@
 // A DwPainter reads one DataStore (its DataWindow object and rows) and lays
 // the object out in pixels: the bands (header, group headers, detail,
 // group trailers, summary, footer), each object's rectangle within its band
-// (object units of DataWindow.Units through visual.h's objectToPixelsX/Y,
+// (object units of DataWindow.Units through runtime/units.h's objectToPixelsX/Y,
 // times the DataWindow's zoom), fonts, colours, borders, display formats, code tables and the
 // display values of drop-down DataWindow columns. It draws one band of one
 // row at a time into any QPainter and answers which object lies at a point.
@@ -142,7 +142,7 @@ public:
     bool isGrid() const { return grid_; }
     QString presentation() const { return presentation_; }
     double zoom() const { return zoom_; }
-    int units() const { return units_; }   // DataWindow.Units: 0 layout units, 1 pixels, 2, 3 (visual.h)
+    int units() const { return units_; }   // DataWindow.Units: 0 layout units, 1 pixels, 2, 3 (runtime/units.h)
     QColor background() const { return background_; }
 
     // Heights in pixels; 0 for a band the object does not have.

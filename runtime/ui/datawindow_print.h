@@ -5,7 +5,8 @@
 // DataWindow.Print.Orientation (1 landscape, 2 portrait, anything else the
 // printer's), less the margins DataWindow.Print.Margin.Top/Bottom/Left/Right
 // (in the object's DataWindow.Units; a margin the object does not give is a
-// quarter inch, 96 / 110 layout units). It shows the header band at the top, then as many lines
+// quarter inch, 96 / 110 layout units, which Describe answers in the
+// object's units). It shows the header band at the top, then as many lines
 // of the body (group headers, detail rows, group trailers, the summary) as
 // fit, and the footer band at the bottom; a group whose "newpage" is yes
 // starts each of its groups on a new page; a line taller than the page
@@ -58,7 +59,7 @@ class DataWindow;
 struct DwPrintSettings {
     int paperSize = 0;
     int orientation = 0;
-    int units = 0;     // DataWindow.Units of the margins (visual.h's object units)
+    int units = 0;     // DataWindow.Units of the margins (runtime/units.h)
     int marginTop = 96, marginBottom = 96, marginLeft = 110, marginRight = 110;
     int copies = 1;
     bool collate = true;

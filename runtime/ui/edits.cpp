@@ -588,6 +588,10 @@ EditMask::EditMask(QObject* parent) : SingleLineEdit(parent), spec_(std::make_un
 
 EditMask::~EditMask() = default;
 
+QString EditMask::mask() const { return spec_->mask; }
+
+EditMask::MaskType EditMask::maskType() const { return spec_->kind; }
+
 void EditMask::setMaskText(const QString& mask)
 {
     setMask(mask, EditMaskSpec::inferKind(mask));
@@ -596,15 +600,13 @@ void EditMask::setMaskText(const QString& mask)
 void EditMask::setMask(const QString& mask, MaskType type)
 {
     const Value before = data();
-    mask_ = mask;
-    type_ = type;
-    applyMask();
+    applyMask(mask, type);
     setData(before);
 }
 
-void EditMask::applyMask()
+void EditMask::applyMask(const QString& mask, MaskType type)
 {
-    *spec_ = EditMaskSpec::of(mask_, type_);
+    *spec_ = EditMaskSpec::of(mask, type);
     if (entry_)
         entry_->setSpec(*spec_);
     if (QLineEdit* e = lineEdit()) {
@@ -629,14 +631,14 @@ void EditMask::setText(const QString& text)
     QLineEdit* e = lineEdit();
     if (!e)
         return;
-    if (type_ == MaskType::Number) {
+    if (spec_->kind == MaskType::Number) {
         const QString canonical = canonicalNumber(text);
         if (canonical.isEmpty())
             e->clear();
         else if (hasFocus())
             e->setText(canonical);
         else
-            e->setText(formatNumber(*Decimal::parse(canonical), mask_));
+            e->setText(formatNumber(*Decimal::parse(canonical), spec_->mask));
     } else if (spec_->hasInputMask()) {
         if (text.trimmed().isEmpty()) {
             e->setInputMask(hasFocus() ? spec_->inputMask : QString());
@@ -653,7 +655,7 @@ void EditMask::setText(const QString& text)
 
 Value EditMask::data() const
 {
-    switch (type_) {
+    switch (spec_->kind) {
     case MaskType::String:
         return Value(text());
     case MaskType::Number: {
@@ -673,7 +675,7 @@ int EditMask::setData(const Value& value)
         setText(QString());
         return 1;
     }
-    switch (type_) {
+    switch (spec_->kind) {
     case MaskType::String:
         setText(value.toString());
         return 1;
@@ -689,21 +691,21 @@ int EditMask::setData(const Value& value)
         const QDate d = value.toDate();
         if (!d.isValid())
             return -1;
-        setText(formatDate(d, mask_));
+        setText(formatDate(d, spec_->mask));
         return 1;
     }
     case MaskType::Time: {
         const QTime t = value.toTime();
         if (!t.isValid())
             return -1;
-        setText(formatTime(t, mask_));
+        setText(formatTime(t, spec_->mask));
         return 1;
     }
     case MaskType::DateTime: {
         const QDateTime dt = value.toDateTime();
         if (!dt.isValid())
             return -1;
-        setText(formatDateTime(dt, mask_));
+        setText(formatDateTime(dt, spec_->mask));
         return 1;
     }
     }
@@ -712,14 +714,14 @@ int EditMask::setData(const Value& value)
 
 QString EditMask::committedText() const
 {
-    if (type_ == MaskType::Number)
+    if (spec_->kind == MaskType::Number)
         return canonicalNumber(text());
     return text();
 }
 
 int EditMask::validateInput(QString& input, int& position) const
 {
-    if (type_ == MaskType::Number)
+    if (spec_->kind == MaskType::Number)
         return spec_->validateNumber(input);
     return spec_->hasInputMask() ? QValidator::Acceptable : SingleLineEdit::validateInput(input, position);
 }
@@ -727,7 +729,7 @@ int EditMask::validateInput(QString& input, int& position) const
 void EditMask::focusGained()
 {
     QLineEdit* e = lineEdit();
-    if (e && type_ == MaskType::Number) {
+    if (e && spec_->kind == MaskType::Number) {
         const QString canonical = canonicalNumber(e->text());
         if (canonical != e->text())
             e->setText(canonical);
@@ -740,9 +742,9 @@ void EditMask::focusGained()
 void EditMask::focusLost()
 {
     QLineEdit* e = lineEdit();
-    if (e && type_ == MaskType::Number) {
+    if (e && spec_->kind == MaskType::Number) {
         const QString canonical = canonicalNumber(e->text());
-        e->setText(canonical.isEmpty() ? QString() : formatNumber(*Decimal::parse(canonical), mask_));
+        e->setText(canonical.isEmpty() ? QString() : formatNumber(*Decimal::parse(canonical), spec_->mask));
     } else if (e && spec_->hasInputMask() && isBlank()) {
         e->setInputMask(QString());
         e->clear();

@@ -210,14 +210,14 @@ public:
     explicit EditMask(QObject* parent = nullptr);
     ~EditMask() override;
 
-    QString mask() const { return mask_; }
+    QString mask() const;
     // Sets the mask; the kind follows from it (date parts: date, datetime or
     // time; '0', ',' or '.' among '#': number; else string).
     void setMaskText(const QString& mask);
     void setMask(const QString& mask, MaskType type);
-    MaskType maskType() const { return type_; }
-    int maskDataTypeValue() const { return int(type_); }
-    void setMaskDataTypeValue(int v) { setMask(mask_, MaskType(qBound(0, v, 4))); }
+    MaskType maskType() const;
+    int maskDataTypeValue() const { return int(maskType()); }
+    void setMaskDataTypeValue(int v) { setMask(mask(), MaskType(qBound(0, v, 4))); }
 
     QString text() const override;
     void setText(const QString& text) override;
@@ -235,11 +235,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyMask();
+    void applyMask(const QString& mask, MaskType type);
     bool isBlank() const;             // nothing entered
-    QString mask_;
-    MaskType type_ = MaskType::String;
-    std::unique_ptr<EditMaskSpec> spec_;   // the mask's translation (editmask_p.h)
+    std::unique_ptr<EditMaskSpec> spec_;   // the mask, its kind and translation (editmask_p.h)
     MaskEntry* entry_ = nullptr;           // the caret on entering; owned by the line edit
 };
 
