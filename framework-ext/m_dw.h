@@ -1,7 +1,7 @@
 // The application-side twin of qarn_m_dw: adds nothing.
 #pragma once
 
-#include "framework/qarn_m_dw.h"
+#include "framework/menus/qarn_m_dw.h"
 
 class m_dw : public qarn_m_dw {
     Q_OBJECT

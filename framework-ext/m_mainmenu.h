@@ -1,7 +1,7 @@
 // The application-side main menu: the same items as qarn_m_mainmenu.
 #pragma once
 
-#include "framework/qarn_m_mainmenu.h"
+#include "framework/menus/qarn_m_mainmenu.h"
 
 class m_mainmenu : public qarn_m_mainmenu {
     Q_OBJECT

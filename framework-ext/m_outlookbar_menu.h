@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework-ext/merged_items.h"
-#include "framework/qarn_m_outlookbar_menu.h"
+#include "framework/menus/qarn_m_outlookbar_menu.h"
 
 class m_outlookbar_menu : public merged_items<qarn_m_outlookbar_menu> {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework-ext/merged_items.h"
-#include "framework/qarn_m_tab.h"
+#include "framework/menus/qarn_m_tab.h"
 
 class m_tab : public merged_items<qarn_m_tab> {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework-ext/merged_items.h"
-#include "framework/qarn_m_tv.h"
+#include "framework/menus/qarn_m_tv.h"
 
 class m_tv : public merged_items<qarn_m_tv> {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework-ext/merged_items.h"
-#include "framework/qarn_m_win.h"
+#include "framework/menus/qarn_m_win.h"
 
 class m_win : public merged_items<qarn_m_win> {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side nonvisual base: adds nothing to qarn_n_base.
 #pragma once
 
-#include "framework/qarn_n_base.h"
+#include "framework/base/qarn_n_base.h"
 
 class n_base : public qarn_n_base {
     Q_OBJECT

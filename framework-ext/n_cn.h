@@ -1,7 +1,7 @@
 // The application-side connection base: adds nothing to qarn_n_cn.
 #pragma once
 
-#include "framework/qarn_n_cn.h"
+#include "framework/base/qarn_n_cn.h"
 
 class n_cn : public qarn_n_cn {
     Q_OBJECT

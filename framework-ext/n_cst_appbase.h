@@ -2,7 +2,7 @@
 // The class the application manager creates as gnv_app.inv_appbase.
 #pragma once
 
-#include "framework/qarn_n_cst_appbase.h"
+#include "framework/app/qarn_n_cst_appbase.h"
 
 class n_cst_appbase : public qarn_n_cst_appbase {
     Q_OBJECT

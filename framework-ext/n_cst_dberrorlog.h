@@ -1,7 +1,7 @@
 // The application-side database-error log: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_cst_dberrorlog.h"
+#include "framework/app/qarn_n_cst_dberrorlog.h"
 
 class n_cst_dberrorlog : public qarn_n_cst_dberrorlog {
     Q_OBJECT

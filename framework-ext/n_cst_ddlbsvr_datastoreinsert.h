@@ -2,7 +2,7 @@
 // qarn_n_cst_ddlbsvr_datastoreinsert.
 #pragma once
 
-#include "framework/qarn_n_cst_ddlbsvr_datastoreinsert.h"
+#include "framework/controls/qarn_n_cst_ddlbsvr_datastoreinsert.h"
 
 class n_cst_ddlbsvr_datastoreinsert : public qarn_n_cst_ddlbsvr_datastoreinsert {
     Q_OBJECT

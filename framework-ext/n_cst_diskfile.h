@@ -1,7 +1,7 @@
 // The application-side disk-file service: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_cst_diskfile.h"
+#include "framework/app/qarn_n_cst_diskfile.h"
 
 class n_cst_diskfile : public qarn_n_cst_diskfile {
     Q_OBJECT

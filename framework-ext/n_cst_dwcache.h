@@ -2,7 +2,7 @@
 // The class the application manager creates.
 #pragma once
 
-#include "framework/qarn_n_cst_dwcache.h"
+#include "framework/dwservices/qarn_n_cst_dwcache.h"
 
 class n_cst_dwcache : public qarn_n_cst_dwcache {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // qarn_n_cst_dwprivate. The class the application manager creates.
 #pragma once
 
-#include "framework/qarn_n_cst_dwprivate.h"
+#include "framework/dwservices/qarn_n_cst_dwprivate.h"
 
 class n_cst_dwprivate : public qarn_n_cst_dwprivate {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side column-selection service: adds nothing to qarn_n_cst_dwsvr_colselect.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_colselect.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_colselect.h"
 
 class n_cst_dwsvr_colselect : public qarn_n_cst_dwsvr_colselect {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side drop-down search service: adds nothing to qarn_n_cst_dwsvr_dropdownsearch.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_dropdownsearch.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_dropdownsearch.h"
 
 class n_cst_dwsvr_dropdownsearch : public qarn_n_cst_dwsvr_dropdownsearch {
     Q_OBJECT

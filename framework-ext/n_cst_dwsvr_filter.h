@@ -1,7 +1,7 @@
 // The application-side filter service: adds nothing to qarn_n_cst_dwsvr_filter.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_filter.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_filter.h"
 
 class n_cst_dwsvr_filter : public qarn_n_cst_dwsvr_filter {
     Q_OBJECT

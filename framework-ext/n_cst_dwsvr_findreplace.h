@@ -1,7 +1,7 @@
 // The application-side find/replace service: adds nothing to qarn_n_cst_dwsvr_findreplace.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_findreplace.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_findreplace.h"
 
 class n_cst_dwsvr_findreplace : public qarn_n_cst_dwsvr_findreplace {
     Q_OBJECT

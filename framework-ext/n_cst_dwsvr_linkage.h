@@ -1,7 +1,7 @@
 // The application-side master/detail service: adds nothing to qarn_n_cst_dwsvr_linkage.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_linkage.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_linkage.h"
 
 class n_cst_dwsvr_linkage : public qarn_n_cst_dwsvr_linkage {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side print-preview service of the control: adds nothing to qarn_n_cst_dwsvr_printpreview.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_printpreview.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_printpreview.h"
 
 class n_cst_dwsvr_printpreview : public qarn_n_cst_dwsvr_printpreview {
     Q_OBJECT

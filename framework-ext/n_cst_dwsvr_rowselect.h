@@ -1,7 +1,7 @@
 // The application-side row-selection service: adds nothing to qarn_n_cst_dwsvr_rowselect.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_rowselect.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_rowselect.h"
 
 class n_cst_dwsvr_rowselect : public qarn_n_cst_dwsvr_rowselect {
     Q_OBJECT

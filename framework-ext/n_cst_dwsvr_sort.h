@@ -1,7 +1,7 @@
 // The application-side sort service: adds nothing to qarn_n_cst_dwsvr_sort.
 #pragma once
 
-#include "framework/qarn_n_cst_dwsvr_sort.h"
+#include "framework/dwservices/qarn_n_cst_dwsvr_sort.h"
 
 class n_cst_dwsvr_sort : public qarn_n_cst_dwsvr_sort {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side error log: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_cst_errorlog.h"
+#include "framework/app/qarn_n_cst_errorlog.h"
 
 class n_cst_errorlog : public qarn_n_cst_errorlog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side string service: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_cst_stringfunction.h"
+#include "framework/base/qarn_n_cst_stringfunction.h"
 
 class n_cst_stringfunction : public qarn_n_cst_stringfunction {
     Q_OBJECT

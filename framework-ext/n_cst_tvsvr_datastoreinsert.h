@@ -2,7 +2,7 @@
 // qarn_n_cst_tvsvr_datastoreinsert.
 #pragma once
 
-#include "framework/qarn_n_cst_tvsvr_datastoreinsert.h"
+#include "framework/navbar/qarn_n_cst_tvsvr_datastoreinsert.h"
 
 class n_cst_tvsvr_datastoreinsert : public qarn_n_cst_tvsvr_datastoreinsert {
     Q_OBJECT

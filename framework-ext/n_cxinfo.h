@@ -1,7 +1,7 @@
 // The application-side base of the runtime's context-information object: adds nothing to qarn_n_cxinfo.
 #pragma once
 
-#include "framework/qarn_n_cxinfo.h"
+#include "framework/base/qarn_n_cxinfo.h"
 
 class n_cxinfo : public qarn_n_cxinfo {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side datastore: adds nothing to qarn_n_ds.
 #pragma once
 
-#include "framework/qarn_n_ds.h"
+#include "framework/dw/qarn_n_ds.h"
 
 class n_ds : public qarn_n_ds {
     Q_OBJECT

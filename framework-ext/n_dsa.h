@@ -1,7 +1,7 @@
 // The application-side base of the runtime's dynamic SQL staging area: adds nothing to qarn_n_dsa.
 #pragma once
 
-#include "framework/qarn_n_dsa.h"
+#include "framework/base/qarn_n_dsa.h"
 
 class n_dsa : public qarn_n_dsa {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side base of the runtime's error object: adds nothing to qarn_n_err.
 #pragma once
 
-#include "framework/qarn_n_err.h"
+#include "framework/base/qarn_n_err.h"
 
 class n_err : public qarn_n_err {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side base of the runtime's Internet result receiver: adds nothing to qarn_n_ir.
 #pragma once
 
-#include "framework/qarn_n_ir.h"
+#include "framework/base/qarn_n_ir.h"
 
 class n_ir : public qarn_n_ir {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side base of the runtime's mail session: adds nothing to qarn_n_ms.
 #pragma once
 
-#include "framework/qarn_n_ms.h"
+#include "framework/base/qarn_n_ms.h"
 
 class n_ms : public qarn_n_ms {
     Q_OBJECT

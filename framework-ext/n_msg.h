@@ -1,7 +1,7 @@
 // The application-side base of the runtime's message object: adds nothing to qarn_n_msg.
 #pragma once
 
-#include "framework/qarn_n_msg.h"
+#include "framework/base/qarn_n_msg.h"
 
 class n_msg : public qarn_n_msg {
     Q_OBJECT

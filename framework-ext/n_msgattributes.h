@@ -1,7 +1,7 @@
 // The application-side message-box parameter object: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_msgattributes.h"
+#include "framework/base/qarn_n_msgattributes.h"
 
 class n_msgattributes : public qarn_n_msgattributes {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // nothing to qarn_n_oo.
 #pragma once
 
-#include "framework/qarn_n_oo.h"
+#include "framework/base/qarn_n_oo.h"
 
 class n_oo : public qarn_n_oo {
     Q_OBJECT

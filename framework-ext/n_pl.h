@@ -1,7 +1,7 @@
 // The application-side base of the runtime's data pipeline: adds nothing to qarn_n_pl.
 #pragma once
 
-#include "framework/qarn_n_pl.h"
+#include "framework/base/qarn_n_pl.h"
 
 class n_pl : public qarn_n_pl {
     Q_OBJECT

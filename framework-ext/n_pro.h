@@ -1,7 +1,7 @@
 // The application-side profiling base: adds nothing to qarn_n_pro.
 #pragma once
 
-#include "framework/qarn_n_pro.h"
+#include "framework/base/qarn_n_pro.h"
 
 class n_pro : public qarn_n_pro {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side base of the runtime's context-service base: adds nothing to qarn_n_srv.
 #pragma once
 
-#include "framework/qarn_n_srv.h"
+#include "framework/base/qarn_n_srv.h"
 
 class n_srv : public qarn_n_srv {
     Q_OBJECT

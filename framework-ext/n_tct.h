@@ -1,7 +1,7 @@
 // The application-side base of the runtime's trace-file tree model: adds nothing to qarn_n_tct.
 #pragma once
 
-#include "framework/qarn_n_tct.h"
+#include "framework/base/qarn_n_tct.h"
 
 class n_tct : public qarn_n_tct {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // nothing to qarn_n_tr.
 #pragma once
 
-#include "framework/qarn_n_tr.h"
+#include "framework/dw/qarn_n_tr.h"
 
 class n_tr : public qarn_n_tr {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side twin of qarn_n_wsvr_timerclose: adds nothing.
 #pragma once
 
-#include "framework/qarn_n_wsvr_timerclose.h"
+#include "framework/navbar/qarn_n_wsvr_timerclose.h"
 
 class n_wsvr_timerclose : public qarn_n_wsvr_timerclose {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side custom visual object: adds nothing to qarn_u_base.
 #pragma once
 
-#include "framework/qarn_u_base.h"
+#include "framework/controls/qarn_u_base.h"
 
 class u_base : public qarn_u_base {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side command button: adds nothing to qarn_u_cb.
 #pragma once
 
-#include "framework/qarn_u_cb.h"
+#include "framework/controls/qarn_u_cb.h"
 
 class u_cb : public qarn_u_cb {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side check box: adds nothing to qarn_u_cbx.
 #pragma once
 
-#include "framework/qarn_u_cbx.h"
+#include "framework/controls/qarn_u_cbx.h"
 
 class u_cbx : public qarn_u_cbx {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side drop-down list box: adds nothing to qarn_u_ddlb.
 #pragma once
 
-#include "framework/qarn_u_ddlb.h"
+#include "framework/controls/qarn_u_ddlb.h"
 
 class u_ddlb : public qarn_u_ddlb {
     Q_OBJECT

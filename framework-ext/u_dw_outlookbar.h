@@ -1,7 +1,7 @@
 // The application-side navigation bar: adds nothing to qarn_u_dw_outlookbar.
 #pragma once
 
-#include "framework/qarn_u_dw_outlookbar.h"
+#include "framework/navbar/qarn_u_dw_outlookbar.h"
 
 class u_dw_outlookbar : public qarn_u_dw_outlookbar {
     Q_OBJECT

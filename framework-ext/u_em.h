@@ -1,7 +1,7 @@
 // The application-side edit mask: adds nothing to qarn_u_em.
 #pragma once
 
-#include "framework/qarn_u_em.h"
+#include "framework/controls/qarn_u_em.h"
 
 class u_em : public qarn_u_em {
     Q_OBJECT

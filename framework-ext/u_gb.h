@@ -1,7 +1,7 @@
 // The application-side group box: adds nothing to qarn_u_gb.
 #pragma once
 
-#include "framework/qarn_u_gb.h"
+#include "framework/controls/qarn_u_gb.h"
 
 class u_gb : public qarn_u_gb {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side graph: adds nothing to qarn_u_gr.
 #pragma once
 
-#include "framework/qarn_u_gr.h"
+#include "framework/controls/qarn_u_gr.h"
 
 class u_gr : public qarn_u_gr {
     Q_OBJECT

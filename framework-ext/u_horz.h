@@ -1,7 +1,7 @@
 // The application-side horizontal splitter bar: adds nothing to qarn_u_horz.
 #pragma once
 
-#include "framework/qarn_u_horz.h"
+#include "framework/controls/qarn_u_horz.h"
 
 class u_horz : public qarn_u_horz {
     Q_OBJECT

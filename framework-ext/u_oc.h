@@ -1,7 +1,7 @@
 // The application-side OLE control: adds nothing to qarn_u_oc.
 #pragma once
 
-#include "framework/qarn_u_oc.h"
+#include "framework/controls/qarn_u_oc.h"
 
 class u_oc : public qarn_u_oc {
     Q_OBJECT

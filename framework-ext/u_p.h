@@ -1,7 +1,7 @@
 // The application-side picture: adds nothing to qarn_u_p.
 #pragma once
 
-#include "framework/qarn_u_p.h"
+#include "framework/controls/qarn_u_p.h"
 
 class u_p : public qarn_u_p {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side picture list box: adds nothing to qarn_u_plb.
 #pragma once
 
-#include "framework/qarn_u_plb.h"
+#include "framework/controls/qarn_u_plb.h"
 
 class u_plb : public qarn_u_plb {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side rich-text edit: adds nothing to qarn_u_rte.
 #pragma once
 
-#include "framework/qarn_u_rte.h"
+#include "framework/controls/qarn_u_rte.h"
 
 class u_rte : public qarn_u_rte {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side single-line edit: adds nothing to qarn_u_sle.
 #pragma once
 
-#include "framework/qarn_u_sle.h"
+#include "framework/controls/qarn_u_sle.h"
 
 class u_sle : public qarn_u_sle {
     Q_OBJECT

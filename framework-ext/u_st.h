@@ -1,7 +1,7 @@
 // The application-side static text: adds nothing to qarn_u_st.
 #pragma once
 
-#include "framework/qarn_u_st.h"
+#include "framework/controls/qarn_u_st.h"
 
 class u_st : public qarn_u_st {
     Q_OBJECT

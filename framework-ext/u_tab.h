@@ -1,7 +1,7 @@
 // The application-side tab control: adds nothing to qarn_u_tab.
 #pragma once
 
-#include "framework/qarn_u_tab.h"
+#include "framework/controls/qarn_u_tab.h"
 
 class u_tab : public qarn_u_tab {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // qarn_u_tab_dwproperties.
 #pragma once
 
-#include "framework/qarn_u_tab_dwproperties.h"
+#include "framework/inspector/qarn_u_tab_dwproperties.h"
 
 class u_tab_dwproperties : public qarn_u_tab_dwproperties {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // qarn_u_tab_dwsvr.
 #pragma once
 
-#include "framework/qarn_u_tab_dwsvr.h"
+#include "framework/servicedialog/qarn_u_tab_dwsvr.h"
 
 class u_tab_dwsvr : public qarn_u_tab_dwsvr {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side directory tree: adds nothing to qarn_u_tv_directory.
 #pragma once
 
-#include "framework/qarn_u_tv_directory.h"
+#include "framework/dialogs/qarn_u_tv_directory.h"
 
 class u_tv_directory : public qarn_u_tv_directory {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side vertical splitter bar: adds nothing to qarn_u_vert.
 #pragma once
 
-#include "framework/qarn_u_vert.h"
+#include "framework/controls/qarn_u_vert.h"
 
 class u_vert : public qarn_u_vert {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side base window: adds nothing to qarn_w_base.
 #pragma once
 
-#include "framework/qarn_w_base.h"
+#include "framework/windows/qarn_w_base.h"
 
 class w_base : public qarn_w_base {
     Q_OBJECT

@@ -6,7 +6,7 @@
 // list a width or height of 0, never a negative one.
 #pragma once
 
-#include "framework/qarn_w_browseget.h"
+#include "framework/dialogs/qarn_w_browseget.h"
 
 class w_browseget : public qarn_w_browseget {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_child: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_child.h"
+#include "framework/windows/qarn_w_child.h"
 
 class w_child : public qarn_w_child {
     Q_OBJECT

@@ -5,7 +5,7 @@
 // dialog stays open. The event answers the inherited handling's result.
 #pragma once
 
-#include "framework/qarn_w_dwsvr.h"
+#include "framework/servicedialog/qarn_w_dwsvr.h"
 
 class w_dwsvr : public qarn_w_dwsvr {
     Q_OBJECT

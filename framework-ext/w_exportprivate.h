@@ -1,7 +1,7 @@
 // The application-side layout-file export window: adds nothing to qarn_w_exportprivate.
 #pragma once
 
-#include "framework/qarn_w_exportprivate.h"
+#include "framework/dialogs/qarn_w_exportprivate.h"
 
 class w_exportprivate : public qarn_w_exportprivate {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side date-range dialog: adds nothing to qarn_w_getdate.
 #pragma once
 
-#include "framework/qarn_w_getdate.h"
+#include "framework/dialogs/qarn_w_getdate.h"
 
 class w_getdate : public qarn_w_getdate {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side folder picker: adds nothing to qarn_w_getdirectory.
 #pragma once
 
-#include "framework/qarn_w_getdirectory.h"
+#include "framework/dialogs/qarn_w_getdirectory.h"
 
 class w_getdirectory : public qarn_w_getdirectory {
     Q_OBJECT

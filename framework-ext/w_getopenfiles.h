@@ -1,7 +1,7 @@
 // The application-side multi-file picker: adds nothing to qarn_w_getopenfiles.
 #pragma once
 
-#include "framework/qarn_w_getopenfiles.h"
+#include "framework/dialogs/qarn_w_getopenfiles.h"
 
 class w_getopenfiles : public qarn_w_getopenfiles {
     Q_OBJECT

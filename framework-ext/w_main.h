@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_main: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_main.h"
+#include "framework/windows/qarn_w_main.h"
 
 class w_main : public qarn_w_main {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side plain MDI frame: adds nothing to qarn_w_mdi_main.
 #pragma once
 
-#include "framework/qarn_w_mdi_main.h"
+#include "framework/windows/qarn_w_mdi_main.h"
 
 class w_mdi_main : public qarn_w_mdi_main {
     Q_OBJECT

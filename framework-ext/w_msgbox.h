@@ -1,7 +1,7 @@
 // The application-side message box: adds nothing to qarn_w_msgbox.
 #pragma once
 
-#include "framework/qarn_w_msgbox.h"
+#include "framework/windows/qarn_w_msgbox.h"
 
 class w_msgbox : public qarn_w_msgbox {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // nothing to qarn_w_oicq_main.
 #pragma once
 
-#include "framework/qarn_w_oicq_main.h"
+#include "framework/windows/qarn_w_oicq_main.h"
 
 class w_oicq_main : public qarn_w_oicq_main {
     Q_OBJECT

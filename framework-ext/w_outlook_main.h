@@ -5,7 +5,7 @@
 // application's main frame derives from it.
 #pragma once
 
-#include "framework/qarn_w_outlook_main.h"
+#include "framework/windows/qarn_w_outlook_main.h"
 
 class w_outlook_main : public qarn_w_outlook_main {
     Q_OBJECT

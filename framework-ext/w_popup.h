@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_popup: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_popup.h"
+#include "framework/windows/qarn_w_popup.h"
 
 class w_popup : public qarn_w_popup {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_response: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_response.h"
+#include "framework/windows/qarn_w_response.h"
 
 class w_response : public qarn_w_response {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_view_dberrorlog: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_view_dberrorlog.h"
+#include "framework/app/qarn_w_view_dberrorlog.h"
 
 class w_view_dberrorlog : public qarn_w_view_dberrorlog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The application-side twin of qarn_w_view_errorlog: adds nothing.
 #pragma once
 
-#include "framework/qarn_w_view_errorlog.h"
+#include "framework/app/qarn_w_view_errorlog.h"
 
 class w_view_errorlog : public qarn_w_view_errorlog {
     Q_OBJECT

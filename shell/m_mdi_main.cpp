@@ -1,7 +1,7 @@
 #include "shell/m_mdi_main.h"
 
 #include "framework-ext/dialog_help.h"
-#include "framework/qarn_popmenu.h"
+#include "framework/menus/qarn_popmenu.h"
 #include "shell/sheets.h"
 
 #include <QPointer>

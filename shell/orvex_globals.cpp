@@ -2,7 +2,7 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/events.h"
 #include "runtime/ui/windows.h"
 

@@ -4,7 +4,7 @@
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "shell/w_app_main.h"
 #include "runtime/ui/windows.h"
 

@@ -3,7 +3,7 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_dw_outlookbar.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"

@@ -19,7 +19,7 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_dwpropertites.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"

@@ -11,7 +11,7 @@
 #include "framework-ext/u_ddlb.h"
 #include "framework-ext/u_horz.h"
 #include "framework-ext/u_sle.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/ui/windows.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "framework-ext/n_cst_dwsvr_printpreview.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_dwlayout.h"
+#include "framework/dwservices/qarn_dwlayout.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/files.h"

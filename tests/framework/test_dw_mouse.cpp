@@ -10,7 +10,7 @@
 #include "framework-ext/n_cst_dwsvr_rowselect.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_popmenu.h"
+#include "framework/menus/qarn_popmenu.h"
 #include "runtime/dw/definition.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/misc.h"

@@ -5,7 +5,7 @@
 #include "dwsvr_fixture.h"
 
 #include "framework-ext/n_msgattributes.h"
-#include "framework/qarn_base.h"
+#include "framework/base/qarn_base.h"
 #include "runtime/dw/literal.h"
 #include "runtime/ui/printjob.h"
 

@@ -4,7 +4,7 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_errorlog.h"
-#include "framework/qarn_logfile.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"

@@ -6,7 +6,7 @@
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/w_view_dberrorlog.h"
 #include "framework-ext/w_view_errorlog.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/ui/windows.h"

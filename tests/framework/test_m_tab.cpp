@@ -5,7 +5,7 @@
 // window's menu bar and toolbar empty.
 #include "framework-ext/u_tab.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_m_empty.h"
+#include "framework/menus/qarn_m_empty.h"
 #include "runtime/ui/windows.h"
 #include "support/sheetfixture.h"
 

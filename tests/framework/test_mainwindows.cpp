@@ -13,7 +13,7 @@
 #include "framework-ext/w_mdi_main.h"
 #include "framework-ext/w_oicq_main.h"
 #include "framework-ext/w_outlook_main.h"
-#include "framework/qarn_w_icq_main.h"
+#include "framework/windows/qarn_w_icq_main.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"

@@ -3,8 +3,8 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/u_dw_outlookbar.h"
-#include "framework/qarn_base.h"
-#include "framework/qarn_dwsvr.h"
+#include "framework/base/qarn_base.h"
+#include "framework/dwservices/qarn_dwsvr.h"
 #include "runtime/dw/objectregistry.h"
 #include "support/uidriver.h"
 

@@ -1,7 +1,7 @@
 // The service scope: each service named once is switched on for the scope
 // and off at its end only when the scope switched it on.
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework/qarn_service_scope.h"
+#include "framework/app/qarn_service_scope.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -11,7 +11,7 @@
 #include "framework-ext/u_tab.h"
 #include "framework-ext/u_tv.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_popmenu.h"
+#include "framework/menus/qarn_popmenu.h"
 #include "support/sheetfixture.h"
 
 #include <QCursor>

@@ -11,7 +11,7 @@
 #include "framework-ext/w_main.h"
 #include "framework-ext/w_popup.h"
 #include "framework-ext/w_response.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
 #include "winapi/win32_windows.h"

@@ -14,7 +14,7 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_base.h"
+#include "framework/base/qarn_base.h"
 #include "framework-ext/n_ds.h"
 #include "runtime/passwords.h"
 #include "runtime/paths.h"

@@ -5,7 +5,7 @@
 #include "framework-ext/n_cst_wsvr_icontray.h"
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/w_base.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/application.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"

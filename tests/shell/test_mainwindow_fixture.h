@@ -8,7 +8,7 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
-#include "framework/qarn_globals.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
 #include "shell/m_mdi_main.h"

@@ -1,0 +1,43 @@
+#include "framework-ext/n_cst_dberrorlog.h"
+#include "framework/app/qarn_n_cst_appmanager.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+
+qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                           const QString& sqlsyntax, int buffer, qint32 row)
+{
+    if (!rt::isValid(apo_dwds))
+        return 0;
+    auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds);
+    if (!dw && !qobject_cast<rt::dw::DataStore*>(apo_dwds))
+        return 0;
+
+    // The entry is written before the message is built.
+    if (of_is_dberrorlogsvr()) {
+        inv_dberrorlog->triggerEvent(QStringLiteral("qarn_dberror_log"),
+                                     {apo_dwds, sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
+    }
+
+    const QString crlf = QStringLiteral("\r\n");
+    QString errtext = QStringLiteral("错误代码：") + QString::number(sqldbcode) + crlf
+                      + QStringLiteral("错误行号：") + QString::number(row) + crlf
+                      + QStringLiteral("可能错误：")
+                      + qarn_n_cst_dberrorlog::causeText(apo_dwds, sqldbcode, sqlerrtext);
+    if (rt::ui::Window* window = qarn_n_cst_dberrorlog::parentWindow(apo_dwds)) {
+        errtext += QStringLiteral("窗 口 名：") + window->className() + crlf
+                   + QStringLiteral("窗口标题：") + window->text() + crlf;
+    }
+    if (dw) {
+        errtext += QStringLiteral("数据窗名：") + dw->objectName() + crlf
+                   + QStringLiteral("数据窗标题：") + dw->title() + crlf;
+    } else {
+        errtext += QStringLiteral("数据仓库名：") + apo_dwds->className() + crlf;
+    }
+    errtext += QStringLiteral("缓冲区：") + qarn_n_cst_dberrorlog::bufferText(buffer)
+               + QStringLiteral("错误信息：") + sqlerrtext + crlf
+               + QStringLiteral("sql 语法：") + sqlsyntax;
+    of_messagebox(QStringLiteral("错误信息"), errtext);
+    return 1;
+}

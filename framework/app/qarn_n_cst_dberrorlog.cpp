@@ -1,0 +1,141 @@
+#include "framework/app/qarn_n_cst_dberrorlog.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_tr.h"
+#include "framework/app/qarn_logfile.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Describe through the DataWindow control or the datastore; "!" (no such
+// object) for anything else.
+QString describeOf(rt::Object* object, const QString& property)
+{
+    if (auto* dw = qobject_cast<rt::ui::DataWindow*>(object))
+        return dw->describe(property);
+    if (auto* ds = qobject_cast<rt::dw::DataStore*>(object))
+        return ds->describe(property);
+    return QStringLiteral("!");
+}
+
+// The display name of a column: its tag text, else the text of its header
+// "<column>_t", else the column name itself; without surrounding blanks.
+QString columnDisplayName(rt::Object* object, const QString& zd)
+{
+    QString zwm = describeOf(object, zd + QStringLiteral(".tag")).trimmed();
+    if (zwm.isEmpty() || zwm == QLatin1String("?"))
+        zwm = describeOf(object, zd + QStringLiteral("_t.text"));
+    if (zwm == QLatin1String("!"))
+        zwm = zd;
+    zwm = zwm.trimmed();
+    if (zwm == QLatin1String("!"))
+        zwm = zd;
+    return zwm;
+}
+
+// The column named in a not-null error text: "... column 'name' ...". The
+// name starts 8 characters after "column" and ends before the next quote;
+// without "column" the search starts at the 8th character.
+QString notNullColumn(const QString& sqlerrtext)
+{
+    const qsizetype start = sqlerrtext.indexOf(QLatin1String("column")) + 8;
+    const qsizetype quote = sqlerrtext.indexOf(QLatin1Char('\''), start);
+    return quote < 0 ? QString() : sqlerrtext.mid(start, quote - start);
+}
+
+}  // namespace
+
+QString qarn_n_cst_dberrorlog::causeText(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext)
+{
+    switch (sqldbcode) {
+    case -193:
+    case 2627:
+        return QStringLiteral("主键不唯一！！") + kCrLf;
+    case -194:
+        return QStringLiteral("无被引用值！！") + kCrLf;
+    case -195:
+    case 515:
+        return columnDisplayName(apo_dwds, notNullColumn(sqlerrtext)) + QStringLiteral(" 字段不能为空！！") + kCrLf;
+    case -198:
+    case 547:
+        return QStringLiteral("引用完整性错误！！") + kCrLf;
+    case -3:
+        return QStringLiteral("数据在检索后更新前已被修改！！！") + kCrLf;
+    case 10005:
+        return QStringLiteral("数据库连接失败！！") + kCrLf;
+    case 10025:
+        return QStringLiteral("网络故障，请与数据库管理员联系！！") + kCrLf;
+    default:
+        return QStringLiteral("未知错误") + kCrLf;
+    }
+}
+
+QString qarn_n_cst_dberrorlog::bufferText(int buffer)
+{
+    switch (rt::dw::Buffer(buffer)) {
+    case rt::dw::Buffer::Primary:
+        return QStringLiteral("主缓冲区") + kCrLf;
+    case rt::dw::Buffer::Delete:
+        return QStringLiteral("删除缓冲区") + kCrLf;
+    case rt::dw::Buffer::Filter:
+        return QStringLiteral("过滤缓冲区") + kCrLf;
+    }
+    return QString();
+}
+
+rt::ui::Window* qarn_n_cst_dberrorlog::parentWindow(rt::Object* apo_dwds)
+{
+    return rt::isValid(gnv_app) ? gnv_app->of_get_parentwindow(apo_dwds) : nullptr;
+}
+
+void qarn_n_cst_dberrorlog::qarn_dberror_log(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                             const QString& sqlsyntax, int buffer, qint32 row)
+{
+    if (!rt::isValid(gnv_app))
+        return;
+    if (!rt::isValid(apo_dwds))
+        apo_dwds = nullptr;
+    QString errtext = QStringLiteral("错误代码：") + QString::number(sqldbcode) + kCrLf
+                      + QStringLiteral("错误行号：") + QString::number(row) + kCrLf
+                      + QStringLiteral("可能错误：") + causeText(apo_dwds, sqldbcode, sqlerrtext);
+    if (rt::ui::Window* window = parentWindow(apo_dwds)) {
+        errtext += QStringLiteral("窗 口 名：") + window->className() + kCrLf
+                   + QStringLiteral("窗口标题：") + window->text() + kCrLf;
+    }
+    if (auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds)) {
+        errtext += QStringLiteral("数据窗标题：") + dw->title() + kCrLf
+                   + QStringLiteral("数据窗名：") + dw->objectName() + kCrLf
+                   + QStringLiteral("数据窗对象名：") + dw->dataObject() + kCrLf;
+    } else {
+        auto* ds = qobject_cast<rt::dw::DataStore*>(apo_dwds);
+        errtext += QStringLiteral("数据仓库名：") + (apo_dwds ? apo_dwds->className() : QString()) + kCrLf
+                   + QStringLiteral("数据仓库对象名：") + (ds ? ds->dataObject() : QString()) + kCrLf;
+    }
+    errtext += QStringLiteral("缓冲区：") + bufferText(buffer)
+               + QStringLiteral("错误信息：") + sqlerrtext + kCrLf
+               + QStringLiteral("sql 语法：") + sqlsyntax;
+    of_write_log(errtext);
+}
+
+qint16 qarn_n_cst_dberrorlog::qarn_sqlerror_log(const QString& sqlsyntax, n_tr* atr_tr)
+{
+    if (!rt::isValid(gnv_app) || !rt::isValid(atr_tr))
+        return -1;
+    const QString text = QStringLiteral("事务名称：") + atr_tr->of_get_name() + kCrLf
+                         + QStringLiteral("错误代码：") + QString::number(atr_tr->sqlDbCode()) + kCrLf
+                         + QStringLiteral("错误信息：") + atr_tr->sqlErrText() + kCrLf
+                         + QStringLiteral("附加信息：") + atr_tr->sqlReturnData() + kCrLf
+                         + QStringLiteral("影响行数：") + QString::number(atr_tr->sqlNRows()) + kCrLf
+                         + QStringLiteral("sql 语法：") + sqlsyntax;
+    of_write_log(text);
+    return 1;
+}
+
+bool qarn_n_cst_dberrorlog::of_write_log(const QString& as_logtext)
+{
+    return qarn_write_logentry(QStringLiteral("dberror1.log"), QStringLiteral("dberror2.log"), as_logtext);
+}

@@ -1,0 +1,29 @@
+// The framework's single-line edit: the framework's constants and
+// message-box family on the runtime's single-line edit, in 9-point "宋体"
+// with a lowered border; AutoHScroll is off.
+// Every change of the text by the operator raises qarn_editchanged, which
+// has no handling here: the window that places the edit puts its own there.
+#pragma once
+
+#include "framework/base/qarn_base.h"
+#include "runtime/ui/appearance.h"
+#include "runtime/ui/edits.h"
+
+class qarn_u_sle : public rt::ui::SingleLineEdit, public qarn_base {
+    Q_OBJECT
+public:
+    explicit qarn_u_sle(QObject* parent = nullptr) : rt::ui::SingleLineEdit(parent)
+    {
+        setSize(494, 88);
+        setTabOrder(10);
+        setAutoHScroll(false);
+        setBorderStyle(int(rt::ui::BorderStyle::Lowered));
+        setFont(QString::fromUtf8(rt::ui::kDefaultFaceName), -9, 400);
+        setTextColor(rt::ui::colors::WindowText);
+    }
+
+    Q_INVOKABLE virtual qint32 qarn_editchanged() { return 0; }
+
+    // The runtime's edit-change notification, handed on as qarn_editchanged.
+    Q_INVOKABLE qint32 editchanged() { return raiseAs(this, QStringLiteral("qarn_editchanged")); }
+};

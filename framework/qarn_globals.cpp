@@ -1,5 +1,0 @@
-#include "framework/qarn_globals.h"
-
-#include "framework-ext/n_cst_appmanager.h"
-
-QPointer<n_cst_appmanager> gnv_app;
