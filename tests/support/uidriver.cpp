@@ -120,8 +120,10 @@ void UiDriver::onModal(std::function<void(QWidget*)> drive)
 {
     when(
         [] {
+            // Active as well as shown: the desktop gives the window its focus
+            // only when it activates it, and keys before that reach nothing.
             QWidget* modal = QApplication::activeModalWidget();
-            return modal && modal->isVisible();
+            return modal && modal->isVisible() && modal->isActiveWindow();
         },
         [drive = std::move(drive)] { drive(QApplication::activeModalWidget()); });
 }

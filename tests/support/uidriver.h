@@ -57,7 +57,7 @@ public:
     // Runs `drive` on the next pop-up menu once it shows.
     void onPopup(std::function<void(QMenu*)> drive);
     // Runs `drive` on the next modal window (a Qt dialog or a response
-    // window's peer) once it shows.
+    // window's peer) once it shows and is the active window (has the keys).
     void onModal(std::function<void(QWidget*)> drive);
 
     // Closes what is open above the test's own windows: pop-up menus, then
