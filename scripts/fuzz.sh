@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang (libFuzzer, ASan, UBSan) into
-# $BUILD_DIR-fuzz (build-fuzz/) and runs them.
+# the kernel's checking build, $BUILD_DIR-check (build-check/, shared with the
+# sanitized tests of scripts/test.sh), and runs them.
 #
 #   scripts/fuzz.sh                     every target for FUZZ_RUNS inputs (default
 #                                       20000) from its seed corpus: the CI check
 #   scripts/fuzz.sh <target> [seconds]  one target for a time (default 600 s); what
-#                                       it learns stays in build-fuzz/corpus/<target>
+#                                       it learns stays in build-check/corpus/<target>
 #   scripts/fuzz.sh --list              the targets
 #
-# A failing input is written to build-fuzz/crashes/<target>-...; replay it with
-# build-fuzz/bin/fuzz_<target> <file>.
+# A failing input is written to build-check/crashes/<target>-...; replay it with
+# build-check/bin/fuzz_<target> <file>.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-FUZZ_DIR="$BUILD_DIR-fuzz"
+FUZZ_DIR="$BUILD_DIR-check"
 RUNS="${FUZZ_RUNS:-20000}"
 SEED="${FUZZ_SEED:-1}"
 
@@ -29,8 +30,7 @@ if [ $# -gt 0 ] && [ ! -f "$ROOT/fuzz/$1.cpp" ]; then
 fi
 
 "$ROOT/scripts/install-deps.sh"
-cmake -S "$ROOT" -B "$FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTICKETRY_FUZZ=ON >/dev/null
-cmake --build "$FUZZ_DIR" --parallel "$(nproc)"
+BUILD_DIR="$FUZZ_DIR" BUILD_TARGETS=fuzz_targets CXX=clang++ "$ROOT/scripts/build.sh" -DTICKETRY_FUZZ=ON
 mkdir -p "$FUZZ_DIR/crashes"
 # Leaks count as failures (libFuzzer's default), with no suppressions.
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

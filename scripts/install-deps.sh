@@ -10,8 +10,8 @@ PACKAGES=(
   qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev tzdata
   libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
   postgresql
-  clang libclang-rt-14-dev
-  xvfb xauth fonts-noto-cjk socat poppler-utils
+  clang lld libclang-rt-14-dev
+  xvfb xauth fonts-noto-cjk socat poppler-utils time
 )
 
 missing=()

@@ -3,10 +3,11 @@
 # PostgreSQL server that this script starts in a temporary folder and stops
 # at the end. In CI (CI=true) a PostgreSQL that cannot start fails the run.
 #
-# Then two checking runs of the runtime kernel (runtime/ without ui/):
-# - its test programs (tests/runtime, tests/db, tests/dw, both backends) built
-#   with ASan and UBSan into $BUILD_DIR-asan; any report fails the run
-#   (TICKETRY_SANITIZE=0 skips this);
+# Then two checking runs of the runtime kernel (runtime/ without ui/), from
+# one build with clang, ASan, UBSan and libFuzzer's coverage in
+# $BUILD_DIR-check:
+# - its test programs (tests/runtime, tests/db, tests/dw, both backends); any
+#   report fails the run (TICKETRY_SANITIZE=0 skips this);
 # - every fuzz target for a fixed number of inputs (scripts/fuzz.sh;
 #   TICKETRY_FUZZ=0 skips this).
 # Arguments go to the main build's ctest.
@@ -17,12 +18,28 @@ export BUILD_DIR
 SANITIZE="${TICKETRY_SANITIZE:-1}"
 FUZZ="${TICKETRY_FUZZ:-1}"
 
+# Where the time goes: each step's wall time, printed as one line at the end
+# (also after a failure), e.g. "== Time (s): install 0, build 512, ...".
+times=()
+step_start=$SECONDS
+run_start=$SECONDS
+timed() { times+=("$1 $((SECONDS - step_start))"); step_start=$SECONDS; }
+report_times() {
+  local IFS=,
+  echo "== Time (s):${times[*]/#/ }, total $((SECONDS - run_start)) on $(nproc) cores"
+}
+trap report_times EXIT
+
 "$ROOT/scripts/install-deps.sh"
+timed install
 "$ROOT/scripts/build.sh" -DTICKETRY_TESTS=ON
+timed build
 checked=("$BUILD_DIR")
-if [ "$SANITIZE" = "1" ]; then
-  BUILD_DIR="$BUILD_DIR-asan" "$ROOT/scripts/build.sh" -DTICKETRY_SANITIZE=ON -DTICKETRY_TESTS=ON
-  checked+=("$BUILD_DIR-asan")
+if [ "$SANITIZE" = "1" ] || [ "$FUZZ" = "1" ]; then
+  BUILD_DIR="$BUILD_DIR-check" CXX=clang++ "$ROOT/scripts/build.sh" \
+    -DTICKETRY_SANITIZE=ON -DTICKETRY_FUZZ=ON -DTICKETRY_TESTS=ON
+  checked+=("$BUILD_DIR-check")
+  timed check-build
 fi
 # Every package the builds read must come from the install list, so a new
 # machine gets it too.
@@ -31,7 +48,7 @@ fi
 # shellcheck source=scripts/pg-server.sh
 source "$ROOT/scripts/pg-server.sh"
 if pg_server_start; then
-  trap pg_server_stop EXIT
+  trap 'pg_server_stop; report_times' EXIT
 else
   if [ "${CI:-}" = "true" ] || [ "${TICKETRY_REQUIRE_PG:-}" = "1" ]; then
     echo "PostgreSQL could not be started: failing the run." >&2
@@ -42,13 +59,17 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 failed=0
+timed check-deps+pg
 (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@") || failed=1
+timed tests
 if [ "$SANITIZE" = "1" ]; then
-  echo "== The runtime kernel's tests with ASan and UBSan ($BUILD_DIR-asan)"
-  (cd "$BUILD_DIR-asan" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || failed=1
+  echo "== The runtime kernel's tests with ASan and UBSan ($BUILD_DIR-check)"
+  (cd "$BUILD_DIR-check" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || failed=1
+  timed asan-tests
 fi
 if [ "$FUZZ" = "1" ]; then
   echo "== Fuzz targets, ${FUZZ_RUNS:-20000} inputs each"
   "$ROOT/scripts/fuzz.sh" || failed=1
+  timed fuzz
 fi
 exit "$failed"

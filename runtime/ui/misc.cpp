@@ -37,7 +37,7 @@ namespace {
 
 std::mt19937& generator()
 {
-    static std::mt19937 g(unsigned(QDateTime::currentMSecsSinceEpoch()));
+    static std::mt19937 g{unsigned(QDateTime::currentMSecsSinceEpoch())};
     return g;
 }
 

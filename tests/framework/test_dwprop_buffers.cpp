@@ -152,7 +152,8 @@ class DwPropSequences : public DwPropBuffers,
 
 TEST_P(DwPropSequences, GridsCountersButtonsStatusesAndSelection)
 {
-    const auto& [sequence, mode] = GetParam();
+    const Sequence& sequence = std::get<0>(GetParam());
+    const int mode = std::get<1>(GetParam());
     if (mode > 0)
         dw->of_set_rowselectsvr(true, qint16(mode));
     allowEdit();

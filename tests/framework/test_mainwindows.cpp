@@ -617,8 +617,10 @@ TEST_F(MainWindowMenuActionsTest, OpensOneLogViewerAndTheLayoutFileDialogs)
     EXPECT_EQ(frame->sheets().size(), 2);
 
     // The layout-file dialogs open by name, modal, and leave the sheets alone.
-    for (auto [item, name] : {std::pair{menu->m_qirn_exportprivate, "w_exportprivate"},
-                              std::pair{menu->m_qarn_importprivate, "w_importprivate"}}) {
+    for (const auto& entry : {std::pair{menu->m_qirn_exportprivate, "w_exportprivate"},
+                               std::pair{menu->m_qarn_importprivate, "w_importprivate"}}) {
+        const auto item = entry.first;
+        const char* name = entry.second;
         SCOPED_TRACE(name);
         testsupport::UiDriver ui;
         bool shown = false;

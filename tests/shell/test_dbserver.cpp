@@ -123,8 +123,9 @@ TEST_F(DbServerDialog, CancelAndEscAnswerCancelAndWriteNothing)
         {"取消", [](w_set_dbserver* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }},
         {"Esc", [](w_set_dbserver* d) { QTest::keyClick(edit(d), Qt::Key_Escape); }},
     };
-    for (const auto& [what, way] : ways) {
-        SCOPED_TRACE(what);
+    for (const auto& entry : ways) {
+        const auto& way = entry.second;
+        SCOPED_TRACE(entry.first);
         EXPECT_EQ(ask([&](w_set_dbserver* d) {
                       QTest::keyClicks(edit(d), QStringLiteral("new"));
                       way(d);

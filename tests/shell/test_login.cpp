@@ -141,7 +141,9 @@ TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
     const QString unknown = QStringLiteral("错误信息|输入的员工编码并不存在！！！");
     const std::pair<const char*, QString> cases[] = {
         {"N1", refused}, {"N2", refused}, {"X9", unknown}, {"Y1", ""}, {"Z1", ""}};
-    for (const auto& [number, message] : cases) {
+    for (const auto& entry : cases) {
+        const char* number = entry.first;
+        const QString& message = entry.second;
         SCOPED_TRACE(number);
         clearMessages();
         login([&](w_login* d) {
