@@ -7,7 +7,7 @@
 # (Depends and Pre-Depends, as apt installs them without recommends).
 # Exits 1 naming the package and the cache entry when one does not.
 #
-#   scripts/check-deps.sh build [build-asan ...]
+#   scripts/check-deps.sh build [build-check ...]
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -gt 0 ] || set -- "$ROOT/build"
