@@ -51,6 +51,10 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     logId = ini.value(QStringLiteral("logid")).toString();
     logPass = ini.value(QStringLiteral("logpass")).toString();
     ini.endGroup();
+    // An unquoted value with commas comes back as a list: put it together again.
+    const QVariant support = ini.value(QStringLiteral("office/support"));
+    supportLine = support.typeId() == QMetaType::QStringList ? support.toStringList().join(QStringLiteral(", "))
+                                                             : support.toString();
     return true;
 }
 

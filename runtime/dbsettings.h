@@ -1,5 +1,6 @@
 // DatabaseSettings: the database connection settings that must not live in
-// the program (the login and its password), kept in an owner-only file.
+// the program (the login and its password), and the office's own settings,
+// kept in an owner-only file.
 //
 // The file is <config folder>/database.ini (rt::configFolder(), normally
 // ~/.config/ticketry/database.ini), mode 0600. When it does not exist yet it
@@ -13,6 +14,13 @@
 //   database=ticketry
 //   logid=ticketry
 //   logpass=...
+//   [office]
+//   support=...     optional: the office's technical-support line (who to
+//                   call), shown by the main window after the product name;
+//                   a value with ';' is written in double quotes (an
+//                   unquoted value with commas reads as its parts joined
+//                   by ", ")
+// A key the file does not give reads as "".
 #pragma once
 
 #include <QString>
@@ -38,6 +46,7 @@ public:
     QString database;
     QString logId;
     QString logPass;
+    QString supportLine;  // [office] support
 
 private:
     QString error_;

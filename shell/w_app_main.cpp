@@ -4,6 +4,7 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework/app/qarn_globals.h"
+#include "runtime/dbsettings.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
@@ -35,6 +36,14 @@ w_app_main::w_app_main(QObject* parent) : w_outlook_main(parent)
     of_set_outlookwidth(kOutlookWidth);
     if (createControls(QStringLiteral("w_app_main")) != 1)
         return;   // reported as a system error
+    // The title is the product name (the layout's), then the office's own
+    // support line when its settings give one.
+    rt::DatabaseSettings settings;
+    if (settings.load()) {
+        const QString support = rt::trim(settings.supportLine);
+        if (!support.isEmpty())
+            setText(text() + QString(40, QLatin1Char(' ')) + support);
+    }
     rt::bindEvent(dw_outlook, QStringLiteral("qarn_itemclicked"), this, &w_app_main::dw_outlook_qarn_itemclicked);
 }
 

@@ -6,6 +6,10 @@
 // caption; the operator's splitter drops change that as in any such frame.
 // w_app_main::running() is the open main window (null when none): the sheet
 // helpers (shell/sheets.h) and business code reach its sheets through it.
+// Title (also the tray tip): the product name "ticketry 机票代理业务管理系统",
+// then a run of blanks and the office's technical-support line when its
+// settings (rt::DatabaseSettings, [office] support) give one, trimmed; the
+// product name alone when they give none or cannot be read.
 //
 // Open: the ancestor's open, the tray icon, registration as gnv_app's main
 // window, then the navigation bar from the operator's grants:

@@ -5,10 +5,26 @@
 #include "runtime/events.h"
 #include "runtime/registry.h"
 #include "runtime/strings.h"
+#include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/a_orvex.h"
+#include "shell/orvex_globals.h"
 
 RT_REGISTER_CLASS(w_set_dbserver)
+
+namespace {
+
+// Whether the connect can take `server` as its ServerName: a database file,
+// as the name or sqlca's DBMS selects one, or a well-formed server address.
+bool isServerName(const QString& server)
+{
+    const QString dbms = rt::isValid(sqlca.data()) ? sqlca->dbms() : QString();
+    if (rt::Transaction::backendFor(dbms, server) == rt::Backend::SQLite)
+        return true;
+    return rt::Transaction::isValidServerName(server);
+}
+
+}  // namespace
 
 w_set_dbserver::w_set_dbserver(QObject* parent) : w_response(parent)
 {
@@ -63,6 +79,12 @@ void w_set_dbserver::cb_ok_clicked()
     if (server.isEmpty()) {
         sle_1->setFocus();
         cb_ok->setEnabled(false);
+        return;
+    }
+    if (!isServerName(server)) {
+        cb_ok->of_messagebox(QStringLiteral("错误信息"),
+                             QStringLiteral("数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！"));
+        sle_1->setFocus();
         return;
     }
     if (rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server) != 1) {

@@ -17,8 +17,13 @@
 // - Enter in the edit moves the focus to 确定 when it is enabled (Enter there
 //   clicks it).
 // - 确定 with only blanks disables itself and puts the focus back into the
-//   edit; a refused registry write shows "设置系统注册表信息失败！！！" under
-//   "错误信息" and keeps the dialog open with the typed name.
+//   edit. A name the connect cannot take (a file by
+//   rt::Transaction::backendFor with sqlca's DBMS, else a server address by
+//   rt::Transaction::isValidServerName) shows
+//   "数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！" under "错误信息",
+//   writes nothing and keeps the dialog open with the typed name, the focus
+//   in the edit. A refused registry write shows "设置系统注册表信息失败！！！"
+//   under "错误信息" and keeps the dialog open with the typed name.
 #pragma once
 
 #include "framework-ext/u_cb.h"

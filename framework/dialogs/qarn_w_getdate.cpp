@@ -15,6 +15,11 @@ const QString kSeparator = QStringLiteral("\r\n");
 
 QString answerForm(const QDate& d) { return rt::formatValue(rt::Value(d), QStringLiteral("yyyy/mm/dd")); }
 
+// A part of the proposal is a date as it stands: the conversion skips blanks
+// and line breaks around a date, so a part with any (a second CR LF at the
+// end of the proposal) is refused here before it reaches the conversion.
+bool isDatePart(const QString& part) { return part == part.trimmed() && rt::isDate(part); }
+
 }  // namespace
 
 qarn_w_getdate::qarn_w_getdate(QObject* parent) : w_response(parent)
@@ -48,7 +53,7 @@ qint32 qarn_w_getdate::open()
     const qsizetype p = parameter.indexOf(kSeparator);
     const QString startText = p < 0 ? QString() : parameter.left(p);
     const QString endText = p < 0 ? QString() : parameter.mid(p + kSeparator.size());
-    if (p < 0 || !rt::isDate(startText) || !rt::isDate(endText)) {
+    if (p < 0 || !isDatePart(startText) || !isDatePart(endText)) {
         of_messagebox(QStringLiteral("错误信息"), QStringLiteral("打开参数错误！！"));
         rt::ui::closeWithReturn(this, kCancel);
         return 0;

@@ -2,7 +2,9 @@
 // period given by two dates.
 //
 // Opened with a text parameter "<start>\r\n<end>", each part a date the
-// runtime's date conversion reads. Answer (rt::message()->stringParm()):
+// runtime's date conversion reads, as it stands: a part with blanks or line
+// breaks around it (a second CR LF) is not a date here. Answer
+// (rt::message()->stringParm()):
 // - "确定": "yyyy/mm/dd\r\nyyyy/mm/dd" (four-digit year, "/" separators,
 //   whatever mask a descendant gives the fields), once the start does not
 //   lie after the end; otherwise an error box and the dialog stays open;

@@ -625,7 +625,7 @@ int DwPrintSupport::print(bool showPrintDialog)
 {
     error_.clear();
     if (!ds_ || !ds_->definition())
-        return fail(QStringLiteral("the DataWindow has no DataWindow object"));
+        return fail(QStringLiteral("数据窗口没有数据窗口对象"));
     const DwPrintSettings s = DwPrintSettings::read(*ds_);
     forgetPrinterLayout();
     layout_->invalidate();
@@ -639,11 +639,11 @@ int DwPrintSupport::print(bool showPrintDialog)
     } else {
         const QString name = s.printer.trimmed().isEmpty() ? currentPrinterName() : s.printer.trimmed();
         if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
-            return fail(name.isEmpty() ? QStringLiteral("there is no printer to print on")
-                                       : QStringLiteral("there is no printer named %1").arg(name));
+            return fail(name.isEmpty() ? QStringLiteral("没有可用的打印机")
+                                       : QStringLiteral("找不到打印机 %1").arg(name));
         printer.setPrinterName(name);
         if (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid())
-            return fail(QStringLiteral("the printer %1 cannot be used").arg(name));
+            return fail(QStringLiteral("打印机 %1 无法使用").arg(name));
     }
     printer.setResolution(kDeviceDpi);
     applyPrintQuality(&printer, s.quality);
@@ -660,7 +660,7 @@ int DwPrintSupport::print(bool showPrintDialog)
     const int pageCount = layout_->pages();
     QList<int> pages;
     if (!parsePageRange(s.pageRange, pageCount, s.rangeInclude, &pages))
-        return fail(QStringLiteral("the page range \"%1\" is not a list of pages such as 3,5,12-16").arg(s.pageRange));
+        return fail(QStringLiteral("页码范围 %1 有误，应如 3,5,12-16").arg(s.pageRange));
     int copies = s.copies;
     bool collate = s.collate;
     if (showPrintDialog || s.prompt) {
@@ -668,9 +668,10 @@ int DwPrintSupport::print(bool showPrintDialog)
         printer.setCopyCount(copies);
         printer.setCollateCopies(collate);
         QPrintDialog dialog(&printer, dw_ ? dw_->widget() : nullptr);
+        dialog.setWindowTitle(QStringLiteral("打印"));
         dialog.setMinMax(1, pageCount);
         if (dialog.exec() != QDialog::Accepted)
-            return fail(QStringLiteral("printing was cancelled"));
+            return fail(QStringLiteral("打印已取消"));
         if (printer.printRange() == QPrinter::PageRange)
             parsePageRange(QStringLiteral("%1-%2").arg(printer.fromPage()).arg(printer.toPage()), pageCount,
                            s.rangeInclude, &pages);
@@ -678,7 +679,7 @@ int DwPrintSupport::print(bool showPrintDialog)
         collate = printer.collateCopies();
     }
     if (pages.isEmpty())
-        return fail(QStringLiteral("no page of the DataWindow lies in the page range \"%1\"").arg(s.pageRange));
+        return fail(QStringLiteral("页码范围 %1 内没有可打印的页").arg(s.pageRange));
 
     // Copies: the printer's own when it can make them, else page by page.
     QList<int> sequence;
@@ -697,8 +698,8 @@ int DwPrintSupport::print(bool showPrintDialog)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return fail(file.isEmpty() ? QStringLiteral("the printer refused the job")
-                                   : QStringLiteral("cannot write the file %1").arg(file));
+        return fail(file.isEmpty() ? QStringLiteral("打印机拒绝了打印任务")
+                                   : QStringLiteral("无法写入文件 %1").arg(file));
     // The painter's pixels are the layout's: 96 per inch.
     const double scale = double(printer.resolution()) / kDeviceDpi;
     if (std::abs(scale - 1.0) > 1e-6)
@@ -706,12 +707,12 @@ int DwPrintSupport::print(bool showPrintDialog)
     for (int i = 0; i < sequence.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
             painter.end();
-            return fail(QStringLiteral("the printer refused page %1").arg(sequence[i]));
+            return fail(QStringLiteral("打印机拒绝了第 %1 页").arg(sequence[i]));
         }
         layout_->paintPage(painter, sequence[i]);
     }
     if (!painter.end())
-        return fail(QStringLiteral("the pages could not be sent"));
+        return fail(QStringLiteral("打印内容未能送出"));
     return 1;
 }
 

@@ -172,7 +172,8 @@ public:
     static DwPrintSupport* of(const DataWindow* dw);
 
     DwPageLayout* pageLayout() { return layout_.get(); }
-    // Prints with the settings (see above); 1 or -1 (lastError() tells why).
+    // Prints with the settings (see above); 1 or -1 (lastError() tells why,
+    // in a short text in the system's language, Chinese, for the operator).
     int print(bool showPrintDialog = false);
     QString lastError() const { return error_; }
     bool isPreview() const;   // the preview shows in place of the rows

@@ -119,7 +119,7 @@ int printSetup(QWidget* parent)
     QPrinter printer(QPrinter::HighResolution);
     applyCurrentPrinter(&printer);
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QObject::tr("Printer Setup"));
+    dialog.setWindowTitle(QStringLiteral("打印机设置"));
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     setCurrentPrinter(printer);
@@ -156,15 +156,15 @@ bool PrintJob::open(bool showDialog, QWidget* dialogParent)
     entries_.clear();
     pages_ = 0;
     if (open_) {
-        error_ = QObject::tr("The print job is already open.");
+        error_ = QStringLiteral("打印任务已经打开");
         return false;
     }
     if (outputFile().isEmpty() && currentPrinterName().isEmpty()) {
-        error_ = QObject::tr("There is no printer to print on.");
+        error_ = QStringLiteral("没有可用的打印机");
         return false;
     }
     if (showDialog && printSetup(dialogParent) != 1) {
-        error_ = QObject::tr("Printing was cancelled.");
+        error_ = QStringLiteral("打印已取消");
         return false;
     }
     open_ = true;
@@ -196,7 +196,7 @@ void PrintJob::cancel()
 bool PrintJob::close()
 {
     if (!open_) {
-        error_ = QObject::tr("The print job is not open.");
+        error_ = QStringLiteral("打印任务没有打开");
         return false;
     }
     open_ = false;
@@ -217,8 +217,8 @@ bool PrintJob::close()
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        error_ = pdf.isEmpty() ? QObject::tr("The printer %1 cannot print.").arg(printer.printerName())
-                               : QObject::tr("The file %1 cannot be written.").arg(pdf);
+        error_ = pdf.isEmpty() ? QStringLiteral("打印机 %1 无法打印").arg(printer.printerName())
+                               : QStringLiteral("无法写入文件 %1").arg(pdf);
         return false;
     }
     painter.setFont(font_);
@@ -272,7 +272,7 @@ bool PrintJob::close()
         }
     }
     if (!painter.end()) {
-        error_ = QObject::tr("The printer %1 did not take the job.").arg(printer.printerName());
+        error_ = QStringLiteral("打印机 %1 没有接受打印任务").arg(printer.printerName());
         return false;
     }
     return true;

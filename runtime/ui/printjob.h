@@ -37,8 +37,9 @@ void applyCurrentPrinter(QPrinter* printer);
 // Takes a printer's settings as the current printer's (what PrintSetup does
 // with the dialog's result).
 void setCurrentPrinter(const QPrinter& printer);
-// The printer set-up dialog on the current printer: 1 when confirmed (the
-// choice becomes current), -1 when cancelled or no dialog can be shown.
+// The printer set-up dialog ("打印机设置") on the current printer: 1 when
+// confirmed (the choice becomes current), -1 when cancelled or no dialog can
+// be shown.
 int printSetup(QWidget* parent = nullptr);
 
 // Print quality (a DataWindow's Print.Quality) as the printer resolution in
@@ -82,6 +83,8 @@ public:
     void cancel();                     // closes without printing anything
 
     int pageCount() const { return pages_; }   // pages sent by the last close
+    // Why the last open or close failed, in a short text in the system's
+    // language (Chinese) for the operator.
     QString errorText() const { return error_; }
 
 private:

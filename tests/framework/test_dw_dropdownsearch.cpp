@@ -111,15 +111,16 @@ TEST_F(DwDropDownSearch, TypingCompletesFromTheListInEitherCase)
     EXPECT_EQ(dw->inv_dropdownsearch->is_textprev, QStringLiteral("be"));
 }
 
-// The completion reaches the list's editor, but its selected tail does not
-// stay selected there yet: typing on appends instead of overwriting.
+// The list's editor keeps the completed tail selected as the dddw's does:
+// the next key overwrites it and narrows the search ("ECO", "经济").
 TEST_F(DwDropDownSearch, TypingCompletesFromTheCodeTable)
 {
     struct Case {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{"z", "z"}, {"b", "B[usiness]"}, {"ECO", "Eco[nomy]"}, {"经", "经[济舱]"}};
+    const Case cases[] = {
+        {"z", "z"}, {"b", "B[usiness]"}, {"ECO", "Eco[nomy]"}, {"经", "经[济舱]"}, {"经济", "经济[舱]"}};
     startAt("cabin");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

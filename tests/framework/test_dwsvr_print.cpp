@@ -290,8 +290,7 @@ TEST_F(DwSvrPrint, AFailedPrintIsShownAndTheCancelledFileDialogSendsNothing)
         click(t->cb_print_ok);
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].first, QStringLiteral("错误信息"));
-        EXPECT_TRUE(boxes.shown[0].second.startsWith(QStringLiteral("打印失败：")));
-        EXPECT_TRUE(boxes.shown[0].second.contains(QStringLiteral("ticketry missing printer")));
+        EXPECT_EQ(boxes.shown[0].second, QStringLiteral("打印失败：找不到打印机 ticketry missing printer"));
         EXPECT_EQ(d("datawindow.print.quality"), QStringLiteral("3"));   // the command was applied
     });
 }

@@ -12,25 +12,39 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// A business descendant that shows the dates with "-".
+class w_t_getdate_dashed : public w_getdate {
+    Q_OBJECT
+public:
+    explicit w_t_getdate_dashed(QObject* parent = nullptr) : w_getdate(parent)
+    {
+        for (u_em* field : {em_start, em_end})
+            if (field)
+                field->setMaskText(QStringLiteral("yyyy-mm-dd"));
+    }
+};
+RT_REGISTER_CLASS(w_t_getdate_dashed)
+
 namespace {
 
 class GetDate : public testsupport::SheetTest {
 protected:
     // Opens the dialog with `parm`, runs `drive` on it once it shows (when
     // it shows), and gives the answer.
-    QString ask(const QString& parm, std::function<void(w_getdate*)> drive = {})
+    QString ask(const QString& parm, std::function<void(w_getdate*)> drive = {},
+                const QString& dialogClass = QStringLiteral("w_getdate"))
     {
         testsupport::UiDriver ui;
         shown = false;
         ui.soon([&] {
-            auto* dialog = qobject_cast<w_getdate*>(rt::ui::findOpenWindow(QStringLiteral("w_getdate")));
+            auto* dialog = qobject_cast<w_getdate*>(rt::ui::findOpenWindow(dialogClass));
             if (!dialog)
                 return;
             shown = true;
             if (drive)
                 drive(dialog);
         });
-        rt::ui::openWithParm(QStringLiteral("w_getdate"), rt::Value(parm));
+        rt::ui::openWithParm(dialogClass, rt::Value(parm));
         return rt::message()->stringParm();
     }
     // Types a date into a field with real keys, replacing what it held.
@@ -52,8 +66,11 @@ protected:
 
 TEST_F(GetDate, AParameterThatIsNotTwoDatesIsRefusedBeforeTheDialogShows)
 {
-    const char* cases[] = {"", "2024/03/01", "\r\n2024/03/02", "2024/03/01\r\n", "2024/03/01\r\n2024/03/02\r\n2024/03/03",
-                           "2024/13/01\r\n2024/03/02", "2024/03/01\r\nabc"};
+    const char* cases[] = {"", "2024/03/01", "\r\n2024/03/02", "2024/03/01\r\n",
+                           "2024/03/01\r\n2024/03/02\r\n2024/03/03", "2024/13/01\r\n2024/03/02", "2024/03/01\r\nabc",
+                           // A part is taken as it stands: a second CR LF or blanks around a date make no date.
+                           "\r\n", "2024/03/01\r\n2024/03/02\r\n", "2024/03/01\r\n\r\n2024/03/02",
+                           "2024/03/01 \r\n2024/03/02", "2024/03/01\r\n 2024/03/02"};
     for (const char* parm : cases) {
         SCOPED_TRACE(parm);
         clearMessages();
@@ -80,11 +97,11 @@ TEST_F(GetDate, OkAnswersBothDatesInTheFixedFormOnceTheStartIsNotAfterTheEnd)
     // put right, the answer comes in start, end order.
     int refusals = 0;
     const QString answer = ask(QStringLiteral("2024/03/01\r\n2024/03/31"), [&](w_getdate* d) {
-        type(d->em_start, "20240402");
+        type(d->em_start, "20240401");  // one day after the end
         click(d->cb_ok);
         refusals = int(messages().size());
         EXPECT_TRUE(rt::isValid(d));
-        EXPECT_EQ(d->em_start->text(), QStringLiteral("2024/04/02"));
+        EXPECT_EQ(d->em_start->text(), QStringLiteral("2024/04/01"));
         type(d->em_start, "20240330");
         click(d->cb_ok);
     });
@@ -93,10 +110,29 @@ TEST_F(GetDate, OkAnswersBothDatesInTheFixedFormOnceTheStartIsNotAfterTheEnd)
     EXPECT_EQ(answer, QStringLiteral("2024/03/30\r\n2024/03/31"));
 }
 
+TEST_F(GetDate, ADescendantShowingOtherSeparatorsStillAnswersTheFixedForm)
+{
+    const auto drive = [](w_getdate* d) {
+        EXPECT_EQ(d->em_start->text(), QStringLiteral("2024-03-01"));
+        type(d->em_end, "20240302");
+        EXPECT_EQ(d->em_end->text(), QStringLiteral("2024-03-02"));
+        click(d->cb_ok);
+    };
+    EXPECT_EQ(ask(QStringLiteral("2024/03/01\r\n2024/03/31"), drive, QStringLiteral("w_t_getdate_dashed")),
+              QStringLiteral("2024/03/01\r\n2024/03/02"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(GetDate, EveryOtherWayOutAnswersCancel)
 {
     const std::pair<const char*, std::function<void(w_getdate*)>> ways[] = {
         {"取消", [](w_getdate* d) { click(d->cb_cancel); }},
+        {"取消 over a field that holds no date",
+         [](w_getdate* d) {
+             type(d->em_end, "20241345");
+             click(d->cb_cancel);
+         }},
         {"Esc", [](w_getdate* d) { QTest::keyClick(d->cb_ok->widget(), Qt::Key_Escape); }},
         {"closed by other code", [](w_getdate* d) { rt::ui::close(d); }},
     };
@@ -107,3 +143,5 @@ TEST_F(GetDate, EveryOtherWayOutAnswersCancel)
     }
     EXPECT_TRUE(messages().empty());
 }
+
+#include "test_getdate.moc"

@@ -5,11 +5,13 @@
 
 #include "runtime/registry.h"
 #include "runtime/sysobjects.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/windows.h"
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
 #include "support/tempfolder.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,12 @@ TEST_F(DbServerDialog, OpensWithTheStoredNameTrimmedOrEmptyWithTheHint)
     ask([](w_set_dbserver* d) {
         EXPECT_EQ(d->text(), QStringLiteral("设置窗"));
         EXPECT_FALSE(d->controlMenu());
+        // The label and the note name what the system uses, and fit their places.
+        EXPECT_EQ(d->st_1->text(), QStringLiteral("数据库文件或服务器："));
+        EXPECT_TRUE(d->st_2->text().contains(QStringLiteral("PostgreSQL")));
+        for (rt::ui::Visual* label : {static_cast<rt::ui::Visual*>(d->st_1), static_cast<rt::ui::Visual*>(d->st_2)})
+            EXPECT_LE(QFontMetrics(label->widget()->font()).horizontalAdvance(label->text()), label->widget()->width())
+                << qPrintable(label->text());
         EXPECT_EQ(d->sle_1->text(), QString());
         EXPECT_FALSE(d->cb_ok->isEnabled());
         EXPECT_TRUE(edit(d)->placeholderText().contains(QStringLiteral("ticketry.db")));
@@ -152,4 +160,45 @@ TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
     EXPECT_EQ(messages()[0].text, QStringLiteral("设置系统注册表信息失败！！！"));
+}
+
+TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
+{
+    store(QStringLiteral("old.db"));
+    const char* const refused[] = {"db host", "host=db1 dbname=ticketry", "db1:99999", "'db1'", "db1;"};
+    bool stayed = true;
+    const QString answer = ask([&](w_set_dbserver* d) {
+        for (const char* name : refused) {
+            SCOPED_TRACE(name);
+            clearMessages();
+            edit(d)->selectAll();
+            QTest::keyClicks(edit(d), QString::fromUtf8(name));
+            QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+            stayed = stayed && rt::isValid(d) && d->isOpen() && d->sle_1->text() == QString::fromUtf8(name)
+                     && focused(d) == edit(d);
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+            EXPECT_EQ(messages()[0].text, QStringLiteral("数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！"));
+            EXPECT_EQ(stored(), QStringLiteral("old.db"));
+        }
+        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(answer, QStringLiteral("cancel"));
+
+    // Database files in every form the connect takes, and server addresses.
+    const char* const accepted[] = {"office.db", "sqlite:office", "/srv/ticketry/office.db", "db.example.org:5433",
+                                    "[::1]:5432"};
+    for (const char* name : accepted) {
+        SCOPED_TRACE(name);
+        clearMessages();
+        EXPECT_EQ(ask([&](w_set_dbserver* d) {
+                      edit(d)->selectAll();
+                      QTest::keyClicks(edit(d), QString::fromUtf8(name));
+                      QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+                  }),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(stored(), QString::fromUtf8(name));
+        EXPECT_TRUE(messages().empty());
+    }
 }

@@ -9,6 +9,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -146,8 +147,8 @@ TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
     EXPECT_EQ(w_app_main::running(), main.data());
 
     // The frame itself.
-    EXPECT_TRUE(main->text().startsWith(QStringLiteral("ticketry 机票代理业务管理系统     ")));
-    EXPECT_TRUE(main->text().contains(QStringLiteral("技术支持：")));
+    EXPECT_EQ(main->text(), QStringLiteral("ticketry 机票代理业务管理系统"))
+        << "the shipped settings name no support line";
     EXPECT_EQ(main->windowState(), rt::ui::WindowState::Maximized);
     EXPECT_EQ(main->windowType(), rt::ui::WindowType::MdiHelp);
     EXPECT_EQ(main->microHelp(), kReady);
@@ -157,6 +158,38 @@ TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
 
     rt::ui::close(main);
     EXPECT_EQ(w_app_main::running(), nullptr);
+}
+
+TEST_F(MainWindow, TheTitleCarriesTheOfficesOwnSupportLineOnly)
+{
+    const QString product = QStringLiteral("ticketry 机票代理业务管理系统");
+    const QString blanks(40, QLatin1Char(' '));
+    struct Case {
+        const char* what;
+        const char* file;  // database.ini; null: none yet (seeded from the shipped defaults)
+        QString title;
+    };
+    const Case cases[] = {
+        {"shipped defaults", nullptr, product},
+        {"a support line", "[database]\ndatabase=ticketry\n[office]\nsupport=  技术支持：王工 010-12345678 \n",
+         product + blanks + QStringLiteral("技术支持：王工 010-12345678")},
+        {"commas unquoted", "[office]\nsupport=技术支持：王工, 010-12345678\n",
+         product + blanks + QStringLiteral("技术支持：王工, 010-12345678")},
+        {"a quoted line", "[office]\nsupport=\"技术支持：王工; 李工\"\n",
+         product + blanks + QStringLiteral("技术支持：王工; 李工")},
+        {"blanks only", "[office]\nsupport=   \n", product},
+        {"no office section", "[database]\ndatabase=ticketry\n", product},
+    };
+    const QString file = config_.filePath(QStringLiteral("database.ini"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (c.file)
+            putFile(file, c.file);
+        ASSERT_TRUE(openMain(QStringLiteral("kadrun")));
+        EXPECT_EQ(main->text(), c.title);
+        rt::ui::close(main);
+    }
 }
 
 TEST_F(MainWindow, TheBarShowsItsGroupButtonsAndWholeCaptions)

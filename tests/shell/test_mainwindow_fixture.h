@@ -13,10 +13,12 @@
 #include "runtime/ui/windows.h"
 #include "shell/m_mdi_main.h"
 #include "shell/w_app_main.h"
+#include "support/runtimefolder.h"
 
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 namespace testsupport {
@@ -41,6 +43,13 @@ inline void PrintTo(const NavItem& i, std::ostream* os)
 
 class MainWindowTest : public ShellTest {
 protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The office's settings file (database.ini) in a folder of the test's own.
+        ASSERT_TRUE(config_.isValid());
+        configEnv_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", config_.path());
+    }
     void TearDown() override
     {
         if (rt::isValid(main))
@@ -101,6 +110,8 @@ protected:
     }
 
     QPointer<w_app_main> main;
+    QTemporaryDir config_;
+    std::unique_ptr<ScopedEnv> configEnv_;
 };
 
 }  // namespace testsupport

@@ -181,24 +181,28 @@ TEST_F(StartUp, WithoutAServerTheDialogComesFirstThenTheConnectionBringsTheSchem
 TEST_F(StartUp, EachFailedAttemptShowsTheMessageThenTheDialogUntilAGoodName)
 {
     prepareGoodDatabase();
-    // Blanks around the stored name are not part of it; a missing file outside
-    // the data folder and a name that is no server both fail.
+    // Blanks around the stored name are not part of it; a stored name that is
+    // no server and a missing file outside the data folder both fail. The
+    // dialog itself takes no name that is no server.
     const QString missingFile = dir_.filePath(QStringLiteral("elsewhere/none.db"));
-    storeServer(QStringLiteral("  ") + missingFile + QStringLiteral("  "));
+    storeServer(QStringLiteral("  bad;name  "));
     app_->of_set_sqlca();
     QString firstTried;
     expectDialogs({
         [&](w_set_dbserver* d) {
             firstTried = sqlca->serverName();
             enter(d, QStringLiteral("bad;name"));
+            ASSERT_TRUE(rt::isValid(d)) << "refused, the dialog stays";
+            enter(d, missingFile);
         },
-        [&](w_set_dbserver* d) { enter(d, QStringLiteral("bad;name")); },  // the same again: no limit
+        [&](w_set_dbserver* d) { enter(d, missingFile); },  // the same again: no limit
         [&](w_set_dbserver* d) { enter(d, goodServer()); },
     });
     ASSERT_TRUE(app_->of_connect_loop());
-    EXPECT_EQ(firstTried, missingFile);
+    EXPECT_EQ(firstTried, QStringLiteral("bad;name"));
     EXPECT_EQ(dialogs(), 3);
-    EXPECT_EQ(shownTexts(), (std::vector<QString>{kFailed, kFailed, kFailed}));
+    const QString refused = QStringLiteral("错误信息|数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！");
+    EXPECT_EQ(shownTexts(), (std::vector<QString>{kFailed, refused, kFailed, kFailed}));
     EXPECT_TRUE(sqlca->of_is_connected());
     EXPECT_FALSE(QFile::exists(missingFile)) << "nothing is created outside the data folder";
     EXPECT_EQ(dbErrorLog().count(QStringLiteral("connect using this;")), 3);

@@ -6,6 +6,7 @@
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPieSlice>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -349,6 +351,59 @@ TEST(DwPrint, ThePrinterIsDescribedAndAMissingPrinterIsAnError)
         EXPECT_EQ(r.dw->print(), -1);   // no printer and no file: a clear failure
         EXPECT_FALSE(DwPrintSupport::of(r.dw)->lastError().isEmpty());
     }
+}
+
+// The reasons a failed print gives are for the operator: in the system's
+// language, with nothing in Latin letters but the values the settings gave.
+TEST(DwPrint, AFailedPrintSaysWhyInTheSystemsLanguage)
+{
+    setPrintToFile(QString());
+    Report r(5);
+    const QString unwritable = r.dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    const QString file = r.pdf();
+    struct Case {
+        const char* what;
+        QString settings;  // a Modify
+        QString given;     // the value the reason may repeat
+    };
+    const Case cases[] = {
+        {"no such printer", QStringLiteral("DataWindow.Printer='ticketry missing printer'"),
+         QStringLiteral("ticketry missing printer")},
+        {"no list of pages",
+         QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range='x-y'").arg(file),
+         QStringLiteral("x-y")},
+        {"no page in the range",
+         QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range='99'").arg(file),
+         QStringLiteral("99")},
+        {"a file that cannot be written", QStringLiteral("DataWindow.Print.FileName='%1'").arg(unwritable), unwritable},
+    };
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Printer='' DataWindow.Print.FileName=''"
+                                              " DataWindow.Print.Page.Range=''")),
+                  QString());
+        ASSERT_EQ(r.dw->modify(c.settings), QString());
+        ASSERT_EQ(r.dw->print(), -1);
+        const QString why = DwPrintSupport::of(r.dw)->lastError();
+        EXPECT_TRUE(why.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << why.toStdString();
+        EXPECT_FALSE(QString(why).remove(c.given).contains(latin)) << why.toStdString();
+    }
+    // The print dialog asked for first, and cancelled.
+    ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range=''"
+                                          " DataWindow.Print.Prompt=yes")
+                               .arg(file)),
+              QString());
+    testsupport::UiDriver ui;
+    QString title;
+    ui.onModal([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(r.dw->print(), -1);
+    EXPECT_EQ(ui.driven, 1);
+    EXPECT_EQ(title, QStringLiteral("打印"));
+    EXPECT_EQ(DwPrintSupport::of(r.dw)->lastError(), QStringLiteral("打印已取消"));
 }
 
 namespace {

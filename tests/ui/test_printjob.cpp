@@ -111,8 +111,11 @@ TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
     ASSERT_TRUE(job.open());
     job.print("x");
     EXPECT_FALSE(job.close());
-    EXPECT_FALSE(job.errorText().isEmpty());
+    EXPECT_EQ(job.errorText(), QStringLiteral("无法写入文件 ") + dir.filePath("no/such/dir/out.pdf"));
     EXPECT_FALSE(job.isOpen());
+    // Closing it again: said in the system's language too.
+    EXPECT_FALSE(job.close());
+    EXPECT_EQ(job.errorText(), QStringLiteral("打印任务没有打开"));
 }
 
 TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
@@ -123,15 +126,21 @@ TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
     EXPECT_EQ(printOpen(), -1);
     PrintJob job;
     EXPECT_FALSE(job.open());
+    EXPECT_EQ(job.errorText(), QStringLiteral("没有可用的打印机"));
     EXPECT_FALSE(job.print("x"));
 }
 
 TEST(PrintJobPrinter, PrintSetupCancelledByEscape)
 {
     testsupport::UiDriver ui;
-    ui.onModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QString title;
+    ui.onModal([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
     const QString before = currentPrinterName();
     EXPECT_EQ(printSetup(), -1);
     EXPECT_EQ(ui.driven, 1);
+    EXPECT_EQ(title, QStringLiteral("打印机设置"));
     EXPECT_EQ(currentPrinterName(), before);
 }
