@@ -12,8 +12,10 @@
 #include "runtime/ui/windows.h"
 #include "support/tempfolder.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,31 @@ TEST_F(LogViewer, MissingOrEmptyFileShowsAnEmptyPage)
             close(w);
         }
     }
+}
+
+// A log name the program does not read shows why, never what lies behind it.
+TEST_F(LogViewer, ANameThatIsNoLogOfTheProgramShowsTheRefusal)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString users = outside.path() + QStringLiteral("/diary.txt");
+    put(users, "the user's diary");
+    ASSERT_TRUE(QFile::link(users, path("error1.log")));
+    // A log far over what a viewer reads: refused by its size, never read.
+    QFile big(path("dberror1.log"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(64) << 20));
+    big.close();
+    for (const Viewer& v : kViewers) {
+        SCOPED_TRACE(v.className);
+        Window* w = open(QString::fromLatin1(v.className));
+        ASSERT_NE(w, nullptr);
+        const QString text = textOf(w)->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("拒绝"))) << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains(path(QString::fromLatin1(v.file)))) << text.left(200).toStdString();
+        close(w);
+    }
+    EXPECT_EQ(get(users), "the user's diary");
 }
 
 TEST_F(LogViewer, BorrowsTheDiskFileService)
