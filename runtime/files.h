@@ -138,7 +138,10 @@ int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMo
 //   therefore never reach a file it did not create.
 // - A refusal leaves the file, its mode and its content as they were, and
 //   says why through the optional `why`; ownFileRefusalText words it for a
-//   message or a log line.
+//   message or a log line. `why` is None when nothing was refused (also when
+//   nothing was there, or an open clashed with another's share lock), and
+//   Failed when the name could not be looked at, opened or changed
+//   (permissions, a change under way, an I/O error).
 enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
 
 // The largest whole-file read of the program's own files: 16 MiB.

@@ -1,6 +1,7 @@
 // The application error log: entry format in GBK with CR LF, rotation of
 // error1.log into error2.log past 1,400,000 bytes, the read-only flag
-// between entries, and the borrowed disk-file service.
+// between entries, the disk-file service left as found, and names that hold
+// what the program did not make.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_errorlog.h"

@@ -1,7 +1,8 @@
 // The two log viewers on real windows: each shows its log file of the
-// application folder read-only, borrows the disk-file service for the read,
-// closes itself without an application manager, and lays its text out over
-// the workspace after every resize.
+// application folder read-only (a name that is no log of the program: the
+// refusal), leaves the disk-file service as it found it, closes itself
+// without an application manager, and lays its text out over the workspace
+// after every resize.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/w_view_dberrorlog.h"

@@ -1,8 +1,9 @@
 // The layout-file export and import windows on real widgets: the button's
 // state, the messages and the overwrite question (answered through the sheet
 // fixture's message recorder), a read-only target replaced, a file the
-// layout service would not load refused on import, and an operator id that
-// cannot stand in a file name.
+// layout service would not load refused on import, files that are not the
+// program's own refused with the reason, and an operator id that cannot
+// stand in a file name.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/u_cb.h"
 #include "framework-ext/w_exportprivate.h"
