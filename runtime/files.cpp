@@ -1,5 +1,7 @@
 #include "runtime/files.h"
 
+#include "runtime/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -98,27 +100,23 @@ bool acquireShare(int fd, FileAccess access, FileLock lock)
     return true;
 }
 
-// True when some open of ours (any process) holds the file: used before
-// deleting or moving it.
-bool heldOpen(const QByteArray& path)
+// Whether some open of ours (any process) holds lock bytes of the file;
+// `noFollow` asks about a link itself (never held) rather than its target.
+bool heldBytes(const QByteArray& path, off_t byte, off_t count, bool noFollow)
 {
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0)
         return false;
-    const bool held = othersHold(fd, ReadHolder, 2) == LockResult::Conflict;
+    const bool held = othersHold(fd, byte, count) == LockResult::Conflict;
     ::close(fd);
     return held;
 }
 
-bool deniesWriting(const QByteArray& path)
-{
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    const bool denied = othersHold(fd, DenyWrite) == LockResult::Conflict;
-    ::close(fd);
-    return denied;
-}
+// True when some open of ours (any process) holds the file: used before
+// deleting or moving it.
+bool heldOpen(const QByteArray& path, bool noFollow = false) { return heldBytes(path, ReadHolder, 2, noFollow); }
+
+bool deniesWriting(const QByteArray& path, bool noFollow = false) { return heldBytes(path, DenyWrite, 1, noFollow); }
 
 // Opens a file with the share rules; returns the descriptor or -1.
 int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMode writeMode)
@@ -347,13 +345,11 @@ QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode)
 
 // ---- handle functions ----------------------------------------------------
 
-int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode)
+namespace {
+
+// Gives an open descriptor its handle.
+int registerHandle(int fd, FileMode mode, FileAccess access)
 {
-    if (path.isEmpty())
-        return -1;
-    const int fd = openShared(nativePath(path), access, lock, writeMode);
-    if (fd < 0)
-        return -1;
     auto file = std::make_shared<OpenFile>();
     file->fd = fd;
     file->mode = mode;
@@ -365,6 +361,18 @@ int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock loc
     const int handle = nextHandle++;
     table().emplace(handle, std::move(file));
     return handle;
+}
+
+}  // namespace
+
+int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode)
+{
+    if (path.isEmpty())
+        return -1;
+    const int fd = openShared(nativePath(path), access, lock, writeMode);
+    if (fd < 0)
+        return -1;
+    return registerHandle(fd, mode, access);
 }
 
 int fileRead(int handle, QByteArray& out)
@@ -673,6 +681,338 @@ int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMo
     syncFolderOf(target);
     removeStaleTemps(target);
     return 1;
+}
+
+// ---- the program's own files ----------------------------------------------
+
+namespace {
+
+void refuse(OwnFileRefusal* why, OwnFileRefusal reason)
+{
+    if (why)
+        *why = reason;
+}
+
+bool plainName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+           && !name.contains(QChar(u'\0'));
+}
+
+QByteArray ownPath(const QString& folder, const QString& name) { return nativePath(withTrailingSlash(folder) + name); }
+
+// Whether what lstat (or fstat) found may serve as an own file: for reading
+// a regular file, for writing one of the program's own as well.
+OwnFileRefusal classify(const struct stat& st, bool needOurs)
+{
+    if (S_ISLNK(st.st_mode))
+        return OwnFileRefusal::Link;
+    if (!S_ISREG(st.st_mode))
+        return OwnFileRefusal::NotRegular;
+    if (needOurs && (st.st_uid != ::geteuid() || st.st_nlink != 1))
+        return OwnFileRefusal::NotOurs;
+    return OwnFileRefusal::None;
+}
+
+// What is at `path`, without following a link: 1 something (st filled), 0
+// nothing, -1 it cannot be looked at.
+int lookAt(const QByteArray& path, struct stat& st)
+{
+    if (::lstat(path.constData(), &st) == 0)
+        return 1;
+    return errno == ENOENT ? 0 : -1;
+}
+
+// Opens the regular file that lstat found as `seen`: no link is followed and
+// nothing blocks; the descriptor must still be that file and pass the same
+// test. -1 otherwise, with the reason.
+int openSeen(const QByteArray& path, int flags, const struct stat& seen, bool needOurs, OwnFileRefusal* why)
+{
+    int fd;
+    do {
+        fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EACCES && (flags & O_ACCMODE) == O_RDONLY && needOurs) {
+        // An own file its owner may write but not read: enough for a mode change.
+        fd = ::open(path.constData(), (flags & ~O_ACCMODE) | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    }
+    if (fd < 0) {
+        refuse(why, errno == ELOOP ? OwnFileRefusal::Link : OwnFileRefusal::Failed);
+        return -1;
+    }
+    struct stat st {};
+    OwnFileRefusal reason = OwnFileRefusal::Failed;
+    if (::fstat(fd, &st) == 0) {
+        reason = classify(st, needOurs);
+        if (reason == OwnFileRefusal::None && (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino))
+            reason = OwnFileRefusal::Failed;  // changed under us: try again later
+    }
+    if (reason != OwnFileRefusal::None) {
+        ::close(fd);
+        refuse(why, reason);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+OwnFileInfo ownFileInfo(const QString& folder, const QString& name)
+{
+    OwnFileInfo info;
+    if (!plainName(name)) {
+        info.refusal = OwnFileRefusal::BadName;
+        return info;
+    }
+    struct stat st {};
+    const int found = lookAt(ownPath(folder, name), st);
+    if (found == 0)
+        return info;
+    info.exists = true;
+    if (found < 0) {
+        info.refusal = OwnFileRefusal::Failed;
+        return info;
+    }
+    info.refusal = classify(st, true);
+    if (S_ISREG(st.st_mode)) {
+        info.size = st.st_size;
+        info.readOnly = modeIsReadOnly(st.st_mode);
+    }
+    return info;
+}
+
+int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
+                WriteMode writeMode, OwnFileRefusal* why)
+{
+    refuse(why, OwnFileRefusal::None);
+    if (!plainName(name)) {
+        refuse(why, OwnFileRefusal::BadName);
+        return -1;
+    }
+    const QByteArray path = ownPath(folder, name);
+    const bool write = access == FileAccess::Write;
+    const int flags = write ? O_RDWR | (writeMode == WriteMode::Append ? O_APPEND : 0) : O_RDONLY;
+    int fd = -1;
+    // Twice: a file made between the look and the create is looked at again.
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        struct stat st {};
+        const int found = lookAt(path, st);
+        if (found < 0) {
+            refuse(why, OwnFileRefusal::Failed);
+            return -1;
+        }
+        if (found == 0) {
+            if (!write)
+                return -1;
+            do {
+                fd = ::open(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+            } while (fd < 0 && errno == EINTR);
+            if (fd < 0 && errno != EEXIST) {
+                refuse(why, OwnFileRefusal::Failed);
+                return -1;
+            }
+            continue;
+        }
+        const OwnFileRefusal reason = classify(st, write);
+        if (reason != OwnFileRefusal::None) {
+            refuse(why, reason);
+            return -1;
+        }
+        if (write && modeIsReadOnly(st.st_mode))
+            return -1;
+        fd = openSeen(path, flags, st, write, why);
+        if (fd < 0)
+            return -1;
+    }
+    if (fd < 0)
+        return -1;
+    if (!acquireShare(fd, access, lock) || (write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return registerHandle(fd, mode, access);
+}
+
+int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit, OwnFileRefusal* why)
+{
+    out.clear();
+    refuse(why, OwnFileRefusal::None);
+    limit = qBound<qint64>(0, limit, OwnFileReadLimit);
+    if (!plainName(name)) {
+        refuse(why, OwnFileRefusal::BadName);
+        return -1;
+    }
+    const QByteArray path = ownPath(folder, name);
+    struct stat st {};
+    const int found = lookAt(path, st);
+    if (found <= 0) {
+        if (found < 0)
+            refuse(why, OwnFileRefusal::Failed);
+        return found;
+    }
+    OwnFileRefusal reason = classify(st, false);
+    if (reason == OwnFileRefusal::None && st.st_size > limit)
+        reason = OwnFileRefusal::TooLarge;
+    if (reason != OwnFileRefusal::None) {
+        refuse(why, reason);
+        return -1;
+    }
+    const int fd = openSeen(path, O_RDONLY, st, false, why);
+    if (fd < 0)
+        return -1;
+    if (!acquireShare(fd, FileAccess::Read, FileLock::Shared)) {
+        ::close(fd);
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    // Never more than the limit, even of a file that grows while it is read.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char block[65536];
+    bool ok = true;
+    while (bytes.size() <= limit) {
+        const ssize_t n = ::read(fd, block, size_t(qMin<qint64>(sizeof block, limit + 1 - bytes.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(block, n);
+    }
+    ::close(fd);
+    if (!ok || bytes.size() > limit) {
+        refuse(why, ok ? OwnFileRefusal::TooLarge : OwnFileRefusal::Failed);
+        return -1;
+    }
+    out = std::move(bytes);
+    return 1;
+}
+
+int ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly, uint newFileMode,
+                   OwnFileRefusal* why)
+{
+    refuse(why, OwnFileRefusal::None);
+    if (!plainName(name)) {
+        refuse(why, OwnFileRefusal::BadName);
+        return -1;
+    }
+    const QByteArray target = ownPath(folder, name);
+    struct stat st {};
+    const int found = lookAt(target, st);
+    if (found < 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    if (found > 0) {
+        const OwnFileRefusal reason = classify(st, true);
+        if (reason != OwnFileRefusal::None) {
+            refuse(why, reason);
+            return -1;
+        }
+        if (deniesWriting(target, true))
+            return -1;
+    }
+
+    QByteArray temp;
+    const int fd = createTemp(target, found > 0 ? 0600 : (newFileMode & 0777), temp);
+    if (fd < 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    mode_t mode = st.st_mode & 0777;
+    struct stat made {};
+    bool ok = found > 0 || ::fstat(fd, &made) == 0;  // a new file: the mode less the umask
+    if (found == 0)
+        mode = made.st_mode & 0777;
+    mode = readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
+    ok = ok && writeAll(fd, bytes.constData(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) {
+        ::unlink(temp.constData());
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    syncFolderOf(target);
+    removeStaleTemps(target);
+    return 1;
+}
+
+bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, OwnFileRefusal* why)
+{
+    refuse(why, OwnFileRefusal::None);
+    if (!plainName(name)) {
+        refuse(why, OwnFileRefusal::BadName);
+        return false;
+    }
+    const QByteArray path = ownPath(folder, name);
+    struct stat st {};
+    if (lookAt(path, st) <= 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return false;
+    }
+    const OwnFileRefusal reason = classify(st, true);
+    if (reason != OwnFileRefusal::None) {
+        refuse(why, reason);
+        return false;
+    }
+    const int fd = openSeen(path, O_RDONLY, st, true, why);
+    if (fd < 0)
+        return false;
+    const mode_t mode = readOnly ? (st.st_mode & ~mode_t(0222)) : (st.st_mode | S_IWUSR);
+    const bool ok = ::fchmod(fd, mode & 07777) == 0;
+    ::close(fd);
+    if (!ok)
+        refuse(why, OwnFileRefusal::Failed);
+    return ok;
+}
+
+int ownFileRename(const QString& folder, const QString& from, const QString& to, OwnFileRefusal* why)
+{
+    refuse(why, OwnFileRefusal::None);
+    if (!plainName(from) || !plainName(to)) {
+        refuse(why, OwnFileRefusal::BadName);
+        return -1;
+    }
+    const QByteArray source = ownPath(folder, from);
+    const QByteArray destination = ownPath(folder, to);
+    struct stat st {};
+    if (lookAt(source, st) <= 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    const OwnFileRefusal reason = classify(st, true);
+    if (reason != OwnFileRefusal::None) {
+        refuse(why, reason);
+        return -1;
+    }
+    struct stat there {};
+    if (heldOpen(source, true) || (lookAt(destination, there) > 0 && S_ISDIR(there.st_mode))
+        || ::rename(source.constData(), destination.constData()) != 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return -1;
+    }
+    syncFolderOf(destination);
+    return 1;
+}
+
+QString ownFileRefusalText(const QString& path, OwnFileRefusal why)
+{
+    switch (why) {
+    case OwnFileRefusal::None: return QString();
+    case OwnFileRefusal::BadName: return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（文件名不可用）");
+    case OwnFileRefusal::Link:
+        return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（它是符号链接，本系统不跟随链接）");
+    case OwnFileRefusal::NotRegular:
+        return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（它不是普通文件）");
+    case OwnFileRefusal::NotOurs:
+        return QStringLiteral("拒绝改动文件：") + path + QStringLiteral("（它不是本系统建立的文件）");
+    case OwnFileRefusal::TooLarge: return QStringLiteral("拒绝读取文件：") + path + QStringLiteral("（文件过大）");
+    case OwnFileRefusal::Failed: break;
+    }
+    return QStringLiteral("无法读写文件：") + path;
 }
 
 // ---- folders -------------------------------------------------------------

@@ -115,6 +115,85 @@ bool readWholeFile(const QString& path, QByteArray& out);
 int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
                     bool exactMode = false);
 
+// ---- The program's own files ------------------------------------------------
+//
+// The files the program keeps in its own folders (the logs, the per-user
+// layout files and the profile files of the application folder) are reached
+// through these functions only. Each takes the folder (one the program trusts,
+// as runtime/paths.h gives it; a missing final "/" is added) and the file's
+// bare name apart, and holds these rules:
+// - The name is one plain path component: not empty, no "/", no NUL, not
+//   "." or ".." (refused: OwnFileRefusal::BadName).
+// - A symbolic link at the name is never followed, wherever it points (Link),
+//   and a name that is not a regular file (a folder, device, FIFO or socket)
+//   is neither opened, read nor written (NotRegular). No open waits on such a
+//   name.
+// - A whole-file read is bounded by the caller's limit (at most
+//   OwnFileReadLimit): a longer file is refused before a byte is read
+//   (TooLarge).
+// - Writing into, replacing, moving away or changing the mode of an existing
+//   file needs a file of the program's own making: a regular file owned by
+//   the process's user with no other link to it (NotOurs). Reading needs only
+//   a regular file. The program's mode changes (read-only between writes)
+//   therefore never reach a file it did not create.
+// - A refusal leaves the file, its mode and its content as they were, and
+//   says why through the optional `why`; ownFileRefusalText words it for a
+//   message or a log line. `why` is None when nothing was refused (also when
+//   nothing was there, or an open clashed with another's share lock), and
+//   Failed when the name could not be looked at, opened or changed
+//   (permissions, a change under way, an I/O error).
+enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
+
+// The largest whole-file read of the program's own files: 16 MiB.
+inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
+
+// What is at a name: `exists` false for nothing there (then refusal is None),
+// else `refusal` says whether the program may treat it as its own file
+// (None) or why not; size and read-only state of a regular file.
+struct OwnFileInfo {
+    bool exists = false;
+    OwnFileRefusal refusal = OwnFileRefusal::None;
+    qint64 size = 0;
+    bool readOnly = false;
+};
+OwnFileInfo ownFileInfo(const QString& folder, const QString& name);
+
+// Opens an own file as fileOpen does (the same handles, modes and share
+// locks). Read access needs an existing regular file. Write access creates a
+// missing file with mode 0600 and otherwise needs a file of the program's own
+// that is not read-only. Returns the handle or -1.
+int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
+                WriteMode writeMode = WriteMode::Append, OwnFileRefusal* why = nullptr);
+
+// Reads a whole regular file of at most `limit` bytes (OwnFileReadLimit at
+// most) into `out`. 1 read, 0 nothing there (`out` empty), -1 refused or not
+// readable.
+int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit = OwnFileReadLimit,
+                OwnFileRefusal* why = nullptr);
+
+// Replaces (or creates) an own file in one step, as writeFileAtomic does: the
+// content is written to a new temporary file beside it and renamed into place.
+// An existing file must be of the program's own (read-only or not) and not
+// held open with LockWrite or LockReadWrite; it keeps its permission bits. A
+// new file gets `newFileMode` less the umask. With `readOnly` the result has
+// no write bit, else its owner may write it; no other mode is visible on the
+// way. Returns 1 or -1.
+int ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
+                   uint newFileMode = 0600, OwnFileRefusal* why = nullptr);
+
+// Sets (true) or clears (false: gives the owner write permission) the
+// read-only state of an own file. True on success.
+bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, OwnFileRefusal* why = nullptr);
+
+// Renames an own file `from` to `to` in the same folder, replacing whatever
+// entry `to` holds (a link there is replaced, never followed) but a folder.
+// Fails when `from` is not of the program's own or is held open by one of
+// our opens. Returns 1 or -1.
+int ownFileRename(const QString& folder, const QString& from, const QString& to, OwnFileRefusal* why = nullptr);
+
+// The refusal in the system's words, naming the file ("" for None).
+QString ownFileRefusalText(const QString& path, OwnFileRefusal why);
+
 // Folders. createDirectory makes every missing level; 1 when the folder
 // exists afterwards, -1 otherwise. removeDirectory removes an empty folder.
 bool directoryExists(const QString& path);

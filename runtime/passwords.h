@@ -13,8 +13,16 @@
 // verifyPassword() recomputes the hash with the record's own salt and
 // iteration count and compares in constant time. A record that is not of
 // this form (empty, damaged, another scheme, an iteration count outside
-// 1 .. MaxIterations) verifies nothing: the answer is false, never an
-// exception.
+// 1 .. MaxPasswordIterations) verifies nothing: the answer is false, never
+// an exception.
+//
+// Cost bound: checking a record never costs more than MaxPasswordCostFactor
+// times what checking a record of hashPassword's own default costs. A record
+// above the bound (for this form: more than MaxPasswordIterations
+// iterations) never matches and is rejected before any hashing, so a record
+// planted in the database cannot hold up the login, the lock screen or the
+// password change. Any further record form states its own cost measure
+// against the same factor.
 #pragma once
 
 #include <QString>
@@ -22,7 +30,8 @@
 namespace rt {
 
 constexpr int DefaultPasswordIterations = 310000;
-constexpr int MaxPasswordIterations = 10000000;
+constexpr int MaxPasswordCostFactor = 2;
+constexpr int MaxPasswordIterations = DefaultPasswordIterations * MaxPasswordCostFactor;
 
 // iterations below 1 or above MaxPasswordIterations take the default.
 QString hashPassword(const QString& password, int iterations = DefaultPasswordIterations);

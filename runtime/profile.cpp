@@ -359,11 +359,40 @@ QString profilePath(const QString& file)
     return appFolder() + file;
 }
 
+namespace {
+
+// A bare name is a file of the application folder, kept by the rules of the
+// program's own files.
+bool inAppFolder(const QString& file) { return !file.isEmpty() && !file.contains(u'/'); }
+
+bool loadProfile(const QString& file, IniDocument& doc)
+{
+    doc = IniDocument();
+    if (!inAppFolder(file))
+        return !file.isEmpty() && IniDocument::load(file, doc);
+    QByteArray bytes;
+    const int read = ownFileRead(appFolder(), file, bytes);
+    if (read > 0)
+        doc = IniDocument::parse(bytes);
+    return read >= 0;
+}
+
+int saveProfile(const QString& file, const IniDocument& doc)
+{
+    if (!inAppFolder(file))
+        return doc.save(file);
+    if (ownFileInfo(appFolder(), file).readOnly)
+        return -1;
+    return ownFileReplace(appFolder(), file, doc.serialize(), false, 0666);
+}
+
+}  // namespace
+
 QString profileString(const QString& file, const QString& section, const QString& key,
                       const QString& defaultValue)
 {
     IniDocument doc;
-    if (file.isEmpty() || !IniDocument::load(profilePath(file), doc))
+    if (!loadProfile(file, doc))
         return defaultValue;
     return doc.value(section, key).value_or(defaultValue);
 }
@@ -380,11 +409,10 @@ int setProfileString(const QString& file, const QString& section, const QString&
 {
     if (file.isEmpty() || !QStringView(file).isValidUtf16())
         return -1;
-    const QString path = profilePath(file);
     IniDocument doc;
-    if (!IniDocument::load(path, doc) || !doc.setValue(section, key, value))
+    if (!loadProfile(file, doc) || !doc.setValue(section, key, value))
         return -1;
-    return doc.save(path);
+    return saveProfile(file, doc);
 }
 
 } // namespace rt

@@ -23,7 +23,11 @@
 // - Text UTF-8 cannot hold (a lone UTF-16 surrogate) is refused in file,
 //   section and key names and in values, rather than stored changed.
 // - A file name without any "/" is looked up in the application folder
-//   (runtime/paths.h); other names are used as they are.
+//   (runtime/paths.h) and kept by the rules of the program's own files
+//   (runtime/files.h): a link there is not followed, only a regular file of
+//   at most 16 MiB is read, and only a file of the program's own is
+//   replaced; anything else reads as unreadable and is not written. Other
+//   names are used as they are.
 // - Writes replace the file in one step (temporary file + rename) and create
 //   a missing file; a missing folder is not created. A read-only file cannot
 //   be written. Concurrent writers in different processes are not merged: the

@@ -22,7 +22,6 @@ namespace {
 
 QPointer<w_app_main> g_running;
 
-const QString kDefaultOperator = QStringLiteral("kadrun");
 const QString kPermissionItem = QStringLiteral("m_base.m_emp_power");
 // Wide enough for the longest caption (nine characters, the system group's)
 // in the bar's large icons; the framework's 450 holds six.
@@ -67,7 +66,7 @@ qint32 w_app_main::open()
     if (rt::isValid(gnv_app))
         gnv_app->of_set_mainwindow(this);
     const QString userid = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
-    const bool isDefault = !userid.isNull() && rt::lower(userid) == kDefaultOperator;
+    const bool isDefault = rt::isValid(gnv_app) && gnv_app->of_is_defaultoperator();
     bool inspector = isDefault;
     if (isDefault) {
         addItem("操作员管理", "部门资料维护", "F:\\ticketry\\bmp\\部门维护.bmp", "w_wh_bmb", 1);

@@ -13,7 +13,9 @@
 //
 // Open: the ancestor's open, the tray icon, registration as gnv_app's main
 // window, then the navigation bar from the operator's grants:
-// - the operator "kadrun" (any letter case): only the group "操作员管理"
+// - the default operator, as the login admitted him on the first run
+//   (gnv_app.of_is_defaultoperator; an employee whose number reads "kadrun"
+//   is anyone else): only the group "操作员管理"
 //   (部门资料维护, 操作员资料维护, 操作员权限设置); no menu item enabled,
 //   no idle time-out;
 // - anyone else: one item per row of the datastore dw_czyqx_outlook (the
@@ -24,8 +26,9 @@
 //   暂时离开, the two log viewers) and an idle time-out of 300 s whose
 //   callback does nothing (the lock screen switches it off and on).
 // The property inspector may change data (gnv_app.of_set_dwpropertiesedit)
-// for "kadrun" and for a holder of the permission-setting item (a grant whose
-// m_name is "m_base.m_emp_power" by wf_set_menu's rule); for no one else.
+// for the default operator and for a holder of the permission-setting item
+// (a grant whose m_name is "m_base.m_emp_power" by wf_set_menu's rule); for
+// no one else.
 // Pictures come from the shell's picture folder by file name only
 // (shell_picture, shell/sheets.h).
 //

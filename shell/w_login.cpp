@@ -99,7 +99,7 @@ void w_login::loginDefaultOperator(const QString& entry)
         return;
     }
     if (rt::isValid(gnv_app))
-        gnv_app->of_set_userid(entry);
+        gnv_app->of_set_defaultoperator(entry);
     sle_ygbm->of_messagebox(QStringLiteral("提示信息"),
                             QStringLiteral("这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，"
                                            "并且至少有一位用户具有《设置操作员权限》权限！！！"));

@@ -10,9 +10,11 @@
 // Number: the field's text without surrounding spaces; an empty one does
 // nothing. "kadrun" in any letter case is the default operator and logs in
 // without a password only while employee holds no row: the manager then
-// holds the entry as typed (trimmed) as number, and no name or password.
-// Otherwise the number is looked up by upper(emp_no) = upper(entry) (the
-// first by emp_no should two rows differ only by case): not found, or
+// holds the entry as typed (trimmed) as number, marked as the default
+// operator (of_set_defaultoperator), and no name or password. Otherwise,
+// "kadrun" included, the number is looked up by upper(emp_no) =
+// upper(entry) (the first by emp_no should two rows differ only by case):
+// an employee of any number is an ordinary operator. Not found, or
 // if_login "N"/"n", is refused with a message and the number may be changed;
 // found (if_login anything else, or null) shows the name, fixes the number
 // and opens the password field. gi_login_num receives login_num (0 for null).

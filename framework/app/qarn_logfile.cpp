@@ -1,28 +1,23 @@
 #include "framework/app/qarn_logfile.h"
 
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework-ext/n_cst_diskfile.h"
-#include "framework/app/qarn_service_scope.h"
+#include "framework-ext/n_cst_errorlog.h"
 #include "runtime/datetime.h"
 #include "runtime/files.h"
 #include "runtime/format.h"
 #include "runtime/strings.h"
 
-#include <QFile>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <QtDebug>
 
 namespace {
 
-// Creates the file empty, readable and writable by its owner only, when it
-// does not exist; an existing file is left alone.
-void createLogFile(const QString& path)
+// A log that cannot take its entry because the name holds something that is
+// not the program's own file says so on the standard error output: the log
+// itself is not there to say it.
+void reportRefused(const QString& folder, const QString& name, rt::OwnFileRefusal why)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (why != rt::OwnFileRefusal::None)
+        qWarning().noquote() << rt::ownFileRefusalText(folder + name, why);
 }
 
 }  // namespace
@@ -40,34 +35,39 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
     const QString folder = gnv_app->of_get_applocation();
     if (folder.isNull())
         return false;
-    const QString current = folder + as_current;
-    const QString previous = folder + as_previous;
 
-    if (!rt::fileExists(current))
-        createLogFile(current);
-
-    const qarn_service_scope diskfileService(qarn_service::diskfile);
-    if (!diskfileService)
+    const rt::OwnFileInfo current = rt::ownFileInfo(folder, as_current);
+    if (current.refusal != rt::OwnFileRefusal::None) {
+        reportRefused(folder, as_current, current.refusal);
         return false;
-    n_cst_diskfile* diskfile = gnv_app->inv_diskfile;
-
-    if (rt::fileLength(current) > qarn_log_rotationsize) {
-        if (rt::fileExists(previous))
-            diskfile->of_file_delete(previous, false);
-        if (diskfile->of_file_move(current, previous, false))
-            createLogFile(current);
     }
+    // A failed rotation leaves the entry to the long file; the next entry
+    // tries again.
+    bool exists = current.exists;
+    if (exists && current.size > qarn_log_rotationsize)
+        exists = rt::ownFileRename(folder, as_current, as_previous) != 1;
+    if (exists)
+        rt::ownFileSetReadOnly(folder, as_current, false);
 
-    diskfile->of_file_setattributes(current, QStringLiteral("R-"));
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
     bool written = false;
-    const int handle = rt::fileOpen(current, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite,
-                                    rt::WriteMode::Append);
+    const int handle = rt::ownFileOpen(folder, as_current, rt::FileMode::Line, rt::FileAccess::Write,
+                                       rt::FileLock::LockWrite, rt::WriteMode::Append, &why);
     if (handle > 0) {
         const QByteArray header = rt::toGbk(qarn_log_entryheader(rt::nowDateTime()));
         const QByteArray text = rt::toGbk(as_logtext);
         written = rt::fileWrite(handle, header) == header.size() && rt::fileWrite(handle, text) == text.size();
         rt::fileClose(handle);
     }
-    diskfile->of_file_setattributes(current, QStringLiteral("R+"));
+    reportRefused(folder, as_current, why);
+    rt::ownFileSetReadOnly(folder, as_current, true);
     return written;
+}
+
+void qarn_log_line(const QString& as_line)
+{
+    if (rt::isValid(gnv_app) && gnv_app->of_is_errorlogsvr() && rt::isValid(gnv_app->inv_errorlog.data())
+        && gnv_app->inv_errorlog->of_write_log(as_line))
+        return;
+    qWarning().noquote() << as_line;
 }

@@ -7,7 +7,11 @@
 // are GBK text with CR LF line ends, created readable and writable by their
 // owner only, and read-only between entries. An entry is the header line
 // "----- yyyy/mm/dd  hh:mm:ss -----" (local time) followed by its text.
-// The disk-file service of gnv_app is borrowed for the length of a call.
+// The files are the program's own files of the application folder
+// (runtime/files.h): a link, a name that is no regular file, or a file the
+// program did not make (another owner, a second link) is never written,
+// rotated or made read-only; the entry is then lost and one line on the
+// standard error output says why.
 #pragma once
 
 #include <QDateTime>
@@ -21,7 +25,13 @@ QString qarn_log_entryheader(const QDateTime& at);
 
 // Appends one entry (header and the text as given; the caller supplies the
 // line breaks inside it) to the file named as_current in the application
-// folder, rotating it to as_previous first when it is too long. False when
-// there is no application manager, the application folder cannot be read,
-// the disk-file service cannot be had, or the entry could not be written.
+// folder, rotating it to as_previous first when it is too long (the
+// rotation replaces whatever as_previous names, a link without following
+// it). False when there is no application manager, the application folder
+// cannot be read, or the entry could not be written.
 bool qarn_write_logentry(const QString& as_current, const QString& as_previous, const QString& as_logtext);
+
+// One line for the application error log ("error1.log", an entry of its
+// own) while gnv_app's error-log service is on; otherwise, or when the entry
+// cannot be written, the standard error output.
+void qarn_log_line(const QString& as_line);

@@ -1,9 +1,8 @@
 #include "framework/app/qarn_logviewer.h"
 
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework-ext/n_cst_diskfile.h"
 #include "framework/app/qarn_globals.h"
-#include "framework/app/qarn_service_scope.h"
+#include "runtime/files.h"
 #include "runtime/strings.h"
 
 u_mle* qarn_logviewer_create(rt::ui::Window* aw_window)
@@ -27,10 +26,11 @@ std::optional<QString> qarn_logviewer_read(const QString& as_filename)
     QString folder = gnv_app->of_get_applocation();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    const QString path = folder + as_filename;
     QByteArray bytes;
-    if (const qarn_service_scope diskfile(qarn_service::diskfile); diskfile)
-        bytes = gnv_app->inv_diskfile->of_file_readblobfromfile(path);
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    if (rt::ownFileRead(folder, as_filename, bytes, rt::OwnFileReadLimit, &why) < 0 && why != rt::OwnFileRefusal::None
+        && why != rt::OwnFileRefusal::Failed)
+        return rt::ownFileRefusalText(folder + as_filename, why);
     return rt::fromGbk(bytes);
 }
 

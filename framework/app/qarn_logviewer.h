@@ -12,11 +12,11 @@
 // the other controls) into the window.
 u_mle* qarn_logviewer_create(rt::ui::Window* aw_window);
 
-// The whole log file of the application folder as text (GBK), through the
-// disk-file service of gnv_app, which is borrowed: switched on for the
-// read when it was off and switched off again afterwards. An empty text
-// when the file is missing or cannot be read; nothing without a valid
-// gnv_app.
+// The whole log file of the application folder as text (GBK), read by the
+// rules of the program's own files (runtime/files.h): an empty text when the
+// file is missing or cannot be read; the refusal in words when the name is a
+// link, no regular file, or a file longer than 16 MiB; nothing without a
+// valid gnv_app.
 std::optional<QString> qarn_logviewer_read(const QString& as_filename);
 
 // The edit fills the window's workspace less 10 units on every side.

@@ -153,7 +153,23 @@ public:
     // of_get_userpwd returns that record, never the clear text, and
     // of_check_userpwd tells whether a typed password is the stored one.
     // Before any password was stored only an empty typed password matches.
-    Q_INVOKABLE void of_set_userid(const QString& as_userid) { is_userid = as_userid; }
+    Q_INVOKABLE void of_set_userid(const QString& as_userid)
+    {
+        is_userid = as_userid;
+        ib_defaultoperator = false;
+    }
+    // The default operator: the built-in operator whom the login admits
+    // without a password on the first run (no employee recorded yet), to set
+    // up the operators and their grants. Only this admission makes the
+    // operator the default one, whatever the number reads; any later
+    // of_set_userid ends it. of_set_defaultoperator sets the number as
+    // of_set_userid does and marks the admission.
+    Q_INVOKABLE void of_set_defaultoperator(const QString& as_userid)
+    {
+        is_userid = as_userid;
+        ib_defaultoperator = true;
+    }
+    Q_INVOKABLE bool of_is_defaultoperator() const { return ib_defaultoperator; }
     Q_INVOKABLE void of_set_userpwd(const QString& as_userpwd);
     Q_INVOKABLE void of_set_username(const QString& as_username) { is_username = as_username; }
     Q_INVOKABLE QString of_get_userid() const { return is_userid; }
@@ -222,6 +238,7 @@ protected:
     QString is_userid = QStringLiteral("");
     QString is_userpwd = QStringLiteral("");
     QString is_username = QStringLiteral("");
+    bool ib_defaultoperator = false;
     QPointer<w_base> iw_mainwindow;
 
     bool ib_basesvr = false;

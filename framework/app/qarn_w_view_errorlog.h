@@ -2,7 +2,9 @@
 // "error1.log" of the application folder as read-only text, read once when
 // it opens. The text fills the workspace less 10 units on every side.
 // Without a valid gnv_app the sheet closes itself as it opens; a file that
-// cannot be read shows an empty page.
+// cannot be read shows an empty page, a name the program does not read (a
+// link, no regular file, a file over 16 MiB: framework/qarn_logviewer.h)
+// the reason.
 #pragma once
 
 #include "framework-ext/u_mle.h"

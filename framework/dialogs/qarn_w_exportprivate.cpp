@@ -4,8 +4,11 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/app/qarn_logfile.h"
 #include "framework/app/qarn_service_scope.h"
 #include "runtime/events.h"
+#include "runtime/files.h"
+#include "runtime/paths.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
@@ -23,6 +26,13 @@ bool operatorUsable()
 
 }  // namespace
 
+QString qarn_privatefile_basename()
+{
+    if (!operatorUsable())
+        return {};
+    return gnv_app->of_get_userid() + QStringLiteral(".dwp");
+}
+
 QString qarn_privatefile_name(const QString& folder)
 {
     QString name = folder.trimmed();
@@ -30,7 +40,15 @@ QString qarn_privatefile_name(const QString& folder)
         return {};
     if (!name.endsWith(QLatin1Char('/')))
         name += QLatin1Char('/');
-    return name + gnv_app->of_get_userid() + QStringLiteral(".dwp");
+    return name + qarn_privatefile_basename();
+}
+
+QString qarn_privatefile_refused(const QString& failure, const QString& folder, const QString& name,
+                                 rt::OwnFileRefusal why)
+{
+    const QString reason = rt::ownFileRefusalText(rt::withTrailingSlash(folder) + name, why);
+    qarn_log_line(reason);
+    return failure + QStringLiteral("\r\n") + reason;
 }
 
 void qarn_privatefile_open(w_response* window, u_cb* button)
@@ -85,8 +103,20 @@ void qarn_w_exportprivate::cb_1_clicked()
     const qarn_service_scope diskfile(qarn_service::diskfile);
     if (!diskfile)
         return;
-    const QString source = qarn_privatefile_name(gnv_app->of_get_applocation());
-    if (source.isNull() || !gnv_app->inv_diskfile->of_file_isavailable(source)) {
+    const QString failed = QStringLiteral("个性化设置导出失败！！！");
+    // The local file is read once, by the rules of the program's own files,
+    // and what was read is what is written out.
+    const QString local = gnv_app->of_get_applocation();
+    const QString name = qarn_privatefile_basename();
+    QByteArray bytes;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    const int read = local.isNull() || name.isNull() ? 0
+                                                     : rt::ownFileRead(local, name, bytes, rt::OwnFileReadLimit, &why);
+    if (read < 0 && why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed) {
+        cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, why));
+        return;
+    }
+    if (read <= 0) {
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("你无已保存的个性化设置！！！"));
         return;
     }
@@ -101,8 +131,12 @@ void qarn_w_exportprivate::cb_1_clicked()
                                rt::Icon::Question, rt::Button::YesNo, 2)
                == 2)
         return;
-    if (gnv_app->inv_diskfile->of_file_copy(source, target, false))
+    // As a copy with the security mode off: a read-only target is replaced,
+    // and the copy is read-only as the local file is.
+    if (rt::fileExists(target) && rt::isReadOnly(target))
+        rt::setReadOnly(target, false);
+    if (rt::writeFileAtomic(target, bytes) == 1 && rt::setReadOnly(target, true))
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("个性化设置导出成功！！！"));
     else
-        cb_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("个性化设置导出失败！！！"));
+        cb_1->of_messagebox(QStringLiteral("错误信息"), failed);
 }

@@ -1,13 +1,13 @@
 #include "framework/dwservices/qarn_n_cst_dwprivate.h"
 
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework-ext/n_cst_diskfile.h"
 #include "framework/dwservices/qarn_dwlayout.h"
 #include "framework/app/qarn_globals.h"
-#include "framework/app/qarn_service_scope.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/expression.h"
 #include "runtime/files.h"
+#include "runtime/paths.h"
 #include "runtime/profile.h"
 #include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
@@ -41,14 +41,23 @@ bool noValue(const QString& answer)
     return answer == QLatin1String("?") || answer == QLatin1String("!");
 }
 
-// The layout file of the logged-in operator, or a null string when there is
-// no application folder. The operator number has been checked.
-QString layoutFile()
+// The folder and name of the logged-in operator's layout file; a null
+// folder when there is no application folder. The operator number has been
+// checked.
+struct LayoutFile {
+    QString folder, name;
+};
+LayoutFile layoutFile() { return {gnv_app->of_get_applocation(), gnv_app->of_get_userid() + QStringLiteral(".dwp")}; }
+
+// Reads a layout file by the rules of the program's own files: 1 read, 0
+// nothing there, -1 unreadable or refused (a refusal is logged).
+int readLayout(const QString& folder, const QString& name, QByteArray& bytes)
 {
-    const QString folder = gnv_app->of_get_applocation();
-    if (folder.isNull())
-        return {};
-    return folder + gnv_app->of_get_userid() + QStringLiteral(".dwp");
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    const int read = rt::ownFileRead(folder, name, bytes, rt::OwnFileReadLimit, &why);
+    if (read < 0 && why != rt::OwnFileRefusal::None)
+        qarn_log_line(rt::ownFileRefusalText(rt::withTrailingSlash(folder) + name, why));
+    return read;
 }
 
 bool operatorUsable()
@@ -154,15 +163,16 @@ bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent)
     const QString d = adw_parent->dataObject();
     const QString command =
         layoutCommand([adw_parent](const QString& p) { return adw_parent->describe(p); }, d);
-    const QString path = layoutFile();
-    if (path.isNull())
+    const LayoutFile file = layoutFile();
+    if (file.folder.isNull())
         return false;
 
     // Every key of this DataWindow is changed in memory first; the file is
     // then replaced in one step.
-    rt::IniDocument doc;
-    if (!rt::IniDocument::load(path, doc))
+    QByteArray bytes;
+    if (readLayout(file.folder, file.name, bytes) < 0)
         return false;
+    rt::IniDocument doc = rt::IniDocument::parse(bytes);
     const qint16 n = qint16((command.size() + pieceLength - 1) / pieceLength);
     bool ok = doc.setValue(section, d + QStringLiteral("_no"), QString::number(n));
     for (qint16 k = 1; ok && k <= n; ++k)
@@ -171,14 +181,12 @@ bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent)
     if (!ok)
         return false;
 
-    const qarn_service_scope diskfile(qarn_service::diskfile);
-    if (!diskfile)
-        return false;
-    gnv_app->inv_diskfile->of_file_setattributes(path, QStringLiteral("R-"));
-    if (doc.save(path) != 1)
-        return false;
-    gnv_app->inv_diskfile->of_file_setattributes(path, QStringLiteral("R+"));
-    return true;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    if (rt::ownFileReplace(file.folder, file.name, doc.serialize(), true, 0666, &why) == 1)
+        return true;
+    if (why != rt::OwnFileRefusal::None)
+        qarn_log_line(rt::ownFileRefusalText(rt::withTrailingSlash(file.folder) + file.name, why));
+    return false;
 }
 
 qint16 qarn_n_cst_dwprivate::of_load_private(rt::ui::DataWindow* adw_parent)
@@ -192,15 +200,14 @@ qint16 qarn_n_cst_dwprivate::of_load_private(rt::ui::DataWindow* adw_parent)
         return -1;
     const QString section = window->className();
     const QString d = adw_parent->dataObject();
-    const QString path = layoutFile();
-    if (path.isNull())
+    const LayoutFile file = layoutFile();
+    if (file.folder.isNull())
         return -1;
-    if (!rt::fileExists(path))
-        return 0;
-
-    rt::IniDocument doc;
-    if (!rt::IniDocument::load(path, doc))
-        return -1;
+    QByteArray bytes;
+    const int read = readLayout(file.folder, file.name, bytes);
+    if (read <= 0)
+        return qint16(read);
+    const rt::IniDocument doc = rt::IniDocument::parse(bytes);
     const qint16 n = rt::toInteger(doc.value(section, d + QStringLiteral("_no")).value_or(QStringLiteral("0")));
     if (n == 0)
         return 0;
@@ -244,9 +251,13 @@ bool qarn_n_cst_dwprivate::of_load_default(rt::ui::DataWindow* adw_parent)
 
 bool qarn_n_cst_dwprivate::of_is_layoutfile(const QString& as_filename)
 {
-    rt::IniDocument doc;
-    if (!rt::fileExists(as_filename) || !rt::IniDocument::load(as_filename, doc))
-        return false;
+    QByteArray bytes;
+    return readLayout(rt::folderPart(as_filename), rt::fileNamePart(as_filename), bytes) > 0 && of_is_layout(bytes);
+}
+
+bool qarn_n_cst_dwprivate::of_is_layout(const QByteArray& abytes)
+{
+    const rt::IniDocument doc = rt::IniDocument::parse(abytes);
     static const QRegularExpression entryKey(QStringLiteral("^(.+)_(no|sort|[1-9][0-9]{0,4})$"));
     static const QRegularExpression count(QStringLiteral("^[0-9]{1,4}$"));
     for (const QString& section : doc.sections()) {

@@ -22,13 +22,18 @@
 // - An operator number that cannot stand in a file name
 //   (of_is_safe_filename_part) is treated like no operator: save false,
 //   load 0, and the file is not touched.
+// - The file is one of the program's own files of the application folder
+//   (runtime/files.h): it is read only when it is a regular file (no link
+//   is followed) of at most 16 MiB, and replaced only when it is a file of
+//   the program's own making. A refused file is never touched: the refusal
+//   goes to the error log (qarn_log_line), a load gives -1 and a save false,
+//   and the program goes on.
 // - A save changes the keys of one DataWindow in memory and replaces the
 //   file in one step (temporary copy + rename): a failed save leaves the
 //   file as it was, never pieces of two layouts. Piece keys above n that an
 //   earlier, longer save left stay (they are never read). After a
-//   successful save the file is read-only; a save clears the attribute
-//   first (through the disk-file service, borrowed: left on or off as
-//   found).
+//   successful save the file is read-only (a new file: mode 0444 less the
+//   umask); the disk-file service is not used.
 // - A load reads the file once and never hands the stored text to Modify
 //   as it stands: the command is split with the engine's own grammar
 //   (DataStore::splitModify) and only the properties a save writes are
@@ -44,7 +49,9 @@
 //   pieces present, its command only what a save writes for the object D
 //   (an object this program does not know has no columns), its sort "?",
 //   "!", "" or over columns of D. False for anything else and for a file
-//   that is missing or cannot be read.
+//   that is missing, cannot be read or is refused as above (a link, no
+//   regular file, over 16 MiB). of_is_layout checks file contents already
+//   read, by the same rules.
 // - Results: save true when every key was written; load 1 applied, 0
 //   nothing to apply (no operator, no file, no entry or a count of 0), -1
 //   failure (no DataWindow, no manager, no window, no application folder,
@@ -71,4 +78,5 @@ public:
     Q_INVOKABLE virtual qint16 of_load_private(rt::ui::DataWindow* adw_parent);
     Q_INVOKABLE virtual bool of_load_default(rt::ui::DataWindow* adw_parent);
     static bool of_is_layoutfile(const QString& as_filename);
+    static bool of_is_layout(const QByteArray& abytes);
 };

@@ -35,11 +35,13 @@
 #include "runtime/ui/windows.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
 
@@ -422,6 +424,46 @@ TEST(AppManagerPassword, RecordsAreStandardAndDamagedOnesVerifyNothing)
     EXPECT_TRUE(quick.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("a"), quick));
     EXPECT_NE(rt::hashPassword(QStringLiteral("a"), 1000), quick);   // a fresh salt each time
+}
+
+// A record may cost at most a small multiple of the system's own to check:
+// one above the bound never matches, however right its hash, and is turned
+// away before any hashing.
+TEST(AppManagerPassword, RecordsAboveTheCostBoundNeverMatch)
+{
+    // PBKDF2-HMAC-SHA256, one block of 32 bytes, written out here: one pass
+    // gives the records of the bound and of one iteration more.
+    const QByteArray salt = "0123456789abcdef";
+    const auto record = [&salt](int iterations, const QByteArray& hash) {
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(iterations)
+            .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+    };
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, "pw");
+    mac.addData(salt + QByteArray::fromHex("00000001"));
+    QByteArray u = mac.result();
+    QByteArray hash = u;
+    QString atTheBound;
+    for (int i = 2; i <= rt::MaxPasswordIterations + 1; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int k = 0; k < hash.size(); ++k)
+            hash[k] = char(hash[k] ^ u[k]);
+        if (i == rt::MaxPasswordIterations)
+            atTheBound = record(i, hash);
+    }
+    static_assert(rt::MaxPasswordIterations == rt::MaxPasswordCostFactor * rt::DefaultPasswordIterations);
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("pw"), atTheBound));
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("pw"), record(rt::MaxPasswordIterations + 1, hash)));
+
+    // The planted record of ten million rounds: refused by its count alone.
+    const QString planted = record(10000000, hash);
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("pw"), planted));
+
+    // Nor does the system make such records.
+    EXPECT_TRUE(rt::hashPassword(QStringLiteral("pw"), rt::MaxPasswordIterations + 1)
+                    .startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(rt::DefaultPasswordIterations)));
 }
 
 TEST(AppManagerOperator, SafeFileNameParts)

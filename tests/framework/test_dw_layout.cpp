@@ -12,11 +12,18 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/files.h"
 #include "runtime/profile.h"
+#include "runtime/strings.h"
 #include "support/sheetfixture.h"
+#include "support/tempfolder.h"
 
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +294,68 @@ TEST_F(DwPrivate, AFailedSaveLeavesTheOldLayoutWhole)
     EXPECT_EQ(after, before);
     EXPECT_FALSE(rt::isReadOnly(file()));
     EXPECT_FALSE(gnv_app->of_is_diskfilesvr());
+}
+
+// A layout-file name that holds what the program did not make: a link is
+// neither loaded nor written through, a file with a second link elsewhere is
+// read but never replaced; the refusal goes to the error log and the
+// DataWindow goes on with its own layout.
+TEST_F(DwPrivate, ALayoutFileThatIsNotTheProgramsOwnIsRefusedAndLogged)
+{
+    gnv_app->of_set_errorlogsvr(true);
+    u_dw* dw = freshControl();
+    ASSERT_TRUE(dw);
+    arrange(dw);
+    ASSERT_TRUE(svc->of_save_private(dw));
+    QByteArray saved;
+    ASSERT_TRUE(rt::readWholeFile(file(), saved));
+    ASSERT_TRUE(rt::setReadOnly(file(), false));
+    ASSERT_TRUE(QFile::remove(file()));
+
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString users = outside.path() + QStringLiteral("/layout.txt");
+    const QByteArray native = QFile::encodeName(file());
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        qint16 load;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a link to a user's file", [&] { return QFile::link(users, file()); }, -1, "符号链接"},
+        {"a link to an endless device", [&] { return QFile::link(QStringLiteral("/dev/zero"), file()); }, -1,
+         "符号链接"},
+        {"a second link to a user's file",
+         [&] { return ::link(QFile::encodeName(users).constData(), native.constData()) == 0; }, 1,
+         "不是本系统建立的文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(users, saved);
+        ASSERT_EQ(::chmod(QFile::encodeName(users).constData(), 0640), 0);
+        ASSERT_TRUE(c.make());
+
+        u_dw* fresh = freshControl();
+        ASSERT_TRUE(fresh);
+        const QString own = layoutOf(fresh);
+        EXPECT_EQ(svc->of_load_private(fresh), c.load);
+        if (c.load < 0) {
+            EXPECT_EQ(layoutOf(fresh), own);
+        }
+        EXPECT_FALSE(svc->of_save_private(fresh));
+
+        EXPECT_EQ(getFile(users), saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(users).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        const QString log = rt::fromGbk(getFile(appFolder() + QStringLiteral("error1.log")));
+        EXPECT_TRUE(log.contains(file() + QStringLiteral("（")) && log.contains(QString::fromUtf8(c.logged)))
+            << log.toStdString();
+        ASSERT_EQ(::unlink(native.constData()), 0);
+        ASSERT_TRUE(rt::setReadOnly(appFolder() + QStringLiteral("error1.log"), false));
+        ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("error1.log")));
+    }
 }
 
 TEST_F(DwPrivate, LongCommandIsCutIntoPiecesAndJoined)

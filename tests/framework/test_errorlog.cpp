@@ -1,6 +1,7 @@
 // The application error log: entry format in GBK with CR LF, rotation of
 // error1.log into error2.log past 1,400,000 bytes, the read-only flag
-// between entries, and the borrowed disk-file service.
+// between entries, the disk-file service left as found, and names that hold
+// what the program did not make.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_errorlog.h"
@@ -16,7 +17,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,6 +56,12 @@ protected:
     QString folder_, current_, previous_;
     n_cst_errorlog* log_ = nullptr;
 };
+
+unsigned modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
 
 const QRegularExpression kHeader(QStringLiteral("^----- \\d{4}/\\d{2}/\\d{2}  \\d{2}:\\d{2}:\\d{2} -----$"));
 
@@ -147,6 +158,48 @@ TEST_F(ErrorLog, DiskFileServiceLeftAsFound)
     ASSERT_TRUE(log_->of_write_log("on before"));
     EXPECT_TRUE(gnv_app->of_is_diskfilesvr());
     EXPECT_EQ(gnv_app->inv_diskfile.data(), service);
+}
+
+// A name of the log that holds what the program did not make (a link,
+// wherever it points, or a second link of a user's file) is never written
+// nor made read-only: the entry is lost, the file behind keeps its content
+// and mode.
+TEST_F(ErrorLog, NeverWritesThroughALinkOrIntoAFileItDidNotMake)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString users = outside.path() + QStringLiteral("/notes.txt");
+    const QByteArray native = QFile::encodeName(current_);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"a link to a user's file", [&] { return QFile::link(users, current_); }},
+        {"a link to an endless device", [&] { return QFile::link(QStringLiteral("/dev/zero"), current_); }},
+        {"a second link to a user's file",
+         [&] { return ::link(QFile::encodeName(users).constData(), native.constData()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(users, "notes");
+        ASSERT_EQ(::chmod(QFile::encodeName(users).constData(), 0640), 0);
+        ASSERT_TRUE(c.make());
+        EXPECT_FALSE(log_->of_write_log(QStringLiteral("lost")));
+        EXPECT_EQ(bytes(users), QByteArray("notes"));
+        EXPECT_EQ(modeOf(users), 0640u);
+        ASSERT_EQ(::unlink(native.constData()), 0);
+    }
+
+    // The rotation replaces a link at the previous name, never the file behind it.
+    fill(current_, 1400001, 'a');
+    ASSERT_TRUE(QFile::link(users, previous_));
+    ASSERT_TRUE(log_->of_write_log(QStringLiteral("rotated")));
+    EXPECT_FALSE(QFileInfo(previous_).isSymLink());
+    EXPECT_EQ(bytes(previous_), QByteArray(1400001, 'a'));
+    EXPECT_TRUE(bytes(current_).endsWith(" -----\r\nrotated\r\n"));
+    EXPECT_EQ(bytes(users), QByteArray("notes"));
+    EXPECT_EQ(modeOf(users), 0640u);
 }
 
 TEST_F(ErrorLog, FailuresReportFalse)

@@ -1,7 +1,8 @@
 // The two log viewers on real windows: each shows its log file of the
-// application folder read-only, borrows the disk-file service for the read,
-// closes itself without an application manager, and lays its text out over
-// the workspace after every resize.
+// application folder read-only (a name that is no log of the program: the
+// refusal), leaves the disk-file service as it found it, closes itself
+// without an application manager, and lays its text out over the workspace
+// after every resize.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/w_view_dberrorlog.h"
@@ -12,8 +13,10 @@
 #include "runtime/ui/windows.h"
 #include "support/tempfolder.h"
 
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -98,6 +101,31 @@ TEST_F(LogViewer, MissingOrEmptyFileShowsAnEmptyPage)
             close(w);
         }
     }
+}
+
+// A log name the program does not read shows why, never what lies behind it.
+TEST_F(LogViewer, ANameThatIsNoLogOfTheProgramShowsTheRefusal)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString users = outside.path() + QStringLiteral("/diary.txt");
+    put(users, "the user's diary");
+    ASSERT_TRUE(QFile::link(users, path("error1.log")));
+    // A log far over what a viewer reads: refused by its size, never read.
+    QFile big(path("dberror1.log"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(64) << 20));
+    big.close();
+    for (const Viewer& v : kViewers) {
+        SCOPED_TRACE(v.className);
+        Window* w = open(QString::fromLatin1(v.className));
+        ASSERT_NE(w, nullptr);
+        const QString text = textOf(w)->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("拒绝"))) << text.left(200).toStdString();
+        EXPECT_TRUE(text.contains(path(QString::fromLatin1(v.file)))) << text.left(200).toStdString();
+        close(w);
+    }
+    EXPECT_EQ(get(users), "the user's diary");
 }
 
 TEST_F(LogViewer, BorrowsTheDiskFileService)

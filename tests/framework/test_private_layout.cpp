@@ -1,13 +1,15 @@
 // The layout-file export and import windows on real widgets: the button's
 // state, the messages and the overwrite question (answered through the sheet
 // fixture's message recorder), a read-only target replaced, a file the
-// layout service would not load refused on import, and an operator id that
-// cannot stand in a file name.
+// layout service would not load refused on import, files that are not the
+// program's own refused with the reason, and an operator id that cannot
+// stand in a file name.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/u_cb.h"
 #include "framework-ext/w_exportprivate.h"
 #include "framework-ext/w_importprivate.h"
 #include "runtime/files.h"
+#include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 #include "support/sheetfixture.h"
@@ -21,6 +23,8 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,6 +199,57 @@ TEST_F(PrivateLayout, ImportTakesInOnlyAFileTheLayoutServiceWouldLoad)
         EXPECT_EQ(texts().value(1), QStringLiteral("提示信息/个性化设置导入成功！！！"));
         EXPECT_EQ(get(local()), kLayout);
     });
+}
+
+// A layout file that is not the program's own, here or in the chosen
+// folder, is neither read nor written: the failure names the file and why,
+// and the user's file behind a link keeps its content and mode.
+TEST_F(PrivateLayout, FilesThatAreNotTheProgramsOwnAreRefusedWithTheReason)
+{
+    gnv_app->of_set_errorlogsvr(true);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString users = outside.path() + QStringLiteral("/notes.txt");
+    put(users, kLayout);
+    ASSERT_EQ(::chmod(QFile::encodeName(users).constData(), 0640), 0);
+    const auto usersUntouched = [&] {
+        EXPECT_EQ(get(users), kLayout);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(users).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    };
+    const QString linked = QStringLiteral("（它是符号链接，本系统不跟随链接）");
+
+    // Export: the local file is a link; the picker never opens.
+    ASSERT_TRUE(QFile::link(users, local()));
+    withWindow(QStringLiteral("w_exportprivate"), [&](u_cb* b) {
+        EXPECT_FALSE(clickAnswering(b, folder()));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息/个性化设置导出失败！！！\r\n拒绝读写文件：") + local()
+                                       + linked});
+    });
+    EXPECT_FALSE(QFile::exists(away()));
+
+    withWindow(QStringLiteral("w_importprivate"), [&](u_cb* b) {
+        // Import over the local link: refused before the question.
+        put(away(), kLayout);
+        clearMessages();
+        EXPECT_TRUE(clickAnswering(b, folder()));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息/个性化设置导入失败！！！\r\n拒绝读写文件：") + local()
+                                       + linked});
+
+        // Import of a chosen file that is a link to an endless device.
+        ASSERT_TRUE(QFile::remove(local()));
+        ASSERT_TRUE(QFile::remove(away()));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), away()));
+        clearMessages();
+        EXPECT_TRUE(clickAnswering(b, folder()));
+        EXPECT_EQ(texts(),
+                  QStringList{QStringLiteral("错误信息/个性化设置导入失败！！！\r\n拒绝读写文件：") + away() + linked});
+        EXPECT_FALSE(QFile::exists(local()));
+    });
+    usersUntouched();
+    const QString log = rt::fromGbk(get(appFolder() + QStringLiteral("error1.log")));
+    EXPECT_EQ(log.count(linked), 3) << log.toStdString();
 }
 
 TEST_F(PrivateLayout, AnOperatorIdThatTurnsUnsafeDisablesTheButtonAndTouchesNothing)

@@ -25,6 +25,8 @@
 #include "shell/w_app_main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -256,7 +258,26 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
             ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E01', ?, 1)"), {xh}), 0);
         ASSERT_EQ(t->commit(), 0);
     }
+    // Files of the application folder that are not the program's own: the
+    // operator's layout file a link to an endless device, the error log a
+    // link to a user's file. The login finishes, and the user's file keeps
+    // its content and mode.
+    const QString app = root_ + QStringLiteral("/app/");
+    ASSERT_TRUE(QDir().mkpath(app));
+    const QString users = root_ + QStringLiteral("/letter.txt");
+    {
+        QFile letter(users);
+        ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+        letter.write("the user's letter");
+    }
+    ASSERT_TRUE(QFile::setPermissions(users, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), app + QStringLiteral("E01.dwp")));
+    ASSERT_TRUE(QFile::link(users, app + QStringLiteral("error1.log")));
     runCopy();
+    QFile letter(users);
+    ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(letter.readAll(), QByteArray("the user's letter"));
+    EXPECT_TRUE(QFileInfo(users).isWritable());
 }
 
 // The later run, in a copy of this program started by the test above.

@@ -77,6 +77,7 @@ TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNoEmployeeExists)
         clearMessages();
         EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QString::fromLatin1(typed)); }), QStringLiteral("ok"));
         EXPECT_EQ(gnv_app->of_get_userid(), QString::fromLatin1(typed).trimmed()) << "as typed, trimmed";
+        EXPECT_TRUE(gnv_app->of_is_defaultoperator());
         EXPECT_EQ(texts(), QStringList{kWelcome});
         EXPECT_FALSE(trans().inTransaction());
     }
@@ -98,6 +99,7 @@ TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNoEmployeeExists)
               QStringLiteral("ok"));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("kadrun")) << "the database's number";
+    EXPECT_FALSE(gnv_app->of_is_defaultoperator()) << "an employee of that number is an ordinary operator";
 }
 
 TEST_F(Login, TheRightPasswordRegistersTheOperatorWithTheManager)

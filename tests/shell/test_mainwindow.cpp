@@ -5,6 +5,8 @@
 #include "test_mainwindow_fixture.h"
 
 #include "framework-ext/n_tr.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_sle.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/appearance.h"
@@ -221,32 +223,101 @@ TEST_F(MainWindow, TheBarShowsItsGroupButtonsAndWholeCaptions)
         EXPECT_LE(metrics.horizontalAdvance(text), caption->rect.width() - 4) << text.toStdString();
 }
 
+// Only the login's first-run admission makes the default operator; an
+// employee whose number reads the same is an ordinary operator with his
+// grants, the group "系统" (password change, lock screen), the idle
+// time-out, and the inspector only by his grants.
 TEST_F(MainWindow, DefaultOperatorAndOperatorsWithoutGrants)
 {
     addOperator("E02", "李四", "pw");
-    grant("kadrun", 18);   // the default operator's grants count for nothing
-    grant("E02", 18, 2);   // nor do grants of another application id without a catalogue row
+    addOperator("kadrun", "管理员", "pw");
+    grant("kadrun", 18);  // counts for the employee, for nothing in the admission
+    grant("E02", 18, 2);  // grants of another application id without a catalogue row count for nothing
+    std::vector<NavItem> employeeItems = grantedItems("kadrun");
+    ASSERT_EQ(employeeItems.size(), 1u);
+    employeeItems.insert(employeeItems.end(), kSystemItems.begin(), kSystemItems.end());
     struct Case {
         const char* userid;
+        bool admitted;
         std::vector<NavItem> items;
+        QStringList enabled;
         int idle;
         bool inspector;
     };
     const Case cases[] = {
-        {"KadRun", kOperatorItems, 0, true},
-        {"E02", kSystemItems, 300, false},
+        {"kadrun", true, kOperatorItems, {}, 0, true},
+        {"KadRun", true, kOperatorItems, {}, 0, true},
+        {"kadrun", false, employeeItems, {"m_money.m_tkt_sk"}, 300, false},
+        {"E02", false, kSystemItems, {}, 300, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.userid);
+        SCOPED_TRACE(std::string(c.userid) + (c.admitted ? " admitted" : " employee"));
         gnv_app->of_set_dwpropertiesedit(!c.inspector);
-        ASSERT_TRUE(openMain(QString::fromUtf8(c.userid)));
+        if (c.admitted)
+            gnv_app->of_set_defaultoperator(QString::fromUtf8(c.userid));
+        else
+            gnv_app->of_set_userid(QString::fromUtf8(c.userid));
+        main = qobject_cast<w_app_main*>(rt::ui::open(QStringLiteral("w_app_main")));
+        ASSERT_TRUE(main);
+        settle();
         EXPECT_EQ(navItems(), c.items);
-        EXPECT_TRUE(enabledPaths().isEmpty());
+        EXPECT_EQ(enabledPaths(), c.enabled);
         EXPECT_EQ(rt::ui::idleSeconds(), c.idle);
         EXPECT_EQ(gnv_app->of_is_dwpropertiesedit(), c.inspector);
         rt::ui::close(main);
         rt::ui::setIdle(0, {});
     }
+}
+
+// The employee "kadrun" reaches his lock screen and his password change
+// from the bar, as every operator does.
+TEST_F(MainWindow, AnEmployeeNumberedLikeTheDefaultOperatorLocksAndChangesHisPassword)
+{
+    addOperator("kadrun", "管理员", "pw");
+    gnv_app->of_set_userid(QStringLiteral("kadrun"));
+    gnv_app->of_set_username(QStringLiteral("管理员"));
+    gnv_app->of_set_userpwd(QStringLiteral("pw"));
+    main = qobject_cast<w_app_main*>(rt::ui::open(QStringLiteral("w_app_main")));
+    ASSERT_TRUE(main);
+    settle();
+    ASSERT_GT(rowOf(QStringLiteral("暂时离开")), 0);
+    ASSERT_GT(rowOf(QStringLiteral("当前操作员口令更改")), 0);
+
+    // The lock screen shows his number and gives the window back on his password.
+    QString lockedFor;
+    bool locked = false;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_sys_hangup")) != nullptr; },
+            [&] {
+                rt::ui::Window* lock = rt::ui::findOpenWindow(QStringLiteral("w_sys_hangup"));
+                auto* number = lock->control<u_sle>(QStringLiteral("sle_czybm"));
+                auto* password = lock->control<u_sle>(QStringLiteral("sle_pwd"));
+                auto* ok = lock->control<u_cb>(QStringLiteral("cb_ok"));
+                ASSERT_TRUE(number && password && ok);
+                lockedFor = number->text();
+                locked = main->of_is_locked();
+                password->widget()->setFocus();
+                QTest::keyClicks(password->widget(), QStringLiteral("pw"));
+                QTest::mouseClick(ok->widget(), Qt::LeftButton);
+            });
+    pressItem(rowOf(QStringLiteral("暂时离开")));
+    EXPECT_EQ(lockedFor, QStringLiteral("kadrun"));
+    EXPECT_TRUE(locked);
+    ASSERT_TRUE(rt::isValid(main));
+    EXPECT_FALSE(main->of_is_locked());
+    EXPECT_EQ(rt::ui::idleSeconds(), 300);
+
+    // The password change opens for him with his number.
+    QString changingFor;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_change_password")) != nullptr; },
+            [&] {
+                rt::ui::Window* change = rt::ui::findOpenWindow(QStringLiteral("w_change_password"));
+                auto* number = change->control<u_sle>(QStringLiteral("sle_1"));
+                ASSERT_TRUE(number);
+                changingFor = number->text();
+                rt::ui::close(change);
+            });
+    pressItem(rowOf(QStringLiteral("当前操作员口令更改")));
+    EXPECT_EQ(changingFor, QStringLiteral("kadrun"));
 }
 
 TEST_F(MainWindow, FailedRetrieveLeavesOnlyTheSystemGroup)
