@@ -13,6 +13,17 @@
 //   database=ticketry
 //   logid=ticketry
 //   logpass=...
+//   connect_timeout=10        optional, seconds: the wait for a connection
+//   statement_timeout=30      optional, seconds: the wait for one statement
+//   upgrade_lock_timeout=30   optional, seconds: the wait for another
+//                             program's schema upgrade (rt::Schema)
+// The waits apply to a PostgreSQL server (runtime/transaction.h); one left
+// out takes its default (the values above).
+//
+// load() fails, with error() a text for the operator that names the file and
+// never its content, when the file cannot be made from the defaults, cannot
+// be read, or is damaged: not an INI file, no [database] section, or a wait
+// that is not a whole number of seconds from 1 to 3600.
 #pragma once
 
 #include <QString>
@@ -27,17 +38,21 @@ public:
     static QString shippedDefaultsPath();  // <program folder>/db/defaults.ini
 
     // Reads the settings file, first seeding it from `defaultsPath` when it
-    // is missing. False with error() when neither can be read.
+    // is missing. False with error() as described above.
     bool load(const QString& path = defaultPath(), const QString& defaultsPath = shippedDefaultsPath());
     QString error() const { return error_; }
 
-    // Sets DBMS (only when the file gives one), Database, LogId and LogPass.
+    // Sets DBMS (only when the file gives one), Database, LogId, LogPass and
+    // the connect and statement time-outs.
     void applyTo(Transaction& tr) const;
 
     QString dbms;
     QString database;
     QString logId;
     QString logPass;
+    int connectTimeout = 10;
+    int statementTimeout = 30;
+    int upgradeLockTimeout = 30;
 
 private:
     QString error_;
