@@ -16,7 +16,9 @@
 //   2812  no procedure of that name (the procedure API)
 //   10005 cannot connect (also: statement on a transaction that is not
 //         connected)
-//   10025 the connection to the server was lost
+//   10025 the connection to the server was lost; also a server that did not
+//         answer within the statement time-out (the connection is then
+//         dropped; SQLReturnData "57014", runtime/transaction.h)
 // Any other error keeps its native code: SQLite's extended result code as it
 // is; for PostgreSQL the SQLSTATE read as a decimal number when it is all
 // digits (22012), else read as a base-36 number (42P01 -> 6844177). For

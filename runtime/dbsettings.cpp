@@ -4,6 +4,7 @@
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -14,7 +15,10 @@ namespace {
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
     | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-}
+constexpr int kLongestWait = 3600;
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+}  // namespace
 
 QString DatabaseSettings::defaultPath() { return configFolder() + QStringLiteral("database.ini"); }
 
@@ -26,23 +30,32 @@ QString DatabaseSettings::shippedDefaultsPath()
 bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
 {
     error_.clear();
+    *this = DatabaseSettings();
     if (!QFileInfo::exists(path)) {
         QFile shipped(defaultsPath);
         if (!shipped.open(QIODevice::ReadOnly)) {
-            error_ = QStringLiteral("No database settings: neither %1 nor %2 can be read.").arg(path, defaultsPath);
+            error_ = QStringLiteral("数据库设置文件不存在，也无法从出厂设置 %1 建立：%2")
+                         .arg(shown(defaultsPath), shown(path));
             return false;
         }
         if (writePrivateFile(path, shipped.readAll()) != 1) {
-            error_ = QStringLiteral("Cannot write the database settings file %1.").arg(path);
+            error_ = QStringLiteral("无法建立数据库设置文件：%1").arg(shown(path));
             return false;
         }
     } else if (QFile::permissions(path) & kOthers) {
         QFile::setPermissions(path, kOwnerOnly);
     }
 
+    // QSettings reads what it can and says little: whether the file can be
+    // read at all is asked first.
+    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("数据库设置文件无法读取：%1").arg(shown(path));
+        return false;
+    }
+    const QString damaged = QStringLiteral("数据库设置文件已损坏：%1").arg(shown(path));
     QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        error_ = QStringLiteral("Cannot read the database settings file %1.").arg(path);
+    if (ini.status() != QSettings::NoError || !ini.childGroups().contains(QStringLiteral("database"))) {
+        error_ = damaged;
         return false;
     }
     ini.beginGroup(QStringLiteral("database"));
@@ -50,6 +63,21 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     database = ini.value(QStringLiteral("database")).toString();
     logId = ini.value(QStringLiteral("logid")).toString();
     logPass = ini.value(QStringLiteral("logpass")).toString();
+    const std::pair<const char*, int*> waits[] = {{"connect_timeout", &connectTimeout},
+                                                  {"statement_timeout", &statementTimeout},
+                                                  {"upgrade_lock_timeout", &upgradeLockTimeout}};
+    for (const auto& [key, value] : waits) {
+        const QString name = QLatin1String(key);
+        if (!ini.contains(name))
+            continue;
+        bool ok = false;
+        const int seconds = ini.value(name).toString().trimmed().toInt(&ok);
+        if (!ok || seconds < 1 || seconds > kLongestWait) {
+            error_ = damaged + QStringLiteral("（%1 应为 1 到 %2 秒）").arg(name).arg(kLongestWait);
+            return false;
+        }
+        *value = seconds;
+    }
     ini.endGroup();
     // An unquoted value with commas comes back as a list: put it together again.
     const QVariant support = ini.value(QStringLiteral("office/support"));
@@ -65,6 +93,8 @@ void DatabaseSettings::applyTo(Transaction& tr) const
     tr.setDatabase(database);
     tr.setLogId(logId);
     tr.setLogPass(logPass);
+    tr.setConnectTimeout(connectTimeout);
+    tr.setStatementTimeout(statementTimeout);
 }
 
 }  // namespace rt

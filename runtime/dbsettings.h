@@ -14,13 +14,24 @@
 //   database=ticketry
 //   logid=ticketry
 //   logpass=...
+//   connect_timeout=10        optional, seconds: the wait for a connection
+//   statement_timeout=30      optional, seconds: the wait for one statement
+//   upgrade_lock_timeout=30   optional, seconds: the wait for another
+//                             program's schema upgrade (rt::Schema)
 //   [office]
 //   support=...     optional: the office's technical-support line (who to
 //                   call), shown by the main window after the product name;
 //                   a value with ';' is written in double quotes (an
 //                   unquoted value with commas reads as its parts joined
 //                   by ", ")
-// A key the file does not give reads as "".
+// A text key the file does not give reads as "". The waits apply to a
+// PostgreSQL server (runtime/transaction.h); one left out takes its default
+// (the values above).
+//
+// load() fails, with error() a text for the operator that names the file and
+// never its content, when the file cannot be made from the defaults, cannot
+// be read, or is damaged: not an INI file, no [database] section, or a wait
+// that is not a whole number of seconds from 1 to 3600.
 #pragma once
 
 #include <QString>
@@ -35,11 +46,12 @@ public:
     static QString shippedDefaultsPath();  // <program folder>/db/defaults.ini
 
     // Reads the settings file, first seeding it from `defaultsPath` when it
-    // is missing. False with error() when neither can be read.
+    // is missing. False with error() as described above.
     bool load(const QString& path = defaultPath(), const QString& defaultsPath = shippedDefaultsPath());
     QString error() const { return error_; }
 
-    // Sets DBMS (only when the file gives one), Database, LogId and LogPass.
+    // Sets DBMS (only when the file gives one), Database, LogId, LogPass and
+    // the connect and statement time-outs.
     void applyTo(Transaction& tr) const;
 
     QString dbms;
@@ -47,6 +59,9 @@ public:
     QString logId;
     QString logPass;
     QString supportLine;  // [office] support
+    int connectTimeout = 10;
+    int statementTimeout = 30;
+    int upgradeLockTimeout = 30;
 
 private:
     QString error_;

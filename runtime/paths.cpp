@@ -94,10 +94,15 @@ QString configFolder()
     return homeBased("XDG_CONFIG_HOME", QStringLiteral(".config"));
 }
 
+QString dataFolderPath()
+{
+    const QString folder = fromEnvironment("TICKETRY_DATA_DIR");
+    return folder.isEmpty() ? homeBased("XDG_DATA_HOME", QStringLiteral(".local/share")) : withTrailingSlash(folder);
+}
+
 QString dataFolder()
 {
-    QString folder = fromEnvironment("TICKETRY_DATA_DIR");
-    folder = folder.isEmpty() ? homeBased("XDG_DATA_HOME", QStringLiteral(".local/share")) : withTrailingSlash(folder);
+    const QString folder = dataFolderPath();
     return createPrivateFolder(folder) ? folder : QString();
 }
 

@@ -43,6 +43,8 @@ QString configFolder();
 // The data folder, created when missing; an empty string when it cannot be
 // created.
 QString dataFolder();
+// The data folder's path, whether it exists or not (nothing is created).
+QString dataFolderPath();
 
 // The installation folder (see above), ending in "/".
 QString installFolder();

@@ -479,12 +479,38 @@ namespace {
 
 // Marks the failed step's error with the step's name; the transaction scope
 // then rolls back, keeping it.
-// The key of the advisory lock that upgrades of one database take in turn.
-constexpr qint64 kUpgradeLockKey = 0x7469636b65747279;   // "ticketry"
-
 long failWith(Transaction& tr, const QString& prefix)
 {
     return tr.reportFailure(tr.sqlDbCode(), prefix + tr.sqlErrText(), tr.sqlReturnData());
+}
+
+// The database as the operator knows it: the SQLite file, or the PostgreSQL
+// database on its server.
+QString databaseWhere(Transaction& tr)
+{
+    if (tr.backend() == Backend::SQLite)
+        return QDir::toNativeSeparators(tr.sqlDatabase().databaseName());
+    return QStringLiteral("%1（服务器 %2）").arg(tr.database(), tr.serverName().trimmed());
+}
+
+// The rows of a query; false with the error fields set on failure.
+bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>>& rows)
+{
+    Cursor cursor = tr.declareCursor(sql);
+    if (cursor.open() != 0)
+        return false;
+    std::vector<Value> row;
+    long rc = 0;
+    while ((rc = cursor.fetch(row)) == 0)
+        rows.push_back(row);
+    const long dbCode = tr.sqlDbCode();
+    const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
+    cursor.close();
+    if (rc != 100) {
+        tr.reportFailure(dbCode, text, returnData);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -506,7 +532,50 @@ int Schema::currentVersion(Transaction& tr)
     return row.empty() || row[0].isNull() ? 0 : row[0].toLong();
 }
 
-long Schema::upgrade(Transaction& tr) const
+std::optional<Schema::State> Schema::inspect(Transaction& tr, int* version) const
+{
+    const bool pg = tr.backend() == Backend::PostgreSQL;
+    // The tables first, then the version rows: a program upgrading meanwhile
+    // commits tables only together with their rows, so no table seen here
+    // lacks a row read after.
+    std::vector<std::vector<Value>> tables;
+    const QString tablesSql = pg ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                  "WHERE table_schema = current_schema()")
+                                 : QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                  "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+    if (!readAll(tr, tablesSql, tables))
+        return std::nullopt;
+    bool versionTable = false;
+    for (const auto& t : tables)
+        versionTable |= t.at(0).toString() == QLatin1String("schema_version");
+    const bool otherTables = tables.size() > (versionTable ? 1u : 0u);
+
+    std::vector<std::vector<Value>> rows;
+    if (versionTable && !readAll(tr, QStringLiteral("SELECT version, name FROM schema_version ORDER BY version"), rows))
+        return std::nullopt;
+    const int highest = rows.empty() ? 0 : int(rows.back().at(0).toLong());
+    if (version)
+        *version = highest;
+    if (rows.empty())
+        return otherTables ? State::Foreign : State::Empty;
+    // Each recorded version these definitions know must name its migration.
+    size_t known = 0;
+    for (const auto& row : rows) {
+        const int v = int(row.at(0).toLong());
+        if (v > latestVersion())
+            continue;
+        const auto m = std::find_if(migrations_.begin(), migrations_.end(),
+                                    [v](const Migration& mm) { return mm.version == v; });
+        if (m == migrations_.end() || row.at(1).toString() != m->name)
+            return State::Foreign;
+        ++known;
+    }
+    if (highest > latestVersion())
+        return State::Newer;
+    return known == migrations_.size() ? State::Current : State::Older;
+}
+
+long Schema::upgrade(Transaction& tr, State* found) const
 {
     if (!isValid())
         return tr.reportFailure(0, QStringLiteral("Invalid schema definition: ") + error_);
@@ -515,15 +584,23 @@ long Schema::upgrade(Transaction& tr) const
     if (tr.inTransaction())
         return tr.reportFailure(0, QStringLiteral("The schema cannot be upgraded inside an open transaction."));
 
-    const bool autoCommit = tr.autoCommit();
-    tr.setAutoCommit(false);
+    const bool pg = tr.backend() == Backend::PostgreSQL;
+    // The statements may wait as long as for anything else, and longer than
+    // for the lock, so a lock held too long is told as such.
+    const int wait = pg ? std::max(tr.statementTimeout(), lockTimeout_ + 1) : tr.statementTimeout();
     struct Restore {
         Transaction& tr;
         bool autoCommit;
-        ~Restore() { tr.setAutoCommit(autoCommit); }
-    } restore{tr, autoCommit};
+        int statementTimeout;
+        ~Restore()
+        {
+            tr.setAutoCommit(autoCommit);
+            tr.setStatementTimeout(statementTimeout);
+        }
+    } restore{tr, tr.autoCommit(), tr.statementTimeout()};
+    tr.setAutoCommit(false);
+    tr.setStatementTimeout(wait);
 
-    const bool pg = tr.backend() == Backend::PostgreSQL;
     const QString versionTable = QStringLiteral(
         "CREATE TABLE IF NOT EXISTS schema_version (\n"
         "    version INTEGER NOT NULL PRIMARY KEY,\n"
@@ -531,16 +608,46 @@ long Schema::upgrade(Transaction& tr) const
         "    applied_at %1 NOT NULL\n"
         ")").arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
     // Two programs upgrading one PostgreSQL database take turns: each step
-    // starts by taking a lock held to its commit or rollback. On SQLite the
-    // first write takes the database's write lock, which serializes them.
-    const auto takeTurn = [&tr, pg] {
-        return !pg || tr.execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?)) AS turn"),
-                                 {Value(kUpgradeLockKey)}) == 0;
+    // starts by taking a lock held to its commit or rollback, waiting at most
+    // the lock time-out (the numbers are this object's, never outside text).
+    // On SQLite the first write takes the database's write lock, which
+    // serializes them.
+    const auto takeTurn = [&] {
+        if (!pg)
+            return true;
+        const auto setLocal = [&tr](const char* name, int seconds) {
+            return tr.executeImmediate(
+                       QStringLiteral("SET LOCAL %1 = %2").arg(QLatin1String(name)).arg(qint64(seconds) * 1000))
+                   == 0;
+        };
+        return setLocal("statement_timeout", wait) && setLocal("lock_timeout", lockTimeout_)
+               && tr.execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?)) AS turn"),
+                             {Value(upgradeLockKey)})
+                      == 0;
     };
     {
         TransactionScope scope(tr);
         if (!takeTurn())
             return failWith(tr, QStringLiteral("Cannot lock the schema for the upgrade: "));
+        int version = 0;
+        const std::optional<State> state = inspect(tr, &version);
+        if (!state)
+            return failWith(tr, QStringLiteral("Cannot read the schema version: "));
+        if (found)
+            *found = *state;
+        // Refused before anything is written; the scope lets the lock go.
+        if (*state == State::Newer)
+            return tr.reportFailure(0, QStringLiteral("数据库 %1 的版本（%2）比本程序的版本（%3）新，本程序不能使用它："
+                                                      "请使用新版本的程序。数据库未作任何修改。")
+                                           .arg(databaseWhere(tr))
+                                           .arg(version)
+                                           .arg(latestVersion()));
+        if (*state == State::Foreign)
+            return tr.reportFailure(0, QStringLiteral("数据库 %1 不是本系统的数据库（其中没有本系统的版本记录），"
+                                                      "本程序不能使用它。数据库未作任何修改。")
+                                           .arg(databaseWhere(tr)));
+        if (*state == State::Current)
+            return scope.rollback() == 0 ? tr.reportSuccess() : -1;
         if (tr.executeImmediate(versionTable) != 0)
             return failWith(tr, QStringLiteral("Cannot create schema_version: "));
         if (scope.commit() != 0)

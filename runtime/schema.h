@@ -57,17 +57,39 @@
 // time of the database server).
 //
 // Versions: the table schema_version (version, name, applied_at) records the
-// migrations applied. upgrade() applies, in order, each migration newer than
-// the database: each in one transaction together with its schema_version
-// row, so a migration is either applied whole or not at all, a re-run skips
-// what is done, and two programs upgrading at once apply each migration
-// once (the second waits for the first's row and then skips it).
+// migrations applied, each row naming its migration. upgrade() applies, in
+// order, each migration newer than the database: each in one transaction
+// together with its schema_version row, so a migration is either applied
+// whole or not at all, a re-run skips what is done, and two programs
+// upgrading at once apply each migration once (the second waits for the
+// first's row and then skips it).
+//
+// Before it writes anything, upgrade() looks at what the database holds
+// (inspect()) and refuses two kinds of database, writing nothing:
+//   Newer    this system's database at a version above latestVersion():
+//            "数据库 <where> 的版本（<n>）比本程序的版本（<m>）新……";
+//   Foreign  tables, but not this system's version record (no
+//            schema_version, an empty one, or rows naming other migrations
+//            than these definitions for their versions): another program's
+//            database, "数据库 <where> 不是本系统的数据库……".
+// The refusal's SQLErrText (SQLDBCode 0) is meant for the operator and names
+// the database (<where>: the SQLite file, or the PostgreSQL database and
+// server), never the login.
+//
+// Waiting for another program's upgrade: on PostgreSQL each step first takes
+// a transaction-level advisory lock (upgradeLockKey), waiting at most
+// lockTimeout() seconds (default 30; the server's lock_timeout), then fails
+// with SQLDBCode 1205; meanwhile the upgrade's statements wait at most the
+// transaction's statement time-out or a second longer than the lock's,
+// whichever is longer. On SQLite the first write waits for another writer up
+// to the busy timeout (runtime/transaction.h).
 #pragma once
 
 #include "runtime/dberror.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -97,12 +119,35 @@ public:
     const std::vector<Migration>& migrations() const { return migrations_; }
     QStringList statements(int version, Backend backend) const;
 
+    // What a database holds, measured against these definitions.
+    enum class State {
+        Empty,    // no table (an empty schema_version at most)
+        Older,    // this system's database, some migrations missing
+        Current,  // this system's database at latestVersion()
+        Newer,    // this system's database at a higher version
+        Foreign,  // tables, but not this system's version record
+    };
+    // Reads the state without writing; std::nullopt when the database cannot
+    // be read (the transaction's error fields tell). `version`: the highest
+    // version recorded (0 without any).
+    std::optional<State> inspect(Transaction& tr, int* version = nullptr) const;
+
     // Applies the missing migrations on `tr`, which must be connected and
     // have no transaction open. Returns the transaction's SQLCode: 0 when the
     // database is at latestVersion(), -1 with the error fields set (the text
     // names the migration) when a definition is invalid or a migration fails,
-    // which leaves that migration undone and the earlier ones applied.
-    long upgrade(Transaction& tr) const;
+    // which leaves that migration undone and the earlier ones applied; -1
+    // with nothing written for a Newer or Foreign database (see above).
+    // `found`, when given, receives the state the upgrade started from (left
+    // alone when it could not be read).
+    long upgrade(Transaction& tr, State* found = nullptr) const;
+
+    // The wait for another program's upgrade (PostgreSQL), in seconds; a
+    // value below 1 counts as 1.
+    int lockTimeout() const { return lockTimeout_; }
+    void setLockTimeout(int seconds) { lockTimeout_ = seconds < 1 ? 1 : seconds; }
+    // The advisory lock's key.
+    static constexpr qint64 upgradeLockKey = 0x7469636b65747279;  // "ticketry"
 
     // The highest applied version: 0 without a schema_version table, -1 on
     // error (the transaction's error fields tell).
@@ -111,6 +156,7 @@ public:
 private:
     std::vector<Migration> migrations_;
     QString error_;
+    int lockTimeout_ = 30;
 };
 
 }  // namespace rt

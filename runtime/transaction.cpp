@@ -2,22 +2,27 @@
 
 #include "runtime/paths.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <optional>
+#include <poll.h>
 #include <span>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace rt {
 
@@ -26,7 +31,13 @@ RT_REGISTER_CLASS(Transaction)
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kConnectTimeoutSeconds = 5;
+constexpr int kDefaultConnectTimeout = 10;    // seconds
+constexpr int kDefaultStatementTimeout = 30;  // seconds
+// How much longer than the server's own statement time-out the client waits:
+// a working server's answer that it gave up comes first.
+constexpr int kAnswerGraceMs = 500;
+// The SQLSTATE of a statement given up for its time-out.
+const QString kTimedOutState = QStringLiteral("57014");
 constexpr int kStatementCacheLimit = 512;
 constexpr long kTransactionAborted = 3998;
 
@@ -174,39 +185,70 @@ QString physicalPath(const QString& absolute)
     return QDir::cleanPath(resolved + QLatin1Char('/') + parts.sliced(existing).join(u'/'));
 }
 
-bool isInside(const QString& path, const QString& folder)
+// A name a new database file may be made from: one file name, no folder.
+bool isPlainFileName(const QString& name)
 {
-    return !folder.isEmpty() && (path + QLatin1Char('/')).startsWith(withTrailingSlash(folder));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
-// The SQLite file to open for the settings, or an empty string and `error`.
-QString sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database, QString* error)
+// Where a SQLite connect goes (see the header): the file, whether it is to
+// be made, or an error with its fault.
+struct SqliteFile {
+    QString file;
+    bool isNew = false;
+    QString error;
+    Transaction::ConnectFault fault = Transaction::ConnectFault::Refused;
+};
+
+QString folderWriteError(const QString& folder)
 {
+    return QStringLiteral("数据文件夹不能写入：%1").arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
+SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database)
+{
+    SqliteFile out;
     QString name = serverName.trimmed();
     if (name.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         name = name.mid(7);
     if (name.isEmpty() && dbms.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
         name = database.trimmed();
     if (name.isEmpty()) {
-        *error = QStringLiteral("Cannot connect to the database: no file name.");
-        return {};
+        out.error = QStringLiteral("Cannot connect to the database: no file name.");
+        return out;
     }
-    if (name == QLatin1String(":memory:"))
-        return name;
-    const QString folder = dataFolder();
-    const QString canonicalFolder = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+    if (name == QLatin1String(":memory:")) {
+        out.file = name;
+        return out;
+    }
+    // A relative name is never taken in the current folder, not even when
+    // the data folder cannot be made.
+    const QString folder = dataFolderPath();
     // Not cleaned before resolving: "link/.." is the link target's parent.
-    const QString absolute = QDir::isAbsolutePath(name)
-        ? name
-        : (folder.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : folder) + name;
+    const QString absolute = QDir::isAbsolutePath(name) ? name : folder + name;
+    const QString missing = QStringLiteral("数据库文件不存在：%1").arg(QDir::cleanPath(absolute));
     const QString file = physicalPath(absolute);
-    if (file.isEmpty() || (!isInside(file, canonicalFolder) && !QFileInfo(file).isFile())) {
-        *error = QStringLiteral("数据库文件不存在：%1").arg(QDir::cleanPath(absolute));
-        return {};
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        out.file = file;
+        return out;
     }
-    if (!QFileInfo::exists(file))
-        QDir().mkpath(QFileInfo(file).absolutePath());
-    return file;
+    // A new database: only a plain name, made in the data folder. A dangling
+    // link of that name leaves the path unresolved and is refused.
+    if (file.isEmpty() || !isPlainFileName(name) || QFileInfo(file).exists()) {
+        out.error = missing;
+        return out;
+    }
+    if (dataFolder().isEmpty() || !QFileInfo(folder).isWritable()) {
+        out.error = folderWriteError(folder);
+        out.fault = Transaction::ConnectFault::ReadOnly;
+        return out;
+    }
+    out.file = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/') + name;
+    out.isNew = true;
+    return out;
 }
 
 QString isolationOf(const QString& lock)
@@ -346,9 +388,33 @@ struct Cursor::State {
     }
 };
 
+// Waits until `fd` is ready for `events`, at most until `deadline`; false
+// when the time ran out (an error of the socket counts as ready: the caller's
+// read or write then finds it).
+static bool waitSocket(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return false;
+        const int rc = ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        if (rc > 0)
+            return true;
+        if (rc == 0)
+            return false;
+        if (errno != EINTR)
+            return true;
+    }
+}
+
 struct Transaction::Impl {
     QString dbms, database, userId, dbPass, logId, logPass, serverName, dbParm, lock;
     bool autoCommit = false;
+    int connectTimeout = kDefaultConnectTimeout;
+    int statementTimeout = kDefaultStatementTimeout;
+    ConnectFault connectFault = ConnectFault::None;
+    bool createdFile = false;
 
     long sqlCode = 0;
     long sqlNRows = 0;
@@ -364,6 +430,7 @@ struct Transaction::Impl {
     bool begun = false;   // this object began the open transaction
     bool wrote = false;   // a write statement succeeded since the transaction began
     bool lost = false;    // the connection was lost inside it
+    bool unanswered = false;  // PostgreSQL: dropped after the server did not answer in time
 
     // The open transaction ended (commit or rollback).
     void ended()
@@ -408,10 +475,91 @@ struct Transaction::Impl {
     // inside an open transaction leaves it failed until rollback().
     long fail(Transaction* tr, const QSqlError& error)
     {
-        const DbError e = translateError(db, error);
+        DbError e = translateError(db, error);
+        if (e.code == DbCode::NetworkError && unanswered) {
+            e.text = timedOutText();
+            e.returnData = kTimedOutState;
+        }
         if (e.code == DbCode::NetworkError && begun)
             lost = true;
         return tr->reportFailure(e.code, e.text, e.returnData);
+    }
+
+    QString timedOutText() const
+    {
+        return QStringLiteral("数据库服务器在 %1 秒内没有响应，连接已断开。").arg(statementTimeout);
+    }
+
+    // PostgreSQL: one exchange with the server. `send` hands the command to
+    // libpq (a PQsend... call); then the server's answer is awaited, at most
+    // the statement time-out and a grace. Gives the result (the first error
+    // result, else the last one; PQclear it), or nullptr when the command
+    // could not be sent, the connection failed (PQerrorMessage tells) or the
+    // server did not answer in time (then the connection is dropped, and
+    // `unanswered` set).
+    template <class Send> PGresult* pgExchange(Send send)
+    {
+        if (!pgConn || !send(pgConn))
+            return nullptr;
+        const QDeadlineTimer deadline(qint64(statementTimeout) * 1000 + kAnswerGraceMs);
+        const int fd = PQsocket(pgConn);
+        for (int flushed; (flushed = PQflush(pgConn)) != 0;) {
+            if (flushed < 0)
+                break;  // the connection failed: the results below tell
+            if (!waitSocket(fd, POLLIN | POLLOUT, deadline))
+                return dropUnanswered();
+            if (!PQconsumeInput(pgConn))
+                break;
+        }
+        PGresult* kept = nullptr;
+        for (;;) {
+            while (PQisBusy(pgConn)) {
+                if (!waitSocket(fd, POLLIN, deadline)) {
+                    PQclear(kept);
+                    return dropUnanswered();
+                }
+                if (!PQconsumeInput(pgConn))
+                    break;  // PQgetResult gives the failure without waiting
+            }
+            PGresult* res = PQgetResult(pgConn);
+            if (!res)
+                break;
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(res);  // the first error stays the answer
+                continue;
+            }
+            PQclear(kept);
+            kept = res;
+        }
+        return kept;
+    }
+
+    // The server did not answer in time: the connection is shut (the server
+    // ends the session once it finds the socket closed) and libpq left idle
+    // with the connection bad.
+    PGresult* dropUnanswered()
+    {
+        ::shutdown(PQsocket(pgConn), SHUT_RDWR);
+        PQconsumeInput(pgConn);
+        while (PGresult* res = PQgetResult(pgConn))
+            PQclear(res);
+        unanswered = true;
+        return nullptr;
+    }
+
+    // Runs `command` (one statement, no parameters) within the statement
+    // time-out: its result (PQclear it), or nullptr with the failure
+    // reported on `tr` (when given).
+    PGresult* pgRun(Transaction* tr, const QByteArray& command)
+    {
+        PGresult* res = pgExchange([&](PGconn* c) { return PQsendQuery(c, command.constData()); });
+        const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            return res;
+        if (tr)
+            fail(tr, pgError(pgConn, res));
+        PQclear(res);
+        return nullptr;
     }
 
     // A cursor of this connection, reset when the connection closes.
@@ -437,7 +585,7 @@ struct Transaction::Impl {
             return;
         const QList<QByteArray> commands = std::exchange(pgCleanup, {});
         for (const QByteArray& c : commands)
-            PQclear(PQexec(pgConn, c.constData()));
+            PQclear(pgRun(nullptr, c));
     }
     void forget(const std::shared_ptr<Prepared>& p)
     {
@@ -509,7 +657,8 @@ struct Transaction::Impl {
         if (cached && pgPreparable(sql)) {
             flushCleanup();
             const QByteArray name = newName("rt_s");
-            PGresult* res = PQprepare(pgConn, name.constData(), p->pgText.constData(), 0, nullptr);
+            PGresult* res = pgExchange(
+                [&](PGconn* c) { return PQsendPrepare(c, name.constData(), p->pgText.constData(), 0, nullptr); });
             const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
             if (!ok) {
                 fail(tr, pgError(pgConn, res));
@@ -692,14 +841,16 @@ struct Transaction::Impl {
             values[i] = texts[i].constData() ? texts[i].constData() : "";
             lengths[i] = int(texts[i].size());
         }
-        PGresult* res = nullptr;
-        if (!text.isEmpty())
-            res = PQexecParams(pgConn, text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
-        else if (!p->pgName.isEmpty())
-            res = PQexecPrepared(pgConn, p->pgName.constData(), n, values.data(), lengths.data(), formats.data(), 0);
-        else
-            res = PQexecParams(pgConn, p->pgText.constData(), n, nullptr, values.data(), lengths.data(),
-                               formats.data(), 0);
+        PGresult* res = pgExchange([&](PGconn* c) {
+            if (!text.isEmpty())
+                return PQsendQueryParams(c, text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(),
+                                         0);
+            if (!p->pgName.isEmpty())
+                return PQsendQueryPrepared(c, p->pgName.constData(), n, values.data(), lengths.data(), formats.data(),
+                                           0);
+            return PQsendQueryParams(c, p->pgText.constData(), n, nullptr, values.data(), lengths.data(),
+                                     formats.data(), 0);
+        });
         const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const QSqlError error = pgError(pgConn, res);
@@ -759,8 +910,12 @@ struct Transaction::Impl {
     {
         // Roll back first: PostgreSQL frees prepared statements only outside
         // an aborted transaction.
-        if (db.isOpen() && nativeInTransaction())
-            db.rollback();
+        if (db.isOpen() && nativeInTransaction()) {
+            if (backend == Backend::PostgreSQL)
+                PQclear(pgRun(nullptr, "ROLLBACK"));
+            else
+                db.rollback();
+        }
         for (auto& weak : cursors) {
             if (auto c = weak.lock())
                 c->reset();
@@ -779,6 +934,7 @@ struct Transaction::Impl {
         begun = false;
         wrote = false;
         lost = false;
+        unanswered = false;
         sqliteConn = nullptr;
         pgConn = nullptr;
     }
@@ -845,6 +1001,28 @@ bool Transaction::isValidServerName(const QString& serverName)
     return parseServerAddress(serverName).has_value();
 }
 
+int Transaction::connectTimeout() const { return impl_->connectTimeout; }
+void Transaction::setConnectTimeout(int seconds) { impl_->connectTimeout = std::max(seconds, 1); }
+int Transaction::statementTimeout() const { return impl_->statementTimeout; }
+void Transaction::setStatementTimeout(int seconds) { impl_->statementTimeout = std::max(seconds, 1); }
+Transaction::ConnectFault Transaction::connectFault() const { return impl_->connectFault; }
+bool Transaction::createdFile() const { return impl_->createdFile; }
+
+bool Transaction::connectionLost()
+{
+    Impl& d = *impl_;
+    if (d.handle == 0 || d.backend != Backend::PostgreSQL)
+        return false;
+    // Whatever the server sent while nothing was asked (the notice that it
+    // ended the session, then the end of the stream) is read now.
+    for (int i = 0; i < 16 && !d.connectionBad(); ++i) {
+        pollfd p{PQsocket(d.pgConn), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !PQconsumeInput(d.pgConn))
+            break;
+    }
+    return d.lost || d.connectionBad();
+}
+
 Backend Transaction::backend() const { return impl_->backend; }
 qint64 Transaction::dbHandle() const { return impl_->handle; }
 bool Transaction::inTransaction() const { return impl_->handle != 0 && impl_->nativeInTransaction(); }
@@ -883,6 +1061,8 @@ long Transaction::connect()
     Impl& d = *impl_;
     if (d.handle != 0)
         return reportFailure(0, QStringLiteral("The transaction is already connected."));
+    d.connectFault = ConnectFault::Refused;
+    d.createdFile = false;
 
     const Backend backend = backendFor(d.dbms, d.serverName);
     if (backend == Backend::None)
@@ -891,18 +1071,17 @@ long Transaction::connect()
     const qint64 handle = ++lastHandle;
     const QString name = QStringLiteral("rt.transaction.%1").arg(handle);
     QSqlDatabase db;
-    QStringList setup;
+    SqliteFile target;
     if (backend == Backend::SQLite) {
-        QString error;
-        const QString file = sqliteFileOf(d.dbms, d.serverName, d.database, &error);
-        if (file.isEmpty())
-            return reportFailure(DbCode::ConnectFailed, error);
+        target = sqliteFileOf(d.dbms, d.serverName, d.database);
+        if (target.file.isEmpty()) {
+            d.connectFault = target.fault;
+            return reportFailure(DbCode::ConnectFailed, target.error);
+        }
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
+        db.setDatabaseName(target.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        setup << QStringLiteral("PRAGMA foreign_keys = ON") << QStringLiteral("PRAGMA journal_mode = WAL")
-              << QStringLiteral("PRAGMA synchronous = NORMAL");
     } else {
         const std::optional<ServerAddress> address = parseServerAddress(d.serverName);
         if (!address)
@@ -913,31 +1092,89 @@ long Transaction::connect()
         db.setDatabaseName(d.database);
         db.setUserName(d.logId.isEmpty() ? d.userId : d.logId);
         db.setPassword(d.logId.isEmpty() ? d.dbPass : d.logPass);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(d.connectTimeout));
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        setup << QStringLiteral("SET client_min_messages = warning")
-              << QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + isolationOf(d.lock);
     }
 
-    auto fail = [&](const QSqlError& error) {
-        const DbError e = connectError(error);
+    // A failure: the fault and text given, or those of the driver's error.
+    auto fail = [&](const QSqlError& error, ConnectFault fault = ConnectFault::Refused, const QString& text = {}) {
+        DbError e = connectError(error);
+        if (!text.isEmpty())
+            e.text = text;
+        d.sqliteConn = nullptr;
+        d.pgConn = nullptr;
+        d.unanswered = false;
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
+        if (target.isNew) {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(target.file + QLatin1String(suffix));
+        }
+        d.connectFault = fault;
         return reportFailure(e.code, e.text, e.returnData);
     };
-    if (!db.open())
-        return fail(db.lastError());
-    for (const QString& statement : setup) {
-        QSqlQuery q(db);
-        if (!q.exec(statement)) {
-            const QSqlError error = q.lastError();
-            q = QSqlQuery();
-            return fail(error);
+    // SQLite: the fault a result code of opening or setting up the file shows.
+    auto sqliteFailure = [&](const QSqlError& error, int code) {
+        const QString file = QDir::toNativeSeparators(target.file);
+        const QString folder = QFileInfo(target.file).absolutePath();
+        switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return fail(error, ConnectFault::DamagedFile, QStringLiteral("数据库文件已损坏：%1").arg(file));
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+            if (!QFileInfo(folder).isWritable())
+                return fail(error, ConnectFault::ReadOnly, folderWriteError(folder));
+            if (QFileInfo(target.file).exists() && !QFileInfo(target.file).isWritable())
+                return fail(error, ConnectFault::ReadOnly, QStringLiteral("数据库文件不能写入：%1").arg(file));
+            break;
+        default: break;
+        }
+        return fail(error);
+    };
+
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        return backend == Backend::SQLite ? sqliteFailure(error, error.nativeErrorCode().toInt()) : fail(error);
+    }
+    if (backend == Backend::SQLite) {
+        sqlite3* conn = sqliteOf(db);
+        // Reading the schema finds a file that is no database, or a damaged one.
+        for (const char* statement : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL",
+                                      "PRAGMA synchronous = NORMAL", "SELECT count(*) FROM sqlite_master"}) {
+            if (sqlite3_exec(conn, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+                return sqliteFailure(sqliteError(conn), sqlite3_extended_errcode(conn));
+        }
+        if (target.file != QLatin1String(":memory:") && sqlite3_db_readonly(conn, "main") == 1) {
+            return fail(QSqlError(), ConnectFault::ReadOnly,
+                        QStringLiteral("数据库文件不能写入：%1").arg(QDir::toNativeSeparators(target.file)));
+        }
+        if (!sql::installSqliteFunctions(db))
+            return fail(
+                QSqlError(QStringLiteral("cannot install the decimal functions"), {}, QSqlError::ConnectionError));
+    } else {
+        // From here on every exchange is bounded by the statement time-out.
+        d.pgConn = pgOf(db);
+        if (!d.pgConn || PQsetnonblocking(d.pgConn, 1) != 0)
+            return fail(QSqlError(QStringLiteral("no native connection"), {}, QSqlError::ConnectionError));
+        const QByteArray setup[] = {
+            "SET client_min_messages = warning",
+            "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(d.lock).toLatin1(),
+            "SET statement_timeout = " + QByteArray::number(qint64(d.statementTimeout) * 1000),
+        };
+        for (const QByteArray& statement : setup) {
+            PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, statement.constData()); });
+            if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
+                const QSqlError error = pgError(d.pgConn, res);
+                PQclear(res);
+                return d.unanswered ? fail(error, ConnectFault::Refused, d.timedOutText()) : fail(error);
+            }
+            PQclear(res);
         }
     }
-    if (backend == Backend::SQLite && !sql::installSqliteFunctions(db))
-        return fail(QSqlError(QStringLiteral("cannot install the decimal functions"), {}, QSqlError::ConnectionError));
 
     d.db = db;
     d.sqliteConn = sqliteOf(db);
@@ -945,6 +1182,8 @@ long Transaction::connect()
     d.connectionName = name;
     d.backend = backend;
     d.handle = handle;
+    d.connectFault = ConnectFault::None;
+    d.createdFile = target.isNew;
     const QString l = d.lock.trimmed().toUpper();
     d.beginOnRead = backend == Backend::PostgreSQL && (l == QLatin1String("RR") || l == QLatin1String("TS"));
     return reportSuccess();
@@ -974,12 +1213,28 @@ long Transaction::commit()
         d.ended();
         return reportSuccess();
     }
-    if (d.backend == Backend::PostgreSQL && PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
-        d.db.rollback();
+    const QString aborted = QStringLiteral("The transaction was rolled back because a statement in it failed; "
+                                           "nothing was committed.");
+    if (d.backend == Backend::PostgreSQL) {
+        if (PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
+            PQclear(d.pgRun(nullptr, "ROLLBACK"));
+            d.ended();
+            return reportFailure(kTransactionAborted, aborted);
+        }
+        PGresult* res = d.pgRun(this, "COMMIT");
+        if (!res) {
+            // A COMMIT sent to a server that stopped answering may still be
+            // carried out when it goes on.
+            if (d.unanswered)
+                d.sqlErrText = d.timedOutText().chopped(1) + QStringLiteral("；提交是否已完成不能确定。");
+            return -1;
+        }
+        // The server answers an aborted transaction's COMMIT with ROLLBACK.
+        const bool rolledBack = qstrcmp(PQcmdStatus(res), "ROLLBACK") == 0;
+        PQclear(res);
         d.ended();
-        return reportFailure(kTransactionAborted,
-                             QStringLiteral("The transaction was rolled back because a statement in it failed; "
-                                            "nothing was committed."));
+        d.flushCleanup();
+        return rolledBack ? reportFailure(kTransactionAborted, aborted) : reportSuccess();
     }
     if (!d.db.commit())
         return reportError(d.db.lastError());
@@ -997,8 +1252,14 @@ long Transaction::rollback()
     d.ended();
     if (!d.nativeInTransaction())
         return reportSuccess();
-    if (!d.db.rollback())
+    if (d.backend == Backend::PostgreSQL) {
+        PGresult* res = d.pgRun(this, "ROLLBACK");
+        if (!res)
+            return -1;
+        PQclear(res);
+    } else if (!d.db.rollback()) {
         return reportError(d.db.lastError());
+    }
     d.flushCleanup();
     return reportSuccess();
 }
@@ -1012,7 +1273,12 @@ bool Transaction::beginIfNeeded(bool mayWrite)
     }
     if (d.autoCommit || (!mayWrite && !d.beginOnRead) || d.nativeInTransaction())
         return true;
-    if (!d.db.transaction()) {
+    if (d.backend == Backend::PostgreSQL) {
+        PGresult* res = d.pgRun(this, "BEGIN");
+        if (!res)
+            return false;
+        PQclear(res);
+    } else if (!d.db.transaction()) {
         reportError(d.db.lastError());
         return false;
     }
@@ -1164,7 +1430,7 @@ long Cursor::fetch(std::vector<Value>& out)
         const QByteArray command = "FETCH FORWARD " + QByteArray::number(kCursorChunk) + " FROM " + s.pgCursor;
         if (s.run->res)
             PQclear(std::exchange(s.run->res, nullptr));
-        PGresult* res = PQexec(d.pgConn, command.constData());
+        PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, command.constData()); });
         if (!res || PQresultStatus(res) != PGRES_TUPLES_OK) {
             const QSqlError error = pgError(d.pgConn, res);
             PQclear(res);

@@ -26,11 +26,42 @@
 //   isValidServerName() applies the same rule.
 // SQLite files: a relative name is taken inside rt::dataFolder(). The file's
 //   path is resolved physically as far as it exists (symlinks, "..") and
-//   opened in that form. Inside the data folder a missing file is created
-//   with its folders; outside it the file must already exist, else the
-//   connect fails (SQLCode -1, SQLDBCode 10005, SQLErrText
-//   "数据库文件不存在：<the path as given, made absolute>") and nothing is
-//   created. ":memory:" is an in-memory database.
+//   opened in that form. An existing file is opened wherever it is. A new
+//   file is created only from a plain file name (no '/' or '\\', not "." or
+//   "..", no control character), directly in the data folder, which is
+//   created when missing; createdFile() then says so. Any other name must
+//   name an existing file, else the connect fails (SQLCode -1, SQLDBCode
+//   10005, SQLErrText "数据库文件不存在：<the path as given, made
+//   absolute>") and nothing is created: a mistyped server address never
+//   becomes a new database. ":memory:" is an in-memory database.
+// Faults of the file (connectFault(), SQLDBCode 10005, the SQLErrText naming
+//   the file or folder, never the login):
+//   DamagedFile  the file is no SQLite database or its schema is damaged:
+//                "数据库文件已损坏：<file>";
+//   ReadOnly     the data folder cannot be created or written (a new file,
+//                or the journal beside an existing one):
+//                "数据文件夹不能写入：<folder>"; the file itself cannot be
+//                written: "数据库文件不能写入：<file>".
+//   A file this connect created is removed again when the connect fails.
+//
+// Waiting on the server (PostgreSQL; seconds, at least 1):
+//   connectTimeout() (default 10) bounds a connect(); statementTimeout()
+//   (default 30) bounds every exchange with the server after it: each
+//   statement, prepare, cursor fetch, BEGIN / COMMIT / ROLLBACK. The server
+//   itself is told the statement time-out (its statement_timeout, set at
+//   connect()), so a statement that runs too long on a working server fails
+//   there (SQLSTATE 57014 in SQLReturnData) and the connection stays usable.
+//   A server that does not answer at all (stopped, cut off) is waited for
+//   half a second longer; then the connection is dropped and the operation
+//   fails as on a lost connection: SQLDBCode 10025, SQLReturnData "57014",
+//   SQLErrText "数据库服务器在 <n> 秒内没有响应，连接已断开。", and every
+//   later statement fails the same way until disconnect(). A COMMIT sent to
+//   such a server may still take effect when it goes on: its text ends
+//   "……连接已断开；提交是否已完成不能确定。" instead. A change of
+//   statementTimeout() bounds the client's wait at once; the server's own
+//   limit stays the one set at connect() unless the caller changes it
+//   (SET LOCAL statement_timeout). SQLite waits only for another writer
+//   (busy timeout, below).
 // Each Transaction object has its own Qt connection (name "rt.transaction.N")
 // and must be used on the thread that connected it.
 //
@@ -149,11 +180,32 @@ public:
     void setSqlErrText(const QString& v);
     void setSqlReturnData(const QString& v);
 
+    // Waits on the server, in seconds (see above); a value below 1 counts as 1.
+    int connectTimeout() const;
+    void setConnectTimeout(int seconds);
+    int statementTimeout() const;
+    void setStatementTimeout(int seconds);
+
     // The backend the settings select (see above), and the one in use.
     static Backend backendFor(const QString& dbms, const QString& serverName);
     // Whether connect() takes `serverName` as a PostgreSQL server (see above).
     static bool isValidServerName(const QString& serverName);
     Backend backend() const;                // None when not connected
+
+    // Why the last connect() failed: None after a success (or before any
+    // connect), Refused for every failure the server name or the login may
+    // cause (nothing reached, login refused, a bad name, a missing file),
+    // DamagedFile and ReadOnly for the SQLite file's faults (see above).
+    enum class ConnectFault { None, Refused, DamagedFile, ReadOnly };
+    ConnectFault connectFault() const;
+    // True when the last successful connect() created its SQLite file.
+    bool createdFile() const;
+    // True when connected but the connection to the server is gone: after
+    // an operation failed on it (10025, a time-out included), or when the
+    // server has ended the session since (PostgreSQL; what the server sent
+    // is read without waiting). The object stays connected until
+    // disconnect(); a caller that wants to go on reconnects.
+    bool connectionLost();
 
     qint64 dbHandle() const;                // 0 when not connected
     bool isConnected() const { return dbHandle() != 0; }

@@ -16,6 +16,7 @@
 #include "shell/orvex_globals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QWidget>
 
 RT_REGISTER_CLASS(a_orvex)
@@ -64,7 +65,8 @@ void a_orvex::open(const QString& commandline)
     Q_UNUSED(commandline);
     of_start_services();
     of_open_title();
-    of_set_sqlca();
+    if (!of_set_sqlca())
+        rt::halt();
     if (!of_connect_loop())
         rt::halt();
     if (!of_login())
@@ -131,17 +133,21 @@ void a_orvex::of_start_services()
 
 void a_orvex::of_open_title() { title_ = rt::ui::open(QStringLiteral("w_title")); }
 
-void a_orvex::of_set_sqlca()
+bool a_orvex::of_set_sqlca()
 {
     if (!sqlca_)
-        return;
+        return false;
     sqlca_->setDbms(QStringLiteral(""));
     rt::DatabaseSettings settings;
-    if (!settings.load())
-        qWarning("ticketry: the database settings cannot be read: %s", qUtf8Printable(settings.error()));
+    if (!settings.load()) {
+        showError(settings.error());
+        return false;
+    }
     settings.applyTo(*sqlca_);
+    upgradeLockTimeout_ = settings.upgradeLockTimeout;
     sqlca_->setAutoCommit(false);
     sqlca_->setDbParm(QStringLiteral(""));
+    return true;
 }
 
 bool a_orvex::of_connect_loop()
@@ -156,10 +162,11 @@ bool a_orvex::of_connect_loop()
             server = registryServer();
         }
         sqlca_->setServerName(server);
-        if (connectOnce())
-            return true;
-        if (rt::isValid(gnv_app.data()))
-            gnv_app->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("连接数据库失败！！！"));
+        switch (connectOnce()) {
+        case Attempt::Connected: return true;
+        case Attempt::End: return false;
+        case Attempt::Retry: break;
+        }
         if (!askOk(QStringLiteral("w_set_dbserver")))
             return false;
     }
@@ -209,23 +216,62 @@ bool a_orvex::askOk(const QString& className)
     return rt::trim(rt::message()->stringParm()) == kOk;
 }
 
-bool a_orvex::connectOnce()
+void a_orvex::showError(const QString& text)
 {
+    if (rt::isValid(gnv_app.data()))
+        gnv_app->of_messagebox(QStringLiteral("错误信息"), text);
+}
+
+a_orvex::Attempt a_orvex::connectOnce()
+{
+    const QString failed = QStringLiteral("连接数据库失败！！！");
     if (sqlca_->of_connect() != 0) {  // of_connect logs the failure itself
+        const rt::Transaction::ConnectFault fault = sqlca_->connectFault();
+        const QString text = sqlca_->sqlErrText();
         if (sqlca_->of_is_connected())
             sqlca_->of_disconnect();
-        return false;
+        // The server dialog cannot mend the file or its folder.
+        if (fault == rt::Transaction::ConnectFault::DamagedFile || fault == rt::Transaction::ConnectFault::ReadOnly) {
+            showError(text);
+            return Attempt::End;
+        }
+        showError(failed);
+        return Attempt::Retry;
     }
-    if (rt::Schema::builtIn().upgrade(*sqlca_) != 0) {
+    if (sqlca_->createdFile() && rt::isValid(gnv_app.data())) {
+        gnv_app->of_messagebox(
+            QStringLiteral("提示信息"),
+            QStringLiteral("新建数据库文件：%1").arg(QDir::toNativeSeparators(sqlca_->sqlDatabase().databaseName())));
+    }
+    rt::Schema schema = rt::Schema::builtIn();
+    schema.setLockTimeout(upgradeLockTimeout_);
+    rt::Schema::State found = rt::Schema::State::Empty;
+    if (schema.upgrade(*sqlca_, &found) != 0) {
         of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));
+        const long dbCode = sqlca_->sqlDbCode();
+        const QString text = sqlca_->sqlErrText();
+        const QString state = sqlca_->sqlReturnData();
         sqlca_->of_rollback();
         sqlca_->of_disconnect();
-        return false;
+        if (found == rt::Schema::State::Newer) {  // refused: only a newer program can use it
+            showError(text);
+            return Attempt::End;
+        }
+        if (found == rt::Schema::State::Foreign)  // refused: another server or file may be the right one
+            showError(text);
+        else if (state == QLatin1String("57014"))
+            showError(QStringLiteral("数据库服务器没有响应（等待超时）！！！"));
+        else if (dbCode == rt::DbCode::Busy)
+            showError(QStringLiteral("数据库正被其他程序升级或占用，等待超时！！！"));
+        else
+            showError(failed);
+        return Attempt::Retry;
     }
     if (sqlca_->of_commit() != 0) {  // logged by of_commit
         sqlca_->of_rollback();
         sqlca_->of_disconnect();
-        return false;
+        showError(failed);
+        return Attempt::Retry;
     }
-    return true;
+    return Attempt::Connected;
 }

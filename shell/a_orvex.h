@@ -13,19 +13,41 @@
 //                        cache services on (a second copy ends here: halt);
 //     of_open_title      the splash window w_title;
 //     of_set_sqlca       sqlca's settings: DBMS "" (the backend follows the
-//                        server name), Database / LogID / LogPass from
-//                        rt::DatabaseSettings, AutoCommit off, DBParm "";
+//                        server name), Database / LogID / LogPass and the
+//                        waits on the server from rt::DatabaseSettings,
+//                        AutoCommit off, DBParm "". Settings that cannot be
+//                        read or are damaged are shown (the text names the
+//                        file) under "错误信息"; false then, and open halts;
 //     of_connect_loop    the server name from the registry value "dbserver"
 //                        (key kDbServerKey), trimmed; empty: the dialog
 //                        w_set_dbserver first, without a message. Each
 //                        attempt connects and then brings the schema up to
-//                        date (rt::Schema::builtIn().upgrade) and commits; a
+//                        date (rt::Schema::builtIn().upgrade, waiting for
+//                        another program's upgrade as the settings say) and
+//                        commits. A new embedded database file is announced
+//                        once, "新建数据库文件：<file>" under "提示信息". A
 //                        failed connect or upgrade is logged in the
-//                        database-error log, disconnected, shown as
-//                        "连接数据库失败！！！" under "错误信息" and followed by
-//                        the dialog. No limit on attempts. True once
-//                        connected; false when the dialog answered anything
-//                        but "ok" (open then halts);
+//                        database-error log, disconnected and shown under
+//                        "错误信息"; what follows depends on what the server
+//                        dialog can mend:
+//                          - a failed connection: "连接数据库失败！！！", then
+//                            the dialog;
+//                          - the server not answering in time:
+//                            "数据库服务器没有响应（等待超时）！！！", then the
+//                            dialog;
+//                          - another program's upgrade or lock not let go in
+//                            time: "数据库正被其他程序升级或占用，等待超时！！！",
+//                            then the dialog;
+//                          - another program's database (no version record
+//                            of this system): the runtime's text naming it,
+//                            then the dialog;
+//                          - a database newer than this program, a damaged
+//                            database file, a data folder or file that cannot
+//                            be written: the runtime's text naming it, then
+//                            the program ends (false; nothing was written).
+//                        No limit on attempts. True once connected; false
+//                        when the dialog answered anything but "ok" or the
+//                        fault ends the program (open then halts);
 //     of_login           the login dialog w_login ("ok" after a login; a
 //                        class that is not there counts as a cancel, and open
 //                        halts), then the per-user layout service;
@@ -84,7 +106,7 @@ public:
     // The start-up's steps, in the order open runs them.
     void of_start_services();
     void of_open_title();
-    void of_set_sqlca();
+    bool of_set_sqlca();
     bool of_connect_loop();
     bool of_login();
     void of_open_main();
@@ -100,8 +122,10 @@ private:
     // Opens a dialog by class name; true when it answered "ok".
     static bool askOk(const QString& className);
     // One attempt on the current ServerName: connect, upgrade, commit. On a
-    // failure the error is logged and sqlca disconnected.
-    bool connectOnce();
+    // failure the error is logged, sqlca disconnected and the fault shown.
+    enum class Attempt { Connected, Retry, End };
+    Attempt connectOnce();
+    static void showError(const QString& text);
 
     QPointer<n_msg> message_;
     QPointer<n_err> error_;
@@ -110,4 +134,5 @@ private:
     bool closed_ = false;
     bool toolbarText_ = false;
     bool toolbarUserControl_ = true;
+    int upgradeLockTimeout_ = 30;  // seconds, from the settings
 };

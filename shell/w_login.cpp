@@ -26,6 +26,14 @@ const QString kCountSql = QStringLiteral("SELECT count(*) FROM employee");
 const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_login, login_num FROM employee "
                                           "WHERE upper(emp_no) = upper(?) ORDER BY emp_no LIMIT 1");
 
+// A failed read's message, with the reason when the server did not answer
+// in time (the transaction's text is then the operator's).
+QString readFailed(const QString& text)
+{
+    return sqlca->sqlReturnData() == QLatin1String("57014") ? text + QStringLiteral("\r\n") + sqlca->sqlErrText()
+                                                            : text;
+}
+
 }  // namespace
 
 w_login::w_login(QObject* parent) : w_response(parent)
@@ -78,6 +86,11 @@ void w_login::sle_ygbm_modified()
         sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
         return;
     }
+    // A connection lost since the last look-up (or by it) is made again first.
+    if (sqlca->connectionLost()) {
+        sqlca->of_disconnect();
+        sqlca->of_connect();  // a failure is logged; the look-up then fails as usual
+    }
     if (rt::lower(entry) == QStringLiteral("kadrun"))
         loginDefaultOperator(entry);
     else
@@ -89,8 +102,9 @@ void w_login::loginDefaultOperator(const QString& entry)
     std::vector<rt::Value> row;
     if (sqlca->selectInto(kCountSql, {}, row) == -1) {
         of_log_sqlca_error(kCountSql);
+        const QString text = readFailed(QStringLiteral("读取操作员信息失败！！！"));
         sqlca->of_rollback();
-        sle_ygbm->of_messagebox(kError, QStringLiteral("读取操作员信息失败！！！"));
+        sle_ygbm->of_messagebox(kError, text);
         return;
     }
     sqlca->of_rollback();
@@ -112,8 +126,9 @@ void w_login::lookUp(const QString& entry)
     const long code = sqlca->selectInto(kLookUpSql, {entry}, row);
     if (code == -1) {
         of_log_sqlca_error(kLookUpSql);
+        const QString text = readFailed(QStringLiteral("读取员工信息失败！！！"));
         sqlca->of_rollback();
-        sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
+        sle_ygbm->of_messagebox(kError, text);
         return;
     }
     sqlca->of_rollback();

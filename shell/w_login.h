@@ -28,11 +28,13 @@
 // "警告信息" and answers "cancel".
 //
 // Database: two reads of employee on sqlca, each followed by of_rollback, so
-// no transaction stays open. A failed read (SQLCode -1) goes to the
+// no transaction stays open. Before either, a connection that was lost (the
+// server ended it, or a read failed on it) is made again. A failed read (SQLCode -1) goes to the
 // database-error log (statement text with "?" placeholders) when that
 // service is on, and shows "读取操作员信息失败！！！" (the count) or
-// "读取员工信息失败！！！" (the look-up) under "错误信息". Nothing about a
-// password is logged.
+// "读取员工信息失败！！！" (the look-up) under "错误信息"; when the server did
+// not answer in time, a second line gives the transaction's text (runtime/
+// transaction.h). Nothing about a password is logged.
 //
 // Placement: below the splash "w_title" and centred on it when that window
 // is open, else centred on the screen.

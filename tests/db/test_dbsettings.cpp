@@ -2,6 +2,7 @@
 #include "runtime/dbsettings.h"
 #include "runtime/transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,4 +47,78 @@ TEST(DatabaseSettings, ReadsTheLocalCopyAndTightensItsMode)
     rt::DatabaseSettings none;
     EXPECT_FALSE(none.load(dir.filePath(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("missing.ini"))));
     EXPECT_FALSE(none.error().isEmpty());
+}
+
+TEST(DatabaseSettings, TheWaitsOnTheServerAreReadAndApplied)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("database.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[database]\ndatabase=office\nconnect_timeout=3\nstatement_timeout= 7 \n");
+    f.close();
+    rt::DatabaseSettings settings;
+    ASSERT_TRUE(settings.load(path, dir.filePath(QStringLiteral("missing.ini")))) << settings.error().toStdString();
+    EXPECT_EQ(settings.connectTimeout, 3);
+    EXPECT_EQ(settings.statementTimeout, 7);
+    EXPECT_EQ(settings.upgradeLockTimeout, 30) << "left out: the default";
+    rt::Transaction tr;
+    settings.applyTo(tr);
+    EXPECT_EQ(tr.connectTimeout(), 3);
+    EXPECT_EQ(tr.statementTimeout(), 7);
+
+    // The shipped defaults give them too.
+    rt::DatabaseSettings shipped;
+    ASSERT_TRUE(shipped.load(dir.filePath(QStringLiteral("seeded.ini")))) << shipped.error().toStdString();
+    EXPECT_EQ(shipped.connectTimeout, 10);
+    EXPECT_EQ(shipped.statementTimeout, 30);
+    EXPECT_EQ(shipped.upgradeLockTimeout, 30);
+}
+
+TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
+{
+    QTemporaryDir dir;
+    const QString secret = QStringLiteral("s3cret-pass");
+    const char junk[] = "\x00\x01\xff\xfe[data\x00"
+                        "base]\x7f logpass=s3cret-pass";
+    struct Case {
+        const char* what;
+        QByteArray content;  // empty: a folder stands at the file's place
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unreadable", {}, "数据库设置文件无法读取："},
+        {"binary junk", QByteArray(junk, sizeof junk - 1), "数据库设置文件已损坏："},
+        {"no database section", "logpass=s3cret-pass\n[other]\ndatabase=x\n", "数据库设置文件已损坏："},
+        {"a wait that is no number", "[database]\nlogpass=s3cret-pass\nstatement_timeout=abc\n",
+         "数据库设置文件已损坏："},
+        {"a wait of nothing", "[database]\nlogpass=s3cret-pass\nconnect_timeout=0\n", "数据库设置文件已损坏："},
+        {"a wait too long", "[database]\nlogpass=s3cret-pass\nupgrade_lock_timeout=99999\n", "数据库设置文件已损坏："},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("database%1.ini").arg(++n));
+        if (c.content.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        rt::DatabaseSettings settings;
+        EXPECT_FALSE(settings.load(path, dir.filePath(QStringLiteral("missing.ini"))));
+        EXPECT_TRUE(settings.error().startsWith(QString::fromUtf8(c.says) + path)) << settings.error().toStdString();
+        EXPECT_FALSE(settings.error().contains(secret));
+    }
+
+    // Missing, and the shipped defaults missing or the folder unwritable.
+    rt::DatabaseSettings none;
+    EXPECT_FALSE(none.load(dir.filePath(QStringLiteral("absent.ini")), dir.filePath(QStringLiteral("missing.ini"))));
+    EXPECT_TRUE(none.error().contains(dir.filePath(QStringLiteral("absent.ini")))) << none.error().toStdString();
+    ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("a-file"))).open(QIODevice::WriteOnly));
+    rt::DatabaseSettings unwritable;
+    EXPECT_FALSE(unwritable.load(dir.filePath(QStringLiteral("a-file/database.ini"))));
+    EXPECT_EQ(unwritable.error(),
+              QString::fromUtf8("无法建立数据库设置文件：") + dir.filePath(QStringLiteral("a-file/database.ini")));
 }

@@ -178,3 +178,146 @@ TEST_F(SchemaTest, RefusesToRunInsideAnOpenTransaction)
     EXPECT_EQ(schema.upgrade(tr()), -1);
     EXPECT_TRUE(tr().inTransaction()) << "the caller's work is left alone";
 }
+
+namespace {
+
+// What a database holds: its tables and its version rows, to see that
+// nothing was written.
+QStringList contentsOf(rt::Transaction& tr)
+{
+    QStringList out;
+    const QString tables =
+        tr.backend() == rt::Backend::PostgreSQL
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "ORDER BY table_name")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    rt::Cursor c = tr.declareCursor(tables);
+    std::vector<Value> row;
+    if (c.open() != 0)
+        return {QStringLiteral("unreadable")};
+    while (c.fetch(row) == 0)
+        out << row[0].toString();
+    c.close();
+    if (out.contains(QStringLiteral("schema_version"))) {
+        rt::Cursor v = tr.declareCursor(QStringLiteral("SELECT version, name FROM schema_version ORDER BY version"));
+        if (v.open() == 0) {
+            while (v.fetch(row) == 0)
+                out << row[0].toString() + QLatin1Char(':') + row[1].toString();
+            v.close();
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(SchemaTest, NewerAndForeignDatabasesAreRefusedWithNothingWritten)
+{
+    const Schema v1 = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    const Schema v2 = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+                                         {QStringLiteral("0002_remarks.yaml"), QString::fromUtf8(kSecond)}});
+    const QString versionTable = QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL PRIMARY KEY, "
+                                                "name VARCHAR(200) NOT NULL, applied_at VARCHAR(30) NOT NULL)");
+    const QString where = isPg() ? QString::fromUtf8("%1（服务器 %2）").arg(tr().database(), tr().serverName())
+                                 : tr().sqlDatabase().databaseName();
+
+    struct Case {
+        const char* what;
+        QStringList sql;      // run first, on an empty database
+        bool upgradedToTwo;   // v2 applied first
+        Schema::State state;  // as v1 finds it
+        QString text;         // a part of the refusal
+    };
+    const Case cases[] = {
+        {"a newer version of this system",
+         {},
+         true,
+         Schema::State::Newer,
+         QString::fromUtf8(" 的版本（2）比本程序的版本（1）新")},
+        {"another program's tables",
+         {QStringLiteral("CREATE TABLE accounts (id INTEGER)")},
+         false,
+         Schema::State::Foreign,
+         QString::fromUtf8(" 不是本系统的数据库")},
+        {"an empty version table beside tables",
+         {versionTable, QStringLiteral("CREATE TABLE accounts (id INTEGER)")},
+         false,
+         Schema::State::Foreign,
+         QString::fromUtf8(" 不是本系统的数据库")},
+        {"version rows of other migrations",
+         {versionTable, QStringLiteral("INSERT INTO schema_version VALUES (1, 'accounts', '2020-01-01')"),
+          QStringLiteral("CREATE TABLE accounts (id INTEGER)")},
+         false,
+         Schema::State::Foreign,
+         QString::fromUtf8(" 不是本系统的数据库")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An empty database again.
+        for (const QString& table : contentsOf(tr())) {
+            if (!table.contains(QLatin1Char(':')))
+                exec(QStringLiteral("DROP TABLE %1%2").arg(table, isPg() ? QStringLiteral(" CASCADE") : QString()));
+        }
+        ASSERT_EQ(tr().commit(), 0);
+        if (c.upgradedToTwo) {
+            ASSERT_EQ(v2.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+        }
+        for (const QString& statement : c.sql)
+            exec(statement);
+        ASSERT_EQ(tr().commit(), 0);
+
+        const QStringList before = contentsOf(tr());
+        EXPECT_EQ(v1.inspect(tr()), c.state);
+        Schema::State found = Schema::State::Empty;
+        EXPECT_EQ(v1.upgrade(tr(), &found), -1);
+        EXPECT_EQ(found, c.state);
+        EXPECT_EQ(tr().sqlDbCode(), 0);
+        EXPECT_TRUE(tr().sqlErrText().startsWith(QString::fromUtf8("数据库 ") + where + c.text))
+            << tr().sqlErrText().toStdString();
+        EXPECT_FALSE(tr().inTransaction());
+        EXPECT_EQ(contentsOf(tr()), before) << "nothing written";
+    }
+
+    // This system's databases, empty, behind and current, are taken.
+    for (const QString& table : contentsOf(tr())) {
+        if (!table.contains(QLatin1Char(':')))
+            exec(QStringLiteral("DROP TABLE %1%2").arg(table, isPg() ? QStringLiteral(" CASCADE") : QString()));
+    }
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(v2.inspect(tr()), Schema::State::Empty);
+    ASSERT_EQ(v1.upgrade(tr()), 0);
+    EXPECT_EQ(v2.inspect(tr()), Schema::State::Older);
+    Schema::State found = Schema::State::Empty;
+    ASSERT_EQ(v2.upgrade(tr(), &found), 0);
+    EXPECT_EQ(found, Schema::State::Older);
+    EXPECT_EQ(v2.inspect(tr()), Schema::State::Current);
+}
+
+TEST_F(SchemaTest, PostgresUpgradeWaitsForAnotherProgramsTurnOnlyUpToTheLockTimeout)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite's writers wait for each other up to the busy timeout";
+    const Schema held = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    Schema schema = held;
+    schema.setLockTimeout(2);
+    tr().setStatementTimeout(1);  // the lock's wait is the longer one
+
+    auto other = connectAnother();
+    other->setAutoCommit(true);
+    std::vector<Value> row;
+    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
+                                {Value(Schema::upgradeLockKey)}, row),
+              0)
+        << other->sqlErrText().toStdString();
+    EXPECT_EQ(schema.upgrade(tr()), -1);
+    EXPECT_EQ(tr().sqlDbCode(), 1205) << tr().sqlErrText().toStdString();
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_TRUE(tr().isConnected() && !tr().connectionLost());
+    EXPECT_EQ(tr().statementTimeout(), 1) << "the transaction's own wait is back";
+    EXPECT_EQ(contentsOf(tr()), QStringList()) << "nothing written";
+
+    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT pg_advisory_unlock(?)"), {Value(Schema::upgradeLockKey)}, row),
+              0);
+    EXPECT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(tr()), 1);
+}

@@ -156,6 +156,19 @@ TEST_F(StatementTest, TextRoundTripsExactlyAndNulIsRefused)
     EXPECT_EQ(count(QStringLiteral("victim")), 0);
 }
 
+TEST_F(StatementTest, AMillionCharacterValueTravelsWholeBothWays)
+{
+    // Three megabytes of UTF-8: more than a socket takes at once.
+    QString big(1000000, QChar(0x7968));
+    big[0] = QLatin1Char('\'');
+    big[999999] = QLatin1Char(';');
+    std::vector<Value> row;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT length(CAST(? AS TEXT)), CAST(? AS TEXT)"), {big, big}, row), 0)
+        << tr().sqlErrText().toStdString();
+    EXPECT_EQ(row[0].toLong(), 1000000);
+    EXPECT_TRUE(row[1].toString() == big);
+}
+
 TEST_F(StatementTest, ErrorTextsCarryNoBoundValue)
 {
     exec(QStringLiteral("INSERT INTO note (id, body, code) VALUES (?, ?, ?)"), {4711, "first", "OK"});

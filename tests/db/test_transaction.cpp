@@ -1,11 +1,18 @@
 // Transaction: backend choice, connect failures, lazy begin, commit and
 // rollback, visibility between connections, lost connections.
 #include "support/dbfixture.h"
+#include "support/pgbackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using rt::Backend;
 using rt::Transaction;
@@ -175,7 +182,7 @@ private:
 
 }  // namespace
 
-TEST(TransactionSqliteFile, NewFilesOnlyInsideTheDataFolder)
+TEST(TransactionSqliteFile, NewFilesOnlyFromAPlainNameInTheDataFolder)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -189,35 +196,51 @@ TEST(TransactionSqliteFile, NewFilesOnlyInsideTheDataFolder)
     ASSERT_TRUE(QFile::link(at(QStringLiteral("outside")), at(QStringLiteral("data/out"))));
     ASSERT_TRUE(QFile::link(at(QStringLiteral("outside/ghost.db")), at(QStringLiteral("data/dangling.db"))));
 
+    ASSERT_TRUE(QFile(at(QStringLiteral("data/kept.db"))).open(QIODevice::WriteOnly));
+
+    enum Outcome { Created, Opened, Refused };
     struct Case {
         QString serverName;
         QString file;      // the file the connect opens, or must not create
-        bool opens;
+        Outcome outcome;
     };
     const Case cases[] = {
-        // Inside: created with its folders.
-        {QStringLiteral("sqlite:office.db"), at("data/office.db"), true},
-        {QStringLiteral("sub/deeper/office.db"), at("data/sub/deeper/office.db"), true},
-        {at("data/abs/office.db"), at("data/abs/office.db"), true},
-        {QStringLiteral("sqlite:") + at("to-data/linked.db"), at("data/linked.db"), true},
-        {at("outside/../data/back.db"), at("data/back.db"), true},
-        // Outside and existing: opened.
-        {at("outside/existing.db"), at("outside/existing.db"), true},
-        {QStringLiteral("out/existing.db"), at("outside/existing.db"), true},
-        // Outside and missing: refused, nothing made.
-        {at("outside/new.db"), at("outside/new.db"), false},
-        {QStringLiteral("sqlite:") + at("outside/sub/new.db"), at("outside/sub"), false},
-        {QStringLiteral("sqlite:../escape.db"), at("escape.db"), false},
-        {QStringLiteral("out/new.db"), at("outside/new.db"), false},
-        {QStringLiteral("out/../up.db"), at("up.db"), false},   // ".." of the link's target
-        {QStringLiteral("dangling.db"), at("outside/ghost.db"), false},
+        // A plain name: made in the data folder.
+        {QStringLiteral("sqlite:office.db"), at("data/office.db"), Created},
+        {QStringLiteral(" second.db "), at("data/second.db"), Created},
+        {QStringLiteral("sqlite:票务"), at("data/票务"), Created},
+        // Existing files: opened wherever they are, by any name.
+        {QStringLiteral("kept.db"), at("data/kept.db"), Opened},
+        {at("data/kept.db"), at("data/kept.db"), Opened},
+        {QStringLiteral("sqlite:") + at("to-data/kept.db"), at("data/kept.db"), Opened},
+        {at("outside/../data/kept.db"), at("data/kept.db"), Opened},
+        {at("outside/existing.db"), at("outside/existing.db"), Opened},
+        {QStringLiteral("out/existing.db"), at("outside/existing.db"), Opened},
+        // Any other name of a missing file: refused, nothing made, inside the
+        // data folder as well (a mistyped server address is no new database).
+        {QStringLiteral("10.1.2.3/5432"), at("data/10.1.2.3"), Refused},
+        {QStringLiteral("dbhost/ticketry.db"), at("data/dbhost"), Refused},
+        {QStringLiteral("sub/deeper/office.db"), at("data/sub"), Refused},
+        {at("data/abs/office.db"), at("data/abs"), Refused},
+        {at("data/new.db"), at("data/new.db"), Refused},
+        {QStringLiteral("sqlite:") + at("to-data/linked.db"), at("data/linked.db"), Refused},
+        {QStringLiteral("sqlite:C:\\data\\office.db"), at("data/C:\\data\\office.db"), Refused},
+        {QStringLiteral("sqlite:.."), QString(), Refused},
+        {at("outside/new.db"), at("outside/new.db"), Refused},
+        {QStringLiteral("sqlite:") + at("outside/sub/new.db"), at("outside/sub"), Refused},
+        {QStringLiteral("sqlite:../escape.db"), at("escape.db"), Refused},
+        {QStringLiteral("out/new.db"), at("outside/new.db"), Refused},
+        {QStringLiteral("out/../up.db"), at("up.db"), Refused},  // ".." of the link's target
+        {QStringLiteral("dangling.db"), at("outside/ghost.db"), Refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serverName.toStdString());
         Transaction tr;
         tr.setServerName(c.serverName);
-        if (c.opens) {
+        if (c.outcome != Refused) {
             ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+            EXPECT_EQ(tr.createdFile(), c.outcome == Created);
+            EXPECT_EQ(tr.connectFault(), Transaction::ConnectFault::None);
             ASSERT_EQ(tr.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER)")), 0);
             ASSERT_EQ(tr.commit(), 0);
             EXPECT_TRUE(QFileInfo(c.file).isFile());
@@ -225,19 +248,147 @@ TEST(TransactionSqliteFile, NewFilesOnlyInsideTheDataFolder)
         } else {
             EXPECT_EQ(tr.connect(), -1);
             EXPECT_EQ(tr.sqlDbCode(), 10005);
+            EXPECT_EQ(tr.connectFault(), Transaction::ConnectFault::Refused);
             EXPECT_TRUE(tr.sqlErrText().startsWith(QString::fromUtf8("数据库文件不存在："))) << tr.sqlErrText().toStdString();
-            EXPECT_FALSE(QFileInfo::exists(c.file));
+            EXPECT_TRUE(c.file.isEmpty() || !QFileInfo::exists(c.file));
             EXPECT_EQ(tr.dbHandle(), 0);
         }
     }
     QStringList madeOutside = QDir(at("outside")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
     madeOutside.removeIf([](const QString& f) { return f.startsWith(QLatin1String("existing.db")); });
     EXPECT_EQ(madeOutside, QStringList()) << "nothing else appeared outside the data folder";
+    QStringList madeInside = QDir(at("data")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    madeInside.removeIf([](const QString& f) {
+        return f == QLatin1String("out") || f == QLatin1String("dangling.db") || f.contains(QLatin1String("kept.db"))
+               || f.contains(QLatin1String("office.db")) || f.contains(QLatin1String("second.db"))
+               || f.startsWith(QString::fromUtf8("票务"));
+    });
+    EXPECT_EQ(madeInside, QStringList()) << "the refused names made nothing in the data folder";
 
     Transaction named;   // the error names the file
     named.setServerName(at("outside/missing.db"));
     EXPECT_EQ(named.connect(), -1);
     EXPECT_EQ(named.sqlErrText(), QString::fromUtf8("数据库文件不存在：") + at("outside/missing.db"));
+}
+
+TEST(TransactionSqliteFile, FaultsOfTheFileAreNamedAndTellTheirKind)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString top = QFileInfo(root.path()).canonicalFilePath();
+    auto at = [&](const QString& name) { return top + QLatin1Char('/') + name; };
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("data"))));
+    DataFolderOverride data(at(QStringLiteral("data")));
+
+    // No database at all, and one whose schema page is overwritten.
+    QFile junk(at(QStringLiteral("data/junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    {
+        Transaction made;
+        made.setServerName(QStringLiteral("broken.db"));
+        ASSERT_EQ(made.connect(), 0);
+        ASSERT_EQ(made.execute(QStringLiteral("CREATE TABLE t (id INTEGER, name VARCHAR(20))")), 0);
+        ASSERT_EQ(made.commit(), 0);
+    }
+    QFile broken(at(QStringLiteral("data/broken.db")));
+    ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(broken.seek(100));
+    broken.write(QByteArray(400, '\xa5'));
+    broken.close();
+
+    struct Case {
+        QString serverName;
+        Transaction::ConnectFault fault;
+        QString text;
+    };
+    const Case cases[] = {
+        {QStringLiteral("junk.db"), Transaction::ConnectFault::DamagedFile,
+         QString::fromUtf8("数据库文件已损坏：") + at(QStringLiteral("data/junk.db"))},
+        {at(QStringLiteral("data/broken.db")), Transaction::ConnectFault::DamagedFile,
+         QString::fromUtf8("数据库文件已损坏：") + at(QStringLiteral("data/broken.db"))},
+        {QStringLiteral("127.0.0.1/5432"), Transaction::ConnectFault::Refused,
+         QString::fromUtf8("数据库文件不存在：") + at(QStringLiteral("data/127.0.0.1/5432"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serverName.toStdString());
+        Transaction tr;
+        tr.setServerName(c.serverName);
+        EXPECT_EQ(tr.connect(), -1);
+        EXPECT_EQ(tr.sqlDbCode(), 10005);
+        EXPECT_EQ(tr.connectFault(), c.fault);
+        EXPECT_EQ(tr.sqlErrText(), c.text) << tr.sqlErrText().toStdString();
+        EXPECT_EQ(tr.dbHandle(), 0);
+    }
+
+    // A data folder that cannot be made (a file stands where a folder of its
+    // path should be): the new database is refused naming the folder.
+    ASSERT_TRUE(QFile(at(QStringLiteral("plain-file"))).open(QIODevice::WriteOnly));
+    DataFolderOverride unmakeable(at(QStringLiteral("plain-file/data")));
+    Transaction nowhere;
+    nowhere.setServerName(QStringLiteral("ticketry.db"));
+    EXPECT_EQ(nowhere.connect(), -1);
+    EXPECT_EQ(nowhere.connectFault(), Transaction::ConnectFault::ReadOnly);
+    EXPECT_EQ(nowhere.sqlErrText(), QString::fromUtf8("数据文件夹不能写入：") + at(QStringLiteral("plain-file/data")));
+}
+
+TEST(TransactionSqliteFile, AFolderOrFileThatCannotBeWrittenIsNamed)
+{
+    // Read-only folders hold only for a user without the right to override
+    // them: the checks run in a child that drops root to "nobody".
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString top = QFileInfo(root.path()).canonicalFilePath();
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0) {
+                if (::chown(QFile::encodeName(top).constData(), 65534, 65534) != 0 || ::setgid(65534) != 0
+                    || ::setuid(65534) != 0)
+                    std::_Exit(2);
+            }
+            int failures = 0;
+            auto check = [&](bool ok, const char* what, const Transaction& tr) {
+                if (!ok) {
+                    std::fprintf(stderr, "FAILED %s: %d %s\n", what, int(tr.connectFault()),
+                                 tr.sqlErrText().toUtf8().constData());
+                    ++failures;
+                }
+            };
+            const QString folder = top + QStringLiteral("/data");
+            DataFolderOverride data(folder);
+            {
+                Transaction made;
+                made.setServerName(QStringLiteral("kept.db"));
+                check(made.connect() == 0, "made", made);
+                check(made.execute(QStringLiteral("CREATE TABLE t (id INTEGER)")) == 0 && made.commit() == 0, "written",
+                      made);
+            }
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            const QString folderText = QString::fromUtf8("数据文件夹不能写入：") + folder;
+            for (const char* name : {"new.db", "kept.db"}) {
+                Transaction tr;
+                tr.setServerName(QString::fromLatin1(name));
+                check(tr.connect() == -1 && tr.connectFault() == Transaction::ConnectFault::ReadOnly
+                          && tr.sqlErrText() == folderText,
+                      name, tr);
+            }
+            check(!QFile::exists(folder + QStringLiteral("/new.db")), "nothing made", Transaction());
+
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(folder + QStringLiteral("/kept.db"), QFileDevice::ReadOwner);
+            Transaction readOnly;
+            readOnly.setServerName(QStringLiteral("kept.db"));
+            check(readOnly.connect() == -1 && readOnly.connectFault() == Transaction::ConnectFault::ReadOnly
+                      && readOnly.sqlErrText()
+                             == QString::fromUtf8("数据库文件不能写入：") + folder + QStringLiteral("/kept.db"),
+                  "read-only file", readOnly);
+            QFile::setPermissions(folder + QStringLiteral("/kept.db"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QDir(top).removeRecursively();   // the child's own folder: its destructor does not run
+            std::_Exit(failures);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class TransactionTest : public DbTest {
@@ -344,18 +495,18 @@ TEST_F(TransactionTest, PostgresLostConnectionGivesNetworkCode)
 {
     if (!isPg())
         GTEST_SKIP() << "an embedded database has no connection to lose";
-    std::vector<Value> pid;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid), 0);
+    EXPECT_FALSE(tr().connectionLost());
     auto other = connectAnother();
-    other->setAutoCommit(true);
-    std::vector<Value> ignored;
-    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid[0]}, ignored), 0)
-        << other->sqlErrText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, testsupport::backendPid(tr())));
+    EXPECT_TRUE(tr().connectionLost()) << "found without a statement";
+    EXPECT_TRUE(tr().connectionLost()) << "and still";
+    EXPECT_FALSE(other->connectionLost());
 
     EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "x"}), -1);
     EXPECT_EQ(tr().sqlDbCode(), 10025) << tr().sqlErrText().toStdString();
     EXPECT_EQ(tr().disconnect(), 0);
     ASSERT_EQ(tr().connect(), 0);
+    EXPECT_FALSE(tr().connectionLost());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 }
 
@@ -372,4 +523,140 @@ TEST_F(TransactionTest, PostgresServerNameFormsReachTheServer)
         EXPECT_EQ(other->connect(), 0) << name.toStdString() << ": " << other->sqlErrText().toStdString();
         EXPECT_EQ(countRows(*other, QStringLiteral("item")), 0);
     }
+}
+
+// Waiting on the server ---------------------------------------------------------
+
+TEST(TransactionConnect, AServerThatNeverAnswersFailsTheConnectAfterTheConnectTimeout)
+{
+    // A socket that takes connections and never says a word.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    Transaction tr;
+    tr.setDbms(QStringLiteral("PostgreSQL"));
+    tr.setServerName(QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)));
+    tr.setDatabase(QStringLiteral("ticketry"));
+    tr.setConnectTimeout(2);
+    EXPECT_EQ(tr.connect(), -1);
+    EXPECT_EQ(tr.sqlDbCode(), 10005);
+    EXPECT_EQ(tr.connectFault(), Transaction::ConnectFault::Refused);
+    EXPECT_EQ(tr.dbHandle(), 0);
+    ::close(silent);
+}
+
+TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStatementTimeout)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database has no server to wait for";
+    exec(QStringLiteral("INSERT INTO item (id, name) SELECT i, 'row' FROM generate_series(1, 1500) i"));
+    ASSERT_EQ(tr().commit(), 0);
+    const QString read = QStringLiteral("SELECT name FROM item WHERE id = ?");
+    const QString write = QStringLiteral("UPDATE item SET name = ? WHERE id = ?");
+    std::vector<Value> row;
+    rt::Cursor cursor;
+    int id = 0;  // each case writes its own row
+
+    // Each kind of wait, on a server process stopped right before it.
+    struct Case {
+        const char* what;
+        std::function<void(Transaction&)> before;
+        std::function<long(Transaction&)> wait;
+        bool givesUp;          // else it goes on without the server
+        bool inDoubt = false;  // the server may carry the sent work out once it goes on
+    };
+    const Case cases[] = {
+        {"a statement prepared", {}, [&](Transaction& t) { return t.selectInto(read, {1}, row); }, true},
+        {"a prepared statement run again", [&](Transaction& t) { t.selectInto(read, {1}, row); },
+         [&](Transaction& t) { return t.selectInto(read, {1}, row); }, true},
+        {"the begin of a write",
+         [&](Transaction& t) {
+             t.execute(write, {"row", id}), t.commit();
+         },
+         [&](Transaction& t) {
+             return t.execute(write, {"x", id});
+         },
+         true},
+        {"a commit",
+         [&](Transaction& t) {
+             t.execute(write, {"x", id});
+         },
+         [](Transaction& t) { return t.commit(); }, true, true},
+        {"a rollback",
+         [&](Transaction& t) {
+             t.execute(write, {"x", id});
+         },
+         [](Transaction& t) { return t.rollback(); }, true},
+        {"the next rows of a cursor",
+         [&](Transaction& t) {
+             cursor = t.declareCursor(QStringLiteral("SELECT id FROM item ORDER BY id"));
+             ASSERT_EQ(cursor.open(), 0);
+             for (int i = 0; i < 1000; ++i)
+                 ASSERT_EQ(cursor.fetch(row), 0);
+         },
+         [&](Transaction&) { return cursor.fetch(row); }, true},
+        {"a disconnect with work open",
+         [&](Transaction& t) {
+             t.execute(write, {"x", id});
+         },
+         [](Transaction& t) { return t.disconnect(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        auto t = newTransaction();
+        t->setStatementTimeout(1);
+        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        if (c.before) {
+            ASSERT_NO_FATAL_FAILURE(c.before(*t));
+        }
+        EXPECT_FALSE(t->connectionLost());
+        testsupport::StoppedBackend stopped(testsupport::backendPid(*t));
+        if (!stopped.isStopped())
+            GTEST_SKIP() << "no right to stop the server's processes";
+        const long rc = c.wait(*t);
+        stopped.resume();
+        if (c.givesUp) {
+            EXPECT_EQ(rc, -1);
+            EXPECT_EQ(t->sqlDbCode(), 10025);
+            EXPECT_EQ(t->sqlReturnData(), QStringLiteral("57014"));
+            EXPECT_EQ(t->sqlErrText(), c.inDoubt ? QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开；"
+                                                                     "提交是否已完成不能确定。")
+                                                 : QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开。"))
+                << t->sqlErrText().toStdString();
+            EXPECT_TRUE(t->connectionLost());
+            EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 1"), {}, row), -1) << "the connection was dropped";
+            EXPECT_EQ(t->sqlDbCode(), 10025);
+            EXPECT_EQ(t->disconnect(), 0);
+        } else {
+            EXPECT_EQ(rc, 0);
+        }
+        EXPECT_EQ(t->connect(), 0) << "the server answers again";
+        EXPECT_EQ(t->selectInto(read, {id}, row), 0);
+        if (!c.inDoubt) {
+            EXPECT_EQ(row.at(0).toString(), QStringLiteral("row")) << "no write of a dropped connection stayed";
+        }
+    }
+}
+
+TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheConnection)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database has no server to wait for";
+    auto t = newTransaction();
+    t->setStatementTimeout(1);
+    ASSERT_EQ(t->connect(), 0);
+    std::vector<Value> row;
+    EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 1 FROM pg_sleep(5)"), {}, row), -1);
+    EXPECT_EQ(t->sqlReturnData(), QStringLiteral("57014")) << "the server gave it up itself";
+    EXPECT_NE(t->sqlDbCode(), 10025);
+    EXPECT_FALSE(t->connectionLost());
+    EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 2"), {}, row), 0);
 }

@@ -238,7 +238,12 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     if (!isPg()) {
         EXPECT_TRUE(QFile::exists(rt::dataFolder() + QStringLiteral("ticketry.db")));
     }
-    ASSERT_EQ(messages_.size(), 1);
+    // The embedded file is announced as it is made, once.
+    ASSERT_EQ(messages_.size(), isPg() ? 1 : 2) << qPrintable(messages_.join(u'\n'));
+    if (!isPg()) {
+        EXPECT_EQ(messages_.takeFirst(),
+                  QStringLiteral("提示信息|新建数据库文件：") + rt::dataFolder() + QStringLiteral("ticketry.db"));
+    }
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("提示信息|这是系统缺省用户登录！！！"))) << qPrintable(messages_[0]);
     EXPECT_EQ(firstItems, (QStringList{"操作员管理/部门资料维护", "操作员管理/操作员资料维护", "操作员管理/操作员权限设置"}));
     EXPECT_EQ(firstMenus, (QStringList{"系统[&S]", "客户管理[&O]", "票证管理[&T]", "运行管理[&C]", "财务结算[&F]",

@@ -8,6 +8,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 #include "shell/w_login.h"
+#include "support/pgbackend.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -249,6 +250,55 @@ TEST_F(Login, PlacesItselfBelowTheSplashCentredOnIt)
         EXPECT_EQ(d->y(), 1200);
     });
     rt::ui::close(splash);
+}
+
+TEST_F(Login, PostgresConnectionEndedBetweenTwoPressesIsMadeAgainByTheNext)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database has no connection to lose";
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    const qint64 pid = testsupport::backendPid(trans());
+    auto other = connectAnother();
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("X9"));
+                  ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, pid));
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  enter(d->sle_ygbm, QStringLiteral("E01"));
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|输入的员工编码并不存在！！！")});
+    EXPECT_NE(testsupport::backendPid(trans()), pid) << "a new connection";
+}
+
+TEST_F(Login, PostgresServerThatStopsAnsweringIsToldAndTheNextPressReconnects)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database has no server to wait for";
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    trans().setStatementTimeout(1);
+    const qint64 pid = testsupport::backendPid(trans());
+    EXPECT_EQ(login([&](w_login* d) {
+                  {
+                      testsupport::StoppedBackend stopped(pid);
+                      if (!stopped.isStopped())
+                          GTEST_SKIP() << "no right to stop the server's processes";
+                      enter(d->sle_ygbm, QStringLiteral("E01"));
+                  }
+                  EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|读取员工信息失败！！！\r\n"
+                                                                "数据库服务器在 1 秒内没有响应，连接已断开。")});
+                  EXPECT_FALSE(d->sle_ygbm->displayOnly()) << "the number may be entered again";
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+                  QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+                  enter(d->sle_ygbm, QStringLiteral("e01"));
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_FALSE(trans().connectionLost());
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The start-up of the application object: the splash, the connection loop
 // with the database-server dialog (real widgets) on the test's backend, the
-// schema brought up to date, and the program's end when a dialog is
-// cancelled or another copy runs.
+// schema brought up to date, the start-up's faults each told as what it is
+// (and the program's end where the dialog cannot mend it), and the program's
+// end when a dialog is cancelled or another copy runs.
 #include "shell_fixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
+#include "runtime/datetime.h"
 #include "runtime/paths.h"
 #include "runtime/registry.h"
 #include "runtime/schema.h"
@@ -13,9 +15,11 @@
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
 #include "shell/w_title.h"
+#include "support/pgbackend.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,12 +46,7 @@ protected:
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", dir_.filePath(QStringLiteral("config")));
         data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", dir_.filePath(QStringLiteral("data")));
         rt::setRegistryFile(dir_.filePath(QStringLiteral("config/registry.ini")));
-        // The login of the test's database (PostgreSQL); the embedded file needs none.
-        ASSERT_EQ(rt::writePrivateFile(dir_.filePath(QStringLiteral("config/database.ini")),
-                                       QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
-                                           .arg(tr().database(), tr().logId(), tr().logPass())
-                                           .toUtf8()),
-                  1);
+        ASSERT_NO_FATAL_FAILURE(writeSettings());
         gnv_app->of_set_dberrorlogsvr(true);
         app_ = qobject_cast<a_orvex*>(rt::create(QStringLiteral("a_orvex")));
         ASSERT_TRUE(app_);
@@ -63,9 +62,31 @@ protected:
         ShellTest::TearDown();
     }
 
+    // The login of the test's database (PostgreSQL; the embedded file needs
+    // none), with `more` lines of the [database] section.
+    void writeSettings(const QString& more = {})
+    {
+        ASSERT_EQ(
+            rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n%4")
+                                                     .arg(tr().database(), tr().logId(), tr().logPass(), more)
+                                                     .toUtf8()),
+            1);
+    }
+    QString settingsFile() const { return dir_.filePath(QStringLiteral("config/database.ini")); }
+
     // The good server of the backend: a new embedded file in the data folder,
     // or the test's PostgreSQL server.
     QString goodServer() { return isPg() ? tr().serverName() : QStringLiteral("ticketry.db"); }
+    QString newFileMessage() const
+    {
+        return QStringLiteral("提示信息|新建数据库文件：") + rt::dataFolder() + QStringLiteral("ticketry.db");
+    }
+    // The messages of a first connection to goodServer(): the embedded file
+    // is announced as it is made.
+    std::vector<QString> madeMessages() const
+    {
+        return isPg() ? std::vector<QString>{} : std::vector<QString>{newFileMessage()};
+    }
 
     // The good server's database emptied (PostgreSQL; the embedded file does
     // not exist yet), then `sql` run there and committed.
@@ -165,7 +186,7 @@ TEST_F(StartUp, WithoutAServerTheDialogComesFirstThenTheConnectionBringsTheSchem
     }});
     ASSERT_TRUE(app_->of_connect_loop());
     EXPECT_EQ(dialogs(), 1);
-    EXPECT_TRUE(messages().empty()) << "no message before the first attempt";
+    EXPECT_EQ(shownTexts(), madeMessages()) << "no message before the first attempt";
 
     EXPECT_TRUE(sqlca->of_is_connected());
     EXPECT_FALSE(sqlca->autoCommit());
@@ -176,6 +197,13 @@ TEST_F(StartUp, WithoutAServerTheDialogComesFirstThenTheConnectionBringsTheSchem
     if (!isPg()) {
         EXPECT_TRUE(QFile::exists(rt::dataFolder() + QStringLiteral("ticketry.db")));
     }
+
+    // The file is announced only when it is made.
+    sqlca->of_disconnect();
+    clearMessages();
+    storeServer(goodServer());
+    ASSERT_TRUE(app_->of_connect_loop());
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(StartUp, EachFailedAttemptShowsTheMessageThenTheDialogUntilAGoodName)
@@ -196,33 +224,166 @@ TEST_F(StartUp, EachFailedAttemptShowsTheMessageThenTheDialogUntilAGoodName)
             enter(d, missingFile);
         },
         [&](w_set_dbserver* d) { enter(d, missingFile); },  // the same again: no limit
+        // A server address mistyped with "/": no new embedded database.
+        [&](w_set_dbserver* d) { enter(d, QStringLiteral("192.168.1.5/5432")); },
         [&](w_set_dbserver* d) { enter(d, goodServer()); },
     });
     ASSERT_TRUE(app_->of_connect_loop());
     EXPECT_EQ(firstTried, QStringLiteral("bad;name"));
-    EXPECT_EQ(dialogs(), 3);
+    EXPECT_EQ(dialogs(), 4);
     const QString refused = QStringLiteral("错误信息|数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！");
-    EXPECT_EQ(shownTexts(), (std::vector<QString>{kFailed, refused, kFailed, kFailed}));
+    std::vector<QString> expected{kFailed, refused, kFailed, kFailed, kFailed};
+    for (const QString& made : madeMessages())
+        expected.push_back(made);
+    EXPECT_EQ(shownTexts(), expected);
     EXPECT_TRUE(sqlca->of_is_connected());
     EXPECT_FALSE(QFile::exists(missingFile)) << "nothing is created outside the data folder";
-    EXPECT_EQ(dbErrorLog().count(QStringLiteral("connect using this;")), 3);
+    QStringList inData = QDir(rt::dataFolder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    inData.removeIf([](const QString& f) { return f.startsWith(QLatin1String("ticketry.db")); });
+    EXPECT_EQ(inData, QStringList()) << "the mistyped address made nothing";
+    EXPECT_EQ(dbErrorLog().count(QStringLiteral("connect using this;")), 4);
 }
 
-TEST_F(StartUp, AFailedSchemaUpgradeCountsAsAFailedConnectionAndCancelEndsTheLoop)
+// The database as the refusals name it.
+QString whereOf(rt::Transaction& tr, bool pg)
 {
-    // A table in the way of the first migration.
+    return pg ? QStringLiteral("%1（服务器 %2）").arg(tr.database(), tr.serverName())
+              : rt::dataFolder() + QStringLiteral("ticketry.db");
+}
+
+TEST_F(StartUp, AnotherProgramsDatabaseIsRefusedUntouchedAndTheDialogFollows)
+{
+    // Tables, but no version record of this system.
     prepareGoodDatabase(QStringLiteral("CREATE TABLE employee (other_column integer)"));
     storeServer(goodServer());
-    app_->of_set_sqlca();
+    ASSERT_TRUE(app_->of_set_sqlca());
     expectDialogs({[&](w_set_dbserver* d) {
         EXPECT_EQ(d->sle_1->text(), goodServer());
         cancel(d);
     }});
     EXPECT_FALSE(app_->of_connect_loop());
     EXPECT_EQ(dialogs(), 1);
-    EXPECT_EQ(shownTexts(), std::vector<QString>{kFailed});
+    EXPECT_EQ(shownTexts(),
+              std::vector<QString>{QStringLiteral("错误信息|数据库 %1 不是本系统的数据库（其中没有本系统的"
+                                                  "版本记录），本程序不能使用它。数据库未作任何修改。")
+                                       .arg(whereOf(tr(), isPg()))});
     EXPECT_FALSE(sqlca->of_is_connected()) << "disconnected after the failure";
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
+    rt::Transaction look;
+    look.setServerName(goodServer());
+    if (isPg()) {
+        look.setDatabase(tr().database());
+        look.setLogId(tr().logId());
+        look.setLogPass(tr().logPass());
+    }
+    ASSERT_EQ(look.connect(), 0);
+    EXPECT_EQ(rt::Schema::currentVersion(look), 0) << "no version table was made";
+}
+
+TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
+{
+    const int latest = rt::Schema::builtIn().latestVersion();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile(elsewhere.filePath(QStringLiteral("a-file"))).open(QIODevice::WriteOnly));
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString server;
+        std::function<QString()> message;
+    };
+    const Case cases[] = {
+        {"a database of a newer program",
+         [&] {
+             // The good database, one version ahead of this program.
+             prepareGoodDatabase();
+             std::unique_ptr<rt::Transaction> file;
+             rt::Transaction* target = &tr();
+             if (!isPg()) {
+                 file = std::make_unique<rt::Transaction>();
+                 file->setServerName(goodServer());
+                 ASSERT_EQ(file->connect(), 0) << file->sqlErrText().toStdString();
+                 target = file.get();
+             }
+             ASSERT_EQ(rt::Schema::builtIn().upgrade(*target), 0) << target->sqlErrText().toStdString();
+             ASSERT_EQ(target->execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) "
+                                                      "VALUES (?, 'later', ?)"),
+                                       {latest + 1, rt::nowDateTime()}),
+                       0);
+             ASSERT_EQ(target->commit(), 0);
+         },
+         goodServer(),
+         [&] {
+             return QStringLiteral("错误信息|数据库 %1 的版本（%2）比本程序的版本（%3）新，本程序不能使用它："
+                                   "请使用新版本的程序。数据库未作任何修改。")
+                 .arg(whereOf(tr(), isPg()))
+                 .arg(latest + 1)
+                 .arg(latest);
+         }},
+        {"a damaged database file",
+         [&] {
+             QFile junk(rt::dataFolder() + QStringLiteral("office.db"));
+             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write(QByteArray(8192, 'x'));
+         },
+         QStringLiteral("office.db"),
+         [] { return QStringLiteral("错误信息|数据库文件已损坏：") + rt::dataFolder() + QStringLiteral("office.db"); }},
+        {"a data folder that cannot be made",
+         [&] { qputenv("TICKETRY_DATA_DIR", QFile::encodeName(elsewhere.filePath(QStringLiteral("a-file/data")))); },
+         QStringLiteral("office.db"),
+         [&] {
+             return QStringLiteral("错误信息|数据文件夹不能写入：") + elsewhere.filePath(QStringLiteral("a-file/data"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMessages();
+        ASSERT_NO_FATAL_FAILURE(c.prepare());
+        storeServer(c.server);
+        ASSERT_TRUE(app_->of_set_sqlca());
+        expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+        EXPECT_FALSE(app_->of_connect_loop());
+        EXPECT_EQ(dialogs(), 0) << "the server dialog cannot mend it";
+        EXPECT_EQ(shownTexts(), std::vector<QString>{c.message()});
+        EXPECT_FALSE(sqlca->of_is_connected());
+    }
+}
+
+TEST_F(StartUp, DamagedSettingsAreToldNamingTheFileAndTheProgramEnds)
+{
+    QFile settings(settingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("logpass=secret\n\x01\x02 not settings\n");
+    settings.close();
+    EXPECT_FALSE(app_->of_set_sqlca());
+    EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|数据库设置文件已损坏：") + settingsFile()});
+
+    // The whole start-up ends there: no server dialog, no connection.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")) != nullptr; }, [] { std::_Exit(3); });
+    EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(StartUp, PostgresUpgradeLockHeldTooLongIsToldThenTheDialog)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite's writers wait for each other up to the busy timeout";
+    prepareGoodDatabase();
+    ASSERT_NO_FATAL_FAILURE(writeSettings(QStringLiteral("upgrade_lock_timeout=1\nstatement_timeout=1\n")));
+    auto other = connectAnother();
+    other->setAutoCommit(true);
+    std::vector<rt::Value> row;
+    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
+                                {rt::Value(rt::Schema::upgradeLockKey)}, row),
+              0);
+    storeServer(goodServer());
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 1);
+    EXPECT_EQ(shownTexts(),
+              std::vector<QString>{QStringLiteral("错误信息|数据库正被其他程序升级或占用，等待超时！！！")});
+    EXPECT_EQ(rt::Schema::currentVersion(tr()), 0) << "nothing written";
 }
 
 TEST_F(StartUp, TheLoginCountsOnlyAnOkAndTheLayoutServiceWaitsForIt)
