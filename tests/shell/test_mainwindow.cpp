@@ -175,11 +175,11 @@ TEST_F(MainWindow, TheTitleCarriesTheOfficesOwnSupportLineOnly)
         {"shipped defaults", nullptr, product},
         {"a support line", "[database]\ndatabase=ticketry\n[office]\nsupport=  技术支持：王工 010-12345678 \n",
          product + blanks + QStringLiteral("技术支持：王工 010-12345678")},
-        {"commas unquoted", "[office]\nsupport=技术支持：王工, 010-12345678\n",
+        {"commas unquoted", "[database]\ndatabase=ticketry\n[office]\nsupport=技术支持：王工, 010-12345678\n",
          product + blanks + QStringLiteral("技术支持：王工, 010-12345678")},
-        {"a quoted line", "[office]\nsupport=\"技术支持：王工; 李工\"\n",
+        {"a quoted line", "[database]\ndatabase=ticketry\n[office]\nsupport=\"技术支持：王工; 李工\"\n",
          product + blanks + QStringLiteral("技术支持：王工; 李工")},
-        {"blanks only", "[office]\nsupport=   \n", product},
+        {"blanks only", "[database]\ndatabase=ticketry\n[office]\nsupport=   \n", product},
         {"no office section", "[database]\ndatabase=ticketry\n", product},
     };
     const QString file = config_.filePath(QStringLiteral("database.ini"));
