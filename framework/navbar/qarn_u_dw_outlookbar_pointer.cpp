@@ -1,10 +1,12 @@
 // The navigation bar's pointer handling and the opening of an item's window.
 //
-// The pointer: hovering a picture makes its row current, borders that
-// picture with is_pictureborder and shows the item's caption as micro-help
-// on the frame; a left press on a picture lowers its border and opens the
-// item at once; the release raises it again. The arrows scroll by one row,
-// a group button opens its group, the right button pops the bar's own menu.
+// The pointer: hovering a picture makes its row current (the bar does not
+// scroll, even for a picture cut by its edge), borders that picture with
+// is_pictureborder and shows the item's caption as micro-help on the frame;
+// a left press on a picture lowers its border and opens the item at once;
+// the release raises it again. The arrows, shown on the first and last row
+// of the page in view when items lie beyond it, scroll by one row; a group
+// button opens its group, the right button pops the bar's own menu.
 //
 // Opening by open type: 1 a sheet of the bar's frame (an open sheet titled
 // with the item's caption is brought back instead), 2 a window (nothing when

@@ -5,7 +5,8 @@
 //
 // The command, in this order (each piece after the first begins with a
 // blank): the include code of ddlb_range, collation, the page range (the
-// current row's page, or the page field as typed; only when not empty),
+// printed page of the current row, not its page on screen, or the page
+// field as typed; only when not empty),
 // the copies (only when not empty), the file name (print to file only),
 // colour, quality, and the Title as document name when the DataWindow has
 // none. The file name and the Title are quoted by rt::dw::quotedLiteral, so
@@ -81,7 +82,7 @@ void qarn_u_tab_dwsvr::cb_print_ok_clicked()
 
     QString pages;
     if (is_page_range == QLatin1String("c"))
-        pages = dw->describe(QStringLiteral("evaluate('page()',%1)").arg(dw->getRow()));
+        pages = dw->describePrinted(QStringLiteral("evaluate('page()',%1)").arg(dw->getRow()));
     else if (is_page_range == QLatin1String("p"))
         pages = sle_page_range->text();
     const bool pagesRefused = is_page_range == QLatin1String("p") && !isPageList(pages);

@@ -57,14 +57,20 @@ namespace rt::dw {
 
 class DataStoreContext;
 
-// Where the rows of a DataWindow fall on its printed pages. Rows are
-// positions in the primary buffer; pages count from 1.
+// Where the rows of a DataWindow fall on its pages: the pages on screen
+// while its rows show, the printed pages in print and preview (see
+// DataStore::setPageSource). Rows are positions in the primary buffer;
+// pages count from 1. The answers may change without a change of the rows
+// (the view scrolls): callers ask again rather than keep them.
 class PageSource {
 public:
     virtual ~PageSource() = default;
     virtual std::pair<long, long> pageRange(long row) const = 0;   // first and last row of the row's page
     virtual long pageOf(long row) const = 0;
     virtual long pageCount() const = 0;
+    // First and last row of the page on show (FirstRowOnPage and
+    // LastRowOnPage); {0, 0} when it shows no row.
+    virtual std::pair<long, long> shownPage() const = 0;
 };
 
 enum class SaveAsType { Text, Csv, Excel, Html };
@@ -287,8 +293,10 @@ public:
     // Bytes used by the rows of the three buffers (measurement aid).
     size_t memoryUsage() const;
 
-    // The printed pages, supplied by the visual control so that page(),
-    // pagecount() and "for page" aggregates follow the pages it prints.
+    // The pages, supplied by the visual control so that page(),
+    // pagecount(), "for page" aggregates and Describe of
+    // DataWindow.FirstRowOnPage / LastRowOnPage follow the pages it shows:
+    // the rows in view on screen, the printed pages in print and preview.
     // Not owned; nullptr (the default) puts every row on one page.
     void setPageSource(const PageSource* source) { pageSource_ = source; }
     const PageSource* pageSource() const { return pageSource_; }

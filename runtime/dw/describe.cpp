@@ -330,10 +330,11 @@ struct DescribeEngine {
             return def.presentation();
         if (p == QLatin1String("name"))
             return def.name;
-        if (p == QLatin1String("firstrowonpage"))
-            return QString::number(ds.rowCount() > 0 ? 1 : 0);
-        if (p == QLatin1String("lastrowonpage"))
-            return QString::number(ds.rowCount());
+        if (p == QLatin1String("firstrowonpage") || p == QLatin1String("lastrowonpage")) {
+            const long n = ds.rowCount();
+            const auto page = ds.pageSource() ? ds.pageSource()->shownPage() : std::pair<long, long>(n > 0 ? 1 : 0, n);
+            return QString::number(p == QLatin1String("firstrowonpage") ? page.first : page.second);
+        }
         if (p == QLatin1String("objects"))
             return def.objectNames().join(QLatin1Char('\t'));
         if (p == QLatin1String("bands")) {

@@ -76,8 +76,9 @@ const Entry kFunctions[] = {
     {"getrow", {Fn::GetRow, 0, 0, N, false, true}},
     {"currentrow", {Fn::CurrentRow, 0, 0, N, true, true}},
     {"rowcount", {Fn::RowCount, 0, 0, N, false, true}},
-    {"page", {Fn::Page, 0, 0, N, false, true}},
-    {"pagecount", {Fn::PageCount, 0, 0, N, false, true}},
+    // Pages move with the view, not with the data.
+    {"page", {Fn::Page, 0, 0, N, true, true}},
+    {"pagecount", {Fn::PageCount, 0, 0, N, true, true}},
     {"bitmap", {Fn::Bitmap, 1, 1, S, false, false}},
     {"describe", {Fn::Describe, 1, 1, S, true, true}},
     {"evaluate", {Fn::Evaluate, 2, 2, U, true, true}},

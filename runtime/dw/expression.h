@@ -115,6 +115,9 @@ public:
 
     // Pages: the first and last row of the page holding `row` (default: all
     // rows, one page), the page number of `row` and the number of pages.
+    // They may change while dataVersion() stays (a view that scrolls):
+    // cached aggregates key on their row range, and page() / pagecount()
+    // are never cached.
     virtual std::pair<long, long> pageRange(long row) const;
     virtual long pageOf(long row) const;
     virtual long pageCount() const;
@@ -129,11 +132,11 @@ public:
     virtual Value graphFunction(const QString& name, const Args& args, long row) const;
 
     // A number that changes whenever a value, the rows, their order, the
-    // filter, groups or pages change. Aggregate results are cached per
-    // (context, dataVersion); 0 (the default) disables that cache, so every
-    // row recomputes its aggregates. Take new numbers from nextDataVersion()
-    // so that no two contexts (even one created where another was freed)
-    // ever show the same number.
+    // filter or groups change (pages need not: see above). Aggregate
+    // results are cached per (context, dataVersion, row range); 0 (the
+    // default) disables that cache, so every row recomputes its aggregates.
+    // Take new numbers from nextDataVersion() so that no two contexts (even
+    // one created where another was freed) ever show the same number.
     virtual quint64 dataVersion() const;
     static quint64 nextDataVersion();   // process-wide, thread-safe, never 0
 };

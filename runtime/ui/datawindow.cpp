@@ -35,6 +35,8 @@ DataWindow::DataWindow(QObject* parent) : Control(parent)
     painter_ = std::make_unique<DwPainter>(ds_);
     view_ = new DwGridView(painter_.get(), this);
     view_->setProperty("rt_visual", QVariant::fromValue<QObject*>(this));
+    screenPages_ = std::make_unique<DwScreenPages>(view_);
+    ds_->setPageSource(screenPages_.get());
     setPeer(view_, Qt::StrongFocus);
     setBorderStyle(borderStyle_);
     connect(ds_, &rt::dw::DataStore::changed, this, [this] { dataChanged(); });
@@ -53,12 +55,15 @@ QPoint DataWindow::viewportPoint(long row, const QPoint& inBand) const
     if (!view_)
         return QPoint(inBand.x(), -1);
     painter_->sync();
-    const int top = view_->viewportYOfRow(row);
-    return QPoint(view_->viewportX(inBand.x()), top < 0 ? -1 : top + inBand.y());
+    // A row above the view is laid out too: its top is a negative y.
+    if (painter_->rowTop(row) < 0)
+        return QPoint(view_->viewportX(inBand.x()), -1);
+    return QPoint(view_->viewportX(inBand.x()), view_->viewportYOfRow(row) + inBand.y());
 }
 
 DataWindow::~DataWindow()
 {
+    ds_->setPageSource(nullptr);
     destroyEditor();
     abandonDrag(this);
     if (view_)
@@ -354,14 +359,12 @@ QString DataWindow::describe(const QString& properties) const
         && !lower.contains(QLatin1String("datawindow.printer")))
         return ds_->describe(properties);
     QStringList answers;
-    painter_->sync();   // scroll positions are in the object's units
+    // Scroll positions are in the object's units; the engine answers the
+    // rows on the page from the pages this control shows (its page source).
+    painter_->sync();
     for (const QString& p : properties.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString l = p.toLower();
-        if (l == QLatin1String("datawindow.firstrowonpage"))
-            answers << QString::number(firstRowOnPage());
-        else if (l == QLatin1String("datawindow.lastrowonpage"))
-            answers << QString::number(lastRowOnPage());
-        else if (l == QLatin1String("datawindow.verticalscrollposition"))
+        if (l == QLatin1String("datawindow.verticalscrollposition"))
             answers << QString::number(painter_->toUnitsY(view_->verticalScrollBar()->value()));
         else if (l == QLatin1String("datawindow.horizontalscrollposition"))
             answers << QString::number(painter_->toUnitsX(view_->horizontalScrollBar()->value()));
@@ -419,7 +422,7 @@ bool DataWindow::canEdit(long row, int column) const
     return painter_->isVisible(*it, row) && !painter_->isProtected(*it, row);
 }
 
-bool DataWindow::moveTo(long row, int column, bool accept)
+bool DataWindow::moveTo(long row, int column, bool accept, bool scroll)
 {
     if (moving_)
         return false;
@@ -447,7 +450,8 @@ bool DataWindow::moveTo(long row, int column, bool accept)
             if (column > 0)
                 column_ = column;
             destroyEditor();
-            ensureVisible(row);
+            if (scroll)
+                ensureVisible(row);
             view_->viewport()->update();
             if (!raise(QStringLiteral("rowfocuschanged"), {Value(qint64(row))}))
                 return false;
@@ -467,7 +471,8 @@ bool DataWindow::moveTo(long row, int column, bool accept)
             return false;
     }
     moving_ = false;
-    ensureVisible(ds_->getRow());
+    if (scroll)
+        ensureVisible(ds_->getRow());
     refreshEditor();
     return ok;
 }
@@ -482,7 +487,7 @@ int DataWindow::setRow(long row)
 {
     if (row < 1 || row > ds_->rowCount())
         return -1;
-    return moveTo(row, 0) ? 1 : -1;
+    return moveTo(row, 0, true, false) ? 1 : -1;
 }
 
 int DataWindow::scrollToRow(long row)
@@ -545,8 +550,8 @@ int DataWindow::setRowFocusIndicator(RowFocusIndicator indicator)
     return 1;
 }
 
-long DataWindow::firstRowOnPage() const { return view_->firstVisibleRow(); }
-long DataWindow::lastRowOnPage() const { return view_->lastVisibleRow(); }
+long DataWindow::firstRowOnPage() const { return view_->pageRows().first; }
+long DataWindow::lastRowOnPage() const { return view_->pageRows().second; }
 
 // The editor ---------------------------------------------------------------------------------
 

@@ -12,6 +12,13 @@
 // stay fast. Drawing lives in DwPainter (datawindow_paint.h), shared with
 // print and preview.
 //
+// Pages: on screen, the page is the rows in view (firstRowOnPage() to
+// lastRowOnPage()); the rows above and below it fall into pages of as many
+// rows. page(), pagecount() and "for page" aggregates in the object's
+// expressions count those pages and follow the view as it scrolls and
+// resizes (what they decide is drawn anew). Print and preview count the
+// printed pages instead (datawindow_print.h).
+//
 // Editing: the current cell of an editable column (tab sequence above 0,
 // not protected, DataWindow not read-only) carries an editor for its edit
 // style: a line edit (case, limit, password, display-only, edit mask), a
@@ -89,6 +96,7 @@ namespace rt::ui {
 
 class DwGridView;
 class DwEditor;
+class DwScreenPages;
 
 // The object argument (`dwo`) of the DataWindow control's events.
 class DwObjectRef : public rt::Object {
@@ -131,8 +139,9 @@ public:
     QAbstractScrollArea* view() const;
     // Where a point of a row's detail band (pixels of the band as painter()
     // lays it out, x across the columns) shows in view()'s viewport: scrolled,
-    // frozen columns in place. y is -1 for a row that is not laid out. For
-    // code that drives the control the way the operator does (tests, tools).
+    // frozen columns in place (a row above the view has a negative y); y is
+    // -1 for a row that is not laid out. For code that drives the control
+    // the way the operator does (tests, tools).
     QPoint viewportPoint(long row, const QPoint& inBand) const;
     // A widget shown over the rows instead of them (graph presentation,
     // print preview); nullptr gives the rows back. Not owned.
@@ -224,8 +233,10 @@ public:
     int groupCalc();
 
     // The engine's Describe, with what only the control knows:
-    // DataWindow.FirstRowOnPage / LastRowOnPage (the rows in view) and
-    // DataWindow.VerticalScrollPosition / HorizontalScrollPosition.
+    // DataWindow.VerticalScrollPosition / HorizontalScrollPosition. The
+    // engine answers DataWindow.FirstRowOnPage / LastRowOnPage from the
+    // control's pages: the page on screen (as firstRowOnPage()), in print
+    // preview the sheet at the top of the preview.
     QString describe(const QString& properties) const;
     QString modify(const QString& text);
     QString modify(const QString& text, rt::dw::ModifyPolicy policy);
@@ -243,6 +254,11 @@ public:
     // pending edit is refused or the file could not be written.
     int print(bool cancelDialog = true, bool showPrintDialog = false);
     int saveAs();
+    // Describe as the rows print: page(), pagecount(), "for page"
+    // aggregates and the rows on the page count the printed pages, as in
+    // print and preview (describePrinted("evaluate('page()', 12)") is the
+    // page row 12 prints on).
+    QString describePrinted(const QString& properties) const;
 
     // The save dialog's answer: the file and its type.
     enum class SaveAsFormat { Text, Csv, Excel, Html, Pdf };
@@ -265,9 +281,12 @@ public:
     long getRow() const { return ds_->getRow(); }
     // Makes the row current (accepting the pending edit, with
     // rowfocuschanging / rowfocuschanged). 1, or -1 (bad row, refused edit
-    // or veto).
+    // or veto). The view stays where it is, even when the row lies outside
+    // it or shows only in part.
     int setRow(long row);
-    // The same, and brings the row into view.
+    // The same (a row out of range is taken as the first or last), and
+    // brings the row into view, before rowfocuschanged is raised. The
+    // operator's moves (keys, Tab, Enter, a click on a row) scroll so too.
     int scrollToRow(long row);
     int scrollNextRow();
     int scrollPriorRow();
@@ -279,7 +298,9 @@ public:
     int setColumn(const QString& column);
     int setRowFocusIndicator(RowFocusIndicator indicator);
     RowFocusIndicator rowFocusIndicator() const { return indicator_; }
-    // First and last row shown, 0 when there are none.
+    // First and last row of the page on screen: the rows shown whole (a
+    // row cut by the edge of the view is not on it), or, when the view is
+    // lower than one row, the rows it shows in part; 0 when it shows none.
     long firstRowOnPage() const;
     long lastRowOnPage() const;
 
@@ -368,7 +389,9 @@ private:
     void definitionChanged();
     void dataChanged();
     void syncRow();                       // rowfocuschanged for moves the engine made
-    bool moveTo(long row, int column, bool accept = true);
+    // Makes the row (and column, when above 0) current; `scroll` brings
+    // the current row into view.
+    bool moveTo(long row, int column, bool accept = true, bool scroll = true);
     void ensureVisible(long row);
     void refreshEditor();                 // builds, places or removes the editor
     void placeEditor();
@@ -390,6 +413,7 @@ private:
     rt::dw::DataStore* ds_;
     std::unique_ptr<DwPainter> painter_;
     QPointer<DwGridView> view_;
+    std::unique_ptr<DwScreenPages> screenPages_;  // the engine's page source while the rows show
     QWidget* titleWidget_ = nullptr;
     QPointer<QWidget> overlay_;
     DwEditor* editor_ = nullptr;

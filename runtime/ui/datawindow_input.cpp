@@ -112,7 +112,7 @@ QString DataWindow::getObjectAtPointer() const
     if (band != BandKind::Detail) {
         // Bands outside the detail report the row they belong to.
         const BandLine l = painter_->lineAt(view_->bodyY(pos.y()));
-        shownRow = band == BandKind::Header ? view_->firstVisibleRow() : (l.row > 0 ? l.row : 0);
+        shownRow = band == BandKind::Header ? view_->pageRows().first : (l.row > 0 ? l.row : 0);
     }
     return item->name + QLatin1Char('\t') + QString::number(shownRow);
 }

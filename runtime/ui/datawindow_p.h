@@ -49,8 +49,13 @@ public:
     int viewportYOfRow(long row) const;
     int viewportX(int contentX) const;
     void ensureRowVisible(long row);
-    long firstVisibleRow() const;
-    long lastVisibleRow() const;
+    // The page on screen: the first and last row whose detail band lies
+    // wholly in view, or, when none does (a view lower than one row), the
+    // rows it shows in part; {0, 0} when it shows no row. A row cut by the
+    // edge of the view is not on the page, so whatever the page's first and
+    // last rows show (the navigation bar's arrows) can be seen and clicked.
+    // *shown, when given, gets the first and last row shown at all.
+    std::pair<long, long> pageRows(std::pair<long, long>* shown = nullptr) const;
 
     // A drop-down list: a click or Enter picks the row under it.
     std::function<void(long row)> onPick;
@@ -82,6 +87,34 @@ private:
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;
     long hoverRow_ = 0;
     int topMargin_ = 0;
+};
+
+// The pages of a DataWindow on screen, the engine's page source while its
+// rows show (print and preview put the printed pages in its place): the page
+// in view is the view's pageRows(), the rows shown whole. A row cut by an
+// edge of the view is drawn with that page (its page is the page in view,
+// though it is not counted in it), so no page begins or ends on a row that
+// shows only in part. The rows beyond the view fall into pages of as many
+// rows, counted outwards from it. Nothing is stored: every answer follows
+// the view as it scrolls and resizes.
+class DwScreenPages : public rt::dw::PageSource {
+public:
+    explicit DwScreenPages(DwGridView* view) : view_(view) {}
+
+    std::pair<long, long> pageRange(long row) const override;
+    long pageOf(long row) const override;
+    long pageCount() const override;
+    std::pair<long, long> shownPage() const override;
+
+private:
+    struct InView {
+        long first = 0, last = 0;            // the page: rows shown whole
+        long shownFirst = 0, shownLast = 0;  // rows shown at all
+        long size = 1;                       // rows per page
+    };
+    InView inView() const;
+    long rowCount() const;
+    QPointer<DwGridView> view_;
 };
 
 // The editor over the current cell: a line edit, a plain-text edit of

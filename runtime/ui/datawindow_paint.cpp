@@ -580,6 +580,20 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
     p.restore();
 }
 
+QRect DwPainter::singleLineRect(const QFont& font, const QRect& r)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.height() <= r.height())
+        return r;
+    // The font's line (its ascent and descent) is taller than the object,
+    // as a CJK face's is in the boxes laid out for the classic system font:
+    // centring the line would push the characters' feet out of the box.
+    // Centre what a Chinese character inks instead, measured on the font.
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("国"));
+    const int baseline = r.top() + (r.height() - ink.height()) / 2 - ink.top();
+    return QRect(r.left(), baseline - metrics.ascent(), r.width(), metrics.height());
+}
+
 void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const
 {
     const QRect r = it.rect.translated(origin);
@@ -689,19 +703,22 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
         if (!t.isEmpty()) {
             p.setFont(it.font);
             p.setPen(fg);
-            int flags = Qt::AlignVCenter;
-            flags |= it.alignment == 1 ? Qt::AlignRight : (it.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+            const int across = it.alignment == 1 ? Qt::AlignRight
+                                                 : (it.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
             if (it.tall())
-                flags = (flags & ~Qt::AlignVCenter) | Qt::AlignTop | Qt::TextWordWrap;
-            p.drawText(r.adjusted(2, 0, -2, 0), flags, t);
+                p.drawText(r.adjusted(2, 0, -2, 0), across | Qt::AlignTop | Qt::TextWordWrap, t);
+            else
+                p.drawText(singleLineRect(it.font, r.adjusted(2, 0, -2, 0)), across | Qt::AlignVCenter, t);
         }
         break;
     }
     }
 
+    // Borders lie around the object, outside its rectangle, so what it shows
+    // keeps the whole rectangle.
     const int border = toInt(conditional(it.border, row));
     if (border != 0) {
-        const QRect b = r.adjusted(0, 0, -1, -1);
+        const QRect b = r.adjusted(-1, -1, 1, 1);
         switch (border) {
         case 5:   // lowered
             p.setPen(pal.color(QPalette::Dark));
@@ -721,11 +738,11 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
             break;
         case 3:   // underline
             p.setPen(fg);
-            p.drawLine(b.bottomLeft(), b.bottomRight());
+            p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight() - QPoint(1, 0));
             break;
         default:  // box and shadow box
             p.setPen(fg);
-            p.drawRect(b);
+            p.drawRect(b.adjusted(0, 0, -1, -1));
             break;
         }
     }

@@ -18,6 +18,13 @@
 //    evaluated for the row drawn.
 //  - Grid presentation: the header text "<column>_t" takes the x and width
 //    of its column, and grid lines separate the cells.
+//  - Borders (box, shadow box, raised, lowered, underline) are drawn around
+//    an object, just outside its rectangle: what it shows keeps the whole
+//    rectangle.
+//  - A line of text stands vertically centred in its object; when the
+//    font's line is taller than the object (a CJK face in a box laid out for
+//    the classic system font), the ink of its Chinese characters is centred
+//    instead, so they are not cut.
 //  - A computed field whose expression is a call of Bitmap(...) draws the
 //    picture its value names (a file found as appearance.h's picture() finds
 //    one), scaled to the field's rectangle; no picture draws nothing.
@@ -200,6 +207,8 @@ private:
     void rebuild();
     void buildLines() const;
     void paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const;
+    // Where a line of text in the font goes to stand vertically centred in r.
+    static QRect singleLineRect(const QFont& font, const QRect& r);
     QString conditional(const rt::dw::ConditionalValue& v, long row) const;
 
     rt::dw::DataStore* ds_;

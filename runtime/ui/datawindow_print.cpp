@@ -296,6 +296,17 @@ std::pair<long, long> DwPageLayout::pageRange(long row) const
     return {p.firstRow, p.lastRow};
 }
 
+std::pair<long, long> DwPageLayout::shownPage() const
+{
+    layout();
+    if (!ds_ || ds_->rowCount() == 0)
+        return {0, 0};
+    if (pages_.empty())
+        return {1, ds_->rowCount()};  // a graph: every row on its one page
+    const Page& p = pages_[size_t(std::clamp(shown_, 1, int(pages_.size())) - 1)];
+    return {p.firstRow, p.lastRow};
+}
+
 void DwPageLayout::paintPage(QPainter& p, int page) const
 {
     layout();
@@ -446,6 +457,7 @@ void DwPreview::placeRulers()
 void DwPreview::relayout()
 {
     updateScrollBars();
+    layout_->setShownPage(currentPage());
     viewport()->update();
     hRuler_->update();
     vRuler_->update();
@@ -515,6 +527,7 @@ void DwPreview::resizeEvent(QResizeEvent* e)
 
 void DwPreview::scrollContentsBy(int, int)
 {
+    layout_->setShownPage(currentPage());
     viewport()->update();
     hRuler_->update();
     vRuler_->update();
@@ -527,7 +540,6 @@ DwPrintSupport::DwPrintSupport(DataWindow* dw) : QObject(dw), dw_(dw), ds_(dw->d
     setObjectName(QStringLiteral("rt_dw_print"));
     painter_ = std::make_unique<DwPainter>(ds_);
     layout_ = std::make_unique<DwPageLayout>(ds_, painter_.get());
-    ds_->setPageSource(layout_.get());
     if (dw->view())
         dw->view()->installEventFilter(this);
     connect(ds_, &rt::dw::DataStore::changed, this, [this] {
@@ -544,7 +556,7 @@ DwPrintSupport::DwPrintSupport(DataWindow* dw) : QObject(dw), dw_(dw), ds_(dw->d
 DwPrintSupport::~DwPrintSupport()
 {
     if (ds_ && ds_->pageSource() == layout_.get())
-        ds_->setPageSource(nullptr);
+        ds_->setPageSource(screenPages_);
     if (preview_ && dw_ && dw_->overlayWidget() == preview_)
         showDataWindowOverlay(dw_, nullptr);
     delete preview_;
@@ -588,6 +600,13 @@ void DwPrintSupport::sync()
         previewOn_ = s.preview;
         forgetPrinterLayout();
         layout_->invalidate();
+        // The preview counts the printed pages, the rows the pages on screen.
+        if (s.preview && ds_->pageSource() != layout_.get()) {
+            screenPages_ = ds_->pageSource();
+            ds_->setPageSource(layout_.get());
+        } else if (!s.preview && ds_->pageSource() == layout_.get()) {
+            ds_->setPageSource(screenPages_);
+        }
         if (s.preview) {
             if (!preview_)
                 preview_ = new DwPreview(layout_.get());
@@ -621,11 +640,36 @@ int DwPrintSupport::fail(const QString& message)
     return -1;
 }
 
+namespace {
+
+// The printed pages stand in for the pages on screen while pages print.
+class PrintedPagesScope {
+public:
+    PrintedPagesScope(rt::dw::DataStore* ds, const rt::dw::PageSource* printed) : ds_(ds), before_(ds->pageSource())
+    {
+        ds_->setPageSource(printed);
+    }
+    ~PrintedPagesScope()
+    {
+        if (ds_)
+            ds_->setPageSource(before_);
+    }
+    PrintedPagesScope(const PrintedPagesScope&) = delete;
+    PrintedPagesScope& operator=(const PrintedPagesScope&) = delete;
+
+private:
+    QPointer<rt::dw::DataStore> ds_;
+    const rt::dw::PageSource* before_;
+};
+
+}  // namespace
+
 int DwPrintSupport::print(bool showPrintDialog)
 {
     error_.clear();
     if (!ds_ || !ds_->definition())
         return fail(QStringLiteral("数据窗口没有数据窗口对象"));
+    const PrintedPagesScope printed(ds_, layout_.get());
     const DwPrintSettings s = DwPrintSettings::read(*ds_);
     forgetPrinterLayout();
     layout_->invalidate();
@@ -725,6 +769,15 @@ int DataWindow::print(bool cancelDialog, bool showPrintDialog)
         return -1;
     DwPrintSupport* support = DwPrintSupport::of(this);
     return support ? support->print(showPrintDialog) : -1;
+}
+
+QString DataWindow::describePrinted(const QString& properties) const
+{
+    DwPrintSupport* support = DwPrintSupport::of(this);
+    if (!support)
+        return describe(properties);
+    const PrintedPagesScope printed(ds_, support->pageLayout());
+    return describe(properties);
 }
 
 namespace {

@@ -14,9 +14,12 @@
 // DataWindow's zoom, so the pages look like the screen. A graph
 // presentation prints its chart on one page.
 //
-// The page layout is the engine's page source (DataStore::setPageSource):
-// page(), pagecount() and "for page" aggregates, so also
-// Describe("Evaluate('page()', 12)"), answer the pages printed.
+// While the preview shows and while pages print, the page layout is the
+// engine's page source (DataStore::setPageSource) in place of the pages on
+// screen: page(), pagecount() and "for page" aggregates, so also
+// Describe("Evaluate('page()', 12)"), answer the pages printed, and
+// DataWindow.FirstRowOnPage / LastRowOnPage the sheet at the top of the
+// preview.
 //
 // Printing (DataWindow::print) reads at print time: Print.Copies and
 // Print.Collate, Print.Page.Range ("3,5,12-16"; "" all pages) with
@@ -104,10 +107,13 @@ public:
     // Draws page `page` (from 1) with the sheet's top-left corner at (0, 0).
     void paintPage(QPainter& p, int page) const;
 
-    // PageSource
+    // PageSource; the page on show is the one setShownPage() names (1 at
+    // first).
     std::pair<long, long> pageRange(long row) const override;
     long pageOf(long row) const override;
     long pageCount() const override { return pages(); }
+    std::pair<long, long> shownPage() const override;
+    void setShownPage(int page) { shown_ = page; }
 
 private:
     struct Page {
@@ -127,6 +133,7 @@ private:
     mutable std::vector<Page> pages_;
     mutable std::vector<std::pair<long, int>> rowStarts_;   // first detail row -> page, ascending
     mutable bool laying_ = false;
+    int shown_ = 1;
 };
 
 // The preview widget: the pages one below the other on a grey desk.
@@ -192,6 +199,9 @@ private:
     QPointer<rt::dw::DataStore> ds_;
     std::unique_ptr<DwPainter> painter_;
     std::unique_ptr<DwPageLayout> layout_;
+    // The page source the layout stands in for (the pages on screen) while
+    // the preview shows.
+    const rt::dw::PageSource* screenPages_ = nullptr;
     QPointer<DwPreview> preview_;
     bool previewOn_ = false;
     bool scheduled_ = false;

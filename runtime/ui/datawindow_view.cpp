@@ -111,25 +111,97 @@ void DwGridView::ensureRowVisible(long row)
         sb->setValue(std::min(top, top + h - view));
 }
 
-long DwGridView::firstVisibleRow() const
+std::pair<long, long> DwGridView::pageRows(std::pair<long, long>* shownOut) const
 {
-    std::vector<BandLine> lines;
-    painter_->linesIn(verticalScrollBar()->value(), verticalScrollBar()->value() + std::max(1, bodyViewHeight()), &lines);
-    for (const BandLine& l : lines)
-        if (l.kind == BandKind::Detail)
-            return l.row;
-    return 0;
+    std::pair<long, long> whole{0, 0}, shown{0, 0};
+    if (painter_) {
+        const int top = verticalScrollBar()->value();
+        const int bottom = top + std::max(1, bodyViewHeight());
+        std::vector<BandLine> lines;
+        painter_->linesIn(top, bottom, &lines);
+        for (const BandLine& l : lines) {
+            if (l.kind != BandKind::Detail)
+                continue;
+            if (shown.first == 0)
+                shown.first = l.row;
+            shown.second = l.row;
+            if (l.top >= top && l.top + l.height <= bottom) {
+                if (whole.first == 0)
+                    whole.first = l.row;
+                whole.second = l.row;
+            }
+        }
+    }
+    if (shownOut)
+        *shownOut = shown;
+    return whole.first > 0 ? whole : shown;
 }
 
-long DwGridView::lastVisibleRow() const
+// DwScreenPages --------------------------------------------------------------------------------
+
+namespace {
+
+long ceilDiv(long a, long b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+long DwScreenPages::rowCount() const
 {
-    std::vector<BandLine> lines;
-    const int v = verticalScrollBar()->value();
-    painter_->linesIn(v, v + std::max(1, bodyViewHeight()), &lines);
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-        if (it->kind == BandKind::Detail)
-            return it->row;
-    return 0;
+    return view_ && view_->painter() && view_->painter()->dataStore() ? view_->painter()->dataStore()->rowCount() : 0;
+}
+
+std::pair<long, long> DwScreenPages::shownPage() const
+{
+    return view_ ? view_->pageRows() : std::pair<long, long>(0, 0);
+}
+
+DwScreenPages::InView DwScreenPages::inView() const
+{
+    InView v;
+    if (view_) {
+        std::pair<long, long> shown;
+        const auto page = view_->pageRows(&shown);
+        v = {page.first, page.second, shown.first, shown.second, page.second - page.first + 1};
+    }
+    return v;
+}
+
+std::pair<long, long> DwScreenPages::pageRange(long row) const
+{
+    const long n = rowCount();
+    const InView v = inView();
+    if (v.first < 1)
+        return {1, n};  // nothing in view: one page
+    if (row < v.shownFirst) {
+        const long end = v.shownFirst - 1 - (v.shownFirst - 1 - row) / v.size * v.size;
+        return {std::max(1L, end - v.size + 1), end};
+    }
+    if (row > v.shownLast) {
+        const long start = v.shownLast + 1 + (row - v.shownLast - 1) / v.size * v.size;
+        return {start, std::min(n, start + v.size - 1)};
+    }
+    return {v.first, v.last};
+}
+
+long DwScreenPages::pageOf(long row) const
+{
+    const InView v = inView();
+    if (v.first < 1)
+        return 1;
+    const long shown = ceilDiv(v.shownFirst - 1, v.size) + 1;  // the pages above it, then itself
+    if (row < v.shownFirst)
+        return shown - ceilDiv(v.shownFirst - row, v.size);
+    if (row > v.shownLast)
+        return shown + ceilDiv(row - v.shownLast, v.size);
+    return shown;
+}
+
+long DwScreenPages::pageCount() const
+{
+    const InView v = inView();
+    if (v.first < 1)
+        return 1;
+    return ceilDiv(v.shownFirst - 1, v.size) + 1 + ceilDiv(std::max(0L, rowCount() - v.shownLast), v.size);
 }
 
 void DwGridView::setHoverRow(long row)
@@ -195,13 +267,13 @@ void DwGridView::paintPane(QPainter& p, int x0, int x1, int hOffset)
     if (header > 0) {
         p.save();
         p.setClipRect(QRect(x0, 0, x1 - x0, header));
-        painter_->paintBand(p, BandKind::Header, 0, firstVisibleRow(), QPoint(-hOffset, 0), opts);
+        painter_->paintBand(p, BandKind::Header, 0, pageRows().first, QPoint(-hOffset, 0), opts);
         p.restore();
     }
     if (footer > 0) {
         p.save();
         p.setClipRect(QRect(x0, h - footer, x1 - x0, footer));
-        painter_->paintBand(p, BandKind::Footer, 0, lastVisibleRow(), QPoint(-hOffset, h - footer), opts);
+        painter_->paintBand(p, BandKind::Footer, 0, pageRows().second, QPoint(-hOffset, h - footer), opts);
         p.restore();
     }
 }

@@ -1,5 +1,5 @@
 // Datastore core: buffers, row and column status, editing, moving and
-// sharing rows, selection, current row, drop-down children.
+// sharing rows, selection, current row, drop-down children, pages.
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 
@@ -446,4 +446,72 @@ TEST(DwValidation, RulesAndMessages)
     }
     // Validation looks at the candidate, not at the stored value.
     EXPECT_TRUE(ds.getItem(1, sex).isNull());
+}
+
+namespace {
+
+// Pages of `size` rows, one of them beginning at `first` (the page on show),
+// with a shorter first page before them when needed; the test moves them as
+// a scrolling view would, without touching the rows.
+struct MovingPages : PageSource {
+    const DataStore* ds = nullptr;
+    long first = 1, size = 3;
+    long offset() const { return (first - 1) % size; }  // rows on the short first page
+    std::pair<long, long> pageRange(long row) const override
+    {
+        if (row <= offset())
+            return {1, offset()};
+        const long start = offset() + 1 + (row - offset() - 1) / size * size;
+        return {start, std::min(ds->rowCount(), start + size - 1)};
+    }
+    long pageOf(long row) const override
+    {
+        return row <= offset() ? 1 : (row - offset() - 1) / size + 1 + (offset() > 0 ? 1 : 0);
+    }
+    long pageCount() const override { return pageOf(ds->rowCount()); }
+    std::pair<long, long> shownPage() const override { return pageRange(first); }
+};
+
+}  // namespace
+
+TEST(DwPages, ExpressionsAndDescribeFollowThePageSourceAsItMoves)
+{
+    auto ds = stock(10);
+    MovingPages pages;
+    pages.ds = ds.get();
+    ds->setPageSource(&pages);
+    auto d = [&](const QString& what) { return ds->describe(what); };
+    auto e = [&](const char* expr, long row) {
+        return d(QStringLiteral("evaluate('%1', %2)").arg(QString::fromLatin1(expr)).arg(row));
+    };
+    struct Case {
+        long first, size;
+        const char* rowsOnPage;  // FirstRowOnPage, LastRowOnPage
+        const char* pageOfRow5;
+        const char* pagesTotal;
+        const char* sumOfPages;  // sum(page() for all): page() is asked again every time
+        const char* lastOnPageOf5;
+    } cases[] = {
+        {1, 3, "1\n3", "2", "4", "22", "6"},  // 1-3, 4-6, 7-9, 10
+        {4, 3, "4\n6", "2", "4", "22", "6"},  // the same pages, another on show
+        {5, 3, "5\n7", "3", "4", "28", "7"},  // 1, 2-4, 5-7, 8-10
+        {5, 5, "5\n9", "2", "3", "17", "9"},  // 1-4, 5-9, 10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("first %1, size %2").arg(c.first).arg(c.size).toStdString());
+        const quint64 version = ds->dataVersion();
+        pages.first = c.first;
+        pages.size = c.size;
+        EXPECT_EQ(d(QStringLiteral("DataWindow.FirstRowOnPage DataWindow.LastRowOnPage")),
+                  QString::fromLatin1(c.rowsOnPage));
+        EXPECT_EQ(e("page()", 5), QString::fromLatin1(c.pageOfRow5));
+        EXPECT_EQ(e("pagecount()", 5), QString::fromLatin1(c.pagesTotal));
+        EXPECT_EQ(e("sum(page() for all)", 5), QString::fromLatin1(c.sumOfPages));
+        EXPECT_EQ(e("last(getrow() for page)", 5), QString::fromLatin1(c.lastOnPageOf5));
+        EXPECT_EQ(ds->dataVersion(), version);
+    }
+    // Without a source every row is on one page.
+    ds->setPageSource(nullptr);
+    EXPECT_EQ(d(QStringLiteral("DataWindow.FirstRowOnPage DataWindow.LastRowOnPage")), QStringLiteral("1\n10"));
+    EXPECT_EQ(e("pagecount()", 5), QStringLiteral("1"));
 }

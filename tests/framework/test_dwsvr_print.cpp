@@ -90,7 +90,7 @@ protected:
         for (int i = 4; i <= 200; ++i)
             rows += QStringLiteral("%1\tC%2\t城市%1\n").arg(i).arg(i % 100, 2, 10, QLatin1Char('0'));
         ASSERT_EQ(dw->importString(rows), 197);
-        ASSERT_GE(d("evaluate('pagecount()',0)").toInt(), 3);
+        ASSERT_GE(dw->describePrinted(QStringLiteral("evaluate('pagecount()',0)")).toInt(), 3);
     }
 
     QTemporaryDir dir;
@@ -100,8 +100,10 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
 {
     addRows();
     ASSERT_EQ(dw->setRow(150), 1);
-    const QString currentPage = d("evaluate('page()',150)");
+    // The current page is the page the row prints on, whatever the view shows.
+    const QString currentPage = dw->describePrinted(QStringLiteral("evaluate('page()',150)"));
     ASSERT_NE(currentPage, QStringLiteral("1"));
+    ASSERT_NE(currentPage, d("evaluate('page()',150)"));
     dw->setTitle(QStringLiteral("O'Brien ~t' datawindow.zoom='400"));
     struct Case {
         const char* name;

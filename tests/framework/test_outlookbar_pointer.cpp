@@ -364,45 +364,95 @@ TEST_F(OutlookBarPointer, GroupButtonsOpenTheirGroup)
     EXPECT_EQ(bar->getItemString(1, QStringLiteral("icontext")), QStringLiteral("项1"));
 }
 
-TEST_F(OutlookBarPointer, ArrowsScrollByOneRow)
+TEST_F(OutlookBarPointer, ArrowsShowAtTheEdgesOfThePageAndScrollByOneRow)
 {
     for (int i = 1; i <= 10; ++i)
         ASSERT_EQ(bar->of_additem(Value("系统"), Value(QStringLiteral("项%1").arg(i)), Value("x.bmp"),
                                   Value("w_bp_report")),
                   1);
     ASSERT_EQ(bar->of_paint(), 1);
-    // The arrows' own rule shows them on the first and last row of the
-    // page; the control on screen keeps all rows on one page, so they are
-    // shown here outright: what is tested is the click.
-    ASSERT_EQ(bar->modify(QStringLiteral("st_up.visible=1 st_down.visible=1")), QString());
+    // Three rows and a part of the fourth in view.
+    const DwPainter* painter = bar->painter();
+    const int detail = painter->bandHeight(BandKind::Detail);
+    const int bands = painter->bandHeight(BandKind::Header) + painter->bandHeight(BandKind::Footer);
+    frame->setSize(frame->width(),
+                   frame->height() - pixelsToUnitsY(viewport()->height() - bands - 3 * detail - detail / 2));
     settle();
+    ASSERT_EQ(bar->lastRowOnPage(), 3);
+    ASSERT_EQ(bar->describe(QStringLiteral("DataWindow.FirstRowOnPage DataWindow.LastRowOnPage")),
+              QStringLiteral("1\n3"));
+
+    // The arrows each rule shows among the rows in view, whole or in part.
+    const auto shownWith = [&](const char* arrow) {
+        const DwItem* item = painter->item(QString::fromUtf8(arrow));
+        QList<long> rows;
+        for (long r = 1; r <= bar->rowCount(); ++r) {
+            const int y = bar->viewportPoint(r, QPoint(0, 0)).y();
+            if (y + detail > painter->bandHeight(BandKind::Header) && y < viewport()->height()
+                && painter->isVisible(*item, r))
+                rows << r;
+        }
+        return rows;
+    };
+    QScrollBar* scroll = bar->view()->verticalScrollBar();
+    EXPECT_EQ(shownWith("st_up"), QList<long>{});
+    EXPECT_EQ(shownWith("st_down"), QList<long>{3});
+
+    // Down by one row a click, up to the last row; the up arrow appears.
+    for (long last = 3; last < 10; ++last) {
+        SCOPED_TRACE(last);
+        click(at(last, "st_down"));
+        EXPECT_EQ(bar->getRow(), last + 1);
+        EXPECT_EQ(bar->lastRowOnPage(), last + 1);
+        EXPECT_EQ(bar->firstRowOnPage(), last - 1);
+        EXPECT_EQ(bar->describe(QStringLiteral("st_down.border")), QStringLiteral("6"));
+        EXPECT_EQ(shownWith("st_up"), QList<long>{last - 1});
+    }
+    EXPECT_EQ(shownWith("st_down"), QList<long>{});
+
+    // And up again, a row a click, until the first row shows no arrow.
+    for (long first = bar->firstRowOnPage(); first > 1; --first) {
+        SCOPED_TRACE(first);
+        click(at(first, "st_up"));
+        EXPECT_EQ(bar->getRow(), first - 1);
+        EXPECT_EQ(bar->firstRowOnPage(), first - 1);
+        EXPECT_EQ(bar->lastRowOnPage(), first + 1);
+        EXPECT_EQ(shownWith("st_down"), QList<long>{first + 1});
+    }
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_EQ(shownWith("st_up"), QList<long>{});
+    EXPECT_EQ(bar->describe(QStringLiteral("st_up.border")), QStringLiteral("6"));
+}
+
+TEST_F(OutlookBarPointer, HoveringAPictureCutByTheEdgeDoesNotScroll)
+{
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(
+            bar->of_additem(Value("系统"), Value(QStringLiteral("项%1").arg(i)), Value("x.bmp"), Value("w_bp_report")),
+            1);
+    ASSERT_EQ(bar->of_paint(), 1);
+    settle();
+    // The row after the page shows the top of its picture at the bottom edge.
     QScrollBar* scroll = bar->view()->verticalScrollBar();
     const DwPainter* painter = bar->painter();
+    const QRect picture = painter->item(QStringLiteral("f_bitmap"))->rect;
     const int body = viewport()->height() - painter->bandHeight(BandKind::Header)
                      - painter->bandHeight(BandKind::Footer);
     ASSERT_GT(scroll->maximum(), 0);
-
-    // Row 3 at the top: its up arrow shows; a click moves one row up.
-    scroll->setValue(painter->rowTop(3));
+    scroll->setValue(painter->rowTop(5) + picture.top() + picture.height() / 2 - body);
     settle();
-    ASSERT_EQ(bar->firstRowOnPage(), 3);
-    click(at(3, "st_up"));
-    EXPECT_EQ(bar->getRow(), 2);
-    EXPECT_EQ(bar->firstRowOnPage(), 2);
-    EXPECT_EQ(bar->describe(QStringLiteral("st_up.border")), QStringLiteral("6"));
+    const long cut = bar->lastRowOnPage() + 1;
+    ASSERT_EQ(cut, 5);
+    const int before = scroll->value();
 
-    // A row ending at the bottom edge: its down arrow moves one row down.
-    long last = 1;
-    while (painter->rowTop(last + 1) < body)
-        ++last;
-    scroll->setValue(painter->rowTop(last + 1) - body);
-    settle();
-    ASSERT_EQ(bar->lastRowOnPage(), last);
-    const long first = bar->firstRowOnPage();
-    click(at(last, "st_down"));
-    EXPECT_EQ(bar->getRow(), last + 1);
-    EXPECT_EQ(bar->lastRowOnPage(), last + 1);
-    EXPECT_GT(bar->firstRowOnPage(), first);
+    const QPoint top = bar->viewportPoint(cut, picture.topLeft() + QPoint(picture.width() / 2, 2));
+    ASSERT_LT(top.y(), viewport()->height() - painter->bandHeight(BandKind::Footer));
+    QTest::mouseMove(viewport(), top);
+    EXPECT_EQ(bar->getObjectAtPointer(), QStringLiteral("f_bitmap\t5"));
+    EXPECT_EQ(bar->getRow(), cut);
+    EXPECT_EQ(border(), kHover6);
+    EXPECT_EQ(frame->microHelp(), QStringLiteral("项5"));
+    EXPECT_EQ(scroll->value(), before);
 }
 
 TEST_F(OutlookBarPointer, RightButtonShowsTheBarsOwnMenu)

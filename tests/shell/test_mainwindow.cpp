@@ -1,7 +1,8 @@
 // The main window on real widgets: the navigation bar and menu from the
 // operator's grants, the default operator, the idle time-out, the inspector
-// switch, pictures by file name, the splash window, and the bar's items
-// opening sheets (one per class) and the lock item (open type 13).
+// switch, pictures by file name, the splash window, the bar's arrows
+// reaching every item by clicks, and the bar's items opening sheets (one per
+// class) and the lock item (open type 13).
 #include "test_mainwindow_fixture.h"
 
 #include "framework-ext/n_tr.h"
@@ -11,13 +12,15 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
+#include "runtime/units.h"
 #include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QFontMetrics>
-#include <QScrollBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -221,6 +224,86 @@ TEST_F(MainWindow, TheBarShowsItsGroupButtonsAndWholeCaptions)
     const QFontMetrics metrics(caption->font);
     for (const QString& text : bar->is_icontext)
         EXPECT_LE(metrics.horizontalAdvance(text), caption->rect.width() - 4) << text.toStdString();
+}
+
+TEST_F(MainWindow, TheBarsArrowsReachEveryItemOfALongGroupByClicks)
+{
+    addOperator("E01", "张三", "pw");
+    for (int i = 1; i <= 12; ++i) {
+        addFunction(39 + i, "测试", "w_t_navsheet", QStringLiteral("功能%1").arg(i), "F:\\ticketry\\bmp\\票号查询.bmp",
+                    1, "");
+        grant("E01", 39 + i);
+    }
+    ASSERT_TRUE(openMain("E01"));
+    u_dw_outlookbar* bar = main->dw_outlook;
+    ASSERT_EQ(bar->rowCount(), 12);
+    ASSERT_LT(bar->lastRowOnPage(), 12);  // the real window shows fewer
+
+    // An object's centre in a row, from its geometry as Describe gives it,
+    // and what the pointer finds there.
+    const auto point = [&](const char* object, long row) {
+        const QStringList g =
+            bar->describe(QStringLiteral("%1.x %1.y %1.width %1.height").arg(QLatin1String(object))).split(u'\n');
+        const auto n = [&](int i) { return int(g[i].toDouble()); };  // the picture's x may hold a half
+        const QRect r(rt::unitsToPixelsX(n(0)), rt::unitsToPixelsY(n(1)), rt::unitsToPixelsX(n(2)),
+                      rt::unitsToPixelsY(n(3)));
+        const QPoint p = bar->viewportPoint(row, r.center());
+        EXPECT_TRUE(viewport()->rect().contains(p)) << object << " of row " << row;
+        return p;
+    };
+    // The pointer moved onto a point of the bar and what the bar finds
+    // there (sent to the bar: the test screen's cursor may stand over
+    // another top-level window of the fixture).
+    const auto objectAt = [&](const QPoint& p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), viewport()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &move);
+        return bar->getObjectAtPointer().section(u'\t', 0, 0);
+    };
+    const auto caption = [&](long row) { return bar->getItemString(row, QStringLiteral("icontext")); };
+    const auto pressPicture = [&](long row) {
+        const QPoint p = point("f_bitmap", row);
+        EXPECT_EQ(objectAt(p), QStringLiteral("f_bitmap"));
+        EXPECT_EQ(main->microHelp(), caption(row));
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, p);
+        settle();
+    };
+
+    // At the top: no up arrow; the down arrow on the last row of the page.
+    EXPECT_EQ(bar->firstRowOnPage(), 1);
+    EXPECT_NE(objectAt(point("st_up", 1)), QStringLiteral("st_up"));
+    int clicks = 0;
+    for (long last = bar->lastRowOnPage(); last < 12; last = bar->lastRowOnPage()) {
+        const QPoint down = point("st_down", last);
+        ASSERT_EQ(objectAt(down), QStringLiteral("st_down")) << "row " << last;
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, down);
+        settle();
+        ASSERT_EQ(bar->lastRowOnPage(), last + 1);  // one row a click
+        ASSERT_LT(++clicks, 12);
+    }
+    EXPECT_NE(objectAt(point("st_down", 12)), QStringLiteral("st_down"));
+    EXPECT_EQ(objectAt(point("st_up", bar->firstRowOnPage())), QStringLiteral("st_up"));
+    pressPicture(12);
+    ASSERT_EQ(main->sheets().size(), 1);
+    QPointer<rt::ui::Window> sheet = main->sheets().front();
+    EXPECT_EQ(sheet->className(), QStringLiteral("w_t_navsheet"));
+
+    // And back up to the first item.
+    for (long first = bar->firstRowOnPage(); first > 1; first = bar->firstRowOnPage()) {
+        const QPoint up = point("st_up", first);
+        ASSERT_EQ(objectAt(up), QStringLiteral("st_up")) << "row " << first;
+        QTest::mouseClick(viewport(), Qt::LeftButton, {}, up);
+        settle();
+        ASSERT_EQ(bar->firstRowOnPage(), first - 1);
+        ASSERT_LT(++clicks, 24);
+    }
+    EXPECT_NE(objectAt(point("st_up", 1)), QStringLiteral("st_up"));
+    EXPECT_EQ(objectAt(point("st_down", bar->lastRowOnPage())), QStringLiteral("st_down"));
+    sheet->setWindowState(rt::ui::WindowState::Minimized);
+    pressPicture(1);
+    EXPECT_EQ(main->sheets().size(), 1);  // the sheet of its class, brought forward
+    EXPECT_NE(sheet->windowState(), rt::ui::WindowState::Minimized);
 }
 
 // Only the login's first-run admission makes the default operator; an

@@ -1,7 +1,7 @@
 // The DataWindow control on real widgets: item validation and its return
 // codes, editchanged per key, the row-focus veto, a drop-down DataWindow
 // pick, Enter and Tab, clicks with row and object, freeform geometry,
-// buttons, drag and drop.
+// buttons, drag and drop, captions and borders as painted.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "support/shown.h"
@@ -11,7 +11,10 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -517,6 +520,65 @@ TEST(DwPainterLayout, GroupBandsInTheBody)
     EXPECT_EQ(p.rowTop(3), gh + 2 * d + gt + gh);
     EXPECT_EQ(p.bodyHeight(), 2 * gh + 3 * d + 2 * gt + unitsToPixelsY(40));
     EXPECT_EQ(p.lineAt(p.rowTop(2) + 1).row, 2);
+}
+
+// Chinese captions in the boxes laid out for the classic system font (the
+// navigation bar's group buttons: 宋体 9 points in 50 units with a raised
+// border) stand wholly inside their box, and the border lies around it.
+TEST(DwPainterLayout, CaptionsInLowBoxesStandInsideAndBordersGoAround)
+{
+    rt::dw::registerObjectSource(
+        QStringLiteral("d_ui_lowtext"),
+        QStringLiteral(
+            "datawindow: { header: { height: 64 }, detail: { height: 0 } }\n"
+            "texts: [{ name: t, text: 客户管理系统, band: header, x: 3, y: 3, width: 375, height: 50, alignment: 2,\n"
+            "          border: 0, color: 0, background: { mode: 2, color: 16777215 },\n"
+            "          font: { face: 宋体, height: -9, weight: 400, charset: 134 } }]\n"));
+    rt::dw::DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_ui_lowtext")), 1);
+    DwPainter p(&ds);
+    p.sync();
+    const QRect box = p.item(QStringLiteral("t"))->rect;
+    ASSERT_GT(QFontMetrics(p.item(QStringLiteral("t"))->font).height(), box.height());  // the font's line is taller
+    const auto paint = [&](const char* border) {
+        EXPECT_EQ(ds.modify(QStringLiteral("t.border=%1").arg(QLatin1String(border))), QString());
+        p.sync();
+        QImage image(box.right() + 10, p.bandHeight(BandKind::Header), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        p.paintBand(painter, BandKind::Header, 0, 0, QPoint(0, 0));
+        return image;
+    };
+
+    // Every dark pixel of the characters lies inside the box.
+    const QImage plain = paint("0");
+    int inkTop = plain.height(), inkBottom = -1;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(plain.pixel(x, y)) < 128) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_GE(inkTop, box.top());
+    EXPECT_LE(inkBottom, box.bottom());
+    EXPECT_GE(inkBottom - inkTop + 1, box.height() * 3 / 4);  // the characters themselves, not a sliver
+
+    // A raised border: light above and left of the box, dark below and
+    // right, the box itself left to the caption.
+    const QImage raised = paint("6");
+    const QPalette pal = QApplication::palette();
+    const int midX = box.left() + 2, midY = box.center().y();
+    const QRgb light = pal.color(QPalette::Light).rgb(), dark = pal.color(QPalette::Dark).rgb();
+    EXPECT_EQ(raised.pixel(midX, box.top() - 1), light);
+    EXPECT_EQ(raised.pixel(box.left() - 1, midY), light);
+    EXPECT_EQ(raised.pixel(midX, box.bottom() + 1), dark);
+    EXPECT_EQ(raised.pixel(box.right() + 1, midY), dark);
+    EXPECT_EQ(raised.pixel(midX, box.top()), QColor(Qt::white).rgb());
+    EXPECT_EQ(raised.pixel(midX, box.bottom()), QColor(Qt::white).rgb());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ASSERT_EQ(raised.pixel(x, y), plain.pixel(x, y)) << x << "," << y;
 }
 
 // Wall-clock date-times (support/wallclock.h) show with their own fields, and

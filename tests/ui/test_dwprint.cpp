@@ -87,11 +87,12 @@ struct Report {
     ~Report() { rt::destroy(dw); }
 
     QString pdf(const char* name = "dw.pdf") const { return dir.filePath(QString::fromUtf8(name)); }
+    // The printed pages (on screen the pages are the rows in view).
     int pageOf(long row) const
     {
-        return dw->describe(QStringLiteral("Evaluate('page()', %1)").arg(row)).toInt();
+        return dw->describePrinted(QStringLiteral("Evaluate('page()', %1)").arg(row)).toInt();
     }
-    int pageCount() const { return dw->describe(QStringLiteral("Evaluate('pagecount()', 0)")).toInt(); }
+    int pageCount() const { return dw->describePrinted(QStringLiteral("Evaluate('pagecount()', 0)")).toInt(); }
     int printTo(const QString& file)
     {
         EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName='%1'").arg(file)), QString());
@@ -143,8 +144,8 @@ TEST(DwPrint, PageOfARowIsThePageItPrintsOn)
     EXPECT_EQ(r.pageOf(firstOnTwo - 1), 1);
     EXPECT_EQ(r.pageOf(120), r.pageCount());
     // "for page" aggregates follow the same pages.
-    EXPECT_EQ(r.dw->describe(QStringLiteral("Evaluate('count(tkt_no for page)', %1)").arg(firstOnTwo)).toLong(),
-              r.dw->describe(QStringLiteral("Evaluate('count(tkt_no for page)', 1)")).toLong());
+    EXPECT_EQ(r.dw->describePrinted(QStringLiteral("Evaluate('count(tkt_no for page)', %1)").arg(firstOnTwo)).toLong(),
+              r.dw->describePrinted(QStringLiteral("Evaluate('count(tkt_no for page)', 1)")).toLong());
 
     ASSERT_EQ(r.printTo(r.pdf()), 1);
     EXPECT_FALSE(pdfText(r.pdf(), 1).contains(rowName(int(firstOnTwo))));
@@ -206,8 +207,8 @@ TEST(DwPrint, TheCommandOfThePrintPageSelectsPagesCopiesAndOrder)
             expected << QStringLiteral("第%1页/共%2页").arg(p).arg(pages);
         EXPECT_EQ(footers(file), expected) << c.range.toStdString();
     }
-    // The current page: the answer of evaluate('page()', row) as the range.
-    const QString current = r.dw->describe(QStringLiteral("evaluate('page()',%1)").arg(120));
+    // The current page: the printed page of the row as the range.
+    const QString current = r.dw->describePrinted(QStringLiteral("evaluate('page()',%1)").arg(120));
     EXPECT_EQ(r.dw->modify(QStringLiteral("datawindow.print.page.rangeinclude = 0 datawindow.print.page.range = '%1'"
                                           " datawindow.print.copies = 1")
                                .arg(current)),
