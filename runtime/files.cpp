@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -616,6 +617,27 @@ int fileMove(const QString& source, const QString& destination, bool replace)
     return 1;
 }
 
+namespace {
+
+// Appends what `fd` holds from its position to its end, reading at most
+// `limit` + 1 bytes (so a longer file shows as more than `limit`). False on a
+// read error.
+bool readToEnd(int fd, QByteArray& out, qint64 limit)
+{
+    char block[65536];
+    while (out.size() <= limit) {
+        const ssize_t n = ::read(fd, block, size_t(qMin<qint64>(sizeof block, limit + 1 - out.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        out.append(block, n);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool readWholeFile(const QString& path, QByteArray& out)
 {
     out.clear();
@@ -624,18 +646,7 @@ bool readWholeFile(const QString& path, QByteArray& out)
     const int fd = openShared(nativePath(path), FileAccess::Read, FileLock::Shared, WriteMode::Append);
     if (fd < 0)
         return false;
-    char block[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        out.append(block, n);
-    }
+    const bool ok = readToEnd(fd, out, std::numeric_limits<qint64>::max() - 1);
     ::close(fd);
     if (!ok)
         out.clear();
@@ -869,18 +880,7 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
     // Never more than the limit, even of a file that grows while it is read.
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size));
-    char block[65536];
-    bool ok = true;
-    while (bytes.size() <= limit) {
-        const ssize_t n = ::read(fd, block, size_t(qMin<qint64>(sizeof block, limit + 1 - bytes.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.append(block, n);
-    }
+    const bool ok = readToEnd(fd, bytes, limit);
     ::close(fd);
     if (!ok || bytes.size() > limit) {
         refuse(why, ok ? OwnFileRefusal::TooLarge : OwnFileRefusal::Failed);
