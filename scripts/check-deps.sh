@@ -58,11 +58,14 @@ while read -r p; do [ -n "$p" ] && inList["$p"]=1; done <<<"$closure"
 
 # What the build read: every package configuration folder (*_DIR), and the
 # libraries and include folders of the packages our CMake files find through
-# find modules (find_package names of the project).
+# find modules (find_package names of the project; a module may name its
+# entries in capitals, with a component between, as OPENSSL_CRYPTO_LIBRARY).
 mapfile -t finders < <(grep -rhoE 'find_package\(\s*[A-Za-z0-9_.+-]+' --include=CMakeLists.txt --include='*.cmake' "$ROOT" |
                        sed -E 's/find_package\(\s*//' | sort -u)
 pattern='^[A-Za-z0-9_.+-]+_DIR'
-for f in "${finders[@]}"; do pattern+="|^${f}_(LIBRARY|LIBRARIES|INCLUDE_DIR)"; done
+for f in "${finders[@]}"; do
+  pattern+="|^${f}_(LIBRARY|LIBRARIES|INCLUDE_DIR)|^${f^^}_([A-Z0-9]+_)?(LIBRARY|LIBRARIES|INCLUDE_DIR)"
+done
 
 keys=(); files=()
 for build in "$@"; do

@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql
   qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev tzdata
   libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
+  libsodium-dev libssl-dev
   postgresql
   clang lld libclang-rt-14-dev
   xvfb xauth fonts-noto-cjk socat poppler-utils time

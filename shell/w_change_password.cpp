@@ -2,6 +2,7 @@
 
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/events.h"
 #include "runtime/passwords.h"
 #include "runtime/strings.h"
@@ -122,10 +123,13 @@ qint32 w_change_password::cb_1_clicked()
         return 1;
     }
     bool saved = false;
-    if (rt::isValid(sqlca)) {
+    const QString record = rt::hashPassword(newPassword);
+    if (record.isEmpty()) {
+        qarn_log_line(QStringLiteral("操作员口令未能更改：无法生成新的口令记录"));
+    } else if (rt::isValid(sqlca)) {
         rt::TransactionScope scope(*sqlca);
         // of_execute logs a failed statement itself.
-        if (sqlca->of_execute(kUpdateSql, {rt::hashPassword(newPassword), userId}) != -1) {
+        if (sqlca->of_execute(kUpdateSql, {record, userId}) != -1) {
             if (sqlca->sqlNRows() != 1)
                 of_log_sqlca_error(kUpdateSql);  // the operator's row is not there (or not alone)
             else if (scope.commit() != 0)
@@ -138,7 +142,7 @@ qint32 w_change_password::cb_1_clicked()
         cb_1->of_messagebox(kError, QStringLiteral("更新操作员口令失败！！！"));
         return -1;
     }
-    gnv_app->of_set_userpwd(newPassword);
+    gnv_app->of_set_userpwdrecord(record);  // the record just written: nothing to derive again
     rt::ui::close(this);
     return 0;
 }

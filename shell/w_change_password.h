@@ -8,7 +8,8 @@
 //
 // Current password (leaving the field after a change, or Enter): the text
 // exactly as typed, blanks and case counting, must pass
-// gnv_app->of_check_userpwd (the manager keeps only a hash of it). Wrong:
+// gnv_app->of_check_userpwd (the manager keeps only a record of it; one
+// derivation per check). Wrong:
 // "口令错误！！\n\n请重新输入！！！" under "错误信息", the field stays. Right:
 // the field is disabled for good and the two new-password fields open.
 // Leaving a new-password field with a text that is not blank moves the focus
@@ -21,11 +22,13 @@
 // Otherwise the operator's row (emp_no = of_get_userid as returned) gets a
 // fresh record of the trimmed new password (rt::hashPassword) in one
 // transaction on sqlca. It counts only when exactly one row was updated and
-// the commit succeeded; then the manager takes the new password and the
-// dialog closes. Any other outcome rolls back, goes to the database-error
-// log (statement text with "?" placeholders, never the values) when that
-// service is on, shows "更新操作员口令失败！！！", and the dialog stays open
-// with the manager keeping the old password. Every message is under
+// the commit succeeded; then the manager keeps the record written
+// (of_set_userpwdrecord, not derived again) and the dialog closes. Any other
+// outcome rolls back, goes to the database-error log (statement text with
+// "?" placeholders, never the values) when that service is on, shows
+// "更新操作员口令失败！！！", and the dialog stays open with the manager
+// keeping the old password; a record that cannot be made writes nothing, is
+// noted in the error log and shows the same. Every message is under
 // "错误信息". 取消 closes the dialog; it answers nothing.
 #pragma once
 

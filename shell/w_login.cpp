@@ -3,10 +3,12 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/events.h"
 #include "runtime/passwords.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
 
@@ -25,6 +27,10 @@ const QString kCountSql = QStringLiteral("SELECT count(*) FROM employee");
 // emp_no should two numbers differ only by letter case.
 const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_login, login_num FROM employee "
                                           "WHERE upper(emp_no) = upper(?) ORDER BY emp_no LIMIT 1");
+
+// The rewrite of a record in an older or weaker form: only while the row
+// still holds the record that matched.
+const QString kUpgradeSql = QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = ? AND pwd = ?");
 
 // A failed read's message, with the reason when the server did not answer
 // in time (the transaction's text is then the operator's).
@@ -174,10 +180,11 @@ void w_login::cb_ok_clicked()
         return;
     }
     if (rt::verifyPassword(entry, is_pwd)) {
+        const QString record = rt::passwordNeedsUpgrade(is_pwd) ? upgradeRecord(entry) : is_pwd;
         if (rt::isValid(gnv_app)) {
             gnv_app->of_set_userid(is_ygbm);
             gnv_app->of_set_username(is_ygxm);
-            gnv_app->of_set_userpwd(entry);
+            gnv_app->of_set_userpwdrecord(record);  // of the same password: nothing to derive again
         }
         rt::ui::closeWithReturn(this, kOk);
         return;
@@ -190,6 +197,30 @@ void w_login::cb_ok_clicked()
         return;
     }
     cb_ok->of_messagebox(kError, QStringLiteral("口令错误！！！"));
+}
+
+QString w_login::upgradeRecord(const QString& typed)
+{
+    const QString record = rt::hashPassword(typed);
+    if (record.isEmpty()) {
+        qarn_log_line(QStringLiteral("操作员口令记录未能更新：无法生成新的口令记录"));
+        return is_pwd;
+    }
+    if (!rt::isValid(sqlca))
+        return is_pwd;
+    rt::TransactionScope scope(*sqlca);  // rolls back at every return but the committed one
+    // of_execute logs a failed statement itself.
+    if (sqlca->of_execute(kUpgradeSql, {record, is_ygbm, is_pwd}) == -1)
+        return is_pwd;
+    if (sqlca->sqlNRows() != 1) {
+        of_log_sqlca_error(kUpgradeSql);  // the row is gone, or holds another record by now
+        return is_pwd;
+    }
+    if (scope.commit() != 0) {
+        of_log_sqlca_error(QStringLiteral("commit using this;"));
+        return is_pwd;
+    }
+    return record;
 }
 
 void w_login::cb_cancel_clicked() { rt::ui::closeWithReturn(this, kCancel); }

@@ -20,21 +20,33 @@
 // and opens the password field. gi_login_num receives login_num (0 for null).
 //
 // Password: the text exactly as typed (blanks and case count) is checked
-// against the row's pwd record (rt::verifyPassword); a null pwd or one that
-// is not a record (plain text) never matches. A match registers number (the
-// database's emp_no), name and the typed password with gnv_app (which keeps
-// only a hash of it). Wrong: "口令错误！！！" under "错误信息"; the third
-// wrong one shows "口令连续三次录入错误！！\r\n系统将关闭！！！" under
-// "警告信息" and answers "cancel".
+// against the row's pwd record (rt::verifyPassword, one derivation); a null
+// pwd or one that is not a record (plain text) never matches. A match
+// registers number (the database's emp_no), name and the record with gnv_app
+// (of_set_userpwdrecord: the record of the same password, not derived
+// again). Wrong: "口令错误！！！" under "错误信息"; the third wrong one shows
+// "口令连续三次录入错误！！\r\n系统将关闭！！！" under "警告信息" and answers
+// "cancel".
+//
+// Upgrade: after a match, and only then, a record in an older or weaker form
+// (rt::passwordNeedsUpgrade) is replaced by a fresh one of the typed
+// password (rt::hashPassword) in the login's own transaction on sqlca: one
+// UPDATE of the row while it still holds the record that matched, one
+// checked commit; the manager then keeps the new record. A rewrite that
+// fails (the statement, no row or another record by now, the commit, a
+// record that cannot be made) is rolled back and logged, the row and the
+// manager keep the old record, and the login goes on.
 //
 // Database: two reads of employee on sqlca, each followed by of_rollback, so
-// no transaction stays open. Before either, a connection that was lost (the
-// server ended it, or a read failed on it) is made again. A failed read (SQLCode -1) goes to the
+// no transaction stays open (nor after an upgrade). Before either, a
+// connection that was lost (the server ended it, or a read failed on it) is
+// made again. A failed read (SQLCode -1) goes to the
 // database-error log (statement text with "?" placeholders) when that
 // service is on, and shows "读取操作员信息失败！！！" (the count) or
 // "读取员工信息失败！！！" (the look-up) under "错误信息"; when the server did
 // not answer in time, a second line gives the transaction's text (runtime/
-// transaction.h). Nothing about a password is logged.
+// transaction.h). Nothing about a password is logged: neither the typed
+// text nor a record.
 //
 // Placement: below the splash "w_title" and centred on it when that window
 // is open, else centred on the screen.
@@ -78,4 +90,7 @@ public:
 private:
     void loginDefaultOperator(const QString& entry);
     void lookUp(const QString& entry);
+    // Rewrites the operator's row with a record of today's form; the record
+    // the row holds afterwards (is_pwd when the rewrite did not happen).
+    QString upgradeRecord(const QString& typed);
 };

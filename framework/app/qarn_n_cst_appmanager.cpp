@@ -219,7 +219,13 @@ bool qarn_n_cst_appmanager::of_user_isavailable() const
 
 void qarn_n_cst_appmanager::of_set_userpwd(const QString& as_userpwd)
 {
-    is_userpwd = rt::hashPassword(as_userpwd);
+    of_set_userpwdrecord(rt::hashPassword(as_userpwd));
+}
+
+void qarn_n_cst_appmanager::of_set_userpwdrecord(const QString& as_record)
+{
+    // Not empty: an empty record would let an empty typed password match.
+    is_userpwd = as_record.isEmpty() ? QStringLiteral("-") : as_record;
 }
 
 bool qarn_n_cst_appmanager::of_check_userpwd(const QString& as_typed) const

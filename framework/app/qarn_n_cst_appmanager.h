@@ -149,10 +149,16 @@ public:
 
     // The operator --------------------------------------------------------------
     // Number and name are stored unchanged (empty and null too). The password
-    // is kept only as a salted, slow hash record (rt::hashPassword):
-    // of_get_userpwd returns that record, never the clear text, and
-    // of_check_userpwd tells whether a typed password is the stored one.
-    // Before any password was stored only an empty typed password matches.
+    // is kept only as a salted, slow hash record (runtime/passwords.h):
+    // of_set_userpwd derives a fresh record of the clear text
+    // (rt::hashPassword, one derivation); of_set_userpwdrecord keeps a record
+    // as given, deriving nothing (the login's record that just matched, the
+    // record the password change wrote). of_get_userpwd returns the record,
+    // never the clear text, and of_check_userpwd tells whether a typed
+    // password is the stored one (rt::verifyPassword, one derivation).
+    // Before any password was stored only an empty typed password matches;
+    // once one was, an empty record (one that could not be made, or given
+    // empty) is kept as a record that matches nothing.
     Q_INVOKABLE void of_set_userid(const QString& as_userid)
     {
         is_userid = as_userid;
@@ -171,6 +177,7 @@ public:
     }
     Q_INVOKABLE bool of_is_defaultoperator() const { return ib_defaultoperator; }
     Q_INVOKABLE void of_set_userpwd(const QString& as_userpwd);
+    Q_INVOKABLE void of_set_userpwdrecord(const QString& as_record);
     Q_INVOKABLE void of_set_username(const QString& as_username) { is_username = as_username; }
     Q_INVOKABLE QString of_get_userid() const { return is_userid; }
     Q_INVOKABLE QString of_get_userpwd() const { return is_userpwd; }

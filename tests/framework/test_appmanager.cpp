@@ -381,7 +381,7 @@ TEST(AppManagerPassword, KeptAsASaltedHashAndChecked)
     m->of_set_userpwd(typed);
     const QString record = m->of_get_userpwd();
     EXPECT_FALSE(record.contains(QStringLiteral("pw1")));
-    EXPECT_TRUE(record.startsWith(QStringLiteral("pbkdf2-sha256$310000$"))) << record.toStdString();
+    EXPECT_TRUE(record.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << record.toStdString();
     EXPECT_TRUE(m->of_check_userpwd(typed));
     for (const QString& wrong : {QStringLiteral("密码 pw1"), QStringLiteral(""), record})
         EXPECT_FALSE(m->of_check_userpwd(wrong)) << wrong.toStdString();
@@ -391,6 +391,29 @@ TEST(AppManagerPassword, KeptAsASaltedHashAndChecked)
     EXPECT_FALSE(m->of_get_userpwd().isEmpty());
     EXPECT_TRUE(m->of_check_userpwd(QStringLiteral("")));
     EXPECT_FALSE(m->of_check_userpwd(QStringLiteral(" ")));
+    rt::destroy(m);
+}
+
+// A record given is kept as it stands (nothing derived: the same text comes
+// back) and checked like a derived one, of either form; an empty one, once
+// given, matches nothing, not even an empty password.
+TEST(AppManagerPassword, AGivenRecordIsKeptAsItStands)
+{
+    auto* m = rt::create<n_cst_appmanager>();
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    const QString hash = QString::fromLatin1(
+        QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc").toBase64());
+    const QString records[] = {rt::hashPassword(QStringLiteral("passwd"), {1, 8}),
+                               QStringLiteral("pbkdf2-sha256$1$") + salt + QLatin1Char('$') + hash};
+    for (const QString& record : records) {
+        m->of_set_userpwdrecord(record);
+        EXPECT_EQ(m->of_get_userpwd(), record);
+        EXPECT_TRUE(m->of_check_userpwd(QStringLiteral("passwd"))) << record.toStdString();
+        EXPECT_FALSE(m->of_check_userpwd(QStringLiteral("passwd "))) << record.toStdString();
+    }
+    m->of_set_userpwdrecord(QString());
+    EXPECT_FALSE(m->of_check_userpwd(QString()));
+    EXPECT_FALSE(m->of_check_userpwd(QStringLiteral("passwd")));
     rt::destroy(m);
 }
 
@@ -420,10 +443,10 @@ TEST(AppManagerPassword, RecordsAreStandardAndDamagedOnesVerifyNothing)
     for (const QString& record : damaged)
         EXPECT_FALSE(rt::verifyPassword(QStringLiteral("passwd"), record)) << record.toStdString();
 
-    const QString quick = rt::hashPassword(QStringLiteral("a"), 1000);
-    EXPECT_TRUE(quick.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+    const QString quick = rt::hashPassword(QStringLiteral("a"), {1, 8});
+    EXPECT_TRUE(quick.startsWith(QStringLiteral("$argon2id$v=19$m=8,t=1,p=1$")));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("a"), quick));
-    EXPECT_NE(rt::hashPassword(QStringLiteral("a"), 1000), quick);   // a fresh salt each time
+    EXPECT_NE(rt::hashPassword(QStringLiteral("a"), {1, 8}), quick);  // a fresh salt each time
 }
 
 // A record may cost at most a small multiple of the system's own to check:
@@ -461,9 +484,9 @@ TEST(AppManagerPassword, RecordsAboveTheCostBoundNeverMatch)
     const QString planted = record(10000000, hash);
     EXPECT_FALSE(rt::verifyPassword(QStringLiteral("pw"), planted));
 
-    // Nor does the system make such records.
-    EXPECT_TRUE(rt::hashPassword(QStringLiteral("pw"), rt::MaxPasswordIterations + 1)
-                    .startsWith(QStringLiteral("pbkdf2-sha256$%1$").arg(rt::DefaultPasswordIterations)));
+    // Nor does the system make such records (nor records of this form).
+    EXPECT_TRUE(rt::hashPassword(QStringLiteral("pw"), {rt::MaxPasswordCostFactor * 2 + 1, 64 * 1024})
+                    .startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")));
 }
 
 TEST(AppManagerOperator, SafeFileNameParts)

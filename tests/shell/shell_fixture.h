@@ -36,14 +36,30 @@ protected:
     }
 
     // An employee row, committed: its password as a record (a cheap one:
-    // the check reads the iteration count from the record), or a null pwd.
+    // the check reads the cost from the record; a login upgrades it), or a
+    // null pwd.
     void addOperator(const QString& empNo, const QString& name, const std::optional<QString>& password,
                      const QString& ifLogin = QStringLiteral("Y"))
     {
+        addOperatorRecord(empNo, name,
+                          password ? rt::Value(rt::hashPassword(*password, {1, 8})) : rt::Value::null(rt::Type::String),
+                          ifLogin);
+    }
+    // An employee row with this pwd as it stands, committed.
+    void addOperatorRecord(const QString& empNo, const QString& name, const rt::Value& pwd,
+                           const QString& ifLogin = QStringLiteral("Y"))
+    {
         exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd, if_login, login_num) VALUES (?, ?, ?, ?, 3)"),
-             {empNo, name, password ? rt::Value(rt::hashPassword(*password, 1000)) : rt::Value::null(rt::Type::String),
-              ifLogin});
+             {empNo, name, pwd, ifLogin});
         ASSERT_EQ(tr().commit(), 0);
+    }
+    // The pwd of an employee row as stored (a null one as an empty text).
+    QString storedRecord(const QString& empNo)
+    {
+        std::vector<rt::Value> row;
+        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = ?"), {empNo}, row), 0);
+        tr().rollback();
+        return row.empty() ? QString() : row[0].toString();
     }
     // Opens the response window `className` by name and runs `drive` on it
     // inside its modal loop once it is the active window; one still open

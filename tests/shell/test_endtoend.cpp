@@ -252,12 +252,19 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_app_main")));
 
     // A recorded operator with two grants: the server is not asked again.
-    {
+    // The password record is of the earlier form, made by its code: the
+    // login takes it and rewrites it in today's form.
+    const auto connected = [this] {
         std::unique_ptr<rt::Transaction> t = newTransaction();
         t->setServerName(server());
-        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        EXPECT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        return t;
+    };
+    {
+        std::unique_ptr<rt::Transaction> t = connected();
         ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd) VALUES ('E01', '张三', ?)"),
-                             {rt::hashPassword(QStringLiteral("pw 1"), 1000)}),
+                             {QStringLiteral("pbkdf2-sha256$310000$mEA07rPW2Kmevjv5Tsqh2A==$"
+                                             "+YZo+va5loWVbJH124ixFMOMR+UHnM4lhLxj3wT0Y0M=")}),
                   0);
         for (int xh : {17, 18})   // 机票历史查询 (运行管理), 机票收款 (财务结算)
             ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E01', ?, 1)"), {xh}), 0);
@@ -279,6 +286,15 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), app + QStringLiteral("E01.dwp")));
     ASSERT_TRUE(QFile::link(users, app + QStringLiteral("error1.log")));
     runCopy();
+    {
+        std::unique_ptr<rt::Transaction> t = connected();
+        std::vector<rt::Value> row;
+        ASSERT_EQ(t->selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E01'"), {}, row), 0);
+        const QString upgraded = row.at(0).toString();
+        EXPECT_TRUE(upgraded.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << upgraded.toStdString();
+        EXPECT_TRUE(rt::verifyPassword(QStringLiteral("pw 1"), upgraded));
+        t->rollback();
+    }
     QFile letter(users);
     ASSERT_TRUE(letter.open(QIODevice::ReadOnly));
     EXPECT_EQ(letter.readAll(), QByteArray("the user's letter"));

@@ -12,6 +12,7 @@
 #include "support/uidriver.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,9 +65,22 @@ protected:
             out << m.title + QLatin1Char('|') + m.text;
         return out;
     }
+    // Logs E01 in with the password; gives the answer.
+    QString logInAs(const QString& password)
+    {
+        return login([&](w_login* d) {
+            enter(d->sle_ygbm, QStringLiteral("E01"));
+            enter(d->sle_pwd, password);
+        });
+    }
     static const QString kWelcome;
+    static const QString kToday;    // the start of a record made today at the default cost
+    static const QString kEarlier;  // a record of "pw 1" of the earlier form, made by its code
 };
 
+const QString Login::kEarlier = QStringLiteral(
+    "pbkdf2-sha256$310000$mEA07rPW2Kmevjv5Tsqh2A==$+YZo+va5loWVbJH124ixFMOMR+UHnM4lhLxj3wT0Y0M=");
+const QString Login::kToday = QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$");
 const QString Login::kWelcome = QStringLiteral("提示信息|"
                                                "这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，并且"
                                                "至少有一位用户具有《设置操作员权限》权限！！！");
@@ -127,6 +141,7 @@ TEST_F(Login, TheRightPasswordRegistersTheOperatorWithTheManager)
     EXPECT_EQ(gnv_app->of_get_username(), QStringLiteral("张三"));
     EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral("s3cret Pw")));
     EXPECT_FALSE(gnv_app->of_check_userpwd(QStringLiteral("s3cret pw")));
+    EXPECT_EQ(gnv_app->of_get_userpwd(), storedRecord(QStringLiteral("Ab01"))) << "the row's record, not another";
     EXPECT_EQ(gi_login_num, 3);
     EXPECT_FALSE(trans().inTransaction());
 }
@@ -299,6 +314,117 @@ TEST_F(Login, PostgresServerThatStopsAnsweringIsToldAndTheNextPressReconnects)
               QStringLiteral("ok"));
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_FALSE(trans().connectionLost());
+}
+
+// A record of an older or weaker form is rewritten in today's form by the
+// login that matched it, in its own transaction; a record of today's form or
+// above stays. Either way the manager keeps the record the row holds.
+TEST_F(Login, ASuccessfulLoginUpgradesAnOlderOrWeakerRecord)
+{
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    const QString hash = QString::fromLatin1(
+        QByteArray::fromHex("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc").toBase64());
+    struct Case {
+        const char* what;
+        QString password, record;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"earlier form, made by its code", QStringLiteral("pw 1"), kEarlier, true},
+        {"earlier form, one iteration", QStringLiteral("passwd"),
+         QStringLiteral("pbkdf2-sha256$1$") + salt + QLatin1Char('$') + hash, true},
+        {"today's form, below the default", QStringLiteral("pw 2"), rt::hashPassword(QStringLiteral("pw 2"), {1, 8}),
+         true},
+        {"today's form at the default", QStringLiteral("pw 3"), rt::hashPassword(QStringLiteral("pw 3")), false},
+        {"today's form above the default", QStringLiteral("pw 4"), rt::hashPassword(QStringLiteral("pw 4"), {3, 65536}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM employee"));
+        addOperatorRecord(QStringLiteral("E01"), QStringLiteral("张三"), c.record);
+        EXPECT_EQ(logInAs(c.password), QStringLiteral("ok"));
+        EXPECT_TRUE(messages().empty());
+        EXPECT_FALSE(trans().inTransaction()) << "committed";
+        const QString stored = storedRecord(QStringLiteral("E01"));
+        if (c.rewritten) {
+            EXPECT_TRUE(stored.startsWith(kToday)) << stored.toStdString();
+            EXPECT_TRUE(rt::verifyPassword(c.password, stored));
+        } else {
+            EXPECT_EQ(stored, c.record);
+        }
+        EXPECT_EQ(gnv_app->of_get_userpwd(), stored);
+        EXPECT_TRUE(gnv_app->of_check_userpwd(c.password));
+    }
+}
+
+TEST_F(Login, AFailedLoginLeavesAnOlderRecordAlone)
+{
+    addOperatorRecord(QStringLiteral("E01"), QStringLiteral("张三"), kEarlier);
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("E01"));
+                  enter(d->sle_pwd, QStringLiteral("pw 1 "));
+                  EXPECT_EQ(storedRecord(QStringLiteral("E01")), kEarlier);
+                  retypePassword(d, QStringLiteral("PW 1"));
+                  retypePassword(d, QStringLiteral("pw"));
+              }),
+              QStringLiteral("cancel"));
+    EXPECT_EQ(storedRecord(QStringLiteral("E01")), kEarlier);
+    EXPECT_FALSE(trans().inTransaction());
+}
+
+// A rewrite that fails (the statement refused; the row holding another
+// record by now, written by another session) is rolled back and logged
+// without the records, and the login goes on with the record that matched.
+TEST_F(Login, AFailedUpgradeIsRolledBackAndLoggedAndTheLoginGoesOn)
+{
+    gnv_app->of_set_dberrorlogsvr(true);
+    const QString others = rt::hashPassword(QStringLiteral("other pw"), {1, 8});
+    const QString log = appFolder() + QStringLiteral("dberror1.log");
+
+    // Refused: a trigger that turns away every update of employee.
+    addOperatorRecord(QStringLiteral("E01"), QStringLiteral("张三"), kEarlier);
+    if (isPg()) {
+        exec(QStringLiteral("CREATE FUNCTION refuse_update() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON employee FOR EACH ROW "
+                            "EXECUTE FUNCTION refuse_update()"));
+    } else {
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON employee "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(logInAs(QStringLiteral("pw 1")), QStringLiteral("ok"));
+    EXPECT_FALSE(trans().inTransaction()) << "rolled back";
+    EXPECT_EQ(storedRecord(QStringLiteral("E01")), kEarlier);
+    EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("E01"));
+    EXPECT_EQ(gnv_app->of_get_userpwd(), kEarlier);
+    exec(QStringLiteral("DROP TRIGGER refuse") + (isPg() ? QStringLiteral(" ON employee") : QString()));
+    ASSERT_EQ(tr().commit(), 0);
+
+    // Changed since the look-up: the other session's record stays.
+    gnv_app->of_set_userid(QString());
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("E01"));
+                  auto other = connectAnother();
+                  ASSERT_EQ(
+                      other->execute(QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = 'E01'"), {others}), 0);
+                  ASSERT_EQ(other->commit(), 0);
+                  enter(d->sle_pwd, QStringLiteral("pw 1"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_FALSE(trans().inTransaction());
+    EXPECT_EQ(storedRecord(QStringLiteral("E01")), others);
+    EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("E01"));
+    EXPECT_EQ(gnv_app->of_get_userpwd(), kEarlier);
+    EXPECT_TRUE(messages().empty());
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray entries = file.readAll();
+    EXPECT_EQ(entries.count("UPDATE employee SET pwd = ? WHERE emp_no = ? AND pwd = ?"), 2) << entries.constData();
+    for (const char* secret : {"pw 1", "pbkdf2", "argon2"})
+        EXPECT_FALSE(entries.contains(secret)) << secret;
 }
 
 }  // namespace

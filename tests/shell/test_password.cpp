@@ -133,6 +133,7 @@ TEST_F(PasswordChange, AMismatchOrABlankPasswordWritesNothingThenTheTrimmedOneIs
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(trans().inTransaction());
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("n3w Pw"), stored()));
+    EXPECT_EQ(gnv_app->of_get_userpwd(), stored()) << "the manager keeps the record written, not another";
     EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral("n3w Pw")));
     EXPECT_FALSE(gnv_app->of_check_userpwd(QStringLiteral("old pw")));
 }
@@ -158,6 +159,7 @@ TEST_F(PasswordChange, AnUpdateThatFindsNoRowRollsBackAndKeepsTheOldPassword)
     EXPECT_TRUE(entry.contains("UPDATE employee SET pwd = ? WHERE emp_no = ?"));
     EXPECT_FALSE(entry.contains("n3w"));
     EXPECT_FALSE(entry.contains("pbkdf2"));
+    EXPECT_FALSE(entry.contains("argon2"));
 }
 
 }  // namespace
