@@ -28,8 +28,6 @@ namespace {
 
 QPointer<a_orvex> g_instance;
 
-const QString kOk = QStringLiteral("ok");
-
 }  // namespace
 
 a_orvex::a_orvex(QObject* parent) : rt::Object(parent) {}
@@ -213,7 +211,7 @@ bool a_orvex::askOk(const QString& className)
     // A class that is not there opens nothing and leaves this answer.
     rt::message()->setStringParm(QStringLiteral(""));
     rt::ui::open(className);
-    return rt::trim(rt::message()->stringParm()) == kOk;
+    return rt::trim(rt::message()->stringParm()) == qarn_ok;
 }
 
 void a_orvex::showError(const QString& text)

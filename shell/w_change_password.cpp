@@ -16,7 +16,6 @@ RT_REGISTER_CLASS(w_change_password)
 
 namespace {
 
-const QString kError = QStringLiteral("错误信息");
 const QString kUpdateSql = QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = ?");
 
 }  // namespace
@@ -77,7 +76,7 @@ qint32 w_change_password::sle_oldpwd_modified()
     // Exactly as typed: the manager holds the password that matched at the
     // login, or the trimmed one of the last change.
     if (!rt::isValid(gnv_app) || !gnv_app->of_check_userpwd(sle_oldpwd->text())) {
-        sle_oldpwd->of_messagebox(kError, QStringLiteral("口令错误！！\n\n请重新输入！！！"));
+        sle_oldpwd->of_messagebox(qarn_title_error, QStringLiteral("口令错误！！\n\n请重新输入！！！"));
         return 1;
     }
     sle_pwd->setEnabled(true);
@@ -113,12 +112,12 @@ qint32 w_change_password::cb_1_clicked()
     const QString userId = gnv_app->of_get_userid();
     const QString newPassword = rt::trim(sle_pwd->text());
     if (newPassword != rt::trim(sle_pwdcfg->text())) {
-        cb_1->of_messagebox(kError, QStringLiteral("口令校验失败！！！"));
+        cb_1->of_messagebox(qarn_title_error, QStringLiteral("口令校验失败！！！"));
         sle_pwdcfg->setFocus();
         return 1;
     }
     if (newPassword.isEmpty()) {
-        cb_1->of_messagebox(kError, QStringLiteral("新口令不能为空！！！"));
+        cb_1->of_messagebox(qarn_title_error, QStringLiteral("新口令不能为空！！！"));
         sle_pwd->setFocus();
         return 1;
     }
@@ -139,7 +138,7 @@ qint32 w_change_password::cb_1_clicked()
         }
     }  // not saved: rolled back here
     if (!saved) {
-        cb_1->of_messagebox(kError, QStringLiteral("更新操作员口令失败！！！"));
+        cb_1->of_messagebox(qarn_title_error, QStringLiteral("更新操作员口令失败！！！"));
         return -1;
     }
     gnv_app->of_set_userpwdrecord(record);  // the record just written: nothing to derive again

@@ -18,10 +18,6 @@ RT_REGISTER_CLASS(w_login)
 
 namespace {
 
-const QString kOk = QStringLiteral("ok");
-const QString kCancel = QStringLiteral("cancel");
-const QString kError = QStringLiteral("错误信息");
-
 const QString kCountSql = QStringLiteral("SELECT count(*) FROM employee");
 // upper() on both sides compares alike on both backends; the first row by
 // emp_no should two numbers differ only by letter case.
@@ -68,9 +64,9 @@ w_login::w_login(QObject* parent) : w_response(parent)
 qint32 w_login::open()
 {
     if (rt::Message* message = rt::message())
-        message->setStringParm(kCancel);  // the answer of every close but a login
+        message->setStringParm(qarn_cancel);  // the answer of every close but a login
     if (!sle_ygbm || !sle_pwd || !cb_ok || !cb_cancel || !sle_ygxm) {
-        rt::ui::closeWithReturn(this, kCancel);
+        rt::ui::closeWithReturn(this, qarn_cancel);
         return 0;
     }
     if (rt::ui::Window* title = rt::ui::findOpenWindow(QStringLiteral("w_title"))) {
@@ -89,7 +85,7 @@ void w_login::sle_ygbm_modified()
     if (entry.isEmpty())
         return;
     if (!rt::isValid(sqlca)) {
-        sle_ygbm->of_messagebox(kError, QStringLiteral("读取员工信息失败！！！"));
+        sle_ygbm->of_messagebox(qarn_title_error, QStringLiteral("读取员工信息失败！！！"));
         return;
     }
     // A connection lost since the last look-up (or by it) is made again first.
@@ -110,7 +106,7 @@ void w_login::loginDefaultOperator(const QString& entry)
         of_log_sqlca_error(kCountSql);
         const QString text = readFailed(QStringLiteral("读取操作员信息失败！！！"));
         sqlca->of_rollback();
-        sle_ygbm->of_messagebox(kError, text);
+        sle_ygbm->of_messagebox(qarn_title_error, text);
         return;
     }
     sqlca->of_rollback();
@@ -123,7 +119,7 @@ void w_login::loginDefaultOperator(const QString& entry)
     sle_ygbm->of_messagebox(QStringLiteral("提示信息"),
                             QStringLiteral("这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，"
                                            "并且至少有一位用户具有《设置操作员权限》权限！！！"));
-    rt::ui::closeWithReturn(this, kOk);
+    rt::ui::closeWithReturn(this, qarn_ok);
 }
 
 void w_login::lookUp(const QString& entry)
@@ -134,16 +130,16 @@ void w_login::lookUp(const QString& entry)
         of_log_sqlca_error(kLookUpSql);
         const QString text = readFailed(QStringLiteral("读取员工信息失败！！！"));
         sqlca->of_rollback();
-        sle_ygbm->of_messagebox(kError, text);
+        sle_ygbm->of_messagebox(qarn_title_error, text);
         return;
     }
     sqlca->of_rollback();
     if (code == 100) {
-        sle_ygbm->of_messagebox(kError, QStringLiteral("输入的员工编码并不存在！！！"));
+        sle_ygbm->of_messagebox(qarn_title_error, QStringLiteral("输入的员工编码并不存在！！！"));
         return;
     }
     if (rt::lower(row.at(3).toString()) == QStringLiteral("n")) {
-        sle_ygbm->of_messagebox(kError, QStringLiteral("该员工未被允许登录！！！"));
+        sle_ygbm->of_messagebox(qarn_title_error, QStringLiteral("该员工未被允许登录！！！"));
         return;
     }
     is_ygbm = row.at(0).toString();
@@ -186,17 +182,17 @@ void w_login::cb_ok_clicked()
             gnv_app->of_set_username(is_ygxm);
             gnv_app->of_set_userpwdrecord(record);  // of the same password: nothing to derive again
         }
-        rt::ui::closeWithReturn(this, kOk);
+        rt::ui::closeWithReturn(this, qarn_ok);
         return;
     }
     ++ii_n;
     if (ii_n >= 3) {
         cb_ok->of_messagebox(QStringLiteral("警告信息"),
                              QStringLiteral("口令连续三次录入错误！！\r\n系统将关闭！！！"));
-        rt::ui::closeWithReturn(this, kCancel);
+        rt::ui::closeWithReturn(this, qarn_cancel);
         return;
     }
-    cb_ok->of_messagebox(kError, QStringLiteral("口令错误！！！"));
+    cb_ok->of_messagebox(qarn_title_error, QStringLiteral("口令错误！！！"));
 }
 
 QString w_login::upgradeRecord(const QString& typed)
@@ -223,4 +219,4 @@ QString w_login::upgradeRecord(const QString& typed)
     return record;
 }
 
-void w_login::cb_cancel_clicked() { rt::ui::closeWithReturn(this, kCancel); }
+void w_login::cb_cancel_clicked() { rt::ui::closeWithReturn(this, qarn_cancel); }

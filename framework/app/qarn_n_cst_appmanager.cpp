@@ -33,12 +33,6 @@
 #include <QCoreApplication>
 #include <QSet>
 
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
-
 qarn_n_cst_appmanager::~qarn_n_cst_appmanager()
 {
     // Whatever is still live (the shdocvw wrapper, or everything when the
@@ -61,11 +55,10 @@ void qarn_n_cst_appmanager::qarn_systemerror()
     if (of_is_errorlogsvr())
         inv_errorlog->triggerEvent(QStringLiteral("qarn_systemerror_log"));
     const rt::Error* error = rt::error();
-    const QString text = QStringLiteral("错 误 号：") + QString::number(error->number()) + kCrLf
-                         + QStringLiteral("窗口菜单：") + error->windowMenu() + kCrLf
-                         + QStringLiteral("对    象：") + error->object() + kCrLf
-                         + QStringLiteral("事    件：") + error->objectEvent() + kCrLf
-                         + QStringLiteral("行    号：") + QString::number(error->line()) + kCrLf
+    const QString text = QStringLiteral("错 误 号：") + QString::number(error->number()) + qarn_crlf
+                         + QStringLiteral("窗口菜单：") + error->windowMenu() + qarn_crlf + QStringLiteral("对    象：")
+                         + error->object() + qarn_crlf + QStringLiteral("事    件：") + error->objectEvent() + qarn_crlf
+                         + QStringLiteral("行    号：") + QString::number(error->line()) + qarn_crlf
                          + QStringLiteral("错误信息：") + error->text();
     of_messagebox(QStringLiteral("系统错误"), text);
     rt::halt();
@@ -80,11 +73,10 @@ void qarn_n_cst_appmanager::qarn_error(quint16 errornumber, const QString& error
                                    {rt::Value::uinteger(errornumber), errortext, errorwindowmenu, errorobject,
                                     errorscript, rt::Value::uinteger(errorline)});
     }
-    const QString text = QStringLiteral("错 误 号：") + QString::number(errornumber) + kCrLf
-                         + QStringLiteral("窗口菜单：") + errorwindowmenu + kCrLf
-                         + QStringLiteral("对    象：") + errorobject + kCrLf
-                         + QStringLiteral("代    码：") + errorscript + kCrLf
-                         + QStringLiteral("行    号：") + QString::number(errorline) + kCrLf
+    const QString text = QStringLiteral("错 误 号：") + QString::number(errornumber) + qarn_crlf
+                         + QStringLiteral("窗口菜单：") + errorwindowmenu + qarn_crlf + QStringLiteral("对    象：")
+                         + errorobject + qarn_crlf + QStringLiteral("代    码：") + errorscript + qarn_crlf
+                         + QStringLiteral("行    号：") + QString::number(errorline) + qarn_crlf
                          + QStringLiteral("错误信息：") + errortext;
     of_messagebox(QStringLiteral("错误信息"), text);
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // Describe through the DataWindow control or the datastore; "!" (no such
 // object) for anything else.
 QString describeOf(rt::Object* object, const QString& property)
@@ -53,36 +51,26 @@ QString qarn_n_cst_dberrorlog::causeText(rt::Object* apo_dwds, qint32 sqldbcode,
 {
     switch (sqldbcode) {
     case -193:
-    case 2627:
-        return QStringLiteral("主键不唯一！！") + kCrLf;
-    case -194:
-        return QStringLiteral("无被引用值！！") + kCrLf;
+    case 2627: return QStringLiteral("主键不唯一！！") + qarn_crlf;
+    case -194: return QStringLiteral("无被引用值！！") + qarn_crlf;
     case -195:
     case 515:
-        return columnDisplayName(apo_dwds, notNullColumn(sqlerrtext)) + QStringLiteral(" 字段不能为空！！") + kCrLf;
+        return columnDisplayName(apo_dwds, notNullColumn(sqlerrtext)) + QStringLiteral(" 字段不能为空！！") + qarn_crlf;
     case -198:
-    case 547:
-        return QStringLiteral("引用完整性错误！！") + kCrLf;
-    case -3:
-        return QStringLiteral("数据在检索后更新前已被修改！！！") + kCrLf;
-    case 10005:
-        return QStringLiteral("数据库连接失败！！") + kCrLf;
-    case 10025:
-        return QStringLiteral("网络故障，请与数据库管理员联系！！") + kCrLf;
-    default:
-        return QStringLiteral("未知错误") + kCrLf;
+    case 547: return QStringLiteral("引用完整性错误！！") + qarn_crlf;
+    case -3: return QStringLiteral("数据在检索后更新前已被修改！！！") + qarn_crlf;
+    case 10005: return QStringLiteral("数据库连接失败！！") + qarn_crlf;
+    case 10025: return QStringLiteral("网络故障，请与数据库管理员联系！！") + qarn_crlf;
+    default: return QStringLiteral("未知错误") + qarn_crlf;
     }
 }
 
 QString qarn_n_cst_dberrorlog::bufferText(int buffer)
 {
     switch (rt::dw::Buffer(buffer)) {
-    case rt::dw::Buffer::Primary:
-        return QStringLiteral("主缓冲区") + kCrLf;
-    case rt::dw::Buffer::Delete:
-        return QStringLiteral("删除缓冲区") + kCrLf;
-    case rt::dw::Buffer::Filter:
-        return QStringLiteral("过滤缓冲区") + kCrLf;
+    case rt::dw::Buffer::Primary: return QStringLiteral("主缓冲区") + qarn_crlf;
+    case rt::dw::Buffer::Delete: return QStringLiteral("删除缓冲区") + qarn_crlf;
+    case rt::dw::Buffer::Filter: return QStringLiteral("过滤缓冲区") + qarn_crlf;
     }
     return QString();
 }
@@ -99,24 +87,22 @@ void qarn_n_cst_dberrorlog::qarn_dberror_log(rt::Object* apo_dwds, qint32 sqldbc
         return;
     if (!rt::isValid(apo_dwds))
         apo_dwds = nullptr;
-    QString errtext = QStringLiteral("错误代码：") + QString::number(sqldbcode) + kCrLf
-                      + QStringLiteral("错误行号：") + QString::number(row) + kCrLf
-                      + QStringLiteral("可能错误：") + causeText(apo_dwds, sqldbcode, sqlerrtext);
+    QString errtext = QStringLiteral("错误代码：") + QString::number(sqldbcode) + qarn_crlf
+                      + QStringLiteral("错误行号：") + QString::number(row) + qarn_crlf + QStringLiteral("可能错误：")
+                      + causeText(apo_dwds, sqldbcode, sqlerrtext);
     if (rt::ui::Window* window = parentWindow(apo_dwds)) {
-        errtext += QStringLiteral("窗 口 名：") + window->className() + kCrLf
-                   + QStringLiteral("窗口标题：") + window->text() + kCrLf;
+        errtext += QStringLiteral("窗 口 名：") + window->className() + qarn_crlf + QStringLiteral("窗口标题：")
+                   + window->text() + qarn_crlf;
     }
     if (auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds)) {
-        errtext += QStringLiteral("数据窗标题：") + dw->title() + kCrLf
-                   + QStringLiteral("数据窗名：") + dw->objectName() + kCrLf
-                   + QStringLiteral("数据窗对象名：") + dw->dataObject() + kCrLf;
+        errtext += QStringLiteral("数据窗标题：") + dw->title() + qarn_crlf + QStringLiteral("数据窗名：")
+                   + dw->objectName() + qarn_crlf + QStringLiteral("数据窗对象名：") + dw->dataObject() + qarn_crlf;
     } else {
         auto* ds = qobject_cast<rt::dw::DataStore*>(apo_dwds);
-        errtext += QStringLiteral("数据仓库名：") + (apo_dwds ? apo_dwds->className() : QString()) + kCrLf
-                   + QStringLiteral("数据仓库对象名：") + (ds ? ds->dataObject() : QString()) + kCrLf;
+        errtext += QStringLiteral("数据仓库名：") + (apo_dwds ? apo_dwds->className() : QString()) + qarn_crlf
+                   + QStringLiteral("数据仓库对象名：") + (ds ? ds->dataObject() : QString()) + qarn_crlf;
     }
-    errtext += QStringLiteral("缓冲区：") + bufferText(buffer)
-               + QStringLiteral("错误信息：") + sqlerrtext + kCrLf
+    errtext += QStringLiteral("缓冲区：") + bufferText(buffer) + QStringLiteral("错误信息：") + sqlerrtext + qarn_crlf
                + QStringLiteral("sql 语法：") + sqlsyntax;
     of_write_log(errtext);
 }
@@ -125,11 +111,10 @@ qint16 qarn_n_cst_dberrorlog::qarn_sqlerror_log(const QString& sqlsyntax, n_tr* 
 {
     if (!rt::isValid(gnv_app) || !rt::isValid(atr_tr))
         return -1;
-    const QString text = QStringLiteral("事务名称：") + atr_tr->of_get_name() + kCrLf
-                         + QStringLiteral("错误代码：") + QString::number(atr_tr->sqlDbCode()) + kCrLf
-                         + QStringLiteral("错误信息：") + atr_tr->sqlErrText() + kCrLf
-                         + QStringLiteral("附加信息：") + atr_tr->sqlReturnData() + kCrLf
-                         + QStringLiteral("影响行数：") + QString::number(atr_tr->sqlNRows()) + kCrLf
+    const QString text = QStringLiteral("事务名称：") + atr_tr->of_get_name() + qarn_crlf + QStringLiteral("错误代码：")
+                         + QString::number(atr_tr->sqlDbCode()) + qarn_crlf + QStringLiteral("错误信息：")
+                         + atr_tr->sqlErrText() + qarn_crlf + QStringLiteral("附加信息：") + atr_tr->sqlReturnData()
+                         + qarn_crlf + QStringLiteral("影响行数：") + QString::number(atr_tr->sqlNRows()) + qarn_crlf
                          + QStringLiteral("sql 语法：") + sqlsyntax;
     of_write_log(text);
     return 1;

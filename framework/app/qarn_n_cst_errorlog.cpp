@@ -3,21 +3,14 @@
 #include "framework/app/qarn_logfile.h"
 #include "runtime/sysobjects.h"
 
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
-
 void qarn_n_cst_errorlog::qarn_systemerror_log()
 {
     const rt::Error* error = rt::error();
-    const QString text = QStringLiteral("错误类别：systemerror") + kCrLf
-                         + QStringLiteral("错 误 号：") + QString::number(error->number()) + kCrLf
-                         + QStringLiteral("窗口菜单：") + error->windowMenu() + kCrLf
-                         + QStringLiteral("对    象：") + error->object() + kCrLf
-                         + QStringLiteral("事    件：") + error->objectEvent() + kCrLf
-                         + QStringLiteral("行    号：") + QString::number(error->line()) + kCrLf
+    const QString text = QStringLiteral("错误类别：systemerror") + qarn_crlf + QStringLiteral("错 误 号：")
+                         + QString::number(error->number()) + qarn_crlf + QStringLiteral("窗口菜单：")
+                         + error->windowMenu() + qarn_crlf + QStringLiteral("对    象：") + error->object() + qarn_crlf
+                         + QStringLiteral("事    件：") + error->objectEvent() + qarn_crlf
+                         + QStringLiteral("行    号：") + QString::number(error->line()) + qarn_crlf
                          + QStringLiteral("错误信息：") + error->text();
     of_write_log(text);
 }
@@ -26,13 +19,11 @@ void qarn_n_cst_errorlog::qarn_error_log(quint16 errornumber, const QString& err
                                          const QString& errorwindowmenu, const QString& errorobject,
                                          const QString& errorscript, quint16 errorline)
 {
-    const QString text = QStringLiteral("错误类别：error") + kCrLf
-                         + QStringLiteral("错 误 号：") + QString::number(errornumber) + kCrLf
-                         + QStringLiteral("窗口菜单：") + errorwindowmenu + kCrLf
-                         + QStringLiteral("对    象：") + errorobject + kCrLf
-                         + QStringLiteral("代    码：") + errorscript + kCrLf
-                         + QStringLiteral("行    号：") + QString::number(errorline) + kCrLf
-                         + QStringLiteral("错误信息：") + errortext;
+    const QString text = QStringLiteral("错误类别：error") + qarn_crlf + QStringLiteral("错 误 号：")
+                         + QString::number(errornumber) + qarn_crlf + QStringLiteral("窗口菜单：") + errorwindowmenu
+                         + qarn_crlf + QStringLiteral("对    象：") + errorobject + qarn_crlf
+                         + QStringLiteral("代    码：") + errorscript + qarn_crlf + QStringLiteral("行    号：")
+                         + QString::number(errorline) + qarn_crlf + QStringLiteral("错误信息：") + errortext;
     of_write_log(text);
 }
 

@@ -13,6 +13,16 @@
 
 class n_msgattributes;
 
+// Texts the framework's dialogs and logs share: the answers of a dialog that
+// was confirmed or cancelled, and the line end of logs and of texts put
+// together for the operator.
+inline const QString qarn_ok = QStringLiteral("ok");
+inline const QString qarn_cancel = QStringLiteral("cancel");
+inline const QString qarn_crlf = QStringLiteral("\r\n");
+// Titles of the framework message box: information and questions, errors.
+inline const QString qarn_title_info = QStringLiteral("提示信息");
+inline const QString qarn_title_error = QStringLiteral("错误信息");
+
 // The framework message box: creates an n_msgattributes, fills it (copy,
 // save and print always offered), opens the window w_msgbox with it and
 // returns the number of the button pressed, 1 to 3 from the left (the

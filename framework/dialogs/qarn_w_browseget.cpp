@@ -8,7 +8,6 @@
 #include "runtime/ui/windows.h"
 
 namespace {
-const QString kCancel = QStringLiteral("cancel");
 }
 
 qarn_w_browseget::qarn_w_browseget(QObject* parent) : w_response(parent)
@@ -40,11 +39,11 @@ qint32 qarn_w_browseget::open()
     rt::Message* message = rt::message();
     ids_parent = qobject_cast<n_ds*>(message ? message->powerObjectParm() : nullptr);
     if (message)
-        message->setStringParm(kCancel);   // the answer of every close but 确定
+        message->setStringParm(qarn_cancel);  // the answer of every close but 确定
     if (n_cst_appbase* base = qarn_appbase())
         base->of_set_w_center(this);
     if (!rt::isValid(ids_parent.data()) || !dw_1) {
-        rt::ui::closeWithReturn(this, kCancel);
+        rt::ui::closeWithReturn(this, qarn_cancel);
         return 0;
     }
     dw_1->setDataObject(ids_parent->dataObject());
@@ -103,4 +102,4 @@ void qarn_w_browseget::cb_ok_clicked()
     rt::ui::closeWithReturn(this, QStringLiteral("ok"));
 }
 
-void qarn_w_browseget::cb_cancel_clicked() { rt::ui::closeWithReturn(this, kCancel); }
+void qarn_w_browseget::cb_cancel_clicked() { rt::ui::closeWithReturn(this, qarn_cancel); }

@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kCancel = QStringLiteral("cancel");
 const QString kSeparator = QStringLiteral("\r\n");
 
 QString answerForm(const QDate& d) { return rt::formatValue(rt::Value(d), QStringLiteral("yyyy/mm/dd")); }
@@ -45,9 +44,9 @@ qint32 qarn_w_getdate::open()
     rt::Message* message = rt::message();
     const QString parameter = message ? message->stringParm() : QString();
     if (message)
-        message->setStringParm(kCancel);   // the answer of every close but "确定"
+        message->setStringParm(qarn_cancel);  // the answer of every close but "确定"
     if (!em_start || !cb_ok) {
-        rt::ui::closeWithReturn(this, kCancel);
+        rt::ui::closeWithReturn(this, qarn_cancel);
         return 0;
     }
     const qsizetype p = parameter.indexOf(kSeparator);
@@ -55,7 +54,7 @@ qint32 qarn_w_getdate::open()
     const QString endText = p < 0 ? QString() : parameter.mid(p + kSeparator.size());
     if (p < 0 || !isDatePart(startText) || !isDatePart(endText)) {
         of_messagebox(QStringLiteral("错误信息"), QStringLiteral("打开参数错误！！"));
-        rt::ui::closeWithReturn(this, kCancel);
+        rt::ui::closeWithReturn(this, qarn_cancel);
         return 0;
     }
     if (n_cst_appbase* base = qarn_appbase())
@@ -77,4 +76,4 @@ void qarn_w_getdate::cb_ok_clicked()
     rt::ui::closeWithReturn(this, answerForm(start.toDate()) + kSeparator + answerForm(end.toDate()));
 }
 
-void qarn_w_getdate::cb_cancel_clicked() { rt::ui::closeWithReturn(this, kCancel); }
+void qarn_w_getdate::cb_cancel_clicked() { rt::ui::closeWithReturn(this, qarn_cancel); }

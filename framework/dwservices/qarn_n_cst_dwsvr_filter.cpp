@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kError = QStringLiteral("错误信息");
 const QString kInvalid = QStringLiteral("过滤表达式无效！！");
 
 // Text never null, so that an empty value still quotes as "".
@@ -243,7 +242,7 @@ qint32 qarn_n_cst_dwsvr_filter::qarn_itemchanged(qint32 row, rt::ui::DwObjectRef
     }
     for (const QChar c : rt::trim(data)) {
         if (c != bracket && c != QLatin1Char(' ')) {
-            of_messagebox(kError, message);
+            of_messagebox(qarn_title_error, message);
             return 1;
         }
     }
@@ -336,14 +335,14 @@ bool qarn_n_cst_dwsvr_filter::of_set_filter()
 {
     const std::optional<QString> expression = composed();
     if (!expression) {
-        of_messagebox(kError, kInvalid);
+        of_messagebox(qarn_title_error, kInvalid);
         return false;
     }
     if (!rt::isValid(idw_parent))
         return false;
     qarn_u_dw* dw = idw_parent;
     if (dw->setFilter(*expression) != 1) {
-        of_messagebox(kError, kInvalid);
+        of_messagebox(qarn_title_error, kInvalid);
         return false;
     }
     dw->setRedraw(false);
@@ -361,7 +360,7 @@ bool qarn_n_cst_dwsvr_filter::of_filter_verify()
         probe.setDataObject(idw_parent->dataObject());
     const std::optional<QString> expression = composed();
     if (!expression || probe.setFilter(*expression) != 1) {
-        of_messagebox(kError, kInvalid);
+        of_messagebox(qarn_title_error, kInvalid);
         return false;
     }
     of_messagebox(QStringLiteral("提示信息"), QStringLiteral("校验成功！！"));

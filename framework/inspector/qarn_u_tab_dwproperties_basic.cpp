@@ -26,9 +26,6 @@
 
 namespace {
 
-const QString kTip = QStringLiteral("提示信息");
-const QString kError = QStringLiteral("错误信息");
-
 // The layout-file service when it is on, else nullptr.
 n_cst_dwprivate* layoutService()
 {
@@ -63,9 +60,9 @@ void qarn_u_tab_dwproperties::cb_saveprivate_clicked()
     const bool ok = service && idw_parent && service->of_save_private(idw_parent);
     if (ok) {
         cb_loadprivate->setEnabled(true);
-        of_messagebox(kTip, QStringLiteral("保存个性化设置成功！！！"));
+        of_messagebox(qarn_title_info, QStringLiteral("保存个性化设置成功！！！"));
     } else {
-        of_messagebox(kError, QStringLiteral("保存个性化设置失败！！！"));
+        of_messagebox(qarn_title_error, QStringLiteral("保存个性化设置失败！！！"));
     }
 }
 
@@ -77,11 +74,11 @@ void qarn_u_tab_dwproperties::cb_loadprivate_clicked()
         cb_private_default->setEnabled(true);
         idw_parent->of_set_loadprivate(true);
         cbx_private->setChecked(true);
-        of_messagebox(kTip, QStringLiteral("调入个性化设置成功！！！"));
+        of_messagebox(qarn_title_info, QStringLiteral("调入个性化设置成功！！！"));
     } else if (result == 0) {
-        of_messagebox(kTip, QStringLiteral("无个性化设置！！！"));
+        of_messagebox(qarn_title_info, QStringLiteral("无个性化设置！！！"));
     } else {
-        of_messagebox(kError, QStringLiteral("调入个性化设置失败！！！"));
+        of_messagebox(qarn_title_error, QStringLiteral("调入个性化设置失败！！！"));
     }
 }
 
@@ -92,9 +89,9 @@ void qarn_u_tab_dwproperties::cb_private_default_clicked()
     if (ok) {
         cbx_private->setChecked(false);
         idw_parent->of_set_loadprivate(false);
-        of_messagebox(kTip, QStringLiteral("调入确省值成功！！！"));
+        of_messagebox(qarn_title_info, QStringLiteral("调入确省值成功！！！"));
     } else {
-        of_messagebox(kError, QStringLiteral("调入确省值失败！！！"));
+        of_messagebox(qarn_title_error, QStringLiteral("调入确省值失败！！！"));
     }
 }
 
@@ -104,7 +101,7 @@ void qarn_u_tab_dwproperties::em_scrollto_modified()
         return;
     const qint32 row = rt::toLong(em_scrollto->text());
     if (row < 1 || row > idw_parent->rowCount()) {
-        of_messagebox(kError, QStringLiteral("行号超界！！"));
+        of_messagebox(qarn_title_error, QStringLiteral("行号超界！！"));
         return;
     }
     idw_parent->scrollToRow(row);

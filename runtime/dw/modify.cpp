@@ -21,9 +21,9 @@ struct Statement {
     PropertyMap createProps;
 };
 
-class Parser {
+class ModifyParser {
 public:
-    explicit Parser(const QString& text) : s_(text) {}
+    explicit ModifyParser(const QString& text) : s_(text) {}
 
     bool parse(std::vector<Statement>* out, QString* error)
     {
@@ -240,7 +240,7 @@ bool DataStore::splitModify(const QString& text, std::vector<ModifyStatement>* s
     std::vector<Statement> parsed;
     QString err;
     statements->clear();
-    if (!Parser(text).parse(&parsed, &err)) {
+    if (!ModifyParser(text).parse(&parsed, &err)) {
         if (error)
             *error = err;
         return false;
@@ -479,7 +479,7 @@ QString DataStore::applyModify(const QString& text, const ModifyFilter* allow)
         return QStringLiteral("no DataWindow object");
     std::vector<Statement> statements;
     QString error;
-    if (!Parser(text).parse(&statements, &error))
+    if (!ModifyParser(text).parse(&statements, &error))
         return error;
     if (allow && *allow) {
         for (const Statement& st : statements) {

@@ -99,20 +99,13 @@ private:
     long row_ = 0;
 };
 
-int toInt(const QString& s, int fallback)
-{
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
-    return ok ? int(std::lround(v)) : fallback;
-}
-
 // Font of a place from "<place>.dispattr.font.*".
 void readTextAttr(const rt::dw::DwObject& g, const QString& place, GraphTextAttr* attr)
 {
     const QString prefix = place + QStringLiteral(".dispattr.");
     attr->faceName = g.prop(prefix + QStringLiteral("font.face"), attr->faceName);
-    attr->textSize = toInt(g.prop(prefix + QStringLiteral("font.height")), attr->textSize);
-    attr->weight = toInt(g.prop(prefix + QStringLiteral("font.weight")), attr->weight);
+    attr->textSize = describedInt(g.prop(prefix + QStringLiteral("font.height")), attr->textSize);
+    attr->weight = describedInt(g.prop(prefix + QStringLiteral("font.weight")), attr->weight);
     attr->italic = rt::dw::isTrueText(g.prop(prefix + QStringLiteral("font.italic")));
     attr->displayExpression = g.prop(prefix + QStringLiteral("displayexpression"), attr->displayExpression);
 }
@@ -173,19 +166,19 @@ bool buildGraphData(const rt::dw::DataStore& ds, const QString& name, DwGraphDat
     const ExpressionContext& base = ds.expressionContext();
     GraphSpec& spec = out->spec;
     out->name = g->name;
-    spec.graphType = toInt(g->prop(QStringLiteral("graphtype")), 7);
+    spec.graphType = describedInt(g->prop(QStringLiteral("graphtype")), 7);
     spec.title = g->prop(QStringLiteral("title"));
     if (spec.title == QLatin1String("(None)"))
         spec.title.clear();
-    spec.legend = toInt(g->prop(QStringLiteral("legend")), 2);
-    spec.backColor = toInt(g->prop(QStringLiteral("backcolor")), 16777215);
+    spec.legend = describedInt(g->prop(QStringLiteral("legend")), 2);
+    spec.backColor = describedInt(g->prop(QStringLiteral("backcolor")), 16777215);
     spec.category.label = axisLabel(*g, QStringLiteral("category"));
     spec.values.label = axisLabel(*g, QStringLiteral("values"));
     spec.series.label = axisLabel(*g, QStringLiteral("series"));
     spec.values.autoScale = g->prop(QStringLiteral("values.autoscale"), QStringLiteral("yes")) != QLatin1String("no");
     spec.values.minimumValue = g->prop(QStringLiteral("values.minimumvalue")).toDouble();
     spec.values.maximumValue = g->prop(QStringLiteral("values.maximumvalue")).toDouble();
-    spec.values.majorGridLine = toInt(g->prop(QStringLiteral("values.majorgridline")), 1);
+    spec.values.majorGridLine = describedInt(g->prop(QStringLiteral("values.majorgridline")), 1);
     spec.titleDispAttr.weight = 700;
     spec.titleDispAttr.textSize = -12;
     spec.titleDispAttr.displayExpression = QStringLiteral("title");

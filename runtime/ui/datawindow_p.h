@@ -185,4 +185,8 @@ private:
     rt::Type valueType_ = rt::Type::String;       // the column's type, for a mask's value
 };
 
+// A number as Describe answers it, rounded to a whole number; `fallback` for
+// a text that is no number ("?", "!", "").
+int describedInt(const QString& text, int fallback = 0);
+
 }  // namespace rt::ui

@@ -1,4 +1,5 @@
 #include "runtime/ui/datawindow_paint.h"
+#include "runtime/ui/datawindow_p.h"
 
 #include "runtime/dw/datastore.h"
 #include "runtime/format.h"
@@ -56,13 +57,6 @@ bool bandFromName(const QString& text, BandKind* kind, int* level)
     } else
         return false;
     return true;
-}
-
-int toInt(const QString& s, int fallback = 0)
-{
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
-    return ok ? int(std::lround(v)) : fallback;
 }
 
 bool yes(const QString& s) { return rt::dw::isTrueText(s); }
@@ -125,9 +119,9 @@ void DwPainter::rebuild()
     presentation_ = def->presentation().toLower();
     grid_ = presentation_ == QLatin1String("grid");
     readOnly_ = yes(ds_->describe(QStringLiteral("datawindow.readonly")));
-    const int z = toInt(ds_->describe(QStringLiteral("datawindow.zoom")), 100);
+    const int z = describedInt(ds_->describe(QStringLiteral("datawindow.zoom")), 100);
     zoom_ = z > 0 ? z / 100.0 : 1.0;
-    units_ = toInt(ds_->describe(QStringLiteral("datawindow.units")));
+    units_ = describedInt(ds_->describe(QStringLiteral("datawindow.units")));
     background_ = numberColor(ds_->describe(QStringLiteral("datawindow.color")), Qt::white);
     const rt::dw::ExpressionContext& ctx = ds_->expressionContext();
 
@@ -138,7 +132,7 @@ void DwPainter::rebuild()
         return cv;
     };
     auto geometry = [&](const QString& name, const char* p) {
-        return toInt(ds_->describe(name + QLatin1Char('.') + QLatin1String(p)));
+        return describedInt(ds_->describe(name + QLatin1Char('.') + QLatin1String(p)));
     };
 
     auto addItem = [&](const rt::dw::DwObject& o, int columnNumber) {
@@ -149,8 +143,10 @@ void DwPainter::rebuild()
         if (!bandFromName(o.band(), &it.band, &it.level))
             it.outside = true;
         if (o.kind == ObjectKind::Line) {
-            it.line = QLine(toPixelsX(toInt(o.prop(QStringLiteral("x1")))), toPixelsY(toInt(o.prop(QStringLiteral("y1")))),
-                            toPixelsX(toInt(o.prop(QStringLiteral("x2")))), toPixelsY(toInt(o.prop(QStringLiteral("y2")))));
+            it.line = QLine(toPixelsX(describedInt(o.prop(QStringLiteral("x1")))),
+                            toPixelsY(describedInt(o.prop(QStringLiteral("y1")))),
+                            toPixelsX(describedInt(o.prop(QStringLiteral("x2")))),
+                            toPixelsY(describedInt(o.prop(QStringLiteral("y2")))));
             it.rect = QRect(it.line.p1(), it.line.p2()).normalized().adjusted(-2, -2, 2, 2);
         } else {
             it.rect = QRect(toPixelsX(geometry(o.name, "x")), toPixelsY(geometry(o.name, "y")),
@@ -163,14 +159,14 @@ void DwPainter::rebuild()
         it.border = cond(o, "border", QStringLiteral("0"));
         it.protect = cond(o, "protect", QStringLiteral("0"));
         it.text = cond(o, "text", QString());
-        const int fontHeight = toInt(o.prop(QStringLiteral("font.height")), kDefaultTextSize);
-        it.font = platformFont(o.prop(QStringLiteral("font.face"), QString::fromUtf8(kDefaultFaceName)),
-                               fontHeight == 0 ? kDefaultTextSize : fontHeight,
-                               toInt(o.prop(QStringLiteral("font.weight")), 400),
-                               yes(o.prop(QStringLiteral("font.italic"))), yes(o.prop(QStringLiteral("font.underline"))));
+        const int fontHeight = describedInt(o.prop(QStringLiteral("font.height")), kDefaultTextSize);
+        it.font = platformFont(
+            o.prop(QStringLiteral("font.face"), QString::fromUtf8(kDefaultFaceName)),
+            fontHeight == 0 ? kDefaultTextSize : fontHeight, describedInt(o.prop(QStringLiteral("font.weight")), 400),
+            yes(o.prop(QStringLiteral("font.italic"))), yes(o.prop(QStringLiteral("font.underline"))));
         if (zoom_ != 1.0 && it.font.pointSizeF() > 0)
             it.font.setPointSizeF(it.font.pointSizeF() * zoom_);
-        it.alignment = toInt(o.prop(QStringLiteral("alignment")));
+        it.alignment = describedInt(o.prop(QStringLiteral("alignment")));
         it.format = o.prop(QStringLiteral("format"));
         it.fileName = o.prop(QStringLiteral("filename"));
         if (o.kind == ObjectKind::Compute) {
@@ -180,12 +176,12 @@ void DwPainter::rebuild()
             it.picture = bitmapCall.match(o.prop(QStringLiteral("expression"))).hasMatch();
         }
         const QString pen = o.prop(QStringLiteral("pen.width"));
-        it.penWidth = std::max(1, pen.trimmed().isEmpty() ? layoutToPixelsX(4) : toPixelsX(toInt(pen, 4)));
+        it.penWidth = std::max(1, pen.trimmed().isEmpty() ? layoutToPixelsX(4) : toPixelsX(describedInt(pen, 4)));
         it.penColor = numberColor(o.prop(QStringLiteral("pen.color")), Qt::black);
         it.brushColor = numberColor(o.prop(QStringLiteral("brush.color")), QColor());
         if (o.kind == ObjectKind::Column) {
             const auto& c = static_cast<const rt::dw::Column&>(o);
-            it.tabSequence = toInt(ds_->describe(o.name + QStringLiteral(".tabsequence")));
+            it.tabSequence = describedInt(ds_->describe(o.name + QStringLiteral(".tabsequence")));
             it.editStyle = c.editStyle();
             auto e = [&](const char* key) { return c.prop(QStringLiteral("edit.") + QLatin1String(key)); };
             it.password = yes(e("password"));
@@ -193,20 +189,20 @@ void DwPainter::rebuild()
             it.allowEdit = it.editStyle == QLatin1String("dddw") || it.editStyle == QLatin1String("ddlb")
                                ? yes(e("allowedit"))
                                : true;
-            it.limit = toInt(e("limit"));
+            it.limit = describedInt(e("limit"));
             const QString tc = e("case").trimmed().toLower();
             it.textCase = tc == QLatin1String("upper") ? 1 : (tc == QLatin1String("lower") ? 2 : 0);
             it.checkOn = e("on");
             it.checkOff = e("off");
             it.checkText = e("text");
-            it.radioColumns = std::max(1, toInt(e("columns"), 1));
+            it.radioColumns = std::max(1, describedInt(e("columns"), 1));
             it.mask = e("mask");
             it.dddwName = e("name");
             it.dddwDisplay = e("displaycolumn");
             it.dddwData = e("datacolumn");
-            const int percent = toInt(e("percentwidth"));
+            const int percent = describedInt(e("percentwidth"));
             it.dddwWidth = percent > 0 ? it.rect.width() * percent / 100 : 0;
-            it.dddwLines = toInt(e("lines"));
+            it.dddwLines = describedInt(e("lines"));
             it.hasCodeTable = !c.codeTable.empty();
             it.multiline = it.editStyle == QLatin1String("edit") && !it.password
                            && (yes(e("multiline")) || yes(e("autovscroll")) || it.tall());
@@ -254,7 +250,7 @@ void DwPainter::rebuild()
     auto height = [&](const QString& key, BandKind kind, int level, int fallbackUnits) {
         const QString given = def->dw.value(key);
         if (!given.trimmed().isEmpty())
-            return toPixelsY(toInt(given));
+            return toPixelsY(describedInt(given));
         const int extent = bandExtent(kind, level);
         return extent > 0 ? extent : layoutToPixelsY(fallbackUnits);
     };
@@ -268,7 +264,7 @@ void DwPainter::rebuild()
         auto groupHeight = [&](const QString& key, BandKind kind) {
             const QString given = props.value(key);
             if (!given.trimmed().isEmpty())
-                return toPixelsY(toInt(given));
+                return toPixelsY(describedInt(given));
             return bandExtent(kind, level);
         };
         groupHeaderHeights_.push_back(groupHeight(QStringLiteral("header.height"), BandKind::GroupHeader));
@@ -716,7 +712,7 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
 
     // Borders lie around the object, outside its rectangle, so what it shows
     // keeps the whole rectangle.
-    const int border = toInt(conditional(it.border, row));
+    const int border = describedInt(conditional(it.border, row));
     if (border != 0) {
         const QRect b = r.adjusted(-1, -1, 1, 1);
         switch (border) {

@@ -32,13 +32,6 @@ constexpr int kDeviceDpi = 96;     // the painter's pixels per inch
 constexpr int kDeskGap = 16;       // pixels between sheets in the preview
 constexpr int kRulerSize = 20;
 
-int toInt(const QString& s, int fallback)
-{
-    bool ok = false;
-    const double v = s.trimmed().toDouble(&ok);
-    return ok ? int(std::lround(v)) : fallback;
-}
-
 // The current printer's paper, kept until the preview is laid out anew or
 // something is printed, so that pages cost no printer lookup each time.
 QPageLayout& cachedPrinterLayout()
@@ -98,28 +91,28 @@ DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
         const QString v = ds.describe(QStringLiteral("datawindow.") + QLatin1String(p));
         return v == QLatin1String("?") || v == QLatin1String("!") ? QString() : v;
     };
-    s.paperSize = toInt(d("print.paper.size"), 0);
-    s.orientation = toInt(d("print.orientation"), 0);
+    s.paperSize = describedInt(d("print.paper.size"), 0);
+    s.orientation = describedInt(d("print.orientation"), 0);
     // Margins are in the object's units (Describe answers the defaults so).
-    s.units = toInt(d("units"), 0);
-    s.marginTop = toInt(d("print.margin.top"), s.marginTop);
-    s.marginBottom = toInt(d("print.margin.bottom"), s.marginBottom);
-    s.marginLeft = toInt(d("print.margin.left"), s.marginLeft);
-    s.marginRight = toInt(d("print.margin.right"), s.marginRight);
-    s.copies = std::max(1, toInt(d("print.copies"), 1));
+    s.units = describedInt(d("units"), 0);
+    s.marginTop = describedInt(d("print.margin.top"), s.marginTop);
+    s.marginBottom = describedInt(d("print.margin.bottom"), s.marginBottom);
+    s.marginLeft = describedInt(d("print.margin.left"), s.marginLeft);
+    s.marginRight = describedInt(d("print.margin.right"), s.marginRight);
+    s.copies = std::max(1, describedInt(d("print.copies"), 1));
     s.collate = rt::dw::isTrueText(d("print.collate")) || d("print.collate").isEmpty();
     s.pageRange = d("print.page.range");
-    s.rangeInclude = toInt(d("print.page.rangeinclude"), 0);
+    s.rangeInclude = describedInt(d("print.page.rangeinclude"), 0);
     s.fileName = d("print.filename");
     s.documentName = d("print.documentname");
     s.printer = d("printer");
-    s.color = toInt(d("print.color"), 0);
-    s.duplex = toInt(d("print.duplex"), 0);
-    s.quality = toInt(d("print.quality"), 0);
+    s.color = describedInt(d("print.color"), 0);
+    s.duplex = describedInt(d("print.duplex"), 0);
+    s.quality = describedInt(d("print.quality"), 0);
     s.prompt = rt::dw::isTrueText(d("print.prompt"));
     s.preview = rt::dw::isTrueText(d("print.preview"));
     s.rulers = rt::dw::isTrueText(d("print.preview.rulers"));
-    s.previewZoom = std::clamp(toInt(d("print.preview.zoom"), 100), 5, 1000);
+    s.previewZoom = std::clamp(describedInt(d("print.preview.zoom"), 100), 5, 1000);
     return s;
 }
 
@@ -846,6 +839,13 @@ int DataWindow::saveAs()
     static const rt::dw::SaveAsType types[] = {rt::dw::SaveAsType::Text, rt::dw::SaveAsType::Csv,
                                                rt::dw::SaveAsType::Excel, rt::dw::SaveAsType::Html};
     return saveAs(file, types[kind], true);
+}
+
+int describedInt(const QString& text, int fallback)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? int(std::lround(v)) : fallback;
 }
 
 }  // namespace rt::ui

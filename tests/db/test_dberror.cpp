@@ -10,7 +10,7 @@ using testsupport::DbTest;
 
 namespace {
 
-const char* kTables = R"Y(
+const char* kErrorTables = R"Y(
 tables:
   - name: parent
     columns:
@@ -49,7 +49,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const rt::Schema schema = rt::Schema::fromTexts({{QStringLiteral("0001_errors.yaml"), QString::fromUtf8(kTables)}});
+        const rt::Schema schema = rt::Schema::fromTexts(
+            {{QStringLiteral("0001_errors.yaml"), QString::fromUtf8(kErrorTables)}});
         ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
         exec(QStringLiteral("INSERT INTO parent (id, code) VALUES (?, ?)"), {1, "A"});
         exec(QStringLiteral("INSERT INTO child (id, parent_id, tkt_no) VALUES (?, ?, ?)"), {1, 1, "0001"});

@@ -4,6 +4,7 @@
 
 #include "runtime/datetime.h"
 #include "runtime/schema.h"
+#include "support/decimals.h"
 
 #include <thread>
 
@@ -14,9 +15,9 @@ using testsupport::DbTest;
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(text); }
+using testsupport::dec;
 
-const char* kTables = R"Y(
+const char* kItemTables = R"Y(
 tables:
   - name: item
     columns:
@@ -43,7 +44,8 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const rt::Schema schema = rt::Schema::fromTexts({{QStringLiteral("0001_items.yaml"), QString::fromUtf8(kTables)}});
+        const rt::Schema schema = rt::Schema::fromTexts(
+            {{QStringLiteral("0001_items.yaml"), QString::fromUtf8(kItemTables)}});
         ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
         ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     }

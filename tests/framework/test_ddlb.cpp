@@ -13,6 +13,7 @@
 #include "framework-ext/u_sle.h"
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/windows.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,15 +28,11 @@ using rt::Value;
 
 namespace {
 
+using testsupport::settle;
+
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
 }
 
 // A business list box that extends selectionchanged: records each number it
@@ -522,4 +519,5 @@ TEST_F(HorzSplitterTest, ModifiersOrTwoButtonsDoNotMoveButColoursFollow)
     EXPECT_EQ(horz->backColor(), 255);
 }
 
+#include "support/uidriver.h"
 #include "test_ddlb.moc"

@@ -10,19 +10,16 @@
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
 #include "support/sheetfixture.h"
+#include "support/uidriver.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
 
-using rt::ui::RowFocusIndicator;
+using testsupport::settle;
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using rt::ui::RowFocusIndicator;
 
 u_dw* makeDw(const char* dataobject)
 {

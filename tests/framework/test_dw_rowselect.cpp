@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const kObject = R"(
+const char* const kRowsObject = R"(
 name: d_rowselect_rows
 presentation: grid
 columns:
@@ -48,7 +48,7 @@ protected:
         dw->move(100, 100);
         dw->setSize(1500, 2000);
         QString error;
-        auto def = rt::dw::parseDefinition(QString::fromUtf8(kObject), QStringLiteral("d_rowselect_rows"), &error);
+        auto def = rt::dw::parseDefinition(QString::fromUtf8(kRowsObject), QStringLiteral("d_rowselect_rows"), &error);
         ASSERT_TRUE(def) << error.toStdString();
         ASSERT_EQ(dw->setDefinition(def), 1);
         dw->importString(QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"));

@@ -12,6 +12,7 @@
 #include "runtime/dw/definition.h"
 #include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
+#include "support/owned.h"
 #include "support/sheetfixture.h"
 
 #include <QAbstractScrollArea>
@@ -24,10 +25,7 @@ using rt::dw::DataStore;
 
 namespace {
 
-struct DwDeleter {
-    void operator()(u_dw* dw) const { rt::destroy(dw); }
-};
-using DwPtr = std::unique_ptr<u_dw, DwDeleter>;
+using DwPtr = testsupport::Owned<u_dw>;
 
 // A control on d_fw_sortcol with four rows, none current sort.
 DwPtr makeDw()

@@ -16,18 +16,16 @@
 #include "framework-ext/n_tr.h"
 #include "framework-ext/u_dw.h"
 #include "runtime/dw/definition.h"
+#include "support/owned.h"
 
 #include <gtest/gtest.h>
 #include <functional>
 
 namespace {
 
-struct DwDeleter {
-    void operator()(u_dw* dw) const { rt::destroy(dw); }
-};
-using DwPtr = std::unique_ptr<u_dw, DwDeleter>;
+using DwPtr = testsupport::Owned<u_dw>;
 
-DwPtr makeDw() { return DwPtr(rt::create<u_dw>()); }
+DwPtr emptyDw() { return DwPtr(rt::create<u_dw>()); }
 
 // A control with three rows of a one-column object.
 void giveRows(u_dw& dw)
@@ -46,7 +44,7 @@ void giveRows(u_dw& dw)
 
 TEST(DwState, AFreshControl)
 {
-    DwPtr dw = makeDw();
+    DwPtr dw = emptyDw();
     EXPECT_FALSE(dw->of_is_allowinsert());
     EXPECT_FALSE(dw->of_is_allowdelete());
     EXPECT_FALSE(dw->of_is_allowupdate());
@@ -94,7 +92,7 @@ TEST(DwState, EveryServiceSwitchCreatesKeepsAndDestroysItsObject)
 #undef SERVICE
     for (const Service& s : services) {
         SCOPED_TRACE(s.name);
-        DwPtr dw = makeDw();
+        DwPtr dw = emptyDw();
         s.set(*dw, false);
         EXPECT_FALSE(s.is(*dw)) << "off when never on: only the flag";
         s.set(*dw, true);
@@ -117,7 +115,7 @@ TEST(DwState, EveryServiceSwitchCreatesKeepsAndDestroysItsObject)
 
 TEST(DwState, HaveServiceCountsTheDialogServicesOnly)
 {
-    DwPtr dw = makeDw();
+    DwPtr dw = emptyDw();
     dw->of_set_findreplacesvr(true);
     dw->of_set_dropdownsearchsvr(true);
     dw->of_set_rowselectsvr(true);
@@ -131,7 +129,7 @@ TEST(DwState, HaveServiceCountsTheDialogServicesOnly)
 
 TEST(DwState, RowSelectionModeAndSwitch)
 {
-    DwPtr dw = makeDw();
+    DwPtr dw = emptyDw();
     giveRows(*dw);
     dw->of_set_rowselectsvr(true, 3);
     EXPECT_FALSE(dw->of_is_rowselectsvr()) << "an unknown mode changes nothing";
@@ -162,7 +160,7 @@ TEST(DwState, RowSelectionModeAndSwitch)
 TEST(DwState, BindingKeepsTheTransactionAndDestructionLeavesItAlone)
 {
     n_tr trans;
-    DwPtr dw = makeDw();
+    DwPtr dw = emptyDw();
     EXPECT_EQ(dw->of_settransobject(&trans), 1);
     EXPECT_EQ(dw->of_get_trans(), &trans);
     EXPECT_EQ(dw->transObject(), &trans);
@@ -212,17 +210,17 @@ TEST(DwState, ConstructionAppliesTheStoredLayoutWhileTheServiceIsOn)
     gnv_app = manager;
     auto* layouts = new StoredLayout;
     manager->setLayoutService(layouts, false);
-    EXPECT_FALSE(makeDw()->of_is_loadprivate()) << "service off: nothing loaded";
+    EXPECT_FALSE(emptyDw()->of_is_loadprivate()) << "service off: nothing loaded";
     EXPECT_TRUE(layouts->loaded.isEmpty());
 
     manager->setLayoutService(layouts, true);
-    DwPtr dw = makeDw();
+    DwPtr dw = emptyDw();
     EXPECT_TRUE(dw->of_is_loadprivate());
     ASSERT_EQ(layouts->loaded.size(), 1);
     EXPECT_EQ(layouts->loaded[0], dw.get());
 
     layouts->result = -1;
-    EXPECT_FALSE(makeDw()->of_is_loadprivate()) << "no layout could be applied";
+    EXPECT_FALSE(emptyDw()->of_is_loadprivate()) << "no layout could be applied";
 
     dw.reset();
     manager->setLayoutService(nullptr, false);

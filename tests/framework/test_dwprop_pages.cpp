@@ -8,6 +8,7 @@
 #include "framework-ext/n_cst_dwsvr_sort.h"
 #include "framework-ext/u_tab_dwproperties.h"
 #include "runtime/events.h"
+#include "support/uidriver.h"
 
 #include <QFile>
 #include <QTest>
@@ -16,7 +17,7 @@ using namespace dwproptest;
 
 namespace {
 
-void click(rt::ui::Visual* v) { QTest::mouseClick(v->widget(), Qt::LeftButton); }
+using testsupport::click;
 
 // Replaces the field's text by typing `text`, then ends with `key` (Enter
 // or Tab, which leaves the field).

@@ -6,6 +6,7 @@
 #include "dwsvr_fixture.h"
 
 #include "framework-ext/n_cst_dwsvr_filter.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractItemView>
@@ -17,6 +18,9 @@
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
+
+using testsupport::click;
+using testsupport::focus;
 
 // The cities again, the three-letter code shown through a code table, so the
 // value list of a condition on it offers the code table's entries.
@@ -59,11 +63,6 @@ QStringList conditionRows(rt::ui::DataWindow* grid)
     }
     return out;
 }
-
-QWidget* focus() { return QApplication::focusWidget(); }
-
-
-void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
 
 void clickCell(rt::ui::DataWindow* grid, long row, const char* column)
 {

@@ -2,6 +2,7 @@
 // typed texts enable, the column check of the three buttons (a column typed
 // that begins no caption counts as none), and the option boxes.
 #include "dwsvr_fixture.h"
+#include "support/uidriver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,8 +10,8 @@
 
 namespace {
 
-QWidget* focus() { return QApplication::focusWidget(); }
-
+using testsupport::click;
+using testsupport::focus;
 
 // Clicks into the edit, replaces its text by typing and ends with `end`
 // (Enter or Tab), which raises modified when the text changed.
@@ -22,8 +23,6 @@ void retype(QWidget* edit, const QString& text, Qt::Key end)
     testsupport::typeText(text);
     QTest::keyClick(focus(), end);
 }
-
-void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
 
 class DwSvrFindReplace : public dwsvrtest::DwSvrTest {
 protected:

@@ -2,12 +2,13 @@
 // changes the sample at once, and 确定 carries the sample's zoom, scale,
 // orientation, preview and print settings to the served DataWindow.
 #include "dwsvr_fixture.h"
+#include "support/uidriver.h"
 
 #include <QTest>
 
 namespace {
 
-void click(rt::ui::Visual* v) { QTest::mouseClick(v->widget(), Qt::LeftButton); }
+using testsupport::click;
 
 }  // namespace
 

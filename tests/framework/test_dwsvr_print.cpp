@@ -8,6 +8,7 @@
 #include "framework/base/qarn_base.h"
 #include "runtime/dw/literal.h"
 #include "runtime/ui/printjob.h"
+#include "support/uidriver.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -21,7 +22,9 @@
 
 namespace {
 
-void click(rt::ui::Visual* v) { QTest::mouseClick(v->widget(), Qt::LeftButton); }
+using testsupport::shownFileDialog;
+
+using testsupport::click;
 
 // Types into a single-line field as the operator does: all of it replaced.
 void type(rt::ui::Visual* field, const QString& text)
@@ -41,14 +44,6 @@ int pdfPages(const QString& file)
         return -1;
     static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
     return int(QString::fromLatin1(f.readAll()).count(page));
-}
-
-QFileDialog* shownFileDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
 }
 
 // The message boxes shown meanwhile, as title and text.

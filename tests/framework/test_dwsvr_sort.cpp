@@ -35,7 +35,7 @@ QString rows(rt::ui::DataWindow* list)
 
 // The finished drag is deleted once control is back in the event loop; the
 // test runs inside the dialog's loop, so let it go here.
-void settle()
+void settleDrag()
 {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -58,7 +58,7 @@ void drag(rt::ui::DataWindow* source, QPoint from, rt::ui::DataWindow* target, Q
     if (over)
         over();
     QTest::mouseRelease(viewport(target), Qt::LeftButton, modifiers, to + QPoint(2, 0));
-    settle();
+    settleDrag();
 }
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(DwSvrSort, DragsThatMoveNothing)
         QTest::mouseMove(button, QPoint(5, 5));
         EXPECT_EQ(source->dragIcon(), QStringLiteral("Misc06.ico"));
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
-        settle();
+        settleDrag();
         unchanged();
     });
 }

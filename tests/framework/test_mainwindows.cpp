@@ -32,14 +32,10 @@ using rt::Value;
 
 namespace {
 
+using testsupport::settle;
+
 constexpr qint64 kRestColor = 79741120;
 constexpr qint64 kPressedColor = 10789024;
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // Resizes the frame and waits until its workspace has followed.
 void resizeFrame(Window* w, int width, int height)

@@ -37,6 +37,10 @@ using rt::Icon;
 
 namespace {
 
+using testsupport::shownFileDialog;
+
+using testsupport::click;
+
 // The driver of the running MsgBox test: steps wait for a modal window to
 // show while the code under test blocks.
 testsupport::UiDriver* g_ui = nullptr;
@@ -69,16 +73,6 @@ void onBox(std::function<void(qarn_w_msgbox*)> action, int depth = 1)
         },
         [action] { action(openBoxes().constLast()); });
 }
-
-QFileDialog* shownFileDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
-            return d;
-    return nullptr;
-}
-
-void click(Visual* v) { QTest::mouseClick(v->widget(), Qt::LeftButton); }
 
 QList<u_cb*> answerButtons(qarn_w_msgbox* box) { return {box->cb_1, box->cb_2, box->cb_3}; }
 

@@ -57,15 +57,11 @@ RT_REGISTER_CLASS(w_bp_parm)
 
 namespace {
 
+using testsupport::settle;
+
 const QString kReady = QStringLiteral("准备就绪...按下鼠标右键弹出功能菜单!");
 const QString kHover6 = QStringLiteral("0\tIF (CurrentRow() = GetRow(), 6, 0)");
 const QString kPressed = QStringLiteral("0\tIF (CurrentRow() = GetRow(), 5, 0)");
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 int openCount(const QString& className)
 {

@@ -1,4 +1,5 @@
 #include "runtime/decimal.h"
+#include "support/decimals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@ using rt::Decimal;
 
 namespace {
 
-Decimal dec(const char* text)
-{
-    auto d = Decimal::parse(text);
-    EXPECT_TRUE(d.has_value()) << text;
-    return d.value_or(Decimal());
-}
+using testsupport::dec;
 
 std::string str(const Decimal& d) { return d.toStdString(); }
 

@@ -3,13 +3,14 @@
 #include "runtime/application.h"
 #include "runtime/events.h"
 #include "runtime/sysobjects.h"
+#include "support/decimals.h"
 
 #include <QPoint>
 #include <gtest/gtest.h>
 
 namespace {
 
-rt::Decimal dec(const char* text) { return *rt::Decimal::parse(text); }
+using testsupport::dec;
 
 class EvSource : public rt::Object {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "runtime/format.h"
+#include "support/decimals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ using rt::Value;
 
 namespace {
 
-Value dec(const char* text) { return Value(*Decimal::parse(text)); }
+using testsupport::decValue;
 
 struct Case {
     Value value;
@@ -32,42 +33,42 @@ void check(const Case& c)
 TEST(Format, Numbers)
 {
     const Case cases[] = {
-        {dec("1234.5"), "#,##0.00", "1,234.50"},
-        {dec("1234567.891"), "#,##0.00", "1,234,567.89"},
-        {dec("-1234.5"), "#,##0.00", "-1,234.50"},
-        {dec("0"), "#,##0.00", "0.00"},
-        {dec("0.005"), "#,##0.00", "0.01"},          // half away from zero
-        {dec("-0.005"), "#,##0.00", "-0.01"},
-        {dec("-0.004"), "#,##0.00", "0.00"},         // rounds to zero: no sign
-        {dec("999.995"), "#,##0.00", "1,000.00"},
-        {dec("123"), "#,##0", "123"},
-        {dec("1234.5"), "#,##0", "1,235"},
-        {dec("100"), "#,##0", "100"},
-        {dec("100000"), "#,##0", "100,000"},
-        {dec("0.125"), "0.0%", "12.5%"},
-        {dec("0.0305"), "0.0%", "3.1%"},
-        {dec("1"), "0.00%", "100.00%"},
-        {dec("2.5"), "0", "3"},
-        {dec("-2.5"), "0", "-3"},
-        {dec("3.14159"), "0.000", "3.142"},
-        {dec("7"), "000", "007"},
-        {dec("1234.5"), "###,###.00", "1,234.50"},
-        {dec("0"), "###,###.00", ".00"},
-        {dec("0.5"), "###,###.00", ".50"},
-        {dec("1.5"), "0.##", "1.5"},
-        {dec("1"), "0.##", "1"},
-        {dec("12.30"), "[general]", "12.3"},
-        {dec("5"), "", "5"},
-        {dec("1234.5"), "¥#,##0.00", "¥1,234.50"},
-        {dec("1234.5"), "[red]#,##0.00", "1,234.50"},
-        {dec("5"), "\"共\"0\"张\"", "共5张"},
-        {Value(2.675), "0.00", "2.68"},              // the double's shortest text, not 2.67499...
+        {decValue("1234.5"), "#,##0.00", "1,234.50"},
+        {decValue("1234567.891"), "#,##0.00", "1,234,567.89"},
+        {decValue("-1234.5"), "#,##0.00", "-1,234.50"},
+        {decValue("0"), "#,##0.00", "0.00"},
+        {decValue("0.005"), "#,##0.00", "0.01"},  // half away from zero
+        {decValue("-0.005"), "#,##0.00", "-0.01"},
+        {decValue("-0.004"), "#,##0.00", "0.00"},  // rounds to zero: no sign
+        {decValue("999.995"), "#,##0.00", "1,000.00"},
+        {decValue("123"), "#,##0", "123"},
+        {decValue("1234.5"), "#,##0", "1,235"},
+        {decValue("100"), "#,##0", "100"},
+        {decValue("100000"), "#,##0", "100,000"},
+        {decValue("0.125"), "0.0%", "12.5%"},
+        {decValue("0.0305"), "0.0%", "3.1%"},
+        {decValue("1"), "0.00%", "100.00%"},
+        {decValue("2.5"), "0", "3"},
+        {decValue("-2.5"), "0", "-3"},
+        {decValue("3.14159"), "0.000", "3.142"},
+        {decValue("7"), "000", "007"},
+        {decValue("1234.5"), "###,###.00", "1,234.50"},
+        {decValue("0"), "###,###.00", ".00"},
+        {decValue("0.5"), "###,###.00", ".50"},
+        {decValue("1.5"), "0.##", "1.5"},
+        {decValue("1"), "0.##", "1"},
+        {decValue("12.30"), "[general]", "12.3"},
+        {decValue("5"), "", "5"},
+        {decValue("1234.5"), "¥#,##0.00", "¥1,234.50"},
+        {decValue("1234.5"), "[red]#,##0.00", "1,234.50"},
+        {decValue("5"), "\"共\"0\"张\"", "共5张"},
+        {Value(2.675), "0.00", "2.68"},  // the double's shortest text, not 2.67499...
         {Value(1.005), "0.00", "1.01"},
         {Value(-1234.5), "#,##0.00", "-1,234.50"},
         {Value::real(0.125f), "0.00", "0.13"},
         {Value(42), "#,##0.00", "42.00"},
         {Value(1500000), "#,##0", "1,500,000"},
-        {Value("1234.5"), "#,##0.00", "1,234.50"},   // a numeric string formats as a number
+        {Value("1234.5"), "#,##0.00", "1,234.50"},  // a numeric string formats as a number
         {Value("abc"), "#,##0.00", "abc"},
     };
     for (const Case& c : cases)
@@ -90,10 +91,10 @@ TEST(Format, PercentOfTheLargestNumbers)
         {Value::real(6.8e37f), "0.0%", big + ".0%"},
         {Value(6.8e37), "#,##0%", grouped + "%"},
         {Value(-6.8e37), "0%;(0%)", "(" + big + "%)"},
-        {dec("99999999999999999999999999999999999999"), "0%", std::string(38, '9') + "00%"},
-        {dec("0.000000000000000005"), "0.00%", "0.00%"},
-        {dec("0.125"), "0.0%", "12.5%"},
-        {dec("-0.00004"), "0.00%;(0.00%);zero", "zero"},
+        {decValue("99999999999999999999999999999999999999"), "0%", std::string(38, '9') + "00%"},
+        {decValue("0.000000000000000005"), "0.00%", "0.00%"},
+        {decValue("0.125"), "0.0%", "12.5%"},
+        {decValue("-0.00004"), "0.00%;(0.00%);zero", "zero"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(rt::formatValue(c.value, QString::fromLatin1(c.format)).toStdString(), c.expected) << c.format;
@@ -103,16 +104,16 @@ TEST(Format, SectionsForNegativeZeroAndNull)
 {
     const char* f = "#,##0.00;(#,##0.00);\"零\";\"无\"";
     const Case cases[] = {
-        {dec("1234.5"), f, "1,234.50"},
-        {dec("-1234.5"), f, "(1,234.50)"},
-        {dec("0"), f, "零"},
-        {dec("0.001"), f, "零"},                     // zero once rounded
-        {dec("-0.001"), f, "零"},
+        {decValue("1234.5"), f, "1,234.50"},
+        {decValue("-1234.5"), f, "(1,234.50)"},
+        {decValue("0"), f, "零"},
+        {decValue("0.001"), f, "零"},  // zero once rounded
+        {decValue("-0.001"), f, "零"},
         {Value::null(Type::Decimal), f, "无"},
         {Value::null(Type::Decimal), "#,##0.00", nullptr},
         {Value::null(Type::Long), "#,##0.00;-#,##0.00", nullptr},
-        {dec("-5"), "0;-0.0", "-5.0"},
-        {dec("-5"), "0;", ""},                        // empty negative section
+        {decValue("-5"), "0;-0.0", "-5.0"},
+        {decValue("-5"), "0;", ""},  // empty negative section
         {Value::null(Type::Date), "yyyy-mm-dd;\"(无日期)\"", "(无日期)"},
         {Value::null(Type::String), "@@@;none", "none"},
         {Value::null(Type::String), "@@@", nullptr},

@@ -1,6 +1,7 @@
 #include "runtime/datetime.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
+#include "support/decimals.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using rt::Value;
 
 namespace {
 
-Value dec(const char* text) { return Value(*Decimal::parse(text)); }
+using testsupport::decValue;
 
 // Null of the boolean type: the three-valued "unknown".
 bool isUnknown(const Value& v) { return v.type() == Type::Boolean && v.isNull(); }
@@ -55,20 +56,20 @@ TEST(Value, ArithmeticWithNullGivesNull)
     for (const Value& n : nulls) {
         EXPECT_TRUE((n + Value(1)).isNull());
         EXPECT_TRUE((Value(1) - n).isNull());
-        EXPECT_TRUE((n * dec("2.5")).isNull());
+        EXPECT_TRUE((n * decValue("2.5")).isNull());
         EXPECT_TRUE((Value(1) / n).isNull());
         EXPECT_TRUE((-n).isNull());
         EXPECT_TRUE(n.pow(Value(2)).isNull());
     }
     // The null keeps the promoted type.
-    EXPECT_EQ((Value::null(Type::Long) + dec("1.5")).type(), Type::Decimal);
+    EXPECT_EQ((Value::null(Type::Long) + decValue("1.5")).type(), Type::Decimal);
     EXPECT_EQ((Value::null(Type::Long) + Value(1.5)).type(), Type::Double);
     const Value joined = Value("a") + Value::null(Type::String);
     EXPECT_TRUE(joined.isNull());
     EXPECT_EQ(joined.type(), Type::String);
     // An untyped null takes the other side's type.
     EXPECT_TRUE((Value("a") + Value()).same(Value::null(Type::String)));
-    EXPECT_TRUE((Value() * dec("2")).same(Value::null(Type::Decimal)));
+    EXPECT_TRUE((Value() * decValue("2")).same(Value::null(Type::Decimal)));
     EXPECT_TRUE((Value() + Value()).same(Value()));
 }
 
@@ -86,15 +87,15 @@ TEST(Value, ArithmeticPromotion)
         {Value::ulong(2) - Value::ulong(3), Type::Long, "-1"},
         {Value(7) / Value(2), Type::Decimal, "3.5"},
         {Value(6) / Value(3), Type::Decimal, "2"},
-        {Value(2147483647) + Value(1), Type::Decimal, "2147483648"},   // no 32-bit wrap
+        {Value(2147483647) + Value(1), Type::Decimal, "2147483648"},  // no 32-bit wrap
         {Value(100000) * Value(100000), Type::Decimal, "10000000000"},
-        {dec("0.1") + dec("0.2"), Type::Decimal, "0.3"},
-        {dec("19.99") * Value(3), Type::Decimal, "59.97"},
-        {dec("0.1") + Value(0.2), Type::Double, "0.30000000000000004"},
+        {decValue("0.1") + decValue("0.2"), Type::Decimal, "0.3"},
+        {decValue("19.99") * Value(3), Type::Decimal, "59.97"},
+        {decValue("0.1") + Value(0.2), Type::Double, "0.30000000000000004"},
         {Value::real(1.5f) * Value(2), Type::Double, "3"},
         {Value("机票") + Value("ABC"), Type::String, "机票ABC"},
-        {-dec("1.50"), Type::Decimal, "-1.50"},
-        {dec("1.1").pow(Value(2)), Type::Decimal, "1.21"},
+        {-decValue("1.50"), Type::Decimal, "-1.50"},
+        {decValue("1.1").pow(Value(2)), Type::Decimal, "1.21"},
         {Value(2).pow(Value(10)), Type::Long, "1024"},
         {Value(2).pow(Value(-1)), Type::Decimal, "0.5"},
         {Value(4.0).pow(Value(0.5)), Type::Double, "2"},
@@ -109,7 +110,7 @@ TEST(Value, DivisionByZeroAndBadOperandsGiveNull)
 {
     EXPECT_TRUE((Value(1) / Value(0)).isNull());
     EXPECT_EQ((Value(1) / Value(0)).type(), Type::Decimal);
-    EXPECT_TRUE((dec("1.5") / dec("0.00")).isNull());
+    EXPECT_TRUE((decValue("1.5") / decValue("0.00")).isNull());
     EXPECT_TRUE((Value(1.0) / Value(0.0)).isNull());
     EXPECT_TRUE((Value("a") - Value("b")).isNull());
     EXPECT_TRUE((Value("1") + Value(1)).isNull());
@@ -130,10 +131,10 @@ TEST(Value, ComparisonsWithNullAreUnknown)
 
 TEST(Value, ComparisonsAcrossTypes)
 {
-    EXPECT_TRUE(dec("1.50").eq(Value(1.5)).toBool());
-    EXPECT_TRUE(dec("1.50").eq(dec("1.5")).toBool());
-    EXPECT_TRUE(Value::integer(3).eq(dec("3.000")).toBool());
-    EXPECT_TRUE(Value(2).lt(dec("2.000000000000000001")).toBool());
+    EXPECT_TRUE(decValue("1.50").eq(Value(1.5)).toBool());
+    EXPECT_TRUE(decValue("1.50").eq(decValue("1.5")).toBool());
+    EXPECT_TRUE(Value::integer(3).eq(decValue("3.000")).toBool());
+    EXPECT_TRUE(Value(2).lt(decValue("2.000000000000000001")).toBool());
     EXPECT_TRUE(Value::ulong(4000000000u).gt(Value(-1)).toBool());
     EXPECT_TRUE(Value("B").lt(Value("a")).toBool());     // case-sensitive, by code point
     EXPECT_FALSE(Value("abc").eq(Value("ABC")).toBool());
@@ -175,8 +176,8 @@ TEST(Value, Conversions)
     EXPECT_EQ(Value("12abc").toLong(&ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_EQ(Value("3.7").toInteger(), 3);             // text drops the fraction
-    EXPECT_EQ(dec("3.5").toInteger(), 4);               // numbers round half away from zero
-    EXPECT_EQ(dec("-3.5").toLong(), -4);
+    EXPECT_EQ(decValue("3.5").toInteger(), 4);          // numbers round half away from zero
+    EXPECT_EQ(decValue("-3.5").toLong(), -4);
     EXPECT_EQ(Value(2.5).toLong(), 3);
     EXPECT_EQ(Value(40000).toInteger(&ok), 0);           // out of 16 bits
     EXPECT_FALSE(ok);
@@ -193,15 +194,15 @@ TEST(Value, Conversions)
 
     EXPECT_TRUE(Value("x").convert(Type::Long).isNull());
     EXPECT_EQ(Value("x").convert(Type::Long).type(), Type::Long);
-    EXPECT_TRUE(Value("12").convert(Type::Decimal).same(dec("12")));
+    EXPECT_TRUE(Value("12").convert(Type::Decimal).same(decValue("12")));
     EXPECT_TRUE(Value::null(Type::String).convert(Type::Date).same(Value::null(Type::Date)));
-    EXPECT_TRUE(dec("2.50").convert(Type::String).same(Value("2.50")));
+    EXPECT_TRUE(decValue("2.50").convert(Type::String).same(Value("2.50")));
     EXPECT_TRUE(Value(1).convert(Type::Boolean).same(Value(true)));
 }
 
 TEST(Value, VariantRoundTripKeepsDecimalExact)
 {
-    const QVariant v = dec("1234567890123.456789").toVariant();
+    const QVariant v = decValue("1234567890123.456789").toVariant();
     EXPECT_EQ(v.metaType().id(), QMetaType::QString);
     EXPECT_EQ(v.toString(), QStringLiteral("1234567890123.456789"));
 
@@ -220,7 +221,7 @@ TEST(Value, VariantRoundTripKeepsDecimalExact)
     EXPECT_TRUE(Value::fromVariant(QVariant(QMetaType::fromType<QString>())).same(Value::null(Type::String)));
     EXPECT_TRUE(Value::fromVariant(QVariant(QMetaType::fromType<int>())).same(Value::null(Type::Long)));
     EXPECT_TRUE(Value::fromVariant(QVariant()).same(Value()));
-    EXPECT_TRUE(Value::fromVariant(QVariant(qlonglong(5000000000LL))).same(dec("5000000000")));
+    EXPECT_TRUE(Value::fromVariant(QVariant(qlonglong(5000000000LL))).same(decValue("5000000000")));
 }
 
 TEST(Value, DestroyedObjectReadsNull)
@@ -239,7 +240,7 @@ TEST(Value, DestroyedObjectReadsNull)
 
 TEST(Value, SortOrderPutsNullsFirst)
 {
-    std::vector<Value> values = {dec("2.5"), Value::null(Type::Decimal), Value(1), Value(-3.0), dec("1.00")};
+    std::vector<Value> values = {decValue("2.5"), Value::null(Type::Decimal), Value(1), Value(-3.0), decValue("1.00")};
     std::stable_sort(values.begin(), values.end(),
                      [](const Value& a, const Value& b) { return Value::compareForSort(a, b) < 0; });
     QStringList out;

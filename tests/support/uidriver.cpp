@@ -1,16 +1,37 @@
 #include "uidriver.h"
 
+#include "runtime/ui/visual.h"
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void click(rt::ui::Visual* control) { QTest::mouseClick(control->widget(), Qt::LeftButton); }
+
+QWidget* focus() { return QApplication::focusWidget(); }
+
+QFileDialog* shownFileDialog()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
+            return d;
+    return nullptr;
+}
 
 QStringList shownEntries(QMenu* menu)
 {

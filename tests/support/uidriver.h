@@ -27,10 +27,25 @@
 #include <vector>
 
 class QAction;
+class QFileDialog;
 class QMenu;
 class QWidget;
 
+namespace rt::ui {
+class Visual;
+}
+
 namespace testsupport {
+
+// Lets the event loop run what is waiting: posted events, timers due,
+// repaints (deferred deletes stay for the loop's next turn).
+void settle();
+// A left click in the middle of a control, as the operator's mouse gives it.
+void click(rt::ui::Visual* control);
+// The widget that has the keyboard focus, or null.
+QWidget* focus();
+// The file dialog on screen, or null.
+QFileDialog* shownFileDialog();
 
 // What an open pop-up menu shows, top to bottom: each visible entry's text,
 // " (off)" after a disabled one, "-" for a separator.

@@ -6,6 +6,7 @@
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
+#include "support/pdftext.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -35,23 +36,7 @@ using namespace rt::ui;
 
 namespace {
 
-QString pdfText(const QString& pdf, int page = 0)
-{
-    QStringList args;
-    if (page > 0)
-        args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << "-layout" << pdf << "-";
-    QProcess p;
-    p.start("pdftotext", args);
-    if (!p.waitForFinished(20000))
-        return {};
-    // The CJK font draws some characters (页, 比 ...) with the glyph they
-    // share with a radical, which the PDF's text map gives back: read the
-    // radicals as the characters.
-    return QString::fromUtf8(p.readAllStandardOutput())
-        .replace(QChar(0x2EDA), QChar(0x9875))
-        .normalized(QString::NormalizationForm_KC);
-}
+using testsupport::pdfText;
 
 // The footer texts "第n页/共m页" of the printed pages, in order.
 QStringList footers(const QString& pdf)

@@ -1,6 +1,7 @@
 // The simple text print job, printed into PDF files and read back with
 // pdftotext; the printer set-up dialog cancelled by a real key press.
 #include "runtime/ui/printjob.h"
+#include "support/pdftext.h"
 #include "support/uidriver.h"
 
 #include <QFile>
@@ -15,29 +16,8 @@ using namespace rt::ui;
 
 namespace {
 
-QString pdfText(const QString& pdf, int page = 0)
-{
-    QStringList args;
-    if (page > 0)
-        args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << "-layout" << pdf << "-";
-    QProcess p;
-    p.start("pdftotext", args);
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
+using testsupport::pdfPages;
+using testsupport::pdfText;
 
 class PrintJobTest : public ::testing::Test {
 protected:
