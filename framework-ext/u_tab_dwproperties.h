@@ -2,7 +2,7 @@
 // qarn_u_tab_dwproperties.
 #pragma once
 
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 class u_tab_dwproperties : public qarn_u_tab_dwproperties {
     Q_OBJECT

@@ -7,7 +7,7 @@
 // the inherited handling's result.
 #pragma once
 
-#include "framework/inspector/qarn_w_dwpropertites.h"
+#include "framework/dwproperties/qarn_w_dwpropertites.h"
 
 class w_dwpropertites : public qarn_w_dwpropertites {
     Q_OBJECT

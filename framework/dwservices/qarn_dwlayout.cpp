@@ -6,11 +6,6 @@
 
 namespace {
 
-bool noValue(const QString& answer)
-{
-    return answer == QLatin1String("?") || answer == QLatin1String("!");
-}
-
 // The value as it goes between apostrophes.
 QString quotedValue(const QString& value)
 {
@@ -44,7 +39,7 @@ QString qarn_dwlayout_columnpieces(const qarn_dwlayout_describe& describe, qint1
         const QString column = QStringLiteral("#") + QString::number(n);
         for (const auto& p : properties) {
             const QString value = describe(column + QLatin1String(p.read));
-            if (noValue(value))
+            if (rt::dw::DataStore::isNoValue(value))
                 break;
             command += QLatin1Char(' ') + column + QLatin1String(p.setter) + quotedValue(value) + QLatin1Char('\'');
         }

@@ -36,11 +36,6 @@ QString layoutCommand(const qarn_dwlayout_describe& describe, const QString& dat
            + qarn_dwlayout_columnpieces(describe, qarn_dwlayout_columncount(dataobject));
 }
 
-bool noValue(const QString& answer)
-{
-    return answer == QLatin1String("?") || answer == QLatin1String("!");
-}
-
 // The folder and name of the logged-in operator's layout file; a null
 // folder when there is no application folder. The operator number has been
 // checked.
@@ -118,7 +113,7 @@ bool layoutStatements(const QString& command, int columnCount, QString* rebuilt)
             const auto kind = reportProperties.constFind(st.property);
             if (kind == reportProperties.cend())
                 return false;
-            if (noValue(value))
+            if (rt::dw::DataStore::isNoValue(value))
                 continue;   // Describe had no value when it was saved
             if (!valueFits(value, *kind))
                 return false;
@@ -224,7 +219,7 @@ qint16 qarn_n_cst_dwprivate::of_load_private(rt::ui::DataWindow* adw_parent)
     if (!layoutStatements(command, qarn_dwlayout_columncount(d), &layout))
         return -1;
     const QString sort = doc.value(section, d + QStringLiteral("_sort")).value_or(QString()).trimmed();
-    const bool keepSort = sort.isEmpty() || noValue(sort);
+    const bool keepSort = sort.isEmpty() || rt::dw::DataStore::isNoValue(sort);
     if (!keepSort && !sortNamesColumns(sort, *adw_parent->dataStore()))
         return -1;
 
@@ -286,7 +281,7 @@ bool qarn_n_cst_dwprivate::of_is_layout(const QByteArray& abytes)
             if (!layoutStatements(command, qarn_dwlayout_columncount(d), &layout))
                 return false;
             const QString sort = doc.value(section, d + QStringLiteral("_sort")).value_or(QString()).trimmed();
-            if (sort.isEmpty() || noValue(sort))
+            if (sort.isEmpty() || rt::dw::DataStore::isNoValue(sort))
                 continue;
             rt::dw::DataStore definition;
             if (definition.setDataObject(d) != 1 || !sortNamesColumns(sort, definition))

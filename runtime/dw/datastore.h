@@ -227,8 +227,12 @@ public:
 
     // Describe and Modify --------------------------------------------------------
     // Blank-separated property paths; one answer per line; "?" no value,
-    // "!" unknown object or property.
+    // "!" unknown object or property (isNoValue tells either).
     QString describe(const QString& properties) const;
+    static bool isNoValue(const QString& answer)
+    {
+        return answer == QLatin1String("?") || answer == QLatin1String("!");
+    }
     // Blank-separated assignments, create and destroy statements; "" on
     // success, else an error text. With a policy or filter, the whole text is
     // refused (nothing applied) when any part is not allowed.

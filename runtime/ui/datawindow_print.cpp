@@ -89,7 +89,7 @@ DwPrintSettings DwPrintSettings::read(const rt::dw::DataStore& ds)
         return s;
     auto d = [&](const char* p) {
         const QString v = ds.describe(QStringLiteral("datawindow.") + QLatin1String(p));
-        return v == QLatin1String("?") || v == QLatin1String("!") ? QString() : v;
+        return rt::dw::DataStore::isNoValue(v) ? QString() : v;
     };
     s.paperSize = describedInt(d("print.paper.size"), 0);
     s.orientation = describedInt(d("print.orientation"), 0);
@@ -825,7 +825,7 @@ int DataWindow::saveAs()
         const QString rangeBefore = ds_->describe(QStringLiteral("datawindow.print.page.range"));
         // One copy of every page into the file, then the settings as they were.
         auto quoted = [](QString v) {
-            if (v == QLatin1String("?") || v == QLatin1String("!"))
+            if (rt::dw::DataStore::isNoValue(v))
                 v.clear();
             return rt::dw::quotedLiteral(v);
         };

@@ -1,4 +1,4 @@
-#include "framework/inspector/qarn_w_dwpropertites.h"
+#include "framework/dwproperties/qarn_w_dwpropertites.h"
 
 #include "framework-ext/u_dw.h"
 #include "framework/servicedialog/qarn_dwdialog.h"

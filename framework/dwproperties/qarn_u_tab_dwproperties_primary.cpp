@@ -9,7 +9,7 @@
 // takes no row out of the buffer. After a move the clicked cell is
 // forgotten, so a restore never lands on the row that took its number.
 // cb_delete deletes nothing: it re-derives cb_allfilter and cb_alldelete.
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"

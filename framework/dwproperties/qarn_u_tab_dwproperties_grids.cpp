@@ -18,7 +18,7 @@
 //
 // Changing rights (ib_allowedit): without them cb_undo, cb_filter,
 // cb_delete, cb_unfilter and cb_undelete are never enabled here.
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"

@@ -16,7 +16,7 @@
 // outside 1..RowCount (primary buffer, both bounds inclusive) is refused
 // with "行号超界！！" and the text stays; else the control scrolls to it
 // (making it current) and sle_currentrow shows it.
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dwprivate.h"

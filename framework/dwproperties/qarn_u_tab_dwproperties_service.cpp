@@ -10,7 +10,7 @@
 //
 // 查找替换 stays disabled and unfilled. Every handler does nothing without
 // ib_allowedit.
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "runtime/events.h"
 

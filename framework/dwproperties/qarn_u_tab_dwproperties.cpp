@@ -1,4 +1,4 @@
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/app/qarn_globals.h"

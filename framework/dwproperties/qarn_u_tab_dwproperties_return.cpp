@@ -10,7 +10,7 @@
 // row-selection service allows several selected rows. The filter page's
 // buttons then re-derive the primary page's four buttons; the delete page's
 // leave them. Nothing happens without the right to change (ib_allowedit).
-#include "framework/inspector/qarn_u_tab_dwproperties.h"
+#include "framework/dwproperties/qarn_u_tab_dwproperties.h"
 
 #include "runtime/events.h"
 
