@@ -2,6 +2,7 @@
 // report printed into PDF files read back with pdftotext, page() of rows as
 // the pages fall, the preview and print commands the service dialog sends,
 // and the charts a graph DataWindow builds from its rows.
+#include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_print.h"
@@ -80,7 +81,7 @@ struct Report {
     int pageCount() const { return dw->describePrinted(QStringLiteral("Evaluate('pagecount()', 0)")).toInt(); }
     int printTo(const QString& file)
     {
-        EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName='%1'").arg(file)), QString());
+        EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(file))), QString());
         return dw->print();
     }
 };
@@ -356,12 +357,12 @@ TEST(DwPrint, AFailedPrintSaysWhyInTheSystemsLanguage)
         {"no such printer", QStringLiteral("DataWindow.Printer='ticketry missing printer'"),
          QStringLiteral("ticketry missing printer")},
         {"no list of pages",
-         QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range='x-y'").arg(file),
+         QStringLiteral("DataWindow.Print.FileName=%1 DataWindow.Print.Page.Range='x-y'").arg(rt::dw::quotedLiteral(file)),
          QStringLiteral("x-y")},
         {"no page in the range",
-         QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range='99'").arg(file),
+         QStringLiteral("DataWindow.Print.FileName=%1 DataWindow.Print.Page.Range='99'").arg(rt::dw::quotedLiteral(file)),
          QStringLiteral("99")},
-        {"a file that cannot be written", QStringLiteral("DataWindow.Print.FileName='%1'").arg(unwritable), unwritable},
+        {"a file that cannot be written", QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(unwritable)), unwritable},
     };
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     for (const Case& c : cases) {
@@ -376,9 +377,9 @@ TEST(DwPrint, AFailedPrintSaysWhyInTheSystemsLanguage)
         EXPECT_FALSE(QString(why).remove(c.given).contains(latin)) << why.toStdString();
     }
     // The print dialog asked for first, and cancelled.
-    ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.FileName='%1' DataWindow.Print.Page.Range=''"
+    ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.FileName=%1 DataWindow.Print.Page.Range=''"
                                           " DataWindow.Print.Prompt=yes")
-                               .arg(file)),
+                               .arg(rt::dw::quotedLiteral(file))),
               QString());
     testsupport::UiDriver ui;
     QString title;
@@ -606,7 +607,7 @@ TEST(DwGraph, AGraphDataWindowPrintsItsChart)
     c.add("CA", 4, "总计");
     QTemporaryDir dir;
     const QString pdf = dir.filePath("chart.pdf");
-    EXPECT_EQ(c.dw->modify(QStringLiteral("DataWindow.Print.FileName='%1'").arg(pdf)), QString());
+    EXPECT_EQ(c.dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))), QString());
     ASSERT_EQ(c.dw->print(), 1);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("各航空公司销量对比")));
