@@ -1,6 +1,7 @@
 // The connection settings file: seeded from the shipped defaults, owner-only.
 #include "runtime/dbsettings.h"
 #include "runtime/transaction.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,7 @@ TEST(DatabaseSettings, ReadsTheLocalCopyAndTightensItsMode)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("database.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[database]\ndatabase=office\nlogid=clerk\nlogpass=changed\ndbms=PostgreSQL\n");
-    f.close();
+    putFile(path, "[database]\ndatabase=office\nlogid=clerk\nlogpass=changed\ndbms=PostgreSQL\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
 
     rt::DatabaseSettings settings;
@@ -53,10 +51,7 @@ TEST(DatabaseSettings, TheWaitsOnTheServerAreReadAndApplied)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("database.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[database]\ndatabase=office\nconnect_timeout=3\nstatement_timeout= 7 \n");
-    f.close();
+    putFile(path, "[database]\ndatabase=office\nconnect_timeout=3\nstatement_timeout= 7 \n");
     rt::DatabaseSettings settings;
     ASSERT_TRUE(settings.load(path, dir.filePath(QStringLiteral("missing.ini")))) << settings.error().toStdString();
     EXPECT_EQ(settings.connectTimeout, 3);
@@ -102,9 +97,7 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         if (c.content.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(path));
         } else {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.content);
+            putFile(path, c.content);
         }
         rt::DatabaseSettings settings;
         EXPECT_FALSE(settings.load(path, dir.filePath(QStringLiteral("missing.ini"))));
