@@ -6,7 +6,7 @@ pg_server_start() {
   bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
   [ -x "$bindir/initdb" ] || { echo "initdb not found" >&2; return 1; }
   PG_TMP="$(mktemp -d /tmp/ticketry-pg.XXXXXX)"
-  local port=$(( 20000 + RANDOM % 20000 ))
+  local port
   local run=()
   if [ "$(id -u)" -eq 0 ]; then
     id postgres >/dev/null 2>&1 || useradd --system --no-create-home postgres
@@ -20,9 +20,16 @@ pg_server_start() {
   [ ${#run[@]} -gt 0 ] && chown postgres "$pwfile"
   "${run[@]}" "$bindir/initdb" -D "$PG_TMP/data" -U ticketry --pwfile="$pwfile" -A md5 -E UTF8 --locale=C.UTF-8 >"$PG_TMP/initdb.log" 2>&1 \
     || { cat "$PG_TMP/initdb.log" >&2; return 1; }
-  "${run[@]}" "$bindir/pg_ctl" -D "$PG_TMP/data" -l "$PG_TMP/server.log" -w -t 60 \
-    -o "-p $port -k $PG_TMP -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null \
-    || { cat "$PG_TMP/server.log" >&2; return 1; }
+  # A random port; another one when it is taken (another server on this machine).
+  local tries
+  for tries in 1 2 3 4 5; do
+    port=$(( 20000 + RANDOM % 20000 ))
+    rm -f "$PG_TMP/server.log"
+    "${run[@]}" "$bindir/pg_ctl" -D "$PG_TMP/data" -l "$PG_TMP/server.log" -w -t 60 \
+      -o "-p $port -k $PG_TMP -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" start >/dev/null \
+      && break
+    grep -q "Address already in use" "$PG_TMP/server.log" && [ "$tries" -lt 5 ] || { cat "$PG_TMP/server.log" >&2; return 1; }
+  done
   export TICKETRY_PG_HOST=127.0.0.1 TICKETRY_PG_PORT=$port TICKETRY_PG_USER=ticketry \
          TICKETRY_PG_PASSWORD=ticketry-test TICKETRY_PG_DB=postgres
   echo "PostgreSQL test server on 127.0.0.1:$port"
