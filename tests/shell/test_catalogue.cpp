@@ -1,7 +1,7 @@
 // The installed catalogue of functions: one row per business item of the
 // main menu, in menu order, each naming its menu path, its sheet class and a
 // picture the shell ships.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "runtime/ui/appearance.h"
 

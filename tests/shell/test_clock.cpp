@@ -1,6 +1,6 @@
 // The server clock and the two ticket histories on the caller's
 // transaction: a history entry lives and dies with the caller's own work.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/datetime.h"

@@ -1,7 +1,7 @@
 // The database-server dialog on real widgets: what it shows as it opens, 确定
 // following the edit, Enter moving on to 确定, the trimmed name written, the
 // ways out that write nothing, and a refused registry write.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "runtime/registry.h"
 #include "runtime/sysobjects.h"

@@ -1,7 +1,7 @@
 // The login dialog on real widgets: the default operator of an empty table,
 // the look-up of a number (case, refusals), the password check against the
 // stored record, three wrong passwords, and the answer for every way out.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/w_popup.h"

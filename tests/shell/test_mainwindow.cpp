@@ -3,7 +3,7 @@
 // switch, pictures by file name, the splash window, the bar's arrows
 // reaching every item by clicks, and the bar's items opening sheets (one per
 // class) and the lock item (open type 13).
-#include "test_mainwindow_fixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "framework-ext/n_tr.h"
 #include "framework-ext/u_cb.h"

@@ -1,7 +1,7 @@
 // The catalogue's DataWindow objects of the shell, retrieved: the grants of
 // one operator joined with the catalogue, the grant dialog's catalogue list
 // with its running number, and the item drop-down of application id 1.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "runtime/dw/datastore.h"
 

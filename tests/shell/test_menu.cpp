@@ -1,7 +1,7 @@
 // The main menu on the main window: bar order and captions, the business
 // items' state and toolbar, opening a sheet once per class, help (F1) and
 // about (Shift+F1) with real keys.
-#include "test_mainwindow_fixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "runtime/ui/appearance.h"
 #include "support/helpviewer.h"

@@ -2,7 +2,7 @@
 // exactly as typed through the manager, new password and confirmation
 // compared trimmed, a blank one refused, and the update that must find the
 // operator's row and commit before the manager takes the new password.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/passwords.h"

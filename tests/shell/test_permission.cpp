@@ -1,6 +1,6 @@
 // A single grant of the logged-in operator, and the caller's unfinished work
 // left alone.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "shell/permission.h"

@@ -1,7 +1,7 @@
 // The sheet helpers on the main window's sheets, directly and by name: the
 // first sheet in the frame's order with exactly the title, focused (not
 // restored) or closed; nothing without a main window.
-#include "test_mainwindow_fixture.h"
+#include "support/mainwindowfixture.h"
 
 #include "shell/sheets.h"
 

@@ -3,7 +3,7 @@
 // schema brought up to date, the start-up's faults each told as what it is
 // (and the program's end where the dialog cannot mend it), and the program's
 // end when a dialog is cancelled or another copy runs.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"

@@ -1,6 +1,6 @@
 // Reservation date and time texts: the segment date-time with its weekday
 // check and no year roll-over, and the way back to texts.
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/datetime.h"

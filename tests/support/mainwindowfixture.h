@@ -2,7 +2,7 @@
 // navigation bar's items read back in the order they were added.
 #pragma once
 
-#include "shell_fixture.h"
+#include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_ds.h"
@@ -22,12 +22,6 @@
 #include <ostream>
 
 namespace testsupport {
-
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // A navigation item as the bar holds it.
 struct NavItem {

@@ -1,0 +1,75 @@
+#include "sharedkit/w_wh_grid_1dw.h"
+
+#include "runtime/object.h"
+
+namespace {
+
+// The grid's margin on every side of the work area, in layout units.
+constexpr int kGridMargin = 20;
+
+}  // namespace
+
+void w_grid_1dw_base::build(const QString& layoutName)
+{
+    if (createControls(layoutName) != 1)
+        return;   // reported as a system error; the sheet opens empty
+    dw_1 = control<u_dw>(QStringLiteral("dw_1"));
+}
+
+qint32 w_grid_1dw_base::resize(quint32 sizetype, int newwidth, int newheight)
+{
+    w_main::resize(sizetype, newwidth, newheight);
+    if (dw_1) {
+        dw_1->move(kGridMargin, kGridMargin);
+        dw_1->setSize(workSpaceWidth() - 2 * kGridMargin, workSpaceHeight() - 2 * kGridMargin);
+    }
+    return 0;
+}
+
+w_wh_grid_1dw::w_wh_grid_1dw(QObject* parent) : w_grid_1dw_base(parent)
+{
+    build(QStringLiteral("w_wh_grid_1dw"));
+    if (dw_1)
+        dw_1_constructor();
+}
+
+void w_wh_grid_1dw::dw_1_constructor()
+{
+    dw_1->of_set_allowinsert(true);
+    dw_1->of_set_allowupdate(true);
+    dw_1->of_set_allowdelete(true);
+    dw_1->of_set_colselectsvr(true);
+    dw_1->of_set_dropdownsearchsvr(true);
+    dw_1->of_set_filtersvr(true);
+    dw_1->of_set_printpreviewsvr(true);
+    dw_1->of_set_printsvr(true);
+    dw_1->of_set_sortsvr(true);
+    dw_1->of_set_insertscrollto(true);
+}
+
+qint32 w_wh_grid_1dw::closequery()
+{
+    if (!dw_1)
+        return 0;
+    return dw_1->of_update(true, true, true, true) == 1 ? 0 : 1;
+}
+
+w_ask_grid_1dw::w_ask_grid_1dw(QObject* parent) : w_grid_1dw_base(parent)
+{
+    build(QStringLiteral("w_ask_grid_1dw"));
+    if (dw_1)
+        dw_1_constructor();
+}
+
+void w_ask_grid_1dw::dw_1_constructor()
+{
+    dw_1->of_set_colselectsvr(true);
+    dw_1->of_set_filtersvr(true);
+    dw_1->of_set_printpreviewsvr(true);
+    dw_1->of_set_printsvr(true);
+    dw_1->of_set_sortsvr(true);
+    dw_1->modify(QStringLiteral("datawindow.readonly=yes"));
+}
+
+RT_REGISTER_CLASS(w_wh_grid_1dw)
+RT_REGISTER_CLASS(w_ask_grid_1dw)

@@ -1,0 +1,54 @@
+// The fixture of the business libraries' tests: the shell's main-window
+// fixture (a fresh database with the built-in schema on the area's backend,
+// sqlca on the test's transaction, gnv_app, an MDI frame, message boxes
+// recorded and answered, the UI driver, openMain) with the office's basic
+// data, committed before each test:
+// - the department "D01" 业务部;
+// - the operator kOperator ("E01", 张三, password kPassword) holding every
+//   item of the catalogue, logged in (gnv_app's user id), so every sheet
+//   opens for him.
+// Areas add their own rows with exec() and commit, or with the helpers here.
+//
+//     class Departments : public testsupport::BusinessTest {};
+//     TEST_F(Departments, ...) { auto* w = openSheet<w_wh_bmb>(); ... }
+#pragma once
+
+#include "support/mainwindowfixture.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_globals.h"
+
+namespace testsupport {
+
+class BusinessTest : public MainWindowTest {
+protected:
+    static constexpr const char* kOperator = "E01";
+    static constexpr const char* kPassword = "secret";
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addDepartment(QStringLiteral("D01"), QStringLiteral("业务部"));
+        addOperator(QString::fromLatin1(kOperator), QStringLiteral("张三"), QString::fromLatin1(kPassword));
+        exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = ?"), {QString::fromLatin1(kOperator)});
+        grantEverything(QString::fromLatin1(kOperator));
+        gnv_app->of_set_userid(QString::fromLatin1(kOperator));
+    }
+
+    // A department row, committed.
+    void addDepartment(const QString& code, const QString& name)
+    {
+        exec(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, ?)"), {code, name});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    // Every catalogue item granted to the employee, committed.
+    void grantEverything(const QString& empNo)
+    {
+        exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT ?, xh, yyid FROM qxb"), {empNo});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+};
+
+}  // namespace testsupport
