@@ -26,3 +26,24 @@ bool of_super_permission(qint32 al_id)
 RT_REGISTER_FUNCTION(of_super_permission, [](const rt::Args& a) {
     return rt::Value(of_super_permission(a.empty() ? 0 : a[0].toLong()));
 })
+
+qint32 shell_power_holders(rt::Transaction& tr)
+{
+    const QString statement = QStringLiteral(
+        "SELECT count(DISTINCT e.emp_no) FROM employee e, czyqxb c, qxb q "
+        "WHERE c.emp_no = e.emp_no AND q.yyid = c.yyid AND q.xh = c.xh AND q.yyid = 1 AND q.m_name = ? "
+        "AND (e.if_login IS NULL OR e.if_login NOT IN ('N', 'n'))");
+    std::vector<rt::Value> row;
+    const long code = tr.selectInto(statement, {rt::Value(QStringLiteral("m_base.m_emp_power"))}, row);
+    if (code == -1) {
+        if (&tr == sqlca.data())
+            of_log_sqlca_error(statement);
+        return -1;
+    }
+    return row.empty() ? 0 : qint32(row[0].toLong());
+}
+
+QString shell_last_holder_text()
+{
+    return QStringLiteral("至少要有一位用户具有《设置操作员权限》权限！！！");
+}

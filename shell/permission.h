@@ -14,6 +14,25 @@
 // By name: "of_super_permission" (long) -> boolean.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 bool of_super_permission(qint32 al_id);
+
+// The holders of the permission-setting item (the catalogue row whose m_name
+// is "m_base.m_emp_power", application id 1): employees who may log in
+// (if_login null or anything but "N"/"n", as the login reads it) and hold a
+// grant of that row.
+//
+// shell_power_holders(tr): their number, read on `tr` with the caller's
+// uncommitted writes counted (a save checks it after its writes, before its
+// commit); -1 on a failed statement, written to the database-error log when
+// `tr` is sqlca. It neither commits nor rolls back.
+// A save that would take the item from its last holder (the number before
+// its writes above 0, after them 0) is refused with shell_last_holder_text()
+// under "错误信息" and rolled back whole.
+namespace rt {
+class Transaction;
+}
+qint32 shell_power_holders(rt::Transaction& tr);
+QString shell_last_holder_text();
