@@ -3,6 +3,9 @@
 #include "runtime/ui/visual.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -103,6 +106,20 @@ QStringList layoutFaults(const rt::ui::Visual* window)
     if (window)
         walk(window, faults);
     return faults;
+}
+
+void screenshot(const rt::ui::Visual* window, const QString& fileName)
+{
+    const QString folder = qEnvironmentVariable("TICKETRY_SCREENSHOTS");
+    if (folder.isEmpty() || !window || !window->widget())
+        return;
+    QWidget* w = window->widget();
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(p)) {
+            w = p;
+            break;
+        }
+    w->grab().save(QDir(folder).filePath(fileName), "PNG");
 }
 
 }  // namespace testsupport

@@ -24,4 +24,11 @@ namespace testsupport {
 
 QStringList layoutFaults(const rt::ui::Visual* window);
 
+// The documentation's picture of a window: when the environment names a
+// folder in TICKETRY_SCREENSHOTS, the window as drawn (a sheet with its
+// frame and title bar) is saved there as `fileName` (PNG); otherwise
+// nothing happens. A test calls it once its window shows the fixture's data:
+//     TICKETRY_SCREENSHOTS=$PWD/docs build/bin/<area>_tests --gtest_filter=...
+void screenshot(const rt::ui::Visual* window, const QString& fileName);
+
 }  // namespace testsupport
