@@ -1,0 +1,194 @@
+// The fixture of the end-to-end tests: the whole program through the
+// launcher's start-up (ticketry::startApplication), in fresh folders
+// (configuration, data, application) on the area's backend, with real keys
+// and mouse clicks driven by `ui_` while the program runs. On SQLite the
+// server typed is the embedded file "ticketry.db"; on PostgreSQL the test's
+// server (database.ini carries its login). Message boxes are answered with
+// their first button and recorded as "title|text" in messages_.
+// A program holds its single-instance lock until it ends, so a later run is
+// a fresh copy of the test program (runCopy) on the folders of the first:
+// its test is a disabled one of another suite, skipped unless
+// TICKETRY_TEST_E2E_DIR is set.
+#pragma once
+
+#include "support/dbfixture.h"
+#include "support/runtimefolder.h"
+#include "support/uidriver.h"
+
+#include "app/startup.h"
+#include "framework-ext/n_ds.h"
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/u_dw_outlookbar.h"
+#include "framework/base/qarn_base.h"
+#include "runtime/paths.h"
+#include "runtime/registry.h"
+#include "runtime/ui/windows.h"
+#include "shell/w_app_main.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+inline rt::ui::Window* shown(const char* className)
+{
+    rt::ui::Window* w = rt::ui::findOpenWindow(QString::fromLatin1(className));
+    return w && w->widget() && w->widget()->isVisible() ? w : nullptr;
+}
+
+// The window is shown and holds the focus, ready for keys.
+inline bool ready(const char* className)
+{
+    rt::ui::Window* w = shown(className);
+    QWidget* focus = QApplication::focusWidget();
+    return w && focus && w->widget()->isAncestorOf(focus);
+}
+
+inline void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+class EndToEndTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // The copy works in the first run's folders, on its database.
+        const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
+        ASSERT_TRUE(dir_.isValid());
+        root_ = given.isEmpty() ? dir_.path() : given;
+        const auto folder = [this](const char* name) { return root_ + QLatin1Char('/') + QLatin1String(name); };
+        config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", folder("config"));
+        data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", folder("data"));
+        app_ = std::make_unique<ScopedEnv>("TICKETRY_APP_DIR", folder("app"));
+        rt::setRegistryFile(folder("config/registry.ini"));
+        if (given.isEmpty()) {
+            ASSERT_EQ(rt::writePrivateFile(folder("config/database.ini"),
+                                           QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
+                                               .arg(tr().database(), tr().logId(), tr().logPass())
+                                               .toUtf8()),
+                      1);
+            server_ = isPg() ? tr_->serverName() : QStringLiteral("ticketry.db");
+        } else {
+            server_ = qEnvironmentVariable("TICKETRY_TEST_E2E_SERVER");
+        }
+        qarn_set_messagebox_hook([this](n_msgattributes& box) {
+            messages_ << box.is_title + QLatin1Char('|') + box.is_text;
+            box.ii_buttonclicked = 1;
+        });
+    }
+    void TearDown() override
+    {
+        qarn_set_messagebox_hook({});
+        rt::setRegistryFile(QString());
+        app_.reset();
+        data_.reset();
+        config_.reset();
+        DbTest::TearDown();
+    }
+
+    QString server() const { return server_; }
+
+    // Runs the later run in a fresh copy of this program, on these folders:
+    // the disabled tests of the suite `suite` (which skip unless started so).
+    void runCopy(const QString& suite)
+    {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_DIR"), root_);
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_SERVER"), server_);
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*"), QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(copy.waitForFinished(120000));
+        const QString out = QString::fromUtf8(copy.readAll());
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+
+    // One run of the program; a run that is still on screen after a minute
+    // is closed, and fails the test.
+    int run()
+    {
+        RuntimeFolder runtime;   // the single-instance lock of this run
+        bool overdue = false;
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, [&overdue] {
+            overdue = true;
+            UiDriver::closeLeftOpen();
+            for (rt::ui::Window* w : rt::ui::openWindows())
+                rt::ui::close(w);
+        });
+        safety.start(60000);
+        const int code = ticketry::startApplication({QStringLiteral("ticketry")});
+        EXPECT_FALSE(overdue) << "the program was still running";
+        return code;
+    }
+
+    // Clicks the menu bar's title, then the entry of the menu it drops down.
+    void chooseFromMenu(w_app_main* main, const QString& title, const QString& entry)
+    {
+        auto* frame = qobject_cast<QMainWindow*>(main->widget());
+        ASSERT_TRUE(frame);
+        QMenuBar* bar = frame->menuBar();
+        QAction* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == title)
+                menu = a;
+        ASSERT_TRUE(menu) << qPrintable(title);
+        ui_.onPopup([entry](QMenu* m) {
+            QAction* a = menuEntry(m, entry);
+            ASSERT_TRUE(a) << qPrintable(entry);
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        });
+        const int before = ui_.driven;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ui_.driven > before; }, 10000)) << qPrintable(entry);
+    }
+
+    static QStringList menuTitles(w_app_main* main)
+    {
+        QStringList titles;
+        for (QAction* a : qobject_cast<QMainWindow*>(main->widget())->menuBar()->actions())
+            if (a->isVisible())
+                titles << a->text();
+        return titles;
+    }
+
+    // The navigation bar's items, "group/caption", in the order added.
+    static QStringList navItems(w_app_main* main)
+    {
+        QStringList items;
+        n_ds* store = main->dw_outlook->ids_data;
+        for (long r = 1; r <= store->rowCount(); ++r)
+            items << store->getItemString(r, QStringLiteral("groupname")) + QLatin1Char('/')
+                         + store->getItemString(r, QStringLiteral("icontext"));
+        return items;
+    }
+
+    static int sheetsOf(w_app_main* main, const QString& className)
+    {
+        int n = 0;
+        for (rt::ui::Window* s : main->sheets())
+            n += s->className() == className;
+        return n;
+    }
+
+    QTemporaryDir dir_;
+    QString root_, server_;
+    std::unique_ptr<ScopedEnv> config_, data_, app_;
+    QStringList messages_;
+    UiDriver ui_{60000};
+};
+
+}  // namespace testsupport
