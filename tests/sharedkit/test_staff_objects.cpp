@@ -17,8 +17,11 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         // E01 (张三, D01, at work) stands; E02 has left, E03 has no name.
-        exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, dept_code, sex, pwd, if_work) "
-                            "VALUES ('E02', '李四', 'D01', 'F', 'secret-record', 'N')"));
+        exec(QStringLiteral("INSERT INTO employee (emp_no, dept_code, emp_name, sex, pwd, cert_kind, cert_no, if_work, "
+                            "p_addr, p_tel, p_mobile, p_bp, if_login, login_num, o_tel, if_emp, hf, csny, zzmm, whcd, "
+                            "emp_comment) VALUES ('E02', 'D01', '李四', 'F', 'secret-record', '2', 'C2', 'N', 'A2', "
+                            "'T2', 'M2', 'B2', 'Y', 3, 'O2', 'N', 'Y', ?, '3', '7', 'R2')"),
+             {rt::Value(QDateTime(QDate(1990, 1, 2), QTime(0, 0), Qt::UTC))});
         exec(QStringLiteral("INSERT INTO employee (emp_no, pwd, if_work) VALUES ('E03', 'secret-record', NULL)"));
         ASSERT_EQ(tr().commit(), 0);
     }
@@ -82,6 +85,39 @@ TEST_F(StaffObjects, EachRetrievesItsRowsAndNoListSelectsThePasswordRecord)
     EXPECT_EQ(grid->getItemString(2, QStringLiteral("c_pwd")), QStringLiteral("*****"));
     EXPECT_EQ(grid->describe(QStringLiteral("pwd.Type")), QStringLiteral("!"));
     tr().rollback();
+}
+
+TEST_F(StaffObjects, EveryColumnHoldsItsOwnValue)
+{
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"emp_no", "E02"}, {"dept_code", "D01"}, {"emp_name", "李四"}, {"sex", "F"},         {"cert_kind", "2"},
+        {"cert_no", "C2"}, {"if_work", "N"},     {"p_addr", "A2"},     {"p_tel", "T2"},      {"p_mobile", "M2"},
+        {"p_bp", "B2"},    {"if_login", "Y"},    {"login_num", "3"},   {"o_tel", "O2"},      {"if_emp", "N"},
+        {"hf", "Y"},       {"zzmm", "3"},        {"whcd", "7"},        {"emp_comment", "R2"}};
+    for (const char* object : {"dw_free_ygb", "dw_grid_ygb_login", "dddw_employee", "dw_employee_for_ds"}) {
+        auto ds = store(QString::fromLatin1(object));
+        ASSERT_GE(ds->retrieve({QStringLiteral("E02")}), 1) << object;
+        tr().rollback();
+        const long row = ds->find(QStringLiteral("emp_no = 'E02'"), 1, ds->rowCount());
+        ASSERT_GT(row, 0) << object;
+        for (const auto& [column, value] : expected)
+            if (ds->columnIndex(QString::fromLatin1(column)) > 0)
+                EXPECT_EQ(ds->getItemString(row, QString::fromLatin1(column)), QString::fromUtf8(value))
+                    << object << " " << column;
+        if (ds->columnIndex(QStringLiteral("csny")) > 0)
+            EXPECT_EQ(ds->getItem(row, QStringLiteral("csny")).toDate(), QDate(1990, 1, 2)) << object;
+    }
+    exec(QStringLiteral("UPDATE department SET dept_comment = 'R1'"));
+    ASSERT_EQ(tr().commit(), 0);
+    for (const char* object : {"dddw_partment", "dw_bmb"}) {
+        auto departments = store(QString::fromLatin1(object));
+        ASSERT_EQ(departments->retrieve(), 1) << object;
+        tr().rollback();
+        EXPECT_EQ(departments->getItemString(1, QStringLiteral("dept_code")), QStringLiteral("D01")) << object;
+        EXPECT_EQ(departments->getItemString(1, QStringLiteral("dept_name")), QStringLiteral("业务部")) << object;
+        if (departments->columnIndex(QStringLiteral("dept_comment")) > 0)
+            EXPECT_EQ(departments->getItemString(1, QStringLiteral("dept_comment")), QStringLiteral("R1"));
+    }
 }
 
 TEST_F(StaffObjects, ViewIsTheCodeAndTheNameWhenThereIsOne)
