@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
-const QString kNoName = QStringLiteral("“部门名称不能为空！！”");
+const QString kDeptSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
+const QString kDeptNoName = QStringLiteral("“部门名称不能为空！！”");
 
 class Departments : public testsupport::BusinessTest {
 protected:
@@ -72,7 +72,7 @@ TEST_F(Departments, ARowWithoutANameStopsTheWholeSave)
         EXPECT_EQ(w->dw_1->of_update(true, true, true, false), -1) << c.what;
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
-        EXPECT_EQ(messages()[0].text, kNoName);
+        EXPECT_EQ(messages()[0].text, kDeptNoName);
         EXPECT_EQ(storedDepartments(), before) << c.what;  // not even the named row
         EXPECT_EQ(w->dw_1->rowCount(), rows) << c.what;
         EXPECT_EQ(w->dw_1->modifiedCount(), c.storedWithoutName ? 1 : 2) << c.what;
@@ -83,8 +83,8 @@ TEST_F(Departments, ARowWithoutANameStopsTheWholeSave)
         EXPECT_EQ(rt::ui::close(w), -1) << c.what;
         ASSERT_TRUE(rt::isValid(w));
         ASSERT_EQ(messages().size(), 2u) << c.what;
-        EXPECT_EQ(messages()[0].text, kSaveQuestion);
-        EXPECT_EQ(messages()[1].text, kNoName);
+        EXPECT_EQ(messages()[0].text, kDeptSaveQuestion);
+        EXPECT_EQ(messages()[1].text, kDeptNoName);
         w->dw_1->reset();
         rt::ui::close(w);
     }
@@ -105,7 +105,7 @@ TEST_F(Departments, NamedRowsSaveAndDeletingEveryDepartmentSavesWithoutTheCheck)
     answerWith({1});
     EXPECT_EQ(rt::ui::close(w), 1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, kSaveQuestion);
+    EXPECT_EQ(messages()[0].text, kDeptSaveQuestion);
     EXPECT_EQ(storedDepartments(), 0);
 }
 
