@@ -209,11 +209,12 @@ bool w_wh_ygb::maySetPasswords() const
         return false;
     if (gnv_app->of_is_defaultoperator())
         return true;
+    const QString statement = QStringLiteral("SELECT xh FROM qxb WHERE yyid = 1 AND m_name = ?");
     std::vector<rt::Value> row;
-    if (sqlca->selectInto(QStringLiteral("SELECT xh FROM qxb WHERE yyid = 1 AND m_name = ?"),
-                          {rt::Value(QStringLiteral("m_base.m_emp_power"))}, row)
-            != 0
-        || row.empty())
+    const long code = sqlca->selectInto(statement, {rt::Value(QStringLiteral("m_base.m_emp_power"))}, row);
+    if (code == -1)
+        of_log_sqlca_error(statement);
+    if (code != 0 || row.empty())
         return false;
     return of_super_permission(qint32(row[0].toLong()));
 }
