@@ -5,8 +5,12 @@
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
 #include "framework/app/qarn_globals.h"
-#include "shell/w_app_main.h"
+#include "runtime/strings.h"
+#include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
+#include "shell/orvex_globals.h"
+#include "shell/permission.h"
+#include "shell/w_app_main.h"
 
 #include <QtDebug>
 
@@ -100,5 +104,51 @@ bool shell_open_sheet(rt::ui::Window* frame, const QString& className)
         return false;
     if (shell_bring_sheet_forward(frame, className))
         return true;
-    return rt::ui::openSheet(className, frame, 1, rt::ui::ArrangeOpen::Cascaded) != nullptr;
+    rt::ui::Window* sheet = rt::ui::openSheet(className, frame, 1, rt::ui::ArrangeOpen::Cascaded);
+    return sheet && rt::isValid(sheet) && sheet->isOpen();
 }
+
+QString shell_sheet_refusal(const QString& className)
+{
+    n_tr* tr = sqlca.data();
+    if (!rt::isValid(gnv_app) || !rt::isValid(tr) || !tr->isConnected())
+        return QString();
+    const QString statement = QStringLiteral(
+        "SELECT xh, w_title FROM qxb WHERE yyid = 1 AND upper(w_name) = upper(?) ORDER BY xh");
+    const QString refused = QStringLiteral("您没有使用《%1》的权限！！！");
+    std::vector<std::pair<qint32, QString>> rows;
+    {
+        rt::Cursor cursor = tr->declareCursor(statement, {rt::Value(className.trimmed())});
+        std::vector<rt::Value> row;
+        long code = cursor.open();
+        while (code == 0) {
+            code = cursor.fetch(row);
+            if (code == 0)
+                rows.push_back({qint32(row.at(0).toLong()), rt::trim(row.at(1).toString())});
+        }
+        cursor.close();
+        if (code == -1) {
+            of_log_sqlca_error(statement);
+            if (!tr->hasPendingWrites())
+                tr->of_rollback();
+            return refused.arg(className);
+        }
+    }
+    if (!tr->hasPendingWrites())
+        tr->of_rollback();
+    if (rows.empty())
+        return QString();
+    const QString title = rows.front().second;
+    if (gnv_app->of_is_defaultoperator()) {
+        static const QStringList own = {QStringLiteral("w_wh_bmb"), QStringLiteral("w_wh_ygb"),
+                                        QStringLiteral("w_tree_set_ygqx")};
+        return own.contains(className.trimmed(), Qt::CaseInsensitive) ? QString() : refused.arg(title);
+    }
+    for (const auto& [xh, rowTitle] : rows)
+        if (of_super_permission(xh))
+            return QString();
+    return refused.arg(title);
+}
+
+RT_REGISTER_FUNCTION(shell_sheet_refusal,
+                     [](const rt::Args& args) { return rt::Value(shell_sheet_refusal(textArgument(args))); })

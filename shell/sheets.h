@@ -35,7 +35,23 @@
 // shell_open_sheet(frame, className): opens nothing when className is no
 // registered sheet class (logged, see above); brings forward an open sheet
 // of that class; else opens one as a sheet of the frame, its titles listed
-// at menu position 1, cascaded. True when a sheet of the class is in front.
+// at menu position 1, cascaded. True when a sheet of the class is in front
+// (false when the sheet refused to open, see below).
+//
+// The one check of rights at opening (every sheet, w_main, asks it by name
+// as it opens, before its own opening steps; libraries below the shell
+// reach it only by name):
+// shell_sheet_refusal(className): "" when the logged-in operator may open a
+// sheet of this class, else the text that says why, for "错误信息". A class
+// that is the w_name of no catalogue row (qxb, application id 1; compared
+// case-insensitively) is open to everyone: pickers, dialogs and sheets
+// opened only from another sheet have no row. For a catalogue class, the
+// default operator (gnv_app.of_is_defaultoperator) may open only his three
+// navigation items, w_wh_bmb, w_wh_ygb and w_tree_set_ygqx; any other
+// operator must hold one of the class's rows (of_super_permission). Without
+// gnv_app or a connected sqlca nothing is checked (""). A catalogue that
+// cannot be read refuses (logged through of_log_sqlca_error).
+// By name: "shell_sheet_refusal" (string) -> string.
 #pragma once
 
 #include <QString>
@@ -52,3 +68,4 @@ QString shell_picture(const QString& path);
 bool shell_window_class(const QString& className, bool sheet);
 bool shell_bring_sheet_forward(rt::ui::Window* frame, const QString& className);
 bool shell_open_sheet(rt::ui::Window* frame, const QString& className);
+QString shell_sheet_refusal(const QString& className);

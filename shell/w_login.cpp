@@ -11,6 +11,7 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/permission.h"
 
 #include <QWidget>
 
@@ -18,7 +19,6 @@ RT_REGISTER_CLASS(w_login)
 
 namespace {
 
-const QString kCountSql = QStringLiteral("SELECT count(*) FROM employee");
 // upper() on both sides compares alike on both backends; the first row by
 // emp_no should two numbers differ only by letter case.
 const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_login, login_num FROM employee "
@@ -101,16 +101,16 @@ void w_login::sle_ygbm_modified()
 
 void w_login::loginDefaultOperator(const QString& entry)
 {
-    std::vector<rt::Value> row;
-    if (sqlca->selectInto(kCountSql, {}, row) == -1) {
-        of_log_sqlca_error(kCountSql);
+    // Logged by the count itself when it fails.
+    const qint32 holders = shell_power_holders(*sqlca);
+    if (holders < 0) {
         const QString text = readFailed(QStringLiteral("读取操作员信息失败！！！"));
         sqlca->of_rollback();
         sle_ygbm->of_messagebox(qarn_title_error, text);
         return;
     }
     sqlca->of_rollback();
-    if (row.at(0).toLong() != 0) {
+    if (holders != 0) {
         lookUp(entry);
         return;
     }

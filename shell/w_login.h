@@ -9,10 +9,13 @@
 //
 // Number: the field's text without surrounding spaces; an empty one does
 // nothing. "kadrun" in any letter case is the default operator and logs in
-// without a password only while employee holds no row: the manager then
-// holds the entry as typed (trimmed) as number, marked as the default
-// operator (of_set_defaultoperator), and no name or password. Otherwise,
-// "kadrun" included, the number is looked up by upper(emp_no) =
+// without a password only while no employee who may log in holds the
+// permission-setting item (shell_power_holders, shell/permission.h, is 0:
+// an empty employee table, or employees saved before anyone was given that
+// item): the manager then holds the entry as typed (trimmed) as number,
+// marked as the default operator (of_set_defaultoperator), and no name or
+// password. Otherwise, "kadrun" included, the number is looked up by
+// upper(emp_no) =
 // upper(entry) (the first by emp_no should two rows differ only by case):
 // an employee of any number is an ordinary operator. Not found, or
 // if_login "N"/"n", is refused with a message and the number may be changed;
@@ -37,8 +40,9 @@
 // record that cannot be made) is rolled back and logged, the row and the
 // manager keep the old record, and the login goes on.
 //
-// Database: two reads of employee on sqlca, each followed by of_rollback, so
-// no transaction stays open (nor after an upgrade). Before either, a
+// Database: two reads on sqlca (the holders' count, the look-up), each
+// followed by of_rollback, so no transaction stays open (nor after an
+// upgrade). Before either, a
 // connection that was lost (the server ended it, or a read failed on it) is
 // made again. A failed read (SQLCode -1) goes to the
 // database-error log (statement text with "?" placeholders) when that

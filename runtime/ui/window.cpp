@@ -116,6 +116,10 @@ Window::Window(QObject* parent) : Visual(parent)
 Window::~Window()
 {
     destroyControls();   // while window() still finds this window
+    // The peer outlives this object until the event loop deletes it (and a
+    // sheet's sub-window with it): meanwhile it must not name its window.
+    if (QWidget* w = widget())
+        w->setProperty("rt_window", QVariant());
     if (modalLoop_)
         modalLoop_->quit();
     if (Window* f = frame_.data())

@@ -1,6 +1,7 @@
-// The login dialog on real widgets: the default operator of an empty table,
-// the look-up of a number (case, refusals), the password check against the
-// stored record, three wrong passwords, and the answer for every way out.
+// The login dialog on real widgets: the default operator while nobody who
+// may log in may set permissions, the look-up of a number (case, refusals),
+// the password check against the stored record, three wrong passwords, and
+// the answer for every way out.
 #include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
@@ -85,21 +86,37 @@ const QString Login::kWelcome = QStringLiteral("提示信息|"
                                                "这是系统缺省用户登录！！！\r\n请进入操作员维护以及设置操作员权限，并且"
                                                "至少有一位用户具有《设置操作员权限》权限！！！");
 
-TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNoEmployeeExists)
+TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNobodyMaySetPermissions)
 {
-    for (const char* typed : {"kadrun", "  KADRUN  ", "KaDrun "}) {
-        SCOPED_TRACE(typed);
-        clearMessages();
-        EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QString::fromLatin1(typed)); }), QStringLiteral("ok"));
-        EXPECT_EQ(gnv_app->of_get_userid(), QString::fromLatin1(typed).trimmed()) << "as typed, trimmed";
-        EXPECT_TRUE(gnv_app->of_is_defaultoperator());
-        EXPECT_EQ(texts(), QStringList{kWelcome});
-        EXPECT_FALSE(trans().inTransaction());
+    // No employee; then employees, but none who may log in holding the
+    // permission-setting item (catalogue item 32): the first ones saved
+    // without it never lock the office out.
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw")); },
+        [&] {
+            addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"), QStringLiteral("N"));
+            grant(QStringLiteral("E02"), 32);
+            grant(QStringLiteral("E01"), 30);
+        },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        for (const char* typed : {"kadrun", "  KADRUN  ", "KaDrun "}) {
+            SCOPED_TRACE(typed);
+            SCOPED_TRACE(step);
+            clearMessages();
+            EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QString::fromLatin1(typed)); }), QStringLiteral("ok"));
+            EXPECT_EQ(gnv_app->of_get_userid(), QString::fromLatin1(typed).trimmed()) << "as typed, trimmed";
+            EXPECT_TRUE(gnv_app->of_is_defaultoperator());
+            EXPECT_EQ(texts(), QStringList{kWelcome});
+            EXPECT_FALSE(trans().inTransaction());
+        }
     }
 
-    // Once a row exists, "kadrun" is a number like any other: looked up
-    // (here not there), and then found by its own row.
-    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    // Once someone who may log in holds it, "kadrun" is a number like any
+    // other: looked up (here not there), and then found by its own row.
+    grant(QStringLiteral("E01"), 32);
     clearMessages();
     EXPECT_EQ(login([&](w_login* d) { enter(d->sle_ygbm, QStringLiteral("kadrun")); }), QStringLiteral("cancel"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|输入的员工编码并不存在！！！")});

@@ -6,16 +6,17 @@
 #include "runtime/ui/windows.h"
 #include "support/uidriver.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -390,6 +391,30 @@ TEST_F(MdiFixture, SheetsComeMostRecentlyActivatedFirst)
     EXPECT_TRUE(frame->isOpen());
     EXPECT_EQ(order(), QStringList({"C"}));
     c->on("closequery", {});
+}
+
+// A sheet closed by its own open event is gone once the open returns, while
+// its sub-window waits for the event loop: that sub-window must not name the
+// deleted window to the frame (an activation of it reads the name).
+TEST_F(MdiFixture, ASheetClosedByItsOwnOpenLeavesNoSubWindowNamingIt)
+{
+    Window* s = rt::create<Window>();
+    QPointer<Window> guard(s);
+    s->on("open", [s](rt::Object*, const rt::Args&) {
+        close(s);
+        return Value();
+    });
+    EXPECT_EQ(openSheet(s, frame, 3, ArrangeOpen::Cascaded), 1);
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(getFirstSheet(frame), nullptr);
+    QMdiArea* area = frame->mdiClient()->area();
+    const QList<QMdiSubWindow*> left = area->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : left) {
+        ASSERT_TRUE(sub->widget());
+        EXPECT_EQ(sub->widget()->property("rt_window").value<QObject*>(), nullptr);
+        emit area->subWindowActivated(sub);
+    }
+    EXPECT_EQ(getFirstSheet(frame), nullptr);
 }
 
 TEST_F(MdiFixture, StatusLineAndClientShareTheWorkspace)

@@ -1,0 +1,22 @@
+#include "framework-ext/w_main.h"
+
+#include "runtime/ui/windows.h"
+
+w_main::w_main(QObject* parent) : qarn_w_main(parent)
+{
+    // Attached to the window itself, the check runs before the open event of
+    // whichever class the sheet is, and raises that event only when it passes.
+    on(QStringLiteral("open"), [this](rt::Object*, const rt::Args&) {
+        if (!isMdiFrame()) {
+            const std::optional<rt::Value> refusal = rt::callFunction(QStringLiteral("shell_sheet_refusal"),
+                                                                      {rt::Value(className())});
+            if (refusal && !refusal->isNull() && !refusal->toString().isEmpty()) {
+                of_messagebox(qarn_title_error, refusal->toString(), rt::Icon::StopSign);
+                if (rt::ui::close(this) != 1)
+                    rt::destroy(this);  // a sheet that refuses to close still does not open
+                return rt::Value(qint32(0));
+            }
+        }
+        return rt::Value(open());
+    });
+}
