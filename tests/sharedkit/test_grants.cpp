@@ -152,6 +152,48 @@ TEST_F(Grants, OpeningSplitsTheCatalogueIntoItemsHeldAndNot)
     });
 }
 
+TEST_F(Grants, TheEmployeeListsOfTheGrantsSelectByTheirArgumentsAndNeverThePassword)
+{
+    // E02 works in D02, E01 and E03 in D01; a code with a quote in it.
+    addDepartment(QStringLiteral("Q'\"1"), QStringLiteral("财务部"));
+    addOperator(QStringLiteral("A09"), QStringLiteral("钱九"), QStringLiteral("pw"));
+    exec(QStringLiteral("UPDATE employee SET dept_code = ?, sex = 'F' WHERE emp_no = 'A09'"),
+         {QStringLiteral("Q'\"1")});
+    ASSERT_EQ(tr().commit(), 0);
+    struct Case {
+        const char* object;
+        rt::Args args;
+        QStringList empNos;  // in row order
+    };
+    const Case cases[] = {
+        // Others than the one given, by department, then by code.
+        {"dw_grid_ygb_qx_czsz", {QStringLiteral("E03")}, {"E01", "E02", "A09"}},
+        {"dw_grid_ygb_qx_czsz", {QStringLiteral("NOBODY")}, {"E01", "E03", "E02", "A09"}},
+        {"dw_ygb_for_tree_bmbm", {QStringLiteral("D01")}, {"E01", "E03"}},
+        {"dw_ygb_for_tree_bmbm", {QStringLiteral("Q'\"1")}, {"A09"}},
+        {"dw_ygb_for_tree_bmbm", {QStringLiteral("D09")}, {}},
+        {"dw_grid_ygqx", {rt::Value(1), QStringLiteral("E03")}, {"E03", "E03", "E03"}},
+        {"dw_grid_ygqx", {rt::Value(2), QStringLiteral("E03")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        rt::dw::DataStore ds;
+        ASSERT_EQ(ds.setDataObject(QString::fromLatin1(c.object)), 1);
+        ds.setTransObject(&tr());
+        EXPECT_EQ(ds.retrieve(c.args), c.empNos.size()) << ds.lastError().toStdString();
+        tr().rollback();
+        QStringList empNos;
+        for (long r = 1; r <= ds.rowCount(); ++r)
+            empNos << ds.getItemString(r, QStringLiteral("emp_no"));
+        EXPECT_EQ(empNos, c.empNos);
+        EXPECT_EQ(ds.columnIndex(QStringLiteral("pwd")), 0);
+    }
+    rt::dw::DataStore picker;
+    ASSERT_EQ(picker.setDataObject(QStringLiteral("dw_grid_ygb_qx_czsz")), 1);
+    EXPECT_EQ(picker.describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
+    EXPECT_EQ(picker.displayValue(QStringLiteral("sex"), QStringLiteral("F")), QStringLiteral("女"));
+}
+
 TEST_F(Grants, AnEmptyEmployeeNumberClosesTheDialogAtOnce)
 {
     rt::ui::openWithParm(QStringLiteral("w_set_ygqx"), rt::Value(QString()));
