@@ -238,6 +238,24 @@ TEST_F(Airlines, OpensOnTheFirstAirlinesOfficesAndKeepsTheTabOverTheWorkArea)
     w->setSize(3000, 1500);
     clickRow(w->tab_1->dw_1, 1, QStringLiteral("air_code2"));
     testsupport::screenshot(w, QStringLiteral("w_wh_airlines.png"));
+
+    // Closing: at once without changes; after a change to an office alone
+    // the question (取消 stays, 否 closes without saving).
+    auto* unchanged = openSheet<w_wh_airlines>();
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(rt::ui::close(unchanged), 1);
+    EXPECT_TRUE(messages().empty());
+    showPage(w, 2);
+    typeOver(w->tab_1->dw_2, 1, QStringLiteral("office_tel"), QStringLiteral("010-1"));
+    answerWith({3, 2});
+    EXPECT_EQ(rt::ui::close(w), -1);
+    ASSERT_TRUE(rt::isValid(w));
+    EXPECT_EQ(rt::ui::close(w), 1);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text, kSaveQuestion);
+    EXPECT_EQ(messages()[1].text, kSaveQuestion);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM airlines_china WHERE office_tel IS NOT NULL")),
+              QStringList{"0"});
 }
 
 TEST_F(Airlines, TheTwoLetterCodeIsCheckedAsTyped)
