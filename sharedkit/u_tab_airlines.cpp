@@ -9,29 +9,29 @@
 
 namespace {
 
-const QString kCode = QStringLiteral("air_code2");
-const QString kNumber = QStringLiteral("office_id");
+const QString kAirlineCodeColumn = QStringLiteral("air_code2");
+const QString kOfficeNumberColumn = QStringLiteral("office_id");
 
 // An airline code as the lists compare it: null and "" are one.
-QString airlineCode(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+QString airlineCodeOf(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The office numbers that offices of the airline `code` hold, in view and
 // behind the filter.
-std::set<qint32> officeNumbersOf(const u_dw* dw, const QString& code)
+std::set<qint32> airlineOfficeNumbers(const u_dw* dw, const QString& code)
 {
     std::set<qint32> taken;
     for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
         const long rows = b == rt::dw::Buffer::Primary ? dw->rowCount() : dw->filteredCount();
         for (long r = 1; r <= rows; ++r) {
-            const rt::Value n = dw->getItem(r, kNumber, b);
-            if (!n.isNull() && airlineCode(dw->getItem(r, kCode, b)) == code)
+            const rt::Value n = dw->getItem(r, kOfficeNumberColumn, b);
+            if (!n.isNull() && airlineCodeOf(dw->getItem(r, kAirlineCodeColumn, b)) == code)
                 taken.insert(n.toLong());
         }
     }
     return taken;
 }
 
-qint32 lowestFree(const std::set<qint32>& taken)
+qint32 lowestFreeOfficeNumber(const std::set<qint32>& taken)
 {
     qint32 n = 1;
     while (taken.count(n))
@@ -105,7 +105,7 @@ void u_tab_airlines::dw_1_constructor()
     dw_1->of_set_allowsaveas(false);
     if (n_cst_dwsvr_linkage* link = dw_1->inv_linkage) {
         link->of_set_linkagestyle(n_cst_dwsvr_linkage::filter);
-        link->of_linkto(dw_2, {kCode}, {kCode});
+        link->of_linkto(dw_2, {kAirlineCodeColumn}, {kAirlineCodeColumn});
         link->of_set_updateorder({dw_1, dw_2});
     }
 }
@@ -157,14 +157,14 @@ qint16 u_tab_airlines::dw_1_qarn_before_delete()
 qint32 u_tab_airlines::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data)
 {
     dw_1->qarn_after_itemchanged(row, dwo, data);
-    if (!dwo || dwo->name().compare(kCode, Qt::CaseInsensitive) != 0)
+    if (!dwo || dwo->name().compare(kAirlineCodeColumn, Qt::CaseInsensitive) != 0)
         return 0;
-    const rt::Value previous = dw_1->getItem(row, kCode);
+    const rt::Value previous = dw_1->getItem(row, kAirlineCodeColumn);
     if (data.isEmpty()) {
         carryOffices(previous, rt::Value(data));
         return 0;
     }
-    const QString expression = kCode + QLatin1Char('=') + rt::dw::quotedLiteral(data, u'"');
+    const QString expression = kAirlineCodeColumn + QLatin1Char('=') + rt::dw::quotedLiteral(data, u'"');
     const long rows = dw_1->rowCount();
     qint32 found = dw_1->of_find(expression, 1, rows);
     if (found == row)  // the row still holds its own code
@@ -181,7 +181,7 @@ qint32 u_tab_airlines::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
             dw_1->of_messagebox(QStringLiteral("错误信息"),
                                 QStringLiteral("航空公司二字码不能重复！\r\n重复位置：过滤缓冲区第%1行").arg(found));
             const rt::Value none = rt::Value::null(rt::Type::String);
-            dw_1->setItem(row, kCode, none);
+            dw_1->setItem(row, kAirlineCodeColumn, none);
             carryOffices(previous, none);
             return 1;
         }
@@ -192,8 +192,8 @@ qint32 u_tab_airlines::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
 
 void u_tab_airlines::carryOffices(const rt::Value& from, const rt::Value& to)
 {
-    const QString oldCode = airlineCode(from);
-    const QString newCode = airlineCode(to);
+    const QString oldCode = airlineCodeOf(from);
+    const QString newCode = airlineCodeOf(to);
     if (oldCode == newCode && from.isNull() == to.isNull())
         return;
     // Every office into view: the airline's may lie behind the filter.
@@ -201,15 +201,15 @@ void u_tab_airlines::carryOffices(const rt::Value& from, const rt::Value& to)
     dw_2->filter();
     // Carried offices keep their numbers where the new code's offices leave
     // them free; the others take the lowest numbers left.
-    std::set<qint32> taken = officeNumbersOf(dw_2, newCode);
+    std::set<qint32> taken = airlineOfficeNumbers(dw_2, newCode);
     std::vector<long> carried, renumbered;
     for (long r = 1; r <= dw_2->rowCount(); ++r) {
-        if (airlineCode(dw_2->getItem(r, kCode)) == oldCode)
+        if (airlineCodeOf(dw_2->getItem(r, kAirlineCodeColumn)) == oldCode)
             carried.push_back(r);
     }
     std::set<qint32> kept;
     for (const long r : carried) {
-        const rt::Value n = dw_2->getItem(r, kNumber);
+        const rt::Value n = dw_2->getItem(r, kOfficeNumberColumn);
         if (n.isNull() || n.toLong() < 1 || taken.count(n.toLong()) || kept.count(n.toLong()))
             renumbered.push_back(r);
         else
@@ -217,10 +217,10 @@ void u_tab_airlines::carryOffices(const rt::Value& from, const rt::Value& to)
     }
     taken.insert(kept.begin(), kept.end());
     for (const long r : carried)
-        dw_2->setItem(r, kCode, to);
+        dw_2->setItem(r, kAirlineCodeColumn, to);
     for (const long r : renumbered) {
-        const qint32 number = lowestFree(taken);
-        dw_2->setItem(r, kNumber, rt::Value(number));
+        const qint32 number = lowestFreeOfficeNumber(taken);
+        dw_2->setItem(r, kOfficeNumberColumn, rt::Value(number));
         taken.insert(number);
     }
     // The new code is stored once this check returns: filter then.
@@ -233,7 +233,7 @@ qint16 u_tab_airlines::dw_2_qarn_before_insert()
     const long airline = dw_1->getRow();
     if (airline < 1)
         return -1;
-    if (airlineCode(dw_1->getItem(airline, kCode)).isEmpty()) {
+    if (airlineCodeOf(dw_1->getItem(airline, kAirlineCodeColumn)).isEmpty()) {
         dw_2->of_messagebox(QStringLiteral("提示信息"),
                             QStringLiteral("城市信息中必须先录入航空公司二字码和所属国家！！"));
         return -1;
@@ -249,9 +249,9 @@ void u_tab_airlines::dw_2_qarn_after_insert(qint32 row)
     const long airline = dw_1->getRow();
     if (airline < 1)
         return;
-    const rt::Value code = dw_1->getItem(airline, kCode);
-    dw_2->setItem(row, kCode, code);
-    dw_2->setItem(row, kNumber, rt::Value(lowestFree(officeNumbersOf(dw_2, airlineCode(code)))));
+    const rt::Value code = dw_1->getItem(airline, kAirlineCodeColumn);
+    dw_2->setItem(row, kAirlineCodeColumn, code);
+    dw_2->setItem(row, kOfficeNumberColumn, rt::Value(lowestFreeOfficeNumber(airlineOfficeNumbers(dw_2, airlineCodeOf(code)))));
 }
 
 void u_tab_airlines::dw_2_qarn_after_add(qint32 row) { dw_2_qarn_after_insert(row); }

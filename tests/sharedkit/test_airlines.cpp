@@ -22,10 +22,10 @@ namespace {
 
 using testsupport::settle;
 
-const QString kSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
-const QString kCascadeQuestion = QStringLiteral("删除航空公司将同时删除该航空公司的所有办事处信息！\r\n是否确定删除？");
-const QString kRowQuestion = QStringLiteral("是否删除当前行？");
-const QString kNoCode = QStringLiteral("城市信息中必须先录入航空公司二字码和所属国家！！");
+const QString kAirlinesSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
+const QString kAirlinesCascadeQuestion = QStringLiteral("删除航空公司将同时删除该航空公司的所有办事处信息！\r\n是否确定删除？");
+const QString kAirlinesRowQuestion = QStringLiteral("是否删除当前行？");
+const QString kAirlinesNoCode = QStringLiteral("城市信息中必须先录入航空公司二字码和所属国家！！");
 
 class Airlines : public testsupport::BusinessTest {
 protected:
@@ -252,8 +252,8 @@ TEST_F(Airlines, OpensOnTheFirstAirlinesOfficesAndKeepsTheTabOverTheWorkArea)
     ASSERT_TRUE(rt::isValid(w));
     EXPECT_EQ(rt::ui::close(w), 1);
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0].text, kSaveQuestion);
-    EXPECT_EQ(messages()[1].text, kSaveQuestion);
+    EXPECT_EQ(messages()[0].text, kAirlinesSaveQuestion);
+    EXPECT_EQ(messages()[1].text, kAirlinesSaveQuestion);
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM airlines_china WHERE office_tel IS NOT NULL")),
               QStringList{"0"});
 }
@@ -338,7 +338,7 @@ TEST_F(Airlines, DeletingAnAirlineAsksOnceAndTheSaveSendsItsOfficesFirst)
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("删除行"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
-    EXPECT_EQ(messages()[0].text, kCascadeQuestion);
+    EXPECT_EQ(messages()[0].text, kAirlinesCascadeQuestion);
     EXPECT_EQ(messages()[0].icon, rt::Icon::Question);
     EXPECT_EQ(messages()[0].buttons, rt::Button::OKCancel);
     EXPECT_EQ(messages()[0].defaultButton, 2);
@@ -350,7 +350,7 @@ TEST_F(Airlines, DeletingAnAirlineAsksOnceAndTheSaveSendsItsOfficesFirst)
     answerWith({1});
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("删除行"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, kCascadeQuestion);
+    EXPECT_EQ(messages()[0].text, kAirlinesCascadeQuestion);
     EXPECT_EQ(dw_1->rowCount(), 2);
     EXPECT_EQ(dw_1->deletedCount(), 1);
     EXPECT_EQ(w->tab_1->dw_2->deletedCount(), 3);
@@ -360,7 +360,7 @@ TEST_F(Airlines, DeletingAnAirlineAsksOnceAndTheSaveSendsItsOfficesFirst)
     answerWith({1});
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("删除行"));  // MU
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, kRowQuestion);
+    EXPECT_EQ(messages()[0].text, kAirlinesRowQuestion);
 
     recordStatements(w);
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("保存"));
@@ -404,7 +404,7 @@ TEST_F(Airlines, ANewOfficeNeedsAnAirlineCodeAndTakesItsLowestFreeNumber)
     menu(dw_2, 0, QString(), QStringLiteral("添加行"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
-    EXPECT_EQ(messages()[0].text, kNoCode);
+    EXPECT_EQ(messages()[0].text, kAirlinesNoCode);
     EXPECT_EQ(dw_2->rowCount(), offices);
     w->tab_1->dw_1->reset();
     w->tab_1->ue_refresh_offices();
@@ -477,7 +477,7 @@ TEST_F(Airlines, AFailedSaveIsRolledBackWholeAndTheListsKeepTheirRows)
     EXPECT_EQ(rt::ui::close(w), -1);
     ASSERT_TRUE(rt::isValid(w));
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[0].text, kSaveQuestion);
+    EXPECT_EQ(messages()[0].text, kAirlinesSaveQuestion);
     EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(storedAirlines(), (QStringList{"CA|中国国航"}));
