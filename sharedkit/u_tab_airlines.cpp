@@ -251,7 +251,8 @@ void u_tab_airlines::dw_2_qarn_after_insert(qint32 row)
         return;
     const rt::Value code = dw_1->getItem(airline, kAirlineCodeColumn);
     dw_2->setItem(row, kAirlineCodeColumn, code);
-    dw_2->setItem(row, kOfficeNumberColumn, rt::Value(lowestFreeOfficeNumber(airlineOfficeNumbers(dw_2, airlineCodeOf(code)))));
+    dw_2->setItem(row, kOfficeNumberColumn,
+                  rt::Value(lowestFreeOfficeNumber(airlineOfficeNumbers(dw_2, airlineCodeOf(code)))));
 }
 
 void u_tab_airlines::dw_2_qarn_after_add(qint32 row) { dw_2_qarn_after_insert(row); }

@@ -23,7 +23,8 @@ namespace {
 using testsupport::settle;
 
 const QString kAirlinesSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
-const QString kAirlinesCascadeQuestion = QStringLiteral("删除航空公司将同时删除该航空公司的所有办事处信息！\r\n是否确定删除？");
+const QString kAirlinesCascadeQuestion = QStringLiteral(
+    "删除航空公司将同时删除该航空公司的所有办事处信息！\r\n是否确定删除？");
 const QString kAirlinesRowQuestion = QStringLiteral("是否删除当前行？");
 const QString kAirlinesNoCode = QStringLiteral("城市信息中必须先录入航空公司二字码和所属国家！！");
 
