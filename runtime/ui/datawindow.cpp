@@ -671,8 +671,11 @@ int DataWindow::acceptText()
     const QString data = editorData();
     const rt::dw::Column* c = ds_->column(col);
     Value candidate(data);
-    // Nothing typed is null, in a string column too when it has an edit mask.
-    if (data.isEmpty() && c && (c->type.valueType != rt::Type::String || it->editStyle == QLatin1String("editmask")))
+    // Nothing typed is null, in a string column too when it has an edit mask
+    // or its edit says so (Edit.NilIsNull).
+    if (data.isEmpty() && c
+        && (c->type.valueType != rt::Type::String || it->editStyle == QLatin1String("editmask")
+            || c->flag(QStringLiteral("edit.nilisnull"))))
         candidate = Value::null(c->type.valueType);
     QString message;
     const int valid = ds_->validateItem(row, col, candidate, &message);

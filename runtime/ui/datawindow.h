@@ -28,7 +28,9 @@
 // (Edit.MultiLine) or scrolls vertically (Edit.AutoVScroll), or when the
 // column is tall enough for two lines of its font: there Enter starts a new
 // line (no processenter), Up and Down move between the lines, and the text
-// reads with "\r\n" line ends.
+// reads with "\r\n" line ends. An emptied entry is null in a column not of
+// text, and in a text column with an edit mask or whose edit has NilIsNull
+// (Edit.NilIsNull); in any other text column it is "".
 //
 // Events, raised on the control by name (the engine's own events, such as
 // retrievestart or dberror, are raised here too):

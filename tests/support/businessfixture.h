@@ -49,6 +49,18 @@ protected:
         exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT ?, xh, yyid FROM qxb"), {empNo});
         ASSERT_EQ(tr().commit(), 0);
     }
+
+    // Airlines -----------------------------------------------------------
+    // An airline row, committed: its two-letter code, Chinese name (null:
+    // none), three-digit ticket code and English name (null when not given).
+    void addAirline(const QString& code2, const rt::Value& nameCh,
+                    const rt::Value& code3 = rt::Value::null(rt::Type::String),
+                    const rt::Value& nameEn = rt::Value::null(rt::Type::String))
+    {
+        exec(QStringLiteral("INSERT INTO airlines (air_code2, air_nm_ch, air_code3, air_nm_en) VALUES (?, ?, ?, ?)"),
+             {code2, nameCh, code3, nameEn});
+        ASSERT_EQ(tr().commit(), 0);
+    }
 };
 
 }  // namespace testsupport

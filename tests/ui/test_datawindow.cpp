@@ -184,6 +184,26 @@ TEST(DataWindowEdit, EditChangedOnEveryKey)
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("ab"));
 }
 
+// An emptied text column stores "", or null when its edit has NilIsNull.
+TEST(DataWindowEdit, EmptiedTextIsNullOnlyWithNilIsNull)
+{
+    EmpGrid g;
+    for (const bool nil : {false, true}) {
+        SCOPED_TRACE(nil);
+        EXPECT_EQ(g.dw->modify(QStringLiteral("emp_name.Edit.NilIsNull=%1").arg(nil ? "yes" : "no")), QString());
+        const long row = nil ? 2 : 1;
+        ASSERT_EQ(g.dw->setRow(row), 1);
+        ASSERT_EQ(g.dw->setColumn(QStringLiteral("emp_name")), 1);
+        QApplication::processEvents();
+        g.key(Qt::Key_A, Qt::ControlModifier);
+        g.key(Qt::Key_Delete);
+        EXPECT_EQ(g.dw->acceptText(), 1);
+        const Value v = g.dw->getItem(row, QStringLiteral("emp_name"));
+        EXPECT_EQ(v.isNull(), nil);
+        EXPECT_EQ(v.toString(), QString());
+    }
+}
+
 TEST(DataWindowFrame, TitleBarMaximiseBox)
 {
     QWidget sheet;
