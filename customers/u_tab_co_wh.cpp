@@ -4,6 +4,7 @@
 
 #include "runtime/events.h"
 #include "runtime/object.h"
+#include "runtime/units.h"
 #include "shell/orvex_globals.h"
 
 #include <algorithm>
@@ -22,6 +23,17 @@ constexpr int kVert2RightMargin = 200;
 
 // A decimal size cut to whole units, never below 0.
 int companyUnits(const rt::Decimal& value) { return value.sign() < 0 ? 0 : int(value.toLongLong()); }
+
+// Places a control at (x, y) and sizes it to reach the units (right,
+// bottom). Positions and sizes turn into pixels each on its own, so the
+// size is the one whose pixels end where `right` and `bottom` begin on
+// screen: neighbours meet exactly, never overlapping by a pixel.
+void companyPlace(rt::ui::Visual* control, int x, int y, int right, int bottom)
+{
+    control->move(x, y);
+    control->setSize(std::max(0, rt::pixelsToUnitsX(rt::unitsToPixelsX(right) - rt::unitsToPixelsX(x))),
+                     std::max(0, rt::pixelsToUnitsY(rt::unitsToPixelsY(bottom) - rt::unitsToPixelsY(y))));
+}
 
 }  // namespace
 
@@ -99,19 +111,16 @@ void u_tab_co_wh::tabpage_1_ue_resize()
     const int h = tabpage_1->height();
     const rt::Decimal free = std::max(0, h - kTabStripHeight - kBar);
 
-    dw_1->move(0, kTabStripHeight);
-    dw_1->setSize(w, companyUnits(free * id_t1h));
-
-    const int barY = dw_1->y() + dw_1->height();
-    st_horz->move(0, barY);
-    st_horz->setSize(w, kBar);
+    // Rows: the form, the bar, the lists.
+    const int barY = kTabStripHeight + companyUnits(free * id_t1h);
+    const int listY = barY + kBar;
+    const int listBottom = listY + companyUnits(free * (rt::Decimal(1) - id_t1h));
+    companyPlace(dw_1, 0, kTabStripHeight, w, barY);
+    companyPlace(st_horz, 0, barY, w, listY);
     st_horz->of_set_limit(kHorzTopLimit, h - kHorzBottomMargin);
 
-    // The lists share the width left beside the two bars; the settlement
-    // days take the rest up to the right edge.
-    const int listY = barY + kBar;
-    const int lower = companyUnits(free * (rt::Decimal(1) - id_t1h));
-    const int lists = std::max(0, w - 2 * kBar);
+    // Columns: the lists share the width beside the two bars; the
+    // settlement days take the rest up to the right edge.
     rt::Decimal sum = id_t2w1 + id_t2w2 + id_t2w3;
     if (sum.sign() <= 0) {  // proportions that share nothing: back to the opening ones
         id_t2w1 = 75;
@@ -119,24 +128,21 @@ void u_tab_co_wh::tabpage_1_ue_resize()
         id_t2w3 = 20;
         sum = id_t2w1 + id_t2w2 + id_t2w3;
     }
+    const int lists = std::max(0, w - 2 * kBar);
     const int phones = companyUnits(rt::Decimal(lists) * id_t2w1 / sum);
     const int payments = std::min(companyUnits(rt::Decimal(lists) * id_t2w2 / sum), lists - phones);
-
-    dw_2->move(0, listY);
-    dw_2->setSize(phones, lower);
-    st_vert1->move(dw_2->x() + dw_2->width(), listY);
-    st_vert1->setSize(kBar, lower);
-    dw_5->move(st_vert1->x() + kBar, listY);
-    dw_5->setSize(payments, lower);
-    st_vert2->move(dw_5->x() + dw_5->width(), listY);
-    st_vert2->setSize(kBar, lower);
-    dw_6->move(st_vert2->x() + kBar, listY);
-    dw_6->setSize(std::max(0, w - dw_6->x()), lower);
+    const int vert1 = phones;
+    const int vert2 = vert1 + kBar + payments;
+    companyPlace(dw_2, 0, listY, vert1, listBottom);
+    companyPlace(st_vert1, vert1, listY, vert1 + kBar, listBottom);
+    companyPlace(dw_5, vert1 + kBar, listY, vert2, listBottom);
+    companyPlace(st_vert2, vert2, listY, vert2 + kBar, listBottom);
+    companyPlace(dw_6, vert2 + kBar, listY, std::max(vert2 + kBar, w), listBottom);
 
     // A bar stops where the list beyond it would vanish, so the two never
     // cross.
-    st_vert1->of_set_limit(kVert1LeftLimit, std::min(w - kVert1RightMargin, st_vert2->x() - kBar));
-    st_vert2->of_set_limit(std::max(kVert2LeftLimit, st_vert1->x() + kBar), w - kVert2RightMargin);
+    st_vert1->of_set_limit(kVert1LeftLimit, std::min(w - kVert1RightMargin, vert2 - kBar));
+    st_vert2->of_set_limit(std::max(kVert2LeftLimit, vert1 + kBar), w - kVert2RightMargin);
 }
 
 qint32 u_tab_co_wh::st_horz_qarn_mouseup(quint32 flags, int xpos, int ypos)
@@ -151,17 +157,21 @@ qint32 u_tab_co_wh::st_horz_qarn_mouseup(quint32 flags, int xpos, int ypos)
     return 0;
 }
 
+// The vertical bars read the lists' extents from the bars' places (a list
+// reaches the bar after it, the settlement days the page's right edge), so
+// the three proportions add up to the width the lists share.
 qint32 u_tab_co_wh::st_vert1_qarn_mouseup(quint32 flags, int xpos, int ypos)
 {
     st_vert1->qarn_mouseup(flags, xpos, ypos);
     // The telephones end at the bar; the payment methods keep their right
     // edge; the settlement days keep their width.
     const int phones = st_vert1->x() - dw_2->x();
-    const int payments = dw_5->x() + dw_5->width() - st_vert1->x() - kBar;
-    if (phones >= 0 && payments >= 0 && phones + payments + dw_6->width() > 0) {
+    const int payments = st_vert2->x() - st_vert1->x() - kBar;
+    const int days = tabpage_1->width() - dw_6->x();
+    if (phones >= 0 && payments >= 0 && days >= 0 && phones + payments + days > 0) {
         id_t2w1 = phones;
         id_t2w2 = payments;
-        id_t2w3 = dw_6->width();
+        id_t2w3 = days;
     }
     tabpage_1->triggerEvent(QStringLiteral("ue_resize"));
     return 0;
@@ -172,10 +182,11 @@ qint32 u_tab_co_wh::st_vert2_qarn_mouseup(quint32 flags, int xpos, int ypos)
     st_vert2->qarn_mouseup(flags, xpos, ypos);
     // The telephones keep their width; the payment methods end at the bar;
     // the settlement days keep their right edge.
+    const int phones = st_vert1->x() - dw_2->x();
     const int payments = st_vert2->x() - dw_5->x();
-    const int days = dw_6->x() + dw_6->width() - st_vert2->x() - kBar;
-    if (payments >= 0 && days >= 0 && dw_2->width() + payments + days > 0) {
-        id_t2w1 = dw_2->width();
+    const int days = tabpage_1->width() - st_vert2->x() - kBar;
+    if (phones >= 0 && payments >= 0 && days >= 0 && phones + payments + days > 0) {
+        id_t2w1 = phones;
         id_t2w2 = payments;
         id_t2w3 = days;
     }

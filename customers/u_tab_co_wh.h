@@ -31,13 +31,16 @@
 // strip keeps its place at the top (160 units); the form takes id_t1h of
 // the free height H - 176, the bar st_horz 16, the lists the rest. The
 // three lists share W - 32 (the two bars take 16 each) in the proportions
-// id_t2w1 : id_t2w2 : id_t2w3, the settlement days taking what is left up
-// to the page's right edge, so nothing reaches outside the page. Sizes are
-// cut to whole units and never negative. A share that cannot be computed
-// (no free height, proportions summing to nothing) keeps the last one. The
-// bars are limited so that they never cross each other or a list: st_horz
-// between 800 and H - 220, st_vert1 between 200 and W - 1000 and left of
-// st_vert2, st_vert2 between 1000 and W - 200 and right of st_vert1.
+// id_t2w1 : id_t2w2 : id_t2w3, the settlement days reaching the page's
+// right edge, so nothing lies outside the page. Places are cut to whole
+// units and sizes never negative; each size is the one whose pixels end
+// where the next control's begin, so neighbours meet on screen without
+// overlapping. A released bar that leaves no height to share keeps the
+// last share; proportions that sum to nothing give way to the opening
+// ones. The bars are limited so that they never cross: st_horz between 800
+// and H - 220, st_vert1 between 200 and W - 1000 and not past st_vert2,
+// st_vert2 between 1000 and W - 200 and not before st_vert1. A released
+// vertical bar reads the lists' extents from the bars' places.
 #pragma once
 
 #include "framework-ext/u_cb.h"
