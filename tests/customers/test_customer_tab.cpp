@@ -409,6 +409,17 @@ TEST_F(CustomerTab, DeleteRemovesTheCompanyWithEveryRowStoredForIt)
     EXPECT_EQ(strip(), QStringLiteral("10100"));
     EXPECT_EQ(tab->sle_co_no->text(), QString());
     EXPECT_EQ(tab->dw_2->rowCount(), 0);
+
+    // A company with no rows of its own goes as well: an empty delete is
+    // no failure.
+    addCustomer(QStringLiteral("C3"), QStringLiteral("空公司"));
+    lookUp(QStringLiteral("C3"));
+    answerWith({1});
+    tab->cb_del->triggerEvent(QStringLiteral("clicked"));
+    testsupport::settle();
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(committedCount(QStringLiteral("cust_co")), 1);
+    EXPECT_EQ(strip(), QStringLiteral("10100"));
 }
 
 TEST_F(CustomerTab, AFailedDeleteUndoesItAllAndKeepsTheCompany)
