@@ -61,6 +61,20 @@ protected:
              {code2, nameCh, code3, nameEn});
         ASSERT_EQ(tr().commit(), 0);
     }
+    // Customers ---------------------------------------------------------------
+    // A company (cust_co), committed: its number, Chinese name and customer
+    // kind ("N" a direct customer, "Y" a peer agency, whose three
+    // copper-plate flags are then "N"), credit level "CCC", entered by the
+    // operator kOperator.
+    void addCustomer(const QString& coNo, const QString& name, const QString& kind = QStringLiteral("N"))
+    {
+        const rt::Value flag = kind == QLatin1String("Y") ? rt::Value(QStringLiteral("N"))
+                                                          : rt::Value::null(rt::Type::String);
+        exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch, if_competition, co_credit_level, emp_no, if_do, "
+                            "if_in, if_iata) VALUES (?, ?, ?, 'CCC', ?, ?, ?, ?)"),
+             {coNo, name, kind, QString::fromLatin1(kOperator), flag, flag, flag});
+        ASSERT_EQ(tr().commit(), 0);
+    }
 };
 
 }  // namespace testsupport

@@ -1,0 +1,147 @@
+// The corporate-customer tab (u_tab_co_wh): one company at a time, on two
+// pages.
+//
+// tabpage_1 (the tab base's first page, "客户公司维护"; controls in
+// u_tab_co_wh_tabpage_1.yaml): the lookup strip (gb_1, st_1, sle_co_no and
+// the buttons cb_ok "确定", cb_brows "公司浏览", cb_new "新公司", cb_del
+// "删除"), the company form dw_1, the splitter st_horz, and below it the
+// company's telephones dw_2, payment methods dw_5 and settlement days dw_6,
+// parted by the splitters st_vert1 and st_vert2.
+// tabpage_2 ("客户联系人维护"; u_tab_co_wh.yaml): the card list dw_7, the
+// card form dw_3, the card holder's telephones dw_4 and the splitters st_5
+// and st_2.
+//
+// Every DataWindow of the tab reads and saves through sqlca. dw_1 is the
+// master (retrieve style) of dw_2, dw_5, dw_6 and dw_7 on co_no: a looked-up
+// company fills them. A save through any DataWindow that has its linkage
+// service on writes the update order dw_1, dw_2, dw_5, dw_6, dw_3, dw_4 as
+// one unit: every qarn_before_update must consent, deletions go last control
+// first, then inserts and updates first control first, one commit; any
+// failure rolls the whole save back and every row stays on screen as it was
+// (framework/dwservices/qarn_n_cst_dwsvr_linkage.h).
+//
+// The handlers live by concern:
+//   u_tab_co_wh.cpp         the tab, the links, page 1's layout and splitters;
+//   u_tab_co_wh_company.cpp the company form's rules;
+//   u_tab_co_wh_lookup.cpp  the lookup strip: open, browse, new, delete;
+//   u_tab_co_wh_phones.cpp  the company's telephones and their numbering.
+//
+// Page 1's layout (ue_resize, on every size change of the page and after a
+// splitter is released), in layout units, W and H the page's size: the
+// strip keeps its place at the top (160 units); the form takes id_t1h of
+// the free height H - 176, the bar st_horz 16, the lists the rest. The
+// three lists share W - 32 (the two bars take 16 each) in the proportions
+// id_t2w1 : id_t2w2 : id_t2w3, the settlement days reaching the page's
+// right edge, so nothing lies outside the page. Places are cut to whole
+// units and sizes never negative; each size is the one whose pixels end
+// where the next control's begin, so neighbours meet on screen without
+// overlapping. A released bar that leaves no height to share keeps the
+// last share; proportions that sum to nothing give way to the opening
+// ones. The bars are limited so that they never cross: st_horz between 800
+// and H - 220, st_vert1 between 200 and W - 1000 and not past st_vert2,
+// st_vert2 between 1000 and W - 200 and not before st_vert1. A released
+// vertical bar reads the lists' extents from the bars' places.
+#pragma once
+
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/u_horz.h"
+#include "framework-ext/u_sle.h"
+#include "framework-ext/u_tab.h"
+#include "framework-ext/u_vert.h"
+#include "runtime/decimal.h"
+#include "runtime/ui/controls.h"
+
+#include <QPointer>
+#include <vector>
+
+namespace rt::dw {
+class DataStore;
+}
+
+class u_tab_co_wh : public u_tab {
+    Q_OBJECT
+public:
+    explicit u_tab_co_wh(QObject* parent = nullptr);
+
+    // Binds every DataWindow to sqlca and starts page 1 in the state of no
+    // company open (as a click of cb_new leaves it).
+    Q_INVOKABLE qint32 constructor();
+
+    // Page layout values; the layouts read them, the splitters write them.
+    rt::Decimal id_t1h = rt::Decimal::fromParts(6, 1);    // page 1: the form's share of the free height
+    rt::Decimal id_t2w1 = 75;                             // page 1: the telephones' proportion
+    rt::Decimal id_t2w2 = 40;                             // page 1: the payment methods'
+    rt::Decimal id_t2w3 = 20;                             // page 1: the settlement days'
+    rt::Decimal id_t2h = rt::Decimal::fromParts(6, 1);    // page 2: the upper band's share of the height
+    rt::Decimal id_t2v1 = rt::Decimal::fromParts(25, 2);  // page 2: the card list's share of the width
+    rt::Decimal id_dis2 = 10;                             // page 2: top margin
+    // The settlement modes of dw_1's settle_mode_id drop-down.
+    QPointer<rt::dw::DataStore> idwc_settlement;
+
+    rt::ui::TabPage* tabpage_2 = nullptr;
+
+    // tabpage_1
+    rt::ui::GroupBox* gb_1 = nullptr;
+    rt::ui::StaticText* st_1 = nullptr;
+    u_sle* sle_co_no = nullptr;
+    u_cb* cb_ok = nullptr;
+    u_cb* cb_brows = nullptr;
+    u_cb* cb_new = nullptr;
+    u_cb* cb_del = nullptr;
+    u_dw* dw_1 = nullptr;
+    u_horz* st_horz = nullptr;
+    u_dw* dw_2 = nullptr;
+    u_vert* st_vert1 = nullptr;
+    u_dw* dw_5 = nullptr;
+    u_vert* st_vert2 = nullptr;
+    u_dw* dw_6 = nullptr;
+
+    // tabpage_2
+    u_dw* dw_3 = nullptr;
+    u_dw* dw_4 = nullptr;
+    u_horz* st_2 = nullptr;
+    u_dw* dw_7 = nullptr;
+    u_vert* st_5 = nullptr;
+
+    // The six DataWindows a save of the tab writes, in order.
+    std::vector<qarn_u_dw*> saveOrder() const;
+
+    // Page 1 and its splitters (u_tab_co_wh.cpp) ---------------------------
+    qint32 tabpage_1_qarn_resize(quint32 sizetype, int newwidth, int newheight);
+    void tabpage_1_ue_resize();
+    qint32 st_horz_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    qint32 st_vert1_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    qint32 st_vert2_qarn_mouseup(quint32 flags, int xpos, int ypos);
+
+    // The company form (u_tab_co_wh_company.cpp) ----------------------------
+    void dw_1_constructor();
+    long dw_1_retrieveend(long rowcount);
+    qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint16 dw_1_qarn_before_update();
+
+    // The lookup strip (u_tab_co_wh_lookup.cpp) -----------------------------
+    qint32 sle_co_no_qarn_editchanged();
+    qint32 sle_co_no_modified();
+    void cb_ok_clicked();
+    void cb_brows_clicked();
+    void cb_new_clicked();
+    void cb_del_clicked();
+
+    // The company's telephones (u_tab_co_wh_phones.cpp) ---------------------
+    void dw_2_constructor();
+    void dw_2_qarn_after_insert(qint32 row);
+    void dw_2_qarn_after_add(qint32 row);
+    qint16 dw_2_qarn_after_update();
+
+private:
+    void bind_page1();
+    void bind_company();
+    void bind_lookup();
+    void bind_phones();
+    // The peer-agency fields of dw_1 (if_do, if_in, if_iata, iata_code)
+    // protected or open.
+    void protectPeerFields(bool protect);
+    // The trimmed company number typed in sle_co_no.
+    QString typedCompany() const;
+};
