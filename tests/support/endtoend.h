@@ -23,6 +23,7 @@
 #include "runtime/paths.h"
 #include "runtime/registry.h"
 #include "runtime/ui/windows.h"
+#include "runtime/units.h"
 #include "shell/w_app_main.h"
 
 #include <QApplication>
@@ -52,6 +53,31 @@ inline bool ready(const char* className)
 }
 
 inline void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+// Presses the picture of the navigation bar's item `caption`, as the
+// operator opens a sheet from the bar.
+inline void pressBarItem(w_app_main* main, const QString& caption)
+{
+    u_dw_outlookbar* bar = main->dw_outlook;
+    long row = 0;
+    for (long r = 1; r <= bar->rowCount() && !row; ++r)
+        if (bar->getItemString(r, QStringLiteral("icontext")) == caption)
+            row = r;
+    ASSERT_GT(row, 0) << qPrintable(caption);
+    bar->scrollToRow(row);
+    QApplication::processEvents();
+    const QStringList g = bar->describe(QStringLiteral("f_bitmap.x f_bitmap.y f_bitmap.width f_bitmap.height"))
+                              .split(QLatin1Char('\n'));
+    ASSERT_EQ(g.size(), 4);
+    const auto n = [&](int i) { return int(g[i].toDouble()); };
+    const QRect picture(rt::unitsToPixelsX(n(0)), rt::unitsToPixelsY(n(1)), rt::unitsToPixelsX(n(2)),
+                        rt::unitsToPixelsY(n(3)));
+    const QPoint at = bar->viewportPoint(row, picture.center());
+    QWidget* viewport = bar->view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    settle();
+}
 
 class EndToEndTest : public DbTest {
 protected:
