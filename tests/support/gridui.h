@@ -1,0 +1,75 @@
+// Driving a sheet's grid as the operator does, with real mouse and key
+// events (the business areas' tests of one-grid sheets):
+//
+//     testsupport::typeIntoCell(w->dw_1, 1, "ct_code3", "pek");   // replaces the text, then Tab
+//     QStringList shown = testsupport::gridMenu(ui, w->dw_1, 1, "ct_code3", "保存");
+//
+// gridMenu right-clicks the cell, returns what the pop-up menu shows
+// (testsupport::shownEntries, joined by "|") and clicks the entry `choose`
+// when given, else closes the menu. A cell outside the view is scrolled to
+// first.
+#pragma once
+
+#include "shown.h"
+#include "uidriver.h"
+
+#include "framework-ext/u_dw.h"
+#include "runtime/ui/datawindow_paint.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// The centre of a row's cell in the grid's viewport, in pixels.
+inline QPoint gridCell(u_dw* dw, long row, const QString& column)
+{
+    dw->scrollToRow(row);
+    QApplication::processEvents();
+    dw->painter()->sync();
+    const rt::ui::DwItem* item = dw->painter()->item(column);
+    EXPECT_TRUE(item) << qPrintable(column);
+    return item ? dw->viewportPoint(row, item->rect.center()) : QPoint();
+}
+
+// Makes the cell the focus cell, replaces its text by typing `text`, then
+// leaves it with Tab (the value is accepted as the operator's Tab accepts
+// it).
+inline void typeIntoCell(u_dw* dw, long row, const QString& column, const QString& text)
+{
+    QWidget* top = dw->widget()->window();
+    if (!top->isActiveWindow())
+        showActive(top);
+    dw->setFocus();
+    ASSERT_EQ(dw->setRow(row), 1);
+    ASSERT_EQ(dw->setColumn(column), 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    typeText(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+inline std::string gridMenu(UiDriver& ui, u_dw* dw, long row, const QString& column, const QString& choose = {})
+{
+    QStringList shown;
+    const int before = ui.driven;
+    ui.onPopup([&](QMenu* menu) {
+        shown = shownEntries(menu);
+        QAction* entry = choose.isEmpty() ? nullptr : menuEntry(menu, choose);
+        if (entry)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        else
+            menu->close();
+    });
+    QTest::mouseClick(dw->view()->viewport(), Qt::RightButton, {}, gridCell(dw, row, column));
+    EXPECT_EQ(ui.driven, before + 1) << "no menu";
+    QApplication::processEvents();
+    return shown.join(QLatin1Char('|')).toStdString();
+}
+
+}  // namespace testsupport
