@@ -18,7 +18,8 @@
 // its linkage; when the retrieve finds no card, the form begins one: one
 // row, filled from the card list's current row (company and card number)
 // and the company form's current row (customer manager and salesperson),
-// entered by the operator. The form's insert and delete stay off, so the
+// entered by the operator; the card holder's telephones then follow the new
+// card (none yet). The form's insert and delete stay off, so the
 // pop-up menu's row items do nothing on it. It is saved only with the tab's
 // update order; its linkage retrieves the card holder's telephones dw_4 by
 // card number.
@@ -170,6 +171,9 @@ long u_tab_co_wh::dw_3_retrieveend(long rowcount)
             dw_3_begin_card(row);
             if (rt::isValid(gnv_app))
                 dw_3->setItem(1, QStringLiteral("emp_no"), gnv_app->of_get_userid());
+            // The form's current row is now the new card: its linkage shows
+            // that card's telephones (none), not those of the card before.
+            dw_3->postEvent(QStringLiteral("rowfocuschanged"), {qint32(row)});
         }
     }
     return result;

@@ -187,6 +187,8 @@ TEST_F(CardPage, ACardNotStoredIsBegunFromTheListAndTheCompanyAndSavedWithIt)
     addCards();
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C1"));
+    showCard(QStringLiteral("K1"));
+    ASSERT_EQ(tab->dw_4->rowCount(), 1);
     showCard(QStringLiteral("K2"));
     ASSERT_EQ(tab->dw_3->rowCount(), 1);
     EXPECT_EQ(card("co_no"), QStringLiteral("C1"));
@@ -195,7 +197,7 @@ TEST_F(CardPage, ACardNotStoredIsBegunFromTheListAndTheCompanyAndSavedWithIt)
     EXPECT_EQ(card("emp_no_sales"), QStringLiteral("E03"));
     EXPECT_EQ(card("emp_no"), QStringLiteral("E01"));
     EXPECT_EQ(card("credit_level"), QStringLiteral("CCC"));
-    EXPECT_EQ(tab->dw_4->rowCount(), 0);
+    EXPECT_EQ(tab->dw_4->rowCount(), 0);  // not the telephones of K1, shown before
     // The form's own insert and add do nothing: its card comes from the list.
     for (const char* begin : {"qarn_insert", "qarn_add"}) {
         tab->dw_3->triggerEvent(QString::fromLatin1(begin));
