@@ -53,6 +53,7 @@
 #include "runtime/ui/controls.h"
 
 #include <QPointer>
+#include <vector>
 
 namespace rt::dw {
 class DataStore;

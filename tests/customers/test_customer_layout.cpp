@@ -116,3 +116,49 @@ TEST_F(CustomerLayout, SplittersShareThePageAnewAndNeverCross)
 }
 
 }  // namespace
+
+namespace {
+
+// The documentation's picture: a peer agency with its telephones, payment
+// methods and settlement days, every code shown by its name.
+TEST_F(CustomerLayout, ACompanyWithItsListsAsTheClerkSeesIt)
+{
+    addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
+    for (const char* sql : {
+             "INSERT INTO co_type (co_type, co_comment) VALUES ('CORP', '企业客户')",
+             "INSERT INTO co_type (co_type, co_comment) VALUES ('AGENT', '同行代理')",
+             "INSERT INTO settlement (settle_mode_id, settle_mode, settle_max) VALUES (1, '月结', 50000)",
+             "INSERT INTO payment (payment_id, payment) VALUES (1, '现金')",
+             "INSERT INTO payment (payment_id, payment) VALUES (2, '支票')",
+             "INSERT INTO payment (payment_id, payment) VALUES (3, '转账')",
+             "INSERT INTO city_phone (city_code, city_nm_ch, city_area_code) VALUES ('BJ', '北京', '010')",
+             "INSERT INTO city_phone (city_code, city_nm_ch, city_area_code) VALUES ('SH', '上海', '021')",
+             "INSERT INTO cust_co (co_no, co_type, if_competition, co_nm_ch, co_nm_ch_jc, co_nm_en, co_addr, co_zip, "
+             "co_web, co_e_mail, co_cpt_type, co_credit_level, introduce, settle_mode_id, money_max, if_do, if_in, "
+             "if_iata, iata_code, emp_no, emp_no_man, emp_no_sales, dt_input) VALUES ('C001', 'AGENT', 'Y', "
+             "'北京东方商旅有限公司', 'DFSL', 'Dongfang Travel Co., Ltd.', '北京市朝阳区建国路88号', '100022', "
+             "'www.dfsl.com.cn', 'info@dfsl.com.cn', '有限责任', 'AAA', '商务差旅为主，国内国际机票', 1, 50000, "
+             "'Y', 'N', 'Y', '08312345', 'E01', 'E01', 'E02', '2026-12-01 09:30:00')",
+             "INSERT INTO cust_co_ph_fax VALUES ('C001', 1, 'BJ', 'P', '65001234', '801')",
+             "INSERT INTO cust_co_ph_fax VALUES ('C001', 2, 'BJ', 'F', '65001235', NULL)",
+             "INSERT INTO cust_co_ph_fax VALUES ('C001', 3, 'SH', 'P', '62345678', NULL)",
+             "INSERT INTO cust_co_payment (payment_id, co_no) VALUES (1, 'C001')",
+             "INSERT INTO cust_co_payment (payment_id, co_no) VALUES (3, 'C001')",
+             "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('01', 'C001')",
+             "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('15', 'C001')",
+             "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('END', 'C001')",
+         })
+        exec(QString::fromUtf8(sql));
+    ASSERT_EQ(tr().commit(), 0);
+
+    ASSERT_TRUE(openTab());
+    w->setSize(3200, 2200);
+    lookUp(QStringLiteral("C001"));
+    EXPECT_EQ(tab->dw_2->rowCount(), 3);
+    EXPECT_EQ(tab->dw_5->rowCount(), 2);
+    EXPECT_EQ(tab->dw_6->rowCount(), 3);
+    expectLaidOut("with data");
+    testsupport::screenshot(w, QStringLiteral("w_wh_co.png"));
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // delete.
 #include "customertab_fixture.h"
 
+#include "framework-ext/w_browseget.h"
+#include "runtime/ui/windows.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -226,6 +228,76 @@ TEST_F(CustomerTab, APeerAgencyOrAnUnknownKindIsSavedOnlyWithItsThreeFlags)
     }
 }
 
+TEST_F(CustomerTab, ChoosingASettlementModeTakesItsAmountLimit)
+{
+    addCompanies();
+    exec(
+        QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode, settle_max) VALUES (1, '月结', 12345.5)"));
+    exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (2, '周结')"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_TRUE(openTab());
+    lookUp(QStringLiteral("C2"));
+    auto* dw = tab->dw_1;
+    const auto enter = [&](const char* column, const QString& text) {
+        ASSERT_EQ(dw->setColumn(QString::fromLatin1(column)), 1);
+        dw->setFocus();
+        QApplication::processEvents();
+        dw->selectAll();
+        testsupport::typeText(text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::settle();
+    };
+    enter("settle_mode_id", QStringLiteral("月结"));
+    EXPECT_EQ(dw->getItemNumber(1, QStringLiteral("settle_mode_id")), 1);
+    EXPECT_EQ(dw->getItemDecimal(1, QStringLiteral("money_max")), rt::Decimal::fromParts(1234550, 2));
+    // The operator may change the amount afterwards.
+    enter("money_max", QStringLiteral("800"));
+    EXPECT_EQ(dw->getItemDecimal(1, QStringLiteral("money_max")), rt::Decimal(800));
+    // A mode without a limit empties it.
+    enter("settle_mode_id", QStringLiteral("周结"));
+    EXPECT_EQ(dw->getItemNumber(1, QStringLiteral("settle_mode_id")), 2);
+    EXPECT_TRUE(dw->getItem(1, QStringLiteral("money_max")).isNull());
+    EXPECT_TRUE(messages().empty()) << qPrintable(texts().join(u'|'));
+}
+
+TEST_F(CustomerTab, ACompanyPickedFromTheBrowseOpensAsIfTyped)
+{
+    addCompanies();
+    ASSERT_TRUE(openTab());
+    const auto browse = [&](bool pick) {
+        testsupport::UiDriver driver;
+        bool shown = false;
+        driver.soon([&] {
+            auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+            if (!d)
+                return;
+            shown = true;
+            EXPECT_EQ(d->dw_1->rowCount(), 2);
+            if (!pick) {
+                QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+                return;
+            }
+            const long row = d->dw_1->find(QStringLiteral("co_no = 'C2'"), 1, 2);
+            d->dw_1->painter()->sync();
+            QTest::mouseDClick(d->dw_1->view()->viewport(), Qt::LeftButton, {},
+                               d->dw_1->viewportPoint(row, QPoint(20, 8)));
+            QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        });
+        tab->cb_brows->triggerEvent(QStringLiteral("clicked"));
+        testsupport::settle();
+        EXPECT_TRUE(shown);
+    };
+    browse(false);
+    EXPECT_EQ(strip(), QStringLiteral("10100"));
+    EXPECT_EQ(tab->sle_co_no->text(), QString());
+
+    browse(true);
+    EXPECT_EQ(tab->sle_co_no->text(), QStringLiteral("C2"));
+    EXPECT_EQ(strip(), QStringLiteral("00011"));
+    EXPECT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("西部实业"));
+    EXPECT_EQ(tab->dw_2->rowCount(), 1);
+}
+
 TEST_F(CustomerTab, TheTabIsSavedWholeOrNotAtAll)
 {
     addCompanies();
@@ -337,6 +409,17 @@ TEST_F(CustomerTab, DeleteRemovesTheCompanyWithEveryRowStoredForIt)
     EXPECT_EQ(strip(), QStringLiteral("10100"));
     EXPECT_EQ(tab->sle_co_no->text(), QString());
     EXPECT_EQ(tab->dw_2->rowCount(), 0);
+
+    // A company with no rows of its own goes as well: an empty delete is
+    // no failure.
+    addCustomer(QStringLiteral("C3"), QStringLiteral("空公司"));
+    lookUp(QStringLiteral("C3"));
+    answerWith({1});
+    tab->cb_del->triggerEvent(QStringLiteral("clicked"));
+    testsupport::settle();
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(committedCount(QStringLiteral("cust_co")), 1);
+    EXPECT_EQ(strip(), QStringLiteral("10100"));
 }
 
 TEST_F(CustomerTab, AFailedDeleteUndoesItAllAndKeepsTheCompany)
