@@ -72,6 +72,8 @@ u_tab_co_wh::u_tab_co_wh(QObject* parent) : u_tab(parent)
     bind_company();
     bind_lookup();
     bind_phones();
+    bind_code_lists();
+    bind_card_page();
 }
 
 qint32 u_tab_co_wh::constructor()

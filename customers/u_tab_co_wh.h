@@ -144,4 +144,46 @@ private:
     void protectPeerFields(bool protect);
     // The trimmed company number typed in sle_co_no.
     QString typedCompany() const;
+
+    // ---- The company's payment methods and settlement days
+    // (u_tab_co_wh_payment.cpp), and the card page with the card form
+    // (u_tab_co_wh_cards.cpp) ----
+public:
+    // dw_5 and dw_6: a line is begun only while row 1 of dw_1 has a company
+    // number ("请先输入客户公司编号！！" under "错误信息" otherwise, and no
+    // line) and takes that number; the code picked is the rest of its key.
+    qint16 dw_5_qarn_before_insert();
+    qint16 dw_5_qarn_before_add();
+    void dw_5_qarn_after_insert(qint32 row);
+    void dw_5_qarn_after_add(qint32 row);
+    qint16 dw_6_qarn_before_insert();
+    qint16 dw_6_qarn_before_add();
+    void dw_6_qarn_after_insert(qint32 row);
+    void dw_6_qarn_after_add(qint32 row);
+    qint16 dw_6_qarn_after_update();
+    // Page 2's layout, run on every size change of the page and after a
+    // splitter drop (st_2 stores id_t2h, st_5 id_t2v1).
+    qint32 tabpage_2_resize(quint32 sizetype, int newwidth, int newheight);
+    void tabpage_2_ue_resize();
+    qint32 st_2_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    qint32 st_5_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    // The card form: a retrieve that finds no card begins one from the card
+    // list's current row and the company form's.
+    void dw_3_constructor();
+    long dw_3_retrieveend(long rowcount);
+    qint16 dw_3_qarn_before_insert();
+    qint16 dw_3_qarn_before_add();
+    void dw_3_qarn_after_insert(qint32 row);
+    void dw_3_qarn_after_add(qint32 row);
+
+private:
+    void bind_code_lists();
+    void bind_card_page();
+    // What dw_5 and dw_6 share: their set-up, the company check and the
+    // company number of a new line.
+    void code_list_constructor(u_dw* dw);
+    qint16 code_list_before_insert(u_dw* dw);
+    void code_list_after_insert(u_dw* dw, qint32 row);
+    // Fills row `row` of the card form from the card list and the company.
+    void dw_3_begin_card(long row);
 };
