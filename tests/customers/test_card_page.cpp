@@ -178,6 +178,9 @@ TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
     EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
     ASSERT_EQ(tab->dw_4->rowCount(), 1);
     EXPECT_EQ(tab->dw_4->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("139"));
+    tab->selectTab(2);
+    testsupport::settle();
+    testsupport::screenshot(w, QStringLiteral("w_wh_co_cards.png"));
     EXPECT_EQ(tab->dw_3->of_update(true, true, true, false), 1);
     EXPECT_TRUE(messages().empty());
 }
