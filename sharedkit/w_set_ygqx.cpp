@@ -280,8 +280,10 @@ qint16 w_set_ygqx::dw_2_qarn_before_update()
 {
     if (dw_2->qarn_before_update() != 1)
         return -1;
-    holdersBefore_ = sqlca ? shell_power_holders(*sqlca) : -1;
+    holdersBefore_ = sqlca ? shell_power_holders_for_save(*sqlca) : -1;
     if (holdersBefore_ < 0) {
+        if (sqlca)
+            sqlca->of_rollback();   // the permission item is let go
         dw_2->of_messagebox(qarn_title_error, QStringLiteral("检查操作员权限失败！！！"));
         return -1;
     }

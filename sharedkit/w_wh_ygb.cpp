@@ -171,7 +171,7 @@ void w_wh_ygb::cb_del_clicked()
     if (!rt::isValid(sqlca) || dw_1->rowCount() < 1)
         return;
     const QString code = dw_1->getItemString(1, QStringLiteral("emp_no"));
-    il_holders = shell_power_holders(*sqlca);
+    il_holders = shell_power_holders_for_save(*sqlca);
     // of_execute writes a failed statement to the database-error log itself.
     if (sqlca->of_execute(QStringLiteral("DELETE FROM czyqxb WHERE emp_no = ?"), {rt::Value(code)}) == -1) {
         sqlca->of_rollback();
@@ -224,28 +224,37 @@ qint16 w_wh_ygb::dw_1_qarn_before_update()
     is_pwd_record.clear();
     if (!rt::isValid(sqlca))
         return -1;
-    if (!ib_deleting)
-        il_holders = shell_power_holders(*sqlca);
-    if (!passwordTyped())
-        return 1;
-    const bool stored = dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::New
-                        && dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::NewModified;
-    const QString password = rt::trim(dw_1->getItemString(1, kPwdColumn));
-    if (stored && !maySetPasswords()) {
-        dw_1->of_messagebox(qarn_title_error,
-                            QStringLiteral("只有具有《设置操作员权限》权限的用户才能修改员工的口令！！！"));
-        return -1;
+    if (passwordTyped()) {
+        const bool stored = dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::New
+                            && dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::NewModified;
+        const QString password = rt::trim(dw_1->getItemString(1, kPwdColumn));
+        if (stored && !maySetPasswords()) {
+            dw_1->of_messagebox(qarn_title_error,
+                                QStringLiteral("只有具有《设置操作员权限》权限的用户才能修改员工的口令！！！"));
+            return -1;
+        }
+        if (password.isEmpty() && stored) {
+            dw_1->of_messagebox(qarn_title_error, QStringLiteral("新口令不能为空！！！"));
+            return -1;
+        }
+        if (!password.isEmpty()) {   // a new employee without one keeps none
+            is_pwd_record = rt::hashPassword(password);
+            if (is_pwd_record.isEmpty()) {
+                dw_1->of_messagebox(qarn_title_error, QStringLiteral("更新员工口令失败！！！"));
+                return -1;
+            }
+        }
     }
-    if (password.isEmpty()) {
-        if (!stored)
-            return 1;  // a new employee without a password
-        dw_1->of_messagebox(qarn_title_error, QStringLiteral("新口令不能为空！！！"));
-        return -1;
-    }
-    is_pwd_record = rt::hashPassword(password);
-    if (is_pwd_record.isEmpty()) {
-        dw_1->of_messagebox(qarn_title_error, QStringLiteral("更新员工口令失败！！！"));
-        return -1;
+    // Last, as it opens the save's transaction: the holders before the writes,
+    // with the permission item taken until the commit or rollback.
+    if (!ib_deleting) {
+        il_holders = shell_power_holders_for_save(*sqlca);
+        if (il_holders < 0) {
+            sqlca->of_rollback();
+            is_pwd_record.clear();
+            dw_1->of_messagebox(qarn_title_error, QStringLiteral("读取操作员权限失败！！！"));
+            return -1;
+        }
     }
     return 1;
 }

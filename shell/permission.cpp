@@ -27,6 +27,12 @@ RT_REGISTER_FUNCTION(of_super_permission, [](const rt::Args& a) {
     return rt::Value(of_super_permission(a.empty() ? 0 : a[0].toLong()));
 })
 
+namespace {
+
+const QString kPowerItem = QStringLiteral("m_base.m_emp_power");
+
+}  // namespace
+
 qint32 shell_power_holders(rt::Transaction& tr)
 {
     const QString statement = QStringLiteral(
@@ -34,13 +40,24 @@ qint32 shell_power_holders(rt::Transaction& tr)
         "WHERE c.emp_no = e.emp_no AND q.yyid = c.yyid AND q.xh = c.xh AND q.yyid = 1 AND q.m_name = ? "
         "AND (e.if_login IS NULL OR e.if_login NOT IN ('N', 'n'))");
     std::vector<rt::Value> row;
-    const long code = tr.selectInto(statement, {rt::Value(QStringLiteral("m_base.m_emp_power"))}, row);
+    const long code = tr.selectInto(statement, {rt::Value(kPowerItem)}, row);
     if (code == -1) {
         if (&tr == sqlca.data())
             of_log_sqlca_error(statement);
         return -1;
     }
     return row.empty() ? 0 : qint32(row[0].toLong());
+}
+
+qint32 shell_power_holders_for_save(rt::Transaction& tr)
+{
+    const QString statement = QStringLiteral("UPDATE qxb SET m_name = m_name WHERE yyid = 1 AND m_name = ?");
+    if (tr.execute(statement, {rt::Value(kPowerItem)}) == -1) {
+        if (&tr == sqlca.data())
+            of_log_sqlca_error(statement);
+        return -1;
+    }
+    return shell_power_holders(tr);
 }
 
 QString shell_last_holder_text()

@@ -28,6 +28,14 @@ bool of_super_permission(qint32 al_id);
 // uncommitted writes counted (a save checks it after its writes, before its
 // commit); -1 on a failed statement, written to the database-error log when
 // `tr` is sqlca. It neither commits nor rolls back.
+// shell_power_holders_for_save(tr): the same number, first taking the
+// item's catalogue row for this transaction (an UPDATE that changes
+// nothing), so that saves that count the holders run one after another: a
+// second one waits at this call until the first has committed or rolled
+// back, then counts what the first left. A save calls it before its writes
+// and shell_power_holders after them; the row stays taken until the save's
+// commit or rollback. -1 on a failed statement (a wait past the server's
+// statement time-out included), logged as above.
 // A save that would take the item from its last holder (the number before
 // its writes above 0, after them 0) is refused with shell_last_holder_text()
 // under "错误信息" and rolled back whole.
@@ -35,4 +43,5 @@ namespace rt {
 class Transaction;
 }
 qint32 shell_power_holders(rt::Transaction& tr);
+qint32 shell_power_holders_for_save(rt::Transaction& tr);
 QString shell_last_holder_text();

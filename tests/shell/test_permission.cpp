@@ -63,4 +63,38 @@ TEST_F(Permission, AFailedCountIsLoggedAndAnswersFalse)
     EXPECT_FALSE(of_super_permission(1));
 }
 
+// Two saves that count the holders of the permission-setting item run one
+// after another: while one holds the item, the other's count waits (here
+// past its statement time-out) and then sees what the first committed.
+// Otherwise two operators could each take the item from a different last
+// holder at once. PostgreSQL only: SQLite lets one writer at a time anyway.
+TEST_F(Permission, SavesCountingTheHoldersOfThePermissionItemTakeTurns)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite serializes writers by itself";
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
+    std::vector<rt::Value> row;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT xh FROM qxb WHERE m_name = 'm_base.m_emp_power'"), {}, row), 0);
+    const int item = int(row.at(0).toLong());
+    grant(QStringLiteral("E01"), item);
+    grant(QStringLiteral("E02"), item);
+
+    std::unique_ptr<rt::Transaction> other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("SET statement_timeout = 1000")), 0);
+    other->setStatementTimeout(5);
+
+    // The first save counts two and takes one holder's grant.
+    ASSERT_EQ(shell_power_holders_for_save(tr()), 2);
+    exec(QStringLiteral("DELETE FROM czyqxb WHERE emp_no = 'E01'"));
+    EXPECT_EQ(shell_power_holders(tr()), 1);
+    // The second save cannot count before the first is done.
+    EXPECT_EQ(shell_power_holders_for_save(*other), -1);
+    other->rollback();
+    ASSERT_EQ(tr().commit(), 0);
+    // Then it sees the one holder left, whose grant it may not take.
+    EXPECT_EQ(shell_power_holders_for_save(*other), 1);
+    other->rollback();
+}
+
 }  // namespace
