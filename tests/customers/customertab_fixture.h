@@ -9,6 +9,9 @@
 
 #include "customers/w_wh_co.h"
 #include "runtime/events.h"
+#include "runtime/units.h"
+
+#include <QTest>
 
 #include <memory>
 
@@ -68,6 +71,37 @@ protected:
     {
         return tab->dw_1->describe(QStringLiteral("if_do.protect if_in.protect if_iata.protect iata_code.protect"))
             .remove(QLatin1Char('\n'));
+    }
+
+    // C1, a peer agency with two telephones, a payment method, a settlement
+    // day and a card with a telephone; C2, a direct customer with one
+    // telephone. Committed.
+    void addCompanies()
+    {
+        addCustomer(QStringLiteral("C1"), QStringLiteral("东方商贸"), QStringLiteral("Y"));
+        addCustomer(QStringLiteral("C2"), QStringLiteral("西部实业"));
+        for (const char* sql :
+             {"INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C1', 1, 'P', '5551')",
+              "INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C1', 2, 'F', '5552')",
+              "INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C2', 1, 'P', '6661')",
+              "INSERT INTO cust_co_payment (payment_id, co_no) VALUES (1, 'C1')",
+              "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('M01', 'C1')",
+              "INSERT INTO cust_contacter (card_no, co_no, holder_nm_ch) VALUES ('K1', 'C1', '李四')",
+              "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number) VALUES ('K1', 1, 'M', "
+              "'139')"})
+            exec(QString::fromUtf8(sql));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    // Drags the bar with the left button by (dx, dy) layout units.
+    void drag(rt::ui::Visual* bar, int dx, int dy)
+    {
+        QWidget* peer = bar->widget();
+        const QPoint grip(peer->width() / 2, peer->height() / 2);
+        QTest::mousePress(peer, Qt::LeftButton, {}, grip);
+        const QPoint to = grip + QPoint(rt::unitsToPixelsX(dx), rt::unitsToPixelsY(dy));
+        QTest::mouseMove(peer, to);
+        QTest::mouseRelease(peer, Qt::LeftButton, {}, to);
+        testsupport::settle();
     }
 
     QPointer<w_wh_co> w;

@@ -25,17 +25,6 @@ protected:
         tab->selectTab(2);
         testsupport::settle();
     }
-    // Drags the bar with the left button by (dx, dy) layout units.
-    void drag(rt::ui::Visual* bar, int dx, int dy)
-    {
-        QWidget* peer = bar->widget();
-        const QPoint grip(peer->width() / 2, peer->height() / 2);
-        QTest::mousePress(peer, Qt::LeftButton, {}, grip);
-        const QPoint to = grip + QPoint(rt::unitsToPixelsX(dx), rt::unitsToPixelsY(dy));
-        QTest::mouseMove(peer, to);
-        QTest::mouseRelease(peer, Qt::LeftButton, {}, to);
-        testsupport::settle();
-    }
     // What the page shows wrong, and the layout's own rules: the list, the
     // bar st_5 and the form side by side under the top margin, st_2 and
     // the telephones below them, all meeting on screen, inside the page;

@@ -13,20 +13,6 @@ namespace {
 
 class CustomerCodeSheets : public testsupport::BusinessTest {
 protected:
-    // The values of one column of a table, sorted.
-    QStringList stored(const QString& table, const QString& column)
-    {
-        QStringList out;
-        rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
-        EXPECT_EQ(c.open(), 0);
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0)
-            out << row[0].toString();
-        c.close();
-        tr().rollback();
-        out.sort();
-        return out;
-    }
     // The numbers of the grid's shown rows, in row order.
     static QList<long> shownNumbers(w_wh_grid_1dw* w, const QString& column)
     {

@@ -13,17 +13,6 @@ namespace {
 
 class CustomerLayout : public testsupport::CustomerTabTest {
 protected:
-    // Drags the bar with the left button by (dx, dy) layout units.
-    void drag(rt::ui::Visual* bar, int dx, int dy)
-    {
-        QWidget* peer = bar->widget();
-        const QPoint grip(peer->width() / 2, peer->height() / 2);
-        QTest::mousePress(peer, Qt::LeftButton, {}, grip);
-        const QPoint to = grip + QPoint(rt::unitsToPixelsX(dx), rt::unitsToPixelsY(dy));
-        QTest::mouseMove(peer, to);
-        QTest::mouseRelease(peer, Qt::LeftButton, {}, to);
-        testsupport::settle();
-    }
     // What the page shows wrong, and the layout's own rules: the form, the
     // bar and the lists meet on screen, the lists side by side in order up
     // to the page's right edge, nothing negative.

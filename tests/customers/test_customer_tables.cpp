@@ -2,32 +2,14 @@
 // company's or card's rows, the code lists refuse what they do not list with
 // their own words, new rows start with their credit level, and the tables
 // keep a company's and a card's rows tied to them.
-#include "support/businessfixture.h"
+#include "customertab_fixture.h"
 
 #include "runtime/dw/datastore.h"
 
 namespace {
 
-class CustomerTables : public testsupport::BusinessTest {
+class CustomerTables : public testsupport::CustomerTabTest {
 protected:
-    // Company C1 with two telephones, a payment method, a settlement day and
-    // one card with a telephone; company C2 with one telephone. Committed.
-    void addTwoCompanies()
-    {
-        addCustomer(QStringLiteral("C1"), QStringLiteral("东方商贸"), QStringLiteral("Y"));
-        addCustomer(QStringLiteral("C2"), QStringLiteral("西部实业"));
-        for (const char* sql :
-             {"INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C1', 1, 'P', '5551')",
-              "INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C1', 2, 'F', '5552')",
-              "INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) VALUES ('C2', 1, 'P', '6661')",
-              "INSERT INTO cust_co_payment (payment_id, co_no) VALUES (1, 'C1')",
-              "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('M01', 'C1')",
-              "INSERT INTO cust_contacter (card_no, co_no, holder_nm_ch) VALUES ('K1', 'C1', '李四')",
-              "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number) VALUES ('K1', 1, 'M', "
-              "'139')"})
-            exec(QString::fromUtf8(sql));
-        ASSERT_EQ(tr().commit(), 0);
-    }
     long retrieved(rt::dw::DataStore& ds, const QString& object, const rt::Args& args)
     {
         EXPECT_EQ(ds.setDataObject(object), 1) << qPrintable(object) << ": " << qPrintable(ds.lastError());
@@ -40,7 +22,7 @@ protected:
 
 TEST_F(CustomerTables, EachObjectReadsTheRowsOfItsCompanyOrCard)
 {
-    addTwoCompanies();
+    addCompanies();
     const struct {
         const char* object;
         const char* key;
@@ -135,7 +117,7 @@ TEST_F(CustomerTables, NewCompaniesAndCardsStartAtTheLowestCreditLevel)
 
 TEST_F(CustomerTables, ACompanyGoesOnlyAfterItsRowsAndACardAfterItsTelephones)
 {
-    addTwoCompanies();
+    addCompanies();
     // Every area a company telephone can name fits a card holder's telephone.
     const QString longArea(30, QLatin1Char('A'));
     exec(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, city_code) VALUES ('K1', 2, ?)"),

@@ -36,19 +36,7 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
     // The stored codes, sorted.
-    QStringList storedCodes()
-    {
-        QStringList out;
-        rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT ct_code3 FROM city_code3"));
-        EXPECT_EQ(c.open(), 0);
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0)
-            out << row[0].toString();
-        c.close();
-        tr().rollback();
-        out.sort();
-        return out;
-    }
+    QStringList storedCodes() { return stored(QStringLiteral("city_code3"), QStringLiteral("ct_code3")); }
     // A new row appended with a code (and nothing else).
     long addCode(w_ct_code3_sheet* w, const QString& code)
     {

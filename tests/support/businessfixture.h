@@ -43,6 +43,21 @@ protected:
         exec(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, ?)"), {code, name});
         ASSERT_EQ(tr().commit(), 0);
     }
+    // The values of one column of a table as stored, as text, sorted (the
+    // read is rolled back).
+    QStringList stored(const QString& table, const QString& column)
+    {
+        QStringList out;
+        rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT %1 FROM %2").arg(column, table));
+        EXPECT_EQ(c.open(), 0);
+        std::vector<rt::Value> row;
+        while (c.fetch(row) == 0)
+            out << row[0].toString();
+        c.close();
+        tr().rollback();
+        out.sort();
+        return out;
+    }
     // Every catalogue item granted to the employee, committed.
     void grantEverything(const QString& empNo)
     {
