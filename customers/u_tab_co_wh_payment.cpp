@@ -8,6 +8,7 @@
 // every row on screen, so a code given twice for one company is refused by
 // the table's key and nothing of that save is kept).
 #include "customers/u_tab_co_wh.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "runtime/events.h"
@@ -31,14 +32,7 @@ void u_tab_co_wh::bind_code_lists()
 
 void u_tab_co_wh::code_list_constructor(u_dw* dw)
 {
-    dw->of_set_allowinsert(true);
-    dw->of_set_allowupdate(true);
-    dw->of_set_allowdelete(true);
-    dw->of_set_colselectsvr(true);
-    dw->of_set_dropdownsearchsvr(true);
-    dw->of_set_printpreviewsvr(true);
-    dw->of_set_printsvr(true);
-    dw->of_set_sortsvr(true);
+    sk_set_edit_services(dw, false);
     dw->of_set_insertscrollto(true);
     dw->of_set_linkagesvr(true);
     if (dw->inv_linkage) {

@@ -12,6 +12,7 @@
 #include "customers/u_tab_co_wh.h"
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "runtime/dw/rowstore.h"
 #include "runtime/events.h"
 #include "shell/orvex_globals.h"
@@ -27,14 +28,7 @@ void u_tab_co_wh::bind_phones()
 void u_tab_co_wh::dw_2_constructor()
 {
     dw_2->of_settransobject(sqlca.data());
-    dw_2->of_set_allowinsert(true);
-    dw_2->of_set_allowupdate(true);
-    dw_2->of_set_allowdelete(true);
-    dw_2->of_set_colselectsvr(true);
-    dw_2->of_set_dropdownsearchsvr(true);
-    dw_2->of_set_printpreviewsvr(true);
-    dw_2->of_set_printsvr(true);
-    dw_2->of_set_sortsvr(true);
+    sk_set_edit_services(dw_2, false);
     dw_2->of_set_insertscrollto(true);
     dw_2->of_set_linkagesvr(true);
     if (!dw_2->inv_linkage)

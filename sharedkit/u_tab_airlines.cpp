@@ -1,6 +1,7 @@
 #include "sharedkit/u_tab_airlines.h"
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "runtime/dw/literal.h"
 #include "runtime/events.h"
 
@@ -91,15 +92,7 @@ qint32 u_tab_airlines::tabpage_2_resize(quint32, int newwidth, int newheight)
 
 void u_tab_airlines::dw_1_constructor()
 {
-    dw_1->of_set_allowinsert(true);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
+    sk_set_edit_services(dw_1);
     dw_1->of_set_linkagesvr(true);
     dw_1->of_set_insertscrollto(true);
     dw_1->of_set_allowsaveas(false);
@@ -112,14 +105,7 @@ void u_tab_airlines::dw_1_constructor()
 
 void u_tab_airlines::dw_2_constructor()
 {
-    dw_2->of_set_allowinsert(true);
-    dw_2->of_set_allowupdate(true);
-    dw_2->of_set_allowdelete(true);
-    dw_2->of_set_colselectsvr(true);
-    dw_2->of_set_dropdownsearchsvr(true);
-    dw_2->of_set_printpreviewsvr(true);
-    dw_2->of_set_printsvr(true);
-    dw_2->of_set_sortsvr(true);
+    sk_set_edit_services(dw_2, false);
     dw_2->of_set_linkagesvr(true);
     dw_2->of_set_insertscrollto(true);
     if (n_cst_dwsvr_linkage* link = dw_2->inv_linkage) {

@@ -9,6 +9,20 @@ constexpr int kGridMargin = 20;
 
 }  // namespace
 
+void sk_set_edit_services(u_dw* dw, bool filter)
+{
+    dw->of_set_allowinsert(true);
+    dw->of_set_allowupdate(true);
+    dw->of_set_allowdelete(true);
+    dw->of_set_colselectsvr(true);
+    dw->of_set_dropdownsearchsvr(true);
+    if (filter)
+        dw->of_set_filtersvr(true);
+    dw->of_set_printpreviewsvr(true);
+    dw->of_set_printsvr(true);
+    dw->of_set_sortsvr(true);
+}
+
 void w_grid_1dw_base::build(const QString& layoutName)
 {
     if (createControls(layoutName) != 1)
@@ -35,15 +49,7 @@ w_wh_grid_1dw::w_wh_grid_1dw(QObject* parent) : w_grid_1dw_base(parent)
 
 void w_wh_grid_1dw::dw_1_constructor()
 {
-    dw_1->of_set_allowinsert(true);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
+    sk_set_edit_services(dw_1);
     dw_1->of_set_insertscrollto(true);
 }
 

@@ -23,6 +23,12 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
 
+// An editable list's switches, in this order: insert, update and delete
+// allowed, then the column selection, drop-down search, filter (when
+// `filter`), print preview, print and sort services. The maintenance grids
+// of the code tables and the editable lists of the business sheets start so.
+void sk_set_edit_services(u_dw* dw, bool filter = true);
+
 class w_grid_1dw_base : public w_main {
     Q_OBJECT
 public:
