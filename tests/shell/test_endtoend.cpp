@@ -18,14 +18,19 @@
 
 namespace {
 
-// The sheet the granted menu item opens (its business library is not part
-// of this test).
+// A stand-in for the sheet the granted menu item opens, registered only
+// once the program has loaded its libraries and none of them has the real
+// one: a stand-in never takes the name of a real business class.
 class w_tkt_history : public w_main {
     Q_OBJECT
 public:
     explicit w_tkt_history(QObject* parent = nullptr) : w_main(parent) { setText(QStringLiteral("机票历史查询")); }
 };
-RT_REGISTER_CLASS(w_tkt_history)
+void standInForTicketHistory()
+{
+    if (!rt::findClass(QStringLiteral("w_tkt_history")))
+        rt::registerClass(&w_tkt_history::staticMetaObject, [] { return new w_tkt_history; });
+}
 
 using testsupport::pressEnter;
 using testsupport::ready;
@@ -154,6 +159,7 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
     ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
              [&] {
                  auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
+                 standInForTicketHistory();
                  items = navItems(main);
                  chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
                  chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
