@@ -112,6 +112,11 @@ protected:
         QApplication::processEvents();
     }
     static void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void expectCentred(rt::ui::Window* w)
+    {
+        EXPECT_EQ(w->x(), (rt::ui::pixelsToUnitsX(rt::ui::screenWidth()) - w->width()) / 2);
+        EXPECT_EQ(w->y(), (rt::ui::pixelsToUnitsY(rt::ui::screenHeight()) - w->height()) / 2);
+    }
     // The text a cell shows.
     static QString shownText(u_dw* dw, long row, const QString& column)
     {
@@ -242,8 +247,10 @@ TEST_F(CustomerFinder, OkWithNothingHighlightedSaysSoAndCancelAnswersCancel)
 
 TEST_F(CustomerFinder, TheFinderShowsItsListAndButtonsCleanly)
 {
+    gnv_app->of_set_basesvr(false);
     find(rt::Value(QStringLiteral("C02")), [&](w_find_co_no* f) {
         EXPECT_EQ(f->text(), QStringLiteral("客户公司查找"));
+        expectCentred(f);
         EXPECT_FALSE(f->controlMenu());
         EXPECT_EQ(testsupport::layoutFaults(f).join(QStringLiteral("; ")).toStdString(), "");
         EXPECT_EQ(f->dw_1->x(), 10);
@@ -262,6 +269,7 @@ TEST_F(CustomerFinder, TheFinderShowsItsListAndButtonsCleanly)
         EXPECT_NE(menu.find("|服务 ...|"), std::string::npos) << menu;
         testsupport::screenshot(f, QStringLiteral("w_find_co_no.png"));
     });
+    EXPECT_TRUE(gnv_app->of_is_basesvr()) << "the base service is left on";
 }
 
 // The viewer ------------------------------------------------------------------
@@ -308,8 +316,10 @@ TEST_F(CustomerViewer, ShowsOneCompanyAndItsPhonesInNumberOrder)
     for (int id : {3, 1, 2})
         addPhone(QStringLiteral("C01"), id, QStringLiteral("6500000%1").arg(id));
     addPhone(QStringLiteral("C02"), 4, QStringLiteral("21000004"));
+    gnv_app->of_set_basesvr(false);
     view(rt::Value(QStringLiteral("C01")), [&](w_show_co* v) {
         EXPECT_EQ(v->text(), QStringLiteral("公司信息"));
+        expectCentred(v);
         ASSERT_EQ(v->tab_1->dw_1->rowCount(), 1);
         EXPECT_EQ(v->tab_1->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("天津海通国际旅行社"));
         EXPECT_EQ(phones(v), QStringLiteral("1:65000001 2:65000002 3:65000003"));
