@@ -2,8 +2,9 @@
 // does: the list follows the company and the card form follows the list;
 // leaving a card saves first and anything but a save or "否" keeps the card
 // with its edits; a card typed into the list is saved with its numbered
-// telephones; a card is deleted from the database on its own, whole or not
-// at all.
+// telephones (of two operators numbering at once the later save is refused
+// whole); a card is deleted from the database on its own, whole or not at
+// all.
 #include "customertab_fixture.h"
 
 #include "support/gridui.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <memory>
 
 namespace {
 
@@ -283,6 +285,43 @@ TEST_F(CardList, ANewTelephoneTakesTheLowestNumberNoLineOnScreenCarries)
     dropChanges();
 }
 
+TEST_F(CardList, OfTwoOperatorsNumberingAtOnceTheLaterIsRefusedWhole)
+{
+    addCards();
+    ASSERT_TRUE(openTab());
+    lookUp(QStringLiteral("C1"));
+    const long k1 = listRow(QStringLiteral("K1"));
+    if (tab->dw_7->getRow() != k1)
+        clickListRow(k1);
+    ASSERT_EQ(tab->dw_4->rowCount(), 2);
+
+    // The other operator's screen gave K1's next telephone number 3 and
+    // saved first.
+    std::unique_ptr<rt::Transaction> other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, pf_number) "
+                                            "VALUES ('K1', 3, '7001')")),
+              0);
+    ASSERT_EQ(other->commit(), 0);
+
+    tab->dw_1->setItem(1, QStringLiteral("co_nm_ch"), QStringLiteral("东方商贸集团"));
+    tab->dw_4->qarn_add();
+    ASSERT_EQ(tab->dw_4->getItem(3, QStringLiteral("cust_cnt_ph_fax_id")).toLong(), 3);
+    tab->dw_4->setItem(3, QStringLiteral("pf_number"), QStringLiteral("7002"));
+    EXPECT_EQ(tab->dw_4->of_update(true, true, true, false), -1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages()[0].text);
+    EXPECT_FALSE(trans().hasPendingWrites());
+    EXPECT_EQ(committed(QStringLiteral("SELECT co_nm_ch FROM cust_co WHERE co_no = 'C1'")), QStringLiteral("东方商贸"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT pf_number FROM cust_cnt_ph_fax WHERE card_no = 'K1' AND "
+                                       "cust_cnt_ph_fax_id = 3")),
+              QStringLiteral("7001"));
+    // Every row stays on screen for the operator to mend.
+    EXPECT_EQ(tab->dw_1->modifiedCount(), 1);
+    EXPECT_EQ(tab->dw_4->modifiedCount(), 1);
+    EXPECT_EQ(tab->dw_4->getItemString(3, QStringLiteral("pf_number")), QStringLiteral("7002"));
+    answerWith({2});  // 否: the sheet closes without them
+}
+
 TEST_F(CardList, DeletingACardRemovesItAndItsTelephonesAtOnceAndNothingElse)
 {
     addCards();
@@ -338,6 +377,15 @@ TEST_F(CardList, DeletingACardRemovesItAndItsTelephonesAtOnceAndNothingElse)
     EXPECT_EQ(tab->dw_7->deletedCount() + tab->dw_3->modifiedCount() + tab->dw_4->modifiedCount(), 0);
     EXPECT_EQ(tab->dw_1->modifiedCount(), 1);
     EXPECT_EQ(committed(QStringLiteral("SELECT co_nm_ch FROM cust_co WHERE co_no = 'C1'")), QStringLiteral("东方商贸"));
+
+    // The last card gone, the form offers an empty card.
+    answerWith({1});
+    testsupport::gridMenu(ui, tab->dw_7, 1, QStringLiteral("card_no"), QStringLiteral("删除行"));
+    testsupport::settle();
+    EXPECT_EQ(tab->dw_7->rowCount(), 0);
+    EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = 'C1'")), 0);
+    ASSERT_EQ(tab->dw_3->rowCount(), 1);
+    EXPECT_TRUE(tab->dw_3->getItem(1, QStringLiteral("card_no")).isNull());
     answerWith({2});  // 否: the sheet closes without the company's change
 }
 
