@@ -74,6 +74,7 @@ u_tab_co_wh::u_tab_co_wh(QObject* parent) : u_tab(parent)
     bind_phones();
     bind_code_lists();
     bind_card_page();
+    bind_card_list();
 }
 
 qint32 u_tab_co_wh::constructor()

@@ -24,7 +24,10 @@
 //   u_tab_co_wh.cpp         the tab, the links, page 1's layout and splitters;
 //   u_tab_co_wh_company.cpp the company form's rules;
 //   u_tab_co_wh_lookup.cpp  the lookup strip: open, browse, new, delete;
-//   u_tab_co_wh_phones.cpp  the company's telephones and their numbering.
+//   u_tab_co_wh_phones.cpp  the company's telephones and their numbering;
+//   u_tab_co_wh_payment.cpp the company's payment methods and settlement days;
+//   u_tab_co_wh_cards.cpp   page 2's layout and splitters, the card form;
+//   u_tab_co_wh_cardlist.cpp the card list and the card holder's telephones.
 //
 // Page 1's layout (ue_resize, on every size change of the page and after a
 // splitter is released), in layout units, W and H the page's size: the
@@ -176,9 +179,43 @@ public:
     void dw_3_qarn_after_insert(qint32 row);
     void dw_3_qarn_after_add(qint32 row);
 
+    // ---- The card list and the card holder's telephones
+    // (u_tab_co_wh_cardlist.cpp) ----
+    // dw_7: a detail of the company form (by co_no) and the master of the
+    // card form (by card_no). Leaving a card saves the six DataWindows
+    // first, with the question; a save refused, cancelled or failed keeps
+    // the card (and appends an empty row to the card form). A new list row
+    // takes the company's number; a card number typed into the list goes
+    // into the card form. Deleting a list row, after "确定", deletes the
+    // card's telephones and the card in the database, in one transaction
+    // with a checked commit, apart from the pending changes (which stay
+    // pending); a failure is logged, rolled back whole and reported, and
+    // the row stays.
+    void dw_7_constructor();
+    qint32 dw_7_losefocus();
+    qint32 dw_7_rowfocuschanging(qint32 currentrow, qint32 newrow);
+    qint32 dw_7_rowfocuschanged(qint32 currentrow);
+    qint32 dw_7_clicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    void dw_7_qarn_after_insert(qint32 row);
+    void dw_7_qarn_after_add(qint32 row);
+    qint32 dw_7_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint16 dw_7_qarn_before_delete();
+    void dw_7_qarn_after_delete(qint32 deletedrow);
+    // dw_4: a line is begun only while the card form's row 1 has a card
+    // number ("请先输入客户联系人的卡号！！" under "错误信息" otherwise, and
+    // no line); it takes that number and the lowest sequence number from 1
+    // that no line of the list carries, shown or filtered (lines deleted and
+    // not yet saved do not count: the save sends deletions first).
+    void dw_4_constructor();
+    qint16 dw_4_qarn_before_insert();
+    qint16 dw_4_qarn_before_add();
+    void dw_4_qarn_after_insert(qint32 row);
+    void dw_4_qarn_after_add(qint32 row);
+
 private:
     void bind_code_lists();
     void bind_card_page();
+    void bind_card_list();
     // What dw_5 and dw_6 share: their set-up, the company check and the
     // company number of a new line.
     void code_list_constructor(u_dw* dw);

@@ -1,6 +1,7 @@
 #include "customers/w_wh_customer_codes.h"
 
 #include "runtime/events.h"
+#include "runtime/strings.h"
 #include "shell/orvex_globals.h"
 
 #include <set>
@@ -19,22 +20,51 @@ void customerCodesRetrieve(u_dw* dw, const QString& dataObject)
 
 }  // namespace
 
-w_wh_co_type::w_wh_co_type(QObject* parent) : w_wh_grid_1dw(parent) { setText(QStringLiteral("公司类型维护")); }
+w_wh_described_codes::w_wh_described_codes(QObject* parent, const QString& title, const QString& dataObject,
+                                           const QString& commentColumn)
+    : w_wh_grid_1dw(parent), dataObject_(dataObject), commentColumn_(commentColumn)
+{
+    setText(title);
+    if (!dw_1)
+        return;
+    rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &w_wh_described_codes::dw_1_qarn_before_update);
+}
 
-qint32 w_wh_co_type::open()
+qint32 w_wh_described_codes::open()
 {
     w_wh_grid_1dw::open();
-    customerCodesRetrieve(dw_1, QStringLiteral("dw_co_type"));
+    customerCodesRetrieve(dw_1, dataObject_);
     return 0;
 }
 
-w_wh_card_type::w_wh_card_type(QObject* parent) : w_wh_grid_1dw(parent) { setText(QStringLiteral("卡号类型维护")); }
-
-qint32 w_wh_card_type::open()
+qint16 w_wh_described_codes::dw_1_qarn_before_update()
 {
-    w_wh_grid_1dw::open();
-    customerCodesRetrieve(dw_1, QStringLiteral("dw_card_type"));
-    return 0;
+    if (dw_1->qarn_before_update() != 1)
+        return -1;
+    if (dw_1->getRow() == 0)
+        return 1;
+    if (dw_1->acceptText() != 1)
+        return -1;
+    for (long row = 1; row <= dw_1->rowCount(); ++row) {
+        const rt::Value comment = dw_1->getItem(row, commentColumn_);
+        if (comment.isNull() || rt::trim(comment.toString()).isEmpty()) {
+            dw_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("“类型说明不能为空！！”"));
+            return -1;
+        }
+    }
+    return 1;
+}
+
+w_wh_co_type::w_wh_co_type(QObject* parent)
+    : w_wh_described_codes(parent, QStringLiteral("公司类型维护"), QStringLiteral("dw_co_type"),
+                           QStringLiteral("co_comment"))
+{
+}
+
+w_wh_card_type::w_wh_card_type(QObject* parent)
+    : w_wh_described_codes(parent, QStringLiteral("卡号类型维护"), QStringLiteral("dw_card_type"),
+                           QStringLiteral("card_comment"))
+{
 }
 
 w_wh_numbered_codes::w_wh_numbered_codes(QObject* parent, const QString& title, const QString& dataObject,

@@ -17,18 +17,37 @@
 
 #include "sharedkit/w_wh_grid_1dw.h"
 
-class w_wh_co_type : public w_wh_grid_1dw {
+// The base of the two sheets whose rows carry a description the drop-down
+// lists show in place of the code (`commentColumn`): a save is refused,
+// nothing written, while a row shown holds none (null, or blanks only):
+// "“类型说明不能为空！！”" under "提示信息". An empty grid saves as it is;
+// rows hidden by a filter are not examined. Each reads its table when it
+// opens and ends the read transaction at once.
+class w_wh_described_codes : public w_wh_grid_1dw {
+    Q_OBJECT
+public:
+    Q_INVOKABLE qint32 open() override;
+    qint16 dw_1_qarn_before_update();
+
+protected:
+    w_wh_described_codes(QObject* parent, const QString& title, const QString& dataObject,
+                         const QString& commentColumn);
+
+private:
+    QString dataObject_;
+    QString commentColumn_;
+};
+
+class w_wh_co_type : public w_wh_described_codes {
     Q_OBJECT
 public:
     explicit w_wh_co_type(QObject* parent = nullptr);
-    Q_INVOKABLE qint32 open() override;
 };
 
-class w_wh_card_type : public w_wh_grid_1dw {
+class w_wh_card_type : public w_wh_described_codes {
     Q_OBJECT
 public:
     explicit w_wh_card_type(QObject* parent = nullptr);
-    Q_INVOKABLE qint32 open() override;
 };
 
 // The base of the two sheets that number their new rows in `keyColumn`.

@@ -155,6 +155,15 @@ TEST_F(CardPage, SplitterDropsShareThePageAnewWithinTheirLimits)
 TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
 {
     addCards();
+    // K1's holder in full and a second telephone, for the picture.
+    for (const char* sql :
+         {"UPDATE cust_contacter SET holder_nm_en = 'LI SI', sex = 'M', cert_kind = '1', cert_no = "
+          "'110101198001010011', "
+          "card_fare = 200, p_e_mail = 'lisi@example.com' WHERE card_no = 'K1'",
+          "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number, pf_ext) VALUES ('K1', 2, "
+          "'P', '65512345', '808')"})
+        exec(QString::fromUtf8(sql));
+    ASSERT_EQ(tr().commit(), 0);
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C1"));
     ASSERT_EQ(tab->dw_7->rowCount(), 1);
@@ -165,11 +174,11 @@ TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
     EXPECT_EQ(card("emp_no"), QStringLiteral("E09"));
     EXPECT_EQ(card("emp_no_man"), QStringLiteral("E08"));
     EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
-    ASSERT_EQ(tab->dw_4->rowCount(), 1);
+    ASSERT_EQ(tab->dw_4->rowCount(), 2);
     EXPECT_EQ(tab->dw_4->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("139"));
     tab->selectTab(2);
     testsupport::settle();
-    testsupport::screenshot(w, QStringLiteral("w_wh_co_cards.png"));
+    testsupport::screenshot(w, QStringLiteral("w_wh_co-cards.png"));
     EXPECT_EQ(tab->dw_3->of_update(true, true, true, false), 1);
     EXPECT_TRUE(messages().empty());
 }

@@ -38,12 +38,13 @@ TEST_F(CustomerCodeSheets, EachSheetShowsItsTableAndSavesTheTypedCodeInUpperCase
         const char* table;
         const char* typed;  // the first editable column
         QStringList stored;
+        const char* described;  // the description a type must have, or ""
     };
     const Case cases[] = {
-        {"w_wh_co_type", "公司类型维护", "dw_co_type", "co_type", "co_type", {"ENT", "GOV"}},
-        {"w_wh_card_type", "卡号类型维护", "dw_card_type", "card_type", "card_type", {"GOV", "VIP"}},
-        {"w_wh_payment", "支付方式维护", "dw_payment", "payment", "payment", {"CASH", "GOV"}},
-        {"w_wh_settlement", "结算周期维护", "dw_settlement", "settlement", "settle_mode", {"GOV", "MONTH"}},
+        {"w_wh_co_type", "公司类型维护", "dw_co_type", "co_type", "co_type", {"ENT", "GOV"}, "co_comment"},
+        {"w_wh_card_type", "卡号类型维护", "dw_card_type", "card_type", "card_type", {"GOV", "VIP"}, "card_comment"},
+        {"w_wh_payment", "支付方式维护", "dw_payment", "payment", "payment", {"CASH", "GOV"}, ""},
+        {"w_wh_settlement", "结算周期维护", "dw_settlement", "settlement", "settle_mode", {"GOV", "MONTH"}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls);
@@ -59,6 +60,8 @@ TEST_F(CustomerCodeSheets, EachSheetShowsItsTableAndSavesTheTypedCodeInUpperCase
         testsupport::gridMenu(ui, w->dw_1, 1, typed, QStringLiteral("添加行"));
         ASSERT_EQ(w->dw_1->rowCount(), 2);
         testsupport::typeIntoCell(w->dw_1, 2, typed, QStringLiteral("gov"));
+        if (*c.described)
+            testsupport::typeIntoCell(w->dw_1, 2, QString::fromLatin1(c.described), QStringLiteral("政府"));
         testsupport::gridMenu(ui, w->dw_1, 2, typed, QStringLiteral("保存"));
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(stored(QString::fromLatin1(c.table), typed), c.stored);

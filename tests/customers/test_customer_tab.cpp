@@ -51,7 +51,7 @@ protected:
 TEST_F(CustomerTab, OpensWithNoCompanyAndEveryDataWindowOnTheTransaction)
 {
     ASSERT_TRUE(openTab());
-    EXPECT_EQ(w->text(), QStringLiteral("客户公司维护"));
+    EXPECT_EQ(w->text(), QStringLiteral("客户之公司维护"));
     EXPECT_EQ(strip(), QStringLiteral("10100"));
     EXPECT_EQ(tab->sle_co_no->text(), QString());
     for (u_dw* dw : seven()) {
@@ -297,9 +297,10 @@ TEST_F(CustomerTab, TheTabIsSavedWholeOrNotAtAll)
     const long day = tab->dw_6->insertRow(0);
     tab->dw_6->setItem(day, QStringLiteral("co_no"), QStringLiteral("C1"));
     tab->dw_6->setItem(day, QStringLiteral("day_name"), QStringLiteral("M15"));
+    // The card form shows the company's card K1.
     ASSERT_EQ(tab->dw_3->rowCount(), 1);
-    tab->dw_3->setItem(1, QStringLiteral("card_no"), QStringLiteral("K2"));
-    tab->dw_3->setItem(1, QStringLiteral("co_no"), QStringLiteral("C1"));
+    ASSERT_EQ(tab->dw_3->getItemString(1, QStringLiteral("card_no")), QStringLiteral("K1"));
+    tab->dw_3->setItem(1, QStringLiteral("holder_nm_ch"), QStringLiteral("李四海"));
     const long cardPhone = tab->dw_4->insertRow(0);
     tab->dw_4->setItem(cardPhone, QStringLiteral("card_no"), QStringLiteral("K1"));
     tab->dw_4->setItem(cardPhone, QStringLiteral("cust_cnt_ph_fax_id"), 1);
@@ -324,7 +325,7 @@ TEST_F(CustomerTab, TheTabIsSavedWholeOrNotAtAll)
 
     // Mended, the same save writes all six.
     clearMessages();
-    tab->dw_4->setItem(cardPhone, QStringLiteral("card_no"), QStringLiteral("K2"));
+    tab->dw_4->setItem(cardPhone, QStringLiteral("cust_cnt_ph_fax_id"), 2);
     clickNew(1);
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_EQ(committed(QStringLiteral("SELECT co_nm_ch FROM cust_co WHERE co_no = 'C1'")),
@@ -333,8 +334,9 @@ TEST_F(CustomerTab, TheTabIsSavedWholeOrNotAtAll)
               QStringLiteral("4"));
     EXPECT_EQ(committedCount(QStringLiteral("cust_co_payment")), 2);
     EXPECT_EQ(committedCount(QStringLiteral("cust_co_settle_day")), 2);
-    EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("card_no = 'K2' AND co_no = 'C1'")), 1);
-    EXPECT_EQ(committedCount(QStringLiteral("cust_cnt_ph_fax"), QStringLiteral("card_no = 'K2'")), 1);
+    EXPECT_EQ(committed(QStringLiteral("SELECT holder_nm_ch FROM cust_contacter WHERE card_no = 'K1'")),
+              QStringLiteral("李四海"));
+    EXPECT_EQ(committedCount(QStringLiteral("cust_cnt_ph_fax"), QStringLiteral("card_no = 'K1'")), 2);
     EXPECT_EQ(strip(), QStringLiteral("10100"));
 }
 
@@ -448,7 +450,7 @@ TEST_F(CustomerTab, TheMenuItemOpensTheSheet)
     testsupport::settle();
     auto* sheet = qobject_cast<w_wh_co*>(main->activeSheet());
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->text(), QStringLiteral("客户公司维护"));
+    EXPECT_EQ(sheet->text(), QStringLiteral("客户之公司维护"));
     ASSERT_TRUE(sheet->tab_1);
     EXPECT_EQ(sheet->tab_1->cb_brows->isEnabled(), true);
 }
