@@ -213,11 +213,19 @@ bool w_tkt_stock::of_update()
 
     dw_2->setRedraw(false);
     dw_2->reset();
+    // The rows are built on the DataWindows' stores: the hidden batch needs
+    // no drawing while it grows.
+    rt::dw::DataStore* form = dw_1->dataStore();
+    rt::dw::DataStore* batch = dw_2->dataStore();
+    const int idColumn = batch->columnIndex(QStringLiteral("tkt_id"));
+    const int noColumn = batch->columnIndex(QStringLiteral("tkt_no"));
+    const int codeColumn = batch->columnIndex(QStringLiteral("air_code3"));
+    const rt::Value codeValue(code);
     for (qint64 k = 1; k <= il_rows; ++k) {
-        dw_1->rowsCopy(1, 1, rt::dw::Buffer::Primary, dw_2->dataStore(), long(k), rt::dw::Buffer::Primary);
-        dw_2->setItem(long(k), QStringLiteral("tkt_id"), rt::Value(qint32(highest + k)));
-        dw_2->setItem(long(k), QStringLiteral("tkt_no"), rt::Value(range.number(k)));
-        dw_2->setItem(long(k), QStringLiteral("air_code3"), rt::Value(code));
+        form->rowsCopy(1, 1, rt::dw::Buffer::Primary, batch, long(k), rt::dw::Buffer::Primary);
+        batch->setItem(long(k), idColumn, rt::Value(qint32(highest + k)));
+        batch->setItem(long(k), noColumn, rt::Value(range.number(k)));
+        batch->setItem(long(k), codeColumn, codeValue);
         of_run(k, il_rows);
     }
     dw_2->setRedraw(true);
