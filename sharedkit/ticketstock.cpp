@@ -28,7 +28,9 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
         if (found == -1)
             return false;
     }
-    if (tr.execute(sk_tkt_status_log_insert_sql(pg),
+    static const QString insertSqlite = sk_tkt_status_log_insert_sql(false);
+    static const QString insertPostgres = sk_tkt_status_log_insert_sql(true);
+    if (tr.execute(pg ? insertPostgres : insertSqlite,
                    {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
                     call.arg(QStringLiteral("emp_no_bedone")), id})
         != 0)

@@ -188,6 +188,15 @@ TEST_F(StockControls, TheSheetLaysItselfOutAndTheSplitterKeepsItsShare)
     EXPECT_NEAR(double(w->dw_1->height()) / (w->workSpaceHeight() - 472), share, 0.01);
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
 
+    // The progress bar: a share of the track, emptied by 0, a zero total
+    // changes nothing.
+    w->of_run(1, 4);
+    EXPECT_EQ(w->st_f->width(), w->st_b->width() / 4);
+    w->of_run(3, 0);
+    EXPECT_EQ(w->st_f->width(), w->st_b->width() / 4);
+    w->of_run(0, 4);
+    EXPECT_EQ(w->st_f->width(), 0);
+
     // A fixture range on screen for the documentation.
     w->ddlb_1->of_selectitem(1);
     w->em_min->setText(QStringLiteral("0012345678"));
