@@ -70,13 +70,13 @@ public:
     Q_INVOKABLE qint32 open() override;
     Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
 
-    // Sheet events and functions.
+    // Sheet events and functions (a descendant may redefine the virtual ones).
     Q_INVOKABLE void ue_resize();
-    Q_INVOKABLE void qarn_new();
-    Q_INVOKABLE void ue_reset_dw_3();
+    Q_INVOKABLE virtual void qarn_new();
+    Q_INVOKABLE virtual void ue_reset_dw_3();
     Q_INVOKABLE void of_run(qint64 al_current, qint64 al_total);
-    Q_INVOKABLE bool of_update();
-    Q_INVOKABLE bool of_delete();
+    Q_INVOKABLE virtual bool of_update();
+    Q_INVOKABLE virtual bool of_delete();
 
     // The value behind the chosen item of a code list (ddlb_1 or ddlb_2):
     // null when none is chosen.

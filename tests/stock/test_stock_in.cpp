@@ -171,7 +171,9 @@ TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
 TEST_F(StockIn, OfTwoOperatorsAtOnceTheLaterIsRefusedWhole)
 {
     // The other operator's stock-in commits while ours has drawn its keys
-    // (when ours reads the server's clock), with the same first key.
+    // (when ours reads the server's clock), with the same first key. The
+    // stand-in clock stays for the rest of this program: it answers the
+    // local clock, as the built-in one does on SQLite.
     auto other = connectAnother();
     bool interleave = true;
     rt::registerProcedure(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {

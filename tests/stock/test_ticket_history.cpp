@@ -90,7 +90,7 @@ TEST_F(TicketHistory, AnEntryForNoStockRowFailsAndRollsBackWithTheCaller)
     EXPECT_TRUE(stored(QStringLiteral("ticket"), QStringLiteral("tkt_id")).isEmpty());
 }
 
-TEST_F(TicketHistory, TwoSessionsNeverDrawTheSameEntryNumber)
+TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
     ASSERT_EQ(tr().commit(), 0);
