@@ -206,6 +206,17 @@ TEST_F(StockControls, TheSheetLaysItselfOutAndTheSplitterKeepsItsShare)
     EXPECT_NEAR(double(w->dw_1->height()) / (w->workSpaceHeight() - 472), share, 0.01);
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
 
+    // A work space lower than the rows gives the forms no height, never a
+    // negative one, and a drop there keeps the share.
+    const int height = w->height();
+    w->setSize(w->width(), 500);
+    EXPECT_GE(w->dw_1->height(), 0);
+    EXPECT_GE(w->dw_3->height(), 0);
+    const rt::Decimal kept = w->id_bl1;
+    w->st_1_qarn_mouseup(0, 0, 0);
+    EXPECT_EQ(w->id_bl1, kept);
+    w->setSize(w->width(), height);
+
     // The progress bar: a share of the track, emptied by 0, a zero total
     // changes nothing.
     w->of_run(1, 4);
