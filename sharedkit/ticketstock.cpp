@@ -1,0 +1,57 @@
+#include "sharedkit/ticketstock.h"
+
+#include "runtime/procedures.h"
+#include "runtime/transaction.h"
+
+namespace {
+
+// The stock row's columns the history keeps beside its own.
+const char kTicketStockLogColumns[] =
+    "tkt_live_cmt, dt_tkt_waste, flow_id, dept_code, co_no, co_no_take, dt_input, tkt_no, jpls, tkt_i_d, "
+    "tkt_type, if_valid, tkt_status, cplb, origin_type, air_code3, tkt_waste_fare, tkt_material_fare, "
+    "if_settle_air, if_settle_take, dt_take, tkt_comment, air_code2, tkt_profit, settle_fare_fang, settle_fare, "
+    "tkt_bouns_back, tkt_take_bouns_back";
+
+}  // namespace
+
+bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
+{
+    rt::Transaction& tr = call.transaction();
+    const rt::Value id = call.arg(QStringLiteral("tkt_id"));
+    if (id.isNull())
+        return call.fail(QStringLiteral("票证历史：没有票序号"));
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    if (pg) {
+        std::vector<rt::Value> row;
+        const long found = tr.selectInto(QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"), {id},
+                                         row);
+        if (found == -1)
+            return false;
+    }
+    static const QString insertSqlite = sk_tkt_status_log_insert_sql(false);
+    static const QString insertPostgres = sk_tkt_status_log_insert_sql(true);
+    if (tr.execute(pg ? insertPostgres : insertSqlite,
+                   {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
+                    call.arg(QStringLiteral("emp_no_bedone")), id})
+        != 0)
+        return false;
+    if (tr.sqlNRows() != 1)
+        return call.fail(QStringLiteral("票证历史：票库中没有票序号 %1").arg(id.toString()));
+    return true;
+}
+
+QString sk_tkt_status_log_insert_sql(bool postgres)
+{
+    const QString columns = QString::fromLatin1(kTicketStockLogColumns);
+    QString copied = columns;
+    copied.replace(QStringLiteral(", "), QStringLiteral(", t."));
+    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)")
+                                 : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    return QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
+                          "dt_log, %1) "
+                          "SELECT t.tkt_id, (SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l "
+                          "WHERE l.tkt_id = t.tkt_id), ?, ?, ?, %2, t.%3 FROM ticket t WHERE t.tkt_id = ?")
+        .arg(columns, now, copied);
+}
+
+RT_REGISTER_PROCEDURE(ap_tkt_status_log, sk_ap_tkt_status_log)

@@ -1,0 +1,29 @@
+// The stock history's writer, the database procedure "ap_tkt_status_log"
+// (@tkt_id, @tkt_sub_type, @emp_no, @emp_no_bedone), registered by name when
+// this library loads and run by the shell's pf_tkt_status_log on the
+// caller's transaction (shell/serverclock.h).
+//
+// One call appends one entry to tkt_status_log: the stock row tkt_id as it
+// stands in the caller's transaction (its own uncommitted changes included),
+// the sub-type, the two employees (either may be null) and the database's
+// clock. tkt_sub_id is the ticket's next entry number (1 for its first):
+// the ticket's stock row is locked first (PostgreSQL: FOR UPDATE; SQLite:
+// the write lock of the insert), so two sessions writing one ticket's
+// history take turns and never draw the same number.
+// Fails (SQLCode -1, the caller rolls back) when no stock row has that
+// tkt_id ("票证历史：票库中没有票序号 <id>"), when tkt_id is null, or when a
+// statement fails. Never commits or rolls back.
+#pragma once
+
+#include <QString>
+
+namespace rt {
+class ProcedureCall;
+}
+
+// The procedure itself (registered as "ap_tkt_status_log").
+bool sk_ap_tkt_status_log(rt::ProcedureCall& call);
+
+// The statement texts the procedure runs, for tests and logs (placeholders
+// only).
+QString sk_tkt_status_log_insert_sql(bool postgres);

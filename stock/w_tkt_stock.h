@@ -1,0 +1,173 @@
+// The stock sheet core: one class for the sheets that stock tickets in by
+// number range and keep the stock rows (w_tkt_in here; the stock-in of
+// tickets issued elsewhere derives from it with its own layout and
+// differences). A descendant creates its layout's controls, then calls
+// initControls(); it names and, where it differs, the
+// values below (history sub-types, the status of new rows).
+//
+// Controls (the layout names them; all exist on every such sheet):
+//   stock-in row  ddlb_1 (stock code), em_min, em_max (first and last
+//                 number, "##########"), cb_1 "确定"; the form dw_1
+//                 (dw_ticket, one row) and the hidden batch dw_2 (dw_ticket)
+//   between       the splitter st_1 and the progress bar st_b / st_f
+//   maintenance   ddlb_2, em_tick_no, em_tick_no_e, cb_check "检索",
+//                 cb_del "删除", cb_save "保存"; the form dw_3
+//                 (dw_ticket_update) and the hidden batch dw_4
+//                 (dw_ticket_delete)
+//
+// Where the behaviour lives:
+//   w_tkt_stock.cpp        controls, opening, layout and splitter, the
+//                          progress bar, the code lists and the rules that
+//                          enable the four buttons
+//   w_tkt_stock_input.cpp  the stock-in form (qarn_new, field rules, the
+//                          peer agency's number from w_find_co_no) and the
+//                          range stock-in (cb_1, of_update)
+//   w_tkt_stock_maint.cpp  single-ticket maintenance and the range delete
+//                          (bindMaintenance, ue_reset_dw_3, cb_check,
+//                          cb_save, cb_del, of_delete, dw_3's field rules,
+//                          dw_4's progress)
+//
+// Range stock-in (cb_1): the checks in order (the form's own refusal, a
+// stock code chosen that has a stock code: "请选择票证号", the range rules
+// of sharedkit/ticketrange.h, the form's mandatory fields), then numbers
+// already in stock refused naming the first ("票号已在库中：" code-number
+// "！！"), then the question "机票张数：n\r\n票号起止：\r\n...是否确定入库？"
+// (取消 by default). The keys continue after the highest tkt_id; the rows,
+// the "INPUT" history line of each and the one commit form one
+// rt::TransactionScope on sqlca: any failure rolls all of it back, is
+// reported, and leaves the form as typed. Of two operators stocking in at
+// once the later fails on the key or the unique (air_code3, tkt_no) and
+// stores nothing.
+//
+// Progress: of_run(current, total) sets st_f's width to current / total of
+// st_b's; the bar is repainted at most at every whole 1 % and at most every
+// 50 ms, and always when it is emptied (current 0).
+#pragma once
+
+#include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
+#include "framework-ext/n_ds.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_ddlb.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/u_em.h"
+#include "framework-ext/u_gb.h"
+#include "framework-ext/u_horz.h"
+#include "framework-ext/u_st.h"
+#include "framework-ext/w_main.h"
+#include "runtime/decimal.h"
+#include "runtime/ui/controls.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+namespace rt::ui {
+class DwObjectRef;
+}
+
+class w_tkt_stock : public w_main {
+    Q_OBJECT
+public:
+    Q_INVOKABLE qint32 open() override;
+    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
+
+    // Sheet events and functions (a descendant may redefine the virtual ones).
+    Q_INVOKABLE void ue_resize();
+    Q_INVOKABLE virtual void qarn_new();
+    Q_INVOKABLE virtual void ue_reset_dw_3();
+    Q_INVOKABLE void of_run(qint64 al_current, qint64 al_total);
+    Q_INVOKABLE virtual bool of_update();
+    Q_INVOKABLE virtual bool of_delete();
+
+    // The value behind the chosen item of a code list (ddlb_1 or ddlb_2):
+    // null when none is chosen.
+    rt::Value codeValue(u_ddlb* list, const QString& column) const;
+
+    // Instance variables.
+    rt::Decimal id_bl1 = rt::Decimal::fromParts(5, 1);  // dw_1's share of the forms' height
+    qint64 il_rows = 0;                                 // numbers of the running batch
+    qint64 il_row = 0;                                  // statements sent so far
+    QPointer<n_ds> ids_pzh1;                            // behind ddlb_1
+    QPointer<n_ds> ids_pzh2;                            // behind ddlb_2
+
+    // Controls.
+    u_gb* gb_1 = nullptr;
+    rt::ui::GroupBox* gb_2 = nullptr;
+    u_st* st_t1 = nullptr;
+    u_st* st_t2 = nullptr;
+    u_st* st_2 = nullptr;
+    u_st* st_3 = nullptr;
+    u_st* st_4 = nullptr;
+    u_st* st_5 = nullptr;
+    u_st* st_6 = nullptr;
+    u_st* st_7 = nullptr;
+    u_ddlb* ddlb_1 = nullptr;
+    u_em* em_min = nullptr;
+    u_em* em_max = nullptr;
+    u_cb* cb_1 = nullptr;
+    u_dw* dw_1 = nullptr;
+    u_dw* dw_2 = nullptr;
+    u_horz* st_1 = nullptr;
+    u_st* st_b = nullptr;
+    u_st* st_f = nullptr;
+    u_ddlb* ddlb_2 = nullptr;
+    u_em* em_tick_no = nullptr;
+    u_em* em_tick_no_e = nullptr;
+    u_cb* cb_check = nullptr;
+    u_cb* cb_del = nullptr;
+    u_cb* cb_save = nullptr;
+    u_dw* dw_3 = nullptr;
+    u_dw* dw_4 = nullptr;
+
+    // Control events: code lists and number edits (w_tkt_stock.cpp).
+    qint32 ddlb_1_selectionchanged(int index);
+    qint32 ddlb_1_modified();
+    qint32 em_min_qarn_editchanged();
+    qint32 em_min_modified();
+    qint32 em_max_qarn_editchanged();
+    qint32 em_max_modified();
+    qint32 ddlb_2_selectionchanged(int index);
+    qint32 em_tick_no_qarn_editchanged();
+    qint32 em_tick_no_modified();
+    qint32 em_tick_no_e_qarn_editchanged();
+    qint32 em_tick_no_e_modified();
+    qint32 st_1_qarn_mouseup(quint32 flags, int xpos, int ypos);
+
+    // The stock-in form and the range stock-in (w_tkt_stock_input.cpp).
+    qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint32 dw_1_buttonclicked(qint32 row, qint32 actionreturncode, rt::ui::DwObjectRef* dwo);
+    qint32 dw_2_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                           const rt::Value& buffer, const rt::Value& row);
+    void cb_1_clicked();
+
+    // Maintenance and range delete (w_tkt_stock_maint.cpp).
+    qint32 dw_3_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint32 dw_4_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                           const rt::Value& buffer, const rt::Value& row);
+    void cb_check_clicked();
+    void cb_save_clicked();
+    void cb_del_clicked();
+
+protected:
+    using w_main::w_main;
+    // Finds the controls and binds their events: the descendant's
+    // constructor calls it once its layout's controls are created.
+    void initControls();
+
+    // What descendants change.
+    virtual QString inputSubType() const { return QStringLiteral("INPUT"); }
+    virtual QString deleteSubType() const { return QStringLiteral("DEL"); }
+    virtual QString newStatus() const { return QStringLiteral("I"); }
+
+    // The stock-in rule and the lookup rule: buttons enabled by the typed numbers.
+    void applyStockInRule();
+    void applyLookupRule();
+    // Binds the maintenance controls' events (w_tkt_stock_maint.cpp).
+    void bindMaintenance();
+    // The item rules shared by dw_1 and dw_3 (row 1 always).
+    void applyFormRules(u_dw* dw, const QString& column, const QString& data);
+
+private:
+    void fillCodeList(u_ddlb* list, QPointer<n_ds>& store);
+    QElapsedTimer lastPaint_;
+    int lastPercent_ = -1;
+};

@@ -1,0 +1,204 @@
+// The range stock-in of w_tkt_in: its checks in order, the numbering, the
+// one transaction of rows and history, and two operators at once.
+#include "stock_fixture.h"
+
+#include "runtime/datetime.h"
+#include "runtime/procedures.h"
+#include "sharedkit/ticketstock.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using stocktest::StockSheetTest;
+
+class StockIn : public StockSheetTest {};
+
+struct StockInCheck {
+    const char* what;
+    int item;
+    const char* start;
+    const char* end;
+    std::function<void(u_dw*)> form;
+    const char* message;
+};
+
+void setForm(u_dw* dw, const char* column, const rt::Value& v) { dw->setItem(1, QString::fromLatin1(column), v); }
+const rt::Value kNoText = rt::Value::null(rt::Type::String);
+
+const StockInCheck kStockInChecks[] = {
+    {"no code chosen", 0, "12345678", "12345679", nullptr, "请选择票证号"},
+    {"an airline without a stock code", 4, "12345678", "12345679", nullptr, "请选择票证号"},
+    {"a start of seven", 1, "1234567", "12345679", nullptr, "票号至少八位！！"},
+    {"an end of seven", 1, "12345678", "1234567", nullptr, "票号至少八位！！"},
+    {"eight against nine digits", 1, "12345678", "123456789", nullptr, "开始票号与结束票号位数必须相符！！"},
+    {"start above end", 1, "00000010", "00000009", nullptr, "开始票号必须小于等于结束票号！！"},
+    {"more than the limit", 1, "1000000000", "1000100000", nullptr, "一次最多处理100000张机票！！"},
+    {"no origin", 1, "12345678", "12345679", [](u_dw* d) { setForm(d, "origin_type", kNoText); },
+     "“票证来源”不能为空！！"},
+    {"a peer agency in lower case without its number", 1, "12345678", "12345679",
+     [](u_dw* d) { setForm(d, "origin_type", QStringLiteral("g")); }, "“同行公司”不能为空！！"},
+    {"no kind", 1, "12345678", "12345679", [](u_dw* d) { setForm(d, "tkt_type", kNoText); }, "“机票种类”不能为空！！"},
+    {"code 000 with own stock", 3, "12345678", "12345679", nullptr, "“机票种类”应为BSP票！！"},
+    {"no coupons", 1, "12345678", "12345679", [](u_dw* d) { setForm(d, "jpls", rt::Value::null(rt::Type::Long)); },
+     "“机票联数”不能为空！！"},
+    {"no domestic or international", 1, "12345678", "12345679", [](u_dw* d) { setForm(d, "tkt_i_d", kNoText); },
+     "“国内国际”不能为空！！"},
+    {"no category", 1, "12345678", "12345679", [](u_dw* d) { setForm(d, "cplb", kNoText); }, "“出票类别”不能为空！！"},
+};
+
+TEST_F(StockIn, EachCheckRefusesWithItsTextAndWritesNothing)
+{
+    for (const StockInCheck& c : kStockInChecks) {
+        SCOPED_TRACE(c.what);
+        w->qarn_new();
+        clearMessages();
+        setRange(c.item, QString::fromLatin1(c.start), QString::fromLatin1(c.end));
+        if (c.form)
+            c.form(w->dw_1);
+        w->cb_1_clicked();
+        ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+        EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+        EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.message));
+    }
+    EXPECT_TRUE(stock().isEmpty());
+}
+
+TEST_F(StockIn, BspStockUnder000PassesInEitherCase)
+{
+    setRange(3, QStringLiteral("12345678"), QStringLiteral("12345678"));
+    setForm(w->dw_1, "tkt_type", QStringLiteral("b"));
+    answerWith({1});
+    w->cb_1_clicked();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("000-12345678 1")}));
+}
+
+TEST_F(StockIn, ARangeIsNumberedAtItsLengthAfterTheHighestKeyWithItsHistory)
+{
+    exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (41, '781', '55555555')"));
+    ASSERT_EQ(tr().commit(), 0);
+    setRange(1, QStringLiteral("0012345678"), QStringLiteral("0012345680"));
+    w->cb_1_clicked();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    const auto& q = messages()[0];
+    EXPECT_EQ(q.title, QStringLiteral("提示信息"));
+    EXPECT_EQ(q.text,
+              QStringLiteral("机票张数：3\r\n票号起止：\r\n999-0012345678 -- 999-0012345680\r\n是否确定入库？"));
+    EXPECT_EQ(q.icon, rt::Icon::Question);
+    EXPECT_EQ(q.buttons, rt::Button::OKCancel);
+    EXPECT_EQ(q.defaultButton, 2);
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-55555555 41"), QStringLiteral("999-0012345678 42"),
+                                    QStringLiteral("999-0012345679 43"), QStringLiteral("999-0012345680 44")}));
+
+    std::vector<rt::Value> r;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*), count(dt_last_do), count(dt_input), min(air_code2), "
+                                             "min(bsp_airlines_code), min(emp_no), min(tkt_status), min(if_settle_air) "
+                                             "FROM ticket WHERE air_code3 = '999'"),
+                              {}, r),
+              0);
+    EXPECT_EQ(r[0].toLong(), 3);
+    EXPECT_EQ(r[1].toLong(), 3) << "the database stamps every new row";
+    EXPECT_EQ(r[2].toLong(), 3);
+    EXPECT_EQ(r[3].toString(), QStringLiteral("CA"));
+    EXPECT_EQ(r[4].toString(), QStringLiteral("999"));
+    EXPECT_EQ(r[5].toString(), QStringLiteral("E01"));
+    EXPECT_EQ(r[6].toString(), QStringLiteral("I"));
+    EXPECT_EQ(r[7].toString(), QStringLiteral("N"));
+    tr().rollback();
+    EXPECT_EQ(
+        stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
+        QStringList({QStringLiteral("42/1 INPUT"), QStringLiteral("43/1 INPUT"), QStringLiteral("44/1 INPUT")}));
+    // A fresh form: the range emptied, no code, 确定 off.
+    EXPECT_TRUE(w->em_min->text().isEmpty());
+    EXPECT_TRUE(w->em_max->text().isEmpty());
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
+    EXPECT_FALSE(w->cb_1->isEnabled());
+    EXPECT_EQ(w->dw_2->rowCount(), 0);
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("origin_type")), QStringLiteral("A"));
+}
+
+TEST_F(StockIn, TenDigitNumbersPastTwoToTheThirtyFirst)
+{
+    setRange(2, QStringLiteral("2147483646"), QStringLiteral("2147483649"));
+    w->cb_1_clicked();
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-2147483646 1"), QStringLiteral("781-2147483647 2"),
+                                    QStringLiteral("781-2147483648 3"), QStringLiteral("781-2147483649 4")}));
+}
+
+TEST_F(StockIn, ARangeOverlappingTheStockIsRefusedNamingTheFirstClash)
+{
+    exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (1, '999', '12345680')"));
+    exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (2, '999', '12345682')"));
+    exec(QStringLiteral(
+        "INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (3, '999', '0012345679')"));  // another length
+    ASSERT_EQ(tr().commit(), 0);
+    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345690"));
+    w->cb_1_clicked();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("票号已在库中：999-12345680！！"));
+    EXPECT_EQ(stock().size(), 3);
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678")) << "the form keeps what was typed";
+}
+
+TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
+{
+    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345680"));
+    answerWith({2});
+    w->cb_1_clicked();
+    EXPECT_TRUE(stock().isEmpty());
+    EXPECT_EQ(w->dw_2->rowCount(), 0);
+    EXPECT_EQ(w->em_max->text(), QStringLiteral("12345680"));
+
+    // The third history line fails: the rows and the two lines before it go.
+    int calls = 0;
+    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
+        return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
+    });
+    clearMessages();
+    w->cb_1_clicked();
+    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), sk_ap_tkt_status_log);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
+    EXPECT_TRUE(messages()[1].text.startsWith(QStringLiteral("写入票证历史失败"))) << messages()[1].text.toStdString();
+    EXPECT_TRUE(stock().isEmpty());
+    EXPECT_EQ(historyLines(), 0);
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(w->dw_2->rowCount(), 0);
+}
+
+TEST_F(StockIn, OfTwoOperatorsAtOnceTheLaterIsRefusedWhole)
+{
+    // The other operator's stock-in commits while ours has drawn its keys
+    // (when ours reads the server's clock), with the same first key. The
+    // stand-in clock stays for the rest of this program: it answers the
+    // local clock, as the built-in one does on SQLite.
+    auto other = connectAnother();
+    bool interleave = true;
+    rt::registerProcedure(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+        if (interleave) {
+            interleave = false;
+            EXPECT_EQ(other->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) "
+                                                    "VALUES (1, '781', '87654321')")),
+                      0);
+            EXPECT_EQ(other->commit(), 0);
+        }
+        c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::nowDateTime()));
+        return true;
+    });
+    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345680"));
+    w->cb_1_clicked();
+    EXPECT_FALSE(interleave);
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-87654321 1")}));
+    EXPECT_EQ(historyLines(), 0);
+    ASSERT_GE(messages().size(), 2u);
+    EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));
+    // Tried again, the keys follow the other's.
+    clearMessages();
+    w->cb_1_clicked();
+    EXPECT_EQ(stock().size(), 4);
+}
+
+}  // namespace

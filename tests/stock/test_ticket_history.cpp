@@ -1,0 +1,116 @@
+// The stock table and its history on both backends: the database's own
+// last-operation time, the unique ticket, and the history procedure's
+// entries numbered per ticket in the caller's transaction.
+#include "support/businessfixture.h"
+
+#include "shell/serverclock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TicketHistory : public testsupport::BusinessTest {
+protected:
+    void addTicket(qint32 id, const QString& code, const QString& no, const QString& status = QStringLiteral("I"))
+    {
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, jpls) "
+                            "VALUES (?, 'CA', ?, ?, ?, 2)"),
+             {id, code, no, status});
+    }
+    std::vector<rt::Value> one(const QString& sql, const rt::Args& args = {})
+    {
+        std::vector<rt::Value> row;
+        EXPECT_EQ(tr().selectInto(sql, args, row), 0) << tr().sqlErrText().toStdString();
+        return row;
+    }
+};
+
+TEST_F(TicketHistory, TheDatabaseStampsEveryInsertAndUpdate)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    ASSERT_EQ(tr().commit(), 0);
+    const rt::Value first = one(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = 1"))[0];
+    ASSERT_FALSE(first.isNull());
+    exec(QStringLiteral("UPDATE ticket SET dt_last_do = NULL, tkt_status = 'N' WHERE tkt_id = 1"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_FALSE(one(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = 1"))[0].isNull());
+    tr().rollback();
+}
+
+TEST_F(TicketHistory, ANumberStandsOnceUnderACode)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    addTicket(2, QStringLiteral("781"), QStringLiteral("12345678"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(
+        tr().execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (3, '999', '12345678')")),
+        -1);
+    EXPECT_EQ(tr().sqlDbCode(), rt::DbCode::DuplicateKey);
+    tr().rollback();
+}
+
+TEST_F(TicketHistory, EntriesCopyTheRowAndNumberPerTicketInTheCallersTransaction)
+{
+    addTicket(7, QStringLiteral("999"), QStringLiteral("0012345678"));
+    addTicket(8, QStringLiteral("999"), QStringLiteral("0012345679"));
+    EXPECT_EQ(pf_tkt_status_log(7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1);
+    EXPECT_EQ(pf_tkt_status_log(8, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1);
+    exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N' WHERE tkt_id = 7"));
+    EXPECT_EQ(pf_tkt_status_log(7, QStringLiteral("UPD"), QStringLiteral("E01"), QStringLiteral("E02")), 1);
+    EXPECT_TRUE(tr().hasPendingWrites()) << "the procedure never commits";
+    ASSERT_EQ(tr().commit(), 0);
+
+    rt::Cursor c = tr().declareCursor(QStringLiteral(
+        "SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_no, tkt_status, air_code3, jpls, dt_log "
+        "FROM tkt_status_log ORDER BY tkt_id, tkt_sub_id"));
+    ASSERT_EQ(c.open(), 0);
+    QStringList lines;
+    std::vector<rt::Value> r;
+    while (c.fetch(r) == 0) {
+        EXPECT_FALSE(r[9].isNull()) << "the entry's time";
+        lines << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
+                     .arg(r[0].toString(), r[1].toString(), r[2].toString().trimmed(), r[3].toString(),
+                          r[4].isNull() || r[4].toString().isEmpty() ? QStringLiteral("-") : r[4].toString(),
+                          r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString());
+    }
+    c.close();
+    tr().rollback();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("7/1 INPUT E01 - 0012345678 I 999 2"),
+                                  QStringLiteral("7/2 UPD E01 E02 0012345678 N 999 2"),
+                                  QStringLiteral("8/1 INPUT E01 - 0012345679 I 999 2")}));
+}
+
+TEST_F(TicketHistory, AnEntryForNoStockRowFailsAndRollsBackWithTheCaller)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1);
+    EXPECT_EQ(pf_tkt_status_log(2, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), -1);
+    tr().rollback();
+    EXPECT_TRUE(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")).isEmpty());
+    EXPECT_TRUE(stored(QStringLiteral("ticket"), QStringLiteral("tkt_id")).isEmpty());
+}
+
+TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    // Another program writes the next entry and commits; ours follows it.
+    auto other = connectAnother();
+    rt::Procedure p = other->declareProcedure(
+        QStringLiteral("ap_tkt_status_log"),
+        {rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(qint32(1))),
+         rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(QStringLiteral("FANG"))),
+         rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(QStringLiteral("E02"))),
+         rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value::null(rt::Type::String))});
+    ASSERT_EQ(p.execute(), 0) << other->sqlErrText().toStdString();
+    p.close();
+    ASSERT_EQ(other->commit(), 0);
+    EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_id")),
+              QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+}  // namespace
