@@ -308,7 +308,8 @@ TEST_F(StockMaintenance, ARangeDeleteTakesOnlyStockOfTheTypedLengthAndSaysHowMan
     EXPECT_TRUE(w->dw_3->getItem(1, QStringLiteral("tkt_id")).isNull());
     EXPECT_FALSE(w->cb_del->isEnabled());
     EXPECT_EQ(w->dw_4->rowCount() + w->dw_4->deletedCount(), 0);
-    EXPECT_EQ(w->st_f->width(), 0) << "the bar is emptied";
+    EXPECT_EQ(w->il_row, 8) << "the bar followed each DELETE";
+    EXPECT_EQ(w->st_f->width(), 0) << "and is emptied";
 }
 
 TEST_F(StockMaintenance, ARangeDeleteIsRefusedOrCancelledBeforeAnythingGoes)
