@@ -159,8 +159,9 @@ void w_tkt_stock::ue_resize()
     dw_3->setSize(w - 20, shared - upper);
 }
 
-qint32 w_tkt_stock::st_1_qarn_mouseup(quint32, int, int)
+qint32 w_tkt_stock::st_1_qarn_mouseup(quint32 flags, int xpos, int ypos)
 {
+    st_1->qarn_splitbar::qarn_mouseup(flags, xpos, ypos);
     const int shared = workSpaceHeight() - kStockFormsReserve;
     // A work space with no room for the forms keeps the last share.
     if (shared > 0) {
@@ -203,14 +204,16 @@ void w_tkt_stock::applyLookupRule()
     cb_check->setEnabled(!stockBlank(em_tick_no) && ddlb_2->of_get_currentindex() > 0);
 }
 
-qint32 w_tkt_stock::ddlb_1_selectionchanged(int)
+qint32 w_tkt_stock::ddlb_1_selectionchanged(int index)
 {
+    ddlb_1->qarn_u_ddlb::selectionchanged(index);
     applyStockInRule();
     return 0;
 }
 
 qint32 w_tkt_stock::ddlb_1_modified()
 {
+    ddlb_1->qarn_u_ddlb::modified();
     em_min->setFocus();
     return 0;
 }
@@ -241,8 +244,9 @@ qint32 w_tkt_stock::em_max_modified()
     return 0;
 }
 
-qint32 w_tkt_stock::ddlb_2_selectionchanged(int)
+qint32 w_tkt_stock::ddlb_2_selectionchanged(int index)
 {
+    ddlb_2->qarn_u_ddlb::selectionchanged(index);
     applyLookupRule();
     return 0;
 }

@@ -62,6 +62,7 @@ protected:
     void focus(QWidget* widget)
     {
         QApplication::setActiveWindow(widget->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
         widget->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
     }

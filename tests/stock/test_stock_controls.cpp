@@ -1,0 +1,204 @@
+// w_tkt_in's input controls driven by real key presses: type-ahead in the
+// code lists, the ten-digit number masks, the rules that enable the four
+// buttons, the stock-in form's field rules, and the sheet's layout.
+#include "stock_fixture.h"
+
+#include "support/layoutcheck.h"
+
+#include "framework-ext/w_response.h"
+#include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+#include "runtime/ui/windows.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using stocktest::StockSheetTest;
+
+// A stand-in for the customer finder, registered only where no loaded
+// library has the real one: it notes the number it was opened with and
+// answers finderAnswer.
+QString finderParm;
+QString finderAnswer;
+class w_find_co_no : public w_response {
+    Q_OBJECT
+public:
+    using w_response::w_response;
+    Q_INVOKABLE qint32 open() override
+    {
+        w_response::open();
+        finderParm = rt::message()->stringParm();
+        rt::ui::closeWithReturn(this, finderAnswer);
+        return 0;
+    }
+};
+void standInForFinder()
+{
+    if (!rt::findClass(QStringLiteral("w_find_co_no")))
+        rt::registerClass(&w_find_co_no::staticMetaObject, [] { return new w_find_co_no; });
+}
+
+class StockControls : public StockSheetTest {};
+
+TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
+{
+    focus(w->em_min->lineEdit());
+    typeKeys(w->em_min->lineEdit(), QStringLiteral("12345678"));
+    focus(w->em_max->lineEdit());
+    typeKeys(w->em_max->lineEdit(), QStringLiteral("12345679"));
+    EXPECT_FALSE(w->cb_1->isEnabled()) << "no code yet";
+
+    QLineEdit* list = w->ddlb_1->lineEdit();
+    ASSERT_NE(list, nullptr);
+    focus(list);
+    typeKeys(list, QStringLiteral("7"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
+    EXPECT_EQ(list->selectedText(), QStringLiteral("81-东航")) << "the completed tail is selected";
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
+    EXPECT_TRUE(w->cb_1->isEnabled()) << "enabled on the keystroke that makes the choice";
+    // Text that begins no item keeps the choice until Enter, which moves on
+    // to the start number and leaves no code chosen; 确定 stays until the
+    // next change and then reports the missing code.
+    typeKeys(list, QStringLiteral("x"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("7x"));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->em_min->lineEdit()->hasFocus(); }, 2000));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
+    ASSERT_TRUE(w->cb_1->isEnabled());
+    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().text, QStringLiteral("请选择票证号"));
+
+    // Emptying a number disables it again.
+    focus(w->em_max->lineEdit());
+    w->em_max->lineEdit()->selectAll();
+    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(w->cb_1->isEnabled());
+}
+
+TEST_F(StockControls, NumberEditsTakeTenDigitsAndKeepLeadingZeros)
+{
+    QLineEdit* e = w->em_min->lineEdit();
+    focus(e);
+    typeKeys(e, QStringLiteral("00a12-345678999"));
+    EXPECT_EQ(rt::trim(w->em_min->text()), QStringLiteral("0012345678")) << "digits only, ten at most";
+    // Enter with a number moves to the end number; with none it stays.
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->em_max->lineEdit()->hasFocus(); }, 2000));
+}
+
+TEST_F(StockControls, TheEndNumberSwitchesMaintenanceToDelete)
+{
+    QLineEdit* end = w->em_tick_no_e->lineEdit();
+    focus(end);
+    typeKeys(end, QStringLiteral("1"));
+    EXPECT_FALSE(w->cb_check->isEnabled());
+    EXPECT_FALSE(w->cb_save->isEnabled());
+    EXPECT_TRUE(w->cb_del->isEnabled());
+    QTest::keyClick(end, Qt::Key_Backspace);
+    EXPECT_TRUE(w->cb_check->isEnabled()) << "even without a code or number";
+    EXPECT_TRUE(w->cb_save->isEnabled());
+    EXPECT_FALSE(w->cb_del->isEnabled());
+
+    // With an end number, the lookup rule enables 检索 again.
+    typeKeys(end, QStringLiteral("1"));
+    focus(w->em_tick_no->lineEdit());
+    typeKeys(w->em_tick_no->lineEdit(), QStringLiteral("1"));
+    EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
+    focus(w->ddlb_2->lineEdit());
+    typeKeys(w->ddlb_2->lineEdit(), QStringLiteral("9"));
+    EXPECT_TRUE(w->cb_check->isEnabled());
+}
+
+struct FormRuleStep {
+    const char* column;
+    const char* data;
+    const char* jpls;  // expected afterwards
+};
+
+TEST_F(StockControls, CouponsFollowKindAndDomesticOrInternational)
+{
+    // Operator's edits, one after another, on a fresh form (P, D, 2).
+    const FormRuleStep steps[] = {
+        {"tkt_i_d", "I", "4"}, {"tkt_i_d", "D", "2"},  {"tkt_type", "A", "2"}, {"tkt_i_d", "I", "2"},
+        {"jpls", "1", "1"},    {"tkt_type", "B", "4"}, {"tkt_i_d", "D", "2"},
+    };
+    for (const FormRuleStep& s : steps) {
+        SCOPED_TRACE(std::string(s.column) + "=" + s.data);
+        w->dw_1->setItem(1, QString::fromLatin1(s.column), rt::Value(QString::fromLatin1(s.data)));
+        rt::ui::DwObjectRef col(QString::fromLatin1(s.column), QStringLiteral("column"), QStringLiteral("detail"));
+        w->dw_1_qarn_after_itemchanged(1, &col, QString::fromLatin1(s.data));
+        EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(s.jpls));
+    }
+}
+
+TEST_F(StockControls, APeerAgencyOpensTheCompanyNumberAndAirlineClearsIt)
+{
+    rt::ui::DwObjectRef origin(QStringLiteral("origin_type"), QStringLiteral("column"), QStringLiteral("detail"));
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("co_no.protect")), QStringLiteral("1"));
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("find_cono.visible")), QStringLiteral("0"));
+    w->dw_1_qarn_after_itemchanged(1, &origin, QStringLiteral("G"));
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("co_no.protect")), QStringLiteral("0"));
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("find_cono.visible")), QStringLiteral("1"));
+    w->dw_1->setItem(1, QStringLiteral("co_no"), rt::Value(QStringLiteral("C001")));
+    w->dw_1_qarn_after_itemchanged(1, &origin, QStringLiteral("a"));
+    EXPECT_TRUE(w->dw_1->getItem(1, QStringLiteral("co_no")).isNull());
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("co_no.protect")), QStringLiteral("1"));
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("find_cono.visible")), QStringLiteral("0"));
+}
+
+TEST_F(StockControls, ThePeerAgencysNumberComesFromTheFinder)
+{
+    standInForFinder();
+    const bool realFinder = rt::findClass(QStringLiteral("w_find_co_no")) != &w_find_co_no::staticMetaObject;
+    rt::ui::DwObjectRef origin(QStringLiteral("origin_type"), QStringLiteral("column"), QStringLiteral("detail"));
+    rt::ui::DwObjectRef button(QStringLiteral("find_cono"), QStringLiteral("button"), QStringLiteral("detail"));
+    w->dw_1->setItem(1, QStringLiteral("origin_type"), rt::Value(QStringLiteral("G")));
+    w->dw_1_qarn_after_itemchanged(1, &origin, QStringLiteral("G"));
+    if (realFinder)
+        GTEST_SKIP() << "the real finder is loaded; its own tests drive it";
+    w->dw_1->setItem(1, QStringLiteral("co_no"), rt::Value(QStringLiteral(" C001 ")));
+    finderAnswer = QStringLiteral("cancel");
+    w->dw_1_buttonclicked(1, 0, &button);
+    EXPECT_EQ(finderParm, QStringLiteral("C001")) << "trimmed";
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("co_no")), QStringLiteral(" C001 "));
+    finderAnswer = QStringLiteral("C002");
+    w->dw_1->setItem(1, QStringLiteral("co_no"), rt::Value::null(rt::Type::String));
+    w->dw_1_buttonclicked(1, 0, &button);
+    EXPECT_EQ(finderParm, QString()) << "none: the empty text";
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C002"));
+}
+
+TEST_F(StockControls, TheSheetLaysItselfOutAndTheSplitterKeepsItsShare)
+{
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+    EXPECT_EQ(w->dw_1->height(), (w->workSpaceHeight() - 472) / 2);
+    EXPECT_EQ(w->st_1->y(), w->dw_1->y() + w->dw_1->height());
+    EXPECT_EQ(w->st_f->width(), 0);
+    EXPECT_EQ(w->dw_3->y() + w->dw_3->height(), w->workSpaceHeight() - 16);
+
+    // Dropped lower: dw_1 taller, and a resize keeps the proportion.
+    w->st_1->setY(w->st_1->y() + 100);
+    w->st_1_qarn_mouseup(0, 0, 0);
+    const double share = double(w->dw_1->height()) / (w->workSpaceHeight() - 472);
+    w->setSize(w->width() + 200, w->height() + 300);
+    EXPECT_NEAR(double(w->dw_1->height()) / (w->workSpaceHeight() - 472), share, 0.01);
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+
+    // A fixture range on screen for the documentation.
+    w->ddlb_1->of_selectitem(1);
+    w->em_min->setText(QStringLiteral("0012345678"));
+    w->em_max->setText(QStringLiteral("0012345699"));
+    w->ddlb_2->of_selectitem(2);
+    w->em_tick_no->setText(QStringLiteral("12345678"));
+    w->em_max_qarn_editchanged();
+    w->em_tick_no_qarn_editchanged();
+    testsupport::screenshot(w, QStringLiteral("w_tkt_in.png"));
+}
+
+}  // namespace
+
+#include "test_stock_controls.moc"
