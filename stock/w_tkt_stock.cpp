@@ -268,7 +268,7 @@ qint32 w_tkt_stock::em_tick_no_e_qarn_editchanged()
 {
     const bool single = stockBlank(em_tick_no_e);
     cb_check->setEnabled(single);
-    cb_save->setEnabled(single);
+    cb_save->setEnabled(single && of_is_dw_3_editable());
     cb_del->setEnabled(!single);
     return 0;
 }
@@ -277,7 +277,7 @@ qint32 w_tkt_stock::em_tick_no_e_modified()
 {
     const bool single = stockBlank(em_tick_no_e);
     cb_check->setEnabled(single);
-    cb_save->setEnabled(single);
+    cb_save->setEnabled(single && of_is_dw_3_editable());
     if (!single)
         cb_del->setEnabled(true);
     return 0;

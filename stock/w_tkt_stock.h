@@ -22,10 +22,11 @@
 //   w_tkt_stock_input.cpp  the stock-in form (qarn_new, field rules, the
 //                          peer agency's number from w_find_co_no) and the
 //                          range stock-in (cb_1, of_update)
-//   w_tkt_stock_maint.cpp  single-ticket maintenance and the range delete
-//                          (bindMaintenance, ue_reset_dw_3, cb_check,
-//                          cb_save, cb_del, of_delete, dw_3's field rules,
-//                          dw_4's progress)
+//   w_tkt_stock_maint.cpp  single-ticket maintenance (bindMaintenance,
+//                          ue_reset_dw_3, cb_check, cb_save, the delete of
+//                          the ticket shown, dw_3's field rules)
+//   w_tkt_stock_delete.cpp cb_del and the range delete (of_delete, dw_4's
+//                          progress)
 //
 // Range stock-in (cb_1): the checks in order (the form's own refusal, a
 // stock code chosen that has a stock code: "请选择票证号", the range rules
@@ -38,6 +39,25 @@
 // reported, and leaves the form as typed. Of two operators stocking in at
 // once the later fails on the key or the unique (air_code3, tkt_no) and
 // stores nothing.
+//
+// Maintenance (检索, 保存, 删除 with no end number): 检索 reads one stock
+// row into dw_3 by code and number as typed; a row in status "I", "N" or
+// empty (either case) is editable and enables 保存 and 删除, any other is
+// read-only, and a lookup that finds no single row empties the form and
+// disables both. 保存 and the delete of the ticket shown act only on such a
+// row (of_is_dw_3_editable): 保存 sends a row that changed with its "UPD"
+// history line (an unchanged row writes nothing), the delete asks "确定要删
+// 除机票：" with dw_3's own code-number and writes "DEL" before the DELETE.
+// Range delete (删除 with an end number): a stock code chosen ("请选择票证
+// 号"), the range rules, the question "机票张数：n ...是否确定删除？"; of the
+// range's rows only those in status "I", "N" or empty with a number of the
+// typed length go, and when fewer than the range's numbers remain
+// "只能删除n张机票,剩于机票状态不对。" tells how many; the "DEL" lines come
+// before the DELETE statements. Each save or delete is one
+// rt::TransactionScope on sqlca with one commit; any failure rolls the
+// change and its history back together and is reported. dw_ticket_update
+// and dw_ticket_delete compare a row as it was read, so a ticket sold
+// meanwhile is neither changed nor deleted and the whole action fails.
 //
 // Progress: of_run(current, total) sets st_f's width to current / total of
 // st_b's; the bar is repainted at most at every whole 1 % and at most every
@@ -139,15 +159,29 @@ public:
                            const rt::Value& buffer, const rt::Value& row);
     void cb_1_clicked();
 
-    // Maintenance and range delete (w_tkt_stock_maint.cpp).
+    // Maintenance and range delete (w_tkt_stock_maint.cpp, w_tkt_stock_delete.cpp).
     qint32 dw_3_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
     qint32 dw_4_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
                            const rt::Value& buffer, const rt::Value& row);
     void cb_check_clicked();
     void cb_save_clicked();
     void cb_del_clicked();
+    // True while dw_3 shows a stock row that 检索 read and whose status
+    // allows changes ("I", "N" or empty, either case): only then do 保存 and
+    // 删除 (of the one ticket) act, and the range-end rule enables 保存.
+    bool of_is_dw_3_editable() const;
 
 protected:
+    // Maintenance, continued (w_tkt_stock_maint.cpp, w_tkt_stock_delete.cpp):
+    // the history line of a corrected row, the delete of the ticket shown,
+    // the empty form after a delete, whether the row differs from what was
+    // read, and the state behind of_is_dw_3_editable.
+    virtual QString updateSubType() const { return QStringLiteral("UPD"); }
+    bool deleteShownTicket();
+    void emptyMaintenanceForm();
+    bool maintenanceRowChanged() const;
+    bool ib_dw_3_editable = false;
+
     using w_main::w_main;
     // Finds the controls and binds their events: the descendant's
     // constructor calls it once its layout's controls are created.

@@ -100,7 +100,7 @@ TEST_F(StockControls, TheEndNumberSwitchesMaintenanceToDelete)
     EXPECT_TRUE(w->cb_del->isEnabled());
     QTest::keyClick(end, Qt::Key_Backspace);
     EXPECT_TRUE(w->cb_check->isEnabled()) << "even without a code or number";
-    EXPECT_TRUE(w->cb_save->isEnabled());
+    EXPECT_FALSE(w->cb_save->isEnabled()) << "保存 only over a ticket looked up";
     EXPECT_FALSE(w->cb_del->isEnabled());
 
     // With an end number, the lookup rule enables 检索 again.
