@@ -13,6 +13,7 @@
 
 #include "support/dbfixture.h"
 #include "support/runtimefolder.h"
+#include "support/menubar.h"
 #include "support/uidriver.h"
 
 #include "app/startup.h"
@@ -164,22 +165,7 @@ protected:
     // Clicks the menu bar's title, then the entry of the menu it drops down.
     void chooseFromMenu(w_app_main* main, const QString& title, const QString& entry)
     {
-        auto* frame = qobject_cast<QMainWindow*>(main->widget());
-        ASSERT_TRUE(frame);
-        QMenuBar* bar = frame->menuBar();
-        QAction* menu = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->text() == title)
-                menu = a;
-        ASSERT_TRUE(menu) << qPrintable(title);
-        ui_.onPopup([entry](QMenu* m) {
-            QAction* a = menuEntry(m, entry);
-            ASSERT_TRUE(a) << qPrintable(entry);
-            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-        });
-        const int before = ui_.driven;
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ui_.driven > before; }, 10000)) << qPrintable(entry);
+        testsupport::chooseFromMenu(ui_, main, title, entry);
     }
 
     static QStringList menuTitles(w_app_main* main)
