@@ -32,14 +32,14 @@ Registry& registry()
     return r;
 }
 
+}  // namespace
+
 ProcedureFunction findProcedure(const QString& name)
 {
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     return r.functions.value(procedureKey(name));
 }
-
-}  // namespace
 
 void registerProcedure(const QString& name, ProcedureFunction function)
 {

@@ -83,6 +83,9 @@ using ProcedureFunction = std::function<bool(ProcedureCall& call)>;
 // Registers (or replaces) a procedure; safe from any thread.
 void registerProcedure(const QString& name, ProcedureFunction function);
 bool hasProcedure(const QString& name);
+// The implementation registered under the name, empty when none: one who
+// replaces a procedure for a while puts this one back.
+ProcedureFunction findProcedure(const QString& name);
 
 struct ProcedureRegistrar {
     ProcedureRegistrar(const char* name, ProcedureFunction f) { registerProcedure(QString::fromUtf8(name), std::move(f)); }

@@ -172,11 +172,17 @@ TEST_F(StockIn, OfTwoOperatorsAtOnceTheLaterIsRefusedWhole)
 {
     // The other operator's stock-in commits while ours has drawn its keys
     // (when ours reads the server's clock), with the same first key. The
-    // stand-in clock stays for the rest of this program: it answers the
-    // local clock, as the built-in one does on SQLite.
+    // stand-in clock answers the local clock, as the built-in one does on
+    // SQLite; the built-in one is put back as the test ends.
     auto other = connectAnother();
     bool interleave = true;
-    rt::registerProcedure(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+    const QString clock = QStringLiteral("get_sysdatetime");
+    struct PutBack {
+        QString name;
+        rt::ProcedureFunction builtIn;
+        ~PutBack() { rt::registerProcedure(name, builtIn); }
+    } putBack{clock, rt::findProcedure(clock)};
+    rt::registerProcedure(clock, [&](rt::ProcedureCall& c) {
         if (interleave) {
             interleave = false;
             EXPECT_EQ(other->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) "
