@@ -8,19 +8,13 @@
 // backend; the target is <= 2.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
-#include "runtime/paths.h"
 #include "sharedkit/ticketstock.h"
-
-#include <QApplication>
-#include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kTickets = 10000;
 const QString kFirst = QStringLiteral("10000000");
 const QString kLast = QStringLiteral("10009999");
-
-benchkit::Databases* databases = nullptr;
 
 // The range in stock again, as a stock-in leaves it (not timed).
 bool stockTheRange(rt::Transaction& tr)
@@ -56,73 +50,27 @@ bool rawDelete(rt::Transaction& tr)
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
-std::optional<double> run(benchmark::State& state, rt::Backend backend, bool sheet)
-{
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(*databases, backend);
-    if (!tr) {
-        state.SkipWithError("cannot prepare the database");
-        return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::StockSheet w;
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-            sqlca = nullptr;
-            return std::nullopt;
-        }
-        benchkit::Stopwatch watch;
-        bool ok = true;
-        for (auto _ : state) {
-            state.PauseTiming();
-            ok = stockTheRange(*tr);
-            if (sheet) {
-                w->ddlb_2->of_selectitem(1);
-                w->em_tick_no->setText(kFirst);
-                w->em_tick_no_e->setText(kLast);
-            }
-            state.ResumeTiming();
-            watch.start();
-            if (sheet)
-                w->cb_del_clicked();
-            else
-                ok = ok && rawDelete(*tr);
-            watch.stop();
-            state.PauseTiming();
-            ok = ok && stockbench::stockRows(*tr) == 0;
-            tr->execute(QStringLiteral("DELETE FROM tkt_status_log"));
-            tr->commit();
-            state.ResumeTiming();
-            if (!ok)
-                break;
-        }
-        if (ok)
-            seconds = watch.seconds();
-        else
-            state.SkipWithError(qPrintable(QStringLiteral("the delete failed: ") + tr->sqlErrText()));
-    }
-    sqlca = nullptr;
-    state.counters["rows/s"] = benchmark::Counter(double(kTickets) * state.iterations(), benchmark::Counter::kIsRate);
-    return seconds;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases dbs;
-    databases = &dbs;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "10k_range_delete", 2.0);
-    runs.registerRuns(run);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runs.printRatios();
-    return 0;
+    stockbench::Round round;
+    round.prepare = [](w_tkt_in& w, rt::Transaction& tr) {
+        w.ddlb_2->of_selectitem(1);
+        w.em_tick_no->setText(kFirst);
+        w.em_tick_no_e->setText(kLast);
+        return tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0
+               && stockTheRange(tr);
+    };
+    round.act = [](w_tkt_in& w, rt::Transaction& tr, bool bySheet) {
+        if (!bySheet)
+            return rawDelete(tr);
+        w.cb_del_clicked();
+        return true;
+    };
+    round.stockAfter = 0;
+    round.failure = "the delete failed: ";
+    round.counter = "rows/s";
+    round.tickets = kTickets;
+    return stockbench::runBenchmarks(argc, argv, "10k_range_delete", round);
 }

@@ -8,34 +8,24 @@
 // the end; the target is <= 2.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
-#include "runtime/paths.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <benchmark/benchmark.h>
+#include <charconv>
 
 namespace {
 
 constexpr int kTickets = 10000;
 constexpr qint64 kFirst = 10000000;
 
-benchkit::Databases* databases = nullptr;
-
-bool emptyStock()
-{
-    return sqlca->execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0
-           && sqlca->execute(QStringLiteral("DELETE FROM ticket")) == 0 && sqlca->commit() == 0;
-}
-
-bool rawStockIn()
+bool rawStockIn(rt::Transaction& tr)
 {
     const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
-    if (!benchkit::rawExec(*sqlca, "BEGIN"))
+    if (!benchkit::rawExec(tr, "BEGIN"))
         return false;
     bool ok = true;
     {
         benchkit::RawStatement ticket(
-            *sqlca,
+            tr,
             QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code2, tkt_no, jpls, tkt_i_d, tkt_type, if_valid, "
                            "tkt_status, cplb, dt_input, origin_type, air_code3, tkt_comment, tkt_waste_fare, "
                            "tkt_material_fare, co_no, emp_no, if_settle_air, if_settle_take, dt_take, emp_no_take, "
@@ -43,7 +33,7 @@ bool rawStockIn()
                            "VALUES (?, NULL, 'CA', ?, 2, 'D', 'P', 'Y', 'I', 'S', ?, 'A', '999', NULL, NULL, NULL, "
                            "NULL, 'E01', 'N', 'N', NULL, NULL, NULL, NULL, '999')"));
         benchkit::RawStatement log(
-            *sqlca,
+            tr,
             QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
                            "dt_log, tkt_no, jpls, tkt_i_d, tkt_type, if_valid, tkt_status, cplb, origin_type, "
                            "air_code3, air_code2, dt_input, if_settle_air, if_settle_take) "
@@ -59,73 +49,29 @@ bool rawStockIn()
             ok = log.exec({k, now.constData(), no, now.constData()}) == 1;
         }
     }
-    return benchkit::rawExec(*sqlca, ok ? "COMMIT" : "ROLLBACK") && ok;
-}
-
-std::optional<double> run(benchmark::State& state, rt::Backend backend, bool sheet)
-{
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(*databases, backend);
-    if (!tr) {
-        state.SkipWithError("cannot prepare the database");
-        return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::StockSheet w;
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-            sqlca = nullptr;
-            return std::nullopt;
-        }
-        benchkit::Stopwatch watch;
-        bool ok = true;
-        for (auto _ : state) {
-            state.PauseTiming();
-            ok = emptyStock();
-            w->ddlb_1->of_selectitem(1);
-            w->em_min->setText(QString::number(kFirst));
-            w->em_max->setText(QString::number(kFirst + kTickets - 1));
-            state.ResumeTiming();
-            watch.start();
-            if (sheet)
-                w->cb_1_clicked();
-            else
-                ok = rawStockIn() && ok;
-            watch.stop();
-            state.PauseTiming();
-            ok = ok && stockbench::stockRows(*tr) == kTickets;
-            state.ResumeTiming();
-            if (!ok)
-                break;
-        }
-        if (ok)
-            seconds = watch.seconds();
-        else
-            state.SkipWithError(qPrintable(QStringLiteral("the stock-in failed: ") + tr->sqlErrText()));
-    }
-    sqlca = nullptr;
-    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
-    return seconds;
+    return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases dbs;
-    databases = &dbs;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "10k_stock_in", 2.0);
-    runs.registerRuns(run);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runs.printRatios();
-    return 0;
+    stockbench::Round round;
+    round.prepare = [](w_tkt_in& w, rt::Transaction& tr) {
+        w.ddlb_1->of_selectitem(1);
+        w.em_min->setText(QString::number(kFirst));
+        w.em_max->setText(QString::number(kFirst + kTickets - 1));
+        return tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0
+               && tr.execute(QStringLiteral("DELETE FROM ticket")) == 0 && tr.commit() == 0;
+    };
+    round.act = [](w_tkt_in& w, rt::Transaction& tr, bool bySheet) {
+        if (!bySheet)
+            return rawStockIn(tr);
+        w.cb_1_clicked();
+        return true;
+    };
+    round.stockAfter = kTickets;
+    round.failure = "the stock-in failed: ";
+    round.tickets = kTickets;
+    return stockbench::runBenchmarks(argc, argv, "10k_stock_in", round);
 }
