@@ -11,6 +11,7 @@
 //     API (target 1.5x)
 //   memory of 100,000 retrieved rows vs the raw values' size (target 3x)
 // The ratios and absolute times are printed at the end.
+#include "bench/benchkit.h"
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
@@ -40,13 +41,9 @@ constexpr int Rows = 100000;
 constexpr int UpdateRows = 10000;
 const char* const Select = "SELECT id, n1, n2, s1, s2, s3, amount, rate, d1, d2 FROM bench_row ORDER BY id";
 
-const char* nameOf(Backend b) { return b == Backend::PostgreSQL ? "postgres" : "sqlite"; }
-
-template <class T> T* nativeOf(const Transaction& tr, const char* typeName)
-{
-    const QVariant h = tr.sqlDatabase().driver()->handle();
-    return qstrcmp(h.typeName(), typeName) == 0 ? *static_cast<T* const*>(h.constData()) : nullptr;
-}
+using benchkit::nameOf;
+using benchkit::pgOf;
+using benchkit::sqliteOf;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -63,12 +60,7 @@ struct Fixture {
                 qFatal("cannot create %s", qPrintable(file));
             tr->setServerName(QStringLiteral("sqlite:") + file);
         } else {
-            tr->setDbms(QStringLiteral("PostgreSQL"));
-            tr->setServerName(qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
-                              + qEnvironmentVariable("TICKETRY_PG_PORT", QStringLiteral("5432")));
-            tr->setDatabase(qEnvironmentVariable("TICKETRY_PG_DB", QStringLiteral("postgres")));
-            tr->setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
-            tr->setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+            benchkit::configurePg(*tr, qEnvironmentVariable("TICKETRY_PG_DB", QStringLiteral("postgres")));
         }
         if (tr->connect() != 0)
             qFatal("connect: %s", qPrintable(tr->sqlErrText()));
@@ -182,7 +174,7 @@ void pushRow(RawRows& r, Integer integer, Text text, Dec decimal, Stamp stamp)
 // SQLite's C API straight into the vectors.
 void rawSqlite(Transaction& tr, RawRows& r)
 {
-    sqlite3* conn = nativeOf<sqlite3>(tr, "sqlite3*");
+    sqlite3* conn = sqliteOf(tr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(conn, Select, -1, &stmt, nullptr);
     r = RawRows{};
@@ -208,7 +200,7 @@ void rawSqlite(Transaction& tr, RawRows& r)
 // libpq straight into the vectors.
 void rawPg(Transaction& tr, RawRows& r)
 {
-    PGconn* conn = nativeOf<PGconn>(tr, "pg_conn*");
+    PGconn* conn = pgOf(tr);
     PGresult* res = PQexec(conn, Select);
     r = RawRows{};
     r.reserve();
@@ -361,9 +353,9 @@ void BM_UpdateRaw(benchmark::State& state, Backend b)
                                               : "UPDATE bench_row SET n2 = $1 WHERE id = $2";
     sqlite3_stmt* stmt = nullptr;
     if (b == Backend::SQLite)
-        sqlite3_prepare_v2(nativeOf<sqlite3>(tr, "sqlite3*"), update, -1, &stmt, nullptr);
+        sqlite3_prepare_v2(sqliteOf(tr), update, -1, &stmt, nullptr);
     else
-        PQclear(PQprepare(nativeOf<PGconn>(tr, "pg_conn*"), "bench_update", update, 2, nullptr));
+        PQclear(PQprepare(pgOf(tr), "bench_update", update, 2, nullptr));
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -377,8 +369,7 @@ void BM_UpdateRaw(benchmark::State& state, Backend b)
             } else {
                 const QByteArray a = QByteArray::number(round + i), k = QByteArray::number(i);
                 const char* values[] = {a.constData(), k.constData()};
-                PQclear(PQexecPrepared(nativeOf<PGconn>(tr, "pg_conn*"), "bench_update", 2, values, nullptr,
-                                       nullptr, 0));
+                PQclear(PQexecPrepared(pgOf(tr), "bench_update", 2, values, nullptr, nullptr, 0));
             }
         }
         state.PauseTiming();
@@ -388,7 +379,7 @@ void BM_UpdateRaw(benchmark::State& state, Backend b)
     if (stmt)
         sqlite3_finalize(stmt);
     else
-        PQclear(PQexec(nativeOf<PGconn>(tr, "pg_conn*"), "DEALLOCATE bench_update"));
+        PQclear(PQexec(pgOf(tr), "DEALLOCATE bench_update"));
 }
 
 void BM_UpdateDataStore(benchmark::State& state, Backend b)
@@ -455,9 +446,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     registerObject();
-    std::vector<Backend> backends{Backend::SQLite};
-    if (!qEnvironmentVariable("TICKETRY_PG_HOST").isEmpty())
-        backends.push_back(Backend::PostgreSQL);
+    const std::vector<Backend> backends = benchkit::backends();
     for (Backend b : backends) {
         const std::string suffix = std::string("/") + nameOf(b);
         benchmark::RegisterBenchmark(("BM_RetrieveRaw" + suffix).c_str(), BM_RetrieveRaw, b)

@@ -1,0 +1,334 @@
+// The database benchmarks' common parts.
+//
+// Backends: SQLite always; PostgreSQL as well when TICKETRY_PG_HOST is set
+// (scripts/pg-server.sh exports it): the server TICKETRY_PG_HOST:
+// TICKETRY_PG_PORT (5432 when unset), the login TICKETRY_PG_USER /
+// TICKETRY_PG_PASSWORD, and TICKETRY_PG_DB (postgres when unset) as the
+// database the benchmark's own database is made from. nameOf gives the names
+// used in benchmark names and ratio lines: "sqlite", "postgres".
+//
+// Databases: one per program, made after the application object and gone
+// before it. connectFresh connects a transaction to an empty database of its
+// own: SQLite a new file in a temporary folder, PostgreSQL the database
+// "ticketry_bench_<pid>" dropped and made anew (other connections to it are
+// ended) and dropped when the program ends. A failure is false, with a line
+// on stderr naming it.
+//
+// Paired runs: per backend, a baseline run and a subject run of one body,
+// registered as "<backend>/<baseline>_<what>" then
+// "<backend>/<subject>_<what>" (fixed iterations, milliseconds, real time).
+// The body returns the seconds its measured sections took over all its
+// iterations (a Stopwatch adds them up), or nothing when it skipped (after
+// SkipWithError). printRatios prints one line per backend that has both
+// runs: "<backend>: <subject> / <baseline> = x.xx (target <= t)", the ratio
+// of their mean seconds per iteration.
+//
+// Native connections, for raw baselines on the database's own C API (the
+// program links SQLite and libpq): nativeOf<T> is the handle under a
+// transaction's Qt SQL connection when the driver's handle type is typeName,
+// else nullptr; sqliteOf / pgOf give SQLite's sqlite3* and libpq's PGconn*.
+// rawExec runs one parameterless statement there (BEGIN, COMMIT ...).
+// RawStatement is one statement prepared there from a text with `?`
+// placeholders (none inside a literal): SQLite sqlite3_prepare_v2 / bind /
+// step / reset, integers bound as integers; PostgreSQL PQprepare /
+// PQexecPrepared under a name of its own (deallocated as it goes), every
+// parameter as text. A RawValue is a null, an integer or a UTF-8 text (held
+// by the caller until the call returns); at most 16 a call. exec gives the
+// rows the statement changed, -1 on an error; integers gives the first
+// column of each row read as an integer, nullopt on an error. The
+// rt::Transaction does not see these statements: the caller begins and ends
+// their transaction with rawExec, between the transaction's own ones.
+#pragma once
+
+#include "runtime/transaction.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace benchkit {
+
+inline std::vector<rt::Backend> backends()
+{
+    std::vector<rt::Backend> list{rt::Backend::SQLite};
+    if (!qEnvironmentVariable("TICKETRY_PG_HOST").isEmpty())
+        list.push_back(rt::Backend::PostgreSQL);
+    return list;
+}
+
+inline const char* nameOf(rt::Backend backend) { return backend == rt::Backend::PostgreSQL ? "postgres" : "sqlite"; }
+
+// The PostgreSQL server and login, and the database `database`.
+inline void configurePg(rt::Transaction& tr, const QString& database)
+{
+    tr.setDbms(QStringLiteral("PostgreSQL"));
+    tr.setServerName(qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
+                     + qEnvironmentVariable("TICKETRY_PG_PORT", QStringLiteral("5432")));
+    tr.setDatabase(database);
+    tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+    tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+}
+
+class Databases {
+public:
+    Databases() = default;
+    Databases(const Databases&) = delete;
+    Databases& operator=(const Databases&) = delete;
+    ~Databases()
+    {
+        if (madePg_)
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName()));
+    }
+
+    bool connectFresh(rt::Transaction& tr, rt::Backend backend)
+    {
+        if (backend == rt::Backend::SQLite) {
+            const QString file = dir_.filePath(QStringLiteral("bench.db"));
+            for (const char* suffix : {"", "-wal", "-shm"})
+                QFile::remove(file + QLatin1String(suffix));
+            if (!QFile(file).open(QIODevice::WriteOnly)) {  // outside the data folder: made before connecting
+                std::fprintf(stderr, "cannot create %s\n", qPrintable(file));
+                return false;
+            }
+            tr.setDbms(QStringLiteral("sqlite"));
+            tr.setServerName(file);
+        } else {
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName()));
+            if (!admin(QStringLiteral("CREATE DATABASE %1").arg(pgName())))
+                return false;
+            madePg_ = true;
+            configurePg(tr, pgName());
+        }
+        if (tr.connect() != 0) {
+            std::fprintf(stderr, "cannot connect to the %s database: %s\n", nameOf(backend),
+                         qPrintable(tr.sqlErrText()));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static QString pgName() { return QStringLiteral("ticketry_bench_%1").arg(QCoreApplication::applicationPid()); }
+
+    static bool admin(const QString& sql)
+    {
+        rt::Transaction tr;
+        configurePg(tr, qEnvironmentVariable("TICKETRY_PG_DB", QStringLiteral("postgres")));
+        tr.setAutoCommit(true);
+        if (tr.connect() == 0 && tr.executeImmediate(sql) == 0)
+            return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(tr.sqlErrText()));
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    bool madePg_ = false;
+};
+
+// Adds up the measured sections of a run's iterations.
+class Stopwatch {
+public:
+    void start() { begin_ = std::chrono::steady_clock::now(); }
+    void stop() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count(); }
+    double seconds() const { return seconds_; }
+
+private:
+    std::chrono::steady_clock::time_point begin_;
+    double seconds_ = 0;
+};
+
+class PairedRuns {
+public:
+    using Body = std::function<std::optional<double>(benchmark::State&, rt::Backend, bool subject)>;
+
+    PairedRuns(std::string subject, std::string baseline, std::string what, double target)
+        : subject_(std::move(subject)), baseline_(std::move(baseline)), what_(std::move(what)), target_(target)
+    {
+    }
+
+    void registerRuns(Body body, int iterations = 3)
+    {
+        for (rt::Backend b : backends())
+            for (bool subject : {false, true}) {
+                const std::string name = std::string(nameOf(b)) + '/' + (subject ? subject_ : baseline_) + '_' + what_;
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [this, body, b, subject](benchmark::State& state) {
+                                                 if (const auto total = body(state, b, subject))
+                                                     seconds_[{b, subject}] = *total / double(state.iterations());
+                                             })
+                    ->Iterations(iterations)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+    }
+
+    void printRatios() const
+    {
+        for (rt::Backend b : backends()) {
+            const auto s = seconds_.find({b, true}), r = seconds_.find({b, false});
+            if (s != seconds_.end() && r != seconds_.end() && r->second > 0)
+                std::printf("%s: %s / %s = %.2f (target <= %.2f)\n", nameOf(b), subject_.c_str(), baseline_.c_str(),
+                            s->second / r->second, target_);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::string subject_, baseline_, what_;
+    double target_;
+    std::map<std::pair<rt::Backend, bool>, double> seconds_;  // mean seconds per iteration
+};
+
+template <class T> T* nativeOf(const rt::Transaction& tr, const char* typeName)
+{
+    const QVariant h = tr.sqlDatabase().driver()->handle();
+    return qstrcmp(h.typeName(), typeName) == 0 ? *static_cast<T* const*>(h.constData()) : nullptr;
+}
+
+inline sqlite3* sqliteOf(const rt::Transaction& tr) { return nativeOf<sqlite3>(tr, "sqlite3*"); }
+inline PGconn* pgOf(const rt::Transaction& tr) { return nativeOf<PGconn>(tr, "pg_conn*"); }
+
+inline bool rawExec(const rt::Transaction& tr, const char* sql)
+{
+    if (tr.backend() == rt::Backend::SQLite)
+        return sqlite3_exec(sqliteOf(tr), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    PGresult* res = PQexec(pgOf(tr), sql);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return ok;
+}
+
+struct RawValue {
+    enum class Kind { Null, Integer, Text } kind;
+    qint64 integer = 0;
+    const char* text = nullptr;
+
+    RawValue(std::nullptr_t) : kind(Kind::Null) {}
+    RawValue(qint64 i) : kind(Kind::Integer), integer(i) {}
+    RawValue(int i) : kind(Kind::Integer), integer(i) {}
+    RawValue(const char* utf8) : kind(Kind::Text), text(utf8) {}
+};
+
+class RawStatement {
+public:
+    RawStatement(const rt::Transaction& tr, const QString& sql)
+    {
+        static int serial = 0;
+        if (tr.backend() == rt::Backend::SQLite) {
+            lite_ = sqliteOf(tr);
+            if (sqlite3_prepare_v2(lite_, sql.toUtf8().constData(), -1, &stmt_, nullptr) != SQLITE_OK)
+                stmt_ = nullptr;
+        } else {
+            pg_ = pgOf(tr);
+            name_ = "bench_raw_" + std::to_string(++serial);
+            std::string text;
+            int n = 0;
+            for (const char c : sql.toStdString())
+                text += c == '?' ? '$' + std::to_string(++n) : std::string(1, c);
+            PGresult* res = PQprepare(pg_, name_.c_str(), text.c_str(), 0, nullptr);
+            prepared_ = PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+        }
+    }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+    ~RawStatement()
+    {
+        if (stmt_)
+            sqlite3_finalize(stmt_);
+        if (prepared_)
+            PQclear(PQexec(pg_, ("DEALLOCATE " + name_).c_str()));
+    }
+
+    long exec(std::initializer_list<RawValue> params)
+    {
+        if (stmt_) {
+            const bool ok = bind(params) && sqlite3_step(stmt_) == SQLITE_DONE;
+            sqlite3_reset(stmt_);
+            return ok ? long(sqlite3_changes(lite_)) : -1;
+        }
+        PGresult* res = run(params);
+        const long rows = PQresultStatus(res) == PGRES_COMMAND_OK ? std::atol(PQcmdTuples(res)) : -1;
+        PQclear(res);
+        return rows;
+    }
+
+    std::optional<std::vector<qint64>> integers(std::initializer_list<RawValue> params)
+    {
+        std::vector<qint64> out;
+        if (stmt_) {
+            int rc = bind(params) ? SQLITE_ROW : SQLITE_ERROR;
+            while (rc == SQLITE_ROW && (rc = sqlite3_step(stmt_)) == SQLITE_ROW)
+                out.push_back(sqlite3_column_int64(stmt_, 0));
+            sqlite3_reset(stmt_);
+            return rc == SQLITE_DONE ? std::optional(std::move(out)) : std::nullopt;
+        }
+        PGresult* res = run(params);
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        for (int i = 0, n = ok ? PQntuples(res) : 0; i < n; ++i) {
+            const char* v = PQgetvalue(res, i, 0);
+            qint64 x = 0;
+            std::from_chars(v, v + PQgetlength(res, i, 0), x);
+            out.push_back(x);
+        }
+        PQclear(res);
+        return ok ? std::optional(std::move(out)) : std::nullopt;
+    }
+
+private:
+    bool bind(std::initializer_list<RawValue> params)
+    {
+        int i = 0;
+        for (const RawValue& v : params) {
+            ++i;
+            const int rc = v.kind == RawValue::Kind::Null      ? sqlite3_bind_null(stmt_, i)
+                           : v.kind == RawValue::Kind::Integer ? sqlite3_bind_int64(stmt_, i, v.integer)
+                                                               : sqlite3_bind_text(stmt_, i, v.text, -1, SQLITE_STATIC);
+            if (rc != SQLITE_OK)
+                return false;
+        }
+        return true;
+    }
+
+    PGresult* run(std::initializer_list<RawValue> params)
+    {
+        char numbers[16][24];
+        const char* values[16];
+        int n = 0;
+        for (const RawValue& v : params) {
+            if (n == 16)
+                return nullptr;
+            if (v.kind == RawValue::Kind::Integer) {
+                *std::to_chars(numbers[n], numbers[n] + 23, v.integer).ptr = '\0';
+                values[n] = numbers[n];
+            } else {
+                values[n] = v.text;
+            }
+            ++n;
+        }
+        return prepared_ ? PQexecPrepared(pg_, name_.c_str(), n, values, nullptr, nullptr, 0) : nullptr;
+    }
+
+    sqlite3* lite_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    PGconn* pg_ = nullptr;
+    std::string name_;
+    bool prepared_ = false;
+};
+
+}  // namespace benchkit

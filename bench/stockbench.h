@@ -1,0 +1,185 @@
+// The stock sheet's benchmarks' common parts (bench/stock_in.cpp,
+// bench/stock_delete.cpp).
+//
+// connectStock: sqlca made anew (an n_tr named "sqlca", owned by the caller)
+// on a fresh database of `databases` with the built-in schema, the airline
+// CA / 999 ("国航") and the operator E01 ("张三") holding every item;
+// nullptr, with a line on stderr, when any step fails.
+//
+// StockSheet: while it lives, gnv_app signs E01 in, every question is
+// answered with its first button, and w_tkt_in stands open on sqlca in a
+// main frame; ok() says it opened (sheet() only then). It closes all of that
+// as it goes.
+//
+// stockRows: the rows of the ticket table (-1 when the count fails), read
+// and rolled back.
+//
+// kStockCode, kStockUser: the airline's stock code and the operator's number.
+//
+// runBenchmarks: a stock benchmark's program. Per backend, a run "raw" and a
+// run "sheet" named "<backend>/<raw|sheet>_<what>" (bench/benchkit.h), each
+// on a fresh stock database with the sheet open; per iteration
+// round.prepare (not timed), round.act (timed; `sheet` says which run),
+// then the ticket table must hold round.stockAfter rows. A failed step ends
+// the run as skipped, naming round.failure and sqlca's error. Prints the
+// ratio sheet / raw per backend (target <= 2) and returns main's code.
+#pragma once
+
+#include "bench/benchkit.h"
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/n_tr.h"
+#include "framework-ext/w_mdi_main.h"
+#include "framework/app/qarn_globals.h"
+#include "framework/base/qarn_base.h"
+#include "runtime/object.h"
+#include "runtime/paths.h"
+#include "runtime/schema.h"
+#include "runtime/ui/windows.h"
+#include "shell/orvex_globals.h"
+#include "stock/w_tkt_in.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace stockbench {
+
+inline const char kStockCode[] = "999";
+inline const char kStockUser[] = "E01";
+
+inline std::unique_ptr<n_tr> connectStock(benchkit::Databases& databases, rt::Backend backend)
+{
+    auto tr = std::make_unique<n_tr>();
+    tr->of_set_name(QStringLiteral("sqlca"));
+    if (!databases.connectFresh(*tr, backend))
+        return nullptr;
+    const bool ok =
+        rt::Schema::builtIn().upgrade(*tr) == 0
+        && tr->execute(QStringLiteral("INSERT INTO airlines (air_code2, air_code3, air_nm_ch) "
+                                      "VALUES ('CA', '999', '国航')"))
+               == 0
+        && tr->execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, if_login, login_num) "
+                                      "VALUES ('E01', '张三', 'Y', 3)"))
+               == 0
+        && tr->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT 'E01', xh, yyid FROM qxb")) == 0
+        && tr->commit() == 0;
+    if (!ok) {
+        std::fprintf(stderr, "cannot prepare the database: %s\n", qPrintable(tr->sqlErrText()));
+        return nullptr;
+    }
+    return tr;
+}
+
+class StockSheet {
+public:
+    StockSheet()
+    {
+        gnv_app = rt::create<n_cst_appmanager>();
+        gnv_app->of_set_userid(QString::fromLatin1(kStockUser));
+        qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
+        frame_ = rt::create<w_mdi_main>();
+        rt::ui::open(frame_);
+        sheet_ = rt::create<w_tkt_in>();
+        opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
+    }
+    StockSheet(const StockSheet&) = delete;
+    StockSheet& operator=(const StockSheet&) = delete;
+    ~StockSheet()
+    {
+        rt::ui::close(frame_);
+        qarn_set_messagebox_hook({});
+        rt::destroy(gnv_app.data());
+        gnv_app = nullptr;
+    }
+
+    bool ok() const { return opened_; }
+    w_tkt_in& sheet() const { return *sheet_; }
+
+private:
+    QPointer<w_mdi_main> frame_;
+    QPointer<w_tkt_in> sheet_;
+    bool opened_ = false;
+};
+
+inline long stockRows(rt::Transaction& tr)
+{
+    std::vector<rt::Value> row;
+    tr.selectInto(QStringLiteral("SELECT count(*) FROM ticket"), {}, row);
+    tr.rollback();
+    return row.empty() ? -1 : long(row[0].toLong());
+}
+
+struct Round {
+    std::function<bool(w_tkt_in& sheet, rt::Transaction& tr)> prepare;
+    std::function<bool(w_tkt_in& sheet, rt::Transaction& tr, bool bySheet)> act;
+    long stockAfter = 0;
+    const char* failure = "";
+    const char* counter = "tickets/s";
+    long tickets = 0;
+};
+
+inline std::optional<double> runRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
+                                      bool bySheet, const Round& round)
+{
+    const std::unique_ptr<n_tr> tr = connectStock(databases, backend);
+    if (!tr) {
+        state.SkipWithError("cannot prepare the database");
+        return std::nullopt;
+    }
+    sqlca = tr.get();
+    std::optional<double> seconds;
+    {
+        StockSheet w;
+        if (!w.ok()) {
+            state.SkipWithError("the sheet did not open");
+        } else {
+            benchkit::Stopwatch watch;
+            bool ok = true;
+            for (auto _ : state) {
+                state.PauseTiming();
+                ok = round.prepare(w.sheet(), *tr);
+                state.ResumeTiming();
+                watch.start();
+                ok = round.act(w.sheet(), *tr, bySheet) && ok;
+                watch.stop();
+                state.PauseTiming();
+                ok = ok && stockRows(*tr) == round.stockAfter;
+                state.ResumeTiming();
+                if (!ok)
+                    break;
+            }
+            if (ok)
+                seconds = watch.seconds();
+            else
+                state.SkipWithError(qPrintable(QString::fromUtf8(round.failure) + tr->sqlErrText()));
+        }
+    }
+    sqlca = nullptr;
+    state.counters[round.counter] =
+        benchmark::Counter(double(round.tickets) * state.iterations(), benchmark::Counter::kIsRate);
+    return seconds;
+}
+
+inline int runBenchmarks(int argc, char** argv, const std::string& what, const Round& round)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchkit::Databases databases;
+    QTemporaryDir appDir;
+    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
+    benchmark::Initialize(&argc, argv);
+    benchkit::PairedRuns runs("sheet", "raw", what, 2.0);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
+        return runRound(state, databases, backend, bySheet, round);
+    });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runs.printRatios();
+    return 0;
+}
+
+}  // namespace stockbench
