@@ -13,12 +13,12 @@ constexpr long kProcedureError = 50000;
 
 QString procedureKey(const QString& name) { return name.trimmed().toLower(); }
 
-QString parameterKey(const QString& name)
+// A parameter's name as compared: without surrounding blanks and a leading
+// "@", letter case aside (a view: a lookup allocates nothing).
+QStringView parameterName(QStringView name)
 {
-    QString n = name.trimmed();
-    if (n.startsWith(QLatin1Char('@')))
-        n.remove(0, 1);
-    return n.toLower();
+    name = name.trimmed();
+    return name.startsWith(u'@') ? name.mid(1) : name;
 }
 
 struct Registry {
@@ -54,9 +54,9 @@ bool hasProcedure(const QString& name) { return bool(findProcedure(name)); }
 
 ProcParam* ProcedureCall::find(const QString& name) const
 {
-    const QString key = parameterKey(name);
+    const QStringView key = parameterName(name);
     for (ProcParam& p : params_) {
-        if (parameterKey(p.name) == key)
+        if (parameterName(p.name).compare(key, Qt::CaseInsensitive) == 0)
             return &p;
     }
     return nullptr;
