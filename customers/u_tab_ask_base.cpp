@@ -2,6 +2,7 @@
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "runtime/events.h"
+#include "sharedkit/tabpages.h"
 #include "shell/orvex_globals.h"
 
 namespace {
@@ -77,31 +78,25 @@ qint32 u_tab_ask_base::selectionchanging(int oldindex, int newindex)
 {
     if (u_tab::selectionchanging(oldindex, newindex) == 1)
         return 1;
-    u_dw* leaving = oldindex == 1 ? dw_1 : (oldindex == 2 ? dw_2 : nullptr);
-    if (leaving && leaving->acceptText() != 1)
-        return 1;
-    return 0;
+    return sk_refuses_leaving(oldindex == 1 ? dw_1 : (oldindex == 2 ? dw_2 : nullptr)) ? 1 : 0;
 }
 
 qint32 u_tab_ask_base::tabpage_1_qarn_resize(quint32 sizetype, int newwidth, int newheight)
 {
     tabpage_1->qarn_resize(sizetype, newwidth, newheight);
-    dw_1->move(0, 0);
-    dw_1->setSize(newwidth, newheight);
+    sk_fill_page(dw_1, newwidth, newheight);
     return 0;
 }
 
 qint32 u_tab_ask_base::tabpage_2_resize(quint32, int newwidth, int newheight)
 {
-    dw_2->move(0, 0);
-    dw_2->setSize(newwidth, newheight);
+    sk_fill_page(dw_2, newwidth, newheight);
     return 0;
 }
 
 void u_tab_ask_base::fitPhones()
 {
-    dw_3->move(0, 0);
-    dw_3->setSize(tabpage_3->width(), tabpage_3->height());
+    sk_fill_page(dw_3, tabpage_3->width(), tabpage_3->height());
 }
 
 qint32 u_tab_ask_base::dw_1_rowfocuschanged(qint32 currentrow)

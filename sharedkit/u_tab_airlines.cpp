@@ -1,6 +1,7 @@
 #include "sharedkit/u_tab_airlines.h"
 
 #include "framework-ext/n_cst_dwsvr_linkage.h"
+#include "sharedkit/tabpages.h"
 #include "sharedkit/w_wh_grid_1dw.h"
 #include "runtime/dw/literal.h"
 #include "runtime/events.h"
@@ -69,24 +70,19 @@ qint32 u_tab_airlines::selectionchanging(int oldindex, int newindex)
 {
     if (u_tab::selectionchanging(oldindex, newindex) == 1)
         return 1;
-    u_dw* leaving = oldindex == 1 ? dw_1 : (oldindex == 2 ? dw_2 : nullptr);
-    if (leaving && leaving->acceptText() != 1)
-        return 1;
-    return 0;
+    return sk_refuses_leaving(oldindex == 1 ? dw_1 : (oldindex == 2 ? dw_2 : nullptr)) ? 1 : 0;
 }
 
 qint32 u_tab_airlines::tabpage_1_qarn_resize(quint32 sizetype, int newwidth, int newheight)
 {
     tabpage_1->qarn_resize(sizetype, newwidth, newheight);
-    dw_1->move(0, 0);
-    dw_1->setSize(newwidth, newheight);
+    sk_fill_page(dw_1, newwidth, newheight);
     return 0;
 }
 
 qint32 u_tab_airlines::tabpage_2_resize(quint32, int newwidth, int newheight)
 {
-    dw_2->move(0, 0);
-    dw_2->setSize(newwidth, newheight);
+    sk_fill_page(dw_2, newwidth, newheight);
     return 0;
 }
 
