@@ -171,13 +171,19 @@ qint32 u_tab_co_wh::st_vert1_qarn_mouseup(quint32 flags, int xpos, int ypos)
     const int phones = st_vert1->x() - dw_2->x();
     const int payments = st_vert2->x() - st_vert1->x() - kBar;
     const int days = tabpage_1->width() - dw_6->x();
+    shareListWidths(phones, payments, days);
+    return 0;
+}
+
+void u_tab_co_wh::shareListWidths(int phones, int payments, int days)
+{
+    // Widths that leave nothing to share keep the last shares.
     if (phones >= 0 && payments >= 0 && days >= 0 && phones + payments + days > 0) {
         id_t2w1 = phones;
         id_t2w2 = payments;
         id_t2w3 = days;
     }
     tabpage_1->triggerEvent(QStringLiteral("ue_resize"));
-    return 0;
 }
 
 qint32 u_tab_co_wh::st_vert2_qarn_mouseup(quint32 flags, int xpos, int ypos)
@@ -188,12 +194,7 @@ qint32 u_tab_co_wh::st_vert2_qarn_mouseup(quint32 flags, int xpos, int ypos)
     const int phones = st_vert1->x() - dw_2->x();
     const int payments = st_vert2->x() - dw_5->x();
     const int days = tabpage_1->width() - st_vert2->x() - kBar;
-    if (phones >= 0 && payments >= 0 && days >= 0 && phones + payments + days > 0) {
-        id_t2w1 = phones;
-        id_t2w2 = payments;
-        id_t2w3 = days;
-    }
-    tabpage_1->triggerEvent(QStringLiteral("ue_resize"));
+    shareListWidths(phones, payments, days);
     return 0;
 }
 

@@ -138,6 +138,9 @@ public:
     qint16 dw_2_qarn_after_update();
 
 private:
+    // The three lists' widths after a vertical bar was dropped become their
+    // shares, then page 1 is laid out anew.
+    void shareListWidths(int phones, int payments, int days);
     void bind_page1();
     void bind_company();
     void bind_lookup();
