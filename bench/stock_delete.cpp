@@ -55,14 +55,14 @@ bool rawDelete(rt::Transaction& tr)
 int main(int argc, char** argv)
 {
     stockbench::Round round;
-    round.prepare = [](w_tkt_in& w, rt::Transaction& tr) {
+    round.prepare = [](w_tkt_stock& w, rt::Transaction& tr) {
         w.ddlb_2->of_selectitem(1);
         w.em_tick_no->setText(kFirst);
         w.em_tick_no_e->setText(kLast);
         return tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0
                && stockTheRange(tr);
     };
-    round.act = [](w_tkt_in& w, rt::Transaction& tr, bool bySheet) {
+    round.act = [](w_tkt_stock& w, rt::Transaction& tr, bool bySheet) {
         if (!bySheet)
             return rawDelete(tr);
         w.cb_del_clicked();

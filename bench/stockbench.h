@@ -6,19 +6,20 @@
 // CA / 999 ("国航") and the operator E01 ("张三") holding every item;
 // nullptr, with a line on stderr, when any step fails.
 //
-// StockSheet: while it lives, gnv_app signs E01 in, every question is
-// answered with its first button, and w_tkt_in stands open on sqlca in a
-// main frame; ok() says it opened (sheet() only then). It closes all of that
-// as it goes.
+// StockSheet(className): while it lives, gnv_app signs E01 in, every
+// question is answered with its first button, and the stock sheet of that
+// class (w_tkt_in or w_tkt_in_wk) stands open on sqlca in a main frame; ok()
+// says it opened (sheet() only then). It closes all of that as it goes.
 //
 // stockRows: the rows of the ticket table (-1 when the count fails), read
 // and rolled back.
 //
 // kStockCode, kStockUser: the airline's stock code and the operator's number.
 //
-// runBenchmarks: a stock benchmark's program. Per backend, a run "raw" and a
-// run "sheet" named "<backend>/<raw|sheet>_<what>" (bench/benchkit.h), each
-// on a fresh stock database with the sheet open; per iteration
+// runBenchmarks: a stock benchmark's program, of one or more rounds. Per
+// round and backend, a run "raw" and a run "sheet" named
+// "<backend>/<raw|sheet>_<what>" (bench/benchkit.h), each on a fresh stock
+// database with the round's sheet (round.sheetClass) open; per iteration
 // round.prepare (not timed), round.act (timed; `sheet` says which run),
 // then the ticket table must hold round.stockAfter rows. A failed step ends
 // the run as skipped, naming round.failure and sqlca's error. Prints the
@@ -37,13 +38,15 @@
 #include "runtime/schema.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
-#include "stock/w_tkt_in.h"
+#include "stock/w_tkt_stock.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace stockbench {
 
@@ -75,14 +78,14 @@ inline std::unique_ptr<n_tr> connectStock(benchkit::Databases& databases, rt::Ba
 
 class StockSheet {
 public:
-    StockSheet()
+    explicit StockSheet(const QString& className)
     {
         gnv_app = rt::create<n_cst_appmanager>();
         gnv_app->of_set_userid(QString::fromLatin1(kStockUser));
         qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
         frame_ = rt::create<w_mdi_main>();
         rt::ui::open(frame_);
-        sheet_ = rt::create<w_tkt_in>();
+        sheet_ = qobject_cast<w_tkt_stock*>(rt::create(className));
         opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
     }
     StockSheet(const StockSheet&) = delete;
@@ -96,11 +99,11 @@ public:
     }
 
     bool ok() const { return opened_; }
-    w_tkt_in& sheet() const { return *sheet_; }
+    w_tkt_stock& sheet() const { return *sheet_; }
 
 private:
     QPointer<w_mdi_main> frame_;
-    QPointer<w_tkt_in> sheet_;
+    QPointer<w_tkt_stock> sheet_;
     bool opened_ = false;
 };
 
@@ -113,8 +116,9 @@ inline long stockRows(rt::Transaction& tr)
 }
 
 struct Round {
-    std::function<bool(w_tkt_in& sheet, rt::Transaction& tr)> prepare;
-    std::function<bool(w_tkt_in& sheet, rt::Transaction& tr, bool bySheet)> act;
+    QString sheetClass = QStringLiteral("w_tkt_in");
+    std::function<bool(w_tkt_stock& sheet, rt::Transaction& tr)> prepare;
+    std::function<bool(w_tkt_stock& sheet, rt::Transaction& tr, bool bySheet)> act;
     long stockAfter = 0;
     const char* failure = "";
     const char* counter = "tickets/s";
@@ -132,7 +136,7 @@ inline std::optional<double> runRound(benchmark::State& state, benchkit::Databas
     sqlca = tr.get();
     std::optional<double> seconds;
     {
-        StockSheet w;
+        StockSheet w(round.sheetClass);
         if (!w.ok()) {
             state.SkipWithError("the sheet did not open");
         } else {
@@ -163,7 +167,7 @@ inline std::optional<double> runRound(benchmark::State& state, benchkit::Databas
     return seconds;
 }
 
-inline int runBenchmarks(int argc, char** argv, const std::string& what, const Round& round)
+inline int runBenchmarks(int argc, char** argv, const std::vector<std::pair<std::string, Round>>& rounds)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -172,14 +176,27 @@ inline int runBenchmarks(int argc, char** argv, const std::string& what, const R
     QTemporaryDir appDir;
     rt::setAppFolder(appDir.path() + QLatin1Char('/'));
     benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", what, 2.0);
-    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return runRound(state, databases, backend, bySheet, round);
-    });
+    std::vector<std::unique_ptr<benchkit::PairedRuns>> runs;
+    for (const auto& entry : rounds) {
+        const Round& round = entry.second;
+        runs.push_back(std::make_unique<benchkit::PairedRuns>("sheet", "raw", entry.first, 2.0));
+        runs.back()->registerRuns([&databases, &round](benchmark::State& state, rt::Backend backend, bool bySheet) {
+            return runRound(state, databases, backend, bySheet, round);
+        });
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    runs.printRatios();
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs.size() > 1)
+            std::printf("%s\n", rounds[i].first.c_str());
+        runs[i]->printRatios();
+    }
     return 0;
+}
+
+inline int runBenchmarks(int argc, char** argv, const std::string& what, const Round& round)
+{
+    return runBenchmarks(argc, argv, {{what, round}});
 }
 
 }  // namespace stockbench
