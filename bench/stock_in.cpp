@@ -39,14 +39,13 @@ bool rawStockIn(rt::Transaction& tr, bool outside)
                      outside ? QStringLiteral("?") : QStringLiteral("NULL"),
                      outside ? QStringLiteral("'E01'") : QStringLiteral("NULL")));
         benchkit::RawStatement log(
-            tr,
-            QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
-                           "dt_log, tkt_no, jpls, tkt_i_d, tkt_type, if_valid, tkt_status, cplb, origin_type, "
-                           "air_code3, air_code2, dt_input, if_settle_air, if_settle_take) "
-                           "VALUES (?, 1, %1, 'E01', NULL, ?, ?, 2, 'D', 'P', 'Y', %2, 'A', '999', 'CA', "
-                           "?, 'N', 'N')")
-                .arg(outside ? QStringLiteral("'WKIN'") : QStringLiteral("'INPUT'"),
-                     outside ? QStringLiteral("'N', 'W'") : QStringLiteral("'I', 'S'")));
+            tr, QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
+                               "dt_log, tkt_no, jpls, tkt_i_d, tkt_type, if_valid, tkt_status, cplb, origin_type, "
+                               "air_code3, air_code2, dt_input, if_settle_air, if_settle_take) "
+                               "VALUES (?, 1, %1, 'E01', NULL, ?, ?, 2, 'D', 'P', 'Y', %2, 'A', '999', 'CA', "
+                               "?, 'N', 'N')")
+                    .arg(outside ? QStringLiteral("'WKIN'") : QStringLiteral("'INPUT'"),
+                         outside ? QStringLiteral("'N', 'W'") : QStringLiteral("'I', 'S'")));
         char no[24];
         for (int k = 1; k <= kTickets && ok; ++k) {
             *std::to_chars(no, no + sizeof no - 1, kFirst + k - 1).ptr = '\0';
@@ -89,7 +88,7 @@ stockbench::Round stockInRound(const char* sheetClass, bool outside)
 
 int main(int argc, char** argv)
 {
-    return stockbench::runBenchmarks(argc, argv,
-                                     {{"10k_stock_in", stockInRound("w_tkt_in", false)},
-                                      {"10k_stock_in_wk", stockInRound("w_tkt_in_wk", true)}});
+    return stockbench::runBenchmarks(
+        argc, argv,
+        {{"10k_stock_in", stockInRound("w_tkt_in", false)}, {"10k_stock_in_wk", stockInRound("w_tkt_in_wk", true)}});
 }

@@ -65,6 +65,7 @@ public:
     u_em* start() const { return start_; }
     u_em* end() const { return end_; }
     u_cb* button() const { return button_; }
+
 private:
     QPointer<u_ddlb> list_;
     QPointer<u_em> start_;

@@ -5,6 +5,9 @@
 // initControls(); it names and, where it differs, the
 // values below (history sub-types, the status of new rows).
 //
+// The two range inputs (code list, numbers, governed button) are
+// TicketRangeInput's (stock/rangeinput.h): irg_in and irg_lookup.
+//
 // Controls (the layout names them; all exist on every such sheet):
 //   stock-in row  ddlb_1 (stock code), em_min, em_max (first and last
 //                 number, "##########"), cb_1 "确定"; the form dw_1
@@ -41,17 +44,20 @@
 // stores nothing.
 //
 // Maintenance (检索, 保存, 删除 with no end number): 检索 reads one stock
-// row into dw_3 by code and number as typed; a row in status "I", "N" or
-// empty (either case) is editable and enables 保存 and 删除, any other is
+// row into dw_3 by code and number as typed; a row the sheet may change
+// (changeable(): here status "I", "N" or empty in either case; a descendant
+// may also ask for its issue category) is editable and enables 保存 and 删除, any other is
 // read-only, and a lookup that finds no single row empties the form and
 // disables both. 保存 and the delete of the ticket shown act only on such a
 // row (of_is_dw_3_editable): 保存 sends a row that changed with its "UPD"
 // history line (an unchanged row writes nothing), the delete asks "确定要删
-// 除机票：" with dw_3's own code-number and writes "DEL" before the DELETE.
+// 除机票：" with dw_3's own code-number and writes "DEL" (shownDeleteSubType;
+// none when empty) before the DELETE.
 // Range delete (删除 with an end number): a stock code chosen ("请选择票证
 // 号"), the range rules, the question "机票张数：n ...是否确定删除？"; of the
-// range's rows only those in status "I", "N" or empty with a number of the
-// typed length go, and when fewer than the range's numbers remain
+// range's rows only those the sheet may change (changeable()) with a number
+// of the typed length go; a failed read of the range deletes nothing and is
+// reported by the control; and when fewer than the range's numbers remain
 // "只能删除n张机票,剩于机票状态不对。" tells how many; the "DEL" lines come
 // before the DELETE statements. Each save or delete is one
 // rt::TransactionScope on sqlca with one commit; any failure rolls the

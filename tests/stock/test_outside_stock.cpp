@@ -108,8 +108,10 @@ TEST_F(OutsideStock, RangeInputRules)
         int item;
         const char* number;
         bool enabled;
-    } twoFields[] = {{"code and number", 2, "12345678", true}, {"no code", 0, "12345678", false},
-                     {"no number", 2, "", false},               {"a blank number", 2, " ", false}};
+    } twoFields[] = {{"code and number", 2, "12345678", true},
+                     {"no code", 0, "12345678", false},
+                     {"no number", 2, "", false},
+                     {"a blank number", 2, " ", false}};
     for (const auto& c : twoFields) {
         SCOPED_TRACE(c.what);
         w->ddlb_2->of_selectitem(c.item);
@@ -141,7 +143,7 @@ TEST_F(OutsideStock, TheFormPresetsATicketIssuedElsewhereWithItsCategoryLocked)
     const struct {
         const char* column;
         const char* value;
-    } presets[] = {{"origin_type", "A"}, {"if_valid", "Y"}, {"tkt_type", "P"}, {"jpls", "2"},
+    } presets[] = {{"origin_type", "A"}, {"if_valid", "Y"}, {"tkt_type", "P"},   {"jpls", "2"},
                    {"tkt_i_d", "D"},     {"cplb", "W"},     {"tkt_status", "N"}, {"emp_no", "E01"}};
     for (const auto& p : presets)
         EXPECT_EQ(w->dw_1->getItemString(1, QString::fromLatin1(p.column)), QString::fromLatin1(p.value)) << p.column;
@@ -166,10 +168,10 @@ TEST_F(OutsideStock, AStockInContinuesTheKeysAndStampsEveryRowAndLine)
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("机票张数：4\r\n票号起止：\r\n999-00012345 -- 999-00012348\r\n是否确定入库？"));
 
-    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_id || ' ' || tkt_no")),
-              QStringList({QStringLiteral("500 55555555"), QStringLiteral("501 00012345"),
-                           QStringLiteral("502 00012346"), QStringLiteral("503 00012347"),
-                           QStringLiteral("504 00012348")}));
+    EXPECT_EQ(
+        stored(QStringLiteral("ticket"), QStringLiteral("tkt_id || ' ' || tkt_no")),
+        QStringList({QStringLiteral("500 55555555"), QStringLiteral("501 00012345"), QStringLiteral("502 00012346"),
+                     QStringLiteral("503 00012347"), QStringLiteral("504 00012348")}));
     std::vector<rt::Value> r;
     ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*), min(cplb), max(cplb), min(tkt_status), "
                                              "max(tkt_status), min(emp_no_fang), count(dt_take), count(dt_input), "
@@ -185,9 +187,10 @@ TEST_F(OutsideStock, AStockInContinuesTheKeysAndStampsEveryRowAndLine)
     EXPECT_EQ(r[7].toLong(), 4);
     EXPECT_EQ(r[8].toString(), QStringLiteral("999"));
     EXPECT_EQ(r[9].toString() + r[10].toString(), QStringLiteral("NN"));
-    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || ' ' || tkt_sub_type || ' ' || emp_no")),
-              QStringList({QStringLiteral("501 WKIN E01"), QStringLiteral("502 WKIN E01"),
-                           QStringLiteral("503 WKIN E01"), QStringLiteral("504 WKIN E01")}));
+    EXPECT_EQ(
+        stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || ' ' || tkt_sub_type || ' ' || emp_no")),
+        QStringList({QStringLiteral("501 WKIN E01"), QStringLiteral("502 WKIN E01"), QStringLiteral("503 WKIN E01"),
+                     QStringLiteral("504 WKIN E01")}));
     // A fresh form, its category locked again.
     EXPECT_FALSE(w->cb_1->isEnabled());
     EXPECT_TRUE(w->dw_1->getItem(1, QStringLiteral("emp_no_fang")).isNull());
@@ -201,8 +204,8 @@ TEST_F(OutsideStock, MaintenanceEditsOnlyTicketsIssuedElsewhereInStock)
         const char* category;
         const char* status;
         bool editable;
-    } cases[] = {{"W", "N", true},  {"W", "I", true},  {"w", "i", true},  {"W", "S", false},
-                 {"W", "R", false}, {"W", "", false},  {"S", "I", false}, {"T", "N", false}};
+    } cases[] = {{"W", "N", true},  {"W", "I", true}, {"w", "i", true},  {"W", "S", false},
+                 {"W", "R", false}, {"W", "", false}, {"S", "I", false}, {"T", "N", false}};
     int id = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.category) + "/" + c.status);
@@ -243,10 +246,10 @@ TEST_F(OutsideStock, ARangeDeleteTakesOnlyOutsideStockOfTheTypedLength)
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("机票张数：6\r\n票号起止：\r\n999-12345678 -- 999-12345683\r\n是否确定删除？"));
     EXPECT_EQ(messages()[1].text, QStringLiteral("只能删除3张机票,剩于机票状态不对。"));
-    EXPECT_EQ(numbers(), QStringList({QStringLiteral("12345680"), QStringLiteral("123456800"),
-                                      QStringLiteral("12345681")}));
-    EXPECT_EQ(history(), QStringList({QStringLiteral("1 WKDEL"), QStringLiteral("2 WKDEL"),
-                                      QStringLiteral("6 WKDEL")}));
+    EXPECT_EQ(numbers(),
+              QStringList({QStringLiteral("12345680"), QStringLiteral("123456800"), QStringLiteral("12345681")}));
+    EXPECT_EQ(history(),
+              QStringList({QStringLiteral("1 WKDEL"), QStringLiteral("2 WKDEL"), QStringLiteral("6 WKDEL")}));
     EXPECT_FALSE(w->cb_del->isEnabled());
 
     // The single delete of the ticket shown writes no line.
