@@ -77,6 +77,8 @@ TEST_F(OutsideStockRound, OpenedByNameItStocksInARangeAndDeletesPartOfIt)
     keysInto(w->em_tick_no_e->lineEdit(), QStringLiteral("55500008"));
     EXPECT_FALSE(w->cb_save->isEnabled());
     testsupport::screenshot(w, QStringLiteral("w_tkt_in_wk.png"));
+    w->setSize(w->width() + 200, w->height() + 300);
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << "laid out anew";
     ASSERT_TRUE(w->cb_del->isEnabled());
     answerWith({1});
     testsupport::click(w->cb_del);
