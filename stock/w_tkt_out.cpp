@@ -2,6 +2,7 @@
 
 #include "runtime/events.h"
 #include "runtime/object.h"
+#include "runtime/units.h"
 #include "shell/orvex_globals.h"
 
 #include <cmath>
@@ -14,10 +15,21 @@ namespace {
 // the top band, the splitter and the return band.
 constexpr int kOutListsReserve = 472;
 constexpr int kOutListsTop = 410;
+constexpr int kOutBar = 16;  // a splitter's thickness
 
 int outShare(int span, const rt::Decimal& share)
 {
     return int(std::lround(qMax(0, span) * qBound(0.0, share.toDouble(), 1.0)));
+}
+
+// Places a control at (x, y) reaching the units (right, bottom): its size is
+// the one whose pixels end where the neighbour's begin, so neighbours meet
+// on screen without overlapping.
+void outPlace(rt::ui::Visual* control, int x, int y, int right, int bottom)
+{
+    control->move(x, y);
+    control->setSize(qMax(0, rt::pixelsToUnitsX(rt::unitsToPixelsX(right) - rt::unitsToPixelsX(x))),
+                     qMax(0, rt::pixelsToUnitsY(rt::unitsToPixelsY(bottom) - rt::unitsToPixelsY(y))));
 }
 
 }  // namespace
@@ -199,25 +211,24 @@ void w_tkt_out::ue_resize()
         st_11->setX(mle_cmt_f->x());
 
     // The upper lists and the vertical splitter between them.
-    const int listsWidth = qMax(0, w - 20 - st_vert->width());
+    const int listsWidth = qMax(0, w - 20 - kOutBar);
     const int upper = outShare(h - kOutListsReserve, id_bl1);
-    dw_1->move(10, kOutListsTop);
-    dw_1->setSize(outShare(listsWidth, id_bl_v), upper);
-    st_vert->move(dw_1->x() + dw_1->width(), kOutListsTop);
-    st_vert->setSize(16, upper);
-    st_vert->of_set_limit(10 + qMin(800, listsWidth / 2), qMax(10, w - 800));
-    dw_2->move(st_vert->x() + st_vert->width(), kOutListsTop);
-    dw_2->setSize(qMax(0, listsWidth - dw_1->width()), upper);
+    const int bottom = kOutListsTop + upper;
+    const int split = 10 + outShare(listsWidth, id_bl_v);
+    outPlace(dw_1, 10, kOutListsTop, split, bottom);
+    outPlace(st_vert, split, kOutListsTop, split + kOutBar, bottom);
+    st_vert->of_set_limit(10 + qMin(800, listsWidth / 2), qMax(10, w - 10 - kOutBar - qMin(800, listsWidth / 2)));
+    outPlace(dw_2, split + kOutBar, kOutListsTop, qMax(split + kOutBar, w - 10), bottom);
 
     // The horizontal splitter, the return heading and the return row.
-    st_1->move(10, kOutListsTop + upper);
-    st_1->setSize(qMax(0, w - 20), 16);
+    outPlace(st_1, 10, bottom, qMax(10, w - 10), bottom + kOutBar);
     st_1->of_set_limit(kOutListsTop + qMin(400, qMax(0, h - kOutListsReserve) / 2), qMax(kOutListsTop, h - 500));
-    const int heading = st_1->y() + st_1->height() + 2;
+    const int heading = bottom + kOutBar + 2;
     st_text3->move(30, heading);
     st_cmt_b->move(st_text3->x() + st_text3->width() + 30, heading);
     sle_1->move(st_cmt_b->x() + st_cmt_b->width(), heading);
-    gb_2->setY(st_1->y() + 86);
+    sle_1->setWidth(qBound(0, w - 10 - sle_1->x(), 1800));
+    gb_2->setY(bottom + 86);
     const int row = gb_2->y();
     for (rt::ui::Control* c : {static_cast<rt::ui::Control*>(st_4), static_cast<rt::ui::Control*>(st_5)})
         if (c)
@@ -231,8 +242,8 @@ void w_tkt_out::ue_resize()
         st_9->setY(em_tick_no_s->y() + 15);
 
     // The return list to the bottom.
-    dw_3->move(10, gb_2->y() + gb_2->height() + 25);
-    dw_3->setSize(qMax(0, w - 20), qMax(0, h - dw_3->y()));
+    const int top3 = gb_2->y() + gb_2->height() + 25;
+    outPlace(dw_3, 10, top3, qMax(10, w - 10), qMax(top3, h));
 }
 
 qint32 w_tkt_out::st_1_qarn_mouseup(quint32 flags, int xpos, int ypos)
@@ -240,7 +251,7 @@ qint32 w_tkt_out::st_1_qarn_mouseup(quint32 flags, int xpos, int ypos)
     st_1->qarn_splitbar::qarn_mouseup(flags, xpos, ypos);
     const int span = workSpaceHeight() - kOutListsReserve;
     if (span > 0)  // no room for the lists: the share stays
-        id_bl1 = rt::Decimal::fromDouble(qBound(0.0, double(st_1->y() - dw_1->y()) / double(span), 1.0));
+        id_bl1 = rt::Decimal::fromDouble(qBound(0.0, double(st_1->y() - kOutListsTop) / double(span), 1.0));
     ue_resize();
     return 0;
 }
@@ -248,9 +259,9 @@ qint32 w_tkt_out::st_1_qarn_mouseup(quint32 flags, int xpos, int ypos)
 qint32 w_tkt_out::st_vert_qarn_mouseup(quint32 flags, int xpos, int ypos)
 {
     st_vert->qarn_splitbar::qarn_mouseup(flags, xpos, ypos);
-    const int span = workSpaceWidth() - 20 - st_vert->width();
+    const int span = workSpaceWidth() - 20 - kOutBar;
     if (span > 0)
-        id_bl_v = rt::Decimal::fromDouble(qBound(0.0, double(st_vert->x() - dw_1->x()) / double(span), 1.0));
+        id_bl_v = rt::Decimal::fromDouble(qBound(0.0, double(st_vert->x() - 10) / double(span), 1.0));
     ue_resize();
     return 0;
 }

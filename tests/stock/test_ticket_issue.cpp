@@ -80,7 +80,7 @@ TEST_F(TicketIssue, OpensEmptyWithItsListsAndLaysItselfOut)
     EXPECT_EQ(w->ids_dept->rowCount(), 2);
     EXPECT_EQ(w->ids_co_no_th->rowCount(), 1);
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
-    w->setSize(2600, 1500);
+    w->setSize(3300, 1300);  // shorter: the lists keep their shares
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
 }
 
