@@ -16,7 +16,7 @@ constexpr int kStockFormsReserve = 472;
 // Repaint the progress bar at most this often (and at every whole percent).
 constexpr qint64 kStockBarPaintMs = 50;
 
-bool stockBlank(const u_em* edit) { return !edit || rt::trim(edit->text()).isEmpty(); }
+bool stockBlank(const u_em* edit) { return !TicketRangeInput::filled(edit); }
 
 }  // namespace
 
@@ -53,8 +53,8 @@ void w_tkt_stock::initControls()
         || !em_tick_no_e || !cb_check || !cb_del || !cb_save || !dw_3 || !dw_4)
         return;
 
-    fillCodeList(ddlb_1, ids_pzh1);
-    fillCodeList(ddlb_2, ids_pzh2);
+    irg_in.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_1);
+    irg_lookup.bind(this, ids_pzh2, ddlb_2, em_tick_no, nullptr, cb_check);
 
     rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_tkt_stock::ddlb_1_selectionchanged);
     rt::bindEvent(ddlb_1, QStringLiteral("modified"), this, &w_tkt_stock::ddlb_1_modified);
@@ -75,25 +75,9 @@ void w_tkt_stock::initControls()
     bindMaintenance();
 }
 
-void w_tkt_stock::fillCodeList(u_ddlb* list, QPointer<n_ds>& store)
-{
-    store = rt::create<n_ds>();
-    if (!store)
-        return;
-    store->setParent(this);  // lives as long as the sheet
-    store->setDataObject(QStringLiteral("dw_pzh_for_ddlb"));
-    store->of_settransobject(sqlca.data());
-    store->of_retrieve();
-    list->of_set_searchsvr(true);
-    list->of_set_datastoreinsertsvr(true);
-    list->of_init_datastoreinsertsvr(store, QStringLiteral("view"));
-}
-
 rt::Value w_tkt_stock::codeValue(u_ddlb* list, const QString& column) const
 {
-    if (!list || !list->inv_datastoreinsert)
-        return rt::Value();
-    return list->inv_datastoreinsert->of_get_dsanyvalue(column, list->of_get_currentindex());
+    return (list == ddlb_2 ? irg_lookup : irg_in).code(column);
 }
 
 qint32 w_tkt_stock::open()
@@ -194,73 +178,58 @@ void w_tkt_stock::of_run(qint64 al_current, qint64 al_total)
 
 // Code lists and number edits ------------------------------------------------
 
-void w_tkt_stock::applyStockInRule()
-{
-    cb_1->setEnabled(!stockBlank(em_min) && !stockBlank(em_max) && ddlb_1->of_get_currentindex() > 0);
-}
-
-void w_tkt_stock::applyLookupRule()
-{
-    cb_check->setEnabled(!stockBlank(em_tick_no) && ddlb_2->of_get_currentindex() > 0);
-}
-
 qint32 w_tkt_stock::ddlb_1_selectionchanged(int index)
 {
-    ddlb_1->qarn_u_ddlb::selectionchanged(index);
-    applyStockInRule();
+    irg_in.selectionChanged(index);
     return 0;
 }
 
 qint32 w_tkt_stock::ddlb_1_modified()
 {
-    ddlb_1->qarn_u_ddlb::modified();
+    irg_in.listModified();
     em_min->setFocus();
     return 0;
 }
 
 qint32 w_tkt_stock::em_min_qarn_editchanged()
 {
-    applyStockInRule();
+    irg_in.numberEdited();
     return 0;
 }
 
 qint32 w_tkt_stock::em_min_modified()
 {
-    if (!stockBlank(em_min))
-        em_max->setFocus();
+    irg_in.startModified();
     return 0;
 }
 
 qint32 w_tkt_stock::em_max_qarn_editchanged()
 {
-    applyStockInRule();
+    irg_in.numberEdited();
     return 0;
 }
 
 qint32 w_tkt_stock::em_max_modified()
 {
-    if (!stockBlank(em_max))
-        cb_1->setFocus();
+    irg_in.endModified();
     return 0;
 }
 
 qint32 w_tkt_stock::ddlb_2_selectionchanged(int index)
 {
-    ddlb_2->qarn_u_ddlb::selectionchanged(index);
-    applyLookupRule();
+    irg_lookup.selectionChanged(index);
     return 0;
 }
 
 qint32 w_tkt_stock::em_tick_no_qarn_editchanged()
 {
-    applyLookupRule();
+    irg_lookup.numberEdited();
     return 0;
 }
 
 qint32 w_tkt_stock::em_tick_no_modified()
 {
-    if (!stockBlank(em_tick_no))
-        cb_check->setFocus();
+    irg_lookup.startModified();
     return 0;
 }
 

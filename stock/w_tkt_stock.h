@@ -75,6 +75,7 @@
 #include "framework-ext/u_st.h"
 #include "framework-ext/w_main.h"
 #include "runtime/decimal.h"
+#include "stock/rangeinput.h"
 #include "runtime/ui/controls.h"
 
 #include <QElapsedTimer>
@@ -101,6 +102,12 @@ public:
     // The value behind the chosen item of a code list (ddlb_1 or ddlb_2):
     // null when none is chosen.
     rt::Value codeValue(u_ddlb* list, const QString& column) const;
+
+    // The two range inputs (stock/rangeinput.h): the stock-in range
+    // (ddlb_1, em_min, em_max governing cb_1) and the lookup (ddlb_2 and
+    // em_tick_no governing cb_check; em_tick_no_e has the range-end rule).
+    TicketRangeInput irg_in;
+    TicketRangeInput irg_lookup;
 
     // Instance variables.
     rt::Decimal id_bl1 = rt::Decimal::fromParts(5, 1);  // dw_1's share of the forms' height
@@ -180,6 +187,7 @@ protected:
     bool deleteShownTicket();
     void emptyMaintenanceForm();
     bool maintenanceRowChanged() const;
+    bool rangeDeleteTakes(long row, qsizetype length) const;
     bool ib_dw_3_editable = false;
 
     using w_main::w_main;
@@ -191,17 +199,21 @@ protected:
     virtual QString inputSubType() const { return QStringLiteral("INPUT"); }
     virtual QString deleteSubType() const { return QStringLiteral("DEL"); }
     virtual QString newStatus() const { return QStringLiteral("I"); }
+    virtual QString newCategory() const { return QStringLiteral("S"); }
+    // The history line of the delete of the ticket shown (empty: none).
+    virtual QString shownDeleteSubType() const { return deleteSubType(); }
+    // May maintenance and the range delete change a stock row of this status
+    // and issue category (both as read, any case): "I", "N" or empty status.
+    virtual bool changeable(const QString& status, const QString& category) const;
+    // After 检索 found one row (before the form's read-only switch).
+    virtual void afterLookup() {}
 
-    // The stock-in rule and the lookup rule: buttons enabled by the typed numbers.
-    void applyStockInRule();
-    void applyLookupRule();
     // Binds the maintenance controls' events (w_tkt_stock_maint.cpp).
     void bindMaintenance();
     // The item rules shared by dw_1 and dw_3 (row 1 always).
     void applyFormRules(u_dw* dw, const QString& column, const QString& data);
 
 private:
-    void fillCodeList(u_ddlb* list, QPointer<n_ds>& store);
     QElapsedTimer lastPaint_;
     int lastPercent_ = -1;
 };

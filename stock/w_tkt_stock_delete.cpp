@@ -29,15 +29,16 @@ const QString kRangeDeleteNotice = QStringLiteral("提示信息");
 
 QString rangeDeleteUserId() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
 
-// May the range delete take this row: a stock row not yet sold ("I", "N",
-// or no status), numbered with the typed length.
-bool rangeDeleteTakes(const QString& status, const QString& number, qsizetype length)
-{
-    const QString s = rt::trim(rt::upper(status));
-    return (s.isEmpty() || s == QLatin1String("I") || s == QLatin1String("N")) && rt::trim(number).size() == length;
-}
-
 }  // namespace
+
+// May the range delete take this row of dw_4: a stock row the sheet may
+// change, numbered with the typed length.
+bool w_tkt_stock::rangeDeleteTakes(long row, qsizetype length) const
+{
+    return changeable(dw_4->getItemString(row, QStringLiteral("tkt_status")),
+                      dw_4->getItemString(row, QStringLiteral("cplb")))
+           && rt::trim(dw_4->getItemString(row, QStringLiteral("tkt_no"))).size() == length;
+}
 
 void w_tkt_stock::cb_del_clicked()
 {
@@ -86,9 +87,7 @@ bool w_tkt_stock::of_delete()
     // inside the range as text, stay out (runs discarded from the end).
     for (long row = dw_4->rowCount(); row >= 1;) {
         long first = row;
-        while (first >= 1
-               && !rangeDeleteTakes(dw_4->getItemString(first, QStringLiteral("tkt_status")),
-                                    dw_4->getItemString(first, QStringLiteral("tkt_no")), range.start.size()))
+        while (first >= 1 && !rangeDeleteTakes(first, range.start.size()))
             --first;
         if (first < row)
             dw_4->rowsDiscard(first + 1, row, rt::dw::Buffer::Primary);

@@ -40,7 +40,7 @@ void w_tkt_stock::qarn_new()
     dw_1->setItem(1, QStringLiteral("tkt_type"), rt::Value(QStringLiteral("P")));
     dw_1->setItem(1, QStringLiteral("jpls"), rt::Value(qint32(2)));
     dw_1->setItem(1, QStringLiteral("tkt_i_d"), rt::Value(QStringLiteral("D")));
-    dw_1->setItem(1, QStringLiteral("cplb"), rt::Value(QStringLiteral("S")));
+    dw_1->setItem(1, QStringLiteral("cplb"), rt::Value(newCategory()));
     dw_1->setItem(1, QStringLiteral("tkt_status"), rt::Value(newStatus()));
     dw_1->modify(QStringLiteral("co_no.protect=1 "));
     dw_1->modify(QStringLiteral("find_cono.visible=0"));

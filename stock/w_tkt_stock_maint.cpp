@@ -61,6 +61,12 @@ qint32 w_tkt_stock::dw_3_qarn_after_itemchanged(qint32, rt::ui::DwObjectRef* dwo
 
 bool w_tkt_stock::of_is_dw_3_editable() const { return ib_dw_3_editable; }
 
+bool w_tkt_stock::changeable(const QString& status, const QString&) const
+{
+    const QString s = rt::trim(rt::upper(status));
+    return s.isEmpty() || s == QLatin1String("N") || s == QLatin1String("I");
+}
+
 void w_tkt_stock::emptyMaintenanceForm()
 {
     dw_3->reset();
@@ -86,8 +92,9 @@ void w_tkt_stock::cb_check_clicked()
     if (dw_3->of_retrieve(code, number) != 1) {
         emptyMaintenanceForm();
     } else {
-        const QString status = rt::trim(rt::upper(dw_3->getItemString(1, QStringLiteral("tkt_status"))));
-        ib_dw_3_editable = status.isEmpty() || status == QLatin1String("N") || status == QLatin1String("I");
+        afterLookup();
+        ib_dw_3_editable = changeable(dw_3->getItemString(1, QStringLiteral("tkt_status")),
+                                      dw_3->getItemString(1, QStringLiteral("cplb")));
         dw_3->modify(ib_dw_3_editable ? QStringLiteral("DataWindow.ReadOnly=No")
                                       : QStringLiteral("DataWindow.ReadOnly=Yes"));
         cb_save->setEnabled(ib_dw_3_editable);
@@ -159,7 +166,8 @@ bool w_tkt_stock::deleteShownTicket()
     const qint32 id = qint32(dw_3->getItem(1, QStringLiteral("tkt_id"), rt::dw::Buffer::Primary, true).toLong());
     rt::TransactionScope scope(*tr);
     // The history line first, while the row still stands.
-    if (pf_tkt_status_log(id, deleteSubType(), maintUserId(), QString()) != 1) {
+    const QString subType = shownDeleteSubType();
+    if (!subType.isEmpty() && pf_tkt_status_log(id, subType, maintUserId(), QString()) != 1) {
         const QString why = tr->sqlErrText();
         scope.rollback();
         of_messagebox(kMaintError, QStringLiteral("写入票证历史失败，本次删除未执行！！\r\n") + why);
