@@ -43,7 +43,7 @@ w_tkt_out::w_tkt_out(QObject* parent) : w_main(parent)
 
 w_tkt_out::~w_tkt_out()
 {
-    for (QPointer<n_ds>* store : {&ids_dept, &ids_emp, &ids_tkt_status_log, &ids_pzh1, &ids_pzh2, &ids_co_no_th})
+    for (QPointer<n_ds>* store : {&ids_dept, &ids_emp, &ids_tkt_status_log, &ids_co_no_th})
         if (*store)
             rt::destroy(store->data());
 }
@@ -113,8 +113,6 @@ void w_tkt_out::findControls()
         setUpList(twin, true);
     }
 
-    fillList(ddlb_1, ids_pzh1, QStringLiteral("dw_pzh_for_ddlb"));
-    fillList(ddlb_2, ids_pzh2, QStringLiteral("dw_pzh_for_ddlb"));
     fillList(ddlb_3, ids_dept, QStringLiteral("dw_partment_for_ds"));
     fillList(ddlb_4, ids_emp, QStringLiteral("dw_employee_for_ds"));
     fillList(ddlb_5, ids_co_no_th, QStringLiteral("dw_co_no_th_for_ddlb"));

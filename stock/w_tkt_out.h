@@ -49,6 +49,7 @@
 #include "framework-ext/w_main.h"
 #include "runtime/decimal.h"
 #include "runtime/ui/controls.h"
+#include "stock/rangeinput.h"
 
 #include <QPointer>
 
@@ -66,6 +67,12 @@ public:
 
     // The value behind the chosen item of a list (null when none is chosen).
     static rt::Value listValue(u_ddlb* list, const QString& column);
+
+    // The two ranges (stock/rangeinput.h): the issue range (ddlb_1, em_min,
+    // em_max governing cb_1) and the return range (ddlb_2, em_tick_no_s,
+    // em_tick_no_e governing cb_check).
+    TicketRangeInput irg_issue;
+    TicketRangeInput irg_return;
 
     // Instance variables.
     rt::Decimal id_bl1 = rt::Decimal::fromParts(5, 1);   // upper lists' share of the height
@@ -141,8 +148,6 @@ public:
     qint32 em_tick_no_s_modified();
     qint32 em_tick_no_e_qarn_editchanged();
     qint32 em_tick_no_e_modified();
-    void applyListRule();
-    void applyReturnListRule();
 
     // The taker lists and the self-use issue (w_tkt_out_issue.cpp).
     qint32 ddlb_3_selectionchanged(int index);

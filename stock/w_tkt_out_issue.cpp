@@ -102,7 +102,7 @@ void w_tkt_out::cb_2_clicked()
         matched.push_back(found.value());
     }
 
-    const QString code = listValue(ddlb_1, QStringLiteral("air_code3")).toString();
+    const QString code = irg_issue.code().toString();
     const QString start = rt::trim(em_min->text());
     const QString end = rt::trim(em_max->text());
     const QString question = QStringLiteral("机票张数：") + QString::number(n) + QStringLiteral("\r\n票号起止：\r\n")

@@ -9,18 +9,16 @@ namespace {
 
 const QString kOutListError = QStringLiteral("错误信息");
 
-bool outBlank(const u_em* edit) { return !edit || rt::trim(edit->text()).isEmpty(); }
-
 // The range of a list: a code chosen and the range rules. A range wider
 // than one action's limit is still listed (the list holds what is stocked).
-bool outCheckRange(w_tkt_out* w, u_ddlb* list, u_em* start, u_em* end, QString* code)
+bool outCheckRange(w_tkt_out* w, const TicketRangeInput& range, QString* code)
 {
-    if (list->of_get_currentindex() < 1) {
+    if (!range.chosen()) {
         w->of_messagebox(kOutListError, QStringLiteral("请选择票证号"));
         return false;
     }
-    *code = w_tkt_out::listValue(list, QStringLiteral("air_code3")).toString();
-    const TicketRangeFault fault = sk_check_ticket_range(start->text(), end->text());
+    *code = range.code().toString();
+    const TicketRangeFault fault = sk_check_ticket_range(range.start()->text(), range.end()->text());
     if (fault != TicketRangeFault::None && fault != TicketRangeFault::TooLarge) {
         w->of_messagebox(kOutListError, sk_ticket_range_text(fault));
         return false;
@@ -33,7 +31,7 @@ bool outCheckRange(w_tkt_out* w, u_ddlb* list, u_em* start, u_em* end, QString* 
 void w_tkt_out::cb_1_clicked()
 {
     QString code;
-    if (!outCheckRange(this, ddlb_1, em_min, em_max, &code))
+    if (!outCheckRange(this, irg_issue, &code))
         return;
     const QString start = rt::trim(em_min->text());
     const QString end = rt::trim(em_max->text());
@@ -51,7 +49,7 @@ void w_tkt_out::cb_1_clicked()
 void w_tkt_out::cb_check_clicked()
 {
     QString code;
-    if (!outCheckRange(this, ddlb_2, em_tick_no_s, em_tick_no_e, &code))
+    if (!outCheckRange(this, irg_return, &code))
         return;
     const QString start = rt::trim(em_tick_no_s->text());
     const QString end = rt::trim(em_tick_no_e->text());
@@ -78,6 +76,8 @@ long w_tkt_out::dw_3_retrieveend(long rowcount)
 
 void w_tkt_out::bindRangeInput()
 {
+    irg_issue.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_1);
+    irg_return.bind(this, ids_pzh2, ddlb_2, em_tick_no_s, em_tick_no_e, cb_check);
     rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_tkt_out::ddlb_1_selectionchanged);
     rt::bindEvent(em_min, QStringLiteral("qarn_editchanged"), this, &w_tkt_out::em_min_qarn_editchanged);
     rt::bindEvent(em_min, QStringLiteral("modified"), this, &w_tkt_out::em_min_modified);
@@ -91,55 +91,41 @@ void w_tkt_out::bindRangeInput()
     rt::bindEvent(em_tick_no_e, QStringLiteral("modified"), this, &w_tkt_out::em_tick_no_e_modified);
 }
 
-void w_tkt_out::applyListRule()
-{
-    cb_1->setEnabled(!outBlank(em_min) && !outBlank(em_max) && ddlb_1->of_get_currentindex() > 0);
-}
-
-void w_tkt_out::applyReturnListRule()
-{
-    cb_check->setEnabled(!outBlank(em_tick_no_s) && !outBlank(em_tick_no_e) && ddlb_2->of_get_currentindex() > 0);
-}
-
 qint32 w_tkt_out::ddlb_1_selectionchanged(int index)
 {
-    ddlb_1->qarn_u_ddlb::selectionchanged(index);
-    applyListRule();
+    irg_issue.selectionChanged(index);
     return 0;
 }
 
 qint32 w_tkt_out::em_min_qarn_editchanged()
 {
-    applyListRule();
+    irg_issue.numberEdited();
     return 0;
 }
 
 qint32 w_tkt_out::em_min_modified()
 {
-    if (!outBlank(em_min))
-        em_max->setFocus();
+    irg_issue.startModified();
     dw_1->reset();
     return 0;
 }
 
 qint32 w_tkt_out::em_max_qarn_editchanged()
 {
-    applyListRule();
+    irg_issue.numberEdited();
     return 0;
 }
 
 qint32 w_tkt_out::em_max_modified()
 {
-    if (!outBlank(em_max))
-        cb_1->setFocus();
+    irg_issue.endModified();
     dw_1->reset();
     return 0;
 }
 
 qint32 w_tkt_out::ddlb_2_selectionchanged(int index)
 {
-    ddlb_2->qarn_u_ddlb::selectionchanged(index);
-    applyReturnListRule();
+    irg_return.selectionChanged(index);
     dw_3->reset();
     return 0;
 }
@@ -153,30 +139,28 @@ qint32 w_tkt_out::ddlb_2_qarn_editchanged()
 
 qint32 w_tkt_out::em_tick_no_s_qarn_editchanged()
 {
-    applyReturnListRule();
+    irg_return.numberEdited();
     dw_3->reset();
     return 0;
 }
 
 qint32 w_tkt_out::em_tick_no_s_modified()
 {
-    if (!outBlank(em_tick_no_s))
-        em_tick_no_e->setFocus();
+    irg_return.startModified();
     dw_3->reset();
     return 0;
 }
 
 qint32 w_tkt_out::em_tick_no_e_qarn_editchanged()
 {
-    applyReturnListRule();
+    irg_return.numberEdited();
     dw_3->reset();
     return 0;
 }
 
 qint32 w_tkt_out::em_tick_no_e_modified()
 {
-    if (!outBlank(em_tick_no_e))
-        cb_check->setFocus();
+    irg_return.endModified();
     dw_3->reset();
     return 0;
 }
