@@ -103,6 +103,12 @@ TEST_F(TicketIssue, OpensEmptyWithItsListsAndLaysItselfOut)
     EXPECT_TRUE(w->cb_cono->isEnabled());
     EXPECT_EQ(w->ids_dept->rowCount(), 2);
     EXPECT_EQ(w->ids_co_no_th->rowCount(), 1);
+    EXPECT_EQ(w->ddlb_3->itemText(2), QStringLiteral("D02-销售部"));
+    EXPECT_EQ(w->ddlb_5->itemText(1), QStringLiteral("T01-同行一"));
+    QStringList takers;
+    for (int i = 1; i <= w->ddlb_4->totalItems(); ++i)
+        takers << w->ddlb_4->itemText(i);
+    EXPECT_TRUE(takers.contains(QStringLiteral("E01-张三"))) << takers.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
     w->setSize(3300, 1300);  // shorter: the lists keep their shares
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
@@ -284,6 +290,27 @@ TEST_F(TicketIssue, TheReturnListNarrowsItsRangeToWhatItFound)
     EXPECT_EQ(w->em_tick_no_s->text(), QStringLiteral("00001000"));
     EXPECT_EQ(w->em_tick_no_e->text(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_del->isEnabled());
+}
+
+TEST_F(TicketIssue, BothListsFilledAsTheDocumentationShowsThem)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->mle_cmt_f->setText(QStringLiteral("三月份领票"));
+    w->cb_2_clicked();
+    ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    listRange(QStringLiteral("00001005"), QStringLiteral("00001009"));
+    w->ddlb_2->of_selectitem(1);
+    w->em_tick_no_s->setText(QStringLiteral("00001000"));
+    w->em_tick_no_e->setText(QStringLiteral("00001004"));
+    w->cb_check_clicked();
+    w->irg_issue.applyRule();
+    w->irg_return.applyRule();
+    EXPECT_EQ(w->dw_1->rowCount(), 5);
+    EXPECT_EQ(w->dw_3->rowCount(), 5);
+    EXPECT_EQ(w->dw_3->getItemString(1, QStringLiteral("emp_no_take")), QStringLiteral("E01"));
+    EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
+    testsupport::screenshot(w, QStringLiteral("w_tkt_out.png"));
 }
 
 }  // namespace
