@@ -2,6 +2,9 @@
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
 
+#include "runtime/datetime.h"
+#include "runtime/procedures.h"
+#include "sharedkit/ticketstock.h"
 #include "stock/w_tkt_out.h"
 
 #include <QApplication>
@@ -290,6 +293,82 @@ TEST_F(TicketIssue, TheReturnListNarrowsItsRangeToWhatItFound)
     EXPECT_EQ(w->em_tick_no_s->text(), QStringLiteral("00001000"));
     EXPECT_EQ(w->em_tick_no_e->text(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_del->isEnabled());
+}
+
+// A stand-in for a procedure while it lives; the built-in one is put back.
+struct IssueStandIn {
+    IssueStandIn(const QString& name, rt::ProcedureFunction f) : name(name), builtIn(rt::findProcedure(name))
+    {
+        rt::registerProcedure(name, std::move(f));
+    }
+    ~IssueStandIn() { rt::registerProcedure(name, builtIn); }
+    QString name;
+    rt::ProcedureFunction builtIn;
+};
+
+TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
+{
+    int readings = 0;
+    const QDateTime at = rt::datetime(QDate(2026, 3, 5), QTime(6, 7, 8));
+    IssueStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+        ++readings;
+        c.setOutput(QStringLiteral("sysdatetime"), rt::Value(at));
+        return true;
+    });
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001002"));
+    w->ddlb_3->of_selectitem(2);  // D02
+    w->ddlb_3_selectionchanged(2);
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->ddlb_3->of_selectitem(2);
+    w->ddlb_3_selectionchanged(2);
+    w->mle_cmt_f->setText(QStringLiteral(" 领票 "));
+    w->cb_2_clicked();
+    ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(readings, 1);
+    rt::Cursor c = tr().declareCursor(QStringLiteral(
+        "SELECT tkt_status, dept_code, emp_no_take, emp_no_fang, dt_take, tkt_live_cmt, cplb FROM ticket "
+        "WHERE tkt_no <= '00001002' ORDER BY tkt_no"));
+    ASSERT_EQ(c.open(), 0);
+    std::vector<rt::Value> r;
+    int rows = 0;
+    while (c.fetch(r) == 0) {
+        ++rows;
+        QStringList got;
+        for (const rt::Value& v : r)
+            got << v.toString().trimmed();
+        EXPECT_EQ(got.join(QLatin1Char('|')), QStringLiteral("N|D02|E01|E01|") + rt::Value(at).toString()
+                                                  + QStringLiteral("|领票|S"));
+        EXPECT_EQ(r[5].toString(), QStringLiteral(" 领票 "));  // the remark as typed
+    }
+    c.close();
+    tr().rollback();
+    EXPECT_EQ(rows, 3);
+    // The issued list shows the run's values without the remark.
+    EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("dept_code")), QStringLiteral("D02"));
+    EXPECT_TRUE(w->dw_2->getItemString(1, QStringLiteral("tkt_live_cmt")).isEmpty());
+}
+
+TEST_F(TicketIssue, AFailedHistoryLineLeavesNothingIssued)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    int calls = 0;
+    {
+        IssueStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
+            return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
+        });
+        clearMessages();
+        w->cb_2_clicked();
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[1].text.startsWith(QStringLiteral("写入票证历史失败"))) << messages()[1].text.toStdString();
+    for (const QString& t : tickets().mid(0, 5))
+        EXPECT_TRUE(t.endsWith(QStringLiteral(" I  0"))) << t.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")), QStringList());
+    EXPECT_EQ(w->dw_take_update->modifiedCount(), 0);
+    EXPECT_EQ(w->dw_take_update->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
+    EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
+    EXPECT_EQ(w->dw_1->rowCount(), 5);
 }
 
 TEST_F(TicketIssue, BothListsFilledAsTheDocumentationShowsThem)
