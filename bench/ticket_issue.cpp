@@ -163,7 +163,8 @@ std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& d
         }
     }
     sqlca = nullptr;
-    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
     return seconds;
 }
 

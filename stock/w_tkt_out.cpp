@@ -90,10 +90,10 @@ void w_tkt_out::findControls()
     st_cmt_b = control<rt::ui::StaticText>(QStringLiteral("st_cmt_b"));
     mle_cmt_f = control<u_mle>(QStringLiteral("mle_cmt_f"));
     st_11 = control<rt::ui::StaticText>(QStringLiteral("st_11"));
-    if (!dw_1 || !dw_2 || !dw_3 || !dw_take_update || !dw_take_back_update || !ddlb_1 || !ddlb_2 || !ddlb_3
-        || !ddlb_4 || !ddlb_5 || !em_min || !em_max || !em_tick_no_s || !em_tick_no_e || !cb_1 || !cb_2 || !cb_3
-        || !cb_check || !cb_del || !cb_cono || !st_1 || !st_vert || !gb_1 || !gb_2 || !mle_cmt_f || !sle_1
-        || !st_text3 || !st_cmt_b) {
+    if (!dw_1 || !dw_2 || !dw_3 || !dw_take_update || !dw_take_back_update || !ddlb_1 || !ddlb_2 || !ddlb_3 || !ddlb_4
+        || !ddlb_5 || !em_min || !em_max || !em_tick_no_s || !em_tick_no_e || !cb_1 || !cb_2 || !cb_3 || !cb_check
+        || !cb_del || !cb_cono || !st_1 || !st_vert || !gb_1 || !gb_2 || !mle_cmt_f || !sle_1 || !st_text3
+        || !st_cmt_b) {
         dw_1 = nullptr;  // open and the layout do nothing on a damaged layout
         return;
     }
@@ -231,10 +231,9 @@ void w_tkt_out::ue_resize()
     for (rt::ui::Control* c : {static_cast<rt::ui::Control*>(st_4), static_cast<rt::ui::Control*>(st_5)})
         if (c)
             c->setY(row + 55);
-    for (rt::ui::Control* c :
-         {static_cast<rt::ui::Control*>(ddlb_2), static_cast<rt::ui::Control*>(em_tick_no_s),
-          static_cast<rt::ui::Control*>(em_tick_no_e), static_cast<rt::ui::Control*>(cb_check),
-          static_cast<rt::ui::Control*>(cb_del)})
+    for (rt::ui::Control* c : {static_cast<rt::ui::Control*>(ddlb_2), static_cast<rt::ui::Control*>(em_tick_no_s),
+                               static_cast<rt::ui::Control*>(em_tick_no_e), static_cast<rt::ui::Control*>(cb_check),
+                               static_cast<rt::ui::Control*>(cb_del)})
         c->setY(row + 45);
     if (st_9)
         st_9->setY(em_tick_no_s->y() + 15);

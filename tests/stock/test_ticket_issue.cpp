@@ -30,7 +30,8 @@ protected:
         for (int k = 0; k < 10; ++k)
             exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_i_d, tkt_type, "
                                 "jpls) VALUES (?, '999', ?, ?, 'S', 'D', 'P', 2)"),
-                 {qint32(k + 1), QStringLiteral("0000%1").arg(1000 + k), k == 5 ? QStringLiteral("S") : QStringLiteral("I")});
+                 {qint32(k + 1), QStringLiteral("0000%1").arg(1000 + k),
+                  k == 5 ? QStringLiteral("S") : QStringLiteral("I")});
         ASSERT_EQ(tr().commit(), 0);
         w = openSheet<w_tkt_out>();
         ASSERT_NE(w, nullptr);
@@ -60,13 +61,15 @@ protected:
     QStringList tickets()
     {
         QStringList out;
-        rt::Cursor c = tr().declareCursor(QStringLiteral(
-            "SELECT t.tkt_no, t.tkt_status, t.emp_no_take, (SELECT count(*) FROM tkt_status_log l WHERE l.tkt_id = t.tkt_id "
-            "AND l.tkt_sub_type = 'NSELF') FROM ticket t ORDER BY t.tkt_no"));
+        rt::Cursor c = tr().declareCursor(
+            QStringLiteral("SELECT t.tkt_no, t.tkt_status, t.emp_no_take, (SELECT count(*) FROM tkt_status_log l WHERE "
+                           "l.tkt_id = t.tkt_id "
+                           "AND l.tkt_sub_type = 'NSELF') FROM ticket t ORDER BY t.tkt_no"));
         EXPECT_EQ(c.open(), 0);
         std::vector<rt::Value> r;
         while (c.fetch(r) == 0)
-            out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString());
         c.close();
         tr().rollback();
         return out;
@@ -74,10 +77,11 @@ protected:
     // The state an issue must leave alone: the stock rows, the lists.
     QString untouched()
     {
-        return tickets().join(QLatin1Char('|')) + QStringLiteral(" list %1 issued %2 log %3")
-                                                      .arg(w->dw_1->rowCount())
-                                                      .arg(w->dw_2->rowCount())
-                                                      .arg(w->ids_tkt_status_log->rowCount());
+        return tickets().join(QLatin1Char('|'))
+               + QStringLiteral(" list %1 issued %2 log %3")
+                     .arg(w->dw_1->rowCount())
+                     .arg(w->dw_2->rowCount())
+                     .arg(w->ids_tkt_status_log->rowCount());
     }
     void focusOn(QWidget* widget)
     {
@@ -238,8 +242,10 @@ TEST_F(TicketIssue, APrunedListIssuesOnlyWhatItShowsInItsOrder)
     EXPECT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
     QStringList shown;
     for (long r = 1; r <= w->dw_2->rowCount(); ++r)
-        shown << w->dw_2->getItemString(r, QStringLiteral("tkt_no")) + w->dw_2->getItemString(r, QStringLiteral("tkt_status"));
-    EXPECT_EQ(shown, QStringList({QStringLiteral("00001004N"), QStringLiteral("00001002N"), QStringLiteral("00001000N")}));
+        shown << w->dw_2->getItemString(r, QStringLiteral("tkt_no"))
+                     + w->dw_2->getItemString(r, QStringLiteral("tkt_status"));
+    EXPECT_EQ(shown,
+              QStringList({QStringLiteral("00001004N"), QStringLiteral("00001002N"), QStringLiteral("00001000N")}));
     const QStringList t = tickets();
     EXPECT_EQ(t.mid(0, 5), QStringList({QStringLiteral("00001000 N E01 1"), QStringLiteral("00001001 I  0"),
                                         QStringLiteral("00001002 N E01 1"), QStringLiteral("00001003 I  0"),
@@ -366,8 +372,8 @@ TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
         QStringList got;
         for (const rt::Value& v : r)
             got << v.toString().trimmed();
-        EXPECT_EQ(got.join(QLatin1Char('|')), QStringLiteral("N|D02|E01|E01|") + rt::Value(at).toString()
-                                                  + QStringLiteral("|领票|S"));
+        EXPECT_EQ(got.join(QLatin1Char('|')),
+                  QStringLiteral("N|D02|E01|E01|") + rt::Value(at).toString() + QStringLiteral("|领票|S"));
         EXPECT_EQ(r[5].toString(), QStringLiteral(" 领票 "));  // the remark as typed
     }
     c.close();
