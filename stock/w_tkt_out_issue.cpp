@@ -1,0 +1,183 @@
+// The issue sheet's taker lists and the self-use issue.
+#include "stock/w_tkt_out.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/strings.h"
+#include "runtime/transaction.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kIssueError = QStringLiteral("错误信息");
+const QString kIssueNotice = QStringLiteral("提示信息");
+
+QString issueUserId() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
+
+QString issueKey(const QString& code, const QString& number) { return code + QLatin1Char('\n') + number; }
+
+}  // namespace
+
+bool w_tkt_out::applyIssueRule()
+{
+    const bool on = ddlb_3->of_get_currentindex() > 0 && ddlb_4->of_get_currentindex() > 0 && dw_1->rowCount() > 0;
+    cb_2->setEnabled(on);
+    return on;
+}
+
+bool w_tkt_out::applyReleaseRule()
+{
+    const bool on = ddlb_5->of_get_currentindex() > 0 && dw_1->rowCount() > 0;
+    cb_3->setEnabled(on);
+    return on;
+}
+
+qint32 w_tkt_out::ddlb_3_selectionchanged(int index)
+{
+    ddlb_3->qarn_u_ddlb::selectionchanged(index);
+    applyIssueRule();
+    ddlb_4->setFocus();
+    return 0;
+}
+
+qint32 w_tkt_out::ddlb_4_selectionchanged(int index)
+{
+    ddlb_4->qarn_u_ddlb::selectionchanged(index);
+    applyIssueRule();
+    cb_2->setFocus();
+    return 0;
+}
+
+qint32 w_tkt_out::ddlb_5_selectionchanged(int index)
+{
+    ddlb_5->qarn_u_ddlb::selectionchanged(index);
+    applyReleaseRule();
+    cb_3->setFocus();
+    return 0;
+}
+
+void w_tkt_out::cb_2_clicked()
+{
+    n_tr* tr = sqlca.data();
+    // The rule that enabled the button must still hold: no ticket goes to
+    // nobody, and an empty list issues nothing.
+    if (!applyIssueRule() || !rt::isValid(tr) || !ids_tkt_status_log)
+        return;
+    ids_tkt_status_log->reset();
+    rt::dw::DataStore* listed = dw_1->dataStore();
+    rt::dw::DataStore* twin = dw_take_update->dataStore();
+    const long n = listed->rowCount();
+    const int listCode = listed->columnIndex(QStringLiteral("air_code3"));
+    const int listNo = listed->columnIndex(QStringLiteral("tkt_no"));
+    const int listStatus = listed->columnIndex(QStringLiteral("tkt_status"));
+
+    // Every listed ticket in stock, in the order shown; then each one's twin.
+    for (long r = 1; r <= n; ++r) {
+        if (rt::upper(listed->getItemString(r, listStatus)) != QLatin1String("I")) {
+            of_messagebox(kIssueError, QStringLiteral("票号：") + listed->getItemString(r, listCode) + QLatin1Char('-')
+                                           + listed->getItemString(r, listNo) + QStringLiteral("状态错！！"));
+            return;
+        }
+    }
+    const int twinCode = twin->columnIndex(QStringLiteral("air_code3"));
+    const int twinNo = twin->columnIndex(QStringLiteral("tkt_no"));
+    QHash<QString, long> twinRows;
+    twinRows.reserve(int(twin->rowCount()));
+    for (long t = twin->rowCount(); t >= 1; --t)  // the first of equal keys wins
+        twinRows.insert(issueKey(twin->getItemString(t, twinCode), twin->getItemString(t, twinNo)), t);
+    std::vector<long> matched;
+    matched.reserve(size_t(n));
+    for (long r = 1; r <= n; ++r) {
+        const QString code = listed->getItemString(r, listCode);
+        const QString number = listed->getItemString(r, listNo);
+        const auto found = twinRows.constFind(issueKey(code, number));
+        if (found == twinRows.constEnd()) {
+            of_messagebox(kIssueError,
+                          QStringLiteral("票号：") + code + QLatin1Char('-') + number + QStringLiteral("状态错！！"));
+            return;
+        }
+        matched.push_back(found.value());
+    }
+
+    const QString code = irg_issue.code().toString();
+    const QString start = rt::trim(em_min->text());
+    const QString end = rt::trim(em_max->text());
+    const QString question = QStringLiteral("机票张数：") + QString::number(n) + QStringLiteral("\r\n票号起止：\r\n")
+                             + code + QLatin1Char('-') + start + QStringLiteral(" -- ") + code + QLatin1Char('-') + end
+                             + QStringLiteral("\r\n是否确定领票？");
+    if (of_messagebox(kIssueNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) == 2)
+        return;
+
+    const rt::Value dept = listValue(ddlb_3, QStringLiteral("dept_code"));
+    const rt::Value taker = listValue(ddlb_4, QStringLiteral("emp_no"));
+    const QString remark = mle_cmt_f->text();
+    const QString user = issueUserId();
+    const rt::Value now(of_get_dt());  // one server time for the run
+
+    const auto restore = [&] {
+        tr->rollback();
+        dw_take_update->reset();
+        dw_take_update->of_retrieve(code, start, end);
+        dw_2->reset();
+        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, dw_2->dataStore(), 9999, rt::dw::Buffer::Primary);
+    };
+
+    dw_2->setRedraw(false);
+    dw_2->reset();
+    rt::dw::DataStore* issued = dw_2->dataStore();
+    if (n > 0)
+        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, issued, 9999, rt::dw::Buffer::Primary);
+    const rt::Value statusN(QStringLiteral("N"));
+    const rt::Value userValue(user);
+    const QString columns[] = {QStringLiteral("tkt_status"), QStringLiteral("dept_code"), QStringLiteral("emp_no_take"),
+                               QStringLiteral("emp_no_fang"), QStringLiteral("dt_take")};
+    const rt::Value values[] = {statusN, dept, taker, userValue, now};
+    int issuedColumns[5];
+    int twinColumns[5];
+    for (int c = 0; c < 5; ++c) {
+        issuedColumns[c] = issued->columnIndex(columns[c]);
+        twinColumns[c] = twin->columnIndex(columns[c]);
+    }
+    const int twinRemark = twin->columnIndex(QStringLiteral("tkt_live_cmt"));
+    const int twinId = twin->columnIndex(QStringLiteral("tkt_id"));
+    const rt::Value remarkValue(remark);
+    for (long r = 1; r <= n; ++r) {
+        const long t = matched[size_t(r - 1)];
+        for (int c = 0; c < 5; ++c) {
+            issued->setItem(r, issuedColumns[c], values[c]);
+            twin->setItem(t, twinColumns[c], values[c]);
+        }
+        twin->setItem(t, twinRemark, remarkValue);
+        const long logRow = ids_tkt_status_log->insertRow(0);
+        ids_tkt_status_log->setItem(logRow, QStringLiteral("tkt_id"), twin->getItem(t, twinId));
+    }
+    dw_2->setRedraw(true);
+
+    // The twin's rows, their history lines and one commit.
+    rt::TransactionScope scope(*tr);
+    if (dw_take_update->of_update(true, true, false, false) != 1) {
+        restore();  // reported by the control
+        return;
+    }
+    const long logged = ids_tkt_status_log->rowCount();
+    for (long k = 1; k <= logged; ++k) {
+        const qint32 id = qint32(ids_tkt_status_log->getItem(k, QStringLiteral("tkt_id")).toLong());
+        if (pf_tkt_status_log(id, QStringLiteral("NSELF"), taker.toString(), user) != 1) {
+            const QString why = tr->sqlErrText();
+            restore();
+            of_messagebox(kIssueError, QStringLiteral("写入票证历史失败，本次领票未保存！！\r\n") + why);
+            return;
+        }
+    }
+    if (scope.commit() != 0) {
+        const QString why = tr->sqlErrText();
+        restore();
+        of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
+        return;
+    }
+    dw_1->reset();
+    of_messagebox(kIssueNotice, QStringLiteral("自用发放成功！"));
+}
