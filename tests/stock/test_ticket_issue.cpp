@@ -4,6 +4,10 @@
 
 #include "stock/w_tkt_out.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +68,26 @@ protected:
         tr().rollback();
         return out;
     }
+    // The state an issue must leave alone: the stock rows, the lists.
+    QString untouched()
+    {
+        return tickets().join(QLatin1Char('|')) + QStringLiteral(" list %1 issued %2 log %3")
+                                                      .arg(w->dw_1->rowCount())
+                                                      .arg(w->dw_2->rowCount())
+                                                      .arg(w->ids_tkt_status_log->rowCount());
+    }
+    void focusOn(QWidget* widget)
+    {
+        QApplication::setActiveWindow(widget->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+        widget->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
+    }
+    static void typeKeys(QWidget* into, const QString& keys)
+    {
+        for (QChar ch : keys)
+            QTest::keyClick(into, char(ch.unicode()));
+    }
     QString lastMessage() const { return messages().empty() ? QString() : messages().back().text; }
 
     QPointer<w_tkt_out> w;
@@ -102,6 +126,164 @@ TEST_F(TicketIssue, IssuesTheListedTicketsWithOneHistoryLineEach)
     EXPECT_EQ(t[0], QStringLiteral("00001000 N E01 1"));
     EXPECT_EQ(t[4], QStringLiteral("00001004 N E01 1"));
     EXPECT_EQ(t[6], QStringLiteral("00001006 I  0"));
+}
+
+struct IssueRefusal {
+    const char* what;
+    const char* sql;  // run on the stock before listing
+    std::function<void(u_dw* list, u_dw* twin)> prune;
+    const char* message;  // empty: the question, answered 取消
+};
+
+const IssueRefusal kIssueRefusals[] = {
+    {"the third of five sold", "UPDATE ticket SET tkt_status = 'N' WHERE tkt_no = '00001002'", nullptr,
+     "票号：999-00001002状态错！！"},
+    {"a null status", "UPDATE ticket SET tkt_status = NULL WHERE tkt_no = '00001001'", nullptr,
+     "票号：999-00001001状态错！！"},
+    {"an empty status", "UPDATE ticket SET tkt_status = '' WHERE tkt_no = '00001004'", nullptr,
+     "票号：999-00001004状态错！！"},
+    {"a listed ticket missing from its twin", nullptr, [](u_dw*, u_dw* twin) { twin->deleteRow(3); },
+     "票号：999-00001002状态错！！"},
+    {"the question answered 取消", nullptr, nullptr, ""},
+};
+
+TEST_F(TicketIssue, RefusalsNameTheFirstTicketAndChangeNothing)
+{
+    for (const IssueRefusal& c : kIssueRefusals) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE ticket SET tkt_status = 'I' WHERE tkt_no <> '00001005'"));
+        if (c.sql)
+            exec(QString::fromUtf8(c.sql));
+        ASSERT_EQ(tr().commit(), 0);
+        listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+        ASSERT_NO_FATAL_FAILURE(chooseTaker());
+        if (c.prune)
+            c.prune(w->dw_1, w->dw_take_update);
+        clearMessages();
+        answerWith({2});
+        const QString before = untouched();
+        w->cb_2_clicked();
+        ASSERT_EQ(messages().size(), 1u);
+        if (*c.message)
+            EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        else
+            EXPECT_EQ(messages().back().answer, 2);
+        EXPECT_EQ(untouched(), before);
+        EXPECT_EQ(w->dw_1->rowCount(), 5);
+    }
+}
+
+TEST_F(TicketIssue, LowerCaseInStockIsIssued)
+{
+    exec(QStringLiteral("UPDATE ticket SET tkt_status = 'i' WHERE tkt_no = '00001000'"));
+    ASSERT_EQ(tr().commit(), 0);
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->cb_2_clicked();
+    EXPECT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(tickets()[0], QStringLiteral("00001000 N E01 1"));
+}
+
+TEST_F(TicketIssue, APrunedListIssuesOnlyWhatItShowsInItsOrder)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->dw_1->deleteRow(2);  // 00001001
+    w->dw_1->setFilter(QStringLiteral("tkt_no <> '00001003'"));
+    w->dw_1->filter();
+    w->dw_1->setSort(QStringLiteral("tkt_no D"));
+    w->dw_1->sort();
+    w->cb_2_clicked();
+    EXPECT_EQ(messages()[messages().size() - 2].text.section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("机票张数：3"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    QStringList shown;
+    for (long r = 1; r <= w->dw_2->rowCount(); ++r)
+        shown << w->dw_2->getItemString(r, QStringLiteral("tkt_no")) + w->dw_2->getItemString(r, QStringLiteral("tkt_status"));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("00001004N"), QStringLiteral("00001002N"), QStringLiteral("00001000N")}));
+    const QStringList t = tickets();
+    EXPECT_EQ(t.mid(0, 5), QStringList({QStringLiteral("00001000 N E01 1"), QStringLiteral("00001001 I  0"),
+                                        QStringLiteral("00001002 N E01 1"), QStringLiteral("00001003 I  0"),
+                                        QStringLiteral("00001004 N E01 1")}));
+}
+
+TEST_F(TicketIssue, ATicketSoldMeanwhileFailsTheWholeIssueAndReloadsTheTwin)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    {
+        std::unique_ptr<rt::Transaction> other = connectAnother();
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00001003'")), 0);
+        ASSERT_EQ(other->commit(), 0);
+    }
+    clearMessages();
+    w->cb_2_clicked();
+    EXPECT_GE(messages().size(), 2u);  // the question, then the failure reported
+    for (const auto& m : messages())
+        EXPECT_NE(m.text, QStringLiteral("自用发放成功！"));
+    const QStringList t = tickets();
+    for (int k : {0, 1, 2, 4})
+        EXPECT_TRUE(t[k].endsWith(QStringLiteral(" I  0"))) << t[k].toStdString();
+    EXPECT_EQ(t[3], QStringLiteral("00001003 S  0"));
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")), QStringList());
+    // The twin reads the database again; the issued list shows the listed rows as they were.
+    EXPECT_EQ(w->dw_take_update->getItemString(4, QStringLiteral("tkt_status")), QStringLiteral("S"));
+    EXPECT_EQ(w->dw_take_update->modifiedCount(), 0);
+    EXPECT_EQ(w->dw_1->rowCount(), 5);
+    ASSERT_EQ(w->dw_2->rowCount(), 5);
+    EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
+}
+
+TEST_F(TicketIssue, TheButtonChecksItsRuleWhenClicked)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    ASSERT_TRUE(w->cb_2->isEnabled());
+    w->ddlb_4->of_selectitem(0);  // the taker's text no longer matches an item
+    clearMessages();
+    w->cb_2_clicked();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(w->cb_2->isEnabled());
+    EXPECT_EQ(tickets()[0], QStringLiteral("00001000 I  0"));
+}
+
+TEST_F(TicketIssue, TheRangeIsTypedAndCompletedByKeys)
+{
+    QLineEdit* code = w->ddlb_1->lineEdit();
+    ASSERT_NE(code, nullptr);
+    ASSERT_NO_FATAL_FAILURE(focusOn(code));
+    typeKeys(code, QStringLiteral("9"));
+    EXPECT_EQ(code->text(), QStringLiteral("999-国航"));
+    EXPECT_EQ(w->irg_issue.code().toString(), QStringLiteral("999"));
+    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_min->lineEdit()));
+    typeKeys(w->em_min->lineEdit(), QStringLiteral("00001000"));
+    EXPECT_FALSE(w->cb_1->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_max->lineEdit()));
+    typeKeys(w->em_max->lineEdit(), QStringLiteral("00001009"));
+    EXPECT_TRUE(w->cb_1->isEnabled());
+    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    EXPECT_EQ(w->dw_1->rowCount(), 10);
+    EXPECT_EQ(w->dw_take_update->rowCount(), 10);
+    // Leaving a number edited empties the list.
+    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_max->lineEdit()));
+    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_End);
+    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
+    typeKeys(w->em_max->lineEdit(), QStringLiteral("8"));
+    QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->dw_1->rowCount(), 0);
+}
+
+TEST_F(TicketIssue, TheReturnListNarrowsItsRangeToWhatItFound)
+{
+    w->ddlb_2->of_selectitem(1);
+    w->em_tick_no_s->setText(QStringLiteral("00000001"));
+    w->em_tick_no_e->setText(QStringLiteral("00009999"));
+    w->cb_check_clicked();
+    EXPECT_EQ(w->dw_3->rowCount(), 10);
+    EXPECT_EQ(w->dw_take_back_update->rowCount(), 10);
+    EXPECT_EQ(w->em_tick_no_s->text(), QStringLiteral("00001000"));
+    EXPECT_EQ(w->em_tick_no_e->text(), QStringLiteral("00001009"));
+    EXPECT_TRUE(w->cb_del->isEnabled());
 }
 
 }  // namespace

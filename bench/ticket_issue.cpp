@@ -1,0 +1,189 @@
+// A self-use issue of 10,000 listed tickets: through the issue sheet's own
+// path (w_tkt_out's 自用票发放 over a listed range: the status check, the
+// rows matched to the hidden list, the columns set, the question answered,
+// one UPDATE per row comparing what was read, an "NSELF" history line per
+// row by ap_tkt_status_log, one commit) against a raw loop on the
+// database's own C API (bench/benchkit.h): the range's keys, then per row
+// the same UPDATE and history line, one commit. Listing the range and
+// choosing the taker are not timed. Prints the ratio sheet / raw per
+// backend; the target is <= 2.
+#include "bench/benchkit.h"
+#include "bench/stockbench.h"
+#include "sharedkit/ticketstock.h"
+#include "stock/w_tkt_out.h"
+
+namespace {
+
+constexpr int kTickets = 10000;
+const QString kFirst = QStringLiteral("10000000");
+const QString kLast = QStringLiteral("10009999");
+
+// The range in stock, with a department to issue to (once per database).
+bool stockTheRange(rt::Transaction& tr)
+{
+    const QString insert = QStringLiteral(
+        "INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, jpls, tkt_i_d, tkt_type, if_valid, "
+        "cplb, origin_type, emp_no, dt_input, if_settle_air, if_settle_take, bsp_airlines_code) "
+        "VALUES (?, 'CA', '999', ?, 'I', 2, 'D', 'P', 'Y', 'S', 'A', 'E01', '2026-03-04 05:06:07', 'N', 'N', '999')");
+    bool ok = tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('D01', '业务部')")) == 0;
+    for (int k = 0; k < kTickets && ok; ++k)
+        ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(kFirst.toInt() + k))}) == 0;
+    return tr.commit() == 0 && ok;
+}
+
+// Back in stock with no history (not timed).
+bool restock(rt::Transaction& tr)
+{
+    return tr.execute(QStringLiteral("UPDATE ticket SET tkt_status = 'I', dept_code = NULL, emp_no_take = NULL, "
+                                     "emp_no_fang = NULL, dt_take = NULL, tkt_live_cmt = NULL"))
+               == 0
+           && tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0;
+}
+
+long issuedRows(rt::Transaction& tr)
+{
+    std::vector<rt::Value> row;
+    tr.selectInto(QStringLiteral("SELECT count(*) FROM ticket WHERE tkt_status = 'N' AND emp_no_take = 'E01'"), {},
+                  row);
+    tr.rollback();
+    return row.empty() ? -1 : long(row[0].toLong());
+}
+
+// The raw loop: the range's keys, then per row its UPDATE (the status as
+// read compared) and its history line, one commit.
+bool rawIssue(rt::Transaction& tr)
+{
+    if (!benchkit::rawExec(tr, "BEGIN"))
+        return false;
+    bool ok = true;
+    {
+        const QByteArray first = kFirst.toLatin1(), last = kLast.toLatin1();
+        benchkit::RawStatement keys(
+            tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? "
+                               "ORDER BY tkt_no"));
+        benchkit::RawStatement update(
+            tr, QStringLiteral("UPDATE ticket SET tkt_status = ?, dept_code = ?, emp_no_take = ?, emp_no_fang = ?, "
+                               "dt_take = ?, tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?"));
+        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
+        const auto ids = keys.integers({stockbench::kStockCode, first.constData(), last.constData()});
+        ok = ids && ids->size() == size_t(kTickets);
+        for (size_t i = 0; ok && i < ids->size(); ++i)
+            ok = update.exec({"N", "D01", stockbench::kStockUser, stockbench::kStockUser, "2026-03-05 06:07:08", "",
+                              (*ids)[i], "I"})
+                     == 1
+                 && log.exec({"NSELF", stockbench::kStockUser, stockbench::kStockUser, (*ids)[i]}) == 1;
+    }
+    return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
+// The issue sheet open on sqlca in a main frame, every question answered
+// with its first button, E01 signed in.
+class IssueSheet {
+public:
+    IssueSheet()
+    {
+        gnv_app = rt::create<n_cst_appmanager>();
+        gnv_app->of_set_userid(QString::fromLatin1(stockbench::kStockUser));
+        qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
+        frame_ = rt::create<w_mdi_main>();
+        rt::ui::open(frame_);
+        sheet_ = rt::create<w_tkt_out>();
+        opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
+    }
+    IssueSheet(const IssueSheet&) = delete;
+    IssueSheet& operator=(const IssueSheet&) = delete;
+    ~IssueSheet()
+    {
+        rt::ui::close(frame_);
+        qarn_set_messagebox_hook({});
+        rt::destroy(gnv_app.data());
+        gnv_app = nullptr;
+    }
+    bool ok() const { return opened_; }
+    w_tkt_out& sheet() const { return *sheet_; }
+
+    // Lists the range and chooses department D01 and taker E01.
+    bool list() const
+    {
+        w_tkt_out& w = *sheet_;
+        w.ddlb_1->of_selectitem(1);
+        w.em_min->setText(kFirst);
+        w.em_max->setText(kLast);
+        w.cb_1_clicked();
+        w.ddlb_3->of_selectitem(1);
+        w.ddlb_3_selectionchanged(1);
+        w.ddlb_4->of_selectitem(1);
+        w.ddlb_4_selectionchanged(1);
+        return w.dw_1->rowCount() == kTickets && w.cb_2->isEnabled();
+    }
+
+private:
+    QPointer<w_mdi_main> frame_;
+    QPointer<w_tkt_out> sheet_;
+    bool opened_ = false;
+};
+
+std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
+                                 bool bySheet)
+{
+    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
+    if (!tr || !stockTheRange(*tr)) {
+        state.SkipWithError("cannot prepare the database");
+        return std::nullopt;
+    }
+    sqlca = tr.get();
+    std::optional<double> seconds;
+    {
+        IssueSheet w;
+        if (!w.ok()) {
+            state.SkipWithError("the sheet did not open");
+        } else {
+            benchkit::Stopwatch watch;
+            bool ok = true;
+            for (auto _ : state) {
+                state.PauseTiming();
+                ok = restock(*tr) && (!bySheet || w.list());
+                state.ResumeTiming();
+                watch.start();
+                if (bySheet)
+                    w.sheet().cb_2_clicked();
+                else
+                    ok = rawIssue(*tr) && ok;
+                watch.stop();
+                state.PauseTiming();
+                ok = ok && issuedRows(*tr) == kTickets;
+                state.ResumeTiming();
+                if (!ok)
+                    break;
+            }
+            if (ok)
+                seconds = watch.seconds();
+            else
+                state.SkipWithError(qPrintable(QStringLiteral("the issue failed: ") + tr->sqlErrText()));
+        }
+    }
+    sqlca = nullptr;
+    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(), benchmark::Counter::kIsRate);
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchkit::Databases databases;
+    QTemporaryDir appDir;
+    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
+    benchmark::Initialize(&argc, argv);
+    benchkit::PairedRuns runs("sheet", "raw", "10k_self_use_issue", 2.0);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
+        return issueRound(state, databases, backend, bySheet);
+    });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runs.printRatios();
+    return 0;
+}
