@@ -120,6 +120,45 @@ TEST_F(StockReturn, RefusesTheFirstWrongRowAndReturnsOnlyWhatIsStillListed)
     EXPECT_EQ(history().size(), 3);
 }
 
+TEST_F(StockReturn, ChecksEachListedRowsStatusFlagsAndTwin)
+{
+    // Ticket 2's values as listed: lower case and null pass, anything else
+    // names it; a ticket missing from the twin is refused the same way.
+    struct Case {
+        const char* column;
+        rt::Value value;
+        bool refused;
+    };
+    const rt::Value none = rt::Value::null(rt::Type::String);
+    const Case cases[] = {
+        {"tkt_status", QStringLiteral("n"), false},     {"tkt_status", none, false},
+        {"if_settle_air", none, false},                 {"if_settle_take", QStringLiteral("n"), false},
+        {"tkt_status", QStringLiteral("I"), true},      {"tkt_status", QStringLiteral(" "), true},
+        {"if_settle_air", QStringLiteral("Y"), true},   {"if_settle_take", QStringLiteral("Y"), true},
+        {"if_settle_take", QStringLiteral(""), true},   {nullptr, none, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column ? c.column : "no twin");
+        listBack(QStringLiteral("12345671"), QStringLiteral("12345673"));
+        if (c.column) {
+            w->dw_3->setItem(2, QString::fromLatin1(c.column), c.value);
+        } else {
+            w->dw_take_back_update->rowsDiscard(2, 2, rt::dw::Buffer::Primary);
+        }
+        clearMessages();
+        answerWith({2});  // 取消 when it gets that far
+        w->cb_del_clicked();
+        ASSERT_EQ(messages().size(), 1u);
+        if (c.refused)
+            EXPECT_EQ(messages()[0].text, QStringLiteral("票号：999-12345672状态错！！"));
+        else
+            EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
+        EXPECT_EQ(w->dw_3->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
+        EXPECT_EQ(w->dw_take_back_update->modifiedCount(), 0);
+    }
+    EXPECT_EQ(history(), QStringList());
+}
+
 TEST_F(StockReturn, ATicketChangedAfterTheListingFailsTheWholeRun)
 {
     listBack(QStringLiteral("12345671"), QStringLiteral("12345673"));
