@@ -2,6 +2,9 @@
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
 
+#include "runtime/datetime.h"
+#include "runtime/procedures.h"
+#include "sharedkit/ticketstock.h"
 #include "stock/w_tkt_out.h"
 
 #include <QApplication>
@@ -103,6 +106,12 @@ TEST_F(TicketIssue, OpensEmptyWithItsListsAndLaysItselfOut)
     EXPECT_TRUE(w->cb_cono->isEnabled());
     EXPECT_EQ(w->ids_dept->rowCount(), 2);
     EXPECT_EQ(w->ids_co_no_th->rowCount(), 1);
+    EXPECT_EQ(w->ddlb_3->itemText(2), QStringLiteral("D02-销售部"));
+    EXPECT_EQ(w->ddlb_5->itemText(1), QStringLiteral("T01-同行一"));
+    QStringList takers;
+    for (int i = 1; i <= w->ddlb_4->totalItems(); ++i)
+        takers << w->ddlb_4->itemText(i);
+    EXPECT_TRUE(takers.contains(QStringLiteral("E01-张三"))) << takers.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
     w->setSize(3300, 1300);  // shorter: the lists keep their shares
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
@@ -284,6 +293,103 @@ TEST_F(TicketIssue, TheReturnListNarrowsItsRangeToWhatItFound)
     EXPECT_EQ(w->em_tick_no_s->text(), QStringLiteral("00001000"));
     EXPECT_EQ(w->em_tick_no_e->text(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_del->isEnabled());
+}
+
+// A stand-in for a procedure while it lives; the built-in one is put back.
+struct IssueStandIn {
+    IssueStandIn(const QString& name, rt::ProcedureFunction f) : name(name), builtIn(rt::findProcedure(name))
+    {
+        rt::registerProcedure(name, std::move(f));
+    }
+    ~IssueStandIn() { rt::registerProcedure(name, builtIn); }
+    QString name;
+    rt::ProcedureFunction builtIn;
+};
+
+TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
+{
+    int readings = 0;
+    const QDateTime at = rt::datetime(QDate(2026, 3, 5), QTime(6, 7, 8));
+    IssueStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+        ++readings;
+        c.setOutput(QStringLiteral("sysdatetime"), rt::Value(at));
+        return true;
+    });
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001002"));
+    w->ddlb_3->of_selectitem(2);  // D02
+    w->ddlb_3_selectionchanged(2);
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->ddlb_3->of_selectitem(2);
+    w->ddlb_3_selectionchanged(2);
+    w->mle_cmt_f->setText(QStringLiteral(" 领票 "));
+    w->cb_2_clicked();
+    ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(readings, 1);
+    rt::Cursor c = tr().declareCursor(QStringLiteral(
+        "SELECT tkt_status, dept_code, emp_no_take, emp_no_fang, dt_take, tkt_live_cmt, cplb FROM ticket "
+        "WHERE tkt_no <= '00001002' ORDER BY tkt_no"));
+    ASSERT_EQ(c.open(), 0);
+    std::vector<rt::Value> r;
+    int rows = 0;
+    while (c.fetch(r) == 0) {
+        ++rows;
+        QStringList got;
+        for (const rt::Value& v : r)
+            got << v.toString().trimmed();
+        EXPECT_EQ(got.join(QLatin1Char('|')), QStringLiteral("N|D02|E01|E01|") + rt::Value(at).toString()
+                                                  + QStringLiteral("|领票|S"));
+        EXPECT_EQ(r[5].toString(), QStringLiteral(" 领票 "));  // the remark as typed
+    }
+    c.close();
+    tr().rollback();
+    EXPECT_EQ(rows, 3);
+    // The issued list shows the run's values without the remark.
+    EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("dept_code")), QStringLiteral("D02"));
+    EXPECT_TRUE(w->dw_2->getItemString(1, QStringLiteral("tkt_live_cmt")).isEmpty());
+}
+
+TEST_F(TicketIssue, AFailedHistoryLineLeavesNothingIssued)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    int calls = 0;
+    {
+        IssueStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
+            return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
+        });
+        clearMessages();
+        w->cb_2_clicked();
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[1].text.startsWith(QStringLiteral("写入票证历史失败"))) << messages()[1].text.toStdString();
+    for (const QString& t : tickets().mid(0, 5))
+        EXPECT_TRUE(t.endsWith(QStringLiteral(" I  0"))) << t.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")), QStringList());
+    EXPECT_EQ(w->dw_take_update->modifiedCount(), 0);
+    EXPECT_EQ(w->dw_take_update->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
+    EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
+    EXPECT_EQ(w->dw_1->rowCount(), 5);
+}
+
+TEST_F(TicketIssue, BothListsFilledAsTheDocumentationShowsThem)
+{
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->mle_cmt_f->setText(QStringLiteral("三月份领票"));
+    w->cb_2_clicked();
+    ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    listRange(QStringLiteral("00001005"), QStringLiteral("00001009"));
+    w->ddlb_2->of_selectitem(1);
+    w->em_tick_no_s->setText(QStringLiteral("00001000"));
+    w->em_tick_no_e->setText(QStringLiteral("00001004"));
+    w->cb_check_clicked();
+    w->irg_issue.applyRule();
+    w->irg_return.applyRule();
+    EXPECT_EQ(w->dw_1->rowCount(), 5);
+    EXPECT_EQ(w->dw_3->rowCount(), 5);
+    EXPECT_EQ(w->dw_3->getItemString(1, QStringLiteral("emp_no_take")), QStringLiteral("E01"));
+    EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
+    testsupport::screenshot(w, QStringLiteral("w_tkt_out.png"));
 }
 
 }  // namespace
