@@ -202,6 +202,8 @@ TEST_F(StockReturn, AFailedHistoryLineRollsTheReturnBack)
     answerWith({1});
     w->cb_del_clicked();
     EXPECT_EQ(calls, 2);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息")) << messages()[1].text.toStdString();
     for (const auto& m : messages())
         EXPECT_NE(m.text, QStringLiteral("空票返回成功！"));
     EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_status")),
