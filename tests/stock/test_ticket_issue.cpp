@@ -117,6 +117,36 @@ TEST_F(TicketIssue, OpensEmptyWithItsListsAndLaysItselfOut)
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+TEST_F(TicketIssue, SplittersKeepTheirSharesAndNeverDivideByZero)
+{
+    // The columns left of tkt_i_d stay in view.
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.HorizontalScrollSplit")),
+              w->dw_1->describe(QStringLiteral("tkt_i_d.x")));
+    EXPECT_EQ(w->dw_2->describe(QStringLiteral("DataWindow.HorizontalScrollSplit")),
+              w->dw_2->describe(QStringLiteral("tkt_i_d.x")));
+    const int h = w->workSpaceHeight();
+    w->st_1->setY(410 + (h - 472) / 4);
+    w->st_1_qarn_mouseup(0, 0, 0);
+    EXPECT_NEAR(w->id_bl1.toDouble(), 0.25, 0.01);
+    EXPECT_NEAR(w->dw_1->height(), (h - 472) / 4, 2);
+    w->st_vert->setX(10 + (w->workSpaceWidth() - 36) / 4);
+    w->st_vert_qarn_mouseup(0, 0, 0);
+    EXPECT_NEAR(w->id_bl_v.toDouble(), 0.25, 0.01);
+    EXPECT_NEAR(w->dw_2->x(), w->st_vert->x() + 16, 4);  // whole pixels apart
+    // Taller: the upper lists keep their share of the height.
+    w->setSize(w->width(), w->height() + 400);
+    EXPECT_NEAR(w->dw_1->height(), (w->workSpaceHeight() - 472) / 4, 2);
+    EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
+    // A sheet lower and narrower than its fixed parts: the releases keep the shares.
+    w->setSize(300, 300);
+    w->st_1_qarn_mouseup(0, 0, 0);
+    w->st_vert_qarn_mouseup(0, 0, 0);
+    EXPECT_GE(w->id_bl1.toDouble(), 0.0);
+    EXPECT_LE(w->id_bl1.toDouble(), 1.0);
+    EXPECT_GE(w->dw_1->height(), 0);
+    EXPECT_GE(w->dw_3->height(), 0);
+}
+
 TEST_F(TicketIssue, IssuesTheListedTicketsWithOneHistoryLineEach)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
