@@ -160,6 +160,12 @@ public:
     bool applyIssueRule();
     bool applyReleaseRule();
 
+    // The blank-ticket return (w_tkt_out_back.cpp): cb_del's click, and
+    // the save of the return twin with its "NBACK" lines in one
+    // transaction (false: rolled back and reported).
+    void cb_del_clicked();
+    bool of_save_back();
+
 private:
     void findControls();
     // The two ranges' inputs: code lists, number edits and their rules.

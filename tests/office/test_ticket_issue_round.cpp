@@ -1,0 +1,139 @@
+// A stock clerk's round from the main window, with real keys and clicks: a
+// range stocked in through "票证入库", listed on "票证领用", issued to a
+// department and an employee, part of it listed back and returned. The
+// stock history then holds one line per ticket and step.
+#include "support/businessfixture.h"
+#include "support/menubar.h"
+
+#include "runtime/strings.h"
+#include "stock/w_tkt_in.h"
+#include "stock/w_tkt_out.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using testsupport::settle;
+
+class TicketIssueRound : public testsupport::BusinessTest {
+protected:
+    void SetUp() override
+    {
+        BusinessTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
+        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+    }
+
+    template <class T> T* sheet() const
+    {
+        for (rt::ui::Window* s : main->sheets())
+            if (auto* w = qobject_cast<T*>(s))
+                return w;
+        return nullptr;
+    }
+    // A click into the field, then its keys.
+    static void typeInto(QWidget* into, const QString& keys)
+    {
+        if (!into->window()->isActiveWindow()) {
+            QApplication::setActiveWindow(into->window());
+            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
+        }
+        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
+            into->setFocus(Qt::MouseFocusReason);
+            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
+        }
+        ASSERT_TRUE(into->hasFocus());
+        for (QChar ch : keys)
+            QTest::keyClick(into, char(ch.unicode()));
+    }
+    // "tkt_sub_type tkt_id" of each history line, sorted.
+    QStringList history()
+    {
+        QStringList out;
+        rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT tkt_sub_type, tkt_id FROM tkt_status_log"));
+        EXPECT_EQ(c.open(), 0);
+        std::vector<rt::Value> r;
+        while (c.fetch(r) == 0)
+            out << rt::trim(r[0].toString()) + QLatin1Char(' ') + r[1].toString();
+        c.close();
+        tr().rollback();
+        out.sort();
+        return out;
+    }
+    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
+};
+
+TEST_F(TicketIssueRound, StockInIssueAndReturnFromTheMainWindow)
+{
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+
+    // Stock-in of 999-12345670 .. 12345675.
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
+    auto* in = sheet<w_tkt_in>();
+    ASSERT_TRUE(in);
+    typeInto(in->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(in->em_min->lineEdit(), QStringLiteral("12345670"));
+    typeInto(in->em_max->lineEdit(), QStringLiteral("12345675"));
+    ASSERT_TRUE(in->cb_1->isEnabled());
+    answerWith({1});
+    testsupport::click(in->cb_1);
+    settle();
+    ASSERT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_status")), QStringList(6, QStringLiteral("I")))
+        << qPrintable(lastText());
+    EXPECT_EQ(rt::ui::close(in), 1);
+
+    // The issue sheet: the range listed, issued to 业务部 / 张三.
+    clearMessages();
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
+    auto* out = sheet<w_tkt_out>();
+    ASSERT_TRUE(out);
+    settle();
+    typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(out->em_min->lineEdit(), QStringLiteral("12345670"));
+    typeInto(out->em_max->lineEdit(), QStringLiteral("12345675"));
+    ASSERT_TRUE(out->cb_1->isEnabled());
+    testsupport::click(out->cb_1);
+    settle();
+    ASSERT_EQ(out->dw_1->rowCount(), 6) << qPrintable(lastText());
+    typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
+    typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
+    settle();
+    ASSERT_TRUE(out->cb_2->isEnabled());
+    answerWith({1});
+    testsupport::click(out->cb_2);
+    settle();
+    ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_status")), QStringList(6, QStringLiteral("N")));
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("emp_no_take")), QStringList(6, QStringLiteral("E01")));
+
+    // 12345673 .. 12345675 listed back and returned.
+    typeInto(out->ddlb_2->lineEdit(), QStringLiteral("9"));
+    typeInto(out->em_tick_no_s->lineEdit(), QStringLiteral("12345673"));
+    typeInto(out->em_tick_no_e->lineEdit(), QStringLiteral("12345675"));
+    ASSERT_TRUE(out->cb_check->isEnabled());
+    testsupport::click(out->cb_check);
+    settle();
+    ASSERT_EQ(out->dw_3->rowCount(), 3);
+    typeInto(out->sle_1->widget(), QStringLiteral("back"));
+    ASSERT_TRUE(out->cb_del->isEnabled());
+    answerWith({1});
+    testsupport::click(out->cb_del);
+    settle();
+    ASSERT_EQ(lastText(), QStringLiteral("空票返回成功！"));
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_status")),
+              QStringList({"I", "I", "I", "N", "N", "N"}));
+
+    QStringList expected;
+    for (int id = 1; id <= 6; ++id) {
+        expected << QStringLiteral("INPUT %1").arg(id) << QStringLiteral("NSELF %1").arg(id);
+        if (id >= 4)
+            expected << QStringLiteral("NBACK %1").arg(id);
+    }
+    expected.sort();
+    EXPECT_EQ(history(), expected);
+    EXPECT_EQ(rt::ui::close(out), 1);
+}
+
+}  // namespace
