@@ -1,7 +1,7 @@
 // The stock-in of tickets issued elsewhere as the sale entry reaches it: the
 // sheet opened by its class name from the main window, a range stocked in
 // (the code picked by typing) and part of it deleted, with real keys.
-#include "support/businessfixture.h"
+#include "office_fixture.h"
 #include "support/layoutcheck.h"
 
 #include "stock/w_tkt_in_wk.h"
@@ -12,32 +12,16 @@ namespace {
 
 using testsupport::settle;
 
-class OutsideStockRound : public testsupport::BusinessTest {
+class OutsideStockRound : public testsupport::OfficeTest {
 protected:
     void SetUp() override
     {
-        BusinessTest::SetUp();
+        OfficeTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
         // E02 holds no item: the sheet has no catalogue row to grant.
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
         ASSERT_EQ(tr().commit(), 0);
-    }
-    static void keysInto(QWidget* into, const QString& keys)
-    {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-            into->setFocus(Qt::MouseFocusReason);
-            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-        }
-        ASSERT_TRUE(into->hasFocus());
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
     }
 };
 
@@ -49,13 +33,13 @@ TEST_F(OutsideStockRound, OpenedByNameItStocksInARangeAndDeletesPartOfIt)
     settle();
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
 
-    keysInto(w->ddlb_1->lineEdit(), QStringLiteral("7"));
+    typeInto(w->ddlb_1->lineEdit(), QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
-    keysInto(w->em_min->lineEdit(), QStringLiteral("55500001"));
+    typeInto(w->em_min->lineEdit(), QStringLiteral("55500001"));
     QTest::keyClick(w->em_min->lineEdit(), Qt::Key_Return);
     settle();
     ASSERT_TRUE(w->em_max->lineEdit()->hasFocus()) << "Enter moves on to the last number";
-    keysInto(w->em_max->lineEdit(), QStringLiteral("55500008"));
+    typeInto(w->em_max->lineEdit(), QStringLiteral("55500008"));
     ASSERT_TRUE(w->cb_1->isEnabled());
     answerWith({1});
     testsupport::click(w->cb_1);
@@ -67,14 +51,14 @@ TEST_F(OutsideStockRound, OpenedByNameItStocksInARangeAndDeletesPartOfIt)
               8);
 
     // One ticket looked up, then 55500005 .. 55500008 deleted.
-    keysInto(w->ddlb_2->lineEdit(), QStringLiteral("7"));
-    keysInto(w->em_tick_no->lineEdit(), QStringLiteral("55500005"));
+    typeInto(w->ddlb_2->lineEdit(), QStringLiteral("7"));
+    typeInto(w->em_tick_no->lineEdit(), QStringLiteral("55500005"));
     ASSERT_TRUE(w->cb_check->isEnabled());
     testsupport::click(w->cb_check);
     settle();
     ASSERT_EQ(w->dw_3->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("55500005"));
     EXPECT_TRUE(w->cb_save->isEnabled());
-    keysInto(w->em_tick_no_e->lineEdit(), QStringLiteral("55500008"));
+    typeInto(w->em_tick_no_e->lineEdit(), QStringLiteral("55500008"));
     EXPECT_FALSE(w->cb_save->isEnabled());
     testsupport::screenshot(w, QStringLiteral("w_tkt_in_wk.png"));
     w->setSize(w->width() + 200, w->height() + 300);

@@ -5,7 +5,7 @@
 // two telephones to a company, closes the customer sheet with 是; the
 // customer query shows the company and the card query the card with its
 // telephones.
-#include "support/businessfixture.h"
+#include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
 
@@ -20,15 +20,13 @@ namespace {
 
 using testsupport::settle;
 
-class StockAndCards : public testsupport::BusinessTest {
+class StockAndCards : public testsupport::OfficeTest {
 protected:
     void SetUp() override
     {
-        BusinessTest::SetUp();
+        OfficeTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
         addCustomer(QStringLiteral("C1"), QStringLiteral("东方商贸"));
         // E02 holds the stock-in sheet and the three customer items only.
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
@@ -39,30 +37,6 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
 
-    template <class T> T* sheet() const
-    {
-        for (rt::ui::Window* s : main->sheets())
-            if (auto* w = qobject_cast<T*>(s))
-                return w;
-        return nullptr;
-    }
-    // A click into the field, then its keys. Leaving a changed field may
-    // send the focus on (a ticket number to 检索), as the sheet's rules say:
-    // the operator then clicks into the field once more.
-    static void typeInto(QWidget* into, const QString& keys)
-    {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-            into->setFocus(Qt::MouseFocusReason);
-            QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-        }
-        ASSERT_TRUE(into->hasFocus());
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
-    }
     QStringList numbersInStock() { return stored(QStringLiteral("ticket"), QStringLiteral("tkt_no")); }
 };
 

@@ -2,7 +2,7 @@
 // range stocked in through "票证入库", listed on "票证领用", issued to a
 // department and an employee, part of it listed back and returned. The
 // stock history then holds one line per ticket and step.
-#include "support/businessfixture.h"
+#include "office_fixture.h"
 #include "support/menubar.h"
 
 #include "runtime/strings.h"
@@ -15,39 +15,8 @@ namespace {
 
 using testsupport::settle;
 
-class TicketIssueRound : public testsupport::BusinessTest {
+class TicketIssueRound : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
-    {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
-    }
-
-    template <class T> T* sheet() const
-    {
-        for (rt::ui::Window* s : main->sheets())
-            if (auto* w = qobject_cast<T*>(s))
-                return w;
-        return nullptr;
-    }
-    // A click into the field, then its keys.
-    static void typeInto(QWidget* into, const QString& keys)
-    {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-            into->setFocus(Qt::MouseFocusReason);
-            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-        }
-        ASSERT_TRUE(into->hasFocus());
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
-    }
     // "tkt_sub_type tkt_id" of each history line, sorted.
     QStringList history()
     {
