@@ -6,7 +6,9 @@
 // database's own C API (bench/benchkit.h): the range's keys, then per row
 // the same UPDATE and history line, one commit. Listing the range and
 // choosing the taker are not timed. Prints the ratio sheet / raw per
-// backend; the target is <= 2.
+// backend; the target is <= 2. The release of the same 10,000 tickets to a
+// peer agency (外用票发放: category "T", the agency, "FANG" lines) is
+// measured the same way against its own raw loop.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "sharedkit/ticketstock.h"
@@ -25,7 +27,11 @@ bool stockTheRange(rt::Transaction& tr)
         "INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, jpls, tkt_i_d, tkt_type, if_valid, "
         "cplb, origin_type, emp_no, dt_input, if_settle_air, if_settle_take, bsp_airlines_code) "
         "VALUES (?, 'CA', '999', ?, 'I', 2, 'D', 'P', 'Y', 'S', 'A', 'E01', '2026-03-04 05:06:07', 'N', 'N', '999')");
-    bool ok = tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('D01', '业务部')")) == 0;
+    bool ok = tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('D01', '业务部')")) == 0
+              && tr.execute(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch, if_competition, co_credit_level, "
+                                           "emp_no, if_do, if_in, if_iata) VALUES ('T01', '同行一', 'Y', 'CCC', "
+                                           "'E01', 'N', 'N', 'N')"))
+                     == 0;
     for (int k = 0; k < kTickets && ok; ++k)
         ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(kFirst.toInt() + k))}) == 0;
     return tr.commit() == 0 && ok;
@@ -35,16 +41,20 @@ bool stockTheRange(rt::Transaction& tr)
 bool restock(rt::Transaction& tr)
 {
     return tr.execute(QStringLiteral("UPDATE ticket SET tkt_status = 'I', dept_code = NULL, emp_no_take = NULL, "
-                                     "emp_no_fang = NULL, dt_take = NULL, tkt_live_cmt = NULL"))
+                                     "emp_no_fang = NULL, co_no_take = NULL, cplb = 'S', dt_take = NULL, "
+                                     "tkt_live_cmt = NULL"))
                == 0
            && tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0;
 }
 
-long issuedRows(rt::Transaction& tr)
+long issuedRows(rt::Transaction& tr, bool released)
 {
     std::vector<rt::Value> row;
-    tr.selectInto(QStringLiteral("SELECT count(*) FROM ticket WHERE tkt_status = 'N' AND emp_no_take = 'E01'"), {},
-                  row);
+    tr.selectInto(released
+                      ? QStringLiteral("SELECT count(*) FROM ticket WHERE tkt_status = 'N' AND cplb = 'T' AND "
+                                       "co_no_take = 'T01'")
+                      : QStringLiteral("SELECT count(*) FROM ticket WHERE tkt_status = 'N' AND emp_no_take = 'E01'"),
+                  {}, row);
     tr.rollback();
     return row.empty() ? -1 : long(row[0].toLong());
 }
@@ -76,6 +86,30 @@ bool rawIssue(rt::Transaction& tr)
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
+// The release's raw loop: as rawIssue, with the release's columns and lines.
+bool rawRelease(rt::Transaction& tr)
+{
+    if (!benchkit::rawExec(tr, "BEGIN"))
+        return false;
+    bool ok = true;
+    {
+        const QByteArray first = kFirst.toLatin1(), last = kLast.toLatin1();
+        benchkit::RawStatement keys(
+            tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? "
+                               "ORDER BY tkt_no"));
+        benchkit::RawStatement update(
+            tr, QStringLiteral("UPDATE ticket SET tkt_status = ?, cplb = ?, co_no_take = ?, emp_no_fang = ?, "
+                               "dt_take = ?, tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?"));
+        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
+        const auto ids = keys.integers({stockbench::kStockCode, first.constData(), last.constData()});
+        ok = ids && ids->size() == size_t(kTickets);
+        for (size_t i = 0; ok && i < ids->size(); ++i)
+            ok = update.exec({"N", "T", "T01", stockbench::kStockUser, "2026-03-05 06:07:08", "", (*ids)[i], "I"}) == 1
+                 && log.exec({"FANG", stockbench::kStockUser, nullptr, (*ids)[i]}) == 1;
+    }
+    return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
+}
+
 // The issue sheet open on sqlca in a main frame, every question answered
 // with its first button, E01 signed in.
 class IssueSheet {
@@ -102,8 +136,9 @@ public:
     bool ok() const { return opened_; }
     w_tkt_out& sheet() const { return *sheet_; }
 
-    // Lists the range and chooses department D01 and taker E01.
-    bool list() const
+    // Lists the range and chooses department D01 and taker E01 (for a
+    // release: the peer agency T01).
+    bool list(bool release) const
     {
         w_tkt_out& w = *sheet_;
         w.ddlb_1->of_selectitem(1);
@@ -114,6 +149,11 @@ public:
         w.ddlb_3_selectionchanged(1);
         w.ddlb_4->of_selectitem(1);
         w.ddlb_4_selectionchanged(1);
+        if (release) {
+            w.ddlb_5->of_selectitem(1);
+            w.ddlb_5_selectionchanged(1);
+            return w.dw_1->rowCount() == kTickets && w.cb_3->isEnabled();
+        }
         return w.dw_1->rowCount() == kTickets && w.cb_2->isEnabled();
     }
 
@@ -124,7 +164,7 @@ private:
 };
 
 std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
-                                 bool bySheet)
+                                 bool bySheet, bool release)
 {
     const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
     if (!tr || !stockTheRange(*tr)) {
@@ -142,16 +182,18 @@ std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& d
             bool ok = true;
             for (auto _ : state) {
                 state.PauseTiming();
-                ok = restock(*tr) && (!bySheet || w.list());
+                ok = restock(*tr) && (!bySheet || w.list(release));
                 state.ResumeTiming();
                 watch.start();
-                if (bySheet)
+                if (bySheet && release)
+                    w.sheet().cb_3_clicked();
+                else if (bySheet)
                     w.sheet().cb_2_clicked();
                 else
-                    ok = rawIssue(*tr) && ok;
+                    ok = (release ? rawRelease(*tr) : rawIssue(*tr)) && ok;
                 watch.stop();
                 state.PauseTiming();
-                ok = ok && issuedRows(*tr) == kTickets;
+                ok = ok && issuedRows(*tr, release) == kTickets;
                 state.ResumeTiming();
                 if (!ok)
                     break;
@@ -181,10 +223,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchkit::PairedRuns runs("sheet", "raw", "10k_self_use_issue", 2.0);
     runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return issueRound(state, databases, backend, bySheet);
+        return issueRound(state, databases, backend, bySheet, false);
+    });
+    benchkit::PairedRuns releases("sheet", "raw", "10k_release", 2.0);
+    releases.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
+        return issueRound(state, databases, backend, bySheet, true);
     });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     runs.printRatios();
+    releases.printRatios();
     return 0;
 }

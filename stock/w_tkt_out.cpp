@@ -127,6 +127,8 @@ void w_tkt_out::findControls()
     rt::bindEvent(ddlb_5, QStringLiteral("selectionchanged"), this, &w_tkt_out::ddlb_5_selectionchanged);
     rt::bindEvent(cb_2, QStringLiteral("clicked"), this, &w_tkt_out::cb_2_clicked);
     rt::bindEvent(cb_del, QStringLiteral("clicked"), this, &w_tkt_out::cb_del_clicked);
+    rt::bindEvent(cb_3, QStringLiteral("clicked"), this, &w_tkt_out::cb_3_clicked);
+    rt::bindEvent(cb_cono, QStringLiteral("clicked"), this, &w_tkt_out::cb_cono_clicked);
     bindRangeInput();
 }
 

@@ -27,6 +27,14 @@
 // rolls all of it back, is reported, reloads the twin and shows the
 // waiting list's rows in dw_2 unchanged; nothing is issued twice.
 //
+// Release to a peer agency (cb_3, w_tkt_out_release.cpp): the same checks,
+// question and save as the self-use issue, with the company of ddlb_5
+// (status "N", category "T", co_no_take, the operator as emp_no_fang) and
+// one "FANG" history line per ticket; "放票成功！" only after the commit.
+// 公司查找 (cb_cono) opens the customer finder with the chosen company's
+// number and chooses the item whose number equals its answer, compared as
+// a value; a company that is no peer agency leaves the list as it was.
+//
 // Layout: the top band is fixed; the two upper lists share the width by
 // id_bl_v (st_vert) and the height below the band by id_bl1 (st_1); the
 // return band follows st_1 and dw_3 takes the rest. Shares stay within
@@ -52,6 +60,8 @@
 #include "stock/rangeinput.h"
 
 #include <QPointer>
+#include <optional>
+#include <vector>
 
 class w_tkt_out : public w_main {
     Q_OBJECT
@@ -159,6 +169,28 @@ public:
     // waiting list has rows.
     bool applyIssueRule();
     bool applyReleaseRule();
+
+    // The release to a peer agency (w_tkt_out_release.cpp): cb_3 hands the
+    // listed tickets to the company of ddlb_5 (status "N", category "T",
+    // the taker company, the operator, one server time, the remark) with
+    // one "FANG" history line each; cb_cono finds the company with the
+    // customer finder, matching its answer against the list by value.
+    void cb_3_clicked();
+    void cb_cono_clicked();
+    // Shared by the self-use issue and the release (w_tkt_out_issue.cpp).
+    // The twin row of each listed row in the order shown, every listed row
+    // being in stock ("I" in either case) and found in dw_take_update by
+    // code and number; nullopt after naming the first row that fails
+    // ("票号：code-number状态错！！"), nothing changed.
+    std::optional<std::vector<long>> of_match_take_twins();
+    // Saves dw_take_update with one history line of subType per row of
+    // ids_tkt_status_log (operators first and second) and one checked commit,
+    // all in one transaction on sqlca. On any failure it rolls back, reports
+    // (the control for the UPDATE, a box for a history line or the commit),
+    // reads the twin again with the listed range and shows dw_1's rows in
+    // dw_2 unchanged, and answers false.
+    bool of_save_take(const QString& subType, const QString& first, const QString& second, const QString& code,
+                      const QString& start, const QString& end);
 
     // The blank-ticket return (w_tkt_out_back.cpp): cb_del's click, and
     // the save of the return twin with its "NBACK" lines in one

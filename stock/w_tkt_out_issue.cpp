@@ -59,27 +59,24 @@ qint32 w_tkt_out::ddlb_5_selectionchanged(int index)
     return 0;
 }
 
-void w_tkt_out::cb_2_clicked()
+std::optional<std::vector<long>> w_tkt_out::of_match_take_twins()
 {
-    n_tr* tr = sqlca.data();
-    // The rule that enabled the button must still hold: no ticket goes to
-    // nobody, and an empty list issues nothing.
-    if (!applyIssueRule() || !rt::isValid(tr) || !ids_tkt_status_log)
-        return;
-    ids_tkt_status_log->reset();
     rt::dw::DataStore* listed = dw_1->dataStore();
     rt::dw::DataStore* twin = dw_take_update->dataStore();
     const long n = listed->rowCount();
     const int listCode = listed->columnIndex(QStringLiteral("air_code3"));
     const int listNo = listed->columnIndex(QStringLiteral("tkt_no"));
     const int listStatus = listed->columnIndex(QStringLiteral("tkt_status"));
+    const auto refuse = [&](long r) {
+        of_messagebox(kIssueError, QStringLiteral("票号：") + listed->getItemString(r, listCode) + QLatin1Char('-')
+                                       + listed->getItemString(r, listNo) + QStringLiteral("状态错！！"));
+    };
 
     // Every listed ticket in stock, in the order shown; then each one's twin.
     for (long r = 1; r <= n; ++r) {
         if (rt::upper(listed->getItemString(r, listStatus)) != QLatin1String("I")) {
-            of_messagebox(kIssueError, QStringLiteral("票号：") + listed->getItemString(r, listCode) + QLatin1Char('-')
-                                           + listed->getItemString(r, listNo) + QStringLiteral("状态错！！"));
-            return;
+            refuse(r);
+            return std::nullopt;
         }
     }
     const int twinCode = twin->columnIndex(QStringLiteral("air_code3"));
@@ -91,16 +88,72 @@ void w_tkt_out::cb_2_clicked()
     std::vector<long> matched;
     matched.reserve(size_t(n));
     for (long r = 1; r <= n; ++r) {
-        const QString code = listed->getItemString(r, listCode);
-        const QString number = listed->getItemString(r, listNo);
-        const auto found = twinRows.constFind(issueKey(code, number));
+        const auto found = twinRows.constFind(
+            issueKey(listed->getItemString(r, listCode), listed->getItemString(r, listNo)));
         if (found == twinRows.constEnd()) {
-            of_messagebox(kIssueError,
-                          QStringLiteral("票号：") + code + QLatin1Char('-') + number + QStringLiteral("状态错！！"));
-            return;
+            refuse(r);
+            return std::nullopt;
         }
         matched.push_back(found.value());
     }
+    return matched;
+}
+
+bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const QString& second, const QString& code,
+                             const QString& start, const QString& end)
+{
+    n_tr* tr = sqlca.data();
+    if (!rt::isValid(tr))
+        return false;
+    const auto restore = [&] {
+        tr->rollback();
+        dw_take_update->reset();
+        dw_take_update->of_retrieve(code, start, end);
+        dw_2->reset();
+        const long n = dw_1->rowCount();
+        if (n > 0)
+            dw_1->dataStore()->rowsCopy(1, n, rt::dw::Buffer::Primary, dw_2->dataStore(), 9999,
+                                        rt::dw::Buffer::Primary);
+    };
+
+    // The twin's rows, their history lines and one commit.
+    rt::TransactionScope scope(*tr);
+    if (dw_take_update->of_update(true, true, false, false) != 1) {
+        restore();  // reported by the control
+        return false;
+    }
+    const long logged = ids_tkt_status_log->rowCount();
+    for (long k = 1; k <= logged; ++k) {
+        const qint32 id = qint32(ids_tkt_status_log->getItem(k, QStringLiteral("tkt_id")).toLong());
+        if (pf_tkt_status_log(id, subType, first, second) != 1) {
+            const QString why = tr->sqlErrText();
+            restore();
+            of_messagebox(kIssueError, QStringLiteral("写入票证历史失败，本次领票未保存！！\r\n") + why);
+            return false;
+        }
+    }
+    if (scope.commit() != 0) {
+        const QString why = tr->sqlErrText();
+        restore();
+        of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
+        return false;
+    }
+    return true;
+}
+
+void w_tkt_out::cb_2_clicked()
+{
+    // The rule that enabled the button must still hold: no ticket goes to
+    // nobody, and an empty list issues nothing.
+    if (!applyIssueRule() || !rt::isValid(sqlca.data()) || !ids_tkt_status_log)
+        return;
+    ids_tkt_status_log->reset();
+    rt::dw::DataStore* listed = dw_1->dataStore();
+    rt::dw::DataStore* twin = dw_take_update->dataStore();
+    const long n = listed->rowCount();
+    const std::optional<std::vector<long>> matched = of_match_take_twins();
+    if (!matched)
+        return;
 
     const QString code = irg_issue.code().toString();
     const QString start = rt::trim(em_min->text());
@@ -116,14 +169,6 @@ void w_tkt_out::cb_2_clicked()
     const QString remark = mle_cmt_f->text();
     const QString user = issueUserId();
     const rt::Value now(of_get_dt());  // one server time for the run
-
-    const auto restore = [&] {
-        tr->rollback();
-        dw_take_update->reset();
-        dw_take_update->of_retrieve(code, start, end);
-        dw_2->reset();
-        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, dw_2->dataStore(), 9999, rt::dw::Buffer::Primary);
-    };
 
     dw_2->setRedraw(false);
     dw_2->reset();
@@ -145,7 +190,7 @@ void w_tkt_out::cb_2_clicked()
     const int twinId = twin->columnIndex(QStringLiteral("tkt_id"));
     const rt::Value remarkValue(remark);
     for (long r = 1; r <= n; ++r) {
-        const long t = matched[size_t(r - 1)];
+        const long t = (*matched)[size_t(r - 1)];
         for (int c = 0; c < 5; ++c) {
             issued->setItem(r, issuedColumns[c], values[c]);
             twin->setItem(t, twinColumns[c], values[c]);
@@ -156,28 +201,8 @@ void w_tkt_out::cb_2_clicked()
     }
     dw_2->setRedraw(true);
 
-    // The twin's rows, their history lines and one commit.
-    rt::TransactionScope scope(*tr);
-    if (dw_take_update->of_update(true, true, false, false) != 1) {
-        restore();  // reported by the control
+    if (!of_save_take(QStringLiteral("NSELF"), taker.toString(), user, code, start, end))
         return;
-    }
-    const long logged = ids_tkt_status_log->rowCount();
-    for (long k = 1; k <= logged; ++k) {
-        const qint32 id = qint32(ids_tkt_status_log->getItem(k, QStringLiteral("tkt_id")).toLong());
-        if (pf_tkt_status_log(id, QStringLiteral("NSELF"), taker.toString(), user) != 1) {
-            const QString why = tr->sqlErrText();
-            restore();
-            of_messagebox(kIssueError, QStringLiteral("写入票证历史失败，本次领票未保存！！\r\n") + why);
-            return;
-        }
-    }
-    if (scope.commit() != 0) {
-        const QString why = tr->sqlErrText();
-        restore();
-        of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
-        return;
-    }
     dw_1->reset();
     of_messagebox(kIssueNotice, QStringLiteral("自用发放成功！"));
 }
