@@ -251,7 +251,7 @@ TEST_F(TicketRelease, TheSheetAfterARelease)
     w->mle_cmt_f->setText(QStringLiteral("四月放票"));
     w->cb_3_clicked();
     ASSERT_EQ(lastMessage(), QStringLiteral("放票成功！"));
-    listFor(QStringLiteral("00002004"), QStringLiteral("00002005"));
+    EXPECT_EQ(w->dw_2->rowCount(), 4);
     w->irg_issue.applyRule();
     EXPECT_EQ(testsupport::layoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
     testsupport::screenshot(w, QStringLiteral("w_tkt_out-release.png"));
