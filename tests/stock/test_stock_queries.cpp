@@ -63,8 +63,8 @@ protected:
 TEST_F(StockQueries, TheHistoryCodesAndTheirCaptionsStand)
 {
     const QStringList codes = stored(QStringLiteral("tkt_status_log_type"), QStringLiteral("tkt_sub_type"));
-    for (const char* code : {"INPUT", "DEL", "UPD", "WKIN", "WKDEL", "NSELF", "FANG", "NBACK", "SALE", "STN",
-                             "REFUND", "FW", "BW", "FSET", "ASET"})
+    for (const char* code : {"INPUT", "DEL", "UPD", "WKIN", "WKDEL", "NSELF", "FANG", "NBACK", "SALE", "STN", "REFUND",
+                             "FW", "BW", "FSET", "ASET"})
         EXPECT_TRUE(codes.contains(QString::fromLatin1(code))) << code;
     EXPECT_EQ(codes.size(), 15);
     const QStringList captions = stored(QStringLiteral("tkt_status_log_type"), QStringLiteral("tkt_sub_type_cmt"));
