@@ -10,6 +10,10 @@
 
 #include "runtime/ui/datawindow_paint.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -53,6 +57,18 @@ protected:
         const rt::ui::DwItem* item = dw->painter()->item(name);
         EXPECT_TRUE(item) << qPrintable(name);
         return item ? dw->painter()->displayText(*item, row) : QString();
+    }
+    static void typeKeys(QWidget* into, const QString& keys)
+    {
+        for (QChar ch : keys)
+            QTest::keyClick(into, char(ch.unicode()));
+    }
+    void focus(QWidget* widget)
+    {
+        QApplication::setActiveWindow(widget->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+        widget->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
     }
     QString lastMessage() const
     {
@@ -127,30 +143,51 @@ TEST_F(StockQueries, BothSheetsCheckTheNumbersInOrder)
     }
 }
 
-// The button follows the code and both numbers (blanks count as empty) and
-// is off after a query until the next edit.
-TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbers)
+// Driven by keys: the button follows the code and both numbers (blanks
+// count as empty), Enter moves on from a filled number and stays in an
+// emptied one, and a query leaves the button off until the next edit.
+TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
 {
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"), QDateTime(QDate(2004, 4, 10), QTime(9, 0)));
+    log(1, QStringLiteral("INPUT"));
+    ASSERT_EQ(tr().commit(), 0);
     auto* w = openSheet<w_tkt_status_log_ask>();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(w->dw_1->rowCount(), 0) << "nothing read before the first query";
-    w->em_min->setText(QStringLiteral("12345678"));
-    w->em_max->setText(QStringLiteral("12345679"));
-    w->em_max_qarn_editchanged();
+    QLineEdit* start = w->em_min->lineEdit();
+    QLineEdit* end = w->em_max->lineEdit();
+    focus(start);
+    typeKeys(start, QStringLiteral("12345678"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
+    typeKeys(end, QStringLiteral("12345678"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
-    w->ddlb_1->of_selectitem(1);
-    w->ddlb_1_selectionchanged(1);
+    QLineEdit* list = w->ddlb_1->lineEdit();
+    ASSERT_NE(list, nullptr);
+    focus(list);
+    typeKeys(list, QStringLiteral("9"));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
     EXPECT_TRUE(w->cb_check->isEnabled());
-    w->em_min->setText(QStringLiteral("  "));
-    w->em_min_qarn_editchanged();
-    EXPECT_FALSE(w->cb_check->isEnabled()) << "blanks only";
-    w->em_min->setText(QStringLiteral("12345678"));
-    w->em_min_qarn_editchanged();
-    w->cb_check_clicked();
+
+    focus(end);
+    end->selectAll();
+    QTest::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled());
-    w->em_max_qarn_editchanged();
-    EXPECT_TRUE(w->cb_check->isEnabled());
+    QTest::keyClick(end, Qt::Key_Return);
+    EXPECT_TRUE(end->hasFocus()) << "an emptied number keeps the focus";
+    typeKeys(end, QStringLiteral("12345678"));
+    ASSERT_TRUE(w->cb_check->isEnabled());
+    QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
+    EXPECT_EQ(w->dw_1->rowCount(), 1);
+    EXPECT_FALSE(w->cb_check->isEnabled());
+    EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
+    typeKeys(end, QStringLiteral("\b"));
+    focus(start);
+    QTest::keyClick(start, Qt::Key_End);
+    QTest::keyClick(start, Qt::Key_Backspace);
+    typeKeys(start, QStringLiteral("8"));
+    EXPECT_TRUE(w->cb_check->isEnabled()) << "the next edit that keeps both filled";
     EXPECT_TRUE(messages().empty());
 }
 
