@@ -1,5 +1,8 @@
 #include "stock/w_ticket_no_ask.h"
 
+#include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -58,13 +61,15 @@ qint32 w_ticket_no_ask::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    const QDateTime now = of_get_dt();
-    if (!now.isValid()) {
+    const QDate end = of_get_dt().date();
+    QDate start;
+    if (gnv_app && gnv_app->inv_appbase)
+        start = gnv_app->inv_appbase->of_get_date(end, QStringLiteral("w"), -1);
+    if (start.isNull()) {
         close();
         return 0;
     }
-    const QDate end = now.date();
-    const QDateTime s(end.addDays(-7), QTime(0, 0, 0));
+    const QDateTime s(start, QTime(0, 0, 0));
     const QDateTime e(end, QTime(23, 59, 59));
     dw_1->of_retrieve(rt::Value(s), rt::Value(e));
     em_s->setText(s.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));

@@ -3,7 +3,8 @@
 // It only reads.
 //
 // Opening lists the stock-in from the start of the day seven days before the
-// server's date to the end of that date (dw_ticket_ask_time) and shows the
+// server's date to the end of that date (dw_ticket_ask_time; a start the
+// date service cannot give closes the sheet) and shows the
 // span in em_s and em_e; 时段检索 (cb_time, enabled while both times are
 // filled) lists another span: a time that is no valid date-time stops it
 // silently. 票号检索 (cb_tkt_no) is governed as every range input
