@@ -1,0 +1,197 @@
+#include "stock/w_ticket_no_ask.h"
+
+#include "framework-ext/n_cst_appbase.h"
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_globals.h"
+#include "runtime/events.h"
+#include "runtime/object.h"
+#include "runtime/strings.h"
+#include "sharedkit/ticketrange.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+
+#include <limits>
+
+RT_REGISTER_CLASS(w_ticket_no_ask)
+
+w_ticket_no_ask::w_ticket_no_ask(QObject* parent) : w_main(parent)
+{
+    if (createControls(QStringLiteral("w_ticket_no_ask")) != 1)
+        return;
+    em_s = control<u_em>(QStringLiteral("em_s"));
+    em_e = control<u_em>(QStringLiteral("em_e"));
+    cb_time = control<u_cb>(QStringLiteral("cb_time"));
+    ddlb_1 = control<u_ddlb>(QStringLiteral("ddlb_1"));
+    em_min = control<u_em>(QStringLiteral("em_min"));
+    em_max = control<u_em>(QStringLiteral("em_max"));
+    cb_tkt_no = control<u_cb>(QStringLiteral("cb_tkt_no"));
+    dw_1 = control<u_dw>(QStringLiteral("dw_1"));
+    if (!em_s || !em_e || !cb_time || !ddlb_1 || !em_min || !em_max || !cb_tkt_no || !dw_1) {
+        dw_1 = nullptr;
+        return;
+    }
+    dw_1->of_set_allowdelete(true);
+    dw_1->of_set_colselectsvr(true);
+    dw_1->of_set_dropdownsearchsvr(true);
+    dw_1->of_set_filtersvr(true);
+    dw_1->of_set_printpreviewsvr(true);
+    dw_1->of_set_printsvr(true);
+    dw_1->of_set_sortsvr(true);
+    dw_1->of_set_rowselectsvr(true);
+    dw_1->of_settransobject(sqlca.data());
+    irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_tkt_no);
+    cb_time->setEnabled(false);
+    cb_tkt_no->setEnabled(false);
+    rt::bindEvent(em_s, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_s_qarn_editchanged);
+    rt::bindEvent(em_e, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_e_qarn_editchanged);
+    rt::bindEvent(em_s, QStringLiteral("modified"), this, &w_ticket_no_ask::em_s_modified);
+    rt::bindEvent(em_e, QStringLiteral("modified"), this, &w_ticket_no_ask::em_e_modified);
+    rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_ticket_no_ask::ddlb_1_selectionchanged);
+    rt::bindEvent(ddlb_1, QStringLiteral("modified"), this, &w_ticket_no_ask::ddlb_1_modified);
+    rt::bindEvent(em_min, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_min_qarn_editchanged);
+    rt::bindEvent(em_max, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_max_qarn_editchanged);
+    rt::bindEvent(em_min, QStringLiteral("modified"), this, &w_ticket_no_ask::em_min_modified);
+    rt::bindEvent(em_max, QStringLiteral("modified"), this, &w_ticket_no_ask::em_max_modified);
+    rt::bindEvent(cb_time, QStringLiteral("clicked"), this, &w_ticket_no_ask::cb_time_clicked);
+    rt::bindEvent(cb_tkt_no, QStringLiteral("clicked"), this, &w_ticket_no_ask::cb_tkt_no_clicked);
+}
+
+qint32 w_ticket_no_ask::open()
+{
+    w_main::open();
+    if (!dw_1)
+        return 0;
+    const QDate end = of_get_dt().date();
+    QDate start;
+    if (gnv_app && gnv_app->inv_appbase)
+        start = gnv_app->inv_appbase->of_get_date(end, QStringLiteral("w"), -1);
+    if (start.isNull()) {
+        close();
+        return 0;
+    }
+    const QDateTime s(start, QTime(0, 0, 0));
+    const QDateTime e(end, QTime(23, 59, 59));
+    dw_1->of_retrieve(rt::Value(s), rt::Value(e));
+    em_s->setText(s.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    em_e->setText(e.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
+    cb_time->setEnabled(false);
+    return 0;
+}
+
+qint32 w_ticket_no_ask::resize(quint32 sizetype, int newwidth, int newheight)
+{
+    w_main::resize(sizetype, newwidth, newheight);
+    if (dw_1) {
+        dw_1->move(10, 230);
+        dw_1->setSize(qMax(0, workSpaceWidth() - 20), qMax(0, workSpaceHeight() - 240));
+    }
+    return 0;
+}
+
+void w_ticket_no_ask::timeRule()
+{
+    cb_time->setEnabled(!rt::trim(em_s->text()).isEmpty() && !rt::trim(em_e->text()).isEmpty());
+}
+
+qint32 w_ticket_no_ask::em_s_qarn_editchanged()
+{
+    timeRule();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_e_qarn_editchanged()
+{
+    timeRule();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_s_modified()
+{
+    em_e->setFocus();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_e_modified()
+{
+    cb_time->setFocus();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::ddlb_1_selectionchanged(int index)
+{
+    irg.selectionChanged(index);
+    return 0;
+}
+
+qint32 w_ticket_no_ask::ddlb_1_modified()
+{
+    irg.listModified();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_min_qarn_editchanged()
+{
+    irg.numberEdited();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_max_qarn_editchanged()
+{
+    irg.numberEdited();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_min_modified()
+{
+    irg.startModified();
+    return 0;
+}
+
+qint32 w_ticket_no_ask::em_max_modified()
+{
+    irg.endModified();
+    return 0;
+}
+
+void w_ticket_no_ask::useObject(const QString& dataObject)
+{
+    if (dw_1->dataObject() == dataObject)
+        return;
+    dw_1->setDataObject(dataObject);
+    dw_1->of_settransobject(sqlca.data());
+}
+
+qint32 w_ticket_no_ask::cb_time_clicked()
+{
+    if (!dw_1)
+        return 0;
+    const rt::Value s = em_s->data();
+    const rt::Value e = em_e->data();
+    if (s.isNull() || e.isNull())
+        return 0;
+    useObject(QStringLiteral("dw_ticket_ask_time"));
+    dw_1->of_retrieve(s, e);
+    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
+    cb_time->setEnabled(false);
+    return 0;
+}
+
+qint32 w_ticket_no_ask::cb_tkt_no_clicked()
+{
+    if (!dw_1)
+        return 0;
+    const rt::Value code = irg.code();
+    const QString start = rt::trim(em_min->text());
+    const QString end = rt::trim(em_max->text());
+    const TicketRangeFault fault = sk_check_ticket_range(start, end, nullptr, std::numeric_limits<qint64>::max());
+    if (fault != TicketRangeFault::None) {
+        cb_tkt_no->of_messagebox(QStringLiteral("错误信息"), sk_ticket_range_text(fault));
+        return 0;
+    }
+    useObject(QStringLiteral("dw_ticket_ask_no"));
+    dw_1->of_retrieve(code, rt::Value(start), rt::Value(end));
+    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
+    cb_tkt_no->setEnabled(false);
+    return 0;
+}
