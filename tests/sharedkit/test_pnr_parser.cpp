@@ -6,6 +6,9 @@
 #include "sharedkit/pnrparser.h"
 #include "sharedkit/pnrtext.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +91,8 @@ struct PnrCase {
     int32_t count;       // hand-over: the entry the segment phase starts from
     const char* mark;    // and the mark ll_pos1 stands on ("" for none)
 };
+
+void PrintTo(const PnrCase& c, std::ostream* os) { *os << c.name; }
 
 class PnrFrame : public ::testing::TestWithParam<PnrCase> {};
 
@@ -233,6 +238,28 @@ TEST(PnrByName, ParserAndTextRoutines)
     const auto refused = rt::callFunction("uf_pnr_trans", {rt::Value(pnrIndividual), rt::Value(QString("ABC12"))});
     EXPECT_EQ(refused->toLong(), -1);
     rt::destroy(records);
+}
+
+// The fuzz target's seeds: the first 5 bytes are the locator, the rest the
+// display, both GBK. Each reads or is refused, with one document entry per name.
+TEST(PnrSeeds, ReplayAsTheFuzzTargetReadsThem)
+{
+    const QDir dir(QStringLiteral(PNR_SEED_DIR));
+    const QStringList seeds = dir.entryList(QDir::Files);
+    ASSERT_FALSE(seeds.isEmpty()) << PNR_SEED_DIR;
+    for (const QString& name : seeds) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        const QByteArray bytes = f.readAll();
+        str_pnr rec;
+        str_pnr_fn fn;
+        const int result = uf_pnr_trans(rt::fromGbk(bytes.mid(5)), rt::fromGbk(bytes.left(5)), rec, fn);
+        EXPECT_EQ(result, name == "no_pnr" ? -1 : 0) << qPrintable(name);
+        if (result == 0) {
+            EXPECT_FALSE(rec.passenger.isEmpty()) << qPrintable(name);
+            EXPECT_EQ(rec.cert_no.size(), rec.passenger.size()) << qPrintable(name);
+        }
+    }
 }
 
 }  // namespace
