@@ -29,7 +29,7 @@ FUZZ_TARGET(data, size)
         FUZZ_CHECK(!name.contains(QChar(0xFFFD)) && !name.contains(QLatin1Char('\n')), hex + " " + name);
         FUZZ_CHECK(rt::trim(name) == name && rt::upper(name) == name, hex + " " + name);
     }
-    for (const auto* docs : {&rec.cert_kind, &rec.cert_no, &rec.contact_info, &rec.nationality, &rec.birthday,
-                             &rec.sex, &rec.hold_flag})
+    for (const auto* docs :
+         {&rec.cert_kind, &rec.cert_no, &rec.contact_info, &rec.nationality, &rec.birthday, &rec.sex, &rec.hold_flag})
         FUZZ_CHECK(docs->size() == rec.passenger.size(), hex);
 }

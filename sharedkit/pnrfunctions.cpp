@@ -5,7 +5,10 @@
 
 namespace {
 
-QString pnrTextArgument(const rt::Args& a, size_t i) { return a.size() <= i || a[i].isNull() ? QString() : a[i].toString(); }
+QString pnrTextArgument(const rt::Args& a, size_t i)
+{
+    return a.size() <= i || a[i].isNull() ? QString() : a[i].toString();
+}
 
 }  // namespace
 
@@ -18,7 +21,6 @@ RT_REGISTER_FUNCTION(uf_pnr_trans, [](const rt::Args& a) {
 RT_REGISTER_FUNCTION(uf_del_mid_fgf, [](const rt::Args& a) {
     return rt::Value(uf_del_mid_fgf(pnrTextArgument(a, 0), pnrTextArgument(a, 1)));
 })
-RT_REGISTER_FUNCTION(uf_del_invisible_eng_char, [](const rt::Args& a) {
-    return rt::Value(uf_del_invisible_eng_char(pnrTextArgument(a, 0)));
-})
+RT_REGISTER_FUNCTION(uf_del_invisible_eng_char,
+                     [](const rt::Args& a) { return rt::Value(uf_del_invisible_eng_char(pnrTextArgument(a, 0))); })
 RT_REGISTER_CLASS(PnrRecords)

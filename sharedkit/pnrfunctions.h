@@ -10,7 +10,6 @@
 #include "runtime/object.h"
 #include "sharedkit/pnrrecords.h"
 
-
 // The two records of one display, handed to uf_pnr_trans by name.
 class PnrRecords : public rt::Object {
     Q_OBJECT
@@ -19,4 +18,3 @@ public:
     str_pnr pnr;
     str_pnr_fn fn;
 };
-

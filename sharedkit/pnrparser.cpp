@@ -100,7 +100,6 @@ void sizeDocuments(PnrParse& p)
 
 }  // namespace pnr
 
-
 int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn)
 {
     const QByteArray agentRec = rt::toGbk(as_agent_rec);
@@ -122,4 +121,3 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
     // continue from p.count and p.pos1.
     return 0;
 }
-

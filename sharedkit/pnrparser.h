@@ -22,7 +22,6 @@
 
 #include <cstdint>
 
-
 constexpr int32_t MaxDisplayBytes = 256 * 1024;  // GBK bytes of the longest display read
 
 int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn);
@@ -35,9 +34,9 @@ struct PnrParse {
     QByteArray agentRec;  // the locator, GBK
     str_pnr& rec;
     str_pnr_fn& fn;
-    int32_t pos1 = 0;     // mark of the current entry
-    int32_t pos2 = 0;     // mark of the next entry, 0 when none
-    int32_t count = 0;    // number of the current entry
+    int32_t pos1 = 0;   // mark of the current entry
+    int32_t pos2 = 0;   // mark of the next entry, 0 when none
+    int32_t count = 0;  // number of the current entry
 };
 
 // Names phase: group or individual; leaves count and pos1 at the hand-over

@@ -19,9 +19,7 @@
 
 #include <cstdint>
 
-
-template <typename T>
-class PnrArray {
+template <typename T> class PnrArray {
 public:
     // Element i (1-based); a default value outside 1..size().
     T at(int32_t i) const { return i >= 1 && i <= int32_t(items_.size()) ? items_[i - 1] : T(); }
@@ -45,16 +43,16 @@ private:
 };
 
 struct str_pnr {
-    QString agent_rec;          // record locator, as passed to the parser
-    QString airlines_rec;       // airline locators from remark lines
-    QString if_group;           // "Y" group, "N" individual
+    QString agent_rec;            // record locator, as passed to the parser
+    QString airlines_rec;         // airline locators from remark lines
+    QString if_group;             // "Y" group, "N" individual
     PnrArray<QString> passenger;  // per passenger, upper case; a child's ends in "CHD"
     PnrArray<QString> baby_nm;    // infant entries
     PnrArray<QString> seg_type;   // per segment: "", "OPEN" or "ARNK"
     PnrArray<QString> router;
     PnrArray<QString> flight;
     PnrArray<QString> carrier;
-    PnrArray<QString> class_;     // booking class ("class" in the display's terms)
+    PnrArray<QString> class_;  // booking class ("class" in the display's terms)
     PnrArray<QString> travel_d;
     PnrArray<QString> travel_t;
     PnrArray<QDateTime> dt_travel;
@@ -104,4 +102,3 @@ struct str_pnr_fn {
     PnrArray<rt::Decimal> credit_balance;  // never assigned
     PnrArray<QString> fn_type;             // "A" adult, "C" child, "B" infant
 };
-

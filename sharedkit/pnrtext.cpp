@@ -134,7 +134,6 @@ QByteArray delInvisibleEngChar(const QByteArray& in)
 
 }  // namespace pnr
 
-
 QString uf_del_mid_fgf(const QString& as_in, const QString& as_fgf)
 {
     if (as_in.isNull())
@@ -148,4 +147,3 @@ QString uf_del_invisible_eng_char(const QString& as_in)
         return {};
     return rt::fromGbk(pnr::delInvisibleEngChar(rt::toGbk(as_in)));
 }
-

@@ -14,7 +14,8 @@
 namespace {
 
 const QString pnrSegment3 = QStringLiteral(" 3.  CA1501 Y   MO12JAN  PEKSHA HK2   0800 1010          E\r\n");
-const QString pnrTail = QStringLiteral(" 4.BJS/T BJS/T 010-12345678/SKYWAY TRAVEL/LI MING ABCDEFG\r\n 5.TL/1200/10JAN/BJS123\r\n");
+const QString pnrTail = QStringLiteral(
+    " 4.BJS/T BJS/T 010-12345678/SKYWAY TRAVEL/LI MING ABCDEFG\r\n 5.TL/1200/10JAN/BJS123\r\n");
 
 // 1-based GBK position of the first mark in text, 0 when none.
 int32_t pnrMarkAt(const QString& text, const char* mark)
@@ -33,10 +34,10 @@ TEST(PnrText, DelMidFgf)
         {"//abc", "/", "ABC"},
         {"abc", "/", "ABC"},
         {"a/b", "", "A/B"},
-        {" /x/y", "/", "X"},             // trimmed first, so the separator leads
-        {"/ /x", "/", ""},                // a blank stops the leading removal
+        {" /x/y", "/", "X"},                  // trimmed first, so the separator leads
+        {"/ /x", "/", ""},                    // a blank stops the leading removal
         {"li/si\r\n 3.CA", "\n", "LI/SI\r"},  // only the line feed and what follows go
-        {"ab", "b", "A"},                 // the separator is upper-cased too
+        {"ab", "b", "A"},                     // the separator is upper-cased too
         {"张三/li", "/", "张三"},
         {"癗M", "n", QString::fromUtf8("癗M")},  // 0x4E is 癗's second byte  // no match inside a character
         {"", "/", ""},
@@ -53,8 +54,8 @@ TEST(PnrText, DelInvisibleEngChar)
     } cases[] = {
         {"张AB三 1\r\n\t2", "AB 12"},
         {"", ""},
-        {"癗", "N"},        // a second byte in the ASCII range stays
-        {"a😀b", "a?b"},    // a character GBK lacks counts as one '?'
+        {"癗", "N"},     // a second byte in the ASCII range stays
+        {"a😀b", "a?b"},  // a character GBK lacks counts as one '?'
         {"\x7f~ ", "~ "},
     };
     for (const Case& c : cases)
@@ -69,12 +70,12 @@ TEST(PnrText, CutsAndSearchesKeepWholeCharacters)
         int32_t start, n;
         QString want;
     } cuts[] = {
-        {1, 3, "机"}, {2, 2, ""}, {2, 4, "票A"}, {5, 100, "AB癗M"}, {10, 1, ""}, {1000, 5, ""},
-        {3, 0, ""}, {3, -4, ""}, {0, 2, "机"}, {-5, 2, "机"},
+        {1, 3, "机"},  {2, 2, ""}, {2, 4, "票A"}, {5, 100, "AB癗M"}, {10, 1, ""},
+        {1000, 5, ""}, {3, 0, ""}, {3, -4, ""},   {0, 2, "机"},      {-5, 2, "机"},
     };
     for (const Cut& c : cuts)
         EXPECT_EQ(rt::fromGbk(t.mid(c.start, c.n)), c.want) << c.start << "," << c.n;
-    EXPECT_EQ(t.pos("NM"), 0);   // 'N' is the second byte of 癗
+    EXPECT_EQ(t.pos("NM"), 0);  // 'N' is the second byte of 癗
     EXPECT_EQ(t.pos("M"), 9);
     EXPECT_EQ(t.pos("B", 7), 0);
     EXPECT_EQ(t.pos("", 1), 0);
@@ -88,8 +89,8 @@ struct PnrCase {
     int result;
     QString group;
     QStringList passengers;
-    int32_t count;       // hand-over: the entry the segment phase starts from
-    const char* mark;    // and the mark ll_pos1 stands on ("" for none)
+    int32_t count;     // hand-over: the entry the segment phase starts from
+    const char* mark;  // and the mark ll_pos1 stands on ("" for none)
 };
 
 void PrintTo(const PnrCase& c, std::ostream* os) { *os << c.name; }
@@ -114,8 +115,8 @@ TEST_P(PnrFrame, ReadsNamesAndHandsOver)
     EXPECT_EQ(whole.passenger.list(), c.passengers);
     EXPECT_EQ(whole.agent_rec, c.locator);
     const QStringList empties(c.passengers.size(), QString(""));
-    for (const auto* docs : {&whole.cert_kind, &whole.cert_no, &whole.contact_info, &whole.nationality,
-                             &whole.birthday, &whole.sex, &whole.hold_flag})
+    for (const auto* docs : {&whole.cert_kind, &whole.cert_no, &whole.contact_info, &whole.nationality, &whole.birthday,
+                             &whole.sex, &whole.hold_flag})
         EXPECT_EQ(docs->list(), empties);
     EXPECT_TRUE(wholeFn.fare.isEmpty());
 }
@@ -137,30 +138,83 @@ INSTANTIATE_TEST_SUITE_P(
         PnrCase{"individual", pnrIndividual, "ABC12", 0, "N", {"ZHANG/SAN", "LI/SI"}, 3, " 3."},
         // The locator not in the text: the names run on while entries are short.
         PnrCase{"locator_absent", pnrIndividual, "XYZ99", 0, "N", {"ZHANG/SAN", "LI/SI ABC12"}, 3, " 3."},
-        PnrCase{"lower_case", QStringLiteral(" 1.zhang/san 2.li/si chd ABC12\r\n") + pnrSegment3, "ABC12", 0, "N",
-                {"ZHANG/SAN", "LI/SI CHD"}, 3, " 3."},
-        PnrCase{"chinese", QStringLiteral(" 1.张三 2.李四CHD ABC12\r\n") + pnrSegment3, "ABC12", 0, "N",
-                {"张三", "李四CHD"}, 3, " 3."},
-        PnrCase{"two_digit_marks", pnrElevenNames(), "KQ8N2", 0, "N",
+        PnrCase{"lower_case",
+                QStringLiteral(" 1.zhang/san 2.li/si chd ABC12\r\n") + pnrSegment3,
+                "ABC12",
+                0,
+                "N",
+                {"ZHANG/SAN", "LI/SI CHD"},
+                3,
+                " 3."},
+        PnrCase{"chinese",
+                QStringLiteral(" 1.张三 2.李四CHD ABC12\r\n") + pnrSegment3,
+                "ABC12",
+                0,
+                "N",
+                {"张三", "李四CHD"},
+                3,
+                " 3."},
+        PnrCase{"two_digit_marks",
+                pnrElevenNames(),
+                "KQ8N2",
+                0,
+                "N",
                 {"PA/TEST", "PB/TEST", "PC/TEST", "PD/TEST", "PE/TEST", "PF/TEST", "PG/TEST", "PH/TEST", "PI/TEST",
                  "PJ/TEST", "PK/TEST"},
-                12, "12."},
-        PnrCase{"group", pnrGroupHead + " 1.WANG/A 2.WANG/B 3.WANG/C\r\n 4.  MU5101 Y   TU13FEB  SHAPEK HK3   0900 1120\r\n",
-                "KQ8N2", 0, "Y", {"WANG/A", "WANG/B", "WANG/C"}, 4, " 4."},
+                12,
+                "12."},
+        PnrCase{"group",
+                pnrGroupHead + " 1.WANG/A 2.WANG/B 3.WANG/C\r\n 4.  MU5101 Y   TU13FEB  SHAPEK HK3   0900 1120\r\n",
+                "KQ8N2",
+                0,
+                "Y",
+                {"WANG/A", "WANG/B", "WANG/C"},
+                4,
+                " 4."},
         // Size 3, but no mark 4: the names stop at the missing mark.
-        PnrCase{"group_short", pnrGroupHead + " 1.WANG/A 2.WANG/B\r\n 3.RMK CALL\r\n", "KQ8N2", 0, "Y",
-                {"WANG/A", "WANG/B"}, 4, " 3."},
+        PnrCase{"group_short",
+                pnrGroupHead + " 1.WANG/A 2.WANG/B\r\n 3.RMK CALL\r\n",
+                "KQ8N2",
+                0,
+                "Y",
+                {"WANG/A", "WANG/B"},
+                4,
+                " 3."},
         // A name that runs onto the next display line keeps its first line.
-        PnrCase{"group_wrapped_name", QStringLiteral(" 0.  2SUNTOUR NM2 KQ8N2\r\n 1.WANG/A\r\n  MR 2.WANG/B\n 3.X\r\n"),
-                "KQ8N2", 0, "Y", {"WANG/A", "WANG/B"}, 3, " 3."},
+        PnrCase{"group_wrapped_name",
+                QStringLiteral(" 0.  2SUNTOUR NM2 KQ8N2\r\n 1.WANG/A\r\n  MR 2.WANG/B\n 3.X\r\n"),
+                "KQ8N2",
+                0,
+                "Y",
+                {"WANG/A", "WANG/B"},
+                3,
+                " 3."},
         // "NM" is searched by characters: the half of 癗 does not count.
-        PnrCase{"group_nm_inside_character", QStringLiteral(" 0.  2癗M1 NM2 KQ8N2\r\n 1.WANG/A 2.WANG/B 3.X\r\n"),
-                "KQ8N2", 0, "Y", {"WANG/A", "WANG/B"}, 3, " 3."},
-        PnrCase{"group_without_nm", QStringLiteral(" 0.  2SUNTOUR KQ8N2\r\n 1.WANG/A 2.WANG/B\r\n"), "KQ8N2", 0, "Y",
-                {}, 1, " 1."},
+        PnrCase{"group_nm_inside_character",
+                QStringLiteral(" 0.  2癗M1 NM2 KQ8N2\r\n 1.WANG/A 2.WANG/B 3.X\r\n"),
+                "KQ8N2",
+                0,
+                "Y",
+                {"WANG/A", "WANG/B"},
+                3,
+                " 3."},
+        PnrCase{"group_without_nm",
+                QStringLiteral(" 0.  2SUNTOUR KQ8N2\r\n 1.WANG/A 2.WANG/B\r\n"),
+                "KQ8N2",
+                0,
+                "Y",
+                {},
+                1,
+                " 1."},
         // "0." past byte 20 does not open a group.
-        PnrCase{"late_zero_mark", QStringLiteral(" 1.ZHANG/SAN ABC12\r\n 2.FP CASH 10.0.\r\n"), "ABC12", 0, "N",
-                {"ZHANG/SAN"}, 2, " 2."},
+        PnrCase{"late_zero_mark",
+                QStringLiteral(" 1.ZHANG/SAN ABC12\r\n 2.FP CASH 10.0.\r\n"),
+                "ABC12",
+                0,
+                "N",
+                {"ZHANG/SAN"},
+                2,
+                " 2."},
         // Cut off in the second name; no third mark.
         PnrCase{"cut_off", QStringLiteral(" 1.ZHANG/SAN 2.LI/S"), "ABC12", 0, "N", {"ZHANG/SAN"}, 3, " 2."},
         PnrCase{"empty", QString(), "ABC12", 0, "N", {}, 2, ""},
@@ -218,7 +272,9 @@ TEST(PnrFrameRules, RecordsAreNeverCleared)
     str_pnr_fn fn;
     rec.passenger.set(3, "EARLIER");
     rec.tour_code = "TC1";
-    ASSERT_EQ(uf_pnr_trans(QStringLiteral(" 1.NEW/ONE ABC12\r\n") + QString(pnrSegment3).replace(" 3.", " 2."), "ABC12", rec, fn), 0);
+    ASSERT_EQ(uf_pnr_trans(QStringLiteral(" 1.NEW/ONE ABC12\r\n") + QString(pnrSegment3).replace(" 3.", " 2."), "ABC12",
+                           rec, fn),
+              0);
     EXPECT_EQ(rec.passenger.list(), QStringList({"NEW/ONE", "", "EARLIER"}));
     EXPECT_EQ(rec.tour_code, "TC1");
     EXPECT_EQ(rec.cert_no.size(), 3);
@@ -226,12 +282,14 @@ TEST(PnrFrameRules, RecordsAreNeverCleared)
 
 TEST(PnrByName, ParserAndTextRoutines)
 {
-    EXPECT_EQ(rt::callFunction("uf_del_mid_fgf", {rt::Value(QString(" a/b")), rt::Value(QString("/"))})->toString(), "A");
+    EXPECT_EQ(rt::callFunction("uf_del_mid_fgf", {rt::Value(QString(" a/b")), rt::Value(QString("/"))})->toString(),
+              "A");
     EXPECT_EQ(rt::callFunction("uf_del_invisible_eng_char", {rt::Value(QString("张A"))})->toString(), "A");
 
     PnrRecords* records = rt::create<PnrRecords>();
     ASSERT_NE(records, nullptr);
-    const auto ok = rt::callFunction("uf_pnr_trans", {rt::Value(pnrIndividual), rt::Value(QString("ABC12")), rt::Value(records)});
+    const auto ok = rt::callFunction("uf_pnr_trans",
+                                     {rt::Value(pnrIndividual), rt::Value(QString("ABC12")), rt::Value(records)});
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(ok->toLong(), 0);
     EXPECT_EQ(records->pnr.passenger.list(), QStringList({"ZHANG/SAN", "LI/SI"}));
