@@ -1,0 +1,35 @@
+// The booking-display parser: the input is a 5-byte locator and a display,
+// both GBK bytes. The parser must answer -1 or 0, leave the records untouched
+// when it refuses, store only valid text, and keep one document entry per
+// passenger and no more names than the display has marks.
+#include "fuzz/fuzz.h"
+
+#include "runtime/strings.h"
+#include "sharedkit/pnrparser.h"
+
+#include <QByteArray>
+
+FUZZ_TARGET(data, size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString locator = rt::fromGbk(bytes.left(5));
+    const QString display = rt::fromGbk(bytes.mid(5));
+    str_pnr rec;
+    str_pnr_fn fn;
+    const int result = uf_pnr_trans(display, locator, rec, fn);
+    const QString hex = QString::fromLatin1(bytes.toHex());
+    FUZZ_CHECK(result == -1 || result == 0, hex);
+    if (result == -1) {
+        FUZZ_CHECK(rec.agent_rec.isNull() && rec.if_group.isNull() && rec.passenger.isEmpty(), hex);
+        return;
+    }
+    FUZZ_CHECK(rec.if_group == "Y" || rec.if_group == "N", hex);
+    FUZZ_CHECK(rec.passenger.size() <= display.count(QLatin1Char('.')), hex);
+    for (const QString& name : rec.passenger.list()) {
+        FUZZ_CHECK(!name.contains(QChar(0xFFFD)) && !name.contains(QLatin1Char('\n')), hex + " " + name);
+        FUZZ_CHECK(rt::trim(name) == name && rt::upper(name) == name, hex + " " + name);
+    }
+    for (const auto* docs :
+         {&rec.cert_kind, &rec.cert_no, &rec.contact_info, &rec.nationality, &rec.birthday, &rec.sex, &rec.hold_flag})
+        FUZZ_CHECK(docs->size() == rec.passenger.size(), hex);
+}

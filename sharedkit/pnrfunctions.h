@@ -1,0 +1,20 @@
+// The parser and the display clean-up routines by name.
+//
+//   uf_pnr_trans(text, locator, records)  records: a PnrRecords object whose
+//       two records receive the display; -1 as the parser refuses, also when
+//       the third argument is not a PnrRecords object.
+//   uf_del_mid_fgf(text, separator), uf_del_invisible_eng_char(text): as in
+//       sharedkit/pnrtext.h; a null text gives a null text.
+#pragma once
+
+#include "runtime/object.h"
+#include "sharedkit/pnrrecords.h"
+
+// The two records of one display, handed to uf_pnr_trans by name.
+class PnrRecords : public rt::Object {
+    Q_OBJECT
+public:
+    using rt::Object::Object;
+    str_pnr pnr;
+    str_pnr_fn fn;
+};

@@ -1,0 +1,123 @@
+#include "sharedkit/pnrparser.h"
+
+#include "runtime/strings.h"
+
+namespace pnr {
+
+namespace {
+
+QByteArray pnrMark(int32_t n) { return QByteArray::number(n) + '.'; }
+
+// A stored name: the first display line of the cut, upper-cased and trimmed.
+QString pnrCleanName(const QByteArray& cut) { return rt::fromGbk(delMidFgf(delMidFgf(cut, "\n"), "\r")); }
+
+QByteArray pnrCut(const PnrParse& p, int32_t from, int32_t end) { return trim(p.text.mid(from, end - from)); }
+
+void pnrGroupNames(PnrParse& p)
+{
+    p.rec.if_group = QStringLiteral("Y");
+    const int32_t nm = p.text.pos("NM");
+    const int16_t size = toInteger16(trim(p.text.mid(nm + 2, 2)));
+    p.count = 1;
+    p.pos1 = p.text.pos("1.");
+    for (int32_t i = 1; i <= size; ++i) {
+        ++p.count;
+        p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+        if (p.pos2 <= 0)
+            return;
+        const int32_t length = int32_t(pnrMark(p.count - 1).size());
+        p.rec.passenger.set(i, pnrCleanName(pnrCut(p, p.pos1 + length, p.pos2)));
+        p.pos1 = p.pos2;
+    }
+}
+
+void pnrIndividualNames(PnrParse& p)
+{
+    p.rec.if_group = QStringLiteral("N");
+    const int32_t posAgentRec = p.text.pos(p.agentRec);
+    p.count = 1;
+    p.pos1 = p.text.pos("1.");
+    int32_t ncount = 0;
+    if (posAgentRec != 0) {
+        // The locator ends the names: the name that reaches it is the last.
+        for (;;) {
+            ++p.count;
+            p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+            if (p.pos2 <= 0)
+                return;
+            ++ncount;
+            const int32_t length = int32_t(pnrMark(p.count - 1).size());
+            const int32_t end = p.pos2 < posAgentRec ? p.pos2 : posAgentRec;
+            p.rec.passenger.set(ncount, pnrCleanName(pnrCut(p, p.pos1 + length, end)));
+            p.pos1 = p.pos2;
+            if (p.pos2 > posAgentRec)
+                return;
+        }
+    }
+    // No locator in the text: short entries are names, the first long one
+    // (38 bytes or more to the next mark) is the first segment.
+    for (;;) {
+        ++p.count;
+        p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+        if (p.pos2 <= 0)
+            return;
+        const int32_t length = int32_t(pnrMark(p.count - 1).size());
+        if (p.pos2 - p.pos1 >= 38) {
+            --p.count;
+            return;
+        }
+        p.rec.passenger.set(p.rec.passenger.size() + 1, pnrCleanName(pnrCut(p, p.pos1 + length, p.pos2)));
+        p.pos1 = p.pos2;
+    }
+}
+
+}  // namespace
+
+void readNames(PnrParse& p)
+{
+    // A "0." within the first 20 bytes opens a group's header entry.
+    const GbkText head(p.text.mid(1, 20));
+    p.count = 0;
+    p.pos1 = head.pos(pnrMark(p.count));
+    if (p.pos1 != 0)
+        pnrGroupNames(p);
+    else
+        pnrIndividualNames(p);
+}
+
+void sizeDocuments(PnrParse& p)
+{
+    for (int32_t i = 1; i <= p.rec.passenger.size(); ++i) {
+        p.rec.cert_kind.set(i, QString(""));
+        p.rec.cert_no.set(i, QString(""));
+        p.rec.contact_info.set(i, QString(""));
+        p.rec.nationality.set(i, QString(""));
+        p.rec.birthday.set(i, QString(""));
+        p.rec.sex.set(i, QString(""));
+        p.rec.hold_flag.set(i, QString(""));
+    }
+}
+
+}  // namespace pnr
+
+int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn)
+{
+    const QByteArray agentRec = rt::toGbk(as_agent_rec);
+    if (agentRec.size() != 5)
+        return -1;
+    if (as_pnr_info.size() > 2 * qsizetype(MaxDisplayBytes))
+        return -1;  // too long whatever it encodes to: not encoded at all
+    pnr::GbkText text = pnr::GbkText::fromText(as_pnr_info);
+    if (text.len() > MaxDisplayBytes)
+        return -1;
+    if (text.len() < 50 && text.pos("NO PNR") > 0)
+        return -1;  // the reservation system's reply for an unknown booking
+
+    pnr::PnrParse p{std::move(text), agentRec, astr_pnr, astr_pnr_fn};
+    astr_pnr.agent_rec = as_agent_rec;
+    pnr::readNames(p);
+    pnr::sizeDocuments(p);
+    // The segments, the numbered-line walk and the fare and ticket steps
+    // continue from p.count and p.pos1.
+    return 0;
+}

@@ -1,0 +1,104 @@
+// The two records of one parsed booking display.
+//
+// str_pnr holds the booking (locator, group flag, passengers, segments,
+// tickets, free-text lines); str_pnr_fn its fare lines. Both are passive:
+// the parser only assigns fields and elements and never clears them, so a
+// caller passes fresh records (or resets them) for every display.
+//
+// Array fields are 1-based and grow when an element past the end is set
+// (PnrArray::set); size() is the upper bound, 0 when nothing was set. Elements
+// skipped over by a growth are empty. Texts are what the display held, decoded
+// from GBK; a field that no step assigns stays empty.
+#pragma once
+
+#include "runtime/decimal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+template <typename T> class PnrArray {
+public:
+    // Element i (1-based); a default value outside 1..size().
+    T at(int32_t i) const { return i >= 1 && i <= int32_t(items_.size()) ? items_[i - 1] : T(); }
+    // Sets element i (1-based), growing the array when i lies past its end.
+    // An index below 1 changes nothing.
+    void set(int32_t i, const T& v)
+    {
+        if (i < 1)
+            return;
+        if (i > int32_t(items_.size()))
+            items_.resize(i);
+        items_[i - 1] = v;
+    }
+    int32_t size() const { return int32_t(items_.size()); }
+    bool isEmpty() const { return items_.isEmpty(); }
+    const QList<T>& list() const { return items_; }
+    bool operator==(const PnrArray&) const = default;
+
+private:
+    QList<T> items_;
+};
+
+struct str_pnr {
+    QString agent_rec;            // record locator, as passed to the parser
+    QString airlines_rec;         // airline locators from remark lines
+    QString if_group;             // "Y" group, "N" individual
+    PnrArray<QString> passenger;  // per passenger, upper case; a child's ends in "CHD"
+    PnrArray<QString> baby_nm;    // infant entries
+    PnrArray<QString> seg_type;   // per segment: "", "OPEN" or "ARNK"
+    PnrArray<QString> router;
+    PnrArray<QString> flight;
+    PnrArray<QString> carrier;
+    PnrArray<QString> class_;  // booking class ("class" in the display's terms)
+    PnrArray<QString> travel_d;
+    PnrArray<QString> travel_t;
+    PnrArray<QDateTime> dt_travel;
+    PnrArray<QString> arrtime;
+    PnrArray<QDateTime> dt_arrive;
+    PnrArray<QString> fare_basis;
+    PnrArray<QString> status;
+    PnrArray<QString> not_valid_bef;
+    PnrArray<QString> not_valid_af;
+    PnrArray<QString> air_code3;  // per ticket
+    PnrArray<QString> tkt_no;
+    PnrArray<QString> tkt_in_chd;
+    QString restriction;
+    QString tour_code;
+    PnrArray<QString> exchange_for;
+    PnrArray<QString> payment;
+    PnrArray<QString> payment_type;  // never assigned
+    QString agent_office;
+    QString agent_info;
+    QString tn;
+    PnrArray<QString> cert_kind;  // per passenger from here on
+    PnrArray<QString> cert_no;
+    PnrArray<QString> contact_info;
+    PnrArray<QString> nationality;
+    PnrArray<QString> birthday;
+    PnrArray<QString> sex;
+    PnrArray<QString> hold_flag;
+};
+
+// One element per fare line in every array. Amounts: fare, total, equiv, tax,
+// cash_collection and credit_balance to 4 places, comm_rate to 6.
+struct str_pnr_fn {
+    PnrArray<QString> kind_fare;
+    PnrArray<rt::Decimal> fare;
+    PnrArray<QString> kind_total;
+    PnrArray<rt::Decimal> total;
+    PnrArray<QString> kind_equiv;
+    PnrArray<rt::Decimal> equiv;
+    PnrArray<QString> kind_tax;
+    PnrArray<rt::Decimal> tax;
+    PnrArray<QString> tax1;
+    PnrArray<QString> tax2;
+    PnrArray<QString> tax3;
+    PnrArray<QString> kind_cash_collection;
+    PnrArray<rt::Decimal> cash_collection;
+    PnrArray<rt::Decimal> comm_rate;
+    PnrArray<rt::Decimal> credit_balance;  // never assigned
+    PnrArray<QString> fn_type;             // "A" adult, "C" child, "B" infant
+};
