@@ -191,6 +191,17 @@ public:
     // dw_2 unchanged, and answers false.
     bool of_save_take(const QString& subType, const QString& first, const QString& second, const QString& code,
                       const QString& start, const QString& end);
+    // The self-use issue and the release alike: the listed rows matched to
+    // their twins (of_match_take_twins), the question with the range as
+    // listed (取消 stops), then each listed row, shown in dw_2, and its twin
+    // take `values` by column name, the operator as emp_no_fang and one
+    // server time as dt_take, the twin also the remark as typed; saved by
+    // of_save_take with subType lines (operators first and second). True
+    // once committed (dw_1 emptied); false when refused, cancelled or failed.
+    bool of_take(const QString& subType, const std::vector<std::pair<QString, rt::Value>>& values,
+                 const QString& first, const QString& second);
+    // The logged-in operator's number ("" without an application manager).
+    static QString of_take_userid();
 
     // The blank-ticket return (w_tkt_out_back.cpp): cb_del's click, and
     // the save of the return twin with its "NBACK" lines in one

@@ -15,8 +15,6 @@ namespace {
 const QString kIssueError = QStringLiteral("错误信息");
 const QString kIssueNotice = QStringLiteral("提示信息");
 
-QString issueUserId() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
-
 QString issueKey(const QString& code, const QString& number) { return code + QLatin1Char('\n') + number; }
 
 }  // namespace
@@ -141,19 +139,21 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
     return true;
 }
 
-void w_tkt_out::cb_2_clicked()
+QString w_tkt_out::of_take_userid()
 {
-    // The rule that enabled the button must still hold: no ticket goes to
-    // nobody, and an empty list issues nothing.
-    if (!applyIssueRule() || !rt::isValid(sqlca.data()) || !ids_tkt_status_log)
-        return;
+    return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
+}
+
+bool w_tkt_out::of_take(const QString& subType, const std::vector<std::pair<QString, rt::Value>>& values,
+                        const QString& first, const QString& second)
+{
     ids_tkt_status_log->reset();
     rt::dw::DataStore* listed = dw_1->dataStore();
     rt::dw::DataStore* twin = dw_take_update->dataStore();
     const long n = listed->rowCount();
     const std::optional<std::vector<long>> matched = of_match_take_twins();
     if (!matched)
-        return;
+        return false;
 
     const QString code = irg_issue.code().toString();
     const QString start = rt::trim(em_min->text());
@@ -162,47 +162,55 @@ void w_tkt_out::cb_2_clicked()
                              + code + QLatin1Char('-') + start + QStringLiteral(" -- ") + code + QLatin1Char('-') + end
                              + QStringLiteral("\r\n是否确定领票？");
     if (of_messagebox(kIssueNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) == 2)
-        return;
+        return false;
 
-    const rt::Value dept = listValue(ddlb_3, QStringLiteral("dept_code"));
-    const rt::Value taker = listValue(ddlb_4, QStringLiteral("emp_no"));
-    const QString remark = mle_cmt_f->text();
-    const QString user = issueUserId();
-    const rt::Value now(of_get_dt());  // one server time for the run
+    // The run's own columns, then the releasing operator and one server
+    // time for the whole run.
+    std::vector<std::pair<QString, rt::Value>> all = values;
+    all.emplace_back(QStringLiteral("emp_no_fang"), rt::Value(of_take_userid()));
+    all.emplace_back(QStringLiteral("dt_take"), rt::Value(of_get_dt()));
 
     dw_2->setRedraw(false);
     dw_2->reset();
-    rt::dw::DataStore* issued = dw_2->dataStore();
+    rt::dw::DataStore* shown = dw_2->dataStore();
     if (n > 0)
-        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, issued, 9999, rt::dw::Buffer::Primary);
-    const rt::Value statusN(QStringLiteral("N"));
-    const rt::Value userValue(user);
-    const QString columns[] = {QStringLiteral("tkt_status"), QStringLiteral("dept_code"), QStringLiteral("emp_no_take"),
-                               QStringLiteral("emp_no_fang"), QStringLiteral("dt_take")};
-    const rt::Value values[] = {statusN, dept, taker, userValue, now};
-    int issuedColumns[5];
-    int twinColumns[5];
-    for (int c = 0; c < 5; ++c) {
-        issuedColumns[c] = issued->columnIndex(columns[c]);
-        twinColumns[c] = twin->columnIndex(columns[c]);
-    }
+        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, shown, 9999, rt::dw::Buffer::Primary);
+    std::vector<std::pair<int, int>> columns;  // (in dw_2, in the twin)
+    for (const auto& [name, value] : all)
+        columns.emplace_back(shown->columnIndex(name), twin->columnIndex(name));
     const int twinRemark = twin->columnIndex(QStringLiteral("tkt_live_cmt"));
     const int twinId = twin->columnIndex(QStringLiteral("tkt_id"));
-    const rt::Value remarkValue(remark);
+    const rt::Value remark(mle_cmt_f->text());
     for (long r = 1; r <= n; ++r) {
         const long t = (*matched)[size_t(r - 1)];
-        for (int c = 0; c < 5; ++c) {
-            issued->setItem(r, issuedColumns[c], values[c]);
-            twin->setItem(t, twinColumns[c], values[c]);
+        for (size_t c = 0; c < all.size(); ++c) {
+            shown->setItem(r, columns[c].first, all[c].second);
+            twin->setItem(t, columns[c].second, all[c].second);
         }
-        twin->setItem(t, twinRemark, remarkValue);
+        twin->setItem(t, twinRemark, remark);
         const long logRow = ids_tkt_status_log->insertRow(0);
         ids_tkt_status_log->setItem(logRow, QStringLiteral("tkt_id"), twin->getItem(t, twinId));
     }
     dw_2->setRedraw(true);
 
-    if (!of_save_take(QStringLiteral("NSELF"), taker.toString(), user, code, start, end))
-        return;
+    if (!of_save_take(subType, first, second, code, start, end))
+        return false;
     dw_1->reset();
-    of_messagebox(kIssueNotice, QStringLiteral("自用发放成功！"));
+    return true;
+}
+
+void w_tkt_out::cb_2_clicked()
+{
+    // The rule that enabled the button must still hold: no ticket goes to
+    // nobody, and an empty list issues nothing.
+    if (!applyIssueRule() || !rt::isValid(sqlca.data()) || !ids_tkt_status_log)
+        return;
+    const rt::Value taker = listValue(ddlb_4, QStringLiteral("emp_no"));
+    const std::vector<std::pair<QString, rt::Value>> values = {
+        {QStringLiteral("tkt_status"), rt::Value(QStringLiteral("N"))},
+        {QStringLiteral("dept_code"), listValue(ddlb_3, QStringLiteral("dept_code"))},
+        {QStringLiteral("emp_no_take"), taker},
+    };
+    if (of_take(QStringLiteral("NSELF"), values, taker.toString(), of_take_userid()))
+        of_messagebox(kIssueNotice, QStringLiteral("自用发放成功！"));
 }
