@@ -23,6 +23,18 @@ void sk_set_edit_services(u_dw* dw, bool filter)
     dw->of_set_sortsvr(true);
 }
 
+void sk_set_query_services(u_dw* dw)
+{
+    dw->of_set_allowdelete(true);
+    dw->of_set_colselectsvr(true);
+    dw->of_set_dropdownsearchsvr(true);
+    dw->of_set_filtersvr(true);
+    dw->of_set_printpreviewsvr(true);
+    dw->of_set_printsvr(true);
+    dw->of_set_sortsvr(true);
+    dw->of_set_rowselectsvr(true);
+}
+
 void w_grid_1dw_base::build(const QString& layoutName)
 {
     if (createControls(layoutName) != 1)

@@ -28,6 +28,11 @@
 // `filter`), print preview, print and sort services. The maintenance grids
 // of the code tables and the editable lists of the business sheets start so.
 void sk_set_edit_services(u_dw* dw, bool filter = true);
+// A stock query's list, in this order: delete allowed (rows leave the screen
+// only: the list has no update table), the column selection, drop-down
+// search, filter, print preview, print and sort services, then one-row
+// selection by double-click.
+void sk_set_query_services(u_dw* dw);
 
 class w_grid_1dw_base : public w_main {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "sharedkit/ticketrange.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -30,14 +31,7 @@ w_ticket_no_ask::w_ticket_no_ask(QObject* parent) : w_main(parent)
         dw_1 = nullptr;
         return;
     }
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_rowselectsvr(true);
+    sk_set_query_services(dw_1);
     dw_1->of_settransobject(sqlca.data());
     irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_tkt_no);
     cb_time->setEnabled(false);

@@ -4,6 +4,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "sharedkit/ticketrange.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
 
 #include <limits>
@@ -23,14 +24,7 @@ w_tkt_status_log_ask::w_tkt_status_log_ask(QObject* parent) : w_main(parent)
         dw_1 = nullptr;
         return;
     }
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_rowselectsvr(true);
+    sk_set_query_services(dw_1);
     dw_1->of_settransobject(sqlca.data());
     irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_check);
     cb_check->setEnabled(false);
