@@ -1,6 +1,7 @@
 // The range stock-in of w_tkt_in: its checks in order, the numbering, the
 // one transaction of rows and history, and two operators at once.
 #include "stock_fixture.h"
+#include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"
@@ -176,13 +177,7 @@ TEST_F(StockIn, OfTwoOperatorsAtOnceTheLaterIsRefusedWhole)
     // SQLite; the built-in one is put back as the test ends.
     auto other = connectAnother();
     bool interleave = true;
-    const QString clock = QStringLiteral("get_sysdatetime");
-    struct PutBack {
-        QString name;
-        rt::ProcedureFunction builtIn;
-        ~PutBack() { rt::registerProcedure(name, builtIn); }
-    } putBack{clock, rt::findProcedure(clock)};
-    rt::registerProcedure(clock, [&](rt::ProcedureCall& c) {
+    testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
         if (interleave) {
             interleave = false;
             EXPECT_EQ(other->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) "

@@ -3,6 +3,7 @@
 // the save's transaction, refused rows, and a ticket changed by another
 // operator after the listing failing the whole run.
 #include "support/businessfixture.h"
+#include "support/procedurestandin.h"
 #include "support/uidriver.h"
 
 #include "stock/w_tkt_out.h"
@@ -187,16 +188,12 @@ TEST_F(StockReturn, AFailedHistoryLineRollsTheReturnBack)
 {
     // The history procedure refuses the second ticket.
     const QString name = QStringLiteral("ap_tkt_status_log");
-    struct PutBack {
-        QString name;
-        rt::ProcedureFunction builtIn;
-        ~PutBack() { rt::registerProcedure(name, builtIn); }
-    } putBack{name, rt::findProcedure(name)};
     int calls = 0;
-    rt::registerProcedure(name, [&](rt::ProcedureCall& c) {
+    const rt::ProcedureFunction builtIn = rt::findProcedure(name);
+    testsupport::ProcedureStandIn refusing(name, [&](rt::ProcedureCall& c) {
         if (++calls == 2)
             return false;
-        return putBack.builtIn(c);
+        return builtIn(c);
     });
     listBack(QStringLiteral("12345671"), QStringLiteral("12345673"));
     answerWith({1});

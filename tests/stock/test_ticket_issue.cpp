@@ -1,6 +1,7 @@
 // The ticket issue sheet: its lists and the self-use issue.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"
@@ -331,22 +332,12 @@ TEST_F(TicketIssue, TheReturnListNarrowsItsRangeToWhatItFound)
     EXPECT_TRUE(w->cb_del->isEnabled());
 }
 
-// A stand-in for a procedure while it lives; the built-in one is put back.
-struct IssueStandIn {
-    IssueStandIn(const QString& name, rt::ProcedureFunction f) : name(name), builtIn(rt::findProcedure(name))
-    {
-        rt::registerProcedure(name, std::move(f));
-    }
-    ~IssueStandIn() { rt::registerProcedure(name, builtIn); }
-    QString name;
-    rt::ProcedureFunction builtIn;
-};
 
 TEST_F(TicketIssue, EachTicketGetsTheColumnsOfTheRunWithOneServerTime)
 {
     int readings = 0;
     const QDateTime at = rt::datetime(QDate(2026, 3, 5), QTime(6, 7, 8));
-    IssueStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+    testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
         ++readings;
         c.setOutput(QStringLiteral("sysdatetime"), rt::Value(at));
         return true;
@@ -390,7 +381,7 @@ TEST_F(TicketIssue, AFailedHistoryLineLeavesNothingIssued)
     ASSERT_NO_FATAL_FAILURE(chooseTaker());
     int calls = 0;
     {
-        IssueStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
+        testsupport::ProcedureStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
             return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
         });
         clearMessages();

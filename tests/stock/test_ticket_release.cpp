@@ -1,6 +1,7 @@
 // The issue sheet's release of listed tickets to a peer agency.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"
@@ -89,22 +90,12 @@ protected:
     QPointer<w_tkt_out> w;
 };
 
-// A stand-in for a procedure while it lives; the built-in one is put back.
-struct ReleaseStandIn {
-    ReleaseStandIn(const QString& name, rt::ProcedureFunction f) : name(name), builtIn(rt::findProcedure(name))
-    {
-        rt::registerProcedure(name, std::move(f));
-    }
-    ~ReleaseStandIn() { rt::registerProcedure(name, builtIn); }
-    QString name;
-    rt::ProcedureFunction builtIn;
-};
 
 TEST_F(TicketRelease, ReleasesTheListedTicketsWithTheirColumnsAndOneFangLineEach)
 {
     int readings = 0;
     const QDateTime at = rt::datetime(QDate(2026, 4, 1), QTime(9, 30, 0));
-    ReleaseStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+    testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
         ++readings;
         c.setOutput(QStringLiteral("sysdatetime"), rt::Value(at));
         return true;
@@ -232,7 +223,7 @@ TEST_F(TicketRelease, AFailedHistoryLineReleasesNothingAndShowsNoSuccess)
     listFor(QStringLiteral("00002001"), QStringLiteral("00002004"));
     int calls = 0;
     {
-        ReleaseStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
+        testsupport::ProcedureStandIn log(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
             return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
         });
         clearMessages();
