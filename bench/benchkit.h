@@ -58,6 +58,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,8 @@ public:
             PQclear(PQexec(pg_, ("DEALLOCATE " + name_).c_str()));
     }
 
-    long exec(std::initializer_list<RawValue> params)
+    long exec(std::initializer_list<RawValue> params) { return exec(std::span(params.begin(), params.size())); }
+    long exec(std::span<const RawValue> params)
     {
         if (stmt_) {
             const bool ok = bind(params) && sqlite3_step(stmt_) == SQLITE_DONE;
@@ -269,6 +271,10 @@ public:
     }
 
     std::optional<std::vector<qint64>> integers(std::initializer_list<RawValue> params)
+    {
+        return integers(std::span(params.begin(), params.size()));
+    }
+    std::optional<std::vector<qint64>> integers(std::span<const RawValue> params)
     {
         std::vector<qint64> out;
         if (stmt_) {
@@ -291,7 +297,7 @@ public:
     }
 
 private:
-    bool bind(std::initializer_list<RawValue> params)
+    bool bind(std::span<const RawValue> params)
     {
         int i = 0;
         for (const RawValue& v : params) {
@@ -305,7 +311,7 @@ private:
         return true;
     }
 
-    PGresult* run(std::initializer_list<RawValue> params)
+    PGresult* run(std::span<const RawValue> params)
     {
         char numbers[16][24];
         const char* values[16];

@@ -6,10 +6,11 @@
 // CA / 999 ("国航") and the operator E01 ("张三") holding every item;
 // nullptr, with a line on stderr, when any step fails.
 //
-// StockSheet(className): while it lives, gnv_app signs E01 in, every
-// question is answered with its first button, and the stock sheet of that
-// class (w_tkt_in or w_tkt_in_wk) stands open on sqlca in a main frame; ok()
-// says it opened (sheet() only then). It closes all of that as it goes.
+// OpenSheet<T>(className): while it lives, gnv_app signs E01 in, every
+// question is answered with its first button, and the sheet of that class
+// stands open on sqlca in a main frame; ok() says it opened (sheet() only
+// then). It closes all of that as it goes. StockSheet is the stock sheets'
+// (w_tkt_in, w_tkt_in_wk).
 //
 // stockRows: the rows of the ticket table (-1 when the count fails), read
 // and rolled back.
@@ -76,21 +77,21 @@ inline std::unique_ptr<n_tr> connectStock(benchkit::Databases& databases, rt::Ba
     return tr;
 }
 
-class StockSheet {
+template <class T> class OpenSheet {
 public:
-    explicit StockSheet(const QString& className)
+    explicit OpenSheet(const QString& className)
     {
         gnv_app = rt::create<n_cst_appmanager>();
         gnv_app->of_set_userid(QString::fromLatin1(kStockUser));
         qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
         frame_ = rt::create<w_mdi_main>();
         rt::ui::open(frame_);
-        sheet_ = qobject_cast<w_tkt_stock*>(rt::create(className));
+        sheet_ = qobject_cast<T*>(rt::create(className));
         opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
     }
-    StockSheet(const StockSheet&) = delete;
-    StockSheet& operator=(const StockSheet&) = delete;
-    ~StockSheet()
+    OpenSheet(const OpenSheet&) = delete;
+    OpenSheet& operator=(const OpenSheet&) = delete;
+    ~OpenSheet()
     {
         rt::ui::close(frame_);
         qarn_set_messagebox_hook({});
@@ -99,13 +100,14 @@ public:
     }
 
     bool ok() const { return opened_; }
-    w_tkt_stock& sheet() const { return *sheet_; }
+    T& sheet() const { return *sheet_; }
 
 private:
     QPointer<w_mdi_main> frame_;
-    QPointer<w_tkt_stock> sheet_;
+    QPointer<T> sheet_;
     bool opened_ = false;
 };
+using StockSheet = OpenSheet<w_tkt_stock>;
 
 inline long stockRows(rt::Transaction& tr)
 {

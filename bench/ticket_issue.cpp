@@ -59,88 +59,58 @@ long issuedRows(rt::Transaction& tr, bool released)
     return row.empty() ? -1 : long(row[0].toLong());
 }
 
-// The raw loop: the range's keys, then per row its UPDATE (the status as
-// read compared) and its history line, one commit.
-bool rawIssue(rt::Transaction& tr)
+// The raw loop of an issue or a release: the range's keys, then per row its
+// UPDATE (`set` with the run's values, the status as read compared) and its
+// history line (sub-type and operators), one commit.
+bool rawTake(rt::Transaction& tr, const char* set, std::initializer_list<benchkit::RawValue> values,
+             const char* subType, const char* first, const char* second)
 {
     if (!benchkit::rawExec(tr, "BEGIN"))
         return false;
     bool ok = true;
     {
-        const QByteArray first = kFirst.toLatin1(), last = kLast.toLatin1();
+        const QByteArray from = kFirst.toLatin1(), to = kLast.toLatin1();
         benchkit::RawStatement keys(
             tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? "
                                "ORDER BY tkt_no"));
-        benchkit::RawStatement update(
-            tr, QStringLiteral("UPDATE ticket SET tkt_status = ?, dept_code = ?, emp_no_take = ?, emp_no_fang = ?, "
-                               "dt_take = ?, tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?"));
+        benchkit::RawStatement update(tr, QStringLiteral("UPDATE ticket SET %1, emp_no_fang = ?, dt_take = ?, "
+                                                         "tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?")
+                                              .arg(QLatin1String(set)));
         benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
-        const auto ids = keys.integers({stockbench::kStockCode, first.constData(), last.constData()});
+        const auto ids = keys.integers({stockbench::kStockCode, from.constData(), to.constData()});
         ok = ids && ids->size() == size_t(kTickets);
-        for (size_t i = 0; ok && i < ids->size(); ++i)
-            ok = update.exec({"N", "D01", stockbench::kStockUser, stockbench::kStockUser, "2026-03-05 06:07:08", "",
-                              (*ids)[i], "I"})
-                     == 1
-                 && log.exec({"NSELF", stockbench::kStockUser, stockbench::kStockUser, (*ids)[i]}) == 1;
+        for (size_t i = 0; ok && i < ids->size(); ++i) {
+            std::vector<benchkit::RawValue> params(values);
+            params.insert(params.end(), {stockbench::kStockUser, "2026-03-05 06:07:08", "", (*ids)[i], "I"});
+            ok = update.exec(std::span<const benchkit::RawValue>(params)) == 1 && log.exec({subType, first, second, (*ids)[i]}) == 1;
+        }
     }
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
 }
 
-// The release's raw loop: as rawIssue, with the release's columns and lines.
+bool rawIssue(rt::Transaction& tr)
+{
+    return rawTake(tr, "tkt_status = ?, dept_code = ?, emp_no_take = ?", {"N", "D01", stockbench::kStockUser},
+                   "NSELF", stockbench::kStockUser, stockbench::kStockUser);
+}
+
 bool rawRelease(rt::Transaction& tr)
 {
-    if (!benchkit::rawExec(tr, "BEGIN"))
-        return false;
-    bool ok = true;
-    {
-        const QByteArray first = kFirst.toLatin1(), last = kLast.toLatin1();
-        benchkit::RawStatement keys(
-            tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? "
-                               "ORDER BY tkt_no"));
-        benchkit::RawStatement update(
-            tr, QStringLiteral("UPDATE ticket SET tkt_status = ?, cplb = ?, co_no_take = ?, emp_no_fang = ?, "
-                               "dt_take = ?, tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?"));
-        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
-        const auto ids = keys.integers({stockbench::kStockCode, first.constData(), last.constData()});
-        ok = ids && ids->size() == size_t(kTickets);
-        for (size_t i = 0; ok && i < ids->size(); ++i)
-            ok = update.exec({"N", "T", "T01", stockbench::kStockUser, "2026-03-05 06:07:08", "", (*ids)[i], "I"}) == 1
-                 && log.exec({"FANG", stockbench::kStockUser, nullptr, (*ids)[i]}) == 1;
-    }
-    return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
+    return rawTake(tr, "tkt_status = ?, cplb = ?, co_no_take = ?", {"N", "T", "T01"}, "FANG", stockbench::kStockUser,
+                   nullptr);
 }
 
 // The issue sheet open on sqlca in a main frame, every question answered
 // with its first button, E01 signed in.
-class IssueSheet {
+class IssueSheet : public stockbench::OpenSheet<w_tkt_out> {
 public:
-    IssueSheet()
-    {
-        gnv_app = rt::create<n_cst_appmanager>();
-        gnv_app->of_set_userid(QString::fromLatin1(stockbench::kStockUser));
-        qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
-        frame_ = rt::create<w_mdi_main>();
-        rt::ui::open(frame_);
-        sheet_ = rt::create<w_tkt_out>();
-        opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
-    }
-    IssueSheet(const IssueSheet&) = delete;
-    IssueSheet& operator=(const IssueSheet&) = delete;
-    ~IssueSheet()
-    {
-        rt::ui::close(frame_);
-        qarn_set_messagebox_hook({});
-        rt::destroy(gnv_app.data());
-        gnv_app = nullptr;
-    }
-    bool ok() const { return opened_; }
-    w_tkt_out& sheet() const { return *sheet_; }
+    IssueSheet() : OpenSheet(QStringLiteral("w_tkt_out")) {}
 
     // Lists the range and chooses department D01 and taker E01 (for a
     // release: the peer agency T01).
     bool list(bool release) const
     {
-        w_tkt_out& w = *sheet_;
+        w_tkt_out& w = sheet();
         w.ddlb_1->of_selectitem(1);
         w.em_min->setText(kFirst);
         w.em_max->setText(kLast);
@@ -156,11 +126,6 @@ public:
         }
         return w.dw_1->rowCount() == kTickets && w.cb_2->isEnabled();
     }
-
-private:
-    QPointer<w_mdi_main> frame_;
-    QPointer<w_tkt_out> sheet_;
-    bool opened_ = false;
 };
 
 std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
