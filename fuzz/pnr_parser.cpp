@@ -9,6 +9,23 @@
 
 #include <QByteArray>
 
+namespace {
+
+// Lookups without a database: a few known codes, any 7-byte date text.
+const pnr::PnrEnv& fuzzPnrEnv()
+{
+    static const pnr::PnrEnv env{
+        [](const QString& c) { return c == "CA" || c == "MU" || c == "CZ"; },
+        [](const QString& c) { return c == "PEK" || c == "SHA" || c == "CAN"; },
+        [](const QString& d, const QString&) {
+            return d.size() == 7 ? QDateTime(QDate(2026, 1, 1), QTime(0, 0)) : QDateTime();
+        },
+    };
+    return env;
+}
+
+}  // namespace
+
 FUZZ_TARGET(data, size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -16,7 +33,7 @@ FUZZ_TARGET(data, size)
     const QString display = rt::fromGbk(bytes.mid(5));
     str_pnr rec;
     str_pnr_fn fn;
-    const int result = uf_pnr_trans(display, locator, rec, fn);
+    const int result = uf_pnr_trans(display, locator, rec, fn, fuzzPnrEnv());
     const QString hex = QString::fromLatin1(bytes.toHex());
     FUZZ_CHECK(result == -1 || result == 0, hex);
     if (result == -1) {

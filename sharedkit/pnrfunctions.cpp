@@ -23,4 +23,11 @@ RT_REGISTER_FUNCTION(uf_del_mid_fgf, [](const rt::Args& a) {
 })
 RT_REGISTER_FUNCTION(uf_del_invisible_eng_char,
                      [](const rt::Args& a) { return rt::Value(uf_del_invisible_eng_char(pnrTextArgument(a, 0))); })
+RT_REGISTER_FUNCTION(uf_del_fgf, [](const rt::Args& a) {
+    return rt::Value(uf_del_fgf(pnrTextArgument(a, 0), pnrTextArgument(a, 1)));
+})
+RT_REGISTER_FUNCTION(uf_pnr_check_week,
+                     [](const rt::Args& a) { return rt::Value(uf_pnr_check_week(pnrTextArgument(a, 0))); })
+RT_REGISTER_FUNCTION(uf_pnr_check_month,
+                     [](const rt::Args& a) { return rt::Value(uf_pnr_check_month(pnrTextArgument(a, 0))); })
 RT_REGISTER_CLASS(PnrRecords)

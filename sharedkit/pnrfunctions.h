@@ -3,8 +3,11 @@
 //   uf_pnr_trans(text, locator, records)  records: a PnrRecords object whose
 //       two records receive the display; -1 as the parser refuses, also when
 //       the third argument is not a PnrRecords object.
-//   uf_del_mid_fgf(text, separator), uf_del_invisible_eng_char(text): as in
-//       sharedkit/pnrtext.h; a null text gives a null text.
+//   uf_del_mid_fgf(text, separator), uf_del_invisible_eng_char(text),
+//       uf_del_fgf(text, separator): as in sharedkit/pnrtext.h; a null text
+//       gives a null text.
+//   uf_pnr_check_week(text), uf_pnr_check_month(text) -> boolean.
+//   The code lookups by name are in sharedkit/pnrlookups.h.
 #pragma once
 
 #include "runtime/object.h"

@@ -100,7 +100,8 @@ void sizeDocuments(PnrParse& p)
 
 }  // namespace pnr
 
-int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn)
+int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn,
+                 const pnr::PnrEnv& env)
 {
     const QByteArray agentRec = rt::toGbk(as_agent_rec);
     if (agentRec.size() != 5)
@@ -113,11 +114,10 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
     if (text.len() < 50 && text.pos("NO PNR") > 0)
         return -1;  // the reservation system's reply for an unknown booking
 
-    pnr::PnrParse p{std::move(text), agentRec, astr_pnr, astr_pnr_fn};
+    pnr::PnrParse p{std::move(text), agentRec, astr_pnr, astr_pnr_fn, env};
     astr_pnr.agent_rec = as_agent_rec;
     pnr::readNames(p);
     pnr::sizeDocuments(p);
-    // The segments, the numbered-line walk and the fare and ticket steps
-    // continue from p.count and p.pos1.
-    return 0;
+    pnr::readSegments(p);
+    return pnr::walkLines(p);
 }

@@ -132,6 +132,37 @@ QByteArray delInvisibleEngChar(const QByteArray& in)
     return out;
 }
 
+QByteArray delFgf(const QByteArray& in, const QByteArray& fgf)
+{
+    const QByteArray f = upper(fgf);
+    QByteArray s = upper(trim(in));
+    if (f.isEmpty())
+        return s;
+    // Indices only, so a long run of separators costs one pass; a copy at
+    // the end counts only where it starts a character.
+    const std::vector<bool> lead = pnrCharStarts(s);
+    const qsizetype n = f.size();
+    qsizetype begin = 0, end = s.size();
+    while (end - begin >= n && QByteArrayView(s).sliced(begin, n) == f)
+        begin += n;
+    while (end - begin >= n && lead[size_t(end - n)] && QByteArrayView(s).sliced(end - n, n) == f)
+        end -= n;
+    return trim(s.mid(begin, end - begin));
+}
+
+bool checkWeek(const QByteArray& in)
+{
+    static const QByteArrayList days{"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    return days.contains(upper(trim(in)));
+}
+
+bool checkMonth(const QByteArray& in)
+{
+    static const QByteArrayList months{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return months.contains(upper(trim(in)));
+}
+
 }  // namespace pnr
 
 QString uf_del_mid_fgf(const QString& as_in, const QString& as_fgf)
@@ -147,3 +178,14 @@ QString uf_del_invisible_eng_char(const QString& as_in)
         return {};
     return rt::fromGbk(pnr::delInvisibleEngChar(rt::toGbk(as_in)));
 }
+
+QString uf_del_fgf(const QString& as_in, const QString& as_fgf)
+{
+    if (as_in.isNull())
+        return {};
+    return rt::fromGbk(pnr::delFgf(rt::toGbk(as_in), rt::toGbk(as_fgf)));
+}
+
+bool uf_pnr_check_week(const QString& as_in) { return !as_in.isNull() && pnr::checkWeek(rt::toGbk(as_in)); }
+
+bool uf_pnr_check_month(const QString& as_in) { return !as_in.isNull() && pnr::checkMonth(rt::toGbk(as_in)); }

@@ -56,6 +56,15 @@ int16_t toInteger16(const QByteArray& s);  // 0 when not a number or out of rang
 QByteArray delMidFgf(const QByteArray& in, const QByteArray& fgf);
 // Only the bytes 32..126, in order.
 QByteArray delInvisibleEngChar(const QByteArray& in);
+// The text trimmed and upper-cased, then freed of every copy of the
+// (upper-cased) separator directly at its start, then at its end, and
+// trimmed again; copies inside stay. The text as it is (upper-cased,
+// trimmed) when the separator is empty.
+QByteArray delFgf(const QByteArray& in, const QByteArray& fgf);
+// The text, trimmed and upper-cased, is a weekday code MO..SU / a month
+// code JAN..DEC.
+bool checkWeek(const QByteArray& in);
+bool checkMonth(const QByteArray& in);
 
 }  // namespace pnr
 
@@ -63,3 +72,8 @@ QByteArray delInvisibleEngChar(const QByteArray& in);
 // A null text gives a null text.
 QString uf_del_mid_fgf(const QString& as_in, const QString& as_fgf);
 QString uf_del_invisible_eng_char(const QString& as_in);
+// delFgf on the application's text; a null text gives a null text.
+QString uf_del_fgf(const QString& as_in, const QString& as_fgf);
+// checkWeek / checkMonth; false for a null text.
+bool uf_pnr_check_week(const QString& as_in);
+bool uf_pnr_check_month(const QString& as_in);

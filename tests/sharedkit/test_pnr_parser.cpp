@@ -4,6 +4,7 @@
 #include "runtime/strings.h"
 #include "sharedkit/pnrfunctions.h"
 #include "sharedkit/pnrparser.h"
+#include "sharedkit/pnrtestenv.h"
 #include "sharedkit/pnrtext.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ TEST_P(PnrFrame, ReadsNamesAndHandsOver)
     const PnrCase& c = GetParam();
     str_pnr rec;
     str_pnr_fn fn;
-    pnr::PnrParse p{pnr::GbkText::fromText(c.text), rt::toGbk(c.locator), rec, fn};
+    pnr::PnrParse p{pnr::GbkText::fromText(c.text), rt::toGbk(c.locator), rec, fn, testsupport::pnrTestEnv()};
     pnr::readNames(p);
     EXPECT_EQ(rec.if_group, c.group);
     EXPECT_EQ(rec.passenger.list(), c.passengers);
@@ -111,7 +112,7 @@ TEST_P(PnrFrame, ReadsNamesAndHandsOver)
 
     str_pnr whole;
     str_pnr_fn wholeFn;
-    EXPECT_EQ(uf_pnr_trans(c.text, c.locator, whole, wholeFn), c.result);
+    EXPECT_EQ(uf_pnr_trans(c.text, c.locator, whole, wholeFn, testsupport::pnrTestEnv()), c.result);
     EXPECT_EQ(whole.passenger.list(), c.passengers);
     EXPECT_EQ(whole.agent_rec, c.locator);
     const QStringList empties(c.passengers.size(), QString(""));
@@ -229,7 +230,7 @@ TEST(PnrFrameRules, NameLengthLimitWithoutLocator)
         const QString text = entry1 + QStringLiteral(" 2.  CA1501 Y   MO12JAN  PEKSHA HK2   0800 1010   E\r\n 3.X\r\n");
         str_pnr rec;
         str_pnr_fn fn;
-        pnr::PnrParse p{pnr::GbkText::fromText(text), "QQQQQ", rec, fn};
+        pnr::PnrParse p{pnr::GbkText::fromText(text), "QQQQQ", rec, fn, testsupport::pnrTestEnv()};
         pnr::readNames(p);
         EXPECT_EQ(rec.passenger.size(), span == 37 ? 1 : 0) << span;
         EXPECT_EQ(p.count, span == 37 ? 2 : 1) << span;
@@ -257,7 +258,8 @@ TEST(PnrFrameRules, RefusalsLeaveRecordsUntouched)
         str_pnr rec;
         rec.passenger.set(5, "OLD");
         str_pnr_fn fn;
-        EXPECT_EQ(uf_pnr_trans(c.text, c.locator, rec, fn), c.result) << c.text.size() << " " << qPrintable(c.locator);
+        EXPECT_EQ(uf_pnr_trans(c.text, c.locator, rec, fn, testsupport::pnrTestEnv()), c.result)
+            << c.text.size() << " " << qPrintable(c.locator);
         if (c.result == -1) {
             EXPECT_TRUE(rec.agent_rec.isEmpty());
             EXPECT_EQ(rec.passenger.list(), QStringList({"", "", "", "", "OLD"}));
@@ -273,7 +275,7 @@ TEST(PnrFrameRules, RecordsAreNeverCleared)
     rec.passenger.set(3, "EARLIER");
     rec.tour_code = "TC1";
     ASSERT_EQ(uf_pnr_trans(QStringLiteral(" 1.NEW/ONE ABC12\r\n") + QString(pnrSegment3).replace(" 3.", " 2."), "ABC12",
-                           rec, fn),
+                           rec, fn, testsupport::pnrTestEnv()),
               0);
     EXPECT_EQ(rec.passenger.list(), QStringList({"NEW/ONE", "", "EARLIER"}));
     EXPECT_EQ(rec.tour_code, "TC1");
@@ -311,7 +313,8 @@ TEST(PnrSeeds, ReplayAsTheFuzzTargetReadsThem)
         const QByteArray bytes = f.readAll();
         str_pnr rec;
         str_pnr_fn fn;
-        const int result = uf_pnr_trans(rt::fromGbk(bytes.mid(5)), rt::fromGbk(bytes.left(5)), rec, fn);
+        const int result = uf_pnr_trans(rt::fromGbk(bytes.mid(5)), rt::fromGbk(bytes.left(5)), rec, fn,
+                                        testsupport::pnrTestEnv());
         EXPECT_EQ(result, name == "no_pnr" ? -1 : 0) << qPrintable(name);
         if (result == 0) {
             EXPECT_FALSE(rec.passenger.isEmpty()) << qPrintable(name);

@@ -1,0 +1,59 @@
+// The line readers of the booking-display parser, and the code tests.
+//
+// Each reads one kind of display text into the records of
+// sharedkit/pnrrecords.h. Texts are encoded to GBK once; positions, columns
+// and lengths count bytes with the rules of sharedkit/pnrtext.h. None shows a
+// message, touches a database or throws; each writes only the arrays it is
+// given. Counters are 32-bit.
+//
+// Document and contact lines (pnrdocuments.cpp). The passenger is element n
+// of as_passenger (a copy); the output arrays are indexed by passenger.
+//   uf_pnr_trans_foid(line, passengers, kind, no, nationality, birthday, sex,
+//       hold): one "SSR FOID" line from "SSR" on. 0 read (also for a null
+//       line), -1 no passenger, -2 empty document text or a passenger that
+//       cannot be told among several.
+//   uf_pnr_trans_pspt(...): one "SSR PSPT" line, the same arguments and
+//       results; the kind is "PP".
+//   uf_pnr_trans_osi_ctc(line, passengers, contact): one "OSI .. CTC" line;
+//       the contact text in "[" "]" appended to the passengers it names.
+//
+// Fares and tickets (pnrfares.cpp). chd_pno: "P" + number of each child
+// passenger, in passenger order.
+//   uf_pnr_gen_fn(fare text, records, chd_pno): the fare lines (CR LF
+//       separated) into one element of every array of str_pnr_fn each; -1 and
+//       nothing written for a null text, else 0.
+//   uf_pnr_gen_tkt_no(ticket text, air_code3, tkt_no, tkt_in_chd, chd_pno):
+//       one element of the three arrays per ticket, conjunction ranges
+//       expanded; at most MaxDisplayTickets tickets (pnrparser.h); 0.
+//
+// Codes and locator (pnrlocator.cpp).
+//   uf_check_agent_record(text): the text when every byte is an ASCII letter
+//       or digit, else "" (also for an empty or null text).
+//   uf_check_agent_code2(text): the trimmed text when it is 5 or 6 ASCII
+//       letters and digits, else "".
+//   uf_get_agent_rec_from_pnr_info(display, group): the record locator (at
+//       most 5 ASCII letters or digits) or ""; group set true for a group,
+//       false for an individual booking, unchanged when no "1." is found.
+#pragma once
+
+#include "sharedkit/pnrrecords.h"
+
+#include <QString>
+#include <QStringList>
+
+int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
+                      PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
+                      PnrArray<QString>& os_sex, PnrArray<QString>& os_hold_flag);
+int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
+                      PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
+                      PnrArray<QString>& os_sex, PnrArray<QString>& os_hold_flag);
+int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passenger,
+                         PnrArray<QString>& os_contact_info);
+
+int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringList& as_chd_pno);
+int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code3, PnrArray<QString>& os_tkt_no,
+                      PnrArray<QString>& os_tkt_in_chd, const QStringList& as_chd_pno);
+
+QString uf_check_agent_record(const QString& as_in);
+QString uf_check_agent_code2(const QString& as_in);
+QString uf_get_agent_rec_from_pnr_info(const QString& as_pnr_info, bool& if_group);
