@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 // Lookups without a database: a few known codes, any 7-byte date text.
@@ -49,4 +51,28 @@ FUZZ_TARGET(data, size)
     for (const auto* docs :
          {&rec.cert_kind, &rec.cert_no, &rec.contact_info, &rec.nationality, &rec.birthday, &rec.sex, &rec.hold_flag})
         FUZZ_CHECK(docs->size() == rec.passenger.size(), hex);
+
+    // What the line walk fills: whole text, upper case, trimmed; one element
+    // per numbered line at most; at most MaxDisplayTickets tickets.
+    const auto stored = [&hex](const QString& s) {
+        FUZZ_CHECK(!s.contains(QChar(0xFFFD)), hex + " " + s);
+        FUZZ_CHECK(rt::upper(s) == s && rt::trim(s) == s, hex + " " + s);
+    };
+    for (const auto* lines : {&rec.payment, &rec.exchange_for, &rec.baby_nm}) {
+        FUZZ_CHECK(lines->size() <= display.count(QLatin1Char('.')), hex);
+        for (const QString& s : lines->list())
+            stored(s);
+    }
+    for (const QString& s : {rec.restriction, rec.tour_code, rec.airlines_rec, rec.agent_office})
+        stored(s);
+    FUZZ_CHECK(!rec.tn.contains(QChar(0xFFFD)) && rt::upper(rec.tn) == rec.tn, hex);
+    FUZZ_CHECK(!rec.airlines_rec.contains(QLatin1Char('\r')) && !rec.airlines_rec.contains(QLatin1Char('\n')), hex);
+    const bool officeCode = std::all_of(rec.agent_office.cbegin(), rec.agent_office.cend(),
+                                        [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+    FUZZ_CHECK(rec.agent_office.isEmpty()
+                   || ((rec.agent_office.size() == 5 || rec.agent_office.size() == 6) && officeCode),
+               hex + " " + rec.agent_office);
+    FUZZ_CHECK(rec.tkt_no.size() <= MaxDisplayTickets && rec.air_code3.size() == rec.tkt_no.size()
+                   && rec.tkt_in_chd.size() == rec.tkt_no.size(),
+               hex);
 }

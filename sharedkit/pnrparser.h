@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +67,18 @@ struct PnrParse {
     int32_t count = 0;  // number of the current entry
     // Segment phase
     int32_t fcount = 0;  // segments written
+
+    // Walk
+    QByteArray fareText{};    // every FC and FN text, CR LF joined, for uf_pnr_gen_fn
+    QByteArray ticketText{};  // every TN and T/ text, CR LF joined, for uf_pnr_gen_tkt_no
+    QStringList chdPno{};     // "P" + number of each child passenger
+    int64_t walkScanned = 0;  // bytes the walk's searches went over (linear in the text)
+    struct WalkMark {
+        int32_t number = -1, from = 0, found = 0;
+    } walkMarks[2]{};  // the last search of an even and of an odd line number
+    // When set, sees every call the walk makes to a line reader or code
+    // test, with the text it passes (for tests).
+    std::function<void(const char* call, const QString& text)> walkTrace{};
 };
 
 // Names phase: group or individual; leaves count and pos1 at the hand-over
@@ -80,7 +93,16 @@ void sizeDocuments(PnrParse& p);
 void readSegments(PnrParse& p);
 // The numbered-line walk from count + 1 (pnrwalk.cpp), the office line, the
 // child scan and the fare and ticket generators; the parser's result (0, or
-// a generator's non-zero result).
+// a generator's non-zero result). Each line runs from its mark to the next
+// line number's mark (searched forward only); a line's text ends in front of
+// the blanks and the line break that lead into the next mark, whatever the
+// width of its number. Keywords after the mark (either case): EI
+// restriction, TC tour_code, FP payment, OI exchange_for, XN baby_nm, RMK
+// airlines_rec (airline code checked by env.isAirline), FC and FN the fare
+// text, TN and T/ the ticket text (tn: the ticket text up to the last TN),
+// SSR FOID / PSPT and OSI .. CTC the document and contact readers; any other
+// keyword on the last line is the office line (agent_office, cities checked
+// by env.isCity). A mark followed by "00" is part of an amount.
 int walkLines(PnrParse& p);
 
 }  // namespace pnr
