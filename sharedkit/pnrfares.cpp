@@ -100,44 +100,47 @@ private:
     QSet<QByteArray> numbers_;
 };
 
-void faresItem(const GbkText& item, int32_t i, str_pnr_fn& fn, int32_t& taxSlot)
+// The item from byte p up to, not including, byte end (a "/" or the end of
+// the line).
+void faresItem(const GbkText& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot)
 {
-    const char letter = item.bytes().isEmpty() ? 0 : item.bytes()[0];
-    const QString currency = rt::fromGbk(item.mid(2, 3));
-    const QByteArray amount = delFgf(item.mid(5), "\r\n");
+    const char letter = line.bytes()[p - 1];
+    const int32_t n = end - p;  // bytes of the item, letter included
+    const auto currency = [&] { return rt::fromGbk(line.mid(p + 1, std::min(n - 1, 3))); };
+    const auto amount = [&] { return line.mid(p + 4, n - 4); };
     switch (letter) {
     case 'F':
     case 'f':
-        fn.kind_fare.set(i, currency);
-        fn.fare.set(i, faresAmount(amount, 4));
+        fn.kind_fare.set(i, currency());
+        fn.fare.set(i, faresAmount(amount(), 4));
         break;
     case 'E':
     case 'e':
-        fn.kind_equiv.set(i, currency);
-        fn.equiv.set(i, faresAmount(amount, 4));
+        fn.kind_equiv.set(i, currency());
+        fn.equiv.set(i, faresAmount(amount(), 4));
         break;
     case 'S':
     case 's':
-        fn.kind_cash_collection.set(i, currency);
-        fn.cash_collection.set(i, faresAmount(amount, 4));
+        fn.kind_cash_collection.set(i, currency());
+        fn.cash_collection.set(i, faresAmount(amount(), 4));
         break;
     case 'X':
     case 'x':
-        fn.kind_tax.set(i, currency);
-        fn.tax.set(i, faresAmount(amount, 4));
+        fn.kind_tax.set(i, currency());
+        fn.tax.set(i, faresAmount(amount(), 4));
         break;
     case 'A':
     case 'a':
-        fn.kind_total.set(i, currency);
-        fn.total.set(i, faresAmount(amount, 4));
+        fn.kind_total.set(i, currency());
+        fn.total.set(i, faresAmount(amount(), 4));
         break;
     case 'C':
     case 'c':
-        fn.comm_rate.set(i, faresAmount(delFgf(item.mid(2), "\r\n"), 6, 2));  // percent
+        fn.comm_rate.set(i, faresAmount(line.mid(p + 1, n - 1), 6, 2));  // percent
         break;
     case 'T':
     case 't': {
-        const QString tax = rt::fromGbk(item.mid(2));
+        const QString tax = rt::fromGbk(line.mid(p + 1, n - 1));
         if (taxSlot == 1)
             fn.tax1.set(i, tax);
         else if (taxSlot == 2)
@@ -276,11 +279,12 @@ int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringLi
         for (;;) {
             const int32_t q = line.pos("/", p);
             if (q == 0) {
-                pnr::faresItem(pnr::GbkText(line.mid(p)), i, astr_pnr_fn, taxSlot);
+                if (p <= line.len())
+                    pnr::faresItem(line, p, line.len() + 1, i, astr_pnr_fn, taxSlot);
                 break;
             }
             if (q > p)
-                pnr::faresItem(pnr::GbkText(line.mid(p, q - p)), i, astr_pnr_fn, taxSlot);
+                pnr::faresItem(line, p, q, i, astr_pnr_fn, taxSlot);
             p = q + 1;
         }
     }
