@@ -29,6 +29,7 @@ constexpr int32_t DocOutOfRange = -1;  // "P" + a number above the passengers
 
 struct PnrDocLine {
     QByteArray line;            // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
+    QString lineText;           // the same as text, for the name search
     QByteArray text;            // the data part, trimmed, one leading "/" dropped
     QList<QByteArray> pieces;   // text split at "/"; the last one cut at its first blank
     QByteArray passengerPiece;  // the last piece, or the one before it when that is blank
@@ -54,6 +55,7 @@ QByteArray pnrDocClean(const QString& in)
 bool pnrDocRead(const QString& in, int32_t column, bool trimPieces, PnrDocLine& d)
 {
     d.line = pnrDocClean(in);
+    d.lineText = QString::fromLatin1(d.line);
     d.text = pnr::trim(d.line.mid(column - 1));
     if (d.text.isEmpty())
         return false;
@@ -123,13 +125,16 @@ int32_t pnrDocPassenger(const PnrDocLine& d, const PnrArray<QString>& passengers
             return DocOutOfRange;
         return number < 1 ? DocNobody : int32_t(number);
     }
-    // The cleaned line is ASCII only: a name with any other character (a
-    // Chinese name) never occurs in it, and a byte search is a GBK search.
+    // The cleaned line is printable ASCII, every byte a character: an ASCII
+    // name is searched as it is; any other goes through GBK, where a Chinese
+    // character never matches (and one GBK lacks is its '?').
+    const QList<QString>& names = passengers.list();
     for (int32_t i = count; i >= 1; --i) {
-        const QString name = passengers.at(i);
-        if (name.isEmpty() || name.size() > d.line.size())
+        const QString& name = names.at(i - 1);
+        if (name.isEmpty() || name.size() > d.lineText.size())
             continue;
-        if (d.line.contains(rt::toGbk(name)))
+        const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii ? d.lineText.contains(name) : d.line.contains(rt::toGbk(name)))
             return i;
     }
     return DocNobody;
@@ -192,12 +197,15 @@ int pnrDocCert(PnrCertLine kind, const QString& in, const PnrArray<QString>& pas
     return 0;
 }
 
-// Appends "[" text "]" to entry i unless the entry already holds the text.
+// Appends "[" text "]" to entry i unless the entry already holds the text,
+// or would grow past MaxContactChars (the text is then dropped: an entry
+// stays bounded however many lines a display repeats).
 void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, const QString& text)
 {
-    const QString entry = contacts.at(i);
-    if (!entry.contains(text))
-        contacts.set(i, entry + '[' + text + ']');
+    const QString& entry = contacts.list().at(i - 1);
+    if (entry.size() + text.size() + 2 > MaxContactChars || entry.contains(text))
+        return;
+    contacts.set(i, entry + '[' + text + ']');
 }
 
 }  // namespace
