@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr int32_t DocCertColumn = 17;     // data part of an "SSR FOID" / "SSR PSPT" line
-constexpr int32_t DocContactColumn = 11;  // contact text of an "OSI .. CTC" line
+constexpr int32_t PnrDocCertColumn = 17;     // data part of an "SSR FOID" / "SSR PSPT" line
+constexpr int32_t PnrDocContactColumn = 11;  // contact text of an "OSI .. CTC" line
 
 // The passenger a line names, when a passenger reference or a name was found.
-constexpr int32_t DocNobody = 0;       // no reference (or one below 1) and no name found
-constexpr int32_t DocOutOfRange = -1;  // "P" + a number above the passengers
+constexpr int32_t PnrDocNobody = 0;       // no reference (or one below 1) and no name found
+constexpr int32_t PnrDocOutOfRange = -1;  // "P" + a number above the passengers
 
 struct PnrDocLine {
     QByteArray line;            // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
-    QString lineText;           // the same as text, for the name search
+    QString lineText;           // line as text, for the name search
     QByteArray text;            // the data part, trimmed, one leading "/" dropped
     QList<QByteArray> pieces;   // text split at "/"; the last one cut at its first blank
     QByteArray passengerPiece;  // the last piece, or the one before it when that is blank
@@ -113,7 +113,7 @@ bool pnrDocReference(const QByteArray& piece, int64_t& number)
 }
 
 // The passenger the line names: its number (1..passengers.size()),
-// DocOutOfRange for a reference past the last passenger, or DocNobody. The
+// PnrDocOutOfRange for a reference past the last passenger, or PnrDocNobody. The
 // name search tries every passenger; the last whose whole name occurs in the
 // cleaned line wins (an empty name matches nothing).
 int32_t pnrDocPassenger(const PnrDocLine& d, const PnrArray<QString>& passengers)
@@ -122,8 +122,8 @@ int32_t pnrDocPassenger(const PnrDocLine& d, const PnrArray<QString>& passengers
     int64_t number = 0;
     if (pnrDocReference(d.passengerPiece, number)) {
         if (number > count)
-            return DocOutOfRange;
-        return number < 1 ? DocNobody : int32_t(number);
+            return PnrDocOutOfRange;
+        return number < 1 ? PnrDocNobody : int32_t(number);
     }
     // The cleaned line is printable ASCII, every byte a character: an ASCII
     // name is searched as it is; any other goes through GBK, where a Chinese
@@ -137,7 +137,7 @@ int32_t pnrDocPassenger(const PnrDocLine& d, const PnrArray<QString>& passengers
         if (ascii ? d.lineText.contains(name) : d.line.contains(rt::toGbk(name)))
             return i;
     }
-    return DocNobody;
+    return PnrDocNobody;
 }
 
 // An array without elements gets one empty text per passenger.
@@ -168,12 +168,12 @@ int pnrDocCert(PnrCertLine kind, const QString& in, const PnrArray<QString>& pas
         pnrDocSize(*a, count);
 
     PnrDocLine d;
-    if (!pnrDocRead(in, DocCertColumn, true, d))
+    if (!pnrDocRead(in, PnrDocCertColumn, true, d))
         return -2;
     int32_t who = pnrDocPassenger(d, passengers);
-    if (who == DocOutOfRange)
+    if (who == PnrDocOutOfRange)
         return -2;
-    if (who == DocNobody) {
+    if (who == PnrDocNobody) {
         if (count != 1)
             return -2;
         who = 1;
@@ -237,14 +237,14 @@ int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passe
     pnrDocSize(os_contact_info, count);
 
     PnrDocLine d;
-    if (!pnrDocRead(as_in, DocContactColumn, false, d))
+    if (!pnrDocRead(as_in, PnrDocContactColumn, false, d))
         return -2;
     const QString text = pnrDocText(d.text);
     const int32_t who = pnrDocPassenger(d, as_passenger);
-    if (who == DocOutOfRange)
+    if (who == PnrDocOutOfRange)
         return 0;
-    if (who != DocNobody || count == 1) {
-        const int32_t one = who != DocNobody ? who : 1;
+    if (who != PnrDocNobody || count == 1) {
+        const int32_t one = who != PnrDocNobody ? who : 1;
         if (one <= os_contact_info.size())
             pnrDocAppendContact(os_contact_info, one, text);
         return 0;

@@ -51,8 +51,8 @@ void pnrDocExpect(const PnrDocs& d, const PnrDocsWant& w, const QString& what)
     same("hold_flag", d.hold, w.hold);
 }
 
-const QStringList pnrTwo{"ZHANG/SAN", "LI/SI"};
-const QStringList pnrEmpty2{"", ""};
+const QStringList pnrDocTwo{"ZHANG/SAN", "LI/SI"};
+const QStringList pnrDocEmpty2{"", ""};
 
 struct PnrDocCase {
     QStringList passengers;
@@ -66,50 +66,59 @@ TEST(PnrDocuments, IdentityDocumentLines)
     const QString ni = QStringLiteral("NI110101199001011234");
     const PnrDocCase cases[] = {
         // A national identity card: the nationality is always CN.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + "/P1",
          0,
-         {{"NI", ""}, {"110101199001011234", ""}, {"CN", ""}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"NI", ""}, {"110101199001011234", ""}, {"CN", ""}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // A passport for passenger 2, the line break still at its end.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID MU HK1 PPE12345678/P2\r\n",
          0,
-         {{"", "PP"}, {"", "E12345678"}, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E12345678"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // Nationality and birth date (its first seven bytes) before the reference.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CZ HK1 PPG1234567/US/12MAR85 F/P2",
          0,
-         {{"", "PP"}, {"", "G1234567"}, {"", "US"}, {"", "12MAR85"}, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "G1234567"}, {"", "US"}, {"", "12MAR85"}, pnrDocEmpty2, pnrDocEmpty2}},
         // Two fields count as kind-and-number plus a reference: no nationality.
         {{"WANG/WU"}, "SSR FOID CA HK1 PPE12345678/CN", 0, {{"PP"}, {"E12345678"}, {""}, {""}, {""}, {""}}},
         // Trailing blanks, "+" and "-" go before the fields are read.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + "/P2 -+ \r",
          0,
-         {{"", "NI"}, {"", "110101199001011234"}, {"", "CN"}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "NI"}, {"", "110101199001011234"}, {"", "CN"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // Found by the name in the line: "SI" is no reference, the number keeps
         // the blank and the surname.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + " LI/SI",
          0,
-         {{"", "NI"}, {"", "110101199001011234 LI"}, {"", "CN"}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "NI"}, {"", "110101199001011234 LI"}, {"", "CN"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // Two names in the line: the later passenger wins; the fields fall
         // where the "/" split puts them.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 PPE1 ZHANG/SAN LI/SI",
          0,
-         {{"", "PP"}, {"", "E1 ZHANG"}, {"", "SAN LI"}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E1 ZHANG"}, {"", "SAN LI"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // One passenger takes a line that names nobody; a leading "/" is dropped.
         {{"WANG/WU"}, "SSR FOID HU HK1 /" + ni, 0, {{"NI"}, {"110101199001011234"}, {"CN"}, {""}, {""}, {""}}},
         // Several passengers and nobody named: only the sizing.
-        {pnrTwo, "SSR FOID CA HK1 " + ni, -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+        {pnrDocTwo,
+         "SSR FOID CA HK1 " + ni,
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"", "LI/SI"},
          "SSR FOID CA HK1 " + ni,
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // Nothing from column 17, or nothing but separators.
-        {pnrTwo, "SSR FOID CA HK1 \r\n", -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo, "SSR FOID CA HK1  + -", -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+        {pnrDocTwo,
+         "SSR FOID CA HK1 \r\n",
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
+         "SSR FOID CA HK1  + -",
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"WANG/WU"}, "SSR FOID CA HK1 ///", -2, {{""}, {""}, {""}, {""}, {""}, {""}}},
         {{"WANG/WU"}, "SSR FOID CA HK1 / / /", -2, {{""}, {""}, {""}, {""}, {""}, {""}}},
         {{"WANG/WU"}, "SSR FOID", -2, {{""}, {""}, {""}, {""}, {""}, {""}}},
@@ -119,36 +128,36 @@ TEST(PnrDocuments, IdentityDocumentLines)
         {{"张三", "李四"},
          "SSR FOID CA HK1 " + ni + "/P2",
          0,
-         {{"", "NI"}, {"", "110101199001011234"}, {"", "CN"}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "NI"}, {"", "110101199001011234"}, {"", "CN"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"张三", "李四"},
          "SSR FOID CA HK1 " + ni + " 李四",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"张三"}, "SSR FOID CA HK1 " + ni + " 张三", 0, {{"NI"}, {"110101199001011234"}, {"CN"}, {""}, {""}, {""}}},
         // Lower case is read as it stands: "p2" is no reference, "ni" no Chinese card.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 ni110101199001011234/p2",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"WANG/WU"},
          "SSR FOID CA HK1 ni110101199001011234/p1",
          0,
          {{"ni"}, {"110101199001011234"}, {""}, {""}, {""}, {""}}},
         // A reference below 1 counts as none.
         {{"WANG/WU"}, "SSR FOID CA HK1 " + ni + "/P0", 0, {{"NI"}, {"110101199001011234"}, {"CN"}, {""}, {""}, {""}}},
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + "/P0",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // A reference past the last passenger writes nothing, however large.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + "/P9",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
          "SSR FOID CA HK1 " + ni + "/P99999999999999999999",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
     };
     for (const PnrDocCase& c : cases) {
         PnrDocs d;
@@ -164,20 +173,20 @@ TEST(PnrDocuments, PassportLines)
         {{"CHEN/A", "WANG/B"},
          "SSR PSPT YY HK1 E12345678/CN/15MAR80/WANG/B/F/P2",
          0,
-         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, {"", "15MAR80"}, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, {"", "15MAR80"}, pnrDocEmpty2, pnrDocEmpty2}},
         // No reference ("M" is none): the name in the line decides.
         {{"CHEN/A", "WANG/B"},
          "SSR PSPT YY HK1 G87654321/US/02JAN75/CHEN/A/M",
          0,
-         {{"PP", ""}, {"G87654321", ""}, {"US", ""}, {"02JAN75", ""}, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo,
+         {{"PP", ""}, {"G87654321", ""}, {"US", ""}, {"02JAN75", ""}, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
          "SSR PSPT CA HK1 E12345678/P1 -+\r\n",
          0,
-         {{"PP", ""}, {"E12345678", ""}, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo,
+         {{"PP", ""}, {"E12345678", ""}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
          "SSR PSPT CA HK1 E12345678/CN/P2",
          0,
-         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         // Three pieces and one passenger: a nationality but no birth date.
         {{"WANG/WU"}, "SSR PSPT CA HK1 E12345678/CN/15MAR80", 0, {{"PP"}, {"E12345678"}, {"CN"}, {""}, {""}, {""}}},
         {{"WANG/WU"},
@@ -185,31 +194,40 @@ TEST(PnrDocuments, PassportLines)
          0,
          {{"PP"}, {"E12345678"}, {"CN"}, {"15MAR19"}, {""}, {""}}},
         // Text after a blank in the last piece is no part of it.
-        {pnrTwo,
+        {pnrDocTwo,
          "SSR PSPT CA HK1 E12345678/P2 OTHER TEXT",
          0,
-         {{"", "PP"}, {"", "E12345678"}, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E12345678"}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"WANG/WU"}, "SSR PSPT CA HK1 E12345678 WANG", 0, {{"PP"}, {"E12345678"}, {""}, {""}, {""}, {""}}},
         // "P" without a number leads to the name search.
         {{"PA", "LI/SI"},
          "SSR PSPT CA HK1 E12345678/PA",
          0,
-         {{"PP", ""}, {"E12345678", ""}, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo, "SSR PSPT CA HK1 E12345678/P", -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo,
+         {{"PP", ""}, {"E12345678", ""}, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
+         "SSR PSPT CA HK1 E12345678/P",
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
          "SSR PSPT CA HK1 E12345678/P0",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
          "SSR PSPT CA HK1 E12345678/P5",
          -2,
-         {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo, "SSR PSPT CA HK1 ", -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
-        {pnrTwo, "SSR PSPT CA HK1 //", -2, {pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2, pnrEmpty2}},
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
+         "SSR PSPT CA HK1 ",
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
+        {pnrDocTwo,
+         "SSR PSPT CA HK1 //",
+         -2,
+         {pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2, pnrDocEmpty2}},
         {{"张三", "李四"},
          "SSR PSPT CA HK1 E12345678/CN/01JAN90/P2",
          0,
-         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, {"", "01JAN90"}, pnrEmpty2, pnrEmpty2}},
+         {{"", "PP"}, {"", "E12345678"}, {"", "CN"}, {"", "01JAN90"}, pnrDocEmpty2, pnrDocEmpty2}},
         {{"WANG/WU"},
          "SSR PSPT CA HK1 e12345678/cn/15mar80/x/p1",
          0,
@@ -250,7 +268,7 @@ TEST(PnrDocuments, LaterLinesOverwriteTheirPassengerOnly)
     pnrDocExpect(untouched, {}, "null line");
 }
 
-struct PnrContactCase {
+struct PnrDocContactCase {
     QStringList passengers;
     QStringList before;
     QString line;
@@ -260,44 +278,48 @@ struct PnrContactCase {
 
 TEST(PnrDocuments, ContactLines)
 {
-    const PnrContactCase cases[] = {
+    const PnrDocContactCase cases[] = {
         // One passenger takes a line that names nobody.
         {{"WANG/WU"}, {"[BJS/T 010-12345678]"}, "OSI CA CTCT13912345678", 0, {"[BJS/T 010-12345678][T13912345678]"}},
         // Several: every passenger that does not hold the text yet.
-        {pnrTwo, {"[A]", "[M13912345678]"}, "OSI CA CTCM13912345678\r\n", 0, {"[A][M13912345678]", "[M13912345678]"}},
+        {pnrDocTwo,
+         {"[A]", "[M13912345678]"},
+         "OSI CA CTCM13912345678\r\n",
+         0,
+         {"[A][M13912345678]", "[M13912345678]"}},
         // An empty list is sized first; the reference stays in the stored text.
-        {pnrTwo, {}, "OSI CA CTCT12345678/P2", 0, {"", "[T12345678/P2]"}},
+        {pnrDocTwo, {}, "OSI CA CTCT12345678/P2", 0, {"", "[T12345678/P2]"}},
         // Part of a longer text already there counts as present.
-        {pnrTwo, {"[T12345678/P1]", ""}, "OSI CA CTCT1234", 0, {"[T12345678/P1]", "[T1234]"}},
+        {pnrDocTwo, {"[T12345678/P1]", ""}, "OSI CA CTCT1234", 0, {"[T12345678/P1]", "[T1234]"}},
         // Trailing marks go; text after a blank in the reference is stored.
-        {pnrTwo, {"", ""}, "OSI CA CTCM13912345678/P1 (HOME) +-", 0, {"[M13912345678/P1 (HOME)]", ""}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCM13912345678/P1 (HOME) +-", 0, {"[M13912345678/P1 (HOME)]", ""}},
         // A final "/" stays in the text; the piece before it names nobody.
-        {pnrTwo, {"", ""}, "OSI CA CTCT12345678/", 0, {"[T12345678/]", "[T12345678/]"}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT12345678/", 0, {"[T12345678/]", "[T12345678/]"}},
         // A piece that starts with a blank is cut to nothing: the one before it counts.
-        {pnrTwo, {"", ""}, "OSI CA CTCT1/ P2/", 0, {"[T1/ P2/]", "[T1/ P2/]"}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT1/ P2/", 0, {"[T1/ P2/]", "[T1/ P2/]"}},
         // Found by name; the last name found wins.
-        {pnrTwo, {"", ""}, "OSI CA CTCT139 ZHANG/SAN", 0, {"[T139 ZHANG/SAN]", ""}},
-        {pnrTwo, {"", ""}, "OSI CA CTC ZHANG/SAN LI/SI 139", 0, {"", "[ZHANG/SAN LI/SI 139]"}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT139 ZHANG/SAN", 0, {"[T139 ZHANG/SAN]", ""}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTC ZHANG/SAN LI/SI 139", 0, {"", "[ZHANG/SAN LI/SI 139]"}},
         // A leading "/" is dropped from the stored text.
         {{"WANG/WU"}, {""}, "OSI CA CTC/T010-1234", 0, {"[T010-1234]"}},
         // Lower case and "PA": no reference, so everyone.
-        {pnrTwo, {"", ""}, "OSI CA CTCt139/p1", 0, {"[t139/p1]", "[t139/p1]"}},
-        {pnrTwo, {"", ""}, "OSI CA CTCT139/PA", 0, {"[T139/PA]", "[T139/PA]"}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCt139/p1", 0, {"[t139/p1]", "[t139/p1]"}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT139/PA", 0, {"[T139/PA]", "[T139/PA]"}},
         // Chinese text in an entry stays; Chinese bytes of the line do not.
         {{"张三", "李四"}, {"[北京 T010]", ""}, "OSI CA CTCT139张三/P1", 0, {"[北京 T010][T139/P1]", ""}},
         // A reference past the passengers, or past the list: nothing, result 0.
-        {pnrTwo, {"", ""}, "OSI CA CTCT139/P5", 0, {"", ""}},
-        {pnrTwo, {""}, "OSI CA CTCT139/P2", 0, {""}},
-        {pnrTwo, {"", ""}, "OSI CA CTCT139/P4294967297", 0, {"", ""}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT139/P5", 0, {"", ""}},
+        {pnrDocTwo, {""}, "OSI CA CTCT139/P2", 0, {""}},
+        {pnrDocTwo, {"", ""}, "OSI CA CTCT139/P4294967297", 0, {"", ""}},
         // Blank contact text, or only separators.
-        {pnrTwo, {}, "OSI CA CTC  +", -2, {"", ""}},
-        {pnrTwo, {}, "OSI CA CTC/ /", -2, {"", ""}},
-        {pnrTwo, {}, "OSI CA CTC//", -2, {"", ""}},
+        {pnrDocTwo, {}, "OSI CA CTC  +", -2, {"", ""}},
+        {pnrDocTwo, {}, "OSI CA CTC/ /", -2, {"", ""}},
+        {pnrDocTwo, {}, "OSI CA CTC//", -2, {"", ""}},
         // No passenger.
         {{}, {}, "OSI CA CTCT139/P1", -1, {}},
-        {pnrTwo, {"[A]"}, QString(), 0, {"[A]"}},
+        {pnrDocTwo, {"[A]"}, QString(), 0, {"[A]"}},
     };
-    for (const PnrContactCase& c : cases) {
+    for (const PnrDocContactCase& c : cases) {
         PnrArray<QString> contacts = pnrDocArray(c.before);
         EXPECT_EQ(uf_pnr_trans_osi_ctc(c.line, pnrDocArray(c.passengers), contacts), c.result) << qPrintable(c.line);
         EXPECT_EQ(contacts, pnrDocArray(c.after)) << qPrintable(c.line) << " " << qPrintable(pnrDocShow(contacts));
