@@ -15,7 +15,13 @@
 //   uf_pnr_trans_pspt(...): one "SSR PSPT" line, the same arguments and
 //       results; the kind is "PP".
 //   uf_pnr_trans_osi_ctc(line, passengers, contact): one "OSI .. CTC" line;
-//       the contact text in "[" "]" appended to the passengers it names.
+//       the contact text in "[" "]" appended to the passengers it names
+//       (to all when it names none among several), unless the entry holds
+//       it already or would grow past MaxContactChars; 0 (also for a null
+//       line), -1 no passenger, -2 empty contact text.
+// A passenger reference "P" + number past the last passenger writes
+// nothing (-2 for the document lines, 0 for a contact line): the arrays
+// never grow past the passengers.
 //
 // Fares and tickets (pnrfares.cpp). chd_pno: "P" + number of each child
 // passenger, in passenger order; a line names a child by "/P" and that
@@ -47,6 +53,10 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+
+constexpr int32_t MaxContactChars = 1024;  // characters of one passenger's contact entry at most
 
 int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
