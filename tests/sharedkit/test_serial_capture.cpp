@@ -123,15 +123,17 @@ TEST_F(SerialCapture, OnlyNonBlankTextIsForwardedWholeAndNulsAndBadBytesNeverRea
     ASSERT_TRUE(entry && w);
     // Blanks only (or nothing) are not forwarded; a line break is, and
     // blanks around text stay.
-    for (const QString& text : {QString(), QString(""), QStringLiteral("   "), QStringLiteral("\r\n"),
-                                QStringLiteral("  rt kq8n2 ")})
+    for (const QString& text :
+         {QString(), QString(""), QStringLiteral("   "), QStringLiteral("\r\n"), QStringLiteral("  rt kq8n2 ")})
         w->ue_result(text);
     EXPECT_EQ(entry->pieces, (QStringList{QStringLiteral("\r\n"), QStringLiteral("  RT KQ8N2 ")}));
 
     // On the line: NULs are dropped, a byte that is no GBK character
     // arrives as the replacement character, a Chinese name whole.
     entry->pieces.clear();
-    pty.send(QByteArray("rt\0 kq\0\0" "8n2 \xff", 13) + rt::toGbk(QStringLiteral("张三\r\n")));
+    QByteArray line("rt\0 kq\0\0", 8);
+    line += "8n2 \xff" + rt::toGbk(QStringLiteral("张三\r\n"));
+    pty.send(line);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("\r\n")); }, 3000));
     EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("RT KQ8N2 \uFFFD张三\r\n"));
 }
@@ -143,7 +145,8 @@ TEST_F(SerialCapture, ABurstLargerThanTheInputBufferArrivesWholeInBufferSizedPie
     ASSERT_TRUE(entry && w);
     QString display;
     for (int line = 1; display.size() < 10240; ++line)
-        display += QStringLiteral("%1.rmk ca/kq8n2 passenger wang/wu 王五 note %2 abcdefghij\r\n").arg(line, 2).arg(line);
+        display +=
+            QStringLiteral("%1.rmk ca/kq8n2 passenger wang/wu 王五 note %2 abcdefghij\r\n").arg(line, 2).arg(line);
     const QString wanted = rt::upper(display);
     QByteArray rest = rt::toGbk(display);
     QTimer feeder;
@@ -187,9 +190,10 @@ TEST_F(SerialCapture, OneLineErrorBoxOfACodeAtATimeAndTheLineStaysOpen)
     });
     w->wf_line_error(1001);
     w->wf_line_error(1001);  // that box has closed: shown again
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("提示信息|串口,A Break signal was received. "),
-                                  QStringLiteral("提示信息|串口,Framing Error. The hardware detected a framing error. "),
-                                  QStringLiteral("提示信息|串口,A Break signal was received. ")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("提示信息|串口,A Break signal was received. "),
+                           QStringLiteral("提示信息|串口,Framing Error. The hardware detected a framing error. "),
+                           QStringLiteral("提示信息|串口,A Break signal was received. ")}));
     EXPECT_EQ(errorLog().count(QStringLiteral("A Break signal")), 1);
     EXPECT_TRUE(w->ole_mscomm->portOpen());
     EXPECT_EQ(w_mscomm::wf_line_error_text(1011),
@@ -212,7 +216,8 @@ TEST_F(SerialCapture, APortItCannotOpenIsNamedOnceAndOnlyTheWindowCloses)
         {"missing", missing,
          QStringLiteral("串口COM3（/dev/ttyNoSuchPort7）不能打开：设备不存在。\r\n将无法从终端串口取数据。")},
         {"busy", pty.path(),
-         QStringLiteral("串口COM3（%1）不能打开：设备正被其他程序使用，或没有打开它的权限。\r\n将无法从终端串口取数据。")
+         QStringLiteral(
+             "串口COM3（%1）不能打开：设备正被其他程序使用，或没有打开它的权限。\r\n将无法从终端串口取数据。")
              .arg(pty.path())},
     };
     for (const Case& c : cases) {

@@ -63,13 +63,13 @@ TEST_F(SerialSettings, EveryValueIsBroughtToAnAcceptedOneAndOnlyMissingOnesAreWr
     using Stored = std::map<QString, std::optional<QString>>;
     struct Case {
         const char* name;
-        Stored before;             // values written first (a missing one is left out)
-        std::optional<quint32> numericPort;   // com_port stored as a number
-        QStringList fields;        // baud, parity, protocols, stop, print, port, used
-        Stored after;              // the registry afterwards
+        Stored before;                       // values written first (a missing one is left out)
+        std::optional<quint32> numericPort;  // com_port stored as a number
+        QStringList fields;                  // baud, parity, protocols, stop, print, port, used
+        Stored after;                        // the registry afterwards
     };
-    const Stored defaults{{"if_used", "0"}, {"baud_rate", "9600"}, {"parity", "NONE"},
-                          {"protocols", "RTS/CTS"}, {"stop_bit", "1"}, {"com_port", "1"}};
+    const Stored defaults{{"if_used", "0"},         {"baud_rate", "9600"}, {"parity", "NONE"},
+                          {"protocols", "RTS/CTS"}, {"stop_bit", "1"},     {"com_port", "1"}};
     const auto with = [&](Stored changes) {
         Stored s = defaults;
         for (auto& [k, v] : changes)
@@ -80,28 +80,52 @@ TEST_F(SerialSettings, EveryValueIsBroughtToAnAcceptedOneAndOnlyMissingOnesAreWr
     const Case cases[] = {
         {"no key", {}, {}, defaultFields, defaults},
         {"accepted values as they stand",
-         {{"if_used", "1"}, {"baud_rate", "2400"}, {"parity", "ODD"}, {"protocols", "XON/XOFF"}, {"stop_bit", "2"},
+         {{"if_used", "1"},
+          {"baud_rate", "2400"},
+          {"parity", "ODD"},
+          {"protocols", "XON/XOFF"},
+          {"stop_bit", "2"},
           {"com_port", "3"}},
          {},
          {"2400", "ODD", "XON/XOFF", "2", "7", "3", "1"},
-         {{"if_used", "1"}, {"baud_rate", "2400"}, {"parity", "ODD"}, {"protocols", "XON/XOFF"}, {"stop_bit", "2"},
+         {{"if_used", "1"},
+          {"baud_rate", "2400"},
+          {"parity", "ODD"},
+          {"protocols", "XON/XOFF"},
+          {"stop_bit", "2"},
           {"com_port", "3"}}},
         // Blanks are trimmed for the test and kept in the registry; four
         // values are compared in upper case.
         {"padded and lower case",
-         {{"if_used", " 1 "}, {"baud_rate", " 4800 "}, {"parity", "even"}, {"protocols", " xon/xoff"},
-          {"stop_bit", "1.5 "}, {"com_port", " 2"}},
+         {{"if_used", " 1 "},
+          {"baud_rate", " 4800 "},
+          {"parity", "even"},
+          {"protocols", " xon/xoff"},
+          {"stop_bit", "1.5 "},
+          {"com_port", " 2"}},
          {},
          {"4800", "EVEN", "XON/XOFF", "1.5", "7", "2", "1"},
-         {{"if_used", " 1 "}, {"baud_rate", " 4800 "}, {"parity", "even"}, {"protocols", " xon/xoff"},
-          {"stop_bit", "1.5 "}, {"com_port", " 2"}}},
+         {{"if_used", " 1 "},
+          {"baud_rate", " 4800 "},
+          {"parity", "even"},
+          {"protocols", " xon/xoff"},
+          {"stop_bit", "1.5 "},
+          {"com_port", " 2"}}},
         // Unlisted texts give the default and are not corrected.
         {"unlisted",
-         {{"if_used", "yes"}, {"baud_rate", "19200"}, {"parity", "mark"}, {"protocols", "none"}, {"stop_bit", "1.50"},
+         {{"if_used", "yes"},
+          {"baud_rate", "19200"},
+          {"parity", "mark"},
+          {"protocols", "none"},
+          {"stop_bit", "1.50"},
           {"com_port", "4"}},
          {},
          defaultFields,
-         {{"if_used", "yes"}, {"baud_rate", "19200"}, {"parity", "mark"}, {"protocols", "none"}, {"stop_bit", "1.50"},
+         {{"if_used", "yes"},
+          {"baud_rate", "19200"},
+          {"parity", "mark"},
+          {"protocols", "none"},
+          {"stop_bit", "1.50"},
           {"com_port", "4"}}},
         // Only blanks are trimmed: a tab or line break keeps a value out;
         // a unit after the digits too; an empty value gives the default
@@ -112,7 +136,10 @@ TEST_F(SerialSettings, EveryValueIsBroughtToAnAcceptedOneAndOnlyMissingOnesAreWr
          defaultFields,
          with({{"baud_rate", "9600bps"}, {"parity", "\tEVEN"}, {"stop_bit", "2\r\n"}, {"if_used", ""}})},
         // A number cannot be read as a string: the default string replaces it.
-        {"port stored as a number", {{"parity", "odd"}}, 2u, {"9600", "ODD", "RTS/CTS", "1", "7", "1", "0"},
+        {"port stored as a number",
+         {{"parity", "odd"}},
+         2u,
+         {"9600", "ODD", "RTS/CTS", "1", "7", "1", "0"},
          with({{"parity", "odd"}})},
     };
     for (const Case& c : cases) {

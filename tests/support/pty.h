@@ -23,7 +23,7 @@ public:
         char name[256] = {};
         if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
             path_ = QString::fromLocal8Bit(name);
-            termios tio {};
+            termios tio{};
             ::tcgetattr(slave_, &tio);
             ::cfmakeraw(&tio);
             ::tcsetattr(slave_, TCSANOW, &tio);
@@ -53,13 +53,15 @@ public:
     QByteArray received(int timeoutMs = 2000) const
     {
         QByteArray out;
-        (void)QTest::qWaitFor([&] {
-            char buf[256];
-            ssize_t n;
-            while ((n = ::read(master_, buf, sizeof buf)) > 0)
-                out.append(buf, n);
-            return !out.isEmpty();
-        }, timeoutMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                char buf[256];
+                ssize_t n;
+                while ((n = ::read(master_, buf, sizeof buf)) > 0)
+                    out.append(buf, n);
+                return !out.isEmpty();
+            },
+            timeoutMs);
         return out;
     }
 
