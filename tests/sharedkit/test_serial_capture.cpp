@@ -116,6 +116,26 @@ TEST_F(SerialCapture, PiecesReachTheSaleEntryUpperCasedInOrderAlsoUnderItsDialog
     EXPECT_TRUE(w->ole_mscomm->portOpen());
 }
 
+TEST_F(SerialCapture, TheLineSettingsFollowTheRegistry)
+{
+    QPointer<w_mscomm> w = openCapture();
+    ASSERT_TRUE(w);
+    struct Case {
+        const char *baud, *parity, *stop, *setting;
+    } cases[] = {
+        {"4800", "even", "1.5", "4800,E,8,1.5"},
+        {"2400", "ODD", "2", "2400,O,8,2"},
+        {"9600", "space", "1", "9600,N,8,1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(rt::registrySet(kCaptureKey, QStringLiteral("baud_rate"), QString::fromLatin1(c.baud)), 1);
+        ASSERT_EQ(rt::registrySet(kCaptureKey, QStringLiteral("parity"), QString::fromLatin1(c.parity)), 1);
+        ASSERT_EQ(rt::registrySet(kCaptureKey, QStringLiteral("stop_bit"), QString::fromLatin1(c.stop)), 1);
+        EXPECT_EQ(w->ue_get_setting(), 0);
+        EXPECT_EQ(w->is_setting, QString::fromLatin1(c.setting));
+    }
+}
+
 TEST_F(SerialCapture, OnlyNonBlankTextIsForwardedWholeAndNulsAndBadBytesNeverReachIt)
 {
     QPointer<tktinput_standin> entry = openSheet<tktinput_standin>();
