@@ -29,13 +29,14 @@ const pnr::PnrEnv& fuzzPnrEnv()
     return env;
 }
 
-// The segment arrays share one size, no more segments than marks, each
+// The segment arrays share one size, at most one segment more than marks
+// (the first line read needs no mark of its own), each
 // field within its columns; the contact line is printable ASCII, and every
 // passenger's (at least one) contact entry begins with it.
 void fuzzPnrSegments(const str_pnr& rec, const QString& display, const QString& hex)
 {
     const int32_t n = rec.router.size();
-    FUZZ_CHECK(n <= display.count(QLatin1Char('.')), hex);
+    FUZZ_CHECK(n <= display.count(QLatin1Char('.')) + 1, hex);
     for (const auto* a : {&rec.seg_type, &rec.flight, &rec.carrier, &rec.class_, &rec.travel_d, &rec.travel_t,
                           &rec.arrtime, &rec.fare_basis, &rec.status, &rec.not_valid_bef, &rec.not_valid_af})
         FUZZ_CHECK(a->size() == n, hex);

@@ -259,6 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
             "BJS/T 010-12345678/SKYWAY TRAVEL",
             1,
             2},
+        // No mark at all: the text from its second byte is read as the line
+        // after the names, and it is a segment.
+        SegCase{"no_marks",
+                QStringLiteral("  CA1501 Y   MO12JAN  PEKSHA HK1   0800 1010"),
+                "ABC12",
+                {{"", "CA", "1501", "Y", "MO12JAN  ", "PEKSHA", "HK", "0800", "1010", segAt(1, 12, 8),
+                  segAt(1, 12, 10, 10)}},
+                "",
+                1,
+                2},
         // No passenger: one contact entry all the same.
         SegCase{"empty", QString(), "ABC12", {}, "", 1, 2},
         SegCase{"garbage",
