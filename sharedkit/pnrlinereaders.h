@@ -15,16 +15,29 @@
 //   uf_pnr_trans_pspt(...): one "SSR PSPT" line, the same arguments and
 //       results; the kind is "PP".
 //   uf_pnr_trans_osi_ctc(line, passengers, contact): one "OSI .. CTC" line;
-//       the contact text in "[" "]" appended to the passengers it names.
+//       the contact text in "[" "]" appended to the passengers it names
+//       (to all when it names none among several), unless the entry holds
+//       it already or would grow past MaxContactChars; 0 (also for a null
+//       line), -1 no passenger, -2 empty contact text.
+// A passenger reference "P" + number past the last passenger writes
+// nothing (-2 for the document lines, 0 for a contact line): the arrays
+// never grow past the passengers.
 //
 // Fares and tickets (pnrfares.cpp). chd_pno: "P" + number of each child
-// passenger, in passenger order.
+// passenger, in passenger order; a line names a child by "/P" and that
+// number with no further digit after it (/P21 is not child 2).
 //   uf_pnr_gen_fn(fare text, records, chd_pno): the fare lines (CR LF
 //       separated) into one element of every array of str_pnr_fn each; -1 and
-//       nothing written for a null text, else 0.
+//       nothing written for a null text, else 0. An item's currency is the
+//       3 bytes after its letter, within the item; the last item of a line
+//       reads to the line's end. An amount that is not a plain decimal
+//       (digits, one point, optional sign) reads as zero.
 //   uf_pnr_gen_tkt_no(ticket text, air_code3, tkt_no, tkt_in_chd, chd_pno):
 //       one element of the three arrays per ticket, conjunction ranges
-//       expanded; at most MaxDisplayTickets tickets (pnrparser.h); 0.
+//       expanded (a range of 999 or more, or running backwards, adds
+//       nothing); adult and child tickets first, then the infants'. At most
+//       MaxDisplayTickets tickets (pnrparser.h), ten-digit numbers never past
+//       9999999999; 0.
 //
 // Codes and locator (pnrlocator.cpp).
 //   uf_check_agent_record(text): the text when every byte is an ASCII letter
@@ -40,6 +53,10 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+
+constexpr int32_t MaxContactChars = 1024;  // characters of one passenger's contact entry at most
 
 int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,

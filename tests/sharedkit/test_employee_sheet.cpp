@@ -373,7 +373,7 @@ TEST_F(EmployeeSheet, ASaveThatLeavesThePermissionSettingItemWithoutAHolderIsRef
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1].text, shell_last_holder_text());
     EXPECT_EQ(employees(QStringLiteral("E01")), 1);
-    EXPECT_EQ(grants(QStringLiteral("E01")), 36);
+    EXPECT_EQ(grants(QStringLiteral("E01")), 37);
     EXPECT_EQ(w->dw_1->rowCount(), 1);
     EXPECT_FALSE(tr().inTransaction());
 

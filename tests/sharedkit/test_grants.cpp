@@ -78,7 +78,7 @@ protected:
     static QList<int> allItemsBut(std::initializer_list<int> left)
     {
         QList<int> xh;
-        for (int i = 1; i <= 36; ++i)
+        for (int i = 1; i <= 37; ++i)
             if (!QList<int>(left).contains(i))
                 xh << i;
         return xh;

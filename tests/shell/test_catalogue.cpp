@@ -1,6 +1,6 @@
 // The installed catalogue of functions: one row per business item of the
 // main menu, in menu order, each naming its menu path, its sheet class and a
-// picture the shell ships.
+// picture the shell ships; then the navigation items without a menu item.
 #include "support/shellfixture.h"
 
 #include "runtime/ui/appearance.h"
@@ -31,8 +31,17 @@ TEST_F(Catalogue, OneRowPerBusinessItemInMenuOrderWithAShippedPicture)
         EXPECT_FALSE(rt::ui::picture(QStringLiteral(":/pictures/shell/") + file, 32).isNull()) << qPrintable(file);
     }
     c.close();
-    EXPECT_EQ(n, 36);
-    EXPECT_EQ(menus, (QStringList{"m_customer", "m_ticket", "m_run", "m_money", "m_query", "m_base"}));
+    EXPECT_EQ(n, 37);
+    EXPECT_EQ(menus, (QStringList{"m_customer", "m_ticket", "m_run", "m_money", "m_query", "m_base", ""}));
+    // The serial capture window: a navigation item of the sale group only.
+    std::vector<rt::Value> capture;
+    ASSERT_EQ(
+        tr().selectInto(QStringLiteral("SELECT g_name, w_name, w_title, m_name FROM qxb WHERE xh = 37"), {}, capture),
+        0);
+    EXPECT_EQ(capture[0].toString(), QStringLiteral("运行管理"));
+    EXPECT_EQ(capture[1].toString(), QStringLiteral("w_mscomm"));
+    EXPECT_EQ(capture[2].toString(), QStringLiteral("终端串口取数"));
+    EXPECT_TRUE(capture[3].isNull());
 }
 
 }  // namespace

@@ -47,18 +47,18 @@ TEST_F(CatalogueObjects, GrantsOfOneOperatorJoinedWithTheCatalogue)
 TEST_F(CatalogueObjects, CatalogueListAndDropDownOfApplicationOne)
 {
     auto list = store(QStringLiteral("dw_grid_qxb"));
-    ASSERT_EQ(list->retrieve({1}), 36);
-    for (long r : {1L, 2L, 36L})
+    ASSERT_EQ(list->retrieve({1}), 37);
+    for (long r : {1L, 2L, 37L})
         EXPECT_EQ(list->getItem(r, QStringLiteral("c_rownum")).toLong(), r);
     list->setSort(QStringLiteral("xh D"));
     list->sort();
-    EXPECT_EQ(list->getItemNumber(1, QStringLiteral("xh")), 36);
+    EXPECT_EQ(list->getItemNumber(1, QStringLiteral("xh")), 37);
     EXPECT_EQ(list->getItem(1, QStringLiteral("c_rownum")).toLong(), 1);
     EXPECT_EQ(list->describe(QStringLiteral("xh.visible")), QStringLiteral("0"));
     EXPECT_EQ(list->retrieve({2}), 0);
 
     auto drop = store(QStringLiteral("dddw_qx"));
-    ASSERT_EQ(drop->retrieve(), 36);
+    ASSERT_EQ(drop->retrieve(), 37);
     QStringList titles;
     for (long r = 1; r <= drop->rowCount(); ++r)
         if (drop->getItemNumber(r, QStringLiteral("xh")) == 20)

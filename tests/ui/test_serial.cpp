@@ -2,63 +2,17 @@
 // the test writes to the master side, the control opens the slave device.
 #include "runtime/strings.h"
 #include "runtime/ui/serialport.h"
+#include "support/pty.h"
 
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 using rt::ui::SerialPort;
+using testsupport::Pty;
 
 namespace {
-
-class Pty {
-public:
-    Pty()
-    {
-        char name[256] = {};
-        if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
-            path_ = QString::fromLocal8Bit(name);
-            termios tio {};
-            ::tcgetattr(slave_, &tio);
-            ::cfmakeraw(&tio);
-            ::tcsetattr(slave_, TCSANOW, &tio);
-            ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-        }
-    }
-    ~Pty()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-        if (slave_ >= 0)
-            ::close(slave_);
-    }
-    bool ok() const { return !path_.isEmpty(); }
-    QString path() const { return path_; }
-    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size()); }
-    QByteArray received(int timeoutMs = 2000) const
-    {
-        QByteArray out;
-        (void)QTest::qWaitFor([&] {
-            char buf[256];
-            ssize_t n;
-            while ((n = ::read(master_, buf, sizeof buf)) > 0)
-                out.append(buf, n);
-            return !out.isEmpty();
-        }, timeoutMs);
-        return out;
-    }
-
-private:
-    int master_ = -1;
-    int slave_ = -1;
-    QString path_;
-};
 
 // A port on the pty, set up as the capture window sets its port.
 class SerialTest : public ::testing::Test {
