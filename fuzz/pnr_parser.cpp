@@ -1,10 +1,14 @@
 // The booking-display parser: the input is a 5-byte locator and a display,
 // both GBK bytes. The parser must answer -1 or 0, leave the records untouched
 // when it refuses, store only valid text, and keep one document entry per
-// passenger and no more names than the display has marks.
+// passenger and no more names than the display has marks; the segments and
+// the contact line as fuzzPnrSegments says; the line walk's fields whole,
+// upper-case text, at most MaxDisplayTickets tickets. The locator finder runs
+// on the same display.
 #include "fuzz/fuzz.h"
 
 #include "runtime/strings.h"
+#include "sharedkit/pnrlinereaders.h"
 #include "sharedkit/pnrparser.h"
 
 #include <QByteArray>
@@ -26,6 +30,52 @@ const pnr::PnrEnv& fuzzPnrEnv()
     return env;
 }
 
+// The segment arrays share one size, at most one segment more than marks
+// (the first line read needs no mark of its own), each
+// field within its columns; the contact line is printable ASCII, and every
+// passenger's (at least one) contact entry begins with it.
+void fuzzPnrSegments(const str_pnr& rec, const QString& display, const QString& hex)
+{
+    const int32_t n = rec.router.size();
+    FUZZ_CHECK(n <= display.count(QLatin1Char('.')) + 1, hex);
+    for (const auto* a : {&rec.seg_type, &rec.flight, &rec.carrier, &rec.class_, &rec.travel_d, &rec.travel_t,
+                          &rec.arrtime, &rec.fare_basis, &rec.status, &rec.not_valid_bef, &rec.not_valid_af})
+        FUZZ_CHECK(a->size() == n, hex);
+    FUZZ_CHECK(rec.dt_travel.size() == n && rec.dt_arrive.size() == n, hex);
+    struct Width {
+        const PnrArray<QString>* field;
+        qsizetype bytes;
+    } widths[] = {{&rec.carrier, 2}, {&rec.flight, 5}, {&rec.class_, 1},   {&rec.travel_d, 9},
+                  {&rec.router, 6},  {&rec.status, 2}, {&rec.travel_t, 4}, {&rec.arrtime, 4}};
+    for (const Width& w : widths)
+        for (const QString& v : w.field->list())
+            FUZZ_CHECK(!v.contains(QChar(0xFFFD)) && rt::gbkLength(v) <= w.bytes, hex + " " + v);
+    for (int32_t i = 1; i <= n; ++i) {
+        const QString type = rec.seg_type.at(i);
+        FUZZ_CHECK(type.isEmpty() || type == "OPEN" || type == "ARNK", hex);
+        FUZZ_CHECK((type == "ARNK") == (rec.flight.at(i) == "VOID" && rec.carrier.at(i).isEmpty()), hex);
+    }
+    for (const QChar c : rec.agent_info)
+        FUZZ_CHECK(c.unicode() >= 32 && c.unicode() <= 126, hex + " " + rec.agent_info);
+    FUZZ_CHECK(rt::trim(rec.agent_info) == rec.agent_info, hex);
+    FUZZ_CHECK(rec.contact_info.size() == std::max(rec.passenger.size(), 1), hex);
+    for (const QString& entry : rec.contact_info.list())
+        FUZZ_CHECK(entry.startsWith("[" + rec.agent_info + "]"), hex + " " + entry);
+}
+
+// The locator read before parsing: at most 5 ASCII letters and digits; the
+// group flag set exactly when the display has a "1.".
+void fuzzPnrLocator(const QString& display, const QString& hex)
+{
+    for (const bool start : {false, true}) {
+        bool group = start;
+        const QString locator = uf_get_agent_rec_from_pnr_info(display, group);
+        FUZZ_CHECK(locator.size() <= 5 && uf_check_agent_record(locator) == locator, hex + " " + locator);
+        if (!rt::toGbk(display).contains("1."))
+            FUZZ_CHECK(group == start, hex);
+    }
+}
+
 }  // namespace
 
 FUZZ_TARGET(data, size)
@@ -37,6 +87,7 @@ FUZZ_TARGET(data, size)
     str_pnr_fn fn;
     const int result = uf_pnr_trans(display, locator, rec, fn, fuzzPnrEnv());
     const QString hex = QString::fromLatin1(bytes.toHex());
+    fuzzPnrLocator(display, hex);
     FUZZ_CHECK(result == -1 || result == 0, hex);
     if (result == -1) {
         FUZZ_CHECK(rec.agent_rec.isNull() && rec.if_group.isNull() && rec.passenger.isEmpty(), hex);
@@ -48,8 +99,7 @@ FUZZ_TARGET(data, size)
         FUZZ_CHECK(!name.contains(QChar(0xFFFD)) && !name.contains(QLatin1Char('\n')), hex + " " + name);
         FUZZ_CHECK(rt::trim(name) == name && rt::upper(name) == name, hex + " " + name);
     }
-    for (const auto* docs :
-         {&rec.cert_kind, &rec.cert_no, &rec.contact_info, &rec.nationality, &rec.birthday, &rec.sex, &rec.hold_flag})
+    for (const auto* docs : {&rec.cert_kind, &rec.cert_no, &rec.nationality, &rec.birthday, &rec.sex, &rec.hold_flag})
         FUZZ_CHECK(docs->size() == rec.passenger.size(), hex);
 
     // What the line walk fills: whole text, upper case, trimmed; one element
@@ -75,4 +125,5 @@ FUZZ_TARGET(data, size)
     FUZZ_CHECK(rec.tkt_no.size() <= MaxDisplayTickets && rec.air_code3.size() == rec.tkt_no.size()
                    && rec.tkt_in_chd.size() == rec.tkt_no.size(),
                hex);
+    fuzzPnrSegments(rec, display, hex);
 }

@@ -1,5 +1,6 @@
 #include "sharedkit/pnrfunctions.h"
 
+#include "sharedkit/pnrlinereaders.h"
 #include "sharedkit/pnrparser.h"
 #include "sharedkit/pnrtext.h"
 
@@ -30,4 +31,13 @@ RT_REGISTER_FUNCTION(uf_pnr_check_week,
                      [](const rt::Args& a) { return rt::Value(uf_pnr_check_week(pnrTextArgument(a, 0))); })
 RT_REGISTER_FUNCTION(uf_pnr_check_month,
                      [](const rt::Args& a) { return rt::Value(uf_pnr_check_month(pnrTextArgument(a, 0))); })
+RT_REGISTER_FUNCTION(uf_get_agent_rec_from_pnr_info, [](const rt::Args& a) {
+    bool group = false;
+    return rt::Value(uf_get_agent_rec_from_pnr_info(pnrTextArgument(a, 0), group));
+})
+RT_REGISTER_FUNCTION(uf_get_if_group_from_pnr_info, [](const rt::Args& a) {
+    bool group = a.size() > 1 && !a[1].isNull() && a[1].toBool();
+    uf_get_agent_rec_from_pnr_info(pnrTextArgument(a, 0), group);
+    return rt::Value(group);
+})
 RT_REGISTER_CLASS(PnrRecords)

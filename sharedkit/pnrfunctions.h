@@ -7,6 +7,12 @@
 //       uf_del_fgf(text, separator): as in sharedkit/pnrtext.h; a null text
 //       gives a null text.
 //   uf_pnr_check_week(text), uf_pnr_check_month(text) -> boolean.
+//   uf_get_agent_rec_from_pnr_info(text) -> the record locator or "" (as in
+//       sharedkit/pnrlinereaders.h). A call by name has no reference
+//       argument, so the group flag comes from a second function:
+//   uf_get_if_group_from_pnr_info(text [, flag]) -> boolean: the group flag
+//       as uf_get_agent_rec_from_pnr_info sets it for the same text; the
+//       flag given (false when none) where it leaves the flag unchanged.
 //   The code lookups by name are in sharedkit/pnrlookups.h.
 #pragma once
 

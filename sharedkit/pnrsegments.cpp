@@ -1,10 +1,130 @@
-// The segment phase of the booking-display parser.
+// The segment phase of the booking-display parser: the itinerary lines after
+// the names, the contact line, the segment dates and the hand-over to the
+// numbered-line walk.
+//
+// A segment text is the trimmed text of one numbered line; its columns are
+// 1-based bytes of that text (a Chinese character takes two). The walk reads
+// lines while they are segments:
+//   "OPEN" in columns 3-6        open segment
+//   "ARNK" in columns 1-4        surface segment (flight "VOID")
+//   weekday code in 12-13 and
+//   month code in 16-18          flight segment
+// and stops at the first line that holds a "/" or is none of these, or after
+// the last numbered line. Marks are searched forward from the last one, so
+// the walk is linear in the text.
 #include "sharedkit/pnrparser.h"
+
+#include "runtime/strings.h"
+
+#include <algorithm>
 
 namespace pnr {
 
+namespace {
+
+QByteArray segMark(int32_t n) { return QByteArray::number(n) + '.'; }
+
+QString segText(const QByteArray& bytes) { return rt::fromGbk(bytes); }
+
+enum class SegKind { None, Open, Surface, Flight };
+
+SegKind segKindOf(const GbkText& line)
+{
+    if (line.mid(3, 4) == "OPEN")
+        return SegKind::Open;
+    if (line.mid(1, 4) == "ARNK")
+        return SegKind::Surface;
+    if (checkWeek(line.mid(12, 2)) && checkMonth(line.mid(16, 3)))
+        return SegKind::Flight;
+    return SegKind::None;
+}
+
+// Element i of every segment array, from one segment text.
+void segWrite(str_pnr& rec, int32_t i, SegKind kind, const GbkText& line)
+{
+    const auto col = [&line](int32_t from, int32_t n) { return segText(line.mid(from, n)); };
+    const QString empty(QLatin1String(""));
+    const bool flight = kind == SegKind::Flight;
+    const bool surface = kind == SegKind::Surface;
+    rec.seg_type.set(i, kind == SegKind::Open ? QStringLiteral("OPEN") : surface ? QStringLiteral("ARNK") : empty);
+    rec.carrier.set(i, surface ? empty : col(1, 2));
+    rec.flight.set(i, surface ? QStringLiteral("VOID") : segText(trim(line.mid(3, 5))));
+    rec.class_.set(i, kind == SegKind::Open ? empty : col(8, 1));
+    rec.travel_d.set(i, flight ? col(12, 9) : empty);
+    rec.router.set(i, surface ? col(19, 6) : col(21, 6));
+    rec.status.set(i, flight ? col(28, 2) : empty);
+    rec.travel_t.set(i, flight ? col(34, 4) : empty);
+    rec.arrtime.set(i, flight ? col(39, 4) : empty);
+    rec.fare_basis.set(i, empty);
+}
+
+void segWalk(PnrParse& p)
+{
+    for (;;) {
+        ++p.count;
+        p.pos2 = p.text.pos(segMark(p.count), p.pos1);
+        const int32_t length = int32_t(segMark(p.count - 1).size());
+        const int32_t from = p.pos1 + length;
+        const GbkText line(trim(p.pos2 > 0 ? p.text.mid(from, p.pos2 - from) : p.text.mid(from)));
+        p.pos1 = p.pos2;
+        if (line.pos("/") > 0)
+            return;
+        const SegKind kind = segKindOf(line);
+        if (kind == SegKind::None)
+            return;
+        ++p.fcount;
+        segWrite(p.rec, p.fcount, kind, line);
+        if (p.pos2 == 0)
+            return;
+    }
+}
+
+// The contact line: the numbered line after the last passenger and the last
+// segment as the arrays count them, searched from the first byte. Empty when
+// its mark or the next one is missing or the next one stands first.
+void segContact(PnrParse& p)
+{
+    const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
+    const int32_t at = p.text.pos(segMark(line), 1);
+    const int32_t next = p.text.pos(segMark(line + 1), 1);
+    const int32_t markLen = int32_t(segMark(line).size());
+    const QByteArray info = at > 0 ? p.text.mid(at + markLen, next - at - markLen) : QByteArray();
+    p.rec.agent_info = segText(trim(delInvisibleEngChar(info)));
+    const QString entry = QLatin1Char('[') + p.rec.agent_info + QLatin1Char(']');
+    const int32_t n = std::max(p.rec.passenger.size(), 1);
+    for (int32_t i = 1; i <= n; ++i)
+        p.rec.contact_info.set(i, entry);
+}
+
+QDateTime segDate(const PnrEnv& env, const QString& wdmy, const QString& time)
+{
+    return env.travelDate ? env.travelDate(wdmy, time) : QDateTime();
+}
+
+// Departure and arrival from each segment's date field; the arrival keeps
+// the departure's date. Bounds are those of the arrays as they stand.
+void segDates(PnrParse& p)
+{
+    str_pnr& r = p.rec;
+    int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
+    for (int32_t i = 1; i <= n; ++i)
+        r.dt_travel.set(i, segDate(p.env, r.travel_d.at(i), r.travel_t.at(i)));
+    n = std::min(n, r.arrtime.size());
+    for (int32_t i = 1; i <= n; ++i)
+        r.dt_arrive.set(i, segDate(p.env, r.travel_d.at(i), r.arrtime.at(i)));
+    for (int32_t i = 1; i <= n; ++i) {
+        r.not_valid_bef.set(i, QString(QLatin1String("")));
+        r.not_valid_af.set(i, QString(QLatin1String("")));
+    }
+}
+
+}  // namespace
+
 void readSegments(PnrParse& p)
 {
+    segWalk(p);
+    segContact(p);
+    segDates(p);
     p.pos2 = 1;
     p.count = std::max(p.rec.passenger.size(), 1) + std::max(p.rec.router.size(), 1);
 }

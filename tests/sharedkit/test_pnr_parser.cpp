@@ -116,9 +116,11 @@ TEST_P(PnrFrame, ReadsNamesAndHandsOver)
     EXPECT_EQ(whole.passenger.list(), c.passengers);
     EXPECT_EQ(whole.agent_rec, c.locator);
     const QStringList empties(c.passengers.size(), QString(""));
-    for (const auto* docs : {&whole.cert_kind, &whole.cert_no, &whole.contact_info, &whole.nationality, &whole.birthday,
-                             &whole.sex, &whole.hold_flag})
+    for (const auto* docs :
+         {&whole.cert_kind, &whole.cert_no, &whole.nationality, &whole.birthday, &whole.sex, &whole.hold_flag})
         EXPECT_EQ(docs->list(), empties);
+    // The segment phase gives each passenger (at least one entry) the contact line.
+    EXPECT_EQ(whole.contact_info.size(), std::max<int32_t>(int32_t(c.passengers.size()), 1));
     EXPECT_TRUE(wholeFn.fare.isEmpty());
 }
 
