@@ -276,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "/FCNY110.00 10.00",
                  "",
                  {}},
+        // A fare line that is the last line has no next mark to test for
+        // "00": the bytes near the start of the display play no part.
+        WalkCase{"last_fare_line", " 00\r\n 4.FN/FCNY100.00", 3, "", "", "", "", {}, {}, {}, "/FCNY100.00", "", {}},
         // Nothing after the names: no line of the walk; the generators still run.
         WalkCase{
             "no_lines", QStringLiteral(" 1.ZHANG/SAN 2.LI/SI ABC12\r\n"), 3, "", "", "", "", {}, {}, {}, "", "", {}}),
