@@ -15,7 +15,7 @@
 // encoding of the text to GBK; the baseline starts from the encoded bytes.
 #include "runtime/strings.h"
 #include "sharedkit/pnrparser.h"
-#include "sharedkit/pnrtestenv.h"
+#include "tests/sharedkit/pnrtestenv.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
