@@ -35,6 +35,21 @@ QByteArray walkLeft(const QByteArray& s, int32_t n) { return GbkText(s).mid(1, n
 QByteArray walkRight(const QByteArray& s, int32_t n) { return GbkText(s).mid(int32_t(s.size()) - n + 1, n); }
 QByteArray walkMid(const QByteArray& s, int32_t start, int32_t n) { return GbkText(s).mid(start, n); }
 
+// Upper(Mid(text, at, Len(w))) = w for an ASCII word w. Only ASCII letters
+// are raised; a cut that holds a double-byte character never equals w.
+bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
+{
+    const QByteArray b = p.text.mid(at, int32_t(w.size()));
+    if (b.size() != w.size())
+        return false;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const char c = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 'a' + 'A') : b[i];
+        if (c != w[i])
+            return false;
+    }
+    return true;
+}
+
 void walkCall(const PnrParse& p, const char* call, const QString& text)
 {
     if (p.walkTrace)
@@ -110,7 +125,7 @@ void walkCollect(QByteArray& collector, const QByteArray& cut)
 // An "RMK" line naming an airline: its locator joins airlines_rec.
 void walkRemark(PnrParse& p, int32_t k)
 {
-    if (upper(p.text.mid(k, 3)) != "RMK")
+    if (!walkIs(p, k, "RMK"))
         return;
     const QByteArray code = delMidFgf(delMidFgf(p.text.mid(k + 4, 3), "\r"), "\n");
     if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(rt::fromGbk(walkLeft(code, 2))))
@@ -165,10 +180,11 @@ void walkOffice(PnrParse& p, int32_t k)
 // An "SSR" line: identity document or passport.
 void walkService(PnrParse& p, int32_t k)
 {
-    if (upper(p.text.mid(k, 3)) != "SSR")
+    if (!walkIs(p, k, "SSR"))
         return;
     const QByteArray line = walkCut(p, k);
-    const QByteArray code = walkMid(line, 5, 4);
+    // Bytes 5 to 8 of the line, compared exactly.
+    const QByteArray code = p.text.mid(k + 4, std::min<int32_t>(4, int32_t(line.size()) - 4));
     str_pnr& r = p.rec;
     if (code == "FOID") {
         walkCall(p, "uf_pnr_trans_foid", rt::fromGbk(line));
@@ -184,7 +200,7 @@ void walkService(PnrParse& p, int32_t k)
 // An "OSI" line with "CTC" after the airline code: a contact.
 void walkContact(PnrParse& p, int32_t k)
 {
-    if (upper(p.text.mid(k, 3)) != "OSI" || upper(p.text.mid(k + 7, 3)) != "CTC")
+    if (!walkIs(p, k, "OSI") || !walkIs(p, k + 7, "CTC"))
         return;
     const QString line = rt::fromGbk(walkCut(p, k));
     walkCall(p, "uf_pnr_trans_osi_ctc", line);
@@ -205,7 +221,10 @@ int walkLines(PnrParse& p)
             break;
         p.pos2 = walkFind(p, p.count + 1, p.pos1);
         const int32_t k = p.pos1 + walkMarkLen(p.count);
-        const QByteArray zm = upper(p.text.mid(k, 2));
+        QByteArray zm = p.text.mid(k, 2);
+        for (char& c : zm)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');  // a double-byte character never equals a keyword either way
         if (zm == "EI") {
             QByteArray t = walkCut(p, k + 3);
             if (p.pos2 > 0)
@@ -222,7 +241,7 @@ int walkLines(PnrParse& p)
             }
             walkCollect(p.fareText, t);
         } else if (zm == "FP" || zm == "OI") {
-            const int32_t a = upper(p.text.mid(k + 3, 2)) == "IN" ? 6 : 3;
+            const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
             const QString t = walkString(delFgf(walkCut(p, k + a), walkCrLf));
             if (zm == "FP")
                 r.payment.set(li_p++, t);
