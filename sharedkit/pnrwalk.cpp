@@ -187,13 +187,13 @@ void walkService(PnrParse& p, int32_t k)
     const QByteArray code = p.text.mid(k + 4, std::min<int32_t>(4, int32_t(line.size()) - 4));
     str_pnr& r = p.rec;
     if (code == "FOID") {
-        walkCall(p, "uf_pnr_trans_foid", rt::fromGbk(line));
-        uf_pnr_trans_foid(rt::fromGbk(line), r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex,
-                          r.hold_flag);
+        const QString text = rt::fromGbk(line);
+        walkCall(p, "uf_pnr_trans_foid", text);
+        uf_pnr_trans_foid(text, r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     } else if (code == "PSPT") {
-        walkCall(p, "uf_pnr_trans_pspt", rt::fromGbk(line));
-        uf_pnr_trans_pspt(rt::fromGbk(line), r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex,
-                          r.hold_flag);
+        const QString text = rt::fromGbk(line);
+        walkCall(p, "uf_pnr_trans_pspt", text);
+        uf_pnr_trans_pspt(text, r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     }
 }
 
