@@ -28,3 +28,10 @@ qint32 u_tkt_face::selectionchanged(int oldindex, int newindex)
     ii_curr_index = newindex;
     return 0;
 }
+
+void u_tkt_face::uf_show_button(bool ab_show)
+{
+    for (u_dw* face : {dw_d, dw_d_bsp, dw_i, dw_i_bsp, dw_i_hand})
+        if (face)
+            face->modify(QStringLiteral("check_co_no.visible=") + (ab_show ? QLatin1Char('1') : QLatin1Char('0')));
+}

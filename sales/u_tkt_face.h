@@ -21,6 +21,9 @@ public:
     // The page in front, 1 to 5.
     Q_INVOKABLE qint32 uf_get_index() const { return ii_curr_index; }
     Q_INVOKABLE qint32 selectionchanged(int oldindex, int newindex);
+    // Shows or hides the customer-query button check_co_no of every face,
+    // page 1 to page 5.
+    Q_INVOKABLE void uf_show_button(bool ab_show);
 
     qint32 ii_curr_index = 1;
 
