@@ -39,8 +39,8 @@ u_tkt_face::u_tkt_face(QObject* parent) : u_tab(parent)
     rt::bindEvent(tabpage_3, QStringLiteral("resize"), this, &u_tkt_face::tabpage_3_resize);
     rt::bindEvent(tabpage_4, QStringLiteral("resize"), this, &u_tkt_face::tabpage_4_resize);
     rt::bindEvent(tabpage_5, QStringLiteral("resize"), this, &u_tkt_face::tabpage_5_resize);
-#define FACE_EVENTS(name)                                                                                     \
-    rt::bindEvent(name, QStringLiteral("buttonclicked"), this, &u_tkt_face::name##_buttonclicked);            \
+#define FACE_EVENTS(name)                                                                          \
+    rt::bindEvent(name, QStringLiteral("buttonclicked"), this, &u_tkt_face::name##_buttonclicked); \
     rt::bindEvent(name, QStringLiteral("qarn_after_itemchanged"), this, &u_tkt_face::name##_qarn_after_itemchanged)
     FACE_EVENTS(dw_d);
     FACE_EVENTS(dw_d_bsp);
@@ -174,16 +174,16 @@ void u_tkt_face::faceCustomerTyped(u_dw* face, qint32 row, rt::ui::DwObjectRef* 
     face->setItem(row, QStringLiteral("emp_no_sales"), uf_salesman(rt::trim(data)));
 }
 
-#define FACE_HANDLERS(name)                                                                               \
-    qint32 u_tkt_face::name##_buttonclicked(qint32 row, qint32, rt::ui::DwObjectRef* dwo)                 \
-    {                                                                                                     \
-        faceButton(name, row, dwo);                                                                       \
-        return 0;                                                                                         \
-    }                                                                                                     \
+#define FACE_HANDLERS(name)                                                                                     \
+    qint32 u_tkt_face::name##_buttonclicked(qint32 row, qint32, rt::ui::DwObjectRef* dwo)                       \
+    {                                                                                                           \
+        faceButton(name, row, dwo);                                                                             \
+        return 0;                                                                                               \
+    }                                                                                                           \
     qint32 u_tkt_face::name##_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data) \
-    {                                                                                                     \
-        faceCustomerTyped(name, row, dwo, data);                                                          \
-        return 0;                                                                                         \
+    {                                                                                                           \
+        faceCustomerTyped(name, row, dwo, data);                                                                \
+        return 0;                                                                                               \
     }
 FACE_HANDLERS(dw_d)
 FACE_HANDLERS(dw_d_bsp)

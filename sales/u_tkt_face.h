@@ -40,7 +40,7 @@
 namespace rt::ui {
 class TabPage;
 class DwObjectRef;
-}
+}  // namespace rt::ui
 
 class u_tkt_face : public u_tab {
     Q_OBJECT

@@ -52,7 +52,11 @@ protected:
         testsupport::typeText(text);
         QApplication::processEvents();
     }
-    void clickFill() { QTest::mouseClick(w->cb_co_no_fill->widget(), Qt::LeftButton); QApplication::processEvents(); }
+    void clickFill()
+    {
+        QTest::mouseClick(w->cb_co_no_fill->widget(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
 };
 
 TEST_F(CustomerFill, TypingEnablesTheFillAndLeavingGoesToIt)
@@ -117,11 +121,11 @@ TEST_F(CustomerFill, NumbersWithoutACustomerOrWithoutRows)
         const char* message;
     };
     const Case cases[] = {
-        {"C999", 2, "C999", "", false, nullptr},                     // written all the same; no salesman
-        {"x' or '1'='1", 1, "X' OR '1'='1", "", false, nullptr},     // found by value only
-        {"C003", 1, "C003", "<null>", false, nullptr},               // a customer without a salesman
-        {"   ", 2, "OLD", "E09", false, nullptr},                    // blank: nothing written
-        {"C001", 0, "", "E09", true, "乘客票号中没有行？"},           // no passengers
+        {"C999", 2, "C999", "", false, nullptr},                  // written all the same; no salesman
+        {"x' or '1'='1", 1, "X' OR '1'='1", "", false, nullptr},  // found by value only
+        {"C003", 1, "C003", "<null>", false, nullptr},            // a customer without a salesman
+        {"   ", 2, "OLD", "E09", false, nullptr},                 // blank: nothing written
+        {"C001", 0, "", "E09", true, "乘客票号中没有行？"},       // no passengers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -17,10 +17,8 @@ struct FaceCase {
     const char* own;  // a column only some faces carry, or "" for none
 };
 const FaceCase kFaces[] = {
-    {1, "dw_tkt_saled_d", "fuel_charge"},
-    {2, "dw_tkt_saled_d_bsp", "bsp_curr_kind"},
-    {3, "dw_tkt_saled_i", "restriction2"},
-    {4, "dw_tkt_saled_i_bsp", "tax3"},
+    {1, "dw_tkt_saled_d", "fuel_charge"},  {2, "dw_tkt_saled_d_bsp", "bsp_curr_kind"},
+    {3, "dw_tkt_saled_i", "restriction2"}, {4, "dw_tkt_saled_i_bsp", "tax3"},
     {5, "dw_tkt_saled_i_hand", "fc13"},
 };
 
@@ -95,9 +93,10 @@ TEST_F(Faces, ANewFaceRowIsStoredWithTheDatabaseStamp)
         ASSERT_EQ(dw->update(), 1);
         ASSERT_EQ(tr().commit(), 0);
         std::vector<rt::Value> row;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT dt_do, kind_face, total_fare FROM tick_saled WHERE flow_id = ?"),
-                                  {qint32(200 + c.page)}, row),
-                  0);
+        ASSERT_EQ(
+            tr().selectInto(QStringLiteral("SELECT dt_do, kind_face, total_fare FROM tick_saled WHERE flow_id = ?"),
+                            {qint32(200 + c.page)}, row),
+            0);
         EXPECT_FALSE(row[0].isNull()) << "the stamp the browse selects by is the database's";
         EXPECT_EQ(rt::trim(row[1].toString()), QStringLiteral("CNY"));
         EXPECT_EQ(row[2].toDecimal(), rt::Decimal(0));
@@ -109,10 +108,10 @@ TEST_F(Faces, ANewRowStartsWithTheFacesOwnValues)
 {
     struct Start {
         int page;
-        const char* kindEquiv;   // null: empty
+        const char* kindEquiv;  // null: empty
         bool equivZero;
-        const char* payment;     // null: empty
-        const char* fuel;        // null: empty or not carried
+        const char* payment;  // null: empty
+        const char* fuel;     // null: empty or not carried
     };
     const Start starts[] = {
         {1, nullptr, false, "CASH,CNY", "含燃油加价"},
@@ -135,9 +134,9 @@ TEST_F(Faces, ANewRowStartsWithTheFacesOwnValues)
         if (s.page <= 2)  // the domestic faces carry the fuel-charge box
             EXPECT_EQ(value("fuel_charge").isNull() ? QString() : value("fuel_charge").toString(), text(s.fuel));
         EXPECT_EQ(value("equiv_fare").isNull(), !s.equivZero);
-        for (const char* money : {"face_fare", "count_fare", "settle_fare", "protect_fare", "tax", "receive_fare",
-                                  "net_fare", "agent_charge", "bouns_co", "bouns_psn", "bonus_back", "total_fare",
-                                  "sale_fare"}) {
+        for (const char* money :
+             {"face_fare", "count_fare", "settle_fare", "protect_fare", "tax", "receive_fare", "net_fare",
+              "agent_charge", "bouns_co", "bouns_psn", "bonus_back", "total_fare", "sale_fare"}) {
             SCOPED_TRACE(money);
             EXPECT_EQ(value(money).toDecimal(), rt::Decimal(0));
         }
@@ -157,39 +156,161 @@ TEST_F(Faces, ANewRowStartsWithTheFacesOwnValues)
 TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
 {
     const QStringList orders[] = {
-        QStringList{"origin_des", "restriction", "agent_rec", "air_rec", "tour_code", "exchange_for", "conj_tkt",
-                    "kind_face", "face_fare", "kind_equiv", "equiv_fare", "tax1", "kind_total", "total_fare",
-                    "form_of_payment", "control_no", "fc1", "fuel_charge", "original_issue", "co_no", "tax",
-                    "emp_no_sales", "protect_fare", "sale_fare", "agent_charge", "bouns_co", "bouns_psn", "bonus_back",
-                    "cp_date", "cp_place", "cp_agent", "cp_dev", "cp_office", "tick_comment"},
-        QStringList{"bsp_issuedby", "conj_tkt", "restriction", "origin_des", "cp_date", "agent_rec", "air_rec",
-                    "exchange_for", "kind_face", "face_fare", "kind_equiv", "equiv_fare", "tax1", "tax2", "kind_total",
-                    "total_fare", "bsp_alagent", "control_no", "bsp_airlines_code", "bsp_curr_kind",
-                    "bsp_cash_collection", "bsp_credit_balance", "bsp_comm_rate", "tax", "fc1", "fc2", "fuel_charge",
-                    "form_of_payment", "tour_code", "original_issue", "co_no", "emp_no_sales", "protect_fare",
-                    "sale_fare", "agent_charge", "bouns_co", "bouns_psn", "bonus_back", "bsp_iata_code", "cp_place",
-                    "cp_agent", "cp_dev", "cp_office", "tick_comment"},
-        QStringList{"origin_des", "agent_rec", "air_rec", "exchange_for", "restriction", "restriction2", "tour_code",
-                    "conj_tkt", "kind_face", "face_fare", "kind_equiv", "equiv_fare", "tax1", "tax2", "tax3",
-                    "kind_total", "total_fare", "control_no", "fc1", "fc2", "fc3", "form_of_payment", "original_issue",
-                    "co_no", "emp_no_sales", "count_fare", "tax", "protect_fare", "sale_fare", "agent_charge",
-                    "bouns_co", "bouns_psn", "bonus_back", "cp_date", "cp_place", "cp_agent", "cp_dev", "cp_office",
+        QStringList{"origin_des",   "restriction",  "agent_rec",    "air_rec",        "tour_code",
+                    "exchange_for", "conj_tkt",     "kind_face",    "face_fare",      "kind_equiv",
+                    "equiv_fare",   "tax1",         "kind_total",   "total_fare",     "form_of_payment",
+                    "control_no",   "fc1",          "fuel_charge",  "original_issue", "co_no",
+                    "tax",          "emp_no_sales", "protect_fare", "sale_fare",      "agent_charge",
+                    "bouns_co",     "bouns_psn",    "bonus_back",   "cp_date",        "cp_place",
+                    "cp_agent",     "cp_dev",       "cp_office",    "tick_comment"},
+        QStringList{"bsp_issuedby",
+                    "conj_tkt",
+                    "restriction",
+                    "origin_des",
+                    "cp_date",
+                    "agent_rec",
+                    "air_rec",
+                    "exchange_for",
+                    "kind_face",
+                    "face_fare",
+                    "kind_equiv",
+                    "equiv_fare",
+                    "tax1",
+                    "tax2",
+                    "kind_total",
+                    "total_fare",
+                    "bsp_alagent",
+                    "control_no",
+                    "bsp_airlines_code",
+                    "bsp_curr_kind",
+                    "bsp_cash_collection",
+                    "bsp_credit_balance",
+                    "bsp_comm_rate",
+                    "tax",
+                    "fc1",
+                    "fc2",
+                    "fuel_charge",
+                    "form_of_payment",
+                    "tour_code",
+                    "original_issue",
+                    "co_no",
+                    "emp_no_sales",
+                    "protect_fare",
+                    "sale_fare",
+                    "agent_charge",
+                    "bouns_co",
+                    "bouns_psn",
+                    "bonus_back",
+                    "bsp_iata_code",
+                    "cp_place",
+                    "cp_agent",
+                    "cp_dev",
+                    "cp_office",
                     "tick_comment"},
+        QStringList{"origin_des",   "agent_rec",  "air_rec",     "exchange_for",    "restriction",    "restriction2",
+                    "tour_code",    "conj_tkt",   "kind_face",   "face_fare",       "kind_equiv",     "equiv_fare",
+                    "tax1",         "tax2",       "tax3",        "kind_total",      "total_fare",     "control_no",
+                    "fc1",          "fc2",        "fc3",         "form_of_payment", "original_issue", "co_no",
+                    "emp_no_sales", "count_fare", "tax",         "protect_fare",    "sale_fare",      "agent_charge",
+                    "bouns_co",     "bouns_psn",  "bonus_back",  "cp_date",         "cp_place",       "cp_agent",
+                    "cp_dev",       "cp_office",  "tick_comment"},
         // fc2 leads to the customer and the salesman before fc3; tax3 is shown, never entered
-        QStringList{"bsp_issuedby", "conj_tkt", "restriction", "origin_des", "cp_date", "agent_rec", "air_rec",
-                    "exchange_for", "kind_face", "face_fare", "kind_equiv", "equiv_fare", "tax1", "tax2", "kind_total",
-                    "total_fare", "bsp_alagent", "control_no", "fc1", "fc2", "co_no", "emp_no_sales", "fc3",
-                    "form_of_payment", "tour_code", "original_issue", "bsp_airlines_code", "bsp_curr_kind",
-                    "bsp_cash_collection", "bsp_credit_balance", "bsp_comm_rate", "tax", "protect_fare", "sale_fare",
-                    "agent_charge", "bouns_co", "bouns_psn", "bonus_back", "bsp_iata_code", "cp_place", "cp_agent",
-                    "cp_dev", "cp_office", "tick_comment"},
-        QStringList{"origin_des", "agent_rec", "air_rec", "restriction", "exchange_for", "conj_tkt", "original_issue",
-                    "restriction2", "tour_code", "kind_equiv", "equiv_fare", "tax1", "tax2", "tax3", "form_of_payment",
-                    "form_of_payment2", "form_of_payment3", "fc1", "fc2", "fc3", "fc4", "fc5", "fc6", "fc7", "fc8",
-                    "fc9", "fc10", "fc11", "fc12", "fc13", "fc_total", "kind_face", "face_fare", "kind_total",
-                    "total_fare", "cp_date", "cp_place", "cp_agent", "cp_dev", "cp_office", "jpls", "co_no",
-                    "emp_no_sales", "count_fare", "tax", "protect_fare", "sale_fare", "agent_charge", "bouns_co",
-                    "bouns_psn", "bonus_back", "tick_comment"},
+        QStringList{"bsp_issuedby",
+                    "conj_tkt",
+                    "restriction",
+                    "origin_des",
+                    "cp_date",
+                    "agent_rec",
+                    "air_rec",
+                    "exchange_for",
+                    "kind_face",
+                    "face_fare",
+                    "kind_equiv",
+                    "equiv_fare",
+                    "tax1",
+                    "tax2",
+                    "kind_total",
+                    "total_fare",
+                    "bsp_alagent",
+                    "control_no",
+                    "fc1",
+                    "fc2",
+                    "co_no",
+                    "emp_no_sales",
+                    "fc3",
+                    "form_of_payment",
+                    "tour_code",
+                    "original_issue",
+                    "bsp_airlines_code",
+                    "bsp_curr_kind",
+                    "bsp_cash_collection",
+                    "bsp_credit_balance",
+                    "bsp_comm_rate",
+                    "tax",
+                    "protect_fare",
+                    "sale_fare",
+                    "agent_charge",
+                    "bouns_co",
+                    "bouns_psn",
+                    "bonus_back",
+                    "bsp_iata_code",
+                    "cp_place",
+                    "cp_agent",
+                    "cp_dev",
+                    "cp_office",
+                    "tick_comment"},
+        QStringList{"origin_des",
+                    "agent_rec",
+                    "air_rec",
+                    "restriction",
+                    "exchange_for",
+                    "conj_tkt",
+                    "original_issue",
+                    "restriction2",
+                    "tour_code",
+                    "kind_equiv",
+                    "equiv_fare",
+                    "tax1",
+                    "tax2",
+                    "tax3",
+                    "form_of_payment",
+                    "form_of_payment2",
+                    "form_of_payment3",
+                    "fc1",
+                    "fc2",
+                    "fc3",
+                    "fc4",
+                    "fc5",
+                    "fc6",
+                    "fc7",
+                    "fc8",
+                    "fc9",
+                    "fc10",
+                    "fc11",
+                    "fc12",
+                    "fc13",
+                    "fc_total",
+                    "kind_face",
+                    "face_fare",
+                    "kind_total",
+                    "total_fare",
+                    "cp_date",
+                    "cp_place",
+                    "cp_agent",
+                    "cp_dev",
+                    "cp_office",
+                    "jpls",
+                    "co_no",
+                    "emp_no_sales",
+                    "count_fare",
+                    "tax",
+                    "protect_fare",
+                    "sale_fare",
+                    "agent_charge",
+                    "bouns_co",
+                    "bouns_psn",
+                    "bonus_back",
+                    "tick_comment"},
     };
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
@@ -277,11 +398,11 @@ TEST_F(Faces, ATypedCustomerNumberBringsItsSalesman)
         const char* salesman;  // null: null; "-": untouched
     };
     const Typed cases[] = {
-        {"co_no", " C001 ", "E01"},    // looked up without the blanks
-        {"co_no", "C003", nullptr},    // no salesman
-        {"co_no", "C999", ""},         // no such customer
+        {"co_no", " C001 ", "E01"},        // looked up without the blanks
+        {"co_no", "C003", nullptr},        // no salesman
+        {"co_no", "C999", ""},             // no such customer
         {"co_no", "C001' OR 'A'='A", ""},  // found by value only
-        {"origin_des", "C001", "-"},   // another column
+        {"origin_des", "C001", "-"},       // another column
     };
     u_dw* dw = face(4);
     ASSERT_EQ(w->tab_face->selectTab(4), 1);

@@ -20,10 +20,10 @@ TEST_F(ReplyError, AReplyHoldingAStoredTextAnywhereIsAnError)
     };
     const Case cases[] = {
         {"INVALID FORMAT REQUEST", true},
-        {"FORMATS", true},               // a part of a word counts
-        {"check format", true},          // any case
+        {"FORMATS", true},       // a part of a word counts
+        {"check format", true},  // any case
         {">unable to process", true},
-        {"OK  PEK SHA", false},          // the all-blank row matches nothing
+        {"OK  PEK SHA", false},  // the all-blank row matches nothing
         {"FORM AT", false},
         {"UNABL", false},
         {"", false},
