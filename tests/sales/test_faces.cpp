@@ -448,3 +448,68 @@ TEST_F(Faces, ThePageInFrontIsReportedAndItsFaceFillsIt)
 }
 
 }  // namespace
+
+namespace {
+
+// The sheet with an international BSP ticket typed on its page, for the
+// documentation's picture.
+TEST_F(Faces, PictureOfTheInternationalBspFace)
+{
+    ASSERT_EQ(w->tab_face->selectTab(4), 1);
+    u_dw* dw = face(4);
+    newFaceRow(dw);
+    const struct {
+        const char* column;
+        const char* value;
+    } typed[] = {
+        {"bsp_issuedby", "BJS123 北京东方票务"},
+        {"restriction", "NON-END/NON-REF"},
+        {"origin_des", "BJS/LAX"},
+        {"cp_date", "10MAR26"},
+        {"agent_rec", "HX7K2P"},
+        {"air_rec", "CA/NQ8TZ1"},
+        {"tax1", "90.00CN"},
+        {"tax2", "245.00YQ"},
+        {"tax3", "38.00XT"},
+        {"bsp_alagent", "CA 0817"},
+        {"control_no", "0001"},
+        {"fc1", "BJS CA LAX 850.00 NUC850.00END ROE6.89"},
+        {"form_of_payment", "CASH"},
+        {"tour_code", "IT26CA"},
+        {"bsp_airlines_code", "999"},
+        {"bsp_curr_kind", "CNY"},
+        {"cp_place", "北京"},
+        {"cp_agent", "张三"},
+        {"cp_office", "E01"},
+        {"bsp_iata_code", "08312345"},
+        {"co_no", "C001"},
+        {"emp_no_sales", "E01"},
+        {"tick_comment", "团队票，出票前确认护照"},
+    };
+    for (const auto& t : typed)
+        dw->setItem(1, QString::fromLatin1(t.column), rt::Value(QString::fromUtf8(t.value)));
+    for (const auto& [column, value] : {std::pair{"face_fare", 585650},
+                                        {"equiv_fare", 585650},
+                                        {"total_fare", 622950},
+                                        {"tax", 37300},
+                                        {"sale_fare", 612000},
+                                        {"protect_fare", 598000},
+                                        {"agent_charge", 17570},
+                                        {"bsp_cash_collection", 622950},
+                                        {"bsp_comm_rate", 3000}})
+        dw->setItem(1, QString::fromLatin1(column), rt::Value(rt::Decimal::fromParts(value, 2)));
+    dw->setItem(1, QStringLiteral("kind_equiv"), rt::Value(QStringLiteral("CNY")));
+    w->tab_face->uf_show_button(true);
+    for (const char* name : {"李明", "王芳"}) {
+        const long row = w->dw_pass->insertRow(0);
+        w->dw_pass->setItem(row, QStringLiteral("pass"), rt::Value(QString::fromUtf8(name)));
+        w->dw_pass->setItem(row, QStringLiteral("air_code3"), rt::Value(QStringLiteral("999")));
+        w->dw_pass->setItem(row, QStringLiteral("tkt_no"), rt::Value(QStringLiteral("88012345%1").arg(row + 10)));
+        w->dw_pass->setItem(row, QStringLiteral("co_no"), rt::Value(QStringLiteral("C001")));
+    }
+    testsupport::showActive(w->widget()->window());
+    QApplication::processEvents();
+    testsupport::screenshot(w, QStringLiteral("w_tkt_input-i_bsp.png"));
+}
+
+}  // namespace
