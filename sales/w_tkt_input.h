@@ -167,4 +167,5 @@ public:
 
 private:
     void findControls();
+    bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
 };
