@@ -67,12 +67,15 @@ protected:
     void addSale(qint32 flowId, qint32 tktId, const char* code, const char* number, const char* type, const char* kind,
                  const char* passenger, const char* stamp)
     {
-        exec(
-            QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
-                           "co_no, origin_des, emp_no_sales, dt_do) VALUES (?, ?, ?, ?, ?, ?, ?, 'C001', ?, 'E01', ?)"),
-            {flowId, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(type),
-             QString::fromLatin1(kind), QString::fromUtf8(passenger), QStringLiteral("ROUTE%1").arg(flowId),
-             rt::Value(rt::datetime(QString::fromLatin1(stamp)))});
+        // The origin and destination and the booking references of a sale.
+        const QString route = QStringList{"PEK/CAN", "PEK/NRT", "PEK/LAX", "PEK/SHA", "PEK/HKG", "PEK/SIN"}.value(
+            (flowId - 11) % 6);
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
+                            "co_no, origin_des, agent_rec, air_rec, emp_no_sales, dt_do) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 'C001', ?, ?, ?, 'E01', ?)"),
+             {flowId, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(type),
+              QString::fromLatin1(kind), QString::fromUtf8(passenger), route, QStringLiteral("HX%1K2").arg(flowId),
+              QStringLiteral("CA/NQ%1TZ").arg(flowId), rt::Value(rt::datetime(QString::fromLatin1(stamp)))});
         ASSERT_EQ(tr().commit(), 0);
     }
     void addSegment(qint32 flowId, qint32 segId, const char* from, const char* to)
@@ -188,7 +191,7 @@ TEST_F(Browse, EachKindLoadsOnItsPage)
         u_dw* face = w->tab_face->uf_face(c.page);
         ASSERT_EQ(face->rowCount(), 1);
         EXPECT_EQ(face->getItemString(1, QStringLiteral("flow_id")), QString::number(c.flow));
-        EXPECT_EQ(face->getItemString(1, QStringLiteral("origin_des")), QStringLiteral("ROUTE%1").arg(c.flow));
+        EXPECT_EQ(face->getItemString(1, QStringLiteral("agent_rec")), QStringLiteral("HX%1K2").arg(c.flow));
         EXPECT_EQ(face->getItemStatus(1, 0, rt::dw::Buffer::Primary), rt::dw::RowStatus::NotModified)
             << "the face is the stored row, saved back in place";
         QStringList segments;
@@ -263,7 +266,9 @@ TEST_F(Browse, TheListFillsItsWindow)
                 EXPECT_EQ(list->dw_1->height(), list->workSpaceHeight() - 120);
                 EXPECT_TRUE(testsupport::layoutFaults(list).empty())
                     << testsupport::layoutFaults(list).join("\n").toStdString();
-                list->dw_1->selectRow(3, true);
+                const QPoint at = testsupport::gridCell(list->dw_1, 3, QStringLiteral("passenger"));
+                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+                QApplication::processEvents();
                 testsupport::screenshot(list, QStringLiteral("w_tkt_input_bws.png"));
                 QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
             });
