@@ -4,7 +4,6 @@
 // cannot be loaded.
 #include "faces_support.h"
 
-#include "framework-ext/w_getdate.h"
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
@@ -13,19 +12,6 @@
 #include "support/procedurestandin.h"
 
 #include <gtest/gtest.h>
-
-namespace browsetest {
-
-// The business libraries' date prompt is the framework's date-range dialog
-// under its own name, with nothing of its own; where no loaded library has
-// it yet, the tests open the framework's dialog under that name.
-class w_get_date : public w_getdate {
-    Q_OBJECT
-public:
-    using w_getdate::w_getdate;
-};
-
-}  // namespace browsetest
 
 namespace {
 
@@ -36,8 +22,6 @@ protected:
         SaleSheetTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!rt::findClass(QStringLiteral("w_get_date")))
-            rt::registerClass(&browsetest::w_get_date::staticMetaObject, [] { return new browsetest::w_get_date; });
         // The server's clock: 10 March 2026, afternoon.
         clock_ = std::make_unique<testsupport::ProcedureStandIn>(
             QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
@@ -161,8 +145,12 @@ TEST_F(Browse, TheWeekUpToTheServerDateIsListedByTicketNumber)
     w->il_tkt_id_old = 77;
     const QString before = sheetState();
     const Run run = browse(0);
-    EXPECT_EQ(run.proposedStart, QStringLiteral("2026/03/03"));
-    EXPECT_EQ(run.proposedEnd, QStringLiteral("2026/03/10"));
+    // The prompt shows the dates in its own form.
+    const auto shownDate = [](QString text) {
+        return QDate::fromString(text.replace(QLatin1Char('-'), QLatin1Char('/')), QStringLiteral("yyyy/MM/dd"));
+    };
+    EXPECT_EQ(shownDate(run.proposedStart), QDate(2026, 3, 3)) << run.proposedStart.toStdString();
+    EXPECT_EQ(shownDate(run.proposedEnd), QDate(2026, 3, 10)) << run.proposedEnd.toStdString();
     ASSERT_TRUE(run.listShown);
     // Both ends of the period included, by stock code and number.
     EXPECT_EQ(run.listed, (QStringList{"12", "14", "11", "13"}));
@@ -277,5 +265,3 @@ TEST_F(Browse, TheListFillsItsWindow)
 }
 
 }  // namespace
-
-#include "test_browse.moc"
