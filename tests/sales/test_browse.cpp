@@ -234,6 +234,33 @@ TEST_F(Browse, CancellingKeepsTheLoadedTicketAndItsKey)
     EXPECT_EQ(w->il_tkt_id_old, 32) << "the save still knows the ticket as it was saved";
 }
 
+TEST_F(Browse, APeriodAnswerNotExactlyTwoDatesStopsBeforeTheList)
+{
+    ASSERT_TRUE(browse(12).listShown);
+    const QString loaded = sheetState();
+    for (const char* answer : {"2026/3/3\r\n2026/03/10", "2026/03/03 2026/03/10", "2026/02/30\r\n2026/03/10",
+                               "2026/03/03\r\n2026/03/10\r\n", "2026-03-03\r\n2026-03-10"}) {
+        SCOPED_TRACE(answer);
+        bool listed = false;
+        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
+                [answer] {
+                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_get_date")),
+                                            rt::Value(QString::fromLatin1(answer)));
+                });
+        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
+                [&listed] {
+                    listed = true;
+                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")),
+                                            rt::Value(QStringLiteral("cancel")));
+                });
+        QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(sheetState(), loaded);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(Browse, TheListFillsItsWindow)
 {
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
