@@ -23,8 +23,8 @@
 #include "framework/app/qarn_logfile.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "runtime/units.h"
 #include "runtime/ui/windows.h"
+#include "runtime/units.h"
 #include "shell/orvex_globals.h"
 #include "shell/sheets.h"
 #include "shell/w_app_main.h"
@@ -152,7 +152,8 @@ qint32 w_tkt_input::closequery()
 qint32 w_tkt_input::key(int key, quint32 keyflags)
 {
     w_main::key(key, keyflags);
-    if (key == rt::ui::keys::F1 && !show_installed_help(QStringLiteral("orvexhelp.hlp"), QStringLiteral("票面信息录入")))
+    if (key == rt::ui::keys::F1
+        && !show_installed_help(QStringLiteral("orvexhelp.hlp"), QStringLiteral("票面信息录入")))
         qarn_log_line(QStringLiteral("帮助文件 orvexhelp.hlp 未能打开：安装目录中没有该文件"));
     return 0;
 }
@@ -220,7 +221,8 @@ void w_tkt_input::ue_split_h()
 {
     if (!dw_seg)
         return;
-    dw_seg->modify(QStringLiteral("DataWindow.HorizontalScrollSplit=") + dw_seg->describe(QStringLiteral("dt_travel.x")));
+    dw_seg->modify(QStringLiteral("DataWindow.HorizontalScrollSplit=")
+                   + dw_seg->describe(QStringLiteral("dt_travel.x")));
 }
 
 void w_tkt_input::of_release_bars()

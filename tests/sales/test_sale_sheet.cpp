@@ -70,7 +70,8 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
         QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
         press(modifiers);
         ASSERT_TRUE(viewer.waitForViewer());
-        EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face"))) << qPrintable(viewer.recorded());
+        EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
+            << qPrintable(viewer.recorded());
     }
 }
 
@@ -88,7 +89,8 @@ TEST_F(SaleSheet, OutsideStockInOpensOnceAndClosesWithTheSheet)
     testsupport::click(w->cb_wkp);
     testsupport::settle();
     int open = 0;
-    for (rt::ui::Window* sheet = rt::ui::getFirstSheet(w->frame()); sheet; sheet = rt::ui::getNextSheet(w->frame(), sheet))
+    for (rt::ui::Window* sheet = rt::ui::getFirstSheet(w->frame()); sheet;
+         sheet = rt::ui::getNextSheet(w->frame(), sheet))
         open += sheet->className() == QLatin1String("w_tkt_in_wk");
     EXPECT_EQ(open, 1);
     testsupport::click(w->cb_tkt_type);  // bound to nothing
@@ -128,7 +130,8 @@ TEST_F(SaleSheet, ResetStartsANewSale)
         u_dw* face = w->tab_face->uf_face(page);
         ASSERT_TRUE(face);
         ASSERT_EQ(face->rowCount(), 1) << page;
-        EXPECT_EQ(QStringList({face->getItemString(1, QStringLiteral("jpls")), face->getItemString(1, QStringLiteral("tkt_i_d")),
+        EXPECT_EQ(QStringList({face->getItemString(1, QStringLiteral("jpls")),
+                               face->getItemString(1, QStringLiteral("tkt_i_d")),
                                face->getItemString(1, QStringLiteral("emp_no"))})
                       .join(QLatin1Char(' ')),
                   QString::fromLatin1(faces[page - 1]));
