@@ -21,6 +21,7 @@
 
 #include "framework-ext/dialog_help.h"
 #include "framework/app/qarn_logfile.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/ui/windows.h"
@@ -129,6 +130,11 @@ qint32 w_tkt_input::open()
     if (!dw_pass)
         return 0;
     g_tkt_input = this;
+    // The segment grid's drop-down lists (cities, airlines), read once.
+    dw_seg->of_settransobject(sqlca.data());
+    for (const char* column : {"pfrom", "pto", "air_code2"})
+        if (rt::dw::DataStore* list = dw_seg->getChild(QString::fromLatin1(column)))
+            list->retrieve();
     setWindowState(rt::ui::WindowState::Maximized);
     cb_reset->triggerEvent(QStringLiteral("clicked"));
     ue_split_h();
