@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr int kTktBar = 16;        // a split bar's thickness
-constexpr int kTktTopBand = 105;   // caption and customer number above the passenger grid
-constexpr int kTktBarGap = 300;    // the least distance a release leaves between the bars
+constexpr int kTktBar = 16;       // a split bar's thickness
+constexpr int kTktTopBand = 105;  // caption and customer number above the passenger grid
+constexpr int kTktBarGap = 300;   // the least distance a release leaves between the bars
 
 // A decimal as whole units, the fraction dropped.
 int tktUnits(const rt::Decimal& v) { return int(v.toLongLong()); }

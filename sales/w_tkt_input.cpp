@@ -21,10 +21,11 @@
 
 #include "framework-ext/dialog_help.h"
 #include "framework/app/qarn_logfile.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "runtime/units.h"
 #include "runtime/ui/windows.h"
+#include "runtime/units.h"
 #include "shell/orvex_globals.h"
 #include "shell/sheets.h"
 #include "shell/w_app_main.h"
@@ -129,6 +130,11 @@ qint32 w_tkt_input::open()
     if (!dw_pass)
         return 0;
     g_tkt_input = this;
+    // The segment grid's drop-down lists (cities, airlines), read once.
+    dw_seg->of_settransobject(sqlca.data());
+    for (const char* column : {"pfrom", "pto", "air_code2"})
+        if (rt::dw::DataStore* list = dw_seg->getChild(QString::fromLatin1(column)))
+            list->retrieve();
     setWindowState(rt::ui::WindowState::Maximized);
     cb_reset->triggerEvent(QStringLiteral("clicked"));
     ue_split_h();
@@ -152,7 +158,8 @@ qint32 w_tkt_input::closequery()
 qint32 w_tkt_input::key(int key, quint32 keyflags)
 {
     w_main::key(key, keyflags);
-    if (key == rt::ui::keys::F1 && !show_installed_help(QStringLiteral("orvexhelp.hlp"), QStringLiteral("票面信息录入")))
+    if (key == rt::ui::keys::F1
+        && !show_installed_help(QStringLiteral("orvexhelp.hlp"), QStringLiteral("票面信息录入")))
         qarn_log_line(QStringLiteral("帮助文件 orvexhelp.hlp 未能打开：安装目录中没有该文件"));
     return 0;
 }
@@ -220,7 +227,8 @@ void w_tkt_input::ue_split_h()
 {
     if (!dw_seg)
         return;
-    dw_seg->modify(QStringLiteral("DataWindow.HorizontalScrollSplit=") + dw_seg->describe(QStringLiteral("dt_travel.x")));
+    dw_seg->modify(QStringLiteral("DataWindow.HorizontalScrollSplit=")
+                   + dw_seg->describe(QStringLiteral("dt_travel.x")));
 }
 
 void w_tkt_input::of_release_bars()

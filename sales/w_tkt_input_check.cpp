@@ -29,9 +29,8 @@
 
 namespace {
 
-const QStringList kCheckProperties{QStringLiteral("tkt_id"),   QStringLiteral("jpls"),
-                                   QStringLiteral("tkt_type"), QStringLiteral("tkt_i_d"),
-                                   QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+const QStringList kCheckProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
+                                   QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
 constexpr int kCheckChunk = 100;  // pairs per query; a sale holds far fewer tickets
 
 // A text column in upper case; null stays null.
@@ -164,8 +163,8 @@ long w_tkt_input::cb_pass_check_clicked()
                     return -1;
                 }
             } else if (!ib_bro_save) {
-                of_messagebox(title,
-                              checkRow(n) + QStringLiteral("机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！"));
+                of_messagebox(title, checkRow(n)
+                                         + QStringLiteral("机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！"));
                 return -1;
             }
         }

@@ -156,8 +156,8 @@ qint32 w_tkt_input::dw_pass_editchanged(qint32 row, rt::ui::DwObjectRef* dwo, co
 
 void w_tkt_input::of_lookup_ticket(long row, const QString& code, const QString& number)
 {
-    const QStringList properties{QStringLiteral("tkt_id"),   QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
-                                 QStringLiteral("tkt_i_d"),  QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+    const QStringList properties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
+                                 QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
     const long found = ids_get_tkt_id ? ids_get_tkt_id->of_retrieve(code, number) : -1;
     for (const QString& p : properties) {
         const rt::Value v = found == 1 ? ids_get_tkt_id->getItem(1, p) : rt::Value();

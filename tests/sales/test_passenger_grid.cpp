@@ -19,7 +19,7 @@ protected:
             return;
         addTicket({101, "999", "12345678", "N", "S", "P", "D", 2});
         addTicket({102, "999", "1234567890", "S", "T", "B", "I", 4});
-        addTicket({103, "999", "1234567", "N"});            // seven digits: never looked up
+        addTicket({103, "999", "1234567", "N"});                            // seven digits: never looked up
         addTicket({104, "999", "5555555555", "N", "S", "P", "D", 2, "N"});  // marked invalid
         addTicket({105, "781", "2222222222", "I", "W", "A", "D", 1});
     }
@@ -62,7 +62,7 @@ TEST_F(PassengerGrid, PropertiesFollowTheNumberFromItsEighthDigit)
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
     enterCell(1, "tkt_no");
     const char* digits = "1234567890";
-    const char* expected[] = {"-/-/-/-/-/-", "-/-/-/-/-/-", "-/-/-/-/-/-", "-/-/-/-/-/-", "-/-/-/-/-/-",
+    const char* expected[] = {"-/-/-/-/-/-", "-/-/-/-/-/-", "-/-/-/-/-/-",   "-/-/-/-/-/-", "-/-/-/-/-/-",
                               "-/-/-/-/-/-", "-/-/-/-/-/-", "101/2/P/D/N/S", "-/-/-/-/-/-", "102/4/B/I/S/T"};
     for (int i = 0; i < 10; ++i) {
         key(digits[i]);
@@ -175,8 +175,8 @@ TEST_F(PassengerGrid, RowNumbers)
     const struct {
         const char* step;  // "a" add, "dN" delete row N, "iN" insert before row N
         const char* after;
-    } steps[] = {{"a", "1"}, {"a", "1,2"}, {"a", "1,2,3"}, {"d2", "1,2"}, {"a", "1,2,3"},
-                 {"i1", "4,1,2,3"}, {"d4", "1,2,3"}, {"i2", "1,4,2,3"}};
+    } steps[] = {{"a", "1"},     {"a", "1,2"},      {"a", "1,2,3"},  {"d2", "1,2"},
+                 {"a", "1,2,3"}, {"i1", "4,1,2,3"}, {"d4", "1,2,3"}, {"i2", "1,4,2,3"}};
     for (const auto& s : steps) {
         const QString step = QString::fromLatin1(s.step);
         if (step == QLatin1String("a")) {

@@ -51,9 +51,11 @@ protected:
             const QStringList parts = r.split(QLatin1Char(' '));
             const long row = w->dw_pass->insertRow(0);
             w->dw_pass->setItem(row, QStringLiteral("air_code3"), QStringLiteral("999"));
-            w->dw_pass->setItem(row, QStringLiteral("tkt_no"), QStringLiteral("10000000") + parts[0].rightJustified(2, '0'));
+            w->dw_pass->setItem(row, QStringLiteral("tkt_no"),
+                                QStringLiteral("10000000") + parts[0].rightJustified(2, '0'));
             if (parts.size() > 1)
-                w->dw_pass->setItem(row, QStringLiteral("co_no"), QString(parts[1]).replace(QLatin1Char('_'), QLatin1Char(' ')));
+                w->dw_pass->setItem(row, QStringLiteral("co_no"),
+                                    QString(parts[1]).replace(QLatin1Char('_'), QLatin1Char(' ')));
         }
     }
     long check() { return w->cb_pass_check_clicked(); }
@@ -88,7 +90,11 @@ TEST_F(SaleCheck, GridStatesToMessages)
         {"refunded", {"4"}, false, -1, QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为退票！！")},
         {"voided", {"5"}, false, -1, QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为废票！！")},
         {"blank voided", {"6"}, false, -1, QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为废票！！")},
-        {"sold", {"7"}, false, -1, QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！")},
+        {"sold",
+         {"7"},
+         false,
+         -1,
+         QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！")},
         {"sold, modifying", {"7"}, true, 0, kPassed},
         {"released, sold, no sale row", {"8"}, false, 0, kPassed},
         {"type differs", {"2", "10"}, false, -1, QStringLiteral("机票类型不唯一！！")},
@@ -199,8 +205,8 @@ TEST_F(SaleCheck, CustomerAndStockLookups)
                                        coupons, kind));
     EXPECT_EQ(status, QStringLiteral("S"));
     status = QStringLiteral("keep");
-    EXPECT_TRUE(uf_check_valid_tkt_no(QStringLiteral("999"), QStringLiteral("0"), true, error, status, type, coupons,
-                                      kind));
+    EXPECT_TRUE(
+        uf_check_valid_tkt_no(QStringLiteral("999"), QStringLiteral("0"), true, error, status, type, coupons, kind));
     EXPECT_EQ(status, QStringLiteral("keep"));
     EXPECT_TRUE(uf_check_valid_tkt_no(QStringLiteral("999"), QStringLiteral("0"), std::nullopt, error, status, type,
                                       coupons, kind));

@@ -14,7 +14,10 @@ namespace {
 
 const TktInputShares kDefaults{rt::Decimal::fromParts(25, 2), rt::Decimal::fromParts(5, 1), 340, 110};
 
-QString rect(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString rect(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 QString point(const QPoint& p) { return QStringLiteral("%1,%2").arg(p.x()).arg(p.y()); }
 
 // The design's work area of 3600 x 2202 with the opening shares, every place.
