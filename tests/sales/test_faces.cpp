@@ -332,6 +332,23 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
     }
 }
 
+TEST_F(Faces, TypedTextStopsAtTheFieldsLimit)
+{
+    const struct {
+        int page;
+        const char* column;
+        int limit;
+    } fields[] = {{1, "origin_des", 16}, {1, "agent_rec", 6}, {4, "cp_office", 12}, {5, "tour_code", 30}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.column);
+        ASSERT_EQ(w->tab_face->selectTab(f.page), 1);
+        u_dw* dw = face(f.page);
+        newFaceRow(dw);
+        testsupport::typeIntoCell(dw, 1, QString::fromLatin1(f.column), QString(f.limit + 4, QLatin1Char('K')));
+        EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(f.column)), QString(f.limit, QLatin1Char('K')));
+    }
+}
+
 TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
 {
     ASSERT_EQ(w->tab_face->selectTab(5), 1);
