@@ -1,0 +1,171 @@
+// The sale entry sheet w_tkt_input ("机票维护", layout w_tkt_input.yaml),
+// opened from the main menu by class name; the shell's open check admits
+// only an operator granted its catalogue row. At most one is open: other
+// libraries find it by class name, this one through running().
+//
+// The sheet holds one sale: the passengers with their tickets and customer
+// numbers (dw_pass, dw_pass_tkt_ex, rows in memory), the ticket face on the
+// page in front of tab_face (u_tkt_face, one face layout per page) and the
+// flight segments (dw_seg, dw_tkt_seg). Its scripts live by concern:
+//   w_tkt_input.cpp           controls, opening, keys, closing, the layout
+//                             and its split bars;
+//   w_tkt_input_passengers.cpp the passenger grid: duplicates, names, the
+//                             stock lookup while typing, numbering;
+//   w_tkt_input_segments.cpp  the segment grid's numbering and buttons;
+//   w_tkt_input_check.cpp     the ticket and customer check (cb_pass_check);
+//   w_tkt_input_reset.cpp     the form reset (cb_reset);
+//   w_tkt_input_browse.cpp    browse-and-modify (cb_bws);
+//   w_tkt_input_customer.cpp  the customer number entry and fill;
+//   w_tkt_input_import.cpp    the booking-record import events;
+//   w_tkt_input_save.cpp      the save button and the save events.
+//
+// Modes: a new sale (ib_bro_save false: after opening and every reset) and
+// browse-and-modify (ib_bro_save true, il_tkt_id_old the loaded ticket's
+// stock key), left only through the reset.
+#pragma once
+
+#include "framework-ext/n_ds.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/u_horz.h"
+#include "framework-ext/u_sle.h"
+#include "framework-ext/w_main.h"
+#include "runtime/decimal.h"
+#include "runtime/ui/controls.h"
+#include "sharedkit/pnrrecords.h"
+
+#include <QPointer>
+#include <vector>
+
+class u_tkt_face;
+
+class w_tkt_input : public w_main {
+    Q_OBJECT
+public:
+    explicit w_tkt_input(QObject* parent = nullptr);
+    ~w_tkt_input() override;
+
+    // The open sale entry sheet; null when none is open.
+    static w_tkt_input* running();
+
+    // Events of the sheet -------------------------------------------------
+    Q_INVOKABLE qint32 open() override;
+    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE qint32 key(int key, quint32 keyflags) override;
+    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
+    Q_INVOKABLE void ue_resize();
+    Q_INVOKABLE void ue_tab_retrieve();
+    Q_INVOKABLE void ue_split_h();
+    Q_INVOKABLE void ue_gen_tick(const QString& agent_rec, const QString& rec_info);
+    Q_INVOKABLE qint32 ue_pnr_info(const QString& pnr_info, const QString& as_agent_rec);
+    Q_INVOKABLE void ue_fill_tick();
+    Q_INVOKABLE void ue_fill_tick_abc(const QString& as_origin_des, const QString& as_abc);
+    Q_INVOKABLE void ue_res_result(const QString& as_result, const QString& as_agent_rec);
+    Q_INVOKABLE qint32 ue_save(qint32 ai_tab_index);
+    Q_INVOKABLE qint32 ue_save_lc(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
+    Q_INVOKABLE qint32 ue_save_bws(qint32 ai_tab_index);
+    Q_INVOKABLE void ue_fill_tkt_prop();
+
+    // Shared state ----------------------------------------------------------
+    rt::Decimal id_bl_v = rt::Decimal::fromParts(333333333333333312LL, 18);  // kept; nothing reads it
+    rt::Decimal id_bl_h = rt::Decimal::fromParts(25, 2);    // passenger area's share of the stacked height
+    rt::Decimal id_bl_h2 = rt::Decimal::fromParts(5, 1);    // ticket face's share
+    rt::Decimal id_dis_right = 340;                         // room for the button column
+    rt::Decimal id_dis_bottom = 110;                        // room for the button row
+    QPointer<n_ds> ids_get_tkt_id;                          // stock lookup on dw_get_tkt_id
+    std::vector<str_pnr> istr_pnr;
+    std::vector<str_pnr_fn> istr_pnr_fn;
+    QString is_pnr;
+    QString is_pnr_no;
+    QString is_tkt_in_chd;
+    bool ib_bro_save = false;
+    qint32 il_tkt_id_old = 0;
+
+    // Controls, in creation order -----------------------------------------
+    u_dw* dw_seg = nullptr;
+    u_dw* dw_pass = nullptr;
+    u_horz* st_horz = nullptr;
+    u_cb* cb_seg_i = nullptr;
+    u_tkt_face* tab_face = nullptr;
+    u_cb* cb_pnr = nullptr;
+    u_cb* cb_pass_i = nullptr;
+    u_cb* cb_pass_d = nullptr;
+    u_cb* cb_pass_check = nullptr;
+    rt::ui::StaticText* st_pass = nullptr;
+    u_cb* cb_seg_d = nullptr;
+    u_cb* cb_reset = nullptr;
+    u_cb* cb_save = nullptr;
+    u_horz* st_horz2 = nullptr;
+    u_cb* cb_bws = nullptr;
+    u_cb* cb_tkt_type = nullptr;
+    u_cb* cb_wkp = nullptr;
+    u_sle* sle_co_no = nullptr;
+    u_cb* cb_co_no = nullptr;
+    u_cb* cb_co_no_fill = nullptr;
+
+    // Controls' events --------------------------------------------------------
+    // The sheet (w_tkt_input.cpp).
+    void cb_wkp_clicked();
+    void cb_tkt_type_clicked();
+    qint32 st_horz_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    qint32 st_horz2_qarn_mouseup(quint32 flags, int xpos, int ypos);
+
+    // The passenger grid (w_tkt_input_passengers.cpp).
+    void dw_pass_constructor();
+    qint32 dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint32 dw_pass_editchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    void dw_pass_qarn_after_insert(qint32 row);
+    void dw_pass_qarn_after_add(qint32 row);
+    void dw_pass_qarn_after_delete(qint32 deletedrow);
+    void cb_pass_i_clicked();
+    void cb_pass_d_clicked();
+
+    // The segment grid (w_tkt_input_segments.cpp).
+    void dw_seg_constructor();
+    void dw_seg_qarn_after_insert(qint32 row);
+    void dw_seg_qarn_after_add(qint32 row);
+    void dw_seg_qarn_after_delete(qint32 deletedrow);
+    void cb_seg_i_clicked();
+    void cb_seg_d_clicked();
+
+    // The check (w_tkt_input_check.cpp).
+    void cb_pass_check_constructor();
+    long cb_pass_check_clicked();
+
+    // The reset (w_tkt_input_reset.cpp).
+    void cb_reset_clicked();
+
+    // Browse-and-modify (w_tkt_input_browse.cpp).
+    void cb_bws_clicked();
+
+    // The customer number (w_tkt_input_customer.cpp).
+    void cb_co_no_constructor();
+    void cb_co_no_fill_constructor();
+    void cb_co_no_clicked();
+    void cb_co_no_fill_clicked();
+    qint32 sle_co_no_qarn_editchanged();
+    qint32 sle_co_no_modified();
+
+    // The booking-record import (w_tkt_input_import.cpp).
+    void cb_pnr_clicked();
+
+    // The save (w_tkt_input_save.cpp).
+    void cb_save_clicked();
+
+    // Helpers ---------------------------------------------------------------
+    // Looks the ticket up in the stock (ids_get_tkt_id) and puts its six
+    // properties into the passenger row, or nulls when no single valid
+    // stock row answers.
+    void of_lookup_ticket(long row, const QString& code, const QString& number);
+    // Reads the stock of every passenger row again in one query and puts
+    // what it holds now into the rows; false (logged, reported) when the
+    // read fails.
+    bool of_reread_stock();
+    // After a split bar is released: the 300-unit rule, the new shares and
+    // the layout.
+    void of_release_bars();
+
+private:
+    void findControls();
+    bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
+};

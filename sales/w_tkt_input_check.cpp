@@ -1,0 +1,202 @@
+// The sale entry's ticket and customer check: the click of the hidden
+// button cb_pass_check, which the save runs and reads. 0: every row passed
+// and the operator answered 是 to "票号及公司编号检查成功！\r\n是否保存?";
+// -2: he answered 否; -1: a row failed (its message shown).
+//
+// The check first reads the stock of every row again, in one query for the
+// whole sale (by stock code and number, valid rows only, values bound), and
+// puts what the stock holds now into the row: its key, coupons, kind,
+// domestic or international, status and issue category, or nulls when no
+// single stock row answers (also for a row without a code or number). So a
+// ticket sold, released or voided by someone else since it was typed is
+// judged as it stands. Then, row by row in grid order: the status (empty:
+// not in stock; "I", "R", "W"/"K" refused; "S" refused unless a saved sale
+// is being modified, or, for a released ticket, unless it has no sale row
+// with a flow number), the uniformity of ticket type, domestic or
+// international and coupons against every later row (nulls never differ),
+// and the customer number (uf_check_co_no). Nothing else is written.
+#include "sales/w_tkt_input.h"
+
+#include "sales/ticketcheck.h"
+
+#include "runtime/strings.h"
+#include "runtime/ui/messagebox.h"
+#include "shell/orvex_globals.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QStringList kCheckProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
+                                   QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+constexpr int kCheckChunk = 100;  // pairs per query; a sale holds far fewer tickets
+
+// A text column in upper case; null stays null.
+std::optional<QString> checkUpper(const rt::Value& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return rt::upper(v.toString());
+}
+
+QString checkRow(long n) { return QStringLiteral("第") + QString::number(n) + QStringLiteral("行，\r\n"); }
+
+}  // namespace
+
+void w_tkt_input::cb_pass_check_constructor() { cb_pass_check->setVisible(false); }
+
+bool w_tkt_input::of_reread_stock()
+{
+    n_tr* tr = sqlca.data();
+    const long rows = dw_pass->rowCount();
+    // Each row's ticket as the lookup takes it: trimmed, upper case.
+    std::vector<std::pair<QString, QString>> tickets(size_t(rows) + 1);
+    std::vector<long> asked;
+    for (long r = 1; r <= rows; ++r) {
+        const rt::Value code = dw_pass->getItem(r, QStringLiteral("air_code3"));
+        const rt::Value number = dw_pass->getItem(r, QStringLiteral("tkt_no"));
+        tickets[r] = {code.isNull() ? QString() : rt::upper(rt::trim(code.toString())),
+                      number.isNull() ? QString() : rt::upper(rt::trim(number.toString()))};
+        if (!tickets[r].first.isEmpty() && !tickets[r].second.isEmpty())
+            asked.push_back(r);
+    }
+    // Stock rows by ticket; a ticket named twice in the stock counts as not found.
+    std::map<std::pair<QString, QString>, std::vector<rt::Value>> stock;
+    std::map<std::pair<QString, QString>, int> hits;
+    for (size_t from = 0; from < asked.size(); from += kCheckChunk) {
+        const size_t to = std::min(asked.size(), from + kCheckChunk);
+        QStringList pairs;
+        rt::Args args;
+        for (size_t i = from; i < to; ++i) {
+            pairs << QStringLiteral("(air_code3 = ? AND tkt_no = ?)");
+            args.push_back(rt::Value(tickets[asked[i]].first));
+            args.push_back(rt::Value(tickets[asked[i]].second));
+        }
+        const QString statement = QStringLiteral("SELECT air_code3, tkt_no, tkt_id, jpls, tkt_type, tkt_i_d, "
+                                                 "tkt_status, cplb FROM ticket WHERE if_valid = 'Y' AND (")
+                                  + pairs.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        rt::Cursor cursor = tr->declareCursor(statement, args);
+        long code = cursor.open();
+        std::vector<rt::Value> row;
+        while (code == 0) {
+            code = cursor.fetch(row);
+            if (code != 0)
+                break;
+            const std::pair<QString, QString> key{row[0].toString(), row[1].toString()};
+            ++hits[key];
+            stock[key] = std::vector<rt::Value>(row.begin() + 2, row.end());
+        }
+        cursor.close();
+        if (code == -1) {
+            of_log_sqlca_error(statement);
+            if (!tr->hasPendingWrites())
+                tr->of_rollback();
+            rt::ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("读取票库失败！！"));
+            return false;
+        }
+    }
+    if (!tr->hasPendingWrites())
+        tr->of_rollback();  // ends the read
+    for (long r = 1; r <= rows; ++r) {
+        const auto found = stock.find(tickets[r]);
+        const bool one = found != stock.end() && hits[tickets[r]] == 1;
+        for (int i = 0; i < kCheckProperties.size(); ++i) {
+            const QString& p = kCheckProperties[i];
+            const rt::Value v = one ? found->second[size_t(i)] : rt::Value();
+            dw_pass->setItem(r, p, v.isNull() ? rt::Value::null(dw_pass->getItem(r, p).type()) : v);
+        }
+    }
+    return true;
+}
+
+long w_tkt_input::cb_pass_check_clicked()
+{
+    if (!dw_pass || !rt::isValid(sqlca))
+        return -1;
+    dw_pass->acceptText();
+    if (!of_reread_stock())
+        return -1;
+    n_tr* tr = sqlca.data();
+    const QString title = QStringLiteral("提示信息");
+    const long rows = dw_pass->rowCount();
+    for (long n = 1; n <= rows; ++n) {
+        const rt::Value status = dw_pass->getItem(n, QStringLiteral("tkt_status"));
+        const rt::Value coNoValue = dw_pass->getItem(n, QStringLiteral("co_no"));
+        const QString coNo = coNoValue.isNull() ? QString() : rt::upper(rt::trim(coNoValue.toString()));
+        const rt::Value tktId = dw_pass->getItem(n, QStringLiteral("tkt_id"));
+        if (status.isNull() || rt::trim(status.toString()).isEmpty()) {
+            of_messagebox(title, checkRow(n) + QStringLiteral("票库中没有该票！！"));
+            return -1;
+        }
+        const QString category = checkUpper(dw_pass->getItem(n, QStringLiteral("cplb"))).value_or(QString());
+        const QString st = rt::upper(status.toString());
+        if (st == QLatin1String("I")) {
+            of_messagebox(title, checkRow(n) + QStringLiteral("机票状态非为\"空白票\",请先作机票领用！！"));
+            return -1;
+        }
+        if (st == QLatin1String("R")) {
+            of_messagebox(title, checkRow(n) + QStringLiteral("机票状态非为\"空白票\",为退票！！"));
+            return -1;
+        }
+        if (st == QLatin1String("W") || st == QLatin1String("K")) {
+            of_messagebox(title, checkRow(n) + QStringLiteral("机票状态非为\"空白票\",为废票！！"));
+            return -1;
+        }
+        if (st == QLatin1String("S")) {
+            if (category == QLatin1String("T")) {
+                const QString statement = QStringLiteral("SELECT flow_id FROM tick_saled WHERE tkt_id = ?");
+                std::vector<rt::Value> row;
+                const long code = tr->selectInto(statement, {tktId}, row);
+                if (code == -1) {
+                    of_log_sqlca_error(statement);
+                    if (!tr->hasPendingWrites())
+                        tr->of_rollback();
+                    rt::ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("读取已销售机票表失败！！"));
+                    return -1;
+                }
+                if (!tr->hasPendingWrites())
+                    tr->of_rollback();  // ends the read
+                if (code == 0 && !row[0].isNull() && row[0].toLong() != 0 && !ib_bro_save) {
+                    of_messagebox(title, checkRow(n) + QStringLiteral("机票票面信息已录入！！\r\n只能做浏览修改！！"));
+                    return -1;
+                }
+            } else if (!ib_bro_save) {
+                of_messagebox(title, checkRow(n)
+                                         + QStringLiteral("机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！"));
+                return -1;
+            }
+        }
+
+        // Uniformity with every later row; a null on either side never differs.
+        const std::optional<QString> type = checkUpper(dw_pass->getItem(n, QStringLiteral("tkt_type")));
+        const std::optional<QString> kind = checkUpper(dw_pass->getItem(n, QStringLiteral("tkt_i_d")));
+        const rt::Value coupons = dw_pass->getItem(n, QStringLiteral("jpls"));
+        for (long m = n + 1; m <= rows; ++m) {
+            const std::optional<QString> otherType = checkUpper(dw_pass->getItem(m, QStringLiteral("tkt_type")));
+            if (type && otherType && *type != *otherType) {
+                of_messagebox(title, QStringLiteral("机票类型不唯一！！"));
+                return -1;
+            }
+            const std::optional<QString> otherKind = checkUpper(dw_pass->getItem(m, QStringLiteral("tkt_i_d")));
+            if (kind && otherKind && *kind != *otherKind) {
+                of_messagebox(title, QStringLiteral("国内国际不唯一！！"));
+                return -1;
+            }
+            const rt::Value otherCoupons = dw_pass->getItem(m, QStringLiteral("jpls"));
+            if (!coupons.isNull() && !otherCoupons.isNull() && coupons.toLong() != otherCoupons.toLong()) {
+                of_messagebox(title, QStringLiteral("机票联数不唯一！！"));
+                return -1;
+            }
+        }
+
+        if (!uf_check_co_no(coNo)) {
+            of_messagebox(title, QStringLiteral("第") + QString::number(n) + QStringLiteral("行\r\n没有该公司编号？"));
+            return -1;
+        }
+    }
+    const qint16 answer = of_messagebox(title, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"),
+                                        rt::Icon::Question, rt::Button::YesNo, 1);
+    return answer == 2 ? -2 : 0;
+}

@@ -1,0 +1,144 @@
+// A sale typed in from the main window, with real keys and clicks: tickets
+// stocked in through "票证入库" and issued through "票证领用", then
+// "机票维护" opened from the menu (a second choice brings the same sheet
+// forward), two passengers typed with their properties filling while the
+// numbers are typed, a repeated number refused, the customer picked with the
+// finder and filled into both rows, the face and two segments typed, and the
+// save pressed: the check passes and asks its question.
+#include "office_fixture.h"
+#include "support/gridui.h"
+#include "support/menubar.h"
+
+#include "sales/faces_support.h"
+
+#include "sales/u_tkt_face.h"
+#include "sales/w_tkt_input.h"
+#include "stock/w_tkt_in.h"
+#include "stock/w_tkt_out.h"
+
+#include <QLineEdit>
+
+namespace {
+
+using testsupport::settle;
+
+class SaleEntryRound : public testsupport::OfficeTest {
+protected:
+    void SetUp() override
+    {
+        OfficeTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
+        exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
+    // 999-23000011 .. 23000013 stocked in and issued to 业务部 / 张三.
+    void stockAndIssue()
+    {
+        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
+        auto* in = sheet<w_tkt_in>();
+        ASSERT_TRUE(in);
+        typeInto(in->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(in->em_min->lineEdit(), QStringLiteral("23000011"));
+        typeInto(in->em_max->lineEdit(), QStringLiteral("23000013"));
+        answerWith({1});
+        testsupport::click(in->cb_1);
+        settle();
+        EXPECT_EQ(rt::ui::close(in), 1);
+        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
+        auto* out = sheet<w_tkt_out>();
+        ASSERT_TRUE(out);
+        settle();
+        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(out->em_min->lineEdit(), QStringLiteral("23000011"));
+        typeInto(out->em_max->lineEdit(), QStringLiteral("23000013"));
+        testsupport::click(out->cb_1);
+        settle();
+        typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
+        typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
+        settle();
+        answerWith({1});
+        testsupport::click(out->cb_2);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
+        EXPECT_EQ(rt::ui::close(out), 1);
+        clearMessages();
+    }
+};
+
+TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
+{
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    stockAndIssue();
+    ASSERT_TRUE(main->sheets().empty());
+
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
+    auto* w = sheet<w_tkt_input>();
+    ASSERT_TRUE(w);
+    settle();
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
+    EXPECT_EQ(main->sheets().size(), 1);
+    EXPECT_EQ(w_tkt_input::running(), w);
+
+    // Passenger 1: the properties fill at the number's eighth digit.
+    testsupport::click(w->cb_pass_i);
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    w->dw_pass->setFocus();
+    ASSERT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
+    settle();
+    for (QChar digit : QStringLiteral("2300001")) {
+        QTest::keyClick(QApplication::focusWidget(), char(digit.unicode()));
+        EXPECT_TRUE(w->dw_pass->getItem(1, QStringLiteral("tkt_status")).isNull());
+    }
+    QTest::keyClick(QApplication::focusWidget(), '1');
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("cplb")), QStringLiteral("S"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+
+    // Passenger 2: the first number again is refused, then the next one.
+    testsupport::click(w->cb_pass_i);
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("pass"), QStringLiteral("li/si"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("air_code3"), QStringLiteral("999"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("23000011"));
+    EXPECT_EQ(lastText(), QStringLiteral("票号重复！\r\n重复位置：第1行"));
+    EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("tkt_no"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("23000012"));
+    EXPECT_EQ(w->dw_pass->getItemString(2, QStringLiteral("tkt_status")), QStringLiteral("N"));
+
+    // The customer picked with the finder and filled into both rows.
+    facestest::FinderSeen seen;
+    facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
+    testsupport::click(w->cb_co_no);
+    settle();
+    ASSERT_TRUE(seen.shown);
+    ASSERT_TRUE(w->cb_co_no_fill->isEnabled());
+    testsupport::click(w->cb_co_no_fill);
+    settle();
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C001"));
+    EXPECT_EQ(w->dw_pass->getItemString(2, QStringLiteral("co_no")), QStringLiteral("C001"));
+
+    // The face in front and two segments.
+    u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+    ASSERT_TRUE(face);
+    testsupport::typeIntoCell(face, 1, QStringLiteral("origin_des"), QStringLiteral("PEK/SHA"));
+    EXPECT_EQ(face->getItemString(1, QStringLiteral("origin_des")), QStringLiteral("PEK/SHA"));
+    for (long r = 1; r <= 2; ++r) {
+        testsupport::click(w->cb_seg_i);
+        testsupport::typeIntoCell(w->dw_seg, r, QStringLiteral("flight"), QStringLiteral("ca150") + QString::number(r));
+    }
+    EXPECT_EQ(w->dw_seg->getItemString(2, QStringLiteral("seg_id")), QStringLiteral("2"));
+
+    clearMessages();
+    answerWith({2});
+    testsupport::click(w->cb_save);
+    settle();
+    ASSERT_EQ(messages().size(), 1u) << qPrintable(lastText());
+    EXPECT_EQ(lastText(), QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+}  // namespace

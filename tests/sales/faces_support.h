@@ -1,0 +1,103 @@
+// Helpers of the ticket-face, customer-number and browse tests: the customer
+// finder and the face's "公司查询" button driven as the operator does, a
+// saved sale put into tick_saled and tick_seg.
+#pragma once
+
+#include "sales_fixture.h"
+
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_dw.h"
+#include "runtime/ui/datawindow_paint.h"
+#include "runtime/ui/windows.h"
+#include "support/gridui.h"
+#include "support/shown.h"
+
+#include <QScrollBar>
+#include <functional>
+
+namespace facestest {
+
+// What the customer finder was opened with (its highlighted number) and
+// whether it showed at all.
+struct FinderSeen {
+    bool shown = false;
+    QString highlighted;
+};
+
+// Registers the finder's steps for the blocking call that follows: the
+// finder's highlighted number is recorded, then `pick` is double-clicked and
+// 确定 pressed, or 取消 pressed when `pick` is empty.
+inline void whenFinderOpens(testsupport::UiDriver& ui, FinderSeen& seen, const QString& pick)
+{
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")) != nullptr; },
+            [&seen, pick] {
+                // The finder lives in the customer library: its controls by name.
+                rt::ui::Window* finder = rt::ui::findOpenWindow(QStringLiteral("w_find_co_no"));
+                u_dw* list = finder ? finder->control<u_dw>(QStringLiteral("dw_1")) : nullptr;
+                u_cb* ok = finder ? finder->control<u_cb>(QStringLiteral("cb_ok")) : nullptr;
+                u_cb* cancel = finder ? finder->control<u_cb>(QStringLiteral("cb_cancel")) : nullptr;
+                if (!list || !ok || !cancel)
+                    return;
+                seen.shown = true;
+                testsupport::showActive(finder->widget());
+                list->painter()->sync();
+                const long marked = list->getSelectedRow(0);
+                seen.highlighted = marked > 0 ? list->getItemString(marked, QStringLiteral("co_no")) : QString();
+                if (pick.isEmpty()) {
+                    QTest::mouseClick(cancel->widget(), Qt::LeftButton);
+                    return;
+                }
+                long row = 0;
+                for (long r = 1; r <= list->rowCount(); ++r)
+                    if (list->getItemString(r, QStringLiteral("co_no")) == pick)
+                        row = r;
+                ASSERT_GT(row, 0) << qPrintable(pick);
+                if (marked != row) {
+                    const QPoint at = testsupport::gridCell(list, row, QStringLiteral("co_no"));
+                    QWidget* viewport = list->view()->viewport();
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+                    QApplication::processEvents();
+                }
+                QTest::mouseClick(ok->widget(), Qt::LeftButton);
+            });
+}
+
+// Where the middle of a face's object (a column or the button) of row 1
+// lies in the face's viewport, the face scrolled so that it is in view.
+inline QPoint faceObjectPoint(u_dw* face, const QString& name)
+{
+    QWidget* top = face->widget()->window();
+    if (!top->isActiveWindow())
+        testsupport::showActive(top);
+    QApplication::processEvents();
+    face->painter()->sync();
+    const rt::ui::DwItem* item = face->painter()->item(name);
+    EXPECT_TRUE(item) << qPrintable(name);
+    if (!item)
+        return {};
+    QWidget* viewport = face->view()->viewport();
+    for (QScrollBar* bar : {face->view()->verticalScrollBar(), face->view()->horizontalScrollBar()}) {
+        const QPoint at = face->viewportPoint(1, item->rect.center());
+        const bool vertical = bar == face->view()->verticalScrollBar();
+        const int pos = vertical ? at.y() : at.x();
+        const int extent = vertical ? viewport->height() : viewport->width();
+        if (pos < 0 || pos >= extent)
+            bar->setValue(bar->value() + pos - extent / 2);
+        QApplication::processEvents();
+        face->painter()->sync();
+    }
+    const QPoint at = face->viewportPoint(1, item->rect.center());
+    EXPECT_TRUE(viewport->rect().contains(at)) << qPrintable(name);
+    return at;
+}
+
+// A left click there, as the operator's mouse gives it.
+inline void clickFaceObject(u_dw* face, const QString& name)
+{
+    const QPoint at = faceObjectPoint(face, name);
+    QTest::mouseClick(face->view()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
+
+}  // namespace facestest

@@ -1,0 +1,218 @@
+// The passenger grid driven by keys: the stock lookup while a number is
+// typed, repeated tickets and names, the row numbers, and the lookup of all
+// rows at once.
+#include "sales_fixture.h"
+#include "support/gridui.h"
+
+#include "runtime/strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PassengerGrid : public salestest::SaleSheetTest {
+protected:
+    void SetUp() override
+    {
+        SaleSheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addTicket({101, "999", "12345678", "N", "S", "P", "D", 2});
+        addTicket({102, "999", "1234567890", "S", "T", "B", "I", 4});
+        addTicket({103, "999", "1234567", "N"});                            // seven digits: never looked up
+        addTicket({104, "999", "5555555555", "N", "S", "P", "D", 2, "N"});  // marked invalid
+        addTicket({105, "781", "2222222222", "I", "W", "A", "D", 1});
+    }
+    // The six stock properties of a row as "id/coupons/type/kind/status/category".
+    QString props(long row) const
+    {
+        QStringList out;
+        for (const char* c : {"tkt_id", "jpls", "tkt_type", "tkt_i_d", "tkt_status", "cplb"}) {
+            const rt::Value v = w->dw_pass->getItem(row, QString::fromLatin1(c));
+            out << (v.isNull() ? QStringLiteral("-") : v.toString());
+        }
+        return out.join(QLatin1Char('/'));
+    }
+    void addRow() { testsupport::click(w->cb_pass_i); }
+    // Puts the cursor into a cell with the keys' editor on it.
+    void enterCell(long row, const char* column)
+    {
+        QWidget* top = w->dw_pass->widget()->window();
+        if (!top->isActiveWindow())
+            testsupport::showActive(top);
+        w->dw_pass->setFocus();
+        ASSERT_EQ(w->dw_pass->setRow(row), 1);
+        ASSERT_EQ(w->dw_pass->setColumn(QString::fromLatin1(column)), 1);
+        QApplication::processEvents();
+        ASSERT_TRUE(QApplication::focusWidget());
+    }
+    static void key(char c)
+    {
+        QTest::keyClick(QApplication::focusWidget(), c);
+        QApplication::processEvents();
+    }
+};
+
+// Typing a number key by key: nothing for the first seven digits (a stock
+// row of those seven digits is not looked up), then each keystroke looks the
+// typed text up: found, not found (cleared), found again.
+TEST_F(PassengerGrid, PropertiesFollowTheNumberFromItsEighthDigit)
+{
+    addRow();
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    enterCell(1, "tkt_no");
+    const char* digits = "1234567890";
+    const char* expected[] = {"-/-/-/-/-/-", "-/-/-/-/-/-", "-/-/-/-/-/-",   "-/-/-/-/-/-", "-/-/-/-/-/-",
+                              "-/-/-/-/-/-", "-/-/-/-/-/-", "101/2/P/D/N/S", "-/-/-/-/-/-", "102/4/B/I/S/T"};
+    for (int i = 0; i < 10; ++i) {
+        key(digits[i]);
+        EXPECT_EQ(props(1), QString::fromLatin1(expected[i])) << "after digit " << i + 1;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("1234567890"));
+    EXPECT_EQ(props(1), QStringLiteral("102/4/B/I/S/T"));
+    EXPECT_TRUE(messages().empty());  // a sold ticket shows its status; refusing it is the check's
+}
+
+// Leaving a cell looks the ticket up as typed, trimmed and in upper case;
+// a ticket marked invalid, or none, leaves the six empty; a row without a
+// code looks nothing up and clears nothing.
+TEST_F(PassengerGrid, LookupOnLeavingTheCell)
+{
+    addRow();
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("2222222222"));
+    EXPECT_EQ(props(1), QStringLiteral("-/-/-/-/-/-"));
+    w->dw_pass->setItem(1, QStringLiteral("tkt_status"), QStringLiteral("X"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("2222222223"));
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("X")) << "nothing cleared";
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("781"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("2222222222"));
+    EXPECT_EQ(props(1), QStringLiteral("105/1/A/D/I/W"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    EXPECT_EQ(props(1), QStringLiteral("-/-/-/-/-/-")) << "999-2222222222 is not in the stock";
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("5555555555"));
+    EXPECT_EQ(props(1), QStringLiteral("-/-/-/-/-/-")) << "an invalid stock row";
+    EXPECT_TRUE(messages().empty());
+}
+
+// A ticket another row holds is refused as it is completed, while typing
+// and again on leaving: the message names that row, the cell is emptied and
+// the cursor stays; the row's own ticket typed again is no repetition, on
+// the last row too.
+TEST_F(PassengerGrid, RepeatedTicketRefused)
+{
+    addRow();
+    addRow();
+    for (long r : {1, 2})
+        testsupport::typeIntoCell(w->dw_pass, r, QStringLiteral("air_code3"), QStringLiteral("999"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("1234567890"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("1234567890"));
+    ASSERT_EQ(messages().size(), 2u) << "at the tenth digit and on leaving";
+    for (const auto& m : messages()) {
+        EXPECT_EQ(m.title, QStringLiteral("错误信息"));
+        EXPECT_EQ(m.text, QStringLiteral("票号重复！\r\n重复位置：第1行"));
+    }
+    EXPECT_TRUE(w->dw_pass->getItem(2, QStringLiteral("tkt_no")).isNull());
+    EXPECT_EQ(w->dw_pass->getText(), QString());
+    EXPECT_EQ(w->dw_pass->getRow(), 2);
+    EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("tkt_no"));
+    EXPECT_EQ(props(2), QStringLiteral("-/-/-/-/-/-"));
+
+    clearMessages();
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("12345678"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("air_code3"), QStringLiteral("999"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("12345678"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(props(1), QStringLiteral("102/4/B/I/S/T"));
+    EXPECT_EQ(props(2), QStringLiteral("101/2/P/D/N/S"));
+}
+
+// A name another row holds is asked about (否 the default): 否 refuses it,
+// 是 keeps both; a blank name asks nothing. Names are kept in upper case.
+TEST_F(PassengerGrid, RepeatedNameAsked)
+{
+    const struct {
+        qint16 answer;
+        const char* second;
+    } cases[] = {{2, ""}, {1, "ZHANG/SAN"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        w->cb_reset_clicked();
+        clearMessages();
+        addRow();
+        addRow();
+        testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+        testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("pass"), QStringLiteral("   "));
+        EXPECT_TRUE(messages().empty());
+        answerWith({c.answer});
+        testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("pass"), QStringLiteral(" Zhang/San "));
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, QStringLiteral("乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？"));
+        EXPECT_EQ(messages()[0].buttons, rt::Button::YesNo);
+        EXPECT_EQ(messages()[0].defaultButton, 2);
+        EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("pass")), QStringLiteral("ZHANG/SAN"));
+        if (c.answer == 2) {
+            EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("pass")) << "the cursor stays";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            EXPECT_EQ(rt::trim(w->dw_pass->getItemString(2, QStringLiteral("pass"))), QString::fromLatin1(c.second));
+        }
+    }
+}
+
+// xh: a new row takes the lowest number no row carries, a deletion
+// renumbers the rows in grid order.
+TEST_F(PassengerGrid, RowNumbers)
+{
+    auto numbers = [&] {
+        QStringList out;
+        for (long r = 1; r <= w->dw_pass->rowCount(); ++r)
+            out << w->dw_pass->getItemString(r, QStringLiteral("xh"));
+        return out.join(QLatin1Char(','));
+    };
+    const struct {
+        const char* step;  // "a" add, "dN" delete row N, "iN" insert before row N
+        const char* after;
+    } steps[] = {{"a", "1"},     {"a", "1,2"},      {"a", "1,2,3"},  {"d2", "1,2"},
+                 {"a", "1,2,3"}, {"i1", "4,1,2,3"}, {"d4", "1,2,3"}, {"i2", "1,4,2,3"}};
+    for (const auto& s : steps) {
+        const QString step = QString::fromLatin1(s.step);
+        if (step == QLatin1String("a")) {
+            addRow();
+        } else {
+            w->dw_pass->setRow(step.mid(1).toLong());
+            if (step.startsWith(QLatin1Char('d'))) {
+                answerWith({1});
+                testsupport::click(w->cb_pass_d);
+            } else {
+                w->dw_pass->triggerEvent(QStringLiteral("qarn_insert"));
+            }
+        }
+        EXPECT_EQ(numbers(), QString::fromLatin1(s.after)) << s.step;
+    }
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("conj_id_sub")), QStringLiteral("0"));
+}
+
+// ue_fill_tkt_prop: every row with both a code and a number is looked up as
+// stored; a row missing either keeps what it had.
+TEST_F(PassengerGrid, FillPropertiesOfAllRows)
+{
+    for (int i = 0; i < 3; ++i)
+        w->dw_pass->insertRow(0);
+    w->dw_pass->setItem(1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    w->dw_pass->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("12345678"));
+    w->dw_pass->setItem(2, QStringLiteral("air_code3"), QStringLiteral("999"));
+    w->dw_pass->setItem(2, QStringLiteral("tkt_status"), QStringLiteral("X"));
+    w->dw_pass->setItem(3, QStringLiteral("air_code3"), QStringLiteral("999"));
+    w->dw_pass->setItem(3, QStringLiteral("tkt_no"), QStringLiteral("5555555555"));
+    w->dw_pass->setItem(3, QStringLiteral("tkt_status"), QStringLiteral("X"));
+    w->triggerEvent(QStringLiteral("ue_fill_tkt_prop"));
+    EXPECT_EQ(props(1), QStringLiteral("101/2/P/D/N/S"));
+    EXPECT_EQ(props(2), QStringLiteral("-/-/-/-/X/-"));
+    EXPECT_EQ(props(3), QStringLiteral("-/-/-/-/-/-"));
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
