@@ -59,8 +59,8 @@ long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const std::ve
 }
 
 // The stock lookup of dw_get_tkt_id as one bound select on the stock's
-// unique index: valid rows of the code and number. Its columns from the
-// fourth on are the row's properties.
+// unique index (valid rows of the code and number): the row's six
+// properties, in the order of kPassProperties.
 const QString kPassLookup = QStringLiteral("SELECT tkt_id, jpls, tkt_type, tkt_i_d, tkt_status, cplb FROM ticket "
                                            "WHERE air_code3 = ? AND tkt_no = ? AND if_valid = 'Y'");
 const QStringList kPassProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
