@@ -2,6 +2,7 @@
 // customer-query button and the salesman of a typed customer number.
 #include "sales/u_tkt_face.h"
 
+#include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -69,6 +70,12 @@ void u_tkt_face::faceSettings(u_dw* face)
     face->of_set_allowsaveas(true);
     face->of_set_allowproperties(false);
     face->of_set_allowpopmenu(false);
+    // The salesman's list, so that a new face shows the name, not the number
+    // (a retrieve of the face fills it too).
+    if (rt::dw::DataStore* salesmen = face->getChild(QStringLiteral("emp_no_sales")); salesmen && sqlca) {
+        salesmen->setTransObject(sqlca.data());
+        salesmen->retrieve();
+    }
 }
 
 u_dw* u_tkt_face::uf_face(int index) const

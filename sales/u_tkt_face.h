@@ -13,7 +13,8 @@
 // pages 2 to 5 come from u_tkt_face.yaml. Every face control reads and saves
 // through sqlca; the operator may change a face row but neither add nor
 // delete one, gets type-ahead in the salesman drop-down, the print services
-// and save-as, and no right-click menu.
+// and save-as, and no right-click menu. The salesman drop-down's list of
+// employees is read as the faces are made, so a new face names the salesman.
 //
 // - uf_get_index(): the page in front, 1 to 5 (1 before any change).
 // - uf_show_button(show): the customer-query button "公司查询"

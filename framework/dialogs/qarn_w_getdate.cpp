@@ -21,10 +21,12 @@ bool isDatePart(const QString& part) { return part == part.trimmed() && rt::isDa
 
 }  // namespace
 
-qarn_w_getdate::qarn_w_getdate(QObject* parent) : w_response(parent)
+qarn_w_getdate::qarn_w_getdate(QObject* parent) : qarn_w_getdate(QStringLiteral("qarn_w_getdate"), parent) {}
+
+qarn_w_getdate::qarn_w_getdate(const QString& layout, QObject* parent) : w_response(parent)
 {
-    // The controls and their places: qarn_w_getdate.yaml.
-    if (createControls(QStringLiteral("qarn_w_getdate")) != 1)
+    // The controls and their places: qarn_w_getdate.yaml, or a descendant's.
+    if (createControls(layout) != 1)
         return;   // reported as a system error; open() then closes the dialog
     em_start = control<u_em>(QStringLiteral("em_start"));
     em_end = control<u_em>(QStringLiteral("em_end"));

@@ -38,4 +38,9 @@ public:
     u_gb* gb_1 = nullptr;
     u_cb* cb_ok = nullptr;
     u_cb* cb_cancel = nullptr;
+
+protected:
+    // A descendant with a layout of its own (the same controls, placed and
+    // captioned its way), built in place of qarn_w_getdate.yaml.
+    qarn_w_getdate(const QString& layout, QObject* parent);
 };

@@ -1,16 +1,12 @@
 // The issue sheet's 公司查找 with the real customer finder: the chosen
 // company becomes the release's agency when it is one; the answer is
 // compared as a value.
-#include "support/businessfixture.h"
-#include "support/uidriver.h"
+#include "office_fixture.h"
 
-#include "customers/w_find_co_no.h"
 #include "runtime/sysobjects.h"
-#include "runtime/ui/windows.h"
 #include "stock/w_tkt_out.h"
 
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,22 +32,7 @@ protected:
     {
         testsupport::UiDriver driver;
         QString openedOn = QStringLiteral("(not shown)");
-        driver.soon([&] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
-            if (!finder)
-                return;
-            const long first = finder->dw_1->getSelectedRow(0);
-            openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")).trimmed() : QString();
-            if (pick.isEmpty()) {
-                finder->cb_cancel_clicked();
-                return;
-            }
-            finder->dw_1->selectRow(0, false);
-            for (long r = 1; r <= finder->dw_1->rowCount(); ++r)
-                if (finder->dw_1->getItemString(r, QStringLiteral("co_no")).trimmed() == pick)
-                    finder->dw_1->selectRow(r, true);
-            finder->cb_ok_clicked();
-        });
+        testsupport::answerFinder(driver, pick, &openedOn);
         QTest::mouseClick(w->cb_cono->widget(), Qt::LeftButton);
         return openedOn;
     }

@@ -6,7 +6,6 @@
 #include "support/menubar.h"
 
 #include "runtime/strings.h"
-#include "stock/w_tkt_in.h"
 #include "stock/w_tkt_out.h"
 
 #include <QLineEdit>
@@ -39,19 +38,9 @@ TEST_F(TicketIssueRound, StockInIssueAndReturnFromTheMainWindow)
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
 
     // Stock-in of 999-12345670 .. 12345675.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
-    auto* in = sheet<w_tkt_in>();
-    ASSERT_TRUE(in);
-    typeInto(in->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(in->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(in->em_max->lineEdit(), QStringLiteral("12345675"));
-    ASSERT_TRUE(in->cb_1->isEnabled());
-    answerWith({1});
-    testsupport::click(in->cb_1);
-    settle();
+    stockInFromMenu(QStringLiteral("12345670"), QStringLiteral("12345675"));
     ASSERT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_status")), QStringList(6, QStringLiteral("I")))
         << qPrintable(lastText());
-    EXPECT_EQ(rt::ui::close(in), 1);
 
     // The issue sheet: the range listed, issued to 业务部 / 张三.
     clearMessages();

@@ -4,7 +4,6 @@
 // cannot be loaded.
 #include "faces_support.h"
 
-#include "framework-ext/w_getdate.h"
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
@@ -13,19 +12,6 @@
 #include "support/procedurestandin.h"
 
 #include <gtest/gtest.h>
-
-namespace browsetest {
-
-// The business libraries' date prompt is the framework's date-range dialog
-// under its own name, with nothing of its own; where no loaded library has
-// it yet, the tests open the framework's dialog under that name.
-class w_get_date : public w_getdate {
-    Q_OBJECT
-public:
-    using w_getdate::w_getdate;
-};
-
-}  // namespace browsetest
 
 namespace {
 
@@ -36,8 +22,6 @@ protected:
         SaleSheetTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        if (!rt::findClass(QStringLiteral("w_get_date")))
-            rt::registerClass(&browsetest::w_get_date::staticMetaObject, [] { return new browsetest::w_get_date; });
         // The server's clock: 10 March 2026, afternoon.
         clock_ = std::make_unique<testsupport::ProcedureStandIn>(
             QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
@@ -67,12 +51,15 @@ protected:
     void addSale(qint32 flowId, qint32 tktId, const char* code, const char* number, const char* type, const char* kind,
                  const char* passenger, const char* stamp)
     {
-        exec(
-            QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
-                           "co_no, origin_des, emp_no_sales, dt_do) VALUES (?, ?, ?, ?, ?, ?, ?, 'C001', ?, 'E01', ?)"),
-            {flowId, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(type),
-             QString::fromLatin1(kind), QString::fromUtf8(passenger), QStringLiteral("ROUTE%1").arg(flowId),
-             rt::Value(rt::datetime(QString::fromLatin1(stamp)))});
+        // The origin and destination and the booking references of a sale.
+        const QString route = QStringList{"PEK/CAN", "PEK/NRT", "PEK/LAX", "PEK/SHA", "PEK/HKG", "PEK/SIN"}.value(
+            (flowId - 11) % 6);
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
+                            "co_no, origin_des, agent_rec, air_rec, emp_no_sales, dt_do) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 'C001', ?, ?, ?, 'E01', ?)"),
+             {flowId, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(type),
+              QString::fromLatin1(kind), QString::fromUtf8(passenger), route, QStringLiteral("HX%1K2").arg(flowId),
+              QStringLiteral("CA/NQ%1TZ").arg(flowId), rt::Value(rt::datetime(QString::fromLatin1(stamp)))});
         ASSERT_EQ(tr().commit(), 0);
     }
     void addSegment(qint32 flowId, qint32 segId, const char* from, const char* to)
@@ -158,8 +145,12 @@ TEST_F(Browse, TheWeekUpToTheServerDateIsListedByTicketNumber)
     w->il_tkt_id_old = 77;
     const QString before = sheetState();
     const Run run = browse(0);
-    EXPECT_EQ(run.proposedStart, QStringLiteral("2026/03/03"));
-    EXPECT_EQ(run.proposedEnd, QStringLiteral("2026/03/10"));
+    // The prompt shows the dates in its own form.
+    const auto shownDate = [](QString text) {
+        return QDate::fromString(text.replace(QLatin1Char('-'), QLatin1Char('/')), QStringLiteral("yyyy/MM/dd"));
+    };
+    EXPECT_EQ(shownDate(run.proposedStart), QDate(2026, 3, 3)) << run.proposedStart.toStdString();
+    EXPECT_EQ(shownDate(run.proposedEnd), QDate(2026, 3, 10)) << run.proposedEnd.toStdString();
     ASSERT_TRUE(run.listShown);
     // Both ends of the period included, by stock code and number.
     EXPECT_EQ(run.listed, (QStringList{"12", "14", "11", "13"}));
@@ -188,7 +179,7 @@ TEST_F(Browse, EachKindLoadsOnItsPage)
         u_dw* face = w->tab_face->uf_face(c.page);
         ASSERT_EQ(face->rowCount(), 1);
         EXPECT_EQ(face->getItemString(1, QStringLiteral("flow_id")), QString::number(c.flow));
-        EXPECT_EQ(face->getItemString(1, QStringLiteral("origin_des")), QStringLiteral("ROUTE%1").arg(c.flow));
+        EXPECT_EQ(face->getItemString(1, QStringLiteral("agent_rec")), QStringLiteral("HX%1K2").arg(c.flow));
         EXPECT_EQ(face->getItemStatus(1, 0, rt::dw::Buffer::Primary), rt::dw::RowStatus::NotModified)
             << "the face is the stored row, saved back in place";
         QStringList segments;
@@ -243,6 +234,33 @@ TEST_F(Browse, CancellingKeepsTheLoadedTicketAndItsKey)
     EXPECT_EQ(w->il_tkt_id_old, 32) << "the save still knows the ticket as it was saved";
 }
 
+TEST_F(Browse, APeriodAnswerNotExactlyTwoDatesStopsBeforeTheList)
+{
+    ASSERT_TRUE(browse(12).listShown);
+    const QString loaded = sheetState();
+    for (const char* answer : {"2026/3/3\r\n2026/03/10", "2026/03/03 2026/03/10", "2026/02/30\r\n2026/03/10",
+                               "2026/03/03\r\n2026/03/10\r\n", "2026-03-03\r\n2026-03-10"}) {
+        SCOPED_TRACE(answer);
+        bool listed = false;
+        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
+                [answer] {
+                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_get_date")),
+                                            rt::Value(QString::fromLatin1(answer)));
+                });
+        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
+                [&listed] {
+                    listed = true;
+                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")),
+                                            rt::Value(QStringLiteral("cancel")));
+                });
+        QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(listed);
+        EXPECT_EQ(sheetState(), loaded);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(Browse, TheListFillsItsWindow)
 {
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
@@ -263,7 +281,9 @@ TEST_F(Browse, TheListFillsItsWindow)
                 EXPECT_EQ(list->dw_1->height(), list->workSpaceHeight() - 120);
                 EXPECT_TRUE(testsupport::layoutFaults(list).empty())
                     << testsupport::layoutFaults(list).join("\n").toStdString();
-                list->dw_1->selectRow(3, true);
+                const QPoint at = testsupport::gridCell(list->dw_1, 3, QStringLiteral("passenger"));
+                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+                QApplication::processEvents();
                 testsupport::screenshot(list, QStringLiteral("w_tkt_input_bws.png"));
                 QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
             });
@@ -272,5 +292,3 @@ TEST_F(Browse, TheListFillsItsWindow)
 }
 
 }  // namespace
-
-#include "test_browse.moc"

@@ -103,6 +103,12 @@ TEST_F(CustomerFill, FillWritesEveryPassengerAndTheSalesmanOfTheFaceInFront)
     EXPECT_EQ(passengerNumbers(), (QStringList{"C001", "C001", "C001", "C001"}));
     EXPECT_EQ(w->sle_co_no->text(), QStringLiteral("  c001 ")) << "the entry keeps what was typed";
     EXPECT_EQ(salesman(4), QStringLiteral("E01"));
+    u_dw* face = w->tab_face->uf_face(4);
+    QApplication::processEvents();
+    face->painter()->sync();
+    const rt::ui::DwItem* shown = face->painter()->item(QStringLiteral("emp_no_sales"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(face->painter()->displayText(*shown, 1), QStringLiteral("张三")) << "a new face names the salesman";
     for (int page : {1, 2, 3, 5})
         EXPECT_EQ(salesman(page), QStringLiteral("E09")) << page;
     EXPECT_FALSE(w->cb_co_no_fill->isEnabled());

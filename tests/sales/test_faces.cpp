@@ -332,6 +332,50 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
     }
 }
 
+TEST_F(Faces, TypedTextStopsAtTheFieldsLimit)
+{
+    const struct {
+        int page;
+        const char* column;
+        int limit;
+    } fields[] = {{1, "origin_des", 16}, {1, "agent_rec", 6}, {4, "cp_office", 12}, {5, "tour_code", 30}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.column);
+        ASSERT_EQ(w->tab_face->selectTab(f.page), 1);
+        u_dw* dw = face(f.page);
+        newFaceRow(dw);
+        testsupport::typeIntoCell(dw, 1, QString::fromLatin1(f.column), QString(f.limit + 4, QLatin1Char('K')));
+        EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(f.column)), QString(f.limit, QLatin1Char('K')));
+    }
+}
+
+TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
+{
+    ASSERT_EQ(w->tab_face->selectTab(5), 1);
+    u_dw* dw = face(5);
+    newFaceRow(dw);
+    const struct {
+        int sixth;  // where in the field, in sixths of its width
+        const char* stored;
+        const char* shown;
+    } choices[] = {{5, "4", "四联"}, {1, "1", "一联"}, {3, "2", "二联"}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.shown);
+        const QPoint middle = facestest::faceObjectPoint(dw, QStringLiteral("jpls"));  // in view again
+        const rt::ui::DwItem* item = dw->painter()->item(QStringLiteral("jpls"));
+        ASSERT_TRUE(item);
+        const int width = dw->viewportPoint(1, item->rect.topRight()).x()
+                          - dw->viewportPoint(1, item->rect.topLeft()).x();
+        const QPoint at(middle.x() - width / 2 + width * c.sixth / 6, middle.y());
+        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the choice taken as the operator moves on
+        QApplication::processEvents();
+        EXPECT_EQ(dw->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(c.stored));
+    }
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(face(page)->describe(QStringLiteral("jpls.Visible")), QStringLiteral("0")) << page;
+}
+
 TEST_F(Faces, TheButtonPicksTheCustomerAndItsSalesmanOnEveryFace)
 {
     addCustomer(QStringLiteral("C003"), QStringLiteral("无营销员公司"));  // no salesman

@@ -158,10 +158,21 @@ TEST_F(MainMenu, F1OpensTheInstalledHelpAndShiftF1TheAboutBox)
     if (!rt::findClass(QStringLiteral("w_about")))
         rt::registerClass(&t_about::staticMetaObject, [] { return new t_about; });
     const int before = t_about::opened;
+    // The shared library's own box, when an earlier test loaded it, stays
+    // open until it is closed: closed here as its control menu does.
+    bool libraryBox = false;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_about")) != nullptr; },
+            [&] {
+                libraryBox = !qobject_cast<t_about*>(rt::ui::findOpenWindow(QStringLiteral("w_about")));
+                if (libraryBox)
+                    rt::ui::close(rt::ui::findOpenWindow(QStringLiteral("w_about")));
+            });
     pressKey(Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rt::ui::findOpenWindow(QStringLiteral("w_about")); }, 2000));
     if (rt::findClass(QStringLiteral("w_about")) == &t_about::staticMetaObject) {
         EXPECT_EQ(t_about::opened, before + 1);
+    } else {
+        EXPECT_TRUE(libraryBox);
     }
 }
 
