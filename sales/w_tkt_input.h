@@ -35,6 +35,7 @@
 #include "sharedkit/pnrrecords.h"
 
 #include <QPointer>
+#include <array>
 #include <vector>
 
 class u_tkt_face;
@@ -169,4 +170,7 @@ public:
 private:
     void findControls();
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
+    // dw_pass's columns by number: code, number, name, the six properties.
+    int ii_pass_code = 0, ii_pass_number = 0, ii_pass_name = 0;
+    std::array<int, 6> ii_pass_properties{};
 };

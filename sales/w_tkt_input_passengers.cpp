@@ -70,6 +70,14 @@ const QStringList kPassProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpl
 
 void w_tkt_input::dw_pass_constructor()
 {
+    // The columns the typing reads, by number, once.
+    const rt::dw::DataStore* ds = dw_pass->dataStore();
+    ii_pass_code = ds->columnIndex(kPassCode);
+    ii_pass_number = ds->columnIndex(kPassNumber);
+    ii_pass_name = ds->columnIndex(kPassName);
+    for (int i = 0; i < kPassProperties.size(); ++i)
+        ii_pass_properties[size_t(i)] = ds->columnIndex(kPassProperties[i]);
+
     dw_pass->of_set_allowinsert(true);
     dw_pass->of_set_allowupdate(false);
     dw_pass->of_set_allowdelete(true);
@@ -99,8 +107,7 @@ qint32 w_tkt_input::dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
         if (code.isEmpty() || number.isEmpty())
             return 0;
         // The number first: it tells rows apart sooner.
-        const std::vector<int> columns{dw_pass->dataStore()->columnIndex(kPassNumber),
-                                       dw_pass->dataStore()->columnIndex(kPassCode)};
+        const std::vector<int> columns{ii_pass_number, ii_pass_code};
         const QStringList values{number, code};
         QString where;
         if (const long found = passFindRow(dw_pass, rt::dw::Buffer::Primary, row, columns, values))
@@ -123,7 +130,7 @@ qint32 w_tkt_input::dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
         if (rt::trim(value).isEmpty())
             return 0;
         QString where;
-        const std::vector<int> columns{dw_pass->dataStore()->columnIndex(kPassName)};
+        const std::vector<int> columns{ii_pass_name};
         if (const long found = passFindRow(dw_pass, rt::dw::Buffer::Primary, row, columns, {value}))
             where = QStringLiteral("第%1行").arg(found);
         else if (const long hidden = passFindRow(dw_pass, rt::dw::Buffer::Filter, 0, columns, {value}))
@@ -182,7 +189,7 @@ void w_tkt_input::of_lookup_ticket(long row, const QString& code, const QString&
     }
     const rt::dw::DataStore* ds = dw_pass->dataStore();
     for (int i = 0; i < kPassProperties.size(); ++i) {
-        const int column = ds->columnIndex(kPassProperties[i]);
+        const int column = ii_pass_properties[size_t(i)];
         const rt::Value v = sqlcode == 0 ? found[size_t(i)] : rt::Value();
         const rt::Value now = dw_pass->getItem(row, column);
         if (v.isNull() ? now.isNull() : (!now.isNull() && now.eq(v).toBool()))
