@@ -35,6 +35,7 @@
 #include "sharedkit/pnrrecords.h"
 
 #include <QPointer>
+#include <array>
 #include <vector>
 
 class u_tkt_face;
@@ -72,7 +73,7 @@ public:
     rt::Decimal id_bl_h2 = rt::Decimal::fromParts(5, 1);    // ticket face's share
     rt::Decimal id_dis_right = 340;                         // room for the button column
     rt::Decimal id_dis_bottom = 110;                        // room for the button row
-    QPointer<n_ds> ids_get_tkt_id;                          // stock lookup on dw_get_tkt_id
+    QPointer<n_ds> ids_get_tkt_id;                          // dw_get_tkt_id on sqlca, from opening to closing
     std::vector<str_pnr> istr_pnr;
     std::vector<str_pnr_fn> istr_pnr_fn;
     QString is_pnr;
@@ -153,9 +154,10 @@ public:
     void cb_save_clicked();
 
     // Helpers ---------------------------------------------------------------
-    // Looks the ticket up in the stock (ids_get_tkt_id) and puts its six
-    // properties into the passenger row, or nulls when no single valid
-    // stock row answers.
+    // Looks the ticket up in the stock (dw_get_tkt_id's select, bound, one
+    // query on the stock's unique index) and puts its six properties into
+    // the passenger row, or nulls when no single valid stock row answers
+    // (a failed read is logged).
     void of_lookup_ticket(long row, const QString& code, const QString& number);
     // Reads the stock of every passenger row again in one query and puts
     // what it holds now into the rows; false (logged, reported) when the
@@ -168,4 +170,7 @@ public:
 private:
     void findControls();
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
+    // dw_pass's columns by number: code, number, name, the six properties.
+    int ii_pass_code = 0, ii_pass_number = 0, ii_pass_name = 0;
+    std::array<int, 6> ii_pass_properties{};
 };

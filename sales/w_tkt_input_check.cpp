@@ -66,17 +66,26 @@ bool w_tkt_input::of_reread_stock()
     std::map<std::pair<QString, QString>, std::vector<rt::Value>> stock;
     std::map<std::pair<QString, QString>, int> hits;
     for (size_t from = 0; from < asked.size(); from += kCheckChunk) {
+        // The codes and the numbers of the chunk as two lists on the stock's
+        // unique index; the pairs that were asked are picked out below.
         const size_t to = std::min(asked.size(), from + kCheckChunk);
-        QStringList pairs;
-        rt::Args args;
+        QStringList codes, numbers;
         for (size_t i = from; i < to; ++i) {
-            pairs << QStringLiteral("(air_code3 = ? AND tkt_no = ?)");
-            args.push_back(rt::Value(tickets[asked[i]].first));
-            args.push_back(rt::Value(tickets[asked[i]].second));
+            if (!codes.contains(tickets[asked[i]].first))
+                codes << tickets[asked[i]].first;
+            if (!numbers.contains(tickets[asked[i]].second))
+                numbers << tickets[asked[i]].second;
         }
+        rt::Args args;
+        for (const QString& c : codes)
+            args.push_back(rt::Value(c));
+        for (const QString& n : numbers)
+            args.push_back(rt::Value(n));
+        auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
         const QString statement = QStringLiteral("SELECT air_code3, tkt_no, tkt_id, jpls, tkt_type, tkt_i_d, "
-                                                 "tkt_status, cplb FROM ticket WHERE if_valid = 'Y' AND (")
-                                  + pairs.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                                                 "tkt_status, cplb FROM ticket WHERE if_valid = 'Y' AND air_code3 IN (")
+                                  + marks(codes.size()) + QStringLiteral(") AND tkt_no IN (") + marks(numbers.size())
+                                  + QLatin1Char(')');
         rt::Cursor cursor = tr->declareCursor(statement, args);
         long code = cursor.open();
         std::vector<rt::Value> row;
@@ -105,7 +114,10 @@ bool w_tkt_input::of_reread_stock()
         for (int i = 0; i < kCheckProperties.size(); ++i) {
             const QString& p = kCheckProperties[i];
             const rt::Value v = one ? found->second[size_t(i)] : rt::Value();
-            dw_pass->setItem(r, p, v.isNull() ? rt::Value::null(dw_pass->getItem(r, p).type()) : v);
+            const rt::Value now = dw_pass->getItem(r, p);
+            if (v.isNull() ? now.isNull() : (!now.isNull() && now.eq(v).toBool()))
+                continue;  // as the stock holds it
+            dw_pass->setItem(r, p, v.isNull() ? rt::Value::null(now.type()) : v);
         }
     }
     return true;
@@ -121,6 +133,7 @@ long w_tkt_input::cb_pass_check_clicked()
     n_tr* tr = sqlca.data();
     const QString title = QStringLiteral("提示信息");
     const long rows = dw_pass->rowCount();
+    std::map<QString, bool> customers;  // each number looked up once a check
     for (long n = 1; n <= rows; ++n) {
         const rt::Value status = dw_pass->getItem(n, QStringLiteral("tkt_status"));
         const rt::Value coNoValue = dw_pass->getItem(n, QStringLiteral("co_no"));
@@ -191,7 +204,10 @@ long w_tkt_input::cb_pass_check_clicked()
             }
         }
 
-        if (!uf_check_co_no(coNo)) {
+        auto known = customers.find(coNo);
+        if (known == customers.end())
+            known = customers.emplace(coNo, uf_check_co_no(coNo)).first;
+        if (!known->second) {
             of_messagebox(title, QStringLiteral("第") + QString::number(n) + QStringLiteral("行\r\n没有该公司编号？"));
             return -1;
         }

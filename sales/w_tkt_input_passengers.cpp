@@ -6,10 +6,10 @@
 // ("票号重复！\r\n重复位置：第N行", or "...过滤缓冲区第N行" for a row hidden
 // by a filter) and the edited cell emptied, the row's stock properties left
 // as they were; otherwise the ticket is looked up in the stock
-// (dw_get_tkt_id on ids_get_tkt_id): exactly one valid stock row copies its
+// (the select of dw_get_tkt_id, bound, on sqlca): exactly one valid stock row copies its
 // key, coupons, kind, domestic or international, status and issue
-// category into the row, anything else (no row, two, a failed read) makes
-// the six null. While a number is typed, from its eighth digit with a
+// category into the row, anything else (no row, two, a failed read, which
+// is logged) makes the six null. While a number is typed, from its eighth digit with a
 // three-character code beside it, each keystroke runs the same test and
 // lookup: one query on the stock's unique index, none before.
 //
@@ -25,6 +25,7 @@
 #include "runtime/dw/rowstore.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
+#include "shell/orvex_globals.h"
 
 #include <set>
 
@@ -36,9 +37,10 @@ const QString kPassName = QStringLiteral("pass");
 
 QString passText(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
 
-// The first row of `buffer` from 1 on whose columns hold the values, passing
-// over `self` (0: none) and searching on after it; 0 when none.
-long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const QStringList& columns,
+// The first row of `buffer` from 1 on whose columns (by number) hold the
+// values, passing over `self` (0: none) and searching on after it; 0 when
+// none.
+long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const std::vector<int>& columns,
                  const QStringList& values)
 {
     const long rows = buffer == rt::dw::Buffer::Primary ? dw->rowCount() : dw->filteredCount();
@@ -46,9 +48,9 @@ long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const QString
         if (r == self)
             continue;
         bool same = true;
-        for (int i = 0; i < columns.size() && same; ++i) {
+        for (size_t i = 0; i < columns.size() && same; ++i) {
             const rt::Value v = dw->getItem(r, columns[i], buffer);
-            same = !v.isNull() && v.toString() == values[i];
+            same = !v.isNull() && v.toString() == values[int(i)];
         }
         if (same)
             return r;
@@ -56,10 +58,26 @@ long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const QString
     return 0;
 }
 
+// The stock lookup of dw_get_tkt_id as one bound select on the stock's
+// unique index (valid rows of the code and number): the row's six
+// properties, in the order of kPassProperties.
+const QString kPassLookup = QStringLiteral("SELECT tkt_id, jpls, tkt_type, tkt_i_d, tkt_status, cplb FROM ticket "
+                                           "WHERE air_code3 = ? AND tkt_no = ? AND if_valid = 'Y'");
+const QStringList kPassProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
+                                  QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+
 }  // namespace
 
 void w_tkt_input::dw_pass_constructor()
 {
+    // The columns the typing reads, by number, once.
+    const rt::dw::DataStore* ds = dw_pass->dataStore();
+    ii_pass_code = ds->columnIndex(kPassCode);
+    ii_pass_number = ds->columnIndex(kPassNumber);
+    ii_pass_name = ds->columnIndex(kPassName);
+    for (int i = 0; i < kPassProperties.size(); ++i)
+        ii_pass_properties[size_t(i)] = ds->columnIndex(kPassProperties[i]);
+
     dw_pass->of_set_allowinsert(true);
     dw_pass->of_set_allowupdate(false);
     dw_pass->of_set_allowdelete(true);
@@ -88,8 +106,9 @@ qint32 w_tkt_input::dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
         const QString number = codeEdited ? passText(dw_pass->getItem(row, kPassNumber)) : value;
         if (code.isEmpty() || number.isEmpty())
             return 0;
-        const QStringList columns{kPassCode, kPassNumber};
-        const QStringList values{code, number};
+        // The number first: it tells rows apart sooner.
+        const std::vector<int> columns{ii_pass_number, ii_pass_code};
+        const QStringList values{number, code};
         QString where;
         if (const long found = passFindRow(dw_pass, rt::dw::Buffer::Primary, row, columns, values))
             where = QStringLiteral("第%1行").arg(found);
@@ -111,9 +130,10 @@ qint32 w_tkt_input::dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
         if (rt::trim(value).isEmpty())
             return 0;
         QString where;
-        if (const long found = passFindRow(dw_pass, rt::dw::Buffer::Primary, row, {kPassName}, {value}))
+        const std::vector<int> columns{ii_pass_name};
+        if (const long found = passFindRow(dw_pass, rt::dw::Buffer::Primary, row, columns, {value}))
             where = QStringLiteral("第%1行").arg(found);
-        else if (const long hidden = passFindRow(dw_pass, rt::dw::Buffer::Filter, 0, {kPassName}, {value}))
+        else if (const long hidden = passFindRow(dw_pass, rt::dw::Buffer::Filter, 0, columns, {value}))
             where = QStringLiteral("过滤缓冲区第%1行").arg(hidden);
         if (where.isEmpty())
             return 0;
@@ -156,15 +176,25 @@ qint32 w_tkt_input::dw_pass_editchanged(qint32 row, rt::ui::DwObjectRef* dwo, co
 
 void w_tkt_input::of_lookup_ticket(long row, const QString& code, const QString& number)
 {
-    const QStringList properties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
-                                 QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
-    const long found = ids_get_tkt_id ? ids_get_tkt_id->of_retrieve(code, number) : -1;
-    for (const QString& p : properties) {
-        const rt::Value v = found == 1 ? ids_get_tkt_id->getItem(1, p) : rt::Value();
-        if (v.isNull())
-            dw_pass->setItem(row, p, rt::Value::null(dw_pass->getItem(row, p).type()));
-        else
-            dw_pass->setItem(row, p, v);
+    n_tr* tr = sqlca.data();
+    std::vector<rt::Value> found;
+    long sqlcode = -1;
+    if (rt::isValid(tr)) {
+        sqlcode = tr->selectInto(kPassLookup, {rt::Value(code), rt::Value(number)}, found);
+        if (sqlcode == -1) {
+            of_log_sqlca_error(kPassLookup);  // a failure, or the number twice in the stock
+            if (!tr->hasPendingWrites())
+                tr->of_rollback();
+        }
+    }
+    const rt::dw::DataStore* ds = dw_pass->dataStore();
+    for (int i = 0; i < kPassProperties.size(); ++i) {
+        const int column = ii_pass_properties[size_t(i)];
+        const rt::Value v = sqlcode == 0 ? found[size_t(i)] : rt::Value();
+        const rt::Value now = dw_pass->getItem(row, column);
+        if (v.isNull() ? now.isNull() : (!now.isNull() && now.eq(v).toBool()))
+            continue;  // unchanged: nothing to set or draw
+        dw_pass->setItem(row, column, v.isNull() ? rt::Value::null(ds->column(column)->type.valueType) : v);
     }
 }
 

@@ -4,7 +4,11 @@
 #include "sales_fixture.h"
 #include "support/gridui.h"
 
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_globals.h"
 #include "runtime/strings.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +217,29 @@ TEST_F(PassengerGrid, FillPropertiesOfAllRows)
     EXPECT_EQ(props(2), QStringLiteral("-/-/-/-/X/-"));
     EXPECT_EQ(props(3), QStringLiteral("-/-/-/-/-/-"));
     EXPECT_TRUE(messages().empty());
+}
+
+// A lookup that fails leaves no properties of an earlier lookup in the row
+// and is logged, with its statement's placeholders, never the values.
+TEST_F(PassengerGrid, FailedLookupLeavesNothingStale)
+{
+    gnv_app->of_set_dberrorlogsvr(true);
+    addRow();
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("12345678"));
+    ASSERT_EQ(props(1), QStringLiteral("101/2/P/D/N/S"));
+    exec(QStringLiteral("ALTER TABLE ticket RENAME TO ticket_away"));
+    ASSERT_EQ(tr().commit(), 0);
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("1234567890"));
+    EXPECT_EQ(props(1), QStringLiteral("-/-/-/-/-/-"));
+    EXPECT_TRUE(messages().empty());
+    QFile log(appFolder() + QStringLiteral("dberror1.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("WHERE air_code3 = ? AND tkt_no = ?"))) << qPrintable(logged);
+    EXPECT_FALSE(logged.contains(QStringLiteral("1234567890")));
+    exec(QStringLiteral("ALTER TABLE ticket_away RENAME TO ticket"));
+    ASSERT_EQ(tr().commit(), 0);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
     ASSERT_TRUE(viewer.ok());
     gnv_app->of_set_errorlogsvr(true);
     auto press = [&](Qt::KeyboardModifiers modifiers) {
-        w->triggerEvent(QStringLiteral("key"), {rt::ui::keys::F1, rt::Value::ulong(modifiers ? 1 : 0)});
+        const std::optional<rt::Value> handled =
+            w->triggerEvent(QStringLiteral("key"), {rt::ui::keys::F1, rt::Value::ulong(modifiers ? 1 : 0)});
+        EXPECT_EQ(handled ? handled->toLong() : 0, 1) << "the frame's help key does not follow";
         testsupport::settle();
     };
     press({});
