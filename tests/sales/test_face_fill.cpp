@@ -6,6 +6,8 @@
 
 #include "runtime/strings.h"
 
+#include <QTabBar>
+
 #include <gtest/gtest.h>
 
 namespace facefilltest {
@@ -207,7 +209,11 @@ TEST_F(FaceFill, EachPageTakesItsColumnsFromTheFareLineOfThePassengerType)
     for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
         freshFaces();
-        ASSERT_EQ(w->tab_face->selectTab(page), 1);
+        // The operator's click on the page's header.
+        QTabBar* bar = w->tab_face->widget()->findChild<QTabBar*>();
+        ASSERT_TRUE(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page - 1).center());
+        QApplication::processEvents();
         ASSERT_EQ(w->tab_face->uf_get_index(), page);
         import(booking(), fares(), QStringLiteral("PEK/CAN"), QStringLiteral("B"));
 
@@ -318,7 +324,7 @@ TEST_F(FaceFill, ASecondImportWritesWhatItHasAndKeepsTheRest)
         {"agent_rec", rt::Value("XYZ99")},
         {"air_rec", rt::Value::null(rt::Type::String)},
         {"origin_des", rt::Value("SHA/PEK")},
-        {"form_of_payment", rt::Value("CASH")},  // one text only: the first import's stays
+        {"form_of_payment", rt::Value("CASH")},   // one text only: the first import's stays
         {"bsp_airlines_code", rt::Value("999")},  // no ticket: the first import's stays
         {"kind_face", rt::Value("CNY")},
         {"face_fare", rt::Value(dec("80"))},
@@ -438,7 +444,8 @@ TEST_F(FaceFill, LongTextsAreCutToTheirColumnInGbkBytesAndSave)
     freshFaces();
     import(p, fn, route, QStringLiteral("A"));
     for (const Case& c : cases) {
-        EXPECT_EQ(face(4)->getItemString(1, QString::fromLatin1(c.column)), c.want) << c.column;
+        EXPECT_EQ(face(4)->getItemString(1, QString::fromLatin1(c.column)).toStdString(), c.want.toStdString())
+            << c.column;
         EXPECT_LE(rt::gbkLength(c.want), face(4)->dataStore()->definition()->column(c.column)->type.length);
     }
 
@@ -449,7 +456,7 @@ TEST_F(FaceFill, LongTextsAreCutToTheirColumnInGbkBytesAndSave)
         std::vector<rt::Value> row;
         ASSERT_EQ(
             tr().selectInto(QStringLiteral("SELECT %1 FROM tick_saled WHERE flow_id = 901").arg(c.column), {}, row), 0);
-        EXPECT_EQ(rt::rightTrim(row[0].toString()), c.want) << c.column;
+        EXPECT_EQ(rt::rightTrim(row[0].toString()).toStdString(), c.want.toStdString()) << c.column;
     }
     tr().rollback();
 }
