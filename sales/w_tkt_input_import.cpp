@@ -9,5 +9,3 @@ void w_tkt_input::ue_res_result(const QString&, const QString&) {}
 qint32 w_tkt_input::ue_pnr_info(const QString&, const QString&) { return 0; }
 
 void w_tkt_input::ue_fill_tick() {}
-
-void w_tkt_input::ue_fill_tick_abc(const QString&, const QString&) {}
