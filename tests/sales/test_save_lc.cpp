@@ -255,6 +255,13 @@ TEST_F(ConjSave, StoresEachTicketWithItsShareOfTheJourney)
         stockLogged.sort();
         EXPECT_EQ(soldRows, sold);
         EXPECT_EQ(history(), logged + stockLogged);
+        // The history of each ticket copies its own share of the segments.
+        QStringList shares;
+        for (const QString& segment : c.segments_)
+            shares << segment.section(QLatin1Char(' '), 0, 3);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT flow_id, seg_id, pfrom, pto FROM ticket_seg_log ORDER BY flow_id, seg_id")),
+            shares);
         const int passengers = c.sales.last().split(QLatin1Char(' '))[1].toInt();
         EXPECT_EQ(counters(),
                   (QStringList{QStringLiteral("3 %1").arg(c.sales.size()), QStringLiteral("4 %1").arg(passengers)}));
