@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 class ConjSave : public salestest::SaleSheetTest {
@@ -281,6 +285,48 @@ TEST_F(ConjSave, NumbersContinueTheCounters)
     EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, conj_tkt_id, conj_id_sub, tkt_id FROM tick_saled ORDER BY flow_id")),
               (QStringList{"101 8 0 1", "102 8 1 2", "103 9 0 3", "104 9 1 4"}));
     EXPECT_EQ(counters(), (QStringList{"3 104", "4 9"}));
+}
+
+// Another operator's conjunction sale in progress holds the counters: ours
+// waits for its commit and draws after it, so no set or flow number is
+// shared between the two sales.
+TEST_F(ConjSave, AnotherSessionsSetIsNeverMergedWithOurs)
+{
+    exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (3, 100)"));
+    exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (4, 7)"));
+    ASSERT_EQ(tr().commit(), 0);
+    allocate({{"A", "C001", 1, 0}, {"A", "C001", 2, 1}, {"B", "C001", 3, 0}, {"B", "C001", 4, 1}});
+    journey(4);
+
+    std::promise<void> holding;
+    const auto other = [this, &holding] {
+        auto t = newTransaction();
+        if (t->connect() != 0) {
+            holding.set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        QString error;
+        const QString sale = QStringLiteral(
+            "INSERT INTO tick_saled (flow_id, conj_tkt_id, conj_id_sub, tkt_id) SELECT p3.cs1 - ?, p4.cs1, ?, ? "
+            "FROM sys_para p3, sys_para p4 WHERE p3.cs_xh = 3 AND p4.cs_xh = 4");
+        if (t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 4")) != 0
+            || t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 2 WHERE cs_xh = 3")) != 0
+            || t->execute(sale, {1, 0, 7}) != 0 || t->execute(sale, {0, 1, 8}) != 0)
+            error = t->sqlErrText();
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    };
+    std::future<QString> done = std::async(std::launch::async, other);
+    holding.get_future().wait();
+    const qint32 result = w->ue_save_lc(1, 2, 4);
+    EXPECT_EQ(done.get(), QString());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, conj_tkt_id, conj_id_sub, tkt_id FROM tick_saled ORDER BY flow_id")),
+              (QStringList{"101 8 0 7", "102 8 1 8", "103 9 0 1", "104 9 1 2", "105 10 0 3", "106 10 1 4"}));
+    EXPECT_EQ(counters(), (QStringList{"3 106", "4 10"}));
 }
 
 // Each named passenger must hold exactly the tickets the segments need, and
