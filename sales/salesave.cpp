@@ -100,6 +100,7 @@ bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTick
     const Copy copies[] = {{col(p, "pass"), col(&faces, "passenger")}, {col(p, "co_no"), col(&faces, "co_no")},
                            {col(p, "tkt_id"), col(&faces, "tkt_id")},  {col(p, "air_code3"), col(&faces, "air_code3")},
                            {col(p, "tkt_no"), col(&faces, "tkt_no")},  {col(p, "tkt_type"), col(&faces, "tkt_type")}};
+    const int coCol = col(p, "co_no");
     const int flowCol = col(&faces, "flow_id");
     const int conjCol = col(&faces, "conj_tkt_id");
     const int conjSubCol = col(&faces, "conj_id_sub");
@@ -114,7 +115,8 @@ bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTick
         faces.setItem(row, flowCol, rt::Value(plan.flowId));
         for (const Copy& c : copies)
             if (c.from > 0 && c.to > 0)
-                faces.setItem(row, c.to, pass->getItem(plan.passRow, c.from));
+                faces.setItem(row, c.to,
+                              pass->getItem(c.from == coCol && plan.coRow > 0 ? plan.coRow : plan.passRow, c.from));
         if (plan.conjSet >= 0) {
             if (conjCol > 0)
                 faces.setItem(row, conjCol, rt::Value(plan.conjTktId));
@@ -168,7 +170,7 @@ bool saveState(u_dw* seg, const std::vector<SaleTicketPlan>& plans)
 
 QString sales_operator() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
 
-qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicketPlan>& plans)
+qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicketPlan>& plans, bool markSegmentGrid)
 {
     n_tr* tr = sqlca.data();
     if (!face || !pass || !seg || plans.empty() || !rt::isValid(tr))
@@ -242,6 +244,8 @@ qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicke
         const QString why = tr->sqlErrText();
         return fail(QStringLiteral("提交销售失败，本次销售未保存！！\r\n") + why);
     }
+    if (!markSegmentGrid)
+        return 0;
     const int segFlowCol = seg->dataStore()->columnIndex(QStringLiteral("flow_id"));
     const long segRows = seg->rowCount();
     for (long r = 1; r <= segRows; ++r)

@@ -25,7 +25,8 @@
 // reported under "错误信息" (a datastore's database error by the framework's
 // own handler, a draw by the counter's own message) and gives -1; nothing on
 // the sheet changes. After the commit: 0, the plans hold their flow numbers,
-// and every dw_seg row holds the last ticket's flow number. The success
+// and every dw_seg row holds the last ticket's flow number (unless told not
+// to). The success
 // message is the caller's.
 // Only rows of the grids' primary buffers are read (a filter holds the rest
 // back).
@@ -45,13 +46,17 @@ struct SaleTicketPlan {
     bool renumberSegments = false;  // seg_id 1, 2 ... within the ticket
     int conjSet = -1;               // the ticket's set (0, 1 ... in drawing order); -1: none
     qint32 conjIdSub = 0;           // its place in the set (written only in a set)
+    long coRow = 0;                 // dw_pass row of the customer number (0: passRow)
     // Filled by the save:
     qint32 flowId = 0;
     qint32 conjTktId = 0;
 };
 
 // dw_pass, dw_seg and the face control of the page; -1 or 0 as above.
-qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicketPlan>& plans);
+// markSegmentGrid false leaves dw_seg's flow_id alone after the commit (the
+// conjunction save never writes into the segment grid).
+qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicketPlan>& plans,
+                        bool markSegmentGrid = true);
 
 // The operator's employee number (gnv_app), empty without one.
 QString sales_operator();

@@ -18,7 +18,8 @@
 //   w_tkt_input_face_fill.cpp the ticket face from an imported booking;
 //   w_tkt_input_customer.cpp  the customer number entry and fill;
 //   w_tkt_input_import.cpp    the booking-record import events;
-//   w_tkt_input_save.cpp      the save button and the save events.
+//   w_tkt_input_save.cpp      the save button and the save events;
+//   w_tkt_input_save_lc.cpp   the conjunction save (ue_save_lc).
 //
 // Modes: a new sale (ib_bro_save false: after opening and every reset) and
 // browse-and-modify (ib_bro_save true, il_tkt_id_old the loaded ticket's

@@ -214,5 +214,3 @@ qint32 w_tkt_input::of_save_conj(qint32, qint32, qint32)
     of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("航段数超过一张机票，请用联程票保存。"));
     return -1;
 }
-
-qint32 w_tkt_input::ue_save_lc(qint32, qint32, qint32) { return -1; }
