@@ -2,6 +2,9 @@
 
 #include "runtime/strings.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace pnr {
@@ -10,62 +13,226 @@ namespace {
 
 bool pnrIsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+constexpr uint64_t PnrHighBits = 0x8080808080808080ULL;  // the top bit of 8 bytes
+
 // Character starts of GBK bytes: a lead byte with a byte after it starts a
 // pair; anything else is one byte.
-std::vector<bool> pnrCharStarts(const QByteArray& b)
+std::vector<uint8_t> pnrCharStarts(const char* b, int32_t n)
 {
-    std::vector<bool> lead(size_t(b.size()), false);
-    for (qsizetype i = 0; i < b.size();) {
-        lead[size_t(i)] = true;
-        i += (pnrIsLeadByte(uchar(b[i])) && i + 1 < b.size()) ? 2 : 1;
+    std::vector<uint8_t> lead(size_t(n), 1);
+    for (int32_t i = 0; i < n;) {
+        uint64_t eight;
+        if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
+            i += 8;  // ASCII: every byte starts a character
+            continue;
+        }
+        if (pnrIsLeadByte(uchar(b[i])) && i + 1 < n) {
+            lead[size_t(i) + 1] = 0;
+            i += 2;
+        } else {
+            ++i;
+        }
     }
     return lead;
 }
 
-int32_t pnrFind(const QByteArray& b, const std::vector<bool>& lead, const QByteArray& t, int32_t start)
+bool pnrIsAscii(const char* b, qsizetype n)
 {
-    if (t.isEmpty())
-        return 0;
-    const int32_t n = int32_t(b.size());
-    int32_t from = start < 1 ? 0 : start - 1;
-    while (from < n) {
-        const qsizetype at = b.indexOf(t, from);
-        if (at < 0)
-            return 0;
-        const int32_t end = int32_t(at + t.size());
-        if (lead[size_t(at)] && (end >= n || lead[size_t(end)]))
-            return int32_t(at) + 1;
-        from = int32_t(at) + 1;
+    qsizetype i = 0;
+    for (uint64_t eight; n - i >= 8; i += 8) {
+        std::memcpy(&eight, b + i, 8);
+        if (eight & PnrHighBits)
+            return false;
     }
-    return 0;
+    for (; i < n; ++i)
+        if (uchar(b[i]) >= 0x80)
+            return false;
+    return true;
 }
+
+bool pnrIsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
 
-GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes)), lead_(pnrCharStarts(bytes_)) {}
-
-GbkText GbkText::fromText(const QString& text) { return GbkText(rt::toGbk(text)); }
-
-QByteArray GbkText::mid(int32_t start, int32_t n) const
+GbkView GbkView::mid(int32_t start, int32_t n) const
 {
-    const int32_t size = len();
     if (n <= 0)
-        return {};
+        return {b_, lead_, 0};
     int32_t first = start < 1 ? 0 : start - 1;  // 0-based
-    if (first >= size)
-        return {};
-    const int64_t endExcl = std::min<int64_t>(int64_t(first) + n, size);
+    if (first >= n_)
+        return {b_, lead_, 0};
+    const int64_t endExcl = std::min<int64_t>(int64_t(first) + n, n_);
     while (first < endExcl && !startsChar(first))
         ++first;  // a start inside a character moves to the next one
     int32_t last = int32_t(endExcl);
     while (last > first && !startsChar(last))
         --last;  // the last character must lie wholly inside
-    return bytes_.mid(first, last - first);
+    return {b_ + first, lead_ + first, last - first};
 }
 
-QByteArray GbkText::mid(int32_t start) const { return mid(start, len()); }
+int32_t GbkView::pos(QByteArrayView t, int32_t start) const
+{
+    if (t.isEmpty())
+        return 0;
+    const std::string_view hay(b_, size_t(n_));
+    const std::string_view needle(t.data(), size_t(t.size()));
+    for (size_t from = start < 1 ? 0 : size_t(start) - 1; from < size_t(n_);) {
+        const size_t at = hay.find(needle, from);
+        if (at == std::string_view::npos)
+            return 0;
+        if (startsChar(int32_t(at)) && startsChar(int32_t(at + needle.size())))
+            return int32_t(at) + 1;
+        from = at + 1;
+    }
+    return 0;
+}
 
-int32_t GbkText::pos(const QByteArray& t, int32_t start) const { return pnrFind(bytes_, lead_, t, start); }
+GbkView GbkView::trimmed() const
+{
+    int32_t a = 0, e = n_;
+    while (a < e && b_[a] == ' ')
+        ++a;
+    while (e > a && b_[e - 1] == ' ')
+        --e;
+    return {b_ + a, lead_ + a, e - a};
+}
+
+QByteArray GbkView::upper() const
+{
+    QByteArray out(b_, n_);
+    char* o = out.data();
+    for (int32_t i = 0; i < n_; ++i)
+        if (pnrIsLower(o[i]) && lead_[i])
+            o[i] = char(o[i] - 'a' + 'A');
+    return out;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString(QLatin1String(""));
+    if (pnrIsAscii(bytes.data(), n))
+        return QString::fromLatin1(bytes.data(), n);  // what rt::fromGbk makes of ASCII
+    return rt::fromGbk(QByteArray::fromRawData(bytes.data(), n));
+}
+
+QString GbkView::text() const { return decode(bytes()); }
+
+QString GbkView::upperText() const
+{
+    if (n_ == 0)
+        return QString(QLatin1String(""));
+    if (!pnrIsAscii(b_, n_))
+        return rt::fromGbk(upper());
+    QString out(n_, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (int32_t i = 0; i < n_; ++i)
+        o[i] = QLatin1Char(pnrIsLower(b_[i]) ? char(b_[i] - 'a' + 'A') : b_[i]);
+    return out;
+}
+
+GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
+{
+    lead_ = pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()));
+}
+
+GbkText GbkText::fromText(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return GbkText(rt::toGbk(text));
+    QByteArray out(n * 2, Qt::Uninitialized);  // a unit gives at most two bytes
+    char* o = out.data();
+    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < n;) {
+        uint64_t four;
+        if (n - i >= 4 && (std::memcpy(&four, u + i, 8), (four & 0xFF80FF80FF80FF80ULL) == 0)) {
+            for (int k = 0; k < 4; ++k)
+                *o++ = char(four >> (16 * k));  // ASCII is its own GBK
+            i += 4;
+        } else if (u[i] < 0x80) {
+            *o++ = char(u[i++]);
+        } else {
+            // A stretch without ASCII (a surrogate pair never splits at its
+            // ends) through the runtime's own encoder.
+            qsizetype e = i + 1;
+            while (e < n && u[e] >= 0x80)
+                ++e;
+            const QByteArray gbk = rt::toGbk(text.mid(i, e - i));
+            std::memcpy(o, gbk.constData(), size_t(gbk.size()));
+            o += gbk.size();
+            i = e;
+        }
+    }
+    out.truncate(o - out.constData());
+    return GbkText(std::move(out));
+}
+
+GbkView trimFgf(GbkView in, QByteArrayView fgf)
+{
+    const GbkView s = in.trimmed();
+    if (fgf.isEmpty())
+        return s;
+    // Indices only, so a long run of separators costs one pass; a copy at
+    // the end counts only where it starts a character.
+    const QByteArrayView b = s.bytes();
+    const int32_t n = int32_t(fgf.size());
+    int32_t begin = 0, end = s.len();
+    while (end - begin >= n && b.sliced(begin, n) == fgf)
+        begin += n;
+    while (end - begin >= n && s.startsChar(end - n) && b.sliced(end - n, n) == fgf)
+        end -= n;
+    return s.mid(begin + 1, end - begin).trimmed();
+}
+
+GbkView beforeFgf(GbkView in, QByteArrayView fgf)
+{
+    GbkView s = in.trimmed();
+    if (fgf.isEmpty())
+        return s;
+    const int32_t n = int32_t(fgf.size());
+    int32_t begin = 0;
+    while (s.bytes().sliced(begin).startsWith(fgf))
+        begin += n;
+    s = s.mid(begin + 1);
+    const int32_t p = s.pos(fgf);
+    return (p > 0 ? s.mid(1, p - 1) : s).trimmed();
+}
+
+namespace {
+
+// The trimmed view is one of the codes, ASCII letters compared in either case.
+template <size_t N> bool pnrIsCode(GbkView in, const char* const (&codes)[N])
+{
+    const GbkView t = in.trimmed();
+    for (const char* code : codes) {
+        const int32_t n = int32_t(std::strlen(code));
+        if (t.len() != n)
+            continue;
+        int32_t i = 0;
+        while (i < n && (pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i)) == code[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isWeek(GbkView in)
+{
+    static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    return pnrIsCode(in, days);
+}
+
+bool isMonth(GbkView in)
+{
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return pnrIsCode(in, months);
+}
 
 QByteArray trim(const QByteArray& s)
 {
@@ -80,14 +247,21 @@ QByteArray trim(const QByteArray& s)
 QByteArray upper(const QByteArray& s)
 {
     QByteArray out = s;
-    const std::vector<bool> lead = pnrCharStarts(s);
-    for (qsizetype i = 0; i < out.size(); ++i)
-        if (lead[size_t(i)] && out[i] >= 'a' && out[i] <= 'z')
-            out[i] = char(out[i] - 'a' + 'A');
+    char* o = out.data();
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n;) {
+        if (pnrIsLeadByte(uchar(o[i])) && i + 1 < n) {
+            i += 2;  // a double-byte character stays as it is
+            continue;
+        }
+        if (pnrIsLower(o[i]))
+            o[i] = char(o[i] - 'a' + 'A');
+        ++i;
+    }
     return out;
 }
 
-int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return pnrFind(s, pnrCharStarts(s), t, start); }
+int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return GbkText(s).pos(t, start); }
 
 bool isInteger(const QByteArray& s)
 {
@@ -111,15 +285,15 @@ int16_t toInteger16(const QByteArray& s)
 QByteArray delMidFgf(const QByteArray& in, const QByteArray& fgf)
 {
     const QByteArray f = upper(fgf);
-    QByteArray s = upper(trim(in));
+    const QByteArray s = upper(trim(in));
     if (f.isEmpty())
         return s;
-    while (s.startsWith(f))
-        s = s.mid(f.size());
-    const int32_t p = pos(s, f, 1);
-    if (p > 0)
-        s = s.left(p - 1);
-    return trim(s);
+    qsizetype begin = 0;
+    while (QByteArrayView(s).sliced(begin).startsWith(f))
+        begin += f.size();
+    const GbkText rest(s.mid(begin));  // its characters counted from its own start
+    const int32_t p = rest.pos(f);
+    return trim(p > 0 ? rest.bytes().left(p - 1) : rest.bytes());
 }
 
 QByteArray delInvisibleEngChar(const QByteArray& in)
@@ -135,19 +309,19 @@ QByteArray delInvisibleEngChar(const QByteArray& in)
 QByteArray delFgf(const QByteArray& in, const QByteArray& fgf)
 {
     const QByteArray f = upper(fgf);
-    QByteArray s = upper(trim(in));
+    const GbkText s(upper(trim(in)));
     if (f.isEmpty())
-        return s;
+        return s.bytes();
     // Indices only, so a long run of separators costs one pass; a copy at
     // the end counts only where it starts a character.
-    const std::vector<bool> lead = pnrCharStarts(s);
+    const GbkView v = s.view();
     const qsizetype n = f.size();
-    qsizetype begin = 0, end = s.size();
-    while (end - begin >= n && QByteArrayView(s).sliced(begin, n) == f)
+    qsizetype begin = 0, end = v.len();
+    while (end - begin >= n && v.bytes().sliced(begin, n) == f)
         begin += n;
-    while (end - begin >= n && lead[size_t(end - n)] && QByteArrayView(s).sliced(end - n, n) == f)
+    while (end - begin >= n && v.startsChar(int32_t(end - n)) && v.bytes().sliced(end - n, n) == f)
         end -= n;
-    return trim(s.mid(begin, end - begin));
+    return trim(s.bytes().mid(begin, end - begin));
 }
 
 bool checkWeek(const QByteArray& in)
