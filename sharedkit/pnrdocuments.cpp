@@ -30,7 +30,8 @@ constexpr int32_t PnrDocNobody = 0;       // no reference (or one below 1) and n
 constexpr int32_t PnrDocOutOfRange = -1;  // "P" + a number above the passengers
 
 struct PnrDocLine {
-    QByteArray line;                            // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
+    QByteArray kept;                            // the printable bytes, when the line holds others
+    QByteArrayView line;                        // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
     QByteArrayView text;                        // the data part, trimmed, one leading "/" dropped
     QVarLengthArray<QByteArrayView, 8> pieces;  // text split at "/"; the last one cut at its first blank
     QByteArrayView passengerPiece;              // the last piece, or the one before it when that is blank
@@ -48,23 +49,27 @@ QByteArrayView pnrDocTrim(QByteArrayView s)
 
 bool pnrDocBlank(QByteArrayView s) { return pnrDocTrim(s).isEmpty(); }
 
-// The line's printable ASCII bytes, trimmed, then every trailing "+" and "-"
-// removed, trimming again after each.
-QByteArray pnrDocClean(QByteArrayView in)
+bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
+
+// The line's printable ASCII bytes (copied into kept when it holds others),
+// trimmed, then every trailing "+" and "-" removed, trimming again after
+// each.
+QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 {
-    QByteArray s(in.size(), Qt::Uninitialized);
-    char* o = s.data();
-    for (const char c : in)
-        if (uchar(c) >= 32 && uchar(c) <= 126)
-            *o++ = c;
-    qsizetype a = 0, e = o - s.constData();
+    QByteArrayView s = in;
+    if (!std::all_of(in.begin(), in.end(), pnrDocPrintable)) {
+        kept.reserve(in.size());
+        for (const char c : in)
+            if (pnrDocPrintable(c))
+                kept.append(c);
+        s = kept;
+    }
+    qsizetype a = 0, e = s.size();
     while (a < e && s[a] == ' ')
         ++a;
     while (e > a && (s[e - 1] == ' ' || s[e - 1] == '+' || s[e - 1] == '-'))
         --e;
-    s.truncate(e);
-    s.remove(0, a);
-    return s;
+    return s.sliced(a, e - a);
 }
 
 // Reads the line's data part from column into d; false when the data part is
@@ -73,9 +78,8 @@ QByteArray pnrDocClean(QByteArrayView in)
 // when not empty.
 bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& d)
 {
-    d.line = pnrDocClean(in);
-    const QByteArrayView line(d.line);
-    d.text = column - 1 < line.size() ? pnrDocTrim(line.sliced(column - 1)) : QByteArrayView();
+    d.line = pnrDocClean(in, d.kept);
+    d.text = column - 1 < d.line.size() ? pnrDocTrim(d.line.sliced(column - 1)) : QByteArrayView();
     if (d.text.isEmpty())
         return false;
     if (d.text.startsWith('/'))
@@ -211,7 +215,10 @@ void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, const QString& 
     const QString& entry = contacts.list().at(i - 1);
     if (entry.size() + text.size() + 2 > MaxContactChars || entry.contains(text))
         return;
-    contacts.set(i, entry + '[' + text + ']');
+    QString grown;
+    grown.reserve(entry.size() + text.size() + 2);
+    grown.append(entry).append(QLatin1Char('[')).append(text).append(QLatin1Char(']'));
+    contacts.set(i, grown);
 }
 
 int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, PnrArray<QString>& contacts)

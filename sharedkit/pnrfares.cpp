@@ -14,9 +14,9 @@
 
 #include "runtime/strings.h"
 
-#include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace pnr {
@@ -107,25 +107,28 @@ public:
         for (const QString& c : chdPno) {
             const QByteArray b = rt::toGbk(c);
             if (b.size() > 1 && b[0] == 'P' && faresDigits(QByteArrayView(b).sliced(1)))
-                numbers_.insert(b.mid(1));
+                numbers_.push_back(b.mid(1));
         }
+        std::sort(numbers_.begin(), numbers_.end());
     }
     bool names(GbkView line) const
     {
-        if (numbers_.isEmpty())
+        if (numbers_.empty())
             return false;
         for (int32_t at = line.pos("/P"); at > 0; at = line.pos("/P", at + 1)) {
             int32_t end = at + 1;  // 0-based index of the first digit
             while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
                 ++end;
-            if (end > at + 1 && numbers_.contains(QByteArray::fromRawData(line.bytes().data() + at + 1, end - at - 1)))
+            const QByteArrayView number = line.bytes().sliced(at + 1, end - at - 1);
+            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, faresBefore))
                 return true;
         }
         return false;
     }
 
 private:
-    QSet<QByteArray> numbers_;
+    static bool faresBefore(QByteArrayView a, QByteArrayView b) { return a.compare(b) < 0; }
+    std::vector<QByteArray> numbers_;  // sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
@@ -225,9 +228,20 @@ public:
             tickets_.push_back({code, number, type});
     }
     const std::vector<FaresTicket>& tickets() const { return tickets_; }
+    // The airline code as text, decoded again only when a line changes it.
+    QString codeText(QByteArrayView code)
+    {
+        if (codeText_.isNull() || code != codeBytes_) {
+            codeBytes_ = code.toByteArray();
+            codeText_ = decode(code);
+        }
+        return codeText_;
+    }
 
 private:
     std::vector<FaresTicket> tickets_;
+    QByteArray codeBytes_;
+    QString codeText_;
 };
 
 // The ticket number of the ten digits with their end replaced by last.
@@ -251,7 +265,7 @@ void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketLis
     const QByteArrayView candidate = first.mid(dashed ? 5 : 4, 10).bytes();
     if (candidate.size() != 10 || !faresDigits(candidate))
         return;
-    const QString code = first.mid(1, 3).text();
+    const QString code = list.codeText(first.mid(1, 3).bytes());
     const int64_t n = faresNumber(candidate);
     list.add(code, n, type);
 
@@ -340,6 +354,9 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
     });
     // Adult and child tickets first, then the infants', each in the order made.
     const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
+    const int32_t total = int32_t(list.tickets().size());
+    for (PnrArray<QString>* a : {&airCode3, &tktNo, &tktInChd})
+        a->reserve(total);
     int32_t n = 0;
     for (const bool infants : {false, true})
         for (const FaresTicket& t : list.tickets()) {

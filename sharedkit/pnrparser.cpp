@@ -86,6 +86,10 @@ void readNames(PnrParse& p)
 void sizeDocuments(PnrParse& p)
 {
     const QString empty(QLatin1String(""));
+    str_pnr& r = p.rec;
+    for (PnrArray<QString>* a :
+         {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality, &r.birthday, &r.sex, &r.hold_flag})
+        a->reserve(r.passenger.size());
     for (int32_t i = 1; i <= p.rec.passenger.size(); ++i) {
         p.rec.cert_kind.set(i, empty);
         p.rec.cert_no.set(i, empty);

@@ -86,7 +86,9 @@ void segContact(PnrParse& p)
     const int32_t markLen = LineMark(line).len();
     const QByteArray info = at > 0 ? p.text.mid(at + markLen, next - at - markLen) : QByteArray();
     p.rec.agent_info = rt::fromGbk(trim(delInvisibleEngChar(info)));
-    const QString entry = QLatin1Char('[') + p.rec.agent_info + QLatin1Char(']');
+    QString entry;
+    entry.reserve(p.rec.agent_info.size() + 2);
+    entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));
     const int32_t n = std::max(p.rec.passenger.size(), 1);
     for (int32_t i = 1; i <= n; ++i)
         p.rec.contact_info.set(i, entry);

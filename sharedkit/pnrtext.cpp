@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace pnr {
@@ -72,17 +71,21 @@ GbkView GbkView::mid(int32_t start, int32_t n) const
 
 int32_t GbkView::pos(QByteArrayView t, int32_t start) const
 {
-    if (t.isEmpty())
+    const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
+    const int32_t m = int32_t(std::min<qsizetype>(t.size(), n_ + 1));
+    if (m == 0 || first + m > n_)
         return 0;
-    const std::string_view hay(b_, size_t(n_));
-    const std::string_view needle(t.data(), size_t(t.size()));
-    for (size_t from = start < 1 ? 0 : size_t(start) - 1; from < size_t(n_);) {
-        const size_t at = hay.find(needle, from);
-        if (at == std::string_view::npos)
+    // Candidates by their last byte (a mark's "." is rarer than its digits),
+    // so they come in order of their start.
+    const char last = t[m - 1];
+    for (int32_t end = int32_t(first) + m - 1; end < n_; ++end) {
+        const void* hit = std::memchr(b_ + end, last, size_t(n_ - end));
+        if (!hit)
             return 0;
-        if (startsChar(int32_t(at)) && startsChar(int32_t(at + needle.size())))
-            return int32_t(at) + 1;
-        from = at + 1;
+        end = int32_t(static_cast<const char*>(hit) - b_);
+        const int32_t at = end - m + 1;
+        if (std::memcmp(b_ + at, t.data(), size_t(m - 1)) == 0 && startsChar(at) && startsChar(end + 1))
+            return at + 1;
     }
     return 0;
 }
@@ -97,14 +100,30 @@ GbkView GbkView::trimmed() const
     return {b_ + a, lead_ + a, e - a};
 }
 
+namespace {
+
+// Raises the ASCII letters that start a character among the n bytes at o.
+void pnrRaise(char* o, const uint8_t* lead, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (pnrIsLower(o[i]) && lead[i])
+            o[i] = char(o[i] - 'a' + 'A');
+}
+
+}  // namespace
+
 QByteArray GbkView::upper() const
 {
     QByteArray out(b_, n_);
-    char* o = out.data();
-    for (int32_t i = 0; i < n_; ++i)
-        if (pnrIsLower(o[i]) && lead_[i])
-            o[i] = char(o[i] - 'a' + 'A');
+    pnrRaise(out.data(), lead_, n_);
     return out;
+}
+
+void GbkView::appendUpper(QByteArray& to) const
+{
+    const qsizetype at = to.size();
+    to.append(bytes());
+    pnrRaise(to.data() + at, lead_, n_);
 }
 
 QString decode(QByteArrayView bytes)
@@ -145,12 +164,18 @@ GbkText GbkText::fromText(const QString& text)
     QByteArray out(n * 2, Qt::Uninitialized);  // a unit gives at most two bytes
     char* o = out.data();
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
-        uint64_t four;
-        if (n - i >= 4 && (std::memcpy(&four, u + i, 8), (four & 0xFF80FF80FF80FF80ULL) == 0)) {
-            for (int k = 0; k < 4; ++k)
-                *o++ = char(four >> (16 * k));  // ASCII is its own GBK
-            i += 4;
+        char16_t any = 0;
+        if (n - i >= Block) {
+            for (qsizetype k = 0; k < Block; ++k)
+                any |= u[i + k];
+        }
+        if (n - i >= Block && any < 0x80) {
+            for (qsizetype k = 0; k < Block; ++k)
+                o[k] = char(u[i + k]);  // ASCII is its own GBK
+            o += Block;
+            i += Block;
         } else if (u[i] < 0x80) {
             *o++ = char(u[i++]);
         } else {

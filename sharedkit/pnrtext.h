@@ -49,6 +49,7 @@ public:
 
     QByteArray toByteArray() const { return QByteArray(b_, n_); }
     QByteArray upper() const;   // a copy, ASCII letters raised at character starts
+    void appendUpper(QByteArray& to) const;  // upper() appended to to
     QString text() const;       // decoded as rt::fromGbk does; never null
     QString upperText() const;  // upper() decoded
 

@@ -131,11 +131,12 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 // Appends one line's text to a collector, CR LF between texts.
 void walkCollect(QByteArray& collector, GbkView cut)
 {
-    const QByteArray text = trimFgf(cut, walkCrLf).upper();
+    const GbkView text = trimFgf(cut, walkCrLf);
     if (walkBlank(collector))
-        collector = text;
+        collector.clear();
     else
-        collector.append(walkCrLf).append(text);
+        collector.append(walkCrLf);
+    text.appendUpper(collector);
 }
 
 // An "RMK" line naming an airline: its locator joins airlines_rec.
