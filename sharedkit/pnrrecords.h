@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 
 template <typename T> class PnrArray {
@@ -29,8 +30,11 @@ public:
     {
         if (i < 1)
             return;
-        if (i > int32_t(items_.size()))
+        if (i > int32_t(items_.size())) {
+            if (i > items_.capacity())
+                items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
             items_.resize(i);
+        }
         items_[i - 1] = v;
     }
     // Room for n elements in all, so that setting them one by one grows the
@@ -42,6 +46,7 @@ public:
     bool operator==(const PnrArray&) const = default;
 
 private:
+    static constexpr qsizetype MinRoom = 8;  // elements an array first makes room for
     QList<T> items_;
 };
 

@@ -133,7 +133,29 @@ QString decode(QByteArrayView bytes)
         return QString(QLatin1String(""));
     if (pnrIsAscii(bytes.data(), n))
         return QString::fromLatin1(bytes.data(), n);  // what rt::fromGbk makes of ASCII
-    return rt::fromGbk(QByteArray::fromRawData(bytes.data(), n));
+    // ASCII characters as they are, each stretch of other characters
+    // through rt::fromGbk, which gives at most one unit per byte. A stretch
+    // ends in front of an ASCII byte that follows an ASCII byte: whatever
+    // the first of the two was (a character, or the second byte of one),
+    // the decoder starts a character at the second.
+    const char* b = bytes.data();
+    QString out(n, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < n;) {
+        if (uchar(b[i]) < 0x80) {
+            *o++ = QLatin1Char(b[i++]);
+            continue;
+        }
+        qsizetype e = i + 1;
+        while (e < n && !(uchar(b[e]) < 0x80 && uchar(b[e - 1]) < 0x80))
+            ++e;
+        const QString part = rt::fromGbk(QByteArray::fromRawData(b + i, e - i));
+        std::memcpy(static_cast<void*>(o), part.constData(), size_t(part.size()) * sizeof(QChar));
+        o += part.size();
+        i = e;
+    }
+    out.truncate(o - out.constData());
+    return out;
 }
 
 QString GbkView::text() const { return decode(bytes()); }
@@ -184,7 +206,7 @@ GbkText GbkText::fromText(const QString& text)
             qsizetype e = i + 1;
             while (e < n && u[e] >= 0x80)
                 ++e;
-            const QByteArray gbk = rt::toGbk(text.mid(i, e - i));
+            const QByteArray gbk = rt::toGbk(QString::fromRawData(text.constData() + i, e - i));
             std::memcpy(o, gbk.constData(), size_t(gbk.size()));
             o += gbk.size();
             i = e;

@@ -162,7 +162,7 @@ void walkRemark(PnrParse& p, int32_t k)
     if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
         rec = locator;
     else
-        rec += QLatin1Char('/') + locator;
+        rec.append(QLatin1Char('/')).append(locator);
 }
 
 bool walkIsCity(const PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(code.text()); }
