@@ -165,7 +165,7 @@ QString GbkView::upperText() const
     if (n_ == 0)
         return QString(QLatin1String(""));
     if (!pnrIsAscii(b_, n_))
-        return rt::fromGbk(upper());
+        return decode(upper());
     QString out(n_, Qt::Uninitialized);
     QChar* o = out.data();
     for (int32_t i = 0; i < n_; ++i)
