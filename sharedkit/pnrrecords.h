@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 template <typename T> class PnrArray {
 public:
@@ -26,7 +27,8 @@ public:
     T at(int32_t i) const { return i >= 1 && i <= int32_t(items_.size()) ? items_[i - 1] : T(); }
     // Sets element i (1-based), growing the array when i lies past its end.
     // An index below 1 changes nothing.
-    void set(int32_t i, const T& v)
+    void set(int32_t i, const T& v) { set(i, T(v)); }
+    void set(int32_t i, T&& v)
     {
         if (i < 1)
             return;
@@ -35,7 +37,7 @@ public:
                 items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
             items_.resize(i);
         }
-        items_[i - 1] = v;
+        items_[i - 1] = std::move(v);
     }
     // Room for n elements in all, so that setting them one by one grows the
     // array in place; the elements do not change.
