@@ -11,8 +11,13 @@
 // - time per byte of single displays from 1 KB to 256 KB (the largest the
 //   parser reads), and its ratio to the 1 KB display's (target: flat, about
 //   1x).
+// - time per byte of displays whose document lines name no passenger by
+//   number, so each is matched against every name (60 KB and 240 KB, half
+//   names; target: flat).
 // MB are 10^6 GBK bytes of display text. The parser's time includes its one
-// encoding of the text to GBK; the baseline starts from the encoded bytes.
+// encoding of the text to GBK and the segment dates it asks of its
+// environment (the shell's travel-date rule); the baseline starts from the
+// encoded bytes. Both shares are measured apart and printed with the ratio.
 #include "runtime/strings.h"
 #include "sharedkit/pnrparser.h"
 #include "tests/sharedkit/pnrtestenv.h"
@@ -241,6 +246,62 @@ const Corpus& scaleCorpus()
     return corpus;
 }
 
+// A display of about `kb` KB: names (half the bytes), then identity-document
+// lines that name none of them by number.
+QString unnamedDocumentsDisplay(int kb)
+{
+    QString names, lines;
+    int n = 1;
+    while ((names.size() + 7) * 2 < kb * 1024) {
+        names += QStringLiteral("%1.PASSENGER/NUMBER%2 ").arg(n).arg(n);
+        ++n;
+    }
+    names += QStringLiteral("ABC12\r\n");
+    while (names.size() + lines.size() < kb * 1024 - 64) {
+        lines += QStringLiteral("%1.SSR FOID CA HK1 NI1101019900101%2 NOBODY HERE\r\n").arg(n).arg(n);
+        ++n;
+    }
+    return names + lines;
+}
+
+constexpr int NamesSizes[] = {60, 240};  // KB
+
+const Corpus& namesCorpus()
+{
+    static const Corpus corpus = [] {
+        Corpus c;
+        for (int kb : NamesSizes)
+            c.add(unnamedDocumentsDisplay(kb), QStringLiteral("ABC12"));
+        return c;
+    }();
+    return corpus;
+}
+
+// The segment dates the parser asks for the mixed displays, as it asks them.
+struct DateCall {
+    QString date, time;
+};
+
+const std::vector<DateCall>& mixedDateCalls()
+{
+    static const std::vector<DateCall> calls = [] {
+        std::vector<DateCall> out;
+        const Corpus& c = mixedCorpus();
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            str_pnr rec;
+            str_pnr_fn fn;
+            uf_pnr_trans(c.texts[i], c.locators[i], rec, fn, testsupport::pnrTestEnv());
+            const int32_t n = std::min(rec.travel_d.size(), rec.travel_t.size());
+            for (int32_t k = 1; k <= n; ++k)
+                out.push_back({rec.travel_d.at(k), rec.travel_t.at(k)});
+            for (int32_t k = 1; k <= std::min(n, rec.arrtime.size()); ++k)
+                out.push_back({rec.travel_d.at(k), rec.arrtime.at(k)});
+        }
+        return out;
+    }();
+    return calls;
+}
+
 // The baseline: lines at CR LF, trimmed of blanks, ASCII upper-cased.
 int64_t splitTrimUpper(const QByteArray& bytes)
 {
@@ -328,6 +389,36 @@ void BM_Parser_Size(benchmark::State& state)
     state.counters["bytes"] = double(c.bytes[i].size());
 }
 
+// The parser's own shares of the mixed displays: its one encoding of each
+// text, and the segment dates from its environment.
+void BM_Encoding_Mixed(benchmark::State& state)
+{
+    const Corpus& c = mixedCorpus();
+    for (auto _ : state)
+        for (const QString& text : c.texts)
+            benchmark::DoNotOptimize(pnr::GbkText::fromText(text).len());
+}
+
+void BM_Dates_Mixed(benchmark::State& state)
+{
+    const std::vector<DateCall>& calls = mixedDateCalls();
+    const pnr::PnrEnv& env = testsupport::pnrTestEnv();
+    for (auto _ : state)
+        for (const DateCall& d : calls)
+            benchmark::DoNotOptimize(env.travelDate(d.date, d.time));
+}
+
+void BM_Parser_Names(benchmark::State& state)
+{
+    const Corpus& c = namesCorpus();
+    const size_t i = size_t(state.range(0));
+    int result = 0;
+    for (auto _ : state)
+        result = parseOne(c, i);
+    state.SetLabel("result " + std::to_string(result));
+    state.counters["bytes"] = double(c.bytes[i].size());
+}
+
 class TimesReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -349,6 +440,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     const Corpus& mixed = mixedCorpus();
     const Corpus& scale = scaleCorpus();
+    mixedDateCalls();
     benchmark::RegisterBenchmark("BM_Baseline_Mixed", BM_Baseline_Mixed)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -357,10 +449,15 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2.0);
+    benchmark::RegisterBenchmark("BM_Encoding_Mixed", BM_Encoding_Mixed)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("BM_Dates_Mixed", BM_Dates_Mixed)->Unit(benchmark::kMillisecond)->UseRealTime();
     for (size_t i = 0; i < scale.texts.size(); ++i) {
         benchmark::RegisterBenchmark("BM_Baseline_Size", BM_Baseline_Size)->Arg(int64_t(i))->UseRealTime();
         benchmark::RegisterBenchmark("BM_Parser_Size", BM_Parser_Size)->Arg(int64_t(i))->UseRealTime();
     }
+    const Corpus& names = namesCorpus();
+    for (size_t i = 0; i < names.texts.size(); ++i)
+        benchmark::RegisterBenchmark("BM_Parser_Names", BM_Parser_Names)->Arg(int64_t(i))->UseRealTime();
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -374,6 +471,11 @@ int main(int argc, char** argv)
         std::printf("baseline: %9.0f displays/s  %8.1f MB/s\n", Displays / base->second, mb / base->second);
         const double x = parser->second / base->second;
         std::printf("parser / baseline = %.2f (target <= 5: %s)\n", x, x <= 5 ? "met" : "NOT met");
+        for (const auto& [name, what] : {std::pair{"BM_Encoding_Mixed", "its encoding to GBK"},
+                                         std::pair{"BM_Dates_Mixed", "the segment dates of its environment"}})
+            if (const auto share = reporter.seconds.find(name); share != reporter.seconds.end())
+                std::printf("  of the parser's time, %s: %.0f%% (%.2f x the baseline)\n", what,
+                            100 * share->second / parser->second, share->second / base->second);
     }
     std::printf("\ntime per byte by display size (ratio to the 1 KB display's; target flat):\n");
     double first = 0;
@@ -388,6 +490,15 @@ int main(int argc, char** argv)
             first = perByte;
         std::printf("%4d KB (%7.0f bytes): parser %6.2f ns/byte, x%.2f of 1 KB; baseline %5.2f ns/byte\n",
                     ScaleSizes[i], bytes, perByte, first > 0 ? perByte / first : 0.0, b->second / bytes * 1e9);
+    }
+    std::printf("\ndocument lines that name no passenger by number (target flat):\n");
+    for (size_t i = 0; i < names.texts.size(); ++i) {
+        const auto p = reporter.seconds.find("BM_Parser_Names/" + std::to_string(i));
+        if (p == reporter.seconds.end())
+            continue;
+        const double bytes = double(names.bytes[i].size());
+        std::printf("%4d KB (%7.0f bytes): parser %6.2f ns/byte, %.4f s\n", NamesSizes[i], bytes,
+                    p->second / bytes * 1e9, p->second);
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -14,6 +14,8 @@
 #include "runtime/strings.h"
 #include "sharedkit/pnrtext.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -28,61 +30,82 @@ constexpr int32_t PnrDocNobody = 0;       // no reference (or one below 1) and n
 constexpr int32_t PnrDocOutOfRange = -1;  // "P" + a number above the passengers
 
 struct PnrDocLine {
-    QByteArray line;            // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
-    QString lineText;           // line as text, for the name search
-    QByteArray text;            // the data part, trimmed, one leading "/" dropped
-    QList<QByteArray> pieces;   // text split at "/"; the last one cut at its first blank
-    QByteArray passengerPiece;  // the last piece, or the one before it when that is blank
+    QByteArray kept;                            // the printable bytes, when the line holds others
+    QByteArrayView line;                        // cleaned: printable ASCII, trimmed, no trailing "+"/"-"
+    QByteArrayView text;                        // the data part, trimmed, one leading "/" dropped
+    QVarLengthArray<QByteArrayView, 8> pieces;  // text split at "/"; the last one cut at its first blank
+    QByteArrayView passengerPiece;              // the last piece, or the one before it when that is blank
 };
 
-// The line's printable ASCII bytes, trimmed, then every trailing "+" and "-"
-// removed, trimming again after each.
-QByteArray pnrDocClean(const QString& in)
+QByteArrayView pnrDocTrim(QByteArrayView s)
 {
-    const QByteArray s = pnr::delInvisibleEngChar(rt::toGbk(in));
+    qsizetype a = 0, e = s.size();
+    while (a < e && s[a] == ' ')
+        ++a;
+    while (e > a && s[e - 1] == ' ')
+        --e;
+    return s.sliced(a, e - a);
+}
+
+bool pnrDocBlank(QByteArrayView s) { return pnrDocTrim(s).isEmpty(); }
+
+bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
+
+// The line's printable ASCII bytes (copied into kept when it holds others),
+// trimmed, then every trailing "+" and "-" removed, trimming again after
+// each.
+QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
+{
+    QByteArrayView s = in;
+    if (!std::all_of(in.begin(), in.end(), pnrDocPrintable)) {
+        kept.reserve(in.size());
+        for (const char c : in)
+            if (pnrDocPrintable(c))
+                kept.append(c);
+        s = kept;
+    }
     qsizetype a = 0, e = s.size();
     while (a < e && s[a] == ' ')
         ++a;
     while (e > a && (s[e - 1] == ' ' || s[e - 1] == '+' || s[e - 1] == '-'))
         --e;
-    return s.mid(a, e - a);
+    return s.sliced(a, e - a);
 }
 
 // Reads the line's data part from column into d; false when the data part is
 // blank or yields no piece that is not blank. Pieces before the last "/" are
 // trimmed when trimPieces; the text after it always is, and is a piece only
 // when not empty.
-bool pnrDocRead(const QString& in, int32_t column, bool trimPieces, PnrDocLine& d)
+bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& d)
 {
-    d.line = pnrDocClean(in);
-    d.lineText = QString::fromLatin1(d.line);
-    d.text = pnr::trim(d.line.mid(column - 1));
+    d.line = pnrDocClean(in, d.kept);
+    d.text = column - 1 < d.line.size() ? pnrDocTrim(d.line.sliced(column - 1)) : QByteArrayView();
     if (d.text.isEmpty())
         return false;
     if (d.text.startsWith('/'))
-        d.text.remove(0, 1);
+        d.text = d.text.sliced(1);
 
     qsizetype from = 0;
     for (qsizetype slash; (slash = d.text.indexOf('/', from)) >= 0; from = slash + 1) {
-        const QByteArray piece = d.text.mid(from, slash - from);
-        d.pieces.append(trimPieces ? pnr::trim(piece) : piece);
+        const QByteArrayView piece = d.text.sliced(from, slash - from);
+        d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
     }
-    const QByteArray rest = pnr::trim(d.text.mid(from));
+    const QByteArrayView rest = pnrDocTrim(d.text.sliced(from));
     if (!rest.isEmpty())
         d.pieces.append(rest);
     if (d.pieces.isEmpty())
         return false;
 
-    QByteArray& last = d.pieces.last();
+    QByteArrayView& last = d.pieces.last();
     const qsizetype blank = last.indexOf(' ');
     if (blank >= 0)
-        last.truncate(blank);
+        last = last.first(blank);
     d.passengerPiece = last;
-    if (pnr::trim(last).isEmpty() && d.pieces.size() > 1)
+    if (pnrDocBlank(last) && d.pieces.size() > 1)
         d.passengerPiece = d.pieces.at(d.pieces.size() - 2);
 
-    for (const QByteArray& piece : d.pieces)
-        if (!pnr::trim(piece).isEmpty())
+    for (const QByteArrayView piece : d.pieces)
+        if (!pnrDocBlank(piece))
             return true;
     return false;
 }
@@ -90,54 +113,40 @@ bool pnrDocRead(const QString& in, int32_t column, bool trimPieces, PnrDocLine& 
 // The number of a passenger reference "P" + an integer (an optional sign,
 // then digits; blanks around it allowed); false when the piece is none.
 // A number too large for 32 bits comes back as the largest 32-bit number.
-bool pnrDocReference(const QByteArray& piece, int64_t& number)
+bool pnrDocReference(QByteArrayView piece, int64_t& number)
 {
     if (!piece.startsWith('P'))
         return false;
-    const QByteArray digits = pnr::trim(piece.mid(1));
-    if (!pnr::isInteger(digits))
+    const QByteArrayView digits = pnrDocTrim(piece.sliced(1));
+    qsizetype i = (!digits.isEmpty() && (digits[0] == '+' || digits[0] == '-')) ? 1 : 0;
+    if (i >= digits.size())
         return false;
-    const bool negative = digits[0] == '-';
     int64_t v = 0;
-    for (const char c : digits) {
+    for (; i < digits.size(); ++i) {
+        const char c = digits[i];
         if (c < '0' || c > '9')
-            continue;
-        v = v * 10 + (c - '0');
-        if (v > std::numeric_limits<int32_t>::max()) {
-            v = std::numeric_limits<int32_t>::max();
-            break;
-        }
+            return false;
+        if (v < std::numeric_limits<int32_t>::max())
+            v = std::min<int64_t>(v * 10 + (c - '0'), std::numeric_limits<int32_t>::max());
     }
-    number = negative ? -v : v;
+    number = digits[0] == '-' ? -v : v;
     return true;
 }
 
-// The passenger the line names: its number (1..passengers.size()),
-// PnrDocOutOfRange for a reference past the last passenger, or PnrDocNobody. The
-// name search tries every passenger; the last whose whole name occurs in the
-// cleaned line wins (an empty name matches nothing).
-int32_t pnrDocPassenger(const PnrDocLine& d, const PnrArray<QString>& passengers)
+// The passenger the line names: its number (1..passengers),
+// PnrDocOutOfRange for a reference past the last passenger, or PnrDocNobody.
+// The name search finds the last passenger whose whole name occurs in the
+// cleaned line (an empty name matches nothing).
+int32_t pnrDocPassenger(const PnrDocLine& d, pnr::PassengerNames& names)
 {
-    const int32_t count = passengers.size();
     int64_t number = 0;
     if (pnrDocReference(d.passengerPiece, number)) {
-        if (number > count)
+        if (number > names.count())
             return PnrDocOutOfRange;
         return number < 1 ? PnrDocNobody : int32_t(number);
     }
-    // The cleaned line is printable ASCII, every byte a character: an ASCII
-    // name is searched as it is; any other goes through GBK, where a Chinese
-    // character never matches (and one GBK lacks is its '?').
-    const QList<QString>& names = passengers.list();
-    for (int32_t i = count; i >= 1; --i) {
-        const QString& name = names.at(i - 1);
-        if (name.isEmpty() || name.size() > d.lineText.size())
-            continue;
-        const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        if (ascii ? d.lineText.contains(name) : d.line.contains(rt::toGbk(name)))
-            return i;
-    }
-    return PnrDocNobody;
+    const int32_t who = names.lastIn(d.line);
+    return who > 0 ? who : PnrDocNobody;
 }
 
 // An array without elements gets one empty text per passenger.
@@ -149,19 +158,17 @@ void pnrDocSize(PnrArray<QString>& a, int32_t passengers)
         a.set(i, QString(""));
 }
 
-QString pnrDocText(const QByteArray& ascii) { return QString::fromLatin1(ascii); }
+QString pnrDocText(QByteArrayView ascii) { return QString::fromLatin1(ascii.data(), ascii.size()); }
 
 // The identity-document and passport lines: the same reading, a different
 // rule for the document kind.
 enum class PnrCertLine { IdentityDocument, Passport };
 
-int pnrDocCert(PnrCertLine kind, const QString& in, const PnrArray<QString>& passengers, PnrArray<QString>& certKind,
+int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, PnrArray<QString>& certKind,
                PnrArray<QString>& certNo, PnrArray<QString>& nationality, PnrArray<QString>& birthday,
                PnrArray<QString>& sex, PnrArray<QString>& holdFlag)
 {
-    if (in.isNull())
-        return 0;
-    const int32_t count = passengers.size();
+    const int32_t count = names.count();
     if (count <= 0)
         return -1;
     for (PnrArray<QString>* a : {&certKind, &certNo, &nationality, &birthday, &sex, &holdFlag})
@@ -170,7 +177,7 @@ int pnrDocCert(PnrCertLine kind, const QString& in, const PnrArray<QString>& pas
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocCertColumn, true, d))
         return -2;
-    int32_t who = pnrDocPassenger(d, passengers);
+    int32_t who = pnrDocPassenger(d, names);
     if (who == PnrDocOutOfRange)
         return -2;
     if (who == PnrDocNobody) {
@@ -179,21 +186,24 @@ int pnrDocCert(PnrCertLine kind, const QString& in, const PnrArray<QString>& pas
         who = 1;
     }
 
-    const QByteArray& first = d.pieces.at(0);
+    const QByteArrayView first = d.pieces.at(0);
     const int32_t pieces = int32_t(d.pieces.size());
     if (kind == PnrCertLine::IdentityDocument) {
-        certKind.set(who, pnrDocText(first.left(2)));
-        certNo.set(who, pnrDocText(pnr::trim(first.mid(2))));
+        certKind.set(who, pnrDocText(first.first(std::min<qsizetype>(2, first.size()))));
+        // A piece shorter than the kind leaves no number at all (a null text).
+        certNo.set(who, first.size() < 2 ? QString() : pnrDocText(pnrDocTrim(first.sliced(2))));
     } else {
         certKind.set(who, QStringLiteral("PP"));
         certNo.set(who, pnrDocText(first));
     }
     if (pieces > 2)
         nationality.set(who, pnrDocText(d.pieces.at(1)));
-    if (kind == PnrCertLine::IdentityDocument && certKind.at(who) == "NI")
+    if (kind == PnrCertLine::IdentityDocument && certKind.at(who) == QLatin1String("NI"))
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
-    if (pieces > 3)
-        birthday.set(who, pnrDocText(pnr::trim(d.pieces.at(2).left(7))));
+    if (pieces > 3) {
+        const QByteArrayView born = d.pieces.at(2);
+        birthday.set(who, pnrDocText(pnrDocTrim(born.first(std::min<qsizetype>(7, born.size())))));
+    }
     return 0;
 }
 
@@ -205,25 +215,165 @@ void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, const QString& 
     const QString& entry = contacts.list().at(i - 1);
     if (entry.size() + text.size() + 2 > MaxContactChars || entry.contains(text))
         return;
-    contacts.set(i, entry + '[' + text + ']');
+    QString grown;
+    grown.reserve(entry.size() + text.size() + 2);
+    grown.append(entry).append(QLatin1Char('[')).append(text).append(QLatin1Char(']'));
+    contacts.set(i, grown);
+}
+
+int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, PnrArray<QString>& contacts)
+{
+    const int32_t count = names.count();
+    if (count <= 0)
+        return -1;
+    pnrDocSize(contacts, count);
+
+    PnrDocLine d;
+    if (!pnrDocRead(in, PnrDocContactColumn, false, d))
+        return -2;
+    const QString text = pnrDocText(d.text);
+    const int32_t who = pnrDocPassenger(d, names);
+    if (who == PnrDocOutOfRange)
+        return 0;
+    if (who != PnrDocNobody || count == 1) {
+        const int32_t one = who != PnrDocNobody ? who : 1;
+        if (one <= contacts.size())
+            pnrDocAppendContact(contacts, one, text);
+        return 0;
+    }
+    const int32_t last = std::min(count, contacts.size());
+    for (int32_t i = 1; i <= last; ++i)
+        pnrDocAppendContact(contacts, i, text);
+    return 0;
+}
+
+// The name a passenger is searched by: its GBK bytes, when they can occur in
+// a cleaned line at all (printable ASCII), else empty.
+QByteArray pnrDocSearchName(const QString& name)
+{
+    const QByteArray b = rt::toGbk(name);
+    for (const char c : b)
+        if (uchar(c) < 32 || uchar(c) > 126)
+            return {};
+    return b;
 }
 
 }  // namespace
+
+namespace pnr {
+
+int32_t PassengerNames::step(int32_t node, char c) const
+{
+    for (int32_t k = nodes_[size_t(node)].child; k >= 0; k = nodes_[size_t(k)].sibling)
+        if (nodes_[size_t(k)].c == c)
+            return k;
+    return -1;
+}
+
+void PassengerNames::build()
+{
+    built_ = true;
+    nodes_.assign(1, Node{});
+    const QList<QString>& list = passengers_->list();
+    for (int32_t i = 1; i <= int32_t(list.size()); ++i) {
+        const QByteArray name = pnrDocSearchName(list.at(i - 1));
+        if (name.isEmpty())
+            continue;
+        int32_t node = 0;
+        for (const char c : name) {
+            int32_t next = step(node, c);
+            if (next < 0) {
+                next = int32_t(nodes_.size());
+                Node added;
+                added.c = c;
+                added.sibling = nodes_[size_t(node)].child;
+                nodes_.push_back(added);
+                nodes_[size_t(node)].child = next;
+            }
+            node = next;
+        }
+        nodes_[size_t(node)].best = i;  // a later passenger of the same name wins
+    }
+    // Failure links breadth first, so a node's suffixes are done before it;
+    // best takes the last passenger among the names ending at its suffixes.
+    std::vector<int32_t> queue;
+    queue.reserve(nodes_.size());
+    for (int32_t k = nodes_[0].child; k >= 0; k = nodes_[size_t(k)].sibling)
+        queue.push_back(k);
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int32_t node = queue[q];
+        for (int32_t k = nodes_[size_t(node)].child; k >= 0; k = nodes_[size_t(k)].sibling) {
+            int32_t f = nodes_[size_t(node)].fail;
+            int32_t to = step(f, nodes_[size_t(k)].c);
+            while (to < 0 && f != 0) {
+                f = nodes_[size_t(f)].fail;
+                to = step(f, nodes_[size_t(k)].c);
+            }
+            nodes_[size_t(k)].fail = to < 0 ? 0 : to;
+            nodes_[size_t(k)].best = std::max(nodes_[size_t(k)].best, nodes_[size_t(nodes_[size_t(k)].fail)].best);
+            queue.push_back(k);
+        }
+    }
+}
+
+int32_t PassengerNames::lastIn(QByteArrayView line)
+{
+    if (!built_)
+        build();
+    int32_t node = 0, last = 0;
+    for (const char c : line) {
+        int32_t to = step(node, c);
+        while (to < 0 && node != 0) {
+            node = nodes_[size_t(node)].fail;
+            to = step(node, c);
+        }
+        node = to < 0 ? 0 : to;
+        last = std::max(last, nodes_[size_t(node)].best);
+    }
+    return last;
+}
+
+int readFoid(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
+             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+             PnrArray<QString>& hold)
+{
+    return pnrDocCert(PnrCertLine::IdentityDocument, line, names, kind, no, nationality, birthday, sex, hold);
+}
+
+int readPspt(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
+             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+             PnrArray<QString>& hold)
+{
+    return pnrDocCert(PnrCertLine::Passport, line, names, kind, no, nationality, birthday, sex, hold);
+}
+
+int readOsiCtc(QByteArrayView line, PassengerNames& names, PnrArray<QString>& contact)
+{
+    return pnrDocContact(line, names, contact);
+}
+
+}  // namespace pnr
 
 int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
                       PnrArray<QString>& os_sex, PnrArray<QString>& os_hold_flag)
 {
-    return pnrDocCert(PnrCertLine::IdentityDocument, as_in, as_passenger, os_cert_kind, os_cert_no, os_nationality,
-                      os_birthday, os_sex, os_hold_flag);
+    if (as_in.isNull())
+        return 0;
+    pnr::PassengerNames names(as_passenger);
+    return pnr::readFoid(rt::toGbk(as_in), names, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
+                         os_hold_flag);
 }
 
 int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
                       PnrArray<QString>& os_sex, PnrArray<QString>& os_hold_flag)
 {
-    return pnrDocCert(PnrCertLine::Passport, as_in, as_passenger, os_cert_kind, os_cert_no, os_nationality, os_birthday,
-                      os_sex, os_hold_flag);
+    if (as_in.isNull())
+        return 0;
+    pnr::PassengerNames names(as_passenger);
+    return pnr::readPspt(rt::toGbk(as_in), names, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
+                         os_hold_flag);
 }
 
 int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passenger,
@@ -231,26 +381,6 @@ int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passe
 {
     if (as_in.isNull())
         return 0;
-    const int32_t count = as_passenger.size();
-    if (count <= 0)
-        return -1;
-    pnrDocSize(os_contact_info, count);
-
-    PnrDocLine d;
-    if (!pnrDocRead(as_in, PnrDocContactColumn, false, d))
-        return -2;
-    const QString text = pnrDocText(d.text);
-    const int32_t who = pnrDocPassenger(d, as_passenger);
-    if (who == PnrDocOutOfRange)
-        return 0;
-    if (who != PnrDocNobody || count == 1) {
-        const int32_t one = who != PnrDocNobody ? who : 1;
-        if (one <= os_contact_info.size())
-            pnrDocAppendContact(os_contact_info, one, text);
-        return 0;
-    }
-    const int32_t last = std::min(count, os_contact_info.size());
-    for (int32_t i = 1; i <= last; ++i)
-        pnrDocAppendContact(os_contact_info, i, text);
-    return 0;
+    pnr::PassengerNames names(as_passenger);
+    return pnr::readOsiCtc(rt::toGbk(as_in), names, os_contact_info);
 }

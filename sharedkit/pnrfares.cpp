@@ -14,31 +14,32 @@
 
 #include "runtime/strings.h"
 
-#include <QSet>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace pnr {
 
 namespace {
 
-QList<GbkText> faresLines(const GbkText& text)
+// Calls f with each line of the text: cut at CR LF, trimmed.
+template <class F> void faresEachLine(GbkView text, F f)
 {
-    QList<GbkText> lines;
     int32_t start = 1;
     for (;;) {
         const int32_t crlf = text.pos("\r\n", start);
         if (crlf == 0) {
-            lines.append(GbkText(trim(text.mid(start))));
-            return lines;
+            f(text.mid(start).trimmed());
+            return;
         }
         if (crlf > start)
-            lines.append(GbkText(trim(text.mid(start, crlf - start))));
+            f(text.mid(start, crlf - start).trimmed());
         start = crlf + 2;
     }
 }
 
-bool faresDigits(const QByteArray& s)
+bool faresDigits(QByteArrayView s)
 {
     for (const char c : s)
         if (c < '0' || c > '9')
@@ -46,25 +47,53 @@ bool faresDigits(const QByteArray& s)
     return !s.isEmpty();
 }
 
-// The figure as an amount (see the file's head), rounded to places.
-rt::Decimal faresAmount(const QByteArray& figure, int places, int shift = 0)
+// The value of at most 18 ASCII digits.
+int64_t faresNumber(QByteArrayView digits)
 {
-    const QByteArray s = trim(figure);
-    qsizetype i = (!s.isEmpty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    int64_t v = 0;
+    for (const char c : digits)
+        v = v * 10 + (c - '0');
+    return v;
+}
+
+int64_t faresPower(qsizetype n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+QByteArrayView faresTrim(QByteArrayView s)
+{
+    qsizetype a = 0, e = s.size();
+    while (a < e && s[a] == ' ')
+        ++a;
+    while (e > a && s[e - 1] == ' ')
+        --e;
+    return s.sliced(a, e - a);
+}
+
+// The figure as an amount (see the file's head), rounded to places.
+rt::Decimal faresAmount(QByteArrayView figure, int places, int shift = 0)
+{
+    const QByteArrayView s = faresTrim(figure);
+    const qsizetype i = (!s.isEmpty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     const bool negative = i == 1 && s[0] == '-';
     const qsizetype dot = s.indexOf('.', i);
-    const QByteArray whole = s.mid(i, (dot < 0 ? s.size() : dot) - i);
-    const QByteArray fraction = dot < 0 ? QByteArray() : s.mid(dot + 1);
+    const QByteArrayView whole = s.sliced(i, (dot < 0 ? s.size() : dot) - i);
+    const QByteArrayView fraction = dot < 0 ? QByteArrayView() : s.sliced(dot + 1);
     if (whole.size() > 18 || (whole.isEmpty() && fraction.isEmpty()))
         return rt::Decimal(0);
     if ((!whole.isEmpty() && !faresDigits(whole)) || (!fraction.isEmpty() && !faresDigits(fraction)))
         return rt::Decimal(0);
     // Only the first dropped digit decides a half-away rounding, so twelve
     // places of fraction read as many as the places kept ever need.
-    const QByteArray kept = fraction.left(12);
+    const QByteArrayView kept = fraction.first(std::min<qsizetype>(12, fraction.size()));
     __int128 coef = 0;
-    for (const char c : whole + kept)
-        coef = coef * 10 + (c - '0');
+    for (const QByteArrayView part : {whole, kept})
+        for (const char c : part)
+            coef = coef * 10 + (c - '0');
     const rt::Decimal value = rt::Decimal::fromParts(negative ? -coef : coef, int(kept.size()) + shift);
     return value.rounded(places);
 }
@@ -77,37 +106,39 @@ public:
     {
         for (const QString& c : chdPno) {
             const QByteArray b = rt::toGbk(c);
-            if (b.size() > 1 && b[0] == 'P' && faresDigits(b.mid(1)))
-                numbers_.insert(b.mid(1));
+            if (b.size() > 1 && b[0] == 'P' && faresDigits(QByteArrayView(b).sliced(1)))
+                numbers_.push_back(b.mid(1));
         }
+        std::sort(numbers_.begin(), numbers_.end());
     }
-    bool names(const GbkText& line) const
+    bool names(GbkView line) const
     {
-        if (numbers_.isEmpty())
+        if (numbers_.empty())
             return false;
-        const QByteArray& b = line.bytes();
         for (int32_t at = line.pos("/P"); at > 0; at = line.pos("/P", at + 1)) {
             int32_t end = at + 1;  // 0-based index of the first digit
-            while (end < b.size() && b[end] >= '0' && b[end] <= '9')
+            while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
                 ++end;
-            if (end > at + 1 && numbers_.contains(b.mid(at + 1, end - at - 1)))
+            const QByteArrayView number = line.bytes().sliced(at + 1, end - at - 1);
+            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, faresBefore))
                 return true;
         }
         return false;
     }
 
 private:
-    QSet<QByteArray> numbers_;
+    static bool faresBefore(QByteArrayView a, QByteArrayView b) { return a.compare(b) < 0; }
+    std::vector<QByteArray> numbers_;  // sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
 // the line).
-void faresItem(const GbkText& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot)
+void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot)
 {
-    const char letter = line.bytes()[p - 1];
+    const char letter = line.at(p - 1);
     const int32_t n = end - p;  // bytes of the item, letter included
-    const auto currency = [&] { return rt::fromGbk(line.mid(p + 1, std::min(n - 1, 3))); };
-    const auto amount = [&] { return line.mid(p + 4, n - 4); };
+    const auto currency = [&] { return line.mid(p + 1, std::min(n - 1, 3)).text(); };
+    const auto amount = [&] { return line.mid(p + 4, n - 4).bytes(); };
     switch (letter) {
     case 'F':
     case 'f':
@@ -136,11 +167,11 @@ void faresItem(const GbkText& line, int32_t p, int32_t end, int32_t i, str_pnr_f
         break;
     case 'C':
     case 'c':
-        fn.comm_rate.set(i, faresAmount(line.mid(p + 1, n - 1), 6, 2));  // percent
+        fn.comm_rate.set(i, faresAmount(line.mid(p + 1, n - 1).bytes(), 6, 2));  // percent
         break;
     case 'T':
     case 't': {
-        const QString tax = rt::fromGbk(line.mid(p + 1, n - 1));
+        const QString tax = line.mid(p + 1, n - 1).text();
         if (taxSlot == 1)
             fn.tax1.set(i, tax);
         else if (taxSlot == 2)
@@ -157,31 +188,31 @@ void faresItem(const GbkText& line, int32_t p, int32_t end, int32_t i, str_pnr_f
 // The "/"-separated segments of a line, empty ones skipped; the last one
 // (after the last "/") is kept even when empty. A segment in front of a "/"
 // that starts with "IN" is the infant marker: dropped, and infant set.
-QList<QByteArray> faresTicketSegments(const GbkText& line, bool& infant)
+void faresTicketSegments(GbkView line, bool& infant, QVarLengthArray<GbkView, 8>& segments)
 {
-    QList<QByteArray> segments;
     int32_t p = 1;
     for (;;) {
         const int32_t q = line.pos("/", p);
         if (q == 0) {
             segments.append(line.mid(p));
-            return segments;
+            return;
         }
         if (q > p) {
-            QByteArray seg = line.mid(p, q - p);
-            if (seg.startsWith("IN"))
+            const GbkView seg = line.mid(p, q - p);
+            if (seg.bytes().startsWith("IN"))
                 infant = true;
             else
-                segments.append(std::move(seg));
+                segments.append(seg);
         }
         p = q + 1;
     }
 }
 
-QByteArray faresSuffix(const QByteArray& s) { return trim(upper(delFgf(delFgf(delFgf(s, "\n"), "\r"), "\n"))); }
+// The last digits after a range's "-": line breaks and blanks off its ends.
+QByteArrayView faresSuffix(GbkView s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
 
 struct FaresTicket {
-    QByteArray code;
+    QString code;
     int64_t number;
     char type;  // 'A', 'C' or 'B'
 };
@@ -191,41 +222,59 @@ constexpr int64_t FaresMaxTicketNumber = 9999999999LL;
 class FaresTicketList {
 public:
     bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
-    void add(const QByteArray& code, int64_t number, char type)
+    void add(const QString& code, int64_t number, char type)
     {
         if (!full() && number >= 0 && number <= FaresMaxTicketNumber)
             tickets_.push_back({code, number, type});
     }
     const std::vector<FaresTicket>& tickets() const { return tickets_; }
+    // The airline code as text, decoded again only when a line changes it.
+    QString codeText(QByteArrayView code)
+    {
+        if (codeText_.isNull() || code != codeBytes_) {
+            codeBytes_ = code.toByteArray();
+            codeText_ = decode(code);
+        }
+        return codeText_;
+    }
 
 private:
     std::vector<FaresTicket> tickets_;
+    QByteArray codeBytes_;
+    QString codeText_;
 };
 
+// The ticket number of the ten digits with their end replaced by last.
+int64_t faresReplaceEnd(QByteArrayView ten, QByteArrayView last)
+{
+    return faresNumber(ten.first(10 - last.size())) * faresPower(last.size()) + faresNumber(last);
+}
+
 // Expands the tickets of one line into the list.
-void faresTicketLine(const GbkText& line, const FaresChildren& children, FaresTicketList& list)
+void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketList& list)
 {
     char type = children.names(line) ? 'C' : 'A';
     bool infant = false;
-    const QList<QByteArray> segments = faresTicketSegments(line, infant);
+    QVarLengthArray<GbkView, 8> segments;
+    faresTicketSegments(line, infant, segments);
     if (infant)
         type = 'B';
 
-    const GbkText first(segments.first());
+    const GbkView first = segments.first();
     const bool dashed = first.mid(4, 1) == "-";
-    const QByteArray candidate = first.mid(dashed ? 5 : 4, 10);
+    const QByteArrayView candidate = first.mid(dashed ? 5 : 4, 10).bytes();
     if (candidate.size() != 10 || !faresDigits(candidate))
         return;
-    const QByteArray code = first.mid(1, 3);
-    const int64_t n = candidate.toLongLong();
+    const QString code = list.codeText(first.mid(1, 3).bytes());
+    const int64_t n = faresNumber(candidate);
     list.add(code, n, type);
 
     const int32_t suffixAt = dashed ? 15 : 14;
     if (first.mid(suffixAt, 1) == "-") {
         // The range suffix: the last digits of the line's last ticket.
-        const QByteArray s = faresSuffix(first.mid(suffixAt + 1));
+        const QByteArrayView s = faresSuffix(first.mid(suffixAt + 1));
         if (s.size() <= 10 && faresDigits(s)) {
-            const int64_t k = s.toLongLong() - candidate.right(s.size()).toLongLong();
+            const int64_t k = faresNumber(s) - faresNumber(candidate.last(s.size()));
             if (k > 0 && k < MaxDisplayTickets)
                 for (int64_t t = 1; t <= k && !list.full(); ++t)
                     list.add(code, n + t, type);
@@ -233,46 +282,49 @@ void faresTicketLine(const GbkText& line, const FaresChildren& children, FaresTi
     }
 
     for (qsizetype i = 1; i < segments.size() && !list.full(); ++i) {
-        const QByteArray seg = trim(segments[i]);
-        const qsizetype dash = seg.indexOf('-');
+        const GbkView seg = segments[i].trimmed();
+        const qsizetype dash = seg.bytes().indexOf('-');
         if (dash < 0) {
             // Last digits: the first ticket's number with its end replaced.
-            if (seg.size() <= 10 && faresDigits(seg))
-                list.add(code, (candidate.left(10 - seg.size()) + seg).toLongLong(), type);
+            if (seg.len() <= 10 && faresDigits(seg.bytes()))
+                list.add(code, faresReplaceEnd(candidate, seg.bytes()), type);
             continue;
         }
         // A range of last digits, both ends of the same length, included.
-        const QByteArray from = seg.left(dash);
-        const QByteArray to = faresSuffix(seg.mid(dash + 1));
+        const QByteArrayView from = seg.bytes().first(dash);
+        const QByteArrayView to = faresSuffix(seg.mid(int32_t(dash) + 2));
         if (from.size() > 10 || to.size() != from.size() || !faresDigits(from) || !faresDigits(to))
             continue;
-        const int64_t k = to.toLongLong() - from.toLongLong();
+        const int64_t k = faresNumber(to) - faresNumber(from);
         if (k <= 0 || k >= MaxDisplayTickets)
             continue;
-        const int64_t start = (candidate.left(10 - from.size()) + from).toLongLong();
+        const int64_t start = faresReplaceEnd(candidate, from);
         for (int64_t t = 0; t <= k && !list.full(); ++t)
             list.add(code, start + t, type);
     }
 }
 
+// A ticket number as its ten digits.
+QString faresTicketNumber(int64_t number)
+{
+    QString out(10, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (int k = 9; k >= 0; --k, number /= 10)
+        o[k] = QLatin1Char(char('0' + number % 10));
+    return out;
+}
+
 }  // namespace
 
-}  // namespace pnr
-
-int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringList& as_chd_pno)
+int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno)
 {
-    if (as_fn.isNull())
-        return -1;
-    const pnr::FaresChildren children(as_chd_pno);
-    const QList<pnr::GbkText> lines = pnr::faresLines(pnr::GbkText::fromText(as_fn));
+    const FaresChildren children(chdPno);
+    const QString infant = QStringLiteral("B"), child = QStringLiteral("C"), adult = QStringLiteral("A");
     int32_t i = 0;
-    for (const pnr::GbkText& line : lines) {
+    faresEachLine(fares, [&](GbkView line) {
         ++i;
         const int32_t in = line.pos("IN/");
-        if (in >= 1 && in <= 9)
-            astr_pnr_fn.fn_type.set(i, QStringLiteral("B"));
-        else
-            astr_pnr_fn.fn_type.set(i, children.names(line) ? QStringLiteral("C") : QStringLiteral("A"));
+        fn.fn_type.set(i, in >= 1 && in <= 9 ? infant : children.names(line) ? child : adult);
 
         int32_t taxSlot = 1;
         int32_t p = 1;
@@ -280,15 +332,52 @@ int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringLi
             const int32_t q = line.pos("/", p);
             if (q == 0) {
                 if (p <= line.len())
-                    pnr::faresItem(line, p, line.len() + 1, i, astr_pnr_fn, taxSlot);
+                    faresItem(line, p, line.len() + 1, i, fn, taxSlot);
                 break;
             }
             if (q > p)
-                pnr::faresItem(line, p, q, i, astr_pnr_fn, taxSlot);
+                faresItem(line, p, q, i, fn, taxSlot);
             p = q + 1;
         }
-    }
+    });
     return 0;
+}
+
+int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+             const QStringList& chdPno)
+{
+    const FaresChildren children(chdPno);
+    FaresTicketList list;
+    faresEachLine(tickets, [&](GbkView line) {
+        if (!list.full())
+            faresTicketLine(line, children, list);
+    });
+    // Adult and child tickets first, then the infants', each in the order made.
+    const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
+    const int32_t total = int32_t(list.tickets().size());
+    for (PnrArray<QString>* a : {&airCode3, &tktNo, &tktInChd})
+        a->reserve(total);
+    int32_t n = 0;
+    for (const bool infants : {false, true})
+        for (const FaresTicket& t : list.tickets()) {
+            if ((t.type == 'B') != infants)
+                continue;
+            ++n;
+            airCode3.set(n, t.code);
+            tktNo.set(n, faresTicketNumber(t.number));
+            tktInChd.set(n, types[t.type == 'A' ? 0 : t.type == 'C' ? 1 : 2]);
+        }
+    return 0;
+}
+
+}  // namespace pnr
+
+int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringList& as_chd_pno)
+{
+    if (as_fn.isNull())
+        return -1;
+    const pnr::GbkText text = pnr::GbkText::fromText(as_fn);
+    return pnr::genFn(text.view(), astr_pnr_fn, as_chd_pno);
 }
 
 int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code3, PnrArray<QString>& os_tkt_no,
@@ -296,23 +385,6 @@ int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code
 {
     if (as_temp_tkt.isNull())
         return 0;
-    const pnr::FaresChildren children(as_chd_pno);
-    pnr::FaresTicketList list;
-    for (const pnr::GbkText& line : pnr::faresLines(pnr::GbkText::fromText(as_temp_tkt))) {
-        if (list.full())
-            break;
-        pnr::faresTicketLine(line, children, list);
-    }
-    // Adult and child tickets first, then the infants', each in the order made.
-    int32_t n = 0;
-    for (const bool infants : {false, true})
-        for (const pnr::FaresTicket& t : list.tickets()) {
-            if ((t.type == 'B') != infants)
-                continue;
-            ++n;
-            os_air_code3.set(n, rt::fromGbk(t.code));
-            os_tkt_no.set(n, QStringLiteral("%1").arg(t.number, 10, 10, QLatin1Char('0')));
-            os_tkt_in_chd.set(n, QString(QLatin1Char(t.type)));
-        }
-    return 0;
+    const pnr::GbkText text = pnr::GbkText::fromText(as_temp_tkt);
+    return pnr::genTktNo(text.view(), os_air_code3, os_tkt_no, os_tkt_in_chd, as_chd_pno);
 }

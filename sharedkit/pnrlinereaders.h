@@ -50,11 +50,14 @@
 #pragma once
 
 #include "sharedkit/pnrrecords.h"
+#include "sharedkit/pnrtext.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 constexpr int32_t MaxContactChars = 1024;  // characters of one passenger's contact entry at most
 
@@ -74,3 +77,50 @@ int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code
 QString uf_check_agent_record(const QString& as_in);
 QString uf_check_agent_code2(const QString& as_in);
 QString uf_get_agent_rec_from_pnr_info(const QString& as_pnr_info, bool& if_group);
+
+namespace pnr {
+
+// The passengers' names as the document and contact readers search a line
+// for them: encoded once, when first asked, and found together in one pass
+// over the line (a trie of the names with failure links), so that a display
+// of many lines and many passengers costs its length plus its names. The
+// array must outlive this and keep its names from the first search on.
+class PassengerNames {
+public:
+    explicit PassengerNames(const PnrArray<QString>& passengers) : passengers_(&passengers) {}
+    int32_t count() const { return passengers_->size(); }
+    // The last passenger (1-based) whose whole GBK name occurs in the line,
+    // a text of printable ASCII; 0 when none does (an empty name never does).
+    int32_t lastIn(QByteArrayView line);
+
+private:
+    struct Node {
+        int32_t child = -1;    // first child, -1 when none
+        int32_t sibling = -1;  // next child of the same parent
+        int32_t fail = 0;      // the longest proper suffix that is a trie path
+        int32_t best = 0;      // the last passenger whose name ends here, by any suffix
+        char c = 0;
+    };
+    void build();
+    int32_t step(int32_t node, char c) const;  // the child by c, -1 when none
+
+    const PnrArray<QString>* passengers_;
+    bool built_ = false;
+    std::vector<Node> nodes_;
+};
+
+// The line readers on GBK bytes (what the QString forms read once encoded),
+// for the parser: the passengers come with their names, and the fare and
+// ticket texts are encoded already.
+int readFoid(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
+             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+             PnrArray<QString>& hold);
+int readPspt(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
+             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+             PnrArray<QString>& hold);
+int readOsiCtc(QByteArrayView line, PassengerNames& names, PnrArray<QString>& contact);
+int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno);
+int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+             const QStringList& chdPno);
+
+}  // namespace pnr

@@ -6,12 +6,10 @@ namespace pnr {
 
 namespace {
 
-QByteArray pnrMark(int32_t n) { return QByteArray::number(n) + '.'; }
-
 // A stored name: the first display line of the cut, upper-cased and trimmed.
-QString pnrCleanName(const QByteArray& cut) { return rt::fromGbk(delMidFgf(delMidFgf(cut, "\n"), "\r")); }
+QString pnrCleanName(GbkView cut) { return beforeFgf(beforeFgf(cut, "\n"), "\r").upperText(); }
 
-QByteArray pnrCut(const PnrParse& p, int32_t from, int32_t end) { return trim(p.text.mid(from, end - from)); }
+GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end) { return p.text.view().mid(from, end - from).trimmed(); }
 
 void pnrGroupNames(PnrParse& p)
 {
@@ -22,10 +20,10 @@ void pnrGroupNames(PnrParse& p)
     p.pos1 = p.text.pos("1.");
     for (int32_t i = 1; i <= size; ++i) {
         ++p.count;
-        p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return;
-        const int32_t length = int32_t(pnrMark(p.count - 1).size());
+        const int32_t length = LineMark(p.count - 1).len();
         p.rec.passenger.set(i, pnrCleanName(pnrCut(p, p.pos1 + length, p.pos2)));
         p.pos1 = p.pos2;
     }
@@ -42,11 +40,11 @@ void pnrIndividualNames(PnrParse& p)
         // The locator ends the names: the name that reaches it is the last.
         for (;;) {
             ++p.count;
-            p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+            p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
             if (p.pos2 <= 0)
                 return;
             ++ncount;
-            const int32_t length = int32_t(pnrMark(p.count - 1).size());
+            const int32_t length = LineMark(p.count - 1).len();
             const int32_t end = p.pos2 < posAgentRec ? p.pos2 : posAgentRec;
             p.rec.passenger.set(ncount, pnrCleanName(pnrCut(p, p.pos1 + length, end)));
             p.pos1 = p.pos2;
@@ -58,10 +56,10 @@ void pnrIndividualNames(PnrParse& p)
     // (38 bytes or more to the next mark) is the first segment.
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.pos(pnrMark(p.count), p.pos1);
+        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return;
-        const int32_t length = int32_t(pnrMark(p.count - 1).size());
+        const int32_t length = LineMark(p.count - 1).len();
         if (p.pos2 - p.pos1 >= 38) {
             --p.count;
             return;
@@ -76,9 +74,9 @@ void pnrIndividualNames(PnrParse& p)
 void readNames(PnrParse& p)
 {
     // A "0." within the first 20 bytes opens a group's header entry.
-    const GbkText head(p.text.mid(1, 20));
+    const GbkView head = p.text.view().mid(1, 20);
     p.count = 0;
-    p.pos1 = head.pos(pnrMark(p.count));
+    p.pos1 = head.pos(LineMark(p.count).bytes());
     if (p.pos1 != 0)
         pnrGroupNames(p);
     else
@@ -87,14 +85,19 @@ void readNames(PnrParse& p)
 
 void sizeDocuments(PnrParse& p)
 {
+    const QString empty(QLatin1String(""));
+    str_pnr& r = p.rec;
+    for (PnrArray<QString>* a :
+         {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality, &r.birthday, &r.sex, &r.hold_flag})
+        a->reserve(r.passenger.size());
     for (int32_t i = 1; i <= p.rec.passenger.size(); ++i) {
-        p.rec.cert_kind.set(i, QString(""));
-        p.rec.cert_no.set(i, QString(""));
-        p.rec.contact_info.set(i, QString(""));
-        p.rec.nationality.set(i, QString(""));
-        p.rec.birthday.set(i, QString(""));
-        p.rec.sex.set(i, QString(""));
-        p.rec.hold_flag.set(i, QString(""));
+        p.rec.cert_kind.set(i, empty);
+        p.rec.cert_no.set(i, empty);
+        p.rec.contact_info.set(i, empty);
+        p.rec.nationality.set(i, empty);
+        p.rec.birthday.set(i, empty);
+        p.rec.sex.set(i, empty);
+        p.rec.hold_flag.set(i, empty);
     }
 }
 

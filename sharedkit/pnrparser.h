@@ -22,6 +22,7 @@
 // server's year read once per display.
 #pragma once
 
+#include "sharedkit/pnrlinereaders.h"
 #include "sharedkit/pnrrecords.h"
 #include "sharedkit/pnrtext.h"
 
@@ -29,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 
@@ -55,6 +57,23 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
 
 namespace pnr {
 
+// The mark of numbered line n: its number and "." ("12."), built in place.
+class LineMark {
+public:
+    explicit LineMark(int32_t n)
+    {
+        char* end = std::to_chars(buf_, buf_ + sizeof buf_ - 1, n).ptr;
+        *end = '.';
+        len_ = int32_t(end - buf_) + 1;
+    }
+    QByteArrayView bytes() const { return {buf_, len_}; }
+    int32_t len() const { return len_; }
+
+private:
+    char buf_[12];  // "-2147483648."
+    int32_t len_;
+};
+
 // State shared by the phases of one call.
 struct PnrParse {
     GbkText text;
@@ -72,6 +91,7 @@ struct PnrParse {
     QByteArray fareText{};    // every FC and FN text, CR LF joined, for uf_pnr_gen_fn
     QByteArray ticketText{};  // every TN and T/ text, CR LF joined, for uf_pnr_gen_tkt_no
     QStringList chdPno{};     // "P" + number of each child passenger
+    PassengerNames names{rec.passenger};  // for the document and contact lines, once the names are read
     int64_t walkScanned = 0;  // bytes the walk's searches went over (linear in the text)
     struct WalkMark {
         int32_t number = -1, from = 0, found = 0;

@@ -17,7 +17,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 template <typename T> class PnrArray {
 public:
@@ -25,20 +27,28 @@ public:
     T at(int32_t i) const { return i >= 1 && i <= int32_t(items_.size()) ? items_[i - 1] : T(); }
     // Sets element i (1-based), growing the array when i lies past its end.
     // An index below 1 changes nothing.
-    void set(int32_t i, const T& v)
+    void set(int32_t i, const T& v) { set(i, T(v)); }
+    void set(int32_t i, T&& v)
     {
         if (i < 1)
             return;
-        if (i > int32_t(items_.size()))
+        if (i > int32_t(items_.size())) {
+            if (i > items_.capacity())
+                items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
             items_.resize(i);
-        items_[i - 1] = v;
+        }
+        items_[i - 1] = std::move(v);
     }
+    // Room for n elements in all, so that setting them one by one grows the
+    // array in place; the elements do not change.
+    void reserve(int32_t n) { items_.reserve(n); }
     int32_t size() const { return int32_t(items_.size()); }
     bool isEmpty() const { return items_.isEmpty(); }
     const QList<T>& list() const { return items_; }
     bool operator==(const PnrArray&) const = default;
 
 private:
+    static constexpr qsizetype MinRoom = 8;  // elements an array first makes room for
     QList<T> items_;
 };
 

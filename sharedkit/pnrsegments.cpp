@@ -22,33 +22,29 @@ namespace pnr {
 
 namespace {
 
-QByteArray segMark(int32_t n) { return QByteArray::number(n) + '.'; }
-
-QString segText(const QByteArray& bytes) { return rt::fromGbk(bytes); }
-
 enum class SegKind { None, Open, Surface, Flight };
 
-SegKind segKindOf(const GbkText& line)
+SegKind segKindOf(GbkView line)
 {
     if (line.mid(3, 4) == "OPEN")
         return SegKind::Open;
     if (line.mid(1, 4) == "ARNK")
         return SegKind::Surface;
-    if (checkWeek(line.mid(12, 2)) && checkMonth(line.mid(16, 3)))
+    if (isWeek(line.mid(12, 2)) && isMonth(line.mid(16, 3)))
         return SegKind::Flight;
     return SegKind::None;
 }
 
 // Element i of every segment array, from one segment text.
-void segWrite(str_pnr& rec, int32_t i, SegKind kind, const GbkText& line)
+void segWrite(str_pnr& rec, int32_t i, SegKind kind, GbkView line)
 {
-    const auto col = [&line](int32_t from, int32_t n) { return segText(line.mid(from, n)); };
+    const auto col = [line](int32_t from, int32_t n) { return line.mid(from, n).text(); };
     const QString empty(QLatin1String(""));
     const bool flight = kind == SegKind::Flight;
     const bool surface = kind == SegKind::Surface;
     rec.seg_type.set(i, kind == SegKind::Open ? QStringLiteral("OPEN") : surface ? QStringLiteral("ARNK") : empty);
     rec.carrier.set(i, surface ? empty : col(1, 2));
-    rec.flight.set(i, surface ? QStringLiteral("VOID") : segText(trim(line.mid(3, 5))));
+    rec.flight.set(i, surface ? QStringLiteral("VOID") : line.mid(3, 5).trimmed().text());
     rec.class_.set(i, kind == SegKind::Open ? empty : col(8, 1));
     rec.travel_d.set(i, flight ? col(12, 9) : empty);
     rec.router.set(i, surface ? col(19, 6) : col(21, 6));
@@ -62,10 +58,10 @@ void segWalk(PnrParse& p)
 {
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.pos(segMark(p.count), p.pos1);
-        const int32_t length = int32_t(segMark(p.count - 1).size());
-        const int32_t from = p.pos1 + length;
-        const GbkText line(trim(p.pos2 > 0 ? p.text.mid(from, p.pos2 - from) : p.text.mid(from)));
+        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
+        const int32_t from = p.pos1 + LineMark(p.count - 1).len();
+        const GbkView text = p.text.view();
+        const GbkView line = (p.pos2 > 0 ? text.mid(from, p.pos2 - from) : text.mid(from)).trimmed();
         p.pos1 = p.pos2;
         if (line.pos("/") > 0)
             return;
@@ -85,12 +81,14 @@ void segWalk(PnrParse& p)
 void segContact(PnrParse& p)
 {
     const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
-    const int32_t at = p.text.pos(segMark(line), 1);
-    const int32_t next = p.text.pos(segMark(line + 1), 1);
-    const int32_t markLen = int32_t(segMark(line).size());
+    const int32_t at = p.text.pos(LineMark(line).bytes(), 1);
+    const int32_t next = p.text.pos(LineMark(line + 1).bytes(), 1);
+    const int32_t markLen = LineMark(line).len();
     const QByteArray info = at > 0 ? p.text.mid(at + markLen, next - at - markLen) : QByteArray();
-    p.rec.agent_info = segText(trim(delInvisibleEngChar(info)));
-    const QString entry = QLatin1Char('[') + p.rec.agent_info + QLatin1Char(']');
+    p.rec.agent_info = rt::fromGbk(trim(delInvisibleEngChar(info)));
+    QString entry;
+    entry.reserve(p.rec.agent_info.size() + 2);
+    entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));
     const int32_t n = std::max(p.rec.passenger.size(), 1);
     for (int32_t i = 1; i <= n; ++i)
         p.rec.contact_info.set(i, entry);

@@ -2,6 +2,8 @@
 
 #include "runtime/strings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pnr {
@@ -10,62 +12,274 @@ namespace {
 
 bool pnrIsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
+constexpr uint64_t PnrHighBits = 0x8080808080808080ULL;  // the top bit of 8 bytes
+
 // Character starts of GBK bytes: a lead byte with a byte after it starts a
 // pair; anything else is one byte.
-std::vector<bool> pnrCharStarts(const QByteArray& b)
+std::vector<uint8_t> pnrCharStarts(const char* b, int32_t n)
 {
-    std::vector<bool> lead(size_t(b.size()), false);
-    for (qsizetype i = 0; i < b.size();) {
-        lead[size_t(i)] = true;
-        i += (pnrIsLeadByte(uchar(b[i])) && i + 1 < b.size()) ? 2 : 1;
+    std::vector<uint8_t> lead(size_t(n), 1);
+    for (int32_t i = 0; i < n;) {
+        uint64_t eight;
+        if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
+            i += 8;  // ASCII: every byte starts a character
+            continue;
+        }
+        if (pnrIsLeadByte(uchar(b[i])) && i + 1 < n) {
+            lead[size_t(i) + 1] = 0;
+            i += 2;
+        } else {
+            ++i;
+        }
     }
     return lead;
 }
 
-int32_t pnrFind(const QByteArray& b, const std::vector<bool>& lead, const QByteArray& t, int32_t start)
+bool pnrIsAscii(const char* b, qsizetype n)
 {
-    if (t.isEmpty())
-        return 0;
-    const int32_t n = int32_t(b.size());
-    int32_t from = start < 1 ? 0 : start - 1;
-    while (from < n) {
-        const qsizetype at = b.indexOf(t, from);
-        if (at < 0)
-            return 0;
-        const int32_t end = int32_t(at + t.size());
-        if (lead[size_t(at)] && (end >= n || lead[size_t(end)]))
-            return int32_t(at) + 1;
-        from = int32_t(at) + 1;
+    qsizetype i = 0;
+    for (uint64_t eight; n - i >= 8; i += 8) {
+        std::memcpy(&eight, b + i, 8);
+        if (eight & PnrHighBits)
+            return false;
     }
-    return 0;
+    for (; i < n; ++i)
+        if (uchar(b[i]) >= 0x80)
+            return false;
+    return true;
 }
+
+bool pnrIsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
 
-GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes)), lead_(pnrCharStarts(bytes_)) {}
-
-GbkText GbkText::fromText(const QString& text) { return GbkText(rt::toGbk(text)); }
-
-QByteArray GbkText::mid(int32_t start, int32_t n) const
+GbkView GbkView::mid(int32_t start, int32_t n) const
 {
-    const int32_t size = len();
     if (n <= 0)
-        return {};
+        return {b_, lead_, 0};
     int32_t first = start < 1 ? 0 : start - 1;  // 0-based
-    if (first >= size)
-        return {};
-    const int64_t endExcl = std::min<int64_t>(int64_t(first) + n, size);
+    if (first >= n_)
+        return {b_, lead_, 0};
+    const int64_t endExcl = std::min<int64_t>(int64_t(first) + n, n_);
     while (first < endExcl && !startsChar(first))
         ++first;  // a start inside a character moves to the next one
     int32_t last = int32_t(endExcl);
     while (last > first && !startsChar(last))
         --last;  // the last character must lie wholly inside
-    return bytes_.mid(first, last - first);
+    return {b_ + first, lead_ + first, last - first};
 }
 
-QByteArray GbkText::mid(int32_t start) const { return mid(start, len()); }
+int32_t GbkView::pos(QByteArrayView t, int32_t start) const
+{
+    const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
+    const int32_t m = int32_t(std::min<qsizetype>(t.size(), n_ + 1));
+    if (m == 0 || first + m > n_)
+        return 0;
+    // Candidates by their last byte (a mark's "." is rarer than its digits),
+    // so they come in order of their start.
+    const char last = t[m - 1];
+    for (int32_t end = int32_t(first) + m - 1; end < n_; ++end) {
+        const void* hit = std::memchr(b_ + end, last, size_t(n_ - end));
+        if (!hit)
+            return 0;
+        end = int32_t(static_cast<const char*>(hit) - b_);
+        const int32_t at = end - m + 1;
+        if (std::memcmp(b_ + at, t.data(), size_t(m - 1)) == 0 && startsChar(at) && startsChar(end + 1))
+            return at + 1;
+    }
+    return 0;
+}
 
-int32_t GbkText::pos(const QByteArray& t, int32_t start) const { return pnrFind(bytes_, lead_, t, start); }
+GbkView GbkView::trimmed() const
+{
+    int32_t a = 0, e = n_;
+    while (a < e && b_[a] == ' ')
+        ++a;
+    while (e > a && b_[e - 1] == ' ')
+        --e;
+    return {b_ + a, lead_ + a, e - a};
+}
+
+namespace {
+
+// Raises the ASCII letters that start a character among the n bytes at o.
+void pnrRaise(char* o, const uint8_t* lead, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (pnrIsLower(o[i]) && lead[i])
+            o[i] = char(o[i] - 'a' + 'A');
+}
+
+}  // namespace
+
+QByteArray GbkView::upper() const
+{
+    QByteArray out(b_, n_);
+    pnrRaise(out.data(), lead_, n_);
+    return out;
+}
+
+void GbkView::appendUpper(QByteArray& to) const
+{
+    const qsizetype at = to.size();
+    to.append(bytes());
+    pnrRaise(to.data() + at, lead_, n_);
+}
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString(QLatin1String(""));
+    if (pnrIsAscii(bytes.data(), n))
+        return QString::fromLatin1(bytes.data(), n);  // what rt::fromGbk makes of ASCII
+    // ASCII characters as they are, each stretch of other characters
+    // through rt::fromGbk, which gives at most one unit per byte. A stretch
+    // ends in front of an ASCII byte that follows an ASCII byte: whatever
+    // the first of the two was (a character, or the second byte of one),
+    // the decoder starts a character at the second.
+    const char* b = bytes.data();
+    QString out(n, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (qsizetype i = 0; i < n;) {
+        if (uchar(b[i]) < 0x80) {
+            *o++ = QLatin1Char(b[i++]);
+            continue;
+        }
+        qsizetype e = i + 1;
+        while (e < n && !(uchar(b[e]) < 0x80 && uchar(b[e - 1]) < 0x80))
+            ++e;
+        const QString part = rt::fromGbk(QByteArray::fromRawData(b + i, e - i));
+        std::memcpy(static_cast<void*>(o), part.constData(), size_t(part.size()) * sizeof(QChar));
+        o += part.size();
+        i = e;
+    }
+    out.truncate(o - out.constData());
+    return out;
+}
+
+QString GbkView::text() const { return decode(bytes()); }
+
+QString GbkView::upperText() const
+{
+    if (n_ == 0)
+        return QString(QLatin1String(""));
+    if (!pnrIsAscii(b_, n_))
+        return decode(upper());
+    QString out(n_, Qt::Uninitialized);
+    QChar* o = out.data();
+    for (int32_t i = 0; i < n_; ++i)
+        o[i] = QLatin1Char(pnrIsLower(b_[i]) ? char(b_[i] - 'a' + 'A') : b_[i]);
+    return out;
+}
+
+GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
+{
+    lead_ = pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()));
+}
+
+GbkText GbkText::fromText(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return GbkText(rt::toGbk(text));
+    QByteArray out(n * 2, Qt::Uninitialized);  // a unit gives at most two bytes
+    char* o = out.data();
+    const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
+    constexpr qsizetype Block = 16;
+    for (qsizetype i = 0; i < n;) {
+        char16_t any = 0;
+        if (n - i >= Block) {
+            for (qsizetype k = 0; k < Block; ++k)
+                any |= u[i + k];
+        }
+        if (n - i >= Block && any < 0x80) {
+            for (qsizetype k = 0; k < Block; ++k)
+                o[k] = char(u[i + k]);  // ASCII is its own GBK
+            o += Block;
+            i += Block;
+        } else if (u[i] < 0x80) {
+            *o++ = char(u[i++]);
+        } else {
+            // A stretch without ASCII (a surrogate pair never splits at its
+            // ends) through the runtime's own encoder.
+            qsizetype e = i + 1;
+            while (e < n && u[e] >= 0x80)
+                ++e;
+            const QByteArray gbk = rt::toGbk(QString::fromRawData(text.constData() + i, e - i));
+            std::memcpy(o, gbk.constData(), size_t(gbk.size()));
+            o += gbk.size();
+            i = e;
+        }
+    }
+    out.truncate(o - out.constData());
+    return GbkText(std::move(out));
+}
+
+GbkView trimFgf(GbkView in, QByteArrayView fgf)
+{
+    const GbkView s = in.trimmed();
+    if (fgf.isEmpty())
+        return s;
+    // Indices only, so a long run of separators costs one pass; a copy at
+    // the end counts only where it starts a character.
+    const QByteArrayView b = s.bytes();
+    const int32_t n = int32_t(fgf.size());
+    int32_t begin = 0, end = s.len();
+    while (end - begin >= n && b.sliced(begin, n) == fgf)
+        begin += n;
+    while (end - begin >= n && s.startsChar(end - n) && b.sliced(end - n, n) == fgf)
+        end -= n;
+    return s.mid(begin + 1, end - begin).trimmed();
+}
+
+GbkView beforeFgf(GbkView in, QByteArrayView fgf)
+{
+    GbkView s = in.trimmed();
+    if (fgf.isEmpty())
+        return s;
+    const int32_t n = int32_t(fgf.size());
+    int32_t begin = 0;
+    while (s.bytes().sliced(begin).startsWith(fgf))
+        begin += n;
+    s = s.mid(begin + 1);
+    const int32_t p = s.pos(fgf);
+    return (p > 0 ? s.mid(1, p - 1) : s).trimmed();
+}
+
+namespace {
+
+// The trimmed view is one of the codes, ASCII letters compared in either case.
+template <size_t N> bool pnrIsCode(GbkView in, const char* const (&codes)[N])
+{
+    const GbkView t = in.trimmed();
+    for (const char* code : codes) {
+        const int32_t n = int32_t(std::strlen(code));
+        if (t.len() != n)
+            continue;
+        int32_t i = 0;
+        while (i < n && (pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i)) == code[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isWeek(GbkView in)
+{
+    static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    return pnrIsCode(in, days);
+}
+
+bool isMonth(GbkView in)
+{
+    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    return pnrIsCode(in, months);
+}
 
 QByteArray trim(const QByteArray& s)
 {
@@ -80,14 +294,21 @@ QByteArray trim(const QByteArray& s)
 QByteArray upper(const QByteArray& s)
 {
     QByteArray out = s;
-    const std::vector<bool> lead = pnrCharStarts(s);
-    for (qsizetype i = 0; i < out.size(); ++i)
-        if (lead[size_t(i)] && out[i] >= 'a' && out[i] <= 'z')
-            out[i] = char(out[i] - 'a' + 'A');
+    char* o = out.data();
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n;) {
+        if (pnrIsLeadByte(uchar(o[i])) && i + 1 < n) {
+            i += 2;  // a double-byte character stays as it is
+            continue;
+        }
+        if (pnrIsLower(o[i]))
+            o[i] = char(o[i] - 'a' + 'A');
+        ++i;
+    }
     return out;
 }
 
-int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return pnrFind(s, pnrCharStarts(s), t, start); }
+int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return GbkText(s).pos(t, start); }
 
 bool isInteger(const QByteArray& s)
 {
@@ -111,15 +332,15 @@ int16_t toInteger16(const QByteArray& s)
 QByteArray delMidFgf(const QByteArray& in, const QByteArray& fgf)
 {
     const QByteArray f = upper(fgf);
-    QByteArray s = upper(trim(in));
+    const QByteArray s = upper(trim(in));
     if (f.isEmpty())
         return s;
-    while (s.startsWith(f))
-        s = s.mid(f.size());
-    const int32_t p = pos(s, f, 1);
-    if (p > 0)
-        s = s.left(p - 1);
-    return trim(s);
+    qsizetype begin = 0;
+    while (QByteArrayView(s).sliced(begin).startsWith(f))
+        begin += f.size();
+    const GbkText rest(s.mid(begin));  // its characters counted from its own start
+    const int32_t p = rest.pos(f);
+    return trim(p > 0 ? rest.bytes().left(p - 1) : rest.bytes());
 }
 
 QByteArray delInvisibleEngChar(const QByteArray& in)
@@ -135,19 +356,19 @@ QByteArray delInvisibleEngChar(const QByteArray& in)
 QByteArray delFgf(const QByteArray& in, const QByteArray& fgf)
 {
     const QByteArray f = upper(fgf);
-    QByteArray s = upper(trim(in));
+    const GbkText s(upper(trim(in)));
     if (f.isEmpty())
-        return s;
+        return s.bytes();
     // Indices only, so a long run of separators costs one pass; a copy at
     // the end counts only where it starts a character.
-    const std::vector<bool> lead = pnrCharStarts(s);
+    const GbkView v = s.view();
     const qsizetype n = f.size();
-    qsizetype begin = 0, end = s.size();
-    while (end - begin >= n && QByteArrayView(s).sliced(begin, n) == f)
+    qsizetype begin = 0, end = v.len();
+    while (end - begin >= n && v.bytes().sliced(begin, n) == f)
         begin += n;
-    while (end - begin >= n && lead[size_t(end - n)] && QByteArrayView(s).sliced(end - n, n) == f)
+    while (end - begin >= n && v.startsChar(int32_t(end - n)) && v.bytes().sliced(end - n, n) == f)
         end -= n;
-    return trim(s.mid(begin, end - begin));
+    return trim(s.bytes().mid(begin, end - begin));
 }
 
 bool checkWeek(const QByteArray& in)

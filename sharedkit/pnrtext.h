@@ -8,12 +8,15 @@
 // starts only (an ASCII mark never matches half of a Chinese character).
 // upper() changes ASCII letters only; trim() removes blanks (0x20) only.
 //
-// Positions and lengths are 32-bit; the parser keeps its texts far below
-// that. A cut whose start lies past the end, or whose length is not above 0,
-// is empty. Nothing here throws or fails.
+// The character starts of a display are found once (GbkText); its lines and
+// fields are views of it (GbkView) that share them, and are decoded only when
+// stored. Positions and lengths are 32-bit; the parser keeps its texts far
+// below that. A cut whose start lies past the end, or whose length is not
+// above 0, is empty. Nothing here throws or fails.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -21,27 +24,78 @@
 
 namespace pnr {
 
-// GBK bytes with a map of where each character starts.
+// A run of whole characters of a GbkText: its bytes and character starts,
+// borrowed (valid while the text lives and is not changed). Cuts and
+// searches follow the rules above; a cut is a view again, so reading a
+// display copies no bytes until a field is stored. The bytes of a view may
+// only hold a character split at its ends when the text itself does (never
+// for text encoded by rt::toGbk).
+class GbkView {
+public:
+    GbkView() = default;
+
+    int32_t len() const { return n_; }
+    bool isEmpty() const { return n_ == 0; }
+    QByteArrayView bytes() const { return {b_, n_}; }
+    char at(int32_t i0) const { return b_[i0]; }  // byte i0 (0-based, below len())
+    // Mid(s, start, n) / Mid(s, start); a start below 1 counts as 1.
+    GbkView mid(int32_t start, int32_t n) const;
+    GbkView mid(int32_t start) const { return mid(start, n_); }
+    // First position at or after start (below 1 counts as 1) where t begins
+    // at a character start and ends on a character boundary; 0 when none.
+    int32_t pos(QByteArrayView t, int32_t start = 1) const;
+    GbkView trimmed() const;  // blanks (0x20) off both ends
+    bool startsChar(int32_t i0) const { return i0 >= n_ || lead_[i0]; }
+
+    QByteArray toByteArray() const { return QByteArray(b_, n_); }
+    QByteArray upper() const;   // a copy, ASCII letters raised at character starts
+    void appendUpper(QByteArray& to) const;  // upper() appended to to
+    QString text() const;       // decoded as rt::fromGbk does; never null
+    QString upperText() const;  // upper() decoded
+
+    bool operator==(QByteArrayView t) const { return bytes() == t; }
+
+private:
+    friend class GbkText;
+    GbkView(const char* b, const uint8_t* lead, int32_t n) : b_(b), lead_(lead), n_(n) {}
+    const char* b_ = "";
+    const uint8_t* lead_ = nullptr;  // 1 where a character starts, for each byte
+    int32_t n_ = 0;
+};
+
+// rt::fromGbk(bytes), ASCII copied as it is; never null.
+QString decode(QByteArrayView bytes);
+
+// GBK bytes with a map of where each character starts, made once.
 class GbkText {
 public:
     GbkText() = default;
     explicit GbkText(QByteArray bytes);
+    // rt::toGbk(text): ASCII stretches are copied as they are, the rest
+    // goes through rt::toGbk.
     static GbkText fromText(const QString& text);
 
+    GbkView view() const { return {bytes_.constData(), lead_.data(), int32_t(bytes_.size())}; }
     int32_t len() const { return int32_t(bytes_.size()); }
     const QByteArray& bytes() const { return bytes_; }
-    // Mid(s, start, n) / Mid(s, start); a start below 1 counts as 1.
-    QByteArray mid(int32_t start, int32_t n) const;
-    QByteArray mid(int32_t start) const;
-    // First position at or after start (below 1 counts as 1) where t begins
-    // at a character start and ends on a character boundary; 0 when none.
-    int32_t pos(const QByteArray& t, int32_t start = 1) const;
+    // Mid(s, start, n) / Mid(s, start) as a copy; view().mid() cuts in place.
+    QByteArray mid(int32_t start, int32_t n) const { return view().mid(start, n).toByteArray(); }
+    QByteArray mid(int32_t start) const { return view().mid(start).toByteArray(); }
+    int32_t pos(QByteArrayView t, int32_t start = 1) const { return view().pos(t, start); }
 
 private:
-    bool startsChar(int32_t i0) const { return i0 >= int32_t(bytes_.size()) || lead_[size_t(i0)]; }
     QByteArray bytes_;
-    std::vector<bool> lead_;  // true where a character starts (0-based)
+    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based)
 };
+
+// delFgf / delMidFgf without the upper-casing, on a view: the same bytes as
+// theirs before upper-casing when the separator holds no ASCII letter (the
+// parser's line breaks, "+" and "-"), and a view of the text.
+GbkView trimFgf(GbkView in, QByteArrayView fgf);
+GbkView beforeFgf(GbkView in, QByteArrayView fgf);
+// checkWeek / checkMonth on a view.
+bool isWeek(GbkView in);
+bool isMonth(GbkView in);
 
 // Byte-text helpers with the same rules (the text is whole GBK characters).
 QByteArray trim(const QByteArray& s);

@@ -11,18 +11,11 @@ namespace pnr {
 
 namespace {
 
-const QByteArray walkCrLf = QByteArrayLiteral("\r\n");
+constexpr QByteArrayView walkCrLf("\r\n", 2);
 
-int32_t walkMarkLen(int32_t n) { return int32_t(QByteArray::number(n).size()) + 1; }
+int32_t walkMarkLen(int32_t n) { return LineMark(n).len(); }
 
-// Stored text: decoded, never null (a generator tells a null text from an empty one).
-QString walkString(const QByteArray& gbk)
-{
-    const QString s = rt::fromGbk(gbk);
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-bool walkBlank(const QByteArray& s)
+bool walkBlank(QByteArrayView s)
 {
     for (const char c : s)
         if (c != ' ')
@@ -31,29 +24,48 @@ bool walkBlank(const QByteArray& s)
 }
 
 // Left(s, n), Right(s, n), Mid(s, start, n) on whole characters.
-QByteArray walkLeft(const QByteArray& s, int32_t n) { return GbkText(s).mid(1, n); }
-QByteArray walkRight(const QByteArray& s, int32_t n) { return GbkText(s).mid(int32_t(s.size()) - n + 1, n); }
-QByteArray walkMid(const QByteArray& s, int32_t start, int32_t n) { return GbkText(s).mid(start, n); }
+GbkView walkLeft(GbkView s, int32_t n) { return s.mid(1, n); }
+GbkView walkRight(GbkView s, int32_t n) { return s.mid(s.len() - n + 1, n); }
+GbkView walkMid(GbkView s, int32_t start, int32_t n) { return s.mid(start, n); }
 
 // Upper(Mid(text, at, Len(w))) = w for an ASCII word w. Only ASCII letters
 // are raised; a cut that holds a double-byte character never equals w.
 bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
 {
-    const QByteArray b = p.text.mid(at, int32_t(w.size()));
-    if (b.size() != w.size())
+    const GbkView b = p.text.view().mid(at, int32_t(w.size()));
+    if (b.len() != w.size())
         return false;
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        const char c = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 'a' + 'A') : b[i];
+    for (int32_t i = 0; i < b.len(); ++i) {
+        const char c = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
         if (c != w[i])
             return false;
     }
     return true;
 }
 
-void walkCall(const PnrParse& p, const char* call, const QString& text)
+// The line's keyword: Upper(Mid(text, k, 2)), every byte raised (a
+// double-byte character never equals a keyword either way); no keyword when
+// the cut holds fewer than two bytes.
+struct WalkKey {
+    char c[2] = {0, 0};
+    bool operator==(const char* w) const { return c[0] == w[0] && c[1] == w[1]; }
+};
+
+WalkKey walkKey(const PnrParse& p, int32_t k)
+{
+    const GbkView b = p.text.view().mid(k, 2);
+    WalkKey key;
+    if (b.len() == 2)
+        for (int i = 0; i < 2; ++i)
+            key.c[i] = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
+    return key;
+}
+
+// Tells the trace of a call and its text, decoded only when traced.
+void walkCall(const PnrParse& p, const char* call, QByteArrayView gbk)
 {
     if (p.walkTrace)
-        p.walkTrace(call, text);
+        p.walkTrace(call, decode(gbk));
 }
 
 // The first mark of line n at or after from. The last search of each
@@ -64,9 +76,9 @@ int32_t walkFind(PnrParse& p, int32_t n, int32_t from)
     PnrParse::WalkMark& m = p.walkMarks[n & 1];
     if (m.number == n && m.from <= from && (m.found == 0 || m.found >= from))
         return m.found;
-    const QByteArray mark = QByteArray::number(n) + '.';
-    const int32_t found = p.text.pos(mark, from);
-    p.walkScanned += found > 0 ? found - from + mark.size() : p.text.len() - from + 1;
+    const LineMark mark(n);
+    const int32_t found = p.text.pos(mark.bytes(), from);
+    p.walkScanned += found > 0 ? found - from + mark.len() : p.text.len() - from + 1;
     m = {n, from, found};
     return found;
 }
@@ -93,10 +105,14 @@ int32_t walkLineEnd(const PnrParse& p, int32_t next)
 
 // The text of the current line from start: up to its end, or the rest of the
 // display on the last line.
-QByteArray walkCut(const PnrParse& p, int32_t start)
+GbkView walkCut(const PnrParse& p, int32_t start)
 {
-    return p.pos2 > 0 ? p.text.mid(start, walkLineEnd(p, p.pos2) - start) : p.text.mid(start);
+    const GbkView text = p.text.view();
+    return p.pos2 > 0 ? text.mid(start, walkLineEnd(p, p.pos2) - start) : text.mid(start);
 }
+
+// A stored text: the cut freed of line breaks at its ends, upper-cased.
+QString walkField(GbkView cut) { return trimFgf(cut, walkCrLf).upperText(); }
 
 // The first line break (CR or LF) at or after from; 0 when none.
 int32_t walkLineBreak(PnrParse& p, int32_t from)
@@ -113,13 +129,14 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 }
 
 // Appends one line's text to a collector, CR LF between texts.
-void walkCollect(QByteArray& collector, const QByteArray& cut)
+void walkCollect(QByteArray& collector, GbkView cut)
 {
-    const QByteArray text = delFgf(cut, walkCrLf);
+    const GbkView text = trimFgf(cut, walkCrLf);
     if (walkBlank(collector))
-        collector = text;
+        collector.clear();
     else
-        collector += walkCrLf + text;
+        collector.append(walkCrLf);
+    text.appendUpper(collector);
 }
 
 // An "RMK" line naming an airline: its locator joins airlines_rec.
@@ -127,53 +144,57 @@ void walkRemark(PnrParse& p, int32_t k)
 {
     if (!walkIs(p, k, "RMK"))
         return;
-    const QByteArray code = delMidFgf(delMidFgf(p.text.mid(k + 4, 3), "\r"), "\n");
-    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(rt::fromGbk(walkLeft(code, 2))))
+    const GbkView text = p.text.view();
+    const GbkView code = beforeFgf(beforeFgf(text.mid(k + 4, 3), "\r"), "\n");
+    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(walkLeft(code, 2).upperText()))
         return;
     // At most 20 bytes after the airline's "/", up to the end of that
     // display line (an empty locator never reads on into the next line).
-    QByteArray cut = p.text.mid(k + 7, 20);
-    for (qsizetype i = 0; i < cut.size(); ++i) {
-        if (cut[i] == '\r' || cut[i] == '\n') {
-            cut.truncate(i);
+    GbkView cut = text.mid(k + 7, 20);
+    for (int32_t i = 0; i < cut.len(); ++i) {
+        if (cut.at(i) == '\r' || cut.at(i) == '\n') {
+            cut = cut.mid(1, i);
             break;
         }
     }
-    const QString locator = walkString(upper(trim(cut)));
+    const QString locator = cut.trimmed().upperText();
     QString& rec = p.rec.airlines_rec;
     if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
         rec = locator;
     else
-        rec += QLatin1Char('/') + locator;
+        rec.append(QLatin1Char('/')).append(locator);
 }
 
-bool walkIsCity(const PnrParse& p, const QByteArray& code) { return p.env.isCity && p.env.isCity(rt::fromGbk(code)); }
+bool walkIsCity(const PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(code.text()); }
 
 // The office line: the office code at the end of its first display line (a
 // city code in the last six or five bytes), else at its beginning.
 void walkOffice(PnrParse& p, int32_t k)
 {
-    QByteArray last = p.text.mid(k);
+    GbkView first = p.text.view().mid(k);
     for (const char* sep : {"\r", "\n", "\r", "+", "-"})
-        last = delMidFgf(last, sep);
-    const int32_t length = int32_t(last.size());
+        first = beforeFgf(first, sep);
+    const GbkText upper(first.upper());
+    const GbkView last = upper.view();
+    const int32_t length = last.len();
     if (length <= 0)
         return;
     if (length == 5 || length == 6) {
         if (walkIsCity(p, walkLeft(last, 3)))
-            p.rec.agent_office = walkString(last);
+            p.rec.agent_office = last.text();
     } else if (length > 6) {
-        QByteArray code = walkRight(last, 6);
-        if (code.startsWith('/'))
+        GbkView code = walkRight(last, 6);
+        if (code.bytes().startsWith('/'))
             code = walkRight(code, 5);
         if (!walkIsCity(p, walkLeft(code, 3))) {
             code = walkLeft(last, 6);
             if (walkMid(code, 6, 1) == "/")
                 code = walkLeft(code, 5);
         }
-        p.rec.agent_office = walkString(code);
+        p.rec.agent_office = code.text();
     }
-    walkCall(p, "uf_check_agent_code2", p.rec.agent_office);
+    if (p.walkTrace)
+        p.walkTrace("uf_check_agent_code2", p.rec.agent_office);
     p.rec.agent_office = uf_check_agent_code2(p.rec.agent_office);
 }
 
@@ -182,18 +203,16 @@ void walkService(PnrParse& p, int32_t k)
 {
     if (!walkIs(p, k, "SSR"))
         return;
-    const QByteArray line = walkCut(p, k);
+    const GbkView line = walkCut(p, k);
     // Bytes 5 to 8 of the line, compared exactly.
-    const QByteArray code = p.text.mid(k + 4, std::min<int32_t>(4, int32_t(line.size()) - 4));
+    const GbkView code = p.text.view().mid(k + 4, std::min<int32_t>(4, line.len() - 4));
     str_pnr& r = p.rec;
     if (code == "FOID") {
-        const QString text = rt::fromGbk(line);
-        walkCall(p, "uf_pnr_trans_foid", text);
-        uf_pnr_trans_foid(text, r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
+        walkCall(p, "uf_pnr_trans_foid", line.bytes());
+        readFoid(line.bytes(), p.names, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     } else if (code == "PSPT") {
-        const QString text = rt::fromGbk(line);
-        walkCall(p, "uf_pnr_trans_pspt", text);
-        uf_pnr_trans_pspt(text, r.passenger, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
+        walkCall(p, "uf_pnr_trans_pspt", line.bytes());
+        readPspt(line.bytes(), p.names, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     }
 }
 
@@ -202,9 +221,9 @@ void walkContact(PnrParse& p, int32_t k)
 {
     if (!walkIs(p, k, "OSI") || !walkIs(p, k + 7, "CTC"))
         return;
-    const QString line = rt::fromGbk(walkCut(p, k));
-    walkCall(p, "uf_pnr_trans_osi_ctc", line);
-    uf_pnr_trans_osi_ctc(line, p.rec.passenger, p.rec.contact_info);
+    const GbkView line = walkCut(p, k);
+    walkCall(p, "uf_pnr_trans_osi_ctc", line.bytes());
+    readOsiCtc(line.bytes(), p.names, p.rec.contact_info);
 }
 
 }  // namespace
@@ -221,28 +240,25 @@ int walkLines(PnrParse& p)
             break;
         p.pos2 = walkFind(p, p.count + 1, p.pos1);
         const int32_t k = p.pos1 + walkMarkLen(p.count);
-        QByteArray zm = p.text.mid(k, 2);
-        for (char& c : zm)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');  // a double-byte character never equals a keyword either way
+        const WalkKey zm = walkKey(p, k);
         if (zm == "EI") {
-            QByteArray t = walkCut(p, k + 3);
+            GbkView t = walkCut(p, k + 3);
             if (p.pos2 > 0)
-                t = delFgf(t, walkCrLf);
-            r.restriction = walkString(delFgf(t, walkCrLf));
+                t = trimFgf(t, walkCrLf);
+            r.restriction = walkField(t);
         } else if (zm == "FC" || zm == "FN") {
-            QByteArray t;
-            if (p.pos2 > 0 && p.text.mid(p.pos2 + walkMarkLen(p.count + 1), 2) == "00") {
+            GbkView t;
+            if (p.pos2 > 0 && p.text.view().mid(p.pos2 + walkMarkLen(p.count + 1), 2) == "00") {
                 // The mark found is part of an amount: the line runs to its line break.
                 p.pos2 = walkLineBreak(p, p.pos2);
-                t = p.pos2 > 0 ? p.text.mid(k + 2, p.pos2 - k - 2) : p.text.mid(k + 2);
+                t = p.pos2 > 0 ? p.text.view().mid(k + 2, p.pos2 - k - 2) : p.text.view().mid(k + 2);
             } else {
                 t = walkCut(p, k + 2);
             }
             walkCollect(p.fareText, t);
         } else if (zm == "FP" || zm == "OI") {
             const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
-            const QString t = walkString(delFgf(walkCut(p, k + a), walkCrLf));
+            const QString t = walkField(walkCut(p, k + a));
             if (zm == "FP")
                 r.payment.set(li_p++, t);
             else
@@ -250,14 +266,14 @@ int walkLines(PnrParse& p)
         } else if (zm == "RM") {
             walkRemark(p, k);
         } else if (zm == "TC") {
-            r.tour_code = walkString(delFgf(walkCut(p, k + 3), walkCrLf));
+            r.tour_code = walkField(walkCut(p, k + 3));
         } else if (zm == "TN") {
             walkCollect(p.ticketText, walkCut(p, k + 3));
             tnLength = int32_t(p.ticketText.size());
         } else if (zm == "T/") {
             walkCollect(p.ticketText, walkCut(p, k + 2));
         } else if (zm == "XN") {
-            r.baby_nm.set(li_baby++, walkString(delFgf(walkCut(p, k + 6), walkCrLf)));
+            r.baby_nm.set(li_baby++, walkField(walkCut(p, k + 6)));
         } else if (zm == "SS") {
             walkService(p, k);
         } else if (zm == "OS") {
@@ -277,19 +293,20 @@ int walkLines(PnrParse& p)
             break;
     }
     if (tnLength >= 0)
-        r.tn = walkString(p.ticketText.left(tnLength));
+        r.tn = decode(QByteArrayView(p.ticketText).first(tnLength));
 
     for (int32_t i = 1; i <= r.passenger.size(); ++i)
         if (r.passenger.at(i).endsWith(QLatin1String("CHD")))
             p.chdPno.append(QStringLiteral("P%1").arg(i));
 
-    const QString fareText = walkString(p.fareText);
-    walkCall(p, "uf_pnr_gen_fn", fareText);
-    if (const int i = uf_pnr_gen_fn(fareText, p.fn, p.chdPno); i != 0)
+    // The generators read the collected texts as they were encoded.
+    walkCall(p, "uf_pnr_gen_fn", p.fareText);
+    const GbkText fares(p.fareText);
+    if (const int i = genFn(fares.view(), p.fn, p.chdPno); i != 0)
         return i;
-    const QString ticketText = walkString(p.ticketText);
-    walkCall(p, "uf_pnr_gen_tkt_no", ticketText);
-    if (const int i = uf_pnr_gen_tkt_no(ticketText, r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno); i != 0)
+    walkCall(p, "uf_pnr_gen_tkt_no", p.ticketText);
+    const GbkText tickets(p.ticketText);
+    if (const int i = genTktNo(tickets.view(), r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno); i != 0)
         return i;
     return 0;
 }

@@ -1,6 +1,8 @@
 // The identity-document, passport and contact lines of a booking display:
 // tables of invented lines with every array they write.
 #include "sharedkit/pnrlinereaders.h"
+#include "sharedkit/pnrparser.h"
+#include "tests/sharedkit/pnrtestenv.h"
 
 #include <QStringList>
 
@@ -363,6 +365,51 @@ TEST(PnrDocuments, ContactEntriesStayBounded)
     }
     EXPECT_TRUE(contacts.at(1).startsWith("[BJS/T 010-12345678][T010-10000000]"));
     EXPECT_EQ(contacts.size(), 2);
+}
+
+// A line that names no passenger by number is matched against every name at
+// once: the last passenger whose whole name occurs wins, also when names
+// overlap, hold one another or repeat their own beginning.
+TEST(PnrDocuments, NameSearchFindsTheLastWholeName)
+{
+    const QStringList passengers{"ZHANG/SAN", "SAN", "ANG/S", "ZHANG/SANA", "NANA", "张三", ""};
+    const struct {
+        const char* text;
+        int32_t who;  // 0: nobody named, so everyone
+    } cases[] = {
+        {"T1 ZHANG/SAN", 3},                      // 1, 2 and 3 occur
+        {"T2 ZHANG/SANA", 4},                     // and 4
+        {"T3 ZHANG/SAX", 3},                      // a longer name given up halfway
+        {"T4 SA SAN", 2},     {"T5 NANNANA", 5},  // a name found after a false start on itself
+        {"T6 NAN ZHANG/", 0},                     // beginnings only
+        {"T7 LI/SI", 0},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        QStringList want(passengers.size(), QString());
+        for (int32_t i = 1; i <= int32_t(want.size()); ++i)
+            if (c.who == 0 || c.who == i)
+                want[i - 1] = "[" + text + "]";
+        PnrArray<QString> contacts;
+        EXPECT_EQ(uf_pnr_trans_osi_ctc("OSI CA CTC" + text, pnrDocArray(passengers), contacts), 0) << c.text;
+        EXPECT_EQ(contacts, pnrDocArray(want)) << c.text << " " << qPrintable(pnrDocShow(contacts));
+    }
+
+    // In a display the names are read once for all its lines.
+    const QString display = " 1.LI/SI 2.WANG/WU 3.LI/SIWANG ABC12\r\n"
+                            " 4.  CA1501 Y   MO12JAN  PEKSHA HK3   0800 1010   E\r\n"
+                            " 5.BJS/T 010-1234\r\n"
+                            " 6.SSR FOID CA HK1 NI110101199001011234 WANG/WU\r\n"
+                            " 7.SSR FOID CA HK1 NI110101199202021234 LI/SI\r\n"
+                            " 8.OSI CA CTCT139 LI/SIWANG/WU\r\n"
+                            " 9.PEK123\r\n";
+    str_pnr rec;
+    str_pnr_fn fn;
+    ASSERT_EQ(uf_pnr_trans(display, "ABC12", rec, fn, testsupport::pnrTestEnv()), 0);
+    EXPECT_EQ(rec.passenger, pnrDocArray({"LI/SI", "WANG/WU", "LI/SIWANG"}));
+    EXPECT_EQ(rec.cert_no, pnrDocArray({"110101199202021234 LI", "110101199001011234 WANG", ""}));
+    EXPECT_EQ(rec.contact_info,
+              pnrDocArray({"[BJS/T 010-1234]", "[BJS/T 010-1234]", "[BJS/T 010-1234][T139 LI/SIWANG/WU]"}));
 }
 
 }  // namespace
