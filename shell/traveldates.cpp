@@ -6,6 +6,7 @@
 #include "shell/serverclock.h"
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -50,10 +51,77 @@ QTime timeOfText(const QString& t)
     return parsed.isValid() ? parsed : QTime(0, 0);
 }
 
+bool isAscii(QStringView s)
+{
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+int digitsValue(QStringView s)  // -1 unless every character is a digit
+{
+    if (s.isEmpty())
+        return -1;
+    int v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
+// The same rules for an all-ASCII date text, where characters are bytes: no
+// encoding and no intermediate texts. Empty when the text is not ASCII.
+std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString& t, int server_year)
+{
+    if (wdmy.isNull() || !isAscii(wdmy) || server_year < 0 || server_year > 9999)
+        return std::nullopt;
+    const qsizetype n = wdmy.size();
+    if (n != 7 && n != 9)
+        return QDateTime();
+    const QString text = wdmy.toUpper();
+    const QStringView v(text);
+    const QStringView yearText = n == 9 ? v.sliced(7, 2) : QStringView();
+    int year = server_year;
+    if (!yearText.trimmed().isEmpty()) {
+        const int yy = digitsValue(yearText);
+        if (yy < 0)
+            return QDateTime();
+        year = server_year / 100 * 100 + yy;
+    }
+    const int day = digitsValue(v.sliced(2, 2));
+    const int month = monthNumber(v.sliced(4, 3).toString());
+    if (day < 0 || month == 0)
+        return QDateTime();
+    const QDate date = rt::date(year, month, day);
+    if (!date.isValid())
+        return QDateTime();
+    static const char* const kWeekdays[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    if (v.sliced(0, 2) != QLatin1String(kWeekdays[date.dayOfWeek() - 1]))
+        return QDateTime();
+    QTime time(0, 0);
+    if (!t.isNull() && t.size() == 4 && isAscii(t)) {
+        const int hh = digitsValue(QStringView(t).sliced(0, 2));
+        const int mm = digitsValue(QStringView(t).sliced(2, 2));
+        if (hh >= 0 && mm >= 0 && QTime::isValid(hh, mm, 0))
+            time = QTime(hh, mm);
+        else if (hh < 0 || mm < 0)
+            time = timeOfText(t);  // signs, points, blanks: the general reading
+    } else {
+        time = timeOfText(t);
+    }
+    return rt::datetime(date, time);
+}
+
 }  // namespace
 
 QDateTime travelDateTime(const QString& as_wdmy, const QString& as_t, int server_year)
 {
+    if (const std::optional<QDateTime> fast = asciiTravelDateTime(as_wdmy, as_t, server_year))
+        return *fast;
     if (!acceptedLength(as_wdmy))
         return {};
     const QString text = rt::upper(as_wdmy);
