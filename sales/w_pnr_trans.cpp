@@ -23,6 +23,7 @@ w_pnr_trans::w_pnr_trans(QObject* parent) : w_response(parent)
     if (createControls(QStringLiteral("w_pnr_trans")) != 1)
         return;  // reported as a system error; open() then answers "cancel"
 #define PNR_CONTROL(name) name = control<std::remove_pointer_t<decltype(name)>>(QStringLiteral(#name))
+    PNR_CONTROL(gb_1);
     PNR_CONTROL(sle_1);
     PNR_CONTROL(mle_1);
     PNR_CONTROL(rb_a);
@@ -33,7 +34,7 @@ w_pnr_trans::w_pnr_trans(QObject* parent) : w_response(parent)
     PNR_CONTROL(cb_erase);
     PNR_CONTROL(cb_cancel);
 #undef PNR_CONTROL
-    if (!sle_1 || !mle_1 || !rb_a || !rb_b || !rb_c || !rb_d || !cb_ok || !cb_erase || !cb_cancel) {
+    if (!gb_1 || !sle_1 || !mle_1 || !rb_a || !rb_b || !rb_c || !rb_d || !cb_ok || !cb_erase || !cb_cancel) {
         mle_1 = nullptr;
         return;
     }
@@ -77,8 +78,17 @@ void w_pnr_trans::ue_resize()
 {
     if (!mle_1)
         return;
+    const int height = workSpaceHeight();
     mle_1->move(10, 90);
-    mle_1->setSize(std::max(0, workSpaceWidth() - 20), std::max(0, workSpaceHeight() - 210));
+    mle_1->setSize(std::max(0, workSpaceWidth() - 20), std::max(0, height - 210));
+    // The strip under the box: the frame, the radio buttons 44 units and the
+    // buttons 36 units below its top.
+    const int strip = std::max(0, height - 120);
+    gb_1->setY(strip);
+    for (u_rb* rb : {rb_a, rb_b, rb_c, rb_d})
+        rb->setY(strip + 44);
+    for (u_cb* cb : {cb_ok, cb_erase, cb_cancel})
+        cb->setY(strip + 36);
 }
 
 void w_pnr_trans::wf_add_string(const QString& as_pnr)

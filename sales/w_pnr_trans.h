@@ -27,11 +27,13 @@
 //   serial line) goes behind is_pnr with no separator, or replaces it while
 //   it holds only blanks; the box then shows is_pnr, so the operator's own
 //   edits in the box are replaced by it.
-// - The text box fills the work area from 10,90 with 10 units at the sides
-//   and 120 below for the type and buttons, on every resize.
+// - On every resize the text box fills the work area from 10,90 with 10
+//   units at the sides and 120 below, where the type and the buttons stand
+//   at the foot of the work area.
 #pragma once
 
 #include "framework-ext/u_cb.h"
+#include "framework-ext/u_gb.h"
 #include "framework-ext/u_mle.h"
 #include "framework-ext/u_rb.h"
 #include "framework-ext/u_sle.h"
@@ -53,6 +55,7 @@ public:
 
     QString is_pnr;
 
+    u_gb* gb_1 = nullptr;
     u_sle* sle_1 = nullptr;
     u_mle* mle_1 = nullptr;
     u_rb* rb_a = nullptr;

@@ -264,7 +264,7 @@ void w_tkt_input::ue_fill_tick()
 
     if (is_tkt_in_chd == QLatin1String("D"))
         is_tkt_in_chd = QStringLiteral("A");
-    ue_fill_tick_abc(route, is_tkt_in_chd);
+    triggerEvent(QStringLiteral("ue_fill_tick_abc"), {rt::Value(route), rt::Value(is_tkt_in_chd)});
 }
 
 void w_tkt_input::ue_fill_tick_abc(const QString&, const QString&) {}
