@@ -52,7 +52,7 @@ constexpr int kImportShortestText = 50;  // GBK bytes
 bool importKnownType(const QString& type)
 {
     return type == QLatin1String("A") || type == QLatin1String("B") || type == QLatin1String("C")
-        || type == QLatin1String("D");
+           || type == QLatin1String("D");
 }
 
 // Element i of a parsed array for a grid cell: null past the array's end.

@@ -69,10 +69,8 @@ TEST_F(PnrImport, TheButtonOffersTheLastTextAndItsRecordNumber)
     struct Case {
         QString pnrNo, pnr, record, box;
     } cases[] = {
-        {QString(), QString(), "", ""},
-        {"KQ8N2", " 1.LI/SI KQ8N2", "KQ8N2", " 1.LI/SI KQ8N2"},
-        {"KQ8N", "TEXT", "", "TEXT"},
-        {"     ", "TEXT", "", "TEXT"},
+        {QString(), QString(), "", ""}, {"KQ8N2", " 1.LI/SI KQ8N2", "KQ8N2", " 1.LI/SI KQ8N2"},
+        {"KQ8N", "TEXT", "", "TEXT"},   {"     ", "TEXT", "", "TEXT"},
         {"KQ8N23", "TEXT", "", "TEXT"},
     };
     for (const Case& c : cases) {
@@ -196,8 +194,10 @@ QString importTwoAdultsAndAChild()
 // segments, the face filled (the documentation's picture).
 TEST_F(PnrImport, APastedDisplayFillsTheSheet)
 {
-    exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('PEK', '北京', 'D', 'Y')"));
-    exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('SHA', '上海', 'D', 'Y')"));
+    exec(QStringLiteral(
+        "INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('PEK', '北京', 'D', 'Y')"));
+    exec(QStringLiteral(
+        "INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('SHA', '上海', 'D', 'Y')"));
     ASSERT_EQ(tr().commit(), 0);
     addTicket({1, "999", "2300000011", "N", "S"});
     addTicket({2, "999", "2300000012", "N", "S"});
@@ -219,8 +219,8 @@ TEST_F(PnrImport, APastedDisplayFillsTheSheet)
     EXPECT_EQ(w->is_tkt_in_chd, QStringLiteral("A"));
     EXPECT_EQ(rowsOf(w->dw_pass, {"xh", "pass", "air_code3", "tkt_no", "tkt_id", "tkt_status", "tkt_i_d"}),
               (QStringList{"1 ZHANG/SAN 999 2300000011 1 N D", "2 LI/SI 999 2300000012 2 N D"}));
-    EXPECT_EQ(rowsOf(w->dw_seg, {"seg_id", "pfrom", "pto", "air_code2", "flight", "class", "status", "allow",
-                                 "seg_if_refund"}),
+    EXPECT_EQ(rowsOf(w->dw_seg,
+                     {"seg_id", "pfrom", "pto", "air_code2", "flight", "class", "status", "allow", "seg_if_refund"}),
               (QStringList{"1 PEK SHA CA 1501 Y HK 20KG N", "2 SHA PEK CA 1502 C HK 30KG N"}));
     const QDateTime first = w->dw_seg->getItem(1, QStringLiteral("dt_travel")).toDateTime();
     EXPECT_EQ(first.toString(QStringLiteral("MM-dd HH:mm")), QStringLiteral("12-20 08:00"));
@@ -261,12 +261,7 @@ TEST_F(PnrImport, EachTypeTakesItsPassengersAndTickets)
         QString typeAfter;
         QStringList face;
     } cases[] = {
-        {"adults",
-         &family,
-         "A",
-         {"ZHANG/SAN 999 0000000001", "LI/SI 999 0000000003"},
-         "A",
-         {"PEK/SHA|A"}},
+        {"adults", &family, "A", {"ZHANG/SAN 999 0000000001", "LI/SI 999 0000000003"}, "A", {"PEK/SHA|A"}},
         {"children", &family, "C", {"WANG/XIAO CHD 999 0000000002"}, "C", {"PEK/SHA|C"}},
         {"infants", &family, "B", {"ZHANG/BABY INF 999 0000000005"}, "B", {"PEK/SHA|B"}},
         {"all",
@@ -390,9 +385,9 @@ protected:
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(registryDir_.isValid());
         rt::setRegistryFile(registryDir_.filePath(QStringLiteral("registry.ini")));
-        ASSERT_EQ(rt::registrySet(QString::fromLatin1(kSerialRegistryKey), QStringLiteral("com_port"),
-                                  QStringLiteral("3")),
-                  1);
+        ASSERT_EQ(
+            rt::registrySet(QString::fromLatin1(kSerialRegistryKey), QStringLiteral("com_port"), QStringLiteral("3")),
+            1);
         device_ = std::make_unique<ScopedEnv>("TICKETRY_COMM3", pty.path());
     }
     void TearDown() override
@@ -437,8 +432,8 @@ TEST_F(PnrImportSerial, AChunkWhileTheDialogWaitsJoinsItsText)
                 click(d->cb_ok);
             });
     pty.send(rt::toGbk(first));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->dw_seg->rowCount() > 0 || ui.driven > 0 && !pnrtest::openPasteDialog(); },
-                                10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->dw_seg->rowCount() > 0 || ui.driven > 0 && !pnrtest::openPasteDialog(); }, 10000));
     settle();
     EXPECT_TRUE(joined);
     EXPECT_EQ(boxWhileOpen, display);
