@@ -157,6 +157,11 @@ public:
 
     // The save (w_tkt_input_save.cpp).
     void cb_save_clicked();
+    // The segments one ticket of a face page holds (0 for no page).
+    qint32 of_ticket_capacity(qint32 ai_tab_index) const;
+    // The save button's conjunction branch: more segments than one ticket
+    // holds, outside browse-and-modify; 0 when a sale was stored.
+    qint32 of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
 
     // Helpers ---------------------------------------------------------------
     // Looks the ticket up in the stock (dw_get_tkt_id's select, bound, one

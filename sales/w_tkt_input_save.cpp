@@ -1,27 +1,218 @@
-// The sale entry's save: the save button and the save events. Until the
-// saving is built the button refuses a sale without segments ("无航段？"),
-// runs the check (cb_pass_check, which asks its closing question) and stops
-// there, whatever the answer: nothing is written.
+// The sale entry's save: the save button (cb_save), the new sale (ue_save)
+// and the modified sale (ue_save_bws). The new-sale saves stand on the save
+// core (sales/salesave.h); the conjunction save ue_save_lc lives in its own
+// file.
+//
+// cb_save: on the face page in front (1 to 5), with no segment "无航段？";
+// when the segments fit one ticket of the page (2 on pages 1 and 2, 4 on 3
+// and 4, the coupon count jpls of the hand-written face on page 5), the check
+// (cb_pass_check) and, when it answers 0, ue_save_bws in browse-and-modify
+// mode, else ue_save; more segments than one ticket holds: in browse-and-
+// modify mode "机票浏览修改，航段数超过一张机票？？" and nothing saved, else
+// the conjunction save (of_save_conj). After a stored sale the button is
+// disabled until the reset; after a failed one it stays enabled, so the
+// operator can mend what was refused and save again, the sheet unchanged.
+//
+// ue_save_bws writes the sale loaded by "&B 浏览修改" back under its flow
+// number, in one transaction on sqlca (rt::TransactionScope):
+//   1. the passenger row's name and ticket onto the face row (co_no is the
+//      face's);
+//   2. a changed ticket (stock key other than the loaded one, both set): the
+//      new ticket's stock row marked "S" under the flow number comparing "N",
+//      then the given-up one back to "N" only while it is still "S" under
+//      this flow; either not so refuses the save, naming the ticket;
+//   3. the face row and the segments (inserted, changed, deleted) through the
+//      controls, without resetting their flags; both objects compare the
+//      columns as read (updatewhere 1), so a sale refunded, voided or changed
+//      elsewhere since loading is refused (-3), not overwritten;
+//   4. the sale-state columns (uf_tkt_saled_state), "UPD", and for a changed
+//      ticket "STN" for the given-up one and "SALE" for the new one;
+//   5. one checked commit; then the flags are reset, the dependent sheets are
+//      closed by title and "修改保存成功！" is shown.
+// Any failure rolls all back before it is reported, returns -1 and leaves the
+// page and the segment grid as they were, edits still pending.
+#include "sales/salesave.h"
+#include "sales/salestate.h"
+#include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
 
 #include "runtime/events.h"
+#include "runtime/transaction.h"
+#include "runtime/ui/messagebox.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+#include "shell/sheets.h"
+
+namespace {
+
+constexpr auto kSaveTitle = "提示信息";
+
+QString saveSheetText(const rt::Value& value) { return value.isNull() ? QString() : value.toString(); }
+
+}  // namespace
+
+qint32 w_tkt_input::of_ticket_capacity(qint32 ai_tab_index) const
+{
+    switch (ai_tab_index) {
+    case 1:
+    case 2: return 2;
+    case 3:
+    case 4: return 4;
+    case 5: {
+        u_dw* hand = tab_face ? tab_face->uf_face(5) : nullptr;
+        if (!hand || hand->rowCount() < 1)
+            return 0;
+        const rt::Value jpls = hand->getItem(1, QStringLiteral("jpls"));
+        return jpls.isNull() ? 0 : jpls.toLong();
+    }
+    default: return 0;
+    }
+}
 
 void w_tkt_input::cb_save_clicked()
 {
-    if (!dw_seg)
+    if (!dw_seg || !tab_face)
         return;
-    if (dw_seg->rowCount() < 1) {
-        of_messagebox(QStringLiteral("提示信息"), QStringLiteral("无航段？"));
+    const qint32 index = tab_face->uf_get_index();
+    const long segments = dw_seg->rowCount();
+    if (segments < 1) {
+        of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("无航段？"));
         return;
     }
-    const std::optional<rt::Value> checked = cb_pass_check->triggerEvent(QStringLiteral("clicked"));
-    const long result = checked && !checked->isNull() ? checked->toLong() : 0;
-    if (result != 0)
+    const qint32 capacity = of_ticket_capacity(index);
+    qint32 result = -1;
+    if (segments <= capacity) {
+        const std::optional<rt::Value> checked = cb_pass_check->triggerEvent(QStringLiteral("clicked"));
+        const long check = checked && !checked->isNull() ? checked->toLong() : 0;
+        if (check != 0)
+            return;
+        result = ib_bro_save ? ue_save_bws(index) : ue_save(index);
+    } else if (ib_bro_save) {
+        of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
         return;
+    } else {
+        result = of_save_conj(index, capacity, qint32(segments));
+    }
+    if (result == 0 && cb_save)
+        cb_save->setEnabled(false);
 }
 
-qint32 w_tkt_input::ue_save(qint32) { return -1; }
+qint32 w_tkt_input::ue_save(qint32 ai_tab_index)
+{
+    u_dw* face = tab_face ? tab_face->uf_face(ai_tab_index) : nullptr;
+    if (!face || !dw_pass || !dw_seg || face->rowCount() < 1)
+        return -1;
+    if (face->acceptText() != 1 || dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
+        return -1;
+    const long passengers = dw_pass->rowCount();
+    if (passengers < 1) {
+        of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("无乘客？"));
+        return -1;
+    }
+    std::vector<SaleTicketPlan> plans(static_cast<std::size_t>(passengers));
+    for (long i = 1; i <= passengers; ++i) {
+        plans[std::size_t(i - 1)].passRow = i;
+        plans[std::size_t(i - 1)].segLast = dw_seg->rowCount();
+    }
+    if (sales_store_sale(face, dw_pass, dw_seg, plans) != 0)
+        return -1;
+    of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("保存成功！"));
+    return 0;
+}
+
+qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
+{
+    n_tr* tr = sqlca.data();
+    u_dw* face = tab_face ? tab_face->uf_face(ai_tab_index) : nullptr;
+    if (!face || !dw_pass || !dw_seg || !rt::isValid(tr) || face->rowCount() < 1 || dw_pass->rowCount() < 1)
+        return -1;
+    if (face->acceptText() != 1 || dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
+        return -1;
+
+    // 1. The passenger row onto the face (a value set from code marks the row
+    // changed, so its write always compares what was read).
+    static const char* const names[][2] = {{"passenger", "pass"},
+                                           {"tkt_id", "tkt_id"},
+                                           {"air_code3", "air_code3"},
+                                           {"tkt_no", "tkt_no"},
+                                           {"tkt_type", "tkt_type"}};
+    for (const auto& n : names)
+        face->setItem(1, QString::fromLatin1(n[0]), dw_pass->getItem(1, QString::fromLatin1(n[1])));
+    const rt::Value flow = face->getItem(1, QStringLiteral("flow_id"));
+    const rt::Value tktId = face->getItem(1, QStringLiteral("tkt_id"));
+    const qint32 flowId = qint32(flow.toLong());
+    const bool changedTicket = !tktId.isNull() && il_tkt_id_old != 0 && qint32(tktId.toLong()) != il_tkt_id_old;
+
+    rt::TransactionScope scope(*tr);
+    const auto fail = [&](const QString& text) {
+        scope.rollback();
+        if (!text.isEmpty())
+            rt::ui::messageBox(QStringLiteral("错误信息"), text);
+        return -1;
+    };
+
+    // 2. The stock rows of a changed ticket.
+    if (changedTicket) {
+        static const QString take = QStringLiteral(
+            "UPDATE ticket SET tkt_status = 'S', flow_id = ? WHERE tkt_id = ? AND tkt_status = 'N'");
+        if (tr->execute(take, {flow, tktId}) == -1)
+            return fail(QStringLiteral("修改票库失败，修改未保存！！\r\n") + tr->sqlErrText());
+        if (tr->sqlNRows() != 1)
+            return fail(QStringLiteral("票证号 %1 票号 %2 已不是库存中的空白票，修改未保存！！")
+                            .arg(saveSheetText(dw_pass->getItem(1, QStringLiteral("air_code3"))),
+                                 saveSheetText(dw_pass->getItem(1, QStringLiteral("tkt_no")))));
+        static const QString giveUp = QStringLiteral(
+            "UPDATE ticket SET tkt_status = 'N', flow_id = NULL WHERE tkt_id = ? AND tkt_status = 'S' AND flow_id = ?");
+        if (tr->execute(giveUp, {rt::Value(il_tkt_id_old), flow}) == -1)
+            return fail(QStringLiteral("修改票库失败，修改未保存！！\r\n") + tr->sqlErrText());
+        if (tr->sqlNRows() != 1)
+            return fail(QStringLiteral("原票（流水号 %1）已不是本销售售出的票（已退票、作废或被改动），修改未保存！！")
+                            .arg(flowId));
+    }
+
+    // 3. The face row and the segments, flags kept until the commit.
+    const qint16 written = face->of_update(true, false, false, false);
+    if (written != 1)
+        return fail(written == -3 ? QStringLiteral("该销售记录已被他人修改、退票或作废，修改未保存！！") : QString());
+    const qint16 segmentsWritten = dw_seg->of_update(true, false, false, false);
+    if (segmentsWritten != 1)
+        return fail(segmentsWritten == -3 ? QStringLiteral("该销售的航段已被他人修改或退票，修改未保存！！")
+                                          : QString());
+
+    // 4. State and history.
+    if (uf_tkt_saled_state(flowId) != 1)
+        return fail(QStringLiteral("写入销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
+    const QString emp = sales_operator();
+    if (pf_tkt_log(flowId, QStringLiteral("UPD"), emp) != 1)
+        return fail(QStringLiteral("写入销售历史失败，修改未保存！！\r\n") + tr->sqlErrText());
+    if (changedTicket) {
+        if (pf_tkt_status_log(il_tkt_id_old, QStringLiteral("STN"), emp, QString()) != 1
+            || pf_tkt_status_log(qint32(tktId.toLong()), QStringLiteral("SALE"), emp, QString()) != 1)
+            return fail(QStringLiteral("写入票证历史失败，修改未保存！！\r\n") + tr->sqlErrText());
+    }
+
+    // 5. One commit.
+    if (scope.commit() != 0) {
+        const QString why = tr->sqlErrText();
+        return fail(QStringLiteral("提交修改失败，修改未保存！！\r\n") + why);
+    }
+    face->resetUpdate();
+    dw_seg->resetUpdate();
+    for (const char* title :
+         {"机票利润", "员工毛利", "机票历史查询", "票号历史查询", "机票收款", "客户奖励", "退票", "费票"})
+        uf_close_sheet(QString::fromUtf8(title));
+    of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("修改保存成功！"));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The conjunction branch of the save button: the allocation dialog, the check
+// and ue_save_lc. Until it is built a sale with more segments than one ticket
+// holds is refused here and nothing is written.
+qint32 w_tkt_input::of_save_conj(qint32, qint32, qint32)
+{
+    of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("航段数超过一张机票，请用联程票保存。"));
+    return -1;
+}
 
 qint32 w_tkt_input::ue_save_lc(qint32, qint32, qint32) { return -1; }
-
-qint32 w_tkt_input::ue_save_bws(qint32) { return -1; }

@@ -31,9 +31,9 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, "
                             "passenger, co_no, origin_des, face_fare, %1) "
-                            "VALUES (?, 7, '999', '1234567890', 'P', 'D', '王五', 'C001', 'PEKSHA', 1230.50, 'X1')")
+                            "VALUES (?, ?, '999', '1234567890', 'P', 'D', '王五', 'C001', 'PEKSHA', 1230.50, 'X1')")
                  .arg(own),
-             {flowId});
+             {flowId, flowId});  // one sale row per stock ticket
         ASSERT_EQ(tr().commit(), 0);
     }
     // A fresh new row on a face (what the form reset makes).

@@ -133,8 +133,8 @@ TEST_F(SaleCheck, NoToTheQuestion)
 }
 
 // A released ticket sold: its sale row decides (a flow number other than 0
-// refuses, unless a saved sale is being modified); two sale rows for one
-// ticket fail the lookup, reported in the plain box.
+// refuses, unless a saved sale is being modified); a second sale row for
+// one ticket cannot be stored.
 TEST_F(SaleCheck, ReleasedTicketAndItsSaleRow)
 {
     const QString entered = QStringLiteral("第1行，\r\n机票票面信息已录入！！\r\n只能做浏览修改！！");
@@ -152,11 +152,9 @@ TEST_F(SaleCheck, ReleasedTicketAndItsSaleRow)
     EXPECT_EQ(check(), 0);
     w->ib_bro_save = false;
 
-    addSale(502, 8);
-    clearMessages();
-    EXPECT_EQ(check(), -1);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(plain, QStringList{QStringLiteral("错误信息|读取已销售机票表失败！！")});
+    // A second sale row for the ticket is refused by the database's rule.
+    EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) VALUES (502, 8)")), -1);
+    tr().rollback();
 }
 
 // The check judges each ticket as the stock holds it when the check runs:

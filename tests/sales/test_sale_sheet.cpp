@@ -140,8 +140,9 @@ TEST_F(SaleSheet, ResetStartsANewSale)
     }
 }
 
-// Until the save is built, "&S 保存" refuses a sale without segments, else
-// runs the check and stops after its question: nothing is written.
+// "&S 保存" refuses a sale without segments; with segments it runs the
+// check, and a sale without passengers stores nothing after the check's
+// question: the button stays enabled.
 TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
 {
     testsupport::click(w->cb_save);
@@ -151,9 +152,11 @@ TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
+    EXPECT_EQ(messages()[1].text, QStringLiteral("无乘客？"));
     EXPECT_TRUE(stored(QStringLiteral("tick_saled"), QStringLiteral("flow_id")).isEmpty());
+    EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
 }  // namespace

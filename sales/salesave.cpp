@@ -1,0 +1,212 @@
+#include "sales/salesave.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "framework-ext/n_ds.h"
+#include "framework-ext/u_dw.h"
+#include "framework/app/qarn_globals.h"
+#include "runtime/object.h"
+#include "runtime/transaction.h"
+#include "runtime/ui/messagebox.h"
+#include "sales/salestate.h"
+#include "sales/syscounter.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+
+#include <memory>
+
+namespace {
+
+constexpr auto kSaveErrorTitle = "错误信息";
+
+struct SaveStoreDeleter {
+    void operator()(n_ds* store) const { rt::destroy(store); }
+};
+using SaveStore = std::unique_ptr<n_ds, SaveStoreDeleter>;
+
+SaveStore saveStore(const QString& dataObject)
+{
+    SaveStore store(rt::create<n_ds>());
+    if (store) {
+        store->setDataObject(dataObject);
+        store->of_settransobject(sqlca.data());
+    }
+    return store;
+}
+
+void saveReport(const QString& text) { rt::ui::messageBox(QString::fromUtf8(kSaveErrorTitle), text); }
+
+QString saveText(const rt::Value& value) { return value.isNull() ? QString() : value.toString(); }
+
+// Marks each ticket's stock row sold under its flow number, comparing the
+// status as read; the first row not updated ends the save.
+bool saveMarkStock(n_tr& tr, u_dw* pass, const std::vector<SaleTicketPlan>& plans, QString& failure)
+{
+    static const QString sql = QStringLiteral(
+        "UPDATE ticket SET tkt_status = 'S', flow_id = ? WHERE tkt_id = ? AND tkt_status = 'N'");
+    const int idCol = pass->dataStore()->columnIndex(QStringLiteral("tkt_id"));
+    for (const SaleTicketPlan& plan : plans) {
+        const long code = tr.execute(sql, {rt::Value(plan.flowId), pass->getItem(plan.passRow, idCol)});
+        if (code == -1) {
+            of_log_sqlca_error(sql);
+            failure = QStringLiteral("修改票库失败，本次销售未保存！！\r\n") + tr.sqlErrText();
+            return false;
+        }
+        if (tr.sqlNRows() != 1) {
+            failure = QStringLiteral("票证号 %1 票号 %2 已不是库存中的空白票（已售出、作废或重复），本次销售未保存！！")
+                          .arg(saveText(pass->getItem(plan.passRow, QStringLiteral("air_code3"))),
+                               saveText(pass->getItem(plan.passRow, QStringLiteral("tkt_no"))));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The face rows and the segment rows of every ticket, in ticket order.
+bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTicketPlan>& plans, n_ds& faces,
+                   n_ds& segments)
+{
+    rt::dw::DataStore* p = pass->dataStore();
+    struct Copy {
+        int from, to;
+    };
+    const auto col = [](rt::dw::DataStore* ds, const char* name) { return ds->columnIndex(QString::fromLatin1(name)); };
+    const Copy copies[] = {{col(p, "pass"), col(&faces, "passenger")}, {col(p, "co_no"), col(&faces, "co_no")},
+                           {col(p, "tkt_id"), col(&faces, "tkt_id")},  {col(p, "air_code3"), col(&faces, "air_code3")},
+                           {col(p, "tkt_no"), col(&faces, "tkt_no")},  {col(p, "tkt_type"), col(&faces, "tkt_type")}};
+    const int flowCol = col(&faces, "flow_id");
+    const int conjCol = col(&faces, "conj_tkt_id");
+    const int conjSubCol = col(&faces, "conj_id_sub");
+    const int segFlowCol = col(&segments, "flow_id");
+    const int segIdCol = col(&segments, "seg_id");
+    if (flowCol == 0 || segFlowCol == 0 || segIdCol == 0)
+        return false;
+    for (const SaleTicketPlan& plan : plans) {
+        if (face->rowsCopy(1, 1, rt::dw::Buffer::Primary, &faces, 0, rt::dw::Buffer::Primary) != 1)
+            return false;
+        const long row = faces.rowCount();
+        faces.setItem(row, flowCol, rt::Value(plan.flowId));
+        for (const Copy& c : copies)
+            if (c.from > 0 && c.to > 0)
+                faces.setItem(row, c.to, pass->getItem(plan.passRow, c.from));
+        if (plan.conjSet >= 0) {
+            if (conjCol > 0)
+                faces.setItem(row, conjCol, rt::Value(plan.conjTktId));
+            if (conjSubCol > 0)
+                faces.setItem(row, conjSubCol, rt::Value(plan.conjIdSub));
+        }
+        if (plan.segLast < plan.segFirst)
+            continue;
+        const long before = segments.rowCount();
+        if (seg->rowsCopy(plan.segFirst, plan.segLast, rt::dw::Buffer::Primary, &segments, 0, rt::dw::Buffer::Primary)
+            != 1)
+            return false;
+        const long after = segments.rowCount();
+        for (long r = before + 1; r <= after; ++r) {
+            segments.setItem(r, segFlowCol, rt::Value(plan.flowId));
+            if (plan.renumberSegments)
+                segments.setItem(r, segIdCol, rt::Value(qint32(r - before)));
+        }
+    }
+    return true;
+}
+
+// The route of each ticket from its own segments; one statement per run of
+// tickets that share one route under consecutive flow numbers.
+bool saveState(u_dw* seg, const std::vector<SaleTicketPlan>& plans)
+{
+    const int fromCol = seg->dataStore()->columnIndex(QStringLiteral("pfrom"));
+    const int toCol = seg->dataStore()->columnIndex(QStringLiteral("pto"));
+    const auto routeOf = [&](const SaleTicketPlan& plan) {
+        std::vector<std::pair<QString, QString>> legs;
+        for (long r = plan.segFirst; r <= plan.segLast; ++r)
+            legs.emplace_back(saveText(seg->getItem(r, fromCol)), saveText(seg->getItem(r, toCol)));
+        return sales_route_text(legs);
+    };
+    size_t i = 0;
+    while (i < plans.size()) {
+        const QString route = routeOf(plans[i]);
+        size_t j = i + 1;
+        while (j < plans.size() && plans[j].flowId == plans[j - 1].flowId + 1 && plans[j].segFirst == plans[i].segFirst
+               && plans[j].segLast == plans[i].segLast)
+            ++j;
+        if (sales_set_sale_state(plans[i].flowId, plans[j - 1].flowId, route) != 1)
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString sales_operator() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
+
+qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicketPlan>& plans)
+{
+    n_tr* tr = sqlca.data();
+    if (!face || !pass || !seg || plans.empty() || !rt::isValid(tr))
+        return -1;
+    rt::TransactionScope scope(*tr);
+    const auto fail = [&](const QString& text) {
+        scope.rollback();
+        if (!text.isEmpty())
+            saveReport(text);
+        return -1;
+    };
+
+    // 1. Numbers.
+    int sets = 0;
+    for (const SaleTicketPlan& plan : plans)
+        sets = std::max(sets, plan.conjSet + 1);
+    if (sets > 0) {
+        const qint32 firstSet = uf_get_sys_cs_block(4, sets);
+        if (firstSet == -1)
+            return fail({});  // the counter has reported
+        for (SaleTicketPlan& plan : plans)
+            plan.conjTktId = plan.conjSet >= 0 ? firstSet + plan.conjSet : 0;
+    }
+    const qint32 first = uf_get_sys_cs_block(3, qint32(plans.size()));
+    if (first == -1)
+        return fail({});
+    for (size_t i = 0; i < plans.size(); ++i)
+        plans[i].flowId = first + qint32(i);
+
+    // 2. Stock.
+    QString failure;
+    if (!saveMarkStock(*tr, pass, plans, failure))
+        return fail(failure);
+
+    // 3. Sale and segment rows.
+    SaveStore faces = saveStore(face->dataObject());
+    SaveStore segments = saveStore(seg->dataObject());
+    if (!faces || !segments || !saveBuildRows(face, pass, seg, plans, *faces, *segments))
+        return fail(QStringLiteral("准备销售记录失败，本次销售未保存！！"));
+    if (faces->of_update(true, true, false, false) != 1)
+        return fail({});  // reported by the datastore
+    if (segments->of_update(true, true, false, false) != 1)
+        return fail({});
+
+    // 4. The sale-state columns.
+    if (!saveState(seg, plans))
+        return fail(QStringLiteral("写入销售记录失败，本次销售未保存！！\r\n") + tr->sqlErrText());
+
+    // 5. History.
+    const QString emp = sales_operator();
+    for (const SaleTicketPlan& plan : plans) {
+        if (pf_tkt_log(plan.flowId, QStringLiteral("INS"), emp) != 1)
+            return fail(QStringLiteral("写入销售历史失败，本次销售未保存！！\r\n") + tr->sqlErrText());
+        const qint32 tktId = qint32(pass->getItem(plan.passRow, QStringLiteral("tkt_id")).toLong());
+        if (pf_tkt_status_log(tktId, QStringLiteral("SALE"), emp, QString()) != 1)
+            return fail(QStringLiteral("写入票证历史失败，本次销售未保存！！\r\n") + tr->sqlErrText());
+    }
+
+    // 6. One commit.
+    if (scope.commit() != 0) {
+        const QString why = tr->sqlErrText();
+        return fail(QStringLiteral("提交销售失败，本次销售未保存！！\r\n") + why);
+    }
+    const int segFlowCol = seg->dataStore()->columnIndex(QStringLiteral("flow_id"));
+    const long segRows = seg->rowCount();
+    for (long r = 1; r <= segRows; ++r)
+        seg->setItem(r, segFlowCol, rt::Value(plans.back().flowId));
+    return 0;
+}
