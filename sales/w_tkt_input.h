@@ -15,6 +15,7 @@
 //   w_tkt_input_check.cpp     the ticket and customer check (cb_pass_check);
 //   w_tkt_input_reset.cpp     the form reset (cb_reset);
 //   w_tkt_input_browse.cpp    browse-and-modify (cb_bws);
+//   w_tkt_input_face_fill.cpp the ticket face from an imported booking;
 //   w_tkt_input_customer.cpp  the customer number entry and fill;
 //   w_tkt_input_import.cpp    the booking-record import: reception, the
 //                             paste dialog's answer, passengers and segments;

@@ -266,5 +266,3 @@ void w_tkt_input::ue_fill_tick()
         is_tkt_in_chd = QStringLiteral("A");
     triggerEvent(QStringLiteral("ue_fill_tick_abc"), {rt::Value(route), rt::Value(is_tkt_in_chd)});
 }
-
-void w_tkt_input::ue_fill_tick_abc(const QString&, const QString&) {}
