@@ -12,24 +12,27 @@
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
-#include <memory>
-
 namespace {
 
 constexpr auto kSaveErrorTitle = "错误信息";
 
-struct SaveStoreDeleter {
-    void operator()(n_ds* store) const { rt::destroy(store); }
-};
-using SaveStore = std::unique_ptr<n_ds, SaveStoreDeleter>;
-
-SaveStore saveStore(const QString& dataObject)
+// The working store of one DataWindow object, kept as a child of the control
+// it serves (made on the first save, gone with the sheet), emptied and bound
+// to sqlca for each save.
+n_ds* saveStore(u_dw* owner, const QString& dataObject)
 {
-    SaveStore store(rt::create<n_ds>());
-    if (store) {
+    const QString name = QStringLiteral("sales_save_") + dataObject;
+    n_ds* store = owner->findChild<n_ds*>(name, Qt::FindDirectChildrenOnly);
+    if (!store) {
+        store = rt::create<n_ds>();
+        if (!store)
+            return nullptr;
+        store->setParent(owner);
+        store->setObjectName(name);
         store->setDataObject(dataObject);
-        store->of_settransobject(sqlca.data());
     }
+    store->reset();
+    store->of_settransobject(sqlca.data());
     return store;
 }
 
@@ -37,26 +40,50 @@ void saveReport(const QString& text) { rt::ui::messageBox(QString::fromUtf8(kSav
 
 QString saveText(const rt::Value& value) { return value.isNull() ? QString() : value.toString(); }
 
-// Marks each ticket's stock row sold under its flow number, comparing the
-// status as read; the first row not updated ends the save.
+// Marks the tickets' stock rows sold under their flow numbers, comparing the
+// status as read: one statement per 100 tickets. Fewer rows changed than
+// tickets (one sold, voided or gone meanwhile, or one ticket twice) ends the
+// save, naming the first ticket its own save did not mark.
 bool saveMarkStock(n_tr& tr, u_dw* pass, const std::vector<SaleTicketPlan>& plans, QString& failure)
 {
-    static const QString sql = QStringLiteral(
-        "UPDATE ticket SET tkt_status = 'S', flow_id = ? WHERE tkt_id = ? AND tkt_status = 'N'");
+    constexpr size_t kChunk = 100;
     const int idCol = pass->dataStore()->columnIndex(QStringLiteral("tkt_id"));
-    for (const SaleTicketPlan& plan : plans) {
-        const long code = tr.execute(sql, {rt::Value(plan.flowId), pass->getItem(plan.passRow, idCol)});
-        if (code == -1) {
+    for (size_t from = 0; from < plans.size(); from += kChunk) {
+        const size_t to = std::min(plans.size(), from + kChunk);
+        QString cases, ids;
+        rt::Args caseArgs, idArgs;
+        for (size_t i = from; i < to; ++i) {
+            const rt::Value id = pass->getItem(plans[i].passRow, idCol);
+            cases += QStringLiteral(" WHEN ? THEN CAST(? AS INTEGER)");
+            caseArgs.push_back(id);
+            caseArgs.push_back(rt::Value(plans[i].flowId));
+            ids += i == from ? QStringLiteral("?") : QStringLiteral(", ?");
+            idArgs.push_back(id);
+        }
+        const QString sql = QStringLiteral("UPDATE ticket SET tkt_status = 'S', flow_id = CASE tkt_id%1 END "
+                                           "WHERE tkt_id IN (%2) AND tkt_status = 'N'")
+                                .arg(cases, ids);
+        caseArgs.insert(caseArgs.end(), idArgs.begin(), idArgs.end());
+        if (tr.execute(sql, caseArgs) == -1) {
             of_log_sqlca_error(sql);
             failure = QStringLiteral("修改票库失败，本次销售未保存！！\r\n") + tr.sqlErrText();
             return false;
         }
-        if (tr.sqlNRows() != 1) {
+        if (tr.sqlNRows() == long(to - from))
+            continue;
+        static const QString mine = QStringLiteral(
+            "SELECT tkt_id FROM ticket WHERE tkt_id = ? AND tkt_status = 'S' AND flow_id = ?");
+        for (size_t i = from; i < to; ++i) {
+            std::vector<rt::Value> row;
+            if (tr.selectInto(mine, {pass->getItem(plans[i].passRow, idCol), rt::Value(plans[i].flowId)}, row) == 0)
+                continue;
             failure = QStringLiteral("票证号 %1 票号 %2 已不是库存中的空白票（已售出、作废或重复），本次销售未保存！！")
-                          .arg(saveText(pass->getItem(plan.passRow, QStringLiteral("air_code3"))),
-                               saveText(pass->getItem(plan.passRow, QStringLiteral("tkt_no"))));
+                          .arg(saveText(pass->getItem(plans[i].passRow, QStringLiteral("air_code3"))),
+                               saveText(pass->getItem(plans[i].passRow, QStringLiteral("tkt_no"))));
             return false;
         }
+        failure = QStringLiteral("修改票库失败，本次销售未保存！！");
+        return false;
     }
     return true;
 }
@@ -81,7 +108,7 @@ bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTick
     if (flowCol == 0 || segFlowCol == 0 || segIdCol == 0)
         return false;
     for (const SaleTicketPlan& plan : plans) {
-        if (face->rowsCopy(1, 1, rt::dw::Buffer::Primary, &faces, 0, rt::dw::Buffer::Primary) != 1)
+        if (face->dataStore()->rowsCopy(1, 1, rt::dw::Buffer::Primary, &faces, 0, rt::dw::Buffer::Primary) != 1)
             return false;
         const long row = faces.rowCount();
         faces.setItem(row, flowCol, rt::Value(plan.flowId));
@@ -97,7 +124,8 @@ bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTick
         if (plan.segLast < plan.segFirst)
             continue;
         const long before = segments.rowCount();
-        if (seg->rowsCopy(plan.segFirst, plan.segLast, rt::dw::Buffer::Primary, &segments, 0, rt::dw::Buffer::Primary)
+        if (seg->dataStore()->rowsCopy(plan.segFirst, plan.segLast, rt::dw::Buffer::Primary, &segments, 0,
+                                       rt::dw::Buffer::Primary)
             != 1)
             return false;
         const long after = segments.rowCount();
@@ -176,8 +204,18 @@ qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicke
         return fail(failure);
 
     // 3. Sale and segment rows.
-    SaveStore faces = saveStore(face->dataObject());
-    SaveStore segments = saveStore(seg->dataObject());
+    n_ds* faces = saveStore(face, face->dataObject());
+    n_ds* segments = saveStore(seg, seg->dataObject());
+    struct Emptied {
+        n_ds *a, *b;
+        ~Emptied()
+        {
+            if (a)
+                a->reset();
+            if (b)
+                b->reset();
+        }
+    } emptied{faces, segments};
     if (!faces || !segments || !saveBuildRows(face, pass, seg, plans, *faces, *segments))
         return fail(QStringLiteral("准备销售记录失败，本次销售未保存！！"));
     if (faces->of_update(true, true, false, false) != 1)

@@ -6,15 +6,17 @@
 //      one block of set numbers (counter 4) when tickets belong to sets,
 //      drawn at once (uf_get_sys_cs_block);
 //   2. stock: each ticket's stock row marked sold ("S", its flow number) by
-//      an UPDATE that compares the status as read ("N"): a row not updated
-//      (sold, voided or gone meanwhile, or one ticket twice in the sale)
-//      fails the whole save, naming the ticket's code and number;
+//      UPDATEs that compare the status as read ("N"; one per 100 tickets): a
+//      row not updated (sold, voided or gone meanwhile, or one ticket twice
+//      in the sale) fails the whole save, naming the ticket's code and number;
 //   3. rows: one tick_saled row per ticket, a copy of row 1 of the face
 //      control with flow_id, passenger, co_no, tkt_id, air_code3, tkt_no,
 //      tkt_type from the ticket's passenger row (and conj_tkt_id, conj_id_sub
 //      for a set), through a datastore on the face's own DataWindow object;
 //      the ticket's segments (copies of its dw_seg rows under its flow number,
-//      seg_id kept or renumbered from 1) through one on dw_tkt_seg;
+//      seg_id kept or renumbered from 1) through one on dw_tkt_seg. The two
+//      datastores are children of the face control and of dw_seg, made on
+//      the first save and emptied after each;
 //   4. the sale-state columns (sales/salestate.h);
 //   5. history: per ticket pf_tkt_log "INS", then pf_tkt_status_log "SALE"
 //      (the operator, a null fourth value);
