@@ -17,7 +17,8 @@
 //   w_tkt_input_browse.cpp    browse-and-modify (cb_bws);
 //   w_tkt_input_face_fill.cpp the ticket face from an imported booking;
 //   w_tkt_input_customer.cpp  the customer number entry and fill;
-//   w_tkt_input_import.cpp    the booking-record import events;
+//   w_tkt_input_import.cpp    the booking-record import: reception, the
+//                             paste dialog's answer, passengers and segments;
 //   w_tkt_input_save.cpp      the save button and the save events;
 //   w_tkt_input_save_lc.cpp   the conjunction save (ue_save_lc).
 //
@@ -41,6 +42,7 @@
 #include <vector>
 
 class u_tkt_face;
+class w_pnr_trans;
 
 class w_tkt_input : public w_main {
     Q_OBJECT
@@ -76,11 +78,14 @@ public:
     rt::Decimal id_dis_right = 340;                         // room for the button column
     rt::Decimal id_dis_bottom = 110;                        // room for the button row
     QPointer<n_ds> ids_get_tkt_id;                          // dw_get_tkt_id on sqlca, from opening to closing
+    // The last parsed booking, element 0 of each: every import that gets an
+    // answer starts both over from one empty record, then the parser fills
+    // them (empty until the first import).
     std::vector<str_pnr> istr_pnr;
     std::vector<str_pnr_fn> istr_pnr_fn;
-    QString is_pnr;
-    QString is_pnr_no;
-    QString is_tkt_in_chd;
+    QString is_pnr;         // booking text of the last answer, offered again by the PNR button
+    QString is_pnr_no;      // its record number: five characters, the locator found, or ""
+    QString is_tkt_in_chd;  // its passenger type: "A", "B", "C" or "D" (all)
     bool ib_bro_save = false;
     qint32 il_tkt_id_old = 0;
 
@@ -176,6 +181,7 @@ public:
 
 private:
     void findControls();
+    QPointer<w_pnr_trans> iw_pnr_trans;  // the paste dialog while an import waits for it
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
     // dw_pass's columns by number: code, number, name, the six properties.
     int ii_pass_code = 0, ii_pass_number = 0, ii_pass_name = 0;
