@@ -10,6 +10,9 @@
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/definition.h"
+#include "runtime/dw/objectregistry.h"
+#include "runtime/sql.h"
+#include "runtime/transaction.h"
 #include "runtime/procedures.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "sales/w_tkt_history.h"
@@ -345,6 +348,156 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(stored(QStringLiteral("tick_saled"), QStringLiteral("flow_id")).size(), 2);
     EXPECT_EQ(stored(QStringLiteral("ticket_log"), QStringLiteral("flow_id")).size(), 2);
+}
+
+// Driven by keys: each button follows its boxes, Enter moves on from the
+// list to the number to 票号检索 and from the start to the end to 时间检索,
+// and Enter on a button runs its query.
+TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
+{
+    addSale(11, "781", "1000000011", "2026-03-05 10:00:00", "100.00");
+    addSale(12, "999", "1000000012", "2026-03-01 10:00:00", "100.00");
+    auto* w = openHistory();
+    ASSERT_TRUE(w);
+    u_dw* dw_1 = w->tab_1->dw_1;
+    ASSERT_EQ(dw_1->rowCount(), 1);
+    QLineEdit* number = w->em_tkt_no->lineEdit();
+    QLineEdit* list = w->ddlb_1->lineEdit();
+    ASSERT_NE(list, nullptr);
+    // A text that names no code: Enter moves on, with no item current.
+    focus(list);
+    typeKeys(list, QStringLiteral("x"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return number->hasFocus(); }, 2000));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
+    typeKeys(number, QStringLiteral("10000000"));
+    EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
+    focus(list);
+    list->selectAll();
+    typeKeys(list, QStringLiteral("7"));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
+    EXPECT_TRUE(w->cb_check->isEnabled()) << "an item chosen while the number is there";
+    focus(number);
+    number->selectAll();
+    QTest::keyClick(number, Qt::Key_Backspace);
+    EXPECT_FALSE(w->cb_check->isEnabled()) << "the number emptied";
+    typeKeys(number, QStringLiteral("1000000011"));
+    EXPECT_TRUE(w->cb_check->isEnabled());
+    QTest::keyClick(number, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cb_check->widget()->hasFocus(); }, 2000));
+    QTest::keyClick(w->cb_check->widget(), Qt::Key_Return);
+    testsupport::settle();
+    EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_flow_id"));
+    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
+    EXPECT_FALSE(w->cb_check->isEnabled());
+
+    QLineEdit* start = w->em_s->lineEdit();
+    QLineEdit* end = w->em_e->lineEdit();
+    focus(end);
+    end->selectAll();
+    QTest::keyClick(end, Qt::Key_Backspace);
+    EXPECT_FALSE(w->cb_check_dt->isEnabled()) << "the end emptied";
+    focus(start);
+    typeKeys(start, QStringLiteral("202603010000"));
+    QTest::keyClick(start, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
+    typeKeys(end, QStringLiteral("202603011000"));
+    EXPECT_TRUE(w->cb_check_dt->isEnabled());
+    QTest::keyClick(end, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->cb_check_dt->widget()->hasFocus(); }, 2000));
+    QTest::keyClick(w->cb_check_dt->widget(), Qt::Key_Return);
+    testsupport::settle();
+    EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_dt"));
+    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")})) << "10:00 to 10:00:59";
+    EXPECT_FALSE(w->cb_check_dt->isEnabled());
+    EXPECT_TRUE(messages().empty());
+}
+
+// The main menu's item opens the sheet once (the operator holds its
+// catalogue row); choosing it again brings the open one to the front.
+TEST_F(SaleHistory, TheMenuOpensTheSheetOnce)
+{
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    rt::ui::MenuItem* entry = menuItem(QStringLiteral("m_run.m_tkt_ask"));
+    ASSERT_TRUE(entry && entry->isEnabled());
+    entry->action()->trigger();
+    testsupport::settle();
+    auto* first = qobject_cast<w_tkt_history*>(main->activeSheet());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text(), QStringLiteral("机票历史查询"));
+    const auto sheets = main->sheets().size();
+    entry->action()->trigger();
+    testsupport::settle();
+    EXPECT_EQ(main->sheets().size(), sheets);
+    EXPECT_EQ(main->activeSheet(), first);
+}
+
+// Each history query answers from an index over an analysed table of
+// 50,000 sales and reads no table whole: the period by tick_saled's dt_do,
+// a sale by its flow number, its entries and segments by their keys, the
+// lookup by the stock's code and number; each sale's stock row by its key.
+TEST_F(SaleHistory, EachQueryUsesItsIndex)
+{
+    const bool pg = isPg();
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "50000) ");
+    const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
+    const QString stamp = pg ? QStringLiteral("TIMESTAMP '2024-01-01 00:00:00' + i * INTERVAL '30 minutes'")
+                             : QStringLiteral("datetime('2024-01-01 00:00:00', '+' || (i * 30) || ' minutes')");
+    exec(series + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, "
+                                 "flow_id) SELECT i, 'CA', '999', %1, 'S', 'Y', i FROM n").arg(number));
+    exec(series + QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, dt_do) "
+                                 "SELECT i, i, '999', %1, 100, %2 FROM n").arg(number, stamp));
+    exec(series + QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, air_code3, tkt_no, dt_do) "
+                                 "SELECT i, 1, 'INS', '999', %1, %2 FROM n").arg(number, stamp));
+    exec(series + QStringLiteral("INSERT INTO ticket_seg_log (flow_id, sub_id, seg_id, pfrom, pto) "
+                                 "SELECT i, 1, 1, 'PEK', 'SHA' FROM n"));
+    for (const char* table : {"ticket", "tick_saled", "ticket_log", "ticket_seg_log"})
+        exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
+    ASSERT_EQ(tr().commit(), 0);
+
+    struct {
+        const char* object;
+        rt::Args args;
+    } const queries[] = {
+        {"dw_tkt_saled_ask_dt", {rt::Value(rt::datetime("2024-03-01 00:00:00")),
+                                 rt::Value(rt::datetime("2024-03-07 23:59:59.999"))}},
+        {"dw_tkt_saled_ask_flow_id", {rt::Value(qint32(1234))}},
+        {"dw_tkt_history_ask_flow_id", {rt::Value(qint32(1234))}},
+        {"dw_tkt_history_ask_seg_flow_id", {rt::Value(qint32(1234)), rt::Value(qint32(1))}},
+        {"dw_tkt_find_from_ticket_for_ds", {rt::Value(QStringLiteral("999")), rt::Value(QStringLiteral("0000001234"))}},
+    };
+    struct PlanLines : rt::Transaction::RowReader {
+        QStringList lines;
+        bool row(const rt::sql::ResultRow& r) override
+        {
+            lines << r.value(int(r.values().size()) - 1).toString();
+            return true;
+        }
+    };
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.object);
+        const auto def = rt::dw::findObject(QString::fromLatin1(q.object));
+        ASSERT_TRUE(def);
+        QString select = def->dw.value(QStringLiteral("table.select"));
+        select.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
+        PlanLines plan;
+        ASSERT_EQ(tr().readRows((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + select,
+                                q.args, plan),
+                  0)
+            << qPrintable(tr().sqlErrText());
+        const QString text = plan.lines.join(QLatin1Char('\n'));
+        ASSERT_FALSE(plan.lines.isEmpty());
+        if (pg) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << qPrintable(text);
+            EXPECT_TRUE(text.contains(QStringLiteral("Index"))) << qPrintable(text);
+        } else {
+            for (const QString& line : plan.lines)
+                EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("SCAN "))) << qPrintable(text);
+            EXPECT_TRUE(text.contains(QStringLiteral("SEARCH "))) << qPrintable(text);
+        }
+    }
+    tr().rollback();
 }
 
 }  // namespace
