@@ -242,12 +242,20 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     exec(QStringLiteral("UPDATE ticket_log SET tkt_sk_status = 'P' WHERE flow_id = 11 AND sub_id = 2"));
     ASSERT_EQ(tr().commit(), 0);
 
+    // What a clerk would see beside the numbers.
+    exec(QStringLiteral("UPDATE tick_saled SET hd_ct_code3 = 'PEK-SHA-CAN', face_fare = 1230, tax = 50, protect_fare = "
+                        "1100, agent_rec = 'HX7K2Q', air_rec = 'CA/NQ8TZ1', emp_no_sales = 'E01'"));
+    ASSERT_EQ(tr().commit(), 0);
+
     auto* w = openHistory();
     ASSERT_TRUE(w);
     u_dw* dw_1 = w->tab_1->dw_1;
     u_dw* dw_2 = w->tab_1->dw_2;
     u_dw* dw_3 = w->tab_1->dw_3;
     ASSERT_EQ(dw_1->rowCount(), 2);
+    w->setSize(3600, 1700);  // the room a clerk gives it
+    testsupport::settle();
+    testsupport::screenshot(w, QStringLiteral("w_tkt_history.png"));
     EXPECT_EQ(column(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("11"), QStringLiteral("11")}));
 
     askTicket(w, 1, QStringLiteral("1000000011"));
@@ -265,6 +273,10 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     testsupport::settle();
     EXPECT_EQ(column(dw_3, QStringLiteral("seg_id")),
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    w->tab_1->selectTab(2);
+    testsupport::settle();
+    testsupport::screenshot(w, QStringLiteral("w_tkt_history-log.png"));
+    w->tab_1->selectTab(1);
 
     // Back to the period: its object again, and kept on the next query.
     w->cb_check_dt_clicked();
