@@ -34,8 +34,7 @@ QString historyNumber(qint64 i) { return QStringLiteral("%1").arg(i, 10, 10, QLa
 bool addSales(n_tr& tr, qint64 lo, qint64 hi)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString range = pg ? QStringLiteral("generate_series(%1, %2) AS n(i)").arg(lo).arg(hi)
-                             : QStringLiteral("n");
+    const QString range = pg ? QStringLiteral("generate_series(%1, %2) AS n(i)").arg(lo).arg(hi) : QStringLiteral("n");
     const QString with = pg ? QString()
                             : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE "
                                              "i < %2) ")
@@ -45,16 +44,19 @@ bool addSales(n_tr& tr, qint64 lo, qint64 hi)
     const QString stamp = pg ? QStringLiteral("TIMESTAMP '2020-01-01 00:00:00' + i * INTERVAL '1 minute'")
                              : QStringLiteral("datetime('2020-01-01 00:00:00', '+' || i || ' minutes')");
     const QStringList steps = {
-        with + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, flow_id, "
-                              "jpls, tkt_i_d, tkt_type, cplb) SELECT i, 'CA', '999', %1, 'S', 'Y', i, 2, 'D', 'P', 'S' "
-                              "FROM %2")
-                   .arg(number, range),
-        with + QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
-                              "co_no, emp_no, emp_no_sales, hd_ct_code3, sale_fare, protect_fare, face_fare, tax, tkt_ml, "
-                              "count_fare, bouns_psn, bouns_co, bonus_back, bouns_tl_fang, dt_do) SELECT i, i, '999', "
-                              "%1, 'P', 'D', 'PASSENGER', 'C001', 'E01', 'E01', 'PEK-SHA-PEK', 1200, 1100, 1230, 50, "
-                              "100, 1230, 0, 10, 5, 0, %2 FROM %3")
-                   .arg(number, stamp, range),
+        with
+            + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, flow_id, "
+                             "jpls, tkt_i_d, tkt_type, cplb) SELECT i, 'CA', '999', %1, 'S', 'Y', i, 2, 'D', 'P', 'S' "
+                             "FROM %2")
+                  .arg(number, range),
+        with
+            + QStringLiteral(
+                  "INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
+                  "co_no, emp_no, emp_no_sales, hd_ct_code3, sale_fare, protect_fare, face_fare, tax, tkt_ml, "
+                  "count_fare, bouns_psn, bouns_co, bonus_back, bouns_tl_fang, dt_do) SELECT i, i, '999', "
+                  "%1, 'P', 'D', 'PASSENGER', 'C001', 'E01', 'E01', 'PEK-SHA-PEK', 1200, 1100, 1230, 50, "
+                  "100, 1230, 0, 10, 5, 0, %2 FROM %3")
+                  .arg(number, stamp, range),
         QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, co_no, tkt_sk_status, tkt_id, emp_no, "
                        "air_code3, tkt_no, tkt_type, tkt_i_d, passenger, sale_fare, face_fare, tax, tkt_ml, dt_do) "
                        "SELECT flow_id, 1, 'INS', co_no, 'N', tkt_id, emp_no, air_code3, tkt_no, tkt_type, tkt_i_d, "
@@ -198,8 +200,8 @@ bool rawSelect(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args
         std::vector<const char*> values;
         for (const QByteArray& a : args)
             values.push_back(a.constData());
-        PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr,
-                                     values.data(), nullptr, nullptr, 0);
+        PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
+                                     nullptr, nullptr, 0);
         if (PQresultStatus(res) != PGRES_TUPLES_OK) {
             PQclear(res);
             return false;
@@ -226,7 +228,8 @@ const QStringList kSums = {QStringLiteral("protect_fare"), QStringLiteral("sale_
 // As the driver layer binds a date-time: milliseconds only when there are some.
 QString stampText(const QDateTime& t)
 {
-    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // (a) One week in the middle of the million sales.

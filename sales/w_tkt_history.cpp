@@ -324,14 +324,16 @@ qint32 w_tkt_history::cb_check_clicked()
         return 0;
     rt::Value code;
     if (ddlb_1->inv_datastoreinsert)
-        code = ddlb_1->inv_datastoreinsert->of_get_dsanyvalue(QStringLiteral("air_code3"), ddlb_1->of_get_currentindex());
+        code = ddlb_1->inv_datastoreinsert->of_get_dsanyvalue(QStringLiteral("air_code3"),
+                                                              ddlb_1->of_get_currentindex());
     const QString number = rt::trim(em_tkt_no->text());
     if (number.size() < 8) {
         cb_check->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("票号至少八位！！"));
         return 0;
     }
-    const long count = ids_tkt_from_ticket ? ids_tkt_from_ticket->of_retrieve(rt::Value(code.toString()), rt::Value(number))
-                                           : -1;
+    const long count = ids_tkt_from_ticket
+                           ? ids_tkt_from_ticket->of_retrieve(rt::Value(code.toString()), rt::Value(number))
+                           : -1;
     if (count == 0) {
         cb_check->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("本机票不在本票库中？"));
         return 0;

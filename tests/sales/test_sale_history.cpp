@@ -11,9 +11,9 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/definition.h"
 #include "runtime/dw/objectregistry.h"
+#include "runtime/procedures.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
-#include "runtime/procedures.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "sales/w_tkt_history.h"
 #include "shell/serverclock.h"
@@ -456,14 +456,21 @@ TEST_F(SaleHistory, EachQueryUsesItsIndex)
     const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
     const QString stamp = pg ? QStringLiteral("TIMESTAMP '2024-01-01 00:00:00' + i * INTERVAL '30 minutes'")
                              : QStringLiteral("datetime('2024-01-01 00:00:00', '+' || (i * 30) || ' minutes')");
-    exec(series + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, "
-                                 "flow_id) SELECT i, 'CA', '999', %1, 'S', 'Y', i FROM n").arg(number));
-    exec(series + QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, dt_do) "
-                                 "SELECT i, i, '999', %1, 100, %2 FROM n").arg(number, stamp));
-    exec(series + QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, air_code3, tkt_no, dt_do) "
-                                 "SELECT i, 1, 'INS', '999', %1, %2 FROM n").arg(number, stamp));
-    exec(series + QStringLiteral("INSERT INTO ticket_seg_log (flow_id, sub_id, seg_id, pfrom, pto) "
-                                 "SELECT i, 1, 1, 'PEK', 'SHA' FROM n"));
+    exec(series
+         + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, "
+                          "flow_id) SELECT i, 'CA', '999', %1, 'S', 'Y', i FROM n")
+               .arg(number));
+    exec(series
+         + QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, dt_do) "
+                          "SELECT i, i, '999', %1, 100, %2 FROM n")
+               .arg(number, stamp));
+    exec(series
+         + QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, air_code3, tkt_no, dt_do) "
+                          "SELECT i, 1, 'INS', '999', %1, %2 FROM n")
+               .arg(number, stamp));
+    exec(series
+         + QStringLiteral("INSERT INTO ticket_seg_log (flow_id, sub_id, seg_id, pfrom, pto) "
+                          "SELECT i, 1, 1, 'PEK', 'SHA' FROM n"));
     for (const char* table : {"ticket", "tick_saled", "ticket_log", "ticket_seg_log"})
         exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
     ASSERT_EQ(tr().commit(), 0);
@@ -472,8 +479,8 @@ TEST_F(SaleHistory, EachQueryUsesItsIndex)
         const char* object;
         rt::Args args;
     } const queries[] = {
-        {"dw_tkt_saled_ask_dt", {rt::Value(rt::datetime("2024-03-01 00:00:00")),
-                                 rt::Value(rt::datetime("2024-03-07 23:59:59.999"))}},
+        {"dw_tkt_saled_ask_dt",
+         {rt::Value(rt::datetime("2024-03-01 00:00:00")), rt::Value(rt::datetime("2024-03-07 23:59:59.999"))}},
         {"dw_tkt_saled_ask_flow_id", {rt::Value(qint32(1234))}},
         {"dw_tkt_history_ask_flow_id", {rt::Value(qint32(1234))}},
         {"dw_tkt_history_ask_seg_flow_id", {rt::Value(qint32(1234)), rt::Value(qint32(1))}},
