@@ -9,9 +9,10 @@
 // typing, at every keystroke that leaves both complete (a code of three
 // bytes, a number of eight or more):
 //   - a number a passenger holds (a dw_2 row, shown or filtered, carries its
-//     xh_tkt) keeps its code and number: changing either is refused on
-//     leaving with "该票号已分配给\r\n<passenger>\r\n请先取消分配再修改！" and
-//     the old value comes back (while typing nothing is tested or read);
+//     xh_tkt) keeps its code and number: changing either (blanks and case
+//     count) is refused on leaving with
+//     "该票号已分配给\r\n<passenger>\r\n请先取消分配再修改！" and the old
+//     value comes back (while typing nothing is tested or read);
 //   - with code and number both filled, a pair another row holds is refused
 //     ("票号重复！\r\n重复位置：第N行", "...过滤缓冲区第N行" for a filtered
 //     row) and the edited cell emptied; pairs are compared here as values,
@@ -108,9 +109,9 @@ static qint32 mulitNumberCheck(w_tkt_mulit_hd* w, qint32 row, rt::ui::DwObjectRe
         return 0;
     const QString typed = rt::upper(rt::trim(data));
 
-    // A held number keeps its code and number.
-    const QString stored = mulit_hd::text(dw->getItem(row, column));
-    if (typed != rt::upper(rt::trim(stored))) {
+    // A held number keeps its code and number exactly as its ticket row
+    // carries them.
+    if (data != mulit_hd::text(dw->getItem(row, column))) {
         if (const std::optional<QString> holder = mulitNumberHolder(w, dw->getItem(row, kNumKey))) {
             if (typing)
                 return 0;

@@ -204,6 +204,18 @@ TEST_F(MulitNumbers, AHeldNumberKeepsItsCodeAndNumberAndCannotBeDeleted)
             EXPECT_RULE(dlg);
         }
 
+        // Letter case counts: a held code typed again in other case would
+        // part the number from its ticket row.
+        clearMessages();
+        const long first = numberRow(dlg, "0000000001");
+        ASSERT_EQ(dlg->dw_2->getItemString(1, QStringLiteral("tkt_no")), "0000000001");
+        dlg->dw_3->setItem(first, QStringLiteral("air_code3"), QStringLiteral("ab9"));
+        dlg->dw_2->setItem(1, QStringLiteral("air_code3"), QStringLiteral("ab9"));
+        typeInto(dlg->dw_3, first, QStringLiteral("air_code3"), QStringLiteral("AB9"), true);
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_EQ(dlg->dw_3->getItemString(first, QStringLiteral("air_code3")), "ab9");
+        EXPECT_RULE(dlg);
+
         // Re-entering a held number's own value is no change.
         clearMessages();
         typeInto(dlg->dw_3, numberRow(dlg, "0000000001"), QStringLiteral("tkt_no"), QStringLiteral("0000000001"), true);
