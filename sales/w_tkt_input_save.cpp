@@ -251,8 +251,7 @@ bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32
     exchange->of_settransobject(sqlca.data());
     const long rows = dw_pass->rowCount();
     if (rows > 0)
-        dw_pass->dataStore()->rowsCopy(1, rows, rt::dw::Buffer::Primary, exchange.get(), 999,
-                                       rt::dw::Buffer::Primary);
+        dw_pass->dataStore()->rowsCopy(1, rows, rt::dw::Buffer::Primary, exchange.get(), 999, rt::dw::Buffer::Primary);
 
     rt::ui::openWithParm(is_mulit_hd, rt::Value(static_cast<rt::Object*>(exchange.get())));
     const QString outcome = tag();

@@ -67,8 +67,8 @@ public:
                 store->setItem(row, QStringLiteral("tkt_no"), QString::fromLatin1(conjNumber(a.ticket)));
                 store->setItem(row, QStringLiteral("tkt_id"), rt::Value(qint32(a.ticket)));
                 store->setItem(row, QStringLiteral("conj_id_sub"), rt::Value(qint32(a.place)));
-                for (const auto& [column, value] : {std::pair{"jpls", "2"}, {"tkt_type", "P"}, {"tkt_i_d", "D"},
-                                                     {"tkt_status", "N"}, {"cplb", "S"}})
+                for (const auto& [column, value] :
+                     {std::pair{"jpls", "2"}, {"tkt_type", "P"}, {"tkt_i_d", "D"}, {"tkt_status", "N"}, {"cplb", "S"}})
                     store->setItem(row, QString::fromLatin1(column), QString::fromLatin1(value));
             }
         }
@@ -108,7 +108,8 @@ protected:
                 QStringList values;
                 for (const rt::Value& a : args)
                     values << a.toString();
-                calls << QString::fromLatin1(event) + QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+                calls << QString::fromLatin1(event) + QLatin1Char('(') + values.join(QLatin1Char(','))
+                             + QLatin1Char(')');
                 return rt::Value(saved);
             });
     }
@@ -133,8 +134,7 @@ TEST_F(SaveCommand, Dispatch)
 {
     const ConjAnswer allocated{"OK", {{"张三", 1, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
     const QStringList entered{"张三/1000000001/0", "李四/1000000002/0"};
-    const QStringList fromDialog{"张三/1000000001/0", "张三/1000000003/1", "李四/1000000002/0",
-                                 "李四/1000000004/1"};
+    const QStringList fromDialog{"张三/1000000001/0", "张三/1000000003/1", "李四/1000000002/0", "李四/1000000004/1"};
     const struct Case {
         const char* name;
         int page;
@@ -155,12 +155,24 @@ TEST_F(SaveCommand, Dispatch)
         {"domestic BSP, three segments", 2, 3, 2, false, allocated, 0, 0, "check:4 ue_save_lc(2,2,3)", "", 'D', false},
         {"international, four segments", 4, 4, 2, false, {}, 0, 0, "check:2 ue_save(4)", "", 'E', false},
         {"international, five segments", 4, 5, 2, false, allocated, 0, 0, "check:4 ue_save_lc(4,4,5)", "", 'D', false},
-        {"hand-written of two coupons, three segments", 5, 3, 2, false, allocated, 0, 0,
-         "check:4 ue_save_lc(5,2,3)", "", 'D', false},
-        {"hand-written of four coupons, three segments", 5, 3, 4, false, {}, 0, 0, "check:2 ue_save(5)", "", 'E', false},
+        {"hand-written of two coupons, three segments", 5, 3, 2, false, allocated, 0, 0, "check:4 ue_save_lc(5,2,3)",
+         "", 'D', false},
+        {"hand-written of four coupons, three segments",
+         5,
+         3,
+         4,
+         false,
+         {},
+         0,
+         0,
+         "check:2 ue_save(5)",
+         "",
+         'E',
+         false},
         {"hand-written without coupons", 5, 3, std::nullopt, false, {}, 0, 0, "check:2 ue_save(5)", "", 'E', false},
         {"a failed save disables all the same", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', false},
-        {"a failed conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D', false},
+        {"a failed conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D',
+         false},
         {"browse-and-modify, two segments", 1, 2, 2, true, {}, 0, 0, "check:2 ue_save_bws(1)", "", 'E', false},
         {"browse-and-modify, three segments: refused before the dialog", 1, 3, 2, true, allocated, 0, 0, "",
          "机票浏览修改，航段数超过一张机票？？", 'E', true},
