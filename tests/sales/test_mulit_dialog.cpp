@@ -65,7 +65,9 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "1000000001 1000000002");
         EXPECT_EQ(column(dlg->dw_2, "conj_id_sub"), "0 1");
         EXPECT_EQ(column(dlg->dw_2, "xh_tkt"), "4 5");
-        clickCell(dlg->dw_1, 2, QStringLiteral("pass"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        testsupport::settle();
+        EXPECT_EQ(dlg->dw_1->getRow(), 2);
         EXPECT_EQ(dlg->dw_2->rowCount(), 0);  // WANG/WU: a row without number holds nothing
         EXPECT_EQ(mulittest::allocationFaults(dlg), "");
         EXPECT_FALSE(dlg->cb_add->isEnabled());
@@ -113,6 +115,23 @@ TEST_F(MulitDialog, EscAndAltF4DoNotCloseItAndItLaysOutCleanly)
         EXPECT_TRUE(rt::isValid(dlg));
         EXPECT_NE(rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")), nullptr);
     });
+}
+
+TEST_F(MulitDialog, Picture)
+{
+    // A sale of three tickets a passenger for two passengers: one holds
+    // its three, the other two, one number is still free (in blue).
+    withDialog({{"ZHANG/SAN", "999", "2345678901", "C001", 0},
+                {"ZHANG/SAN", "999", "2345678902", "C001", 1},
+                {"ZHANG/SAN", "999", "2345678903", "C001", 2},
+                {"LI/XIAOMING", "999", "2345678904", "C001", 0},
+                {"LI/XIAOMING", "999", "2345678905", "C001", 1},
+                {nullptr, "999", "2345678906", "C001", 0}},
+               [&](w_tkt_mulit_hd* dlg) {
+                   clickCell(dlg->dw_1, 2, QStringLiteral("pass"));
+                   EXPECT_EQ(mulittest::allocationFaults(dlg), "");
+                   testsupport::screenshot(dlg, QStringLiteral("w_tkt_mulit_hd.png"));
+               });
 }
 
 }  // namespace

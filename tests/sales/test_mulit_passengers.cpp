@@ -86,6 +86,20 @@ TEST_F(MulitPassengers, DeletingAPassengerFreesItsNumbersAndRenumbersTheOthersWi
     });
 }
 
+TEST_F(MulitPassengers, ANumberHiddenByTheListsFilterIsFreedToo)
+{
+    withDialog(threeAndThreeFree(), [&](w_tkt_mulit_hd* dlg) {
+        // The operator's filter (the list's filter service) hides B's number.
+        dlg->dw_3->setFilter(QStringLiteral("tkt_no <> '1000000002'"));
+        dlg->dw_3->filter();
+        deletePassenger(dlg, 2, 1);
+        EXPECT_EQ(allocationFaults(dlg), "");
+        ASSERT_EQ(dlg->dw_3->filteredCount(), 1);
+        EXPECT_EQ(dlg->dw_3->getItemString(1, QStringLiteral("if_fp"), rt::dw::Buffer::Filter), "N");
+        EXPECT_EQ(pool(dlg), "1000000004:N 1000000005:N 1000000006:N 1000000001:Y 1000000003:Y");
+    });
+}
+
 TEST_F(MulitPassengers, ATypedNameHeldByAnotherPassengerAsksWithNoPreselected)
 {
     struct Case {
