@@ -59,7 +59,6 @@
 #include "shell/serverclock.h"
 #include "shell/sheets.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -124,7 +123,7 @@ void w_tkt_input::cb_save_clicked()
     } else if (ib_bro_save) {
         of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
         return;
-    } else if (!of_save_conj(index, capacity, qint32(std::min<long>(segments, 32767)))) {
+    } else if (!of_save_conj(index, capacity, qint32(segments))) {
         return;
     }
     if (cb_save)

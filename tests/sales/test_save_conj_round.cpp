@@ -4,6 +4,7 @@
 // "<<---"; "&O 确定" brings them back into the grid, the check asks, and
 // ue_save_lc stores one set per passenger. A failure in that save leaves
 // nothing; the dialog cancelled leaves the grid as it was.
+#include "mulit_support.h"
 #include "save_support.h"
 #include "support/gridui.h"
 
@@ -66,6 +67,7 @@ protected:
         ASSERT_GT(which, 0) << number.toStdString();
         doubleClickRow(dlg->dw_3, which, QStringLiteral("tkt_no"));
         press(dlg->cb_add);
+        EXPECT_EQ(mulittest::allocationFaults(dlg), "");
     }
     // Presses "&S 保存" and runs `drive` on the dialog once it is open.
     void saveThrough(const std::function<void(w_tkt_mulit_hd*)>& drive)
