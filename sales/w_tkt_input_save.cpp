@@ -256,14 +256,12 @@ bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32
     const QString outcome = tag();
     if (outcome == QLatin1String("jump") || outcome == QLatin1String("cancel"))
         return false;
-    // The dialog answers the store it was given, rebuilt.
-    auto* answered = qobject_cast<rt::dw::DataStore*>(rt::message()->powerObjectParm());
-    rt::dw::DataStore* allocated = answered ? answered : exchange.get();
-
+    // The dialog rebuilds the store it was given in place (and answers it):
+    // the rows are read from that store.
     dw_pass->reset();
-    const long back = allocated->rowCount();
+    const long back = exchange->rowCount();
     if (back > 0)
-        allocated->rowsCopy(1, back, rt::dw::Buffer::Primary, dw_pass->dataStore(), 999, rt::dw::Buffer::Primary);
+        exchange->rowsCopy(1, back, rt::dw::Buffer::Primary, dw_pass->dataStore(), 999, rt::dw::Buffer::Primary);
     if (of_check_for_save() != 0)
         return false;
     rt::trigger<qint32>(this, "ue_save_lc", ai_tab_index, ai_one_tkt_hd, ai_curr_hd);
