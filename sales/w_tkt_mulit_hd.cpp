@@ -69,6 +69,12 @@ w_tkt_mulit_hd::w_tkt_mulit_hd(QObject* parent) : qarn_w_response(parent)
     cb_del_constructor();
 }
 
+w_tkt_mulit_hd::~w_tkt_mulit_hd()
+{
+    if (ids_get_tkt_id)
+        rt::destroy(ids_get_tkt_id.data());
+}
+
 qint32 w_tkt_mulit_hd::open()
 {
     qarn_w_response::open();

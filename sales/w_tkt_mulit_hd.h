@@ -55,6 +55,7 @@ class w_tkt_mulit_hd : public qarn_w_response {
     Q_OBJECT
 public:
     explicit w_tkt_mulit_hd(QObject* parent = nullptr);
+    ~w_tkt_mulit_hd() override;  // the lookup store goes, also without closequery
 
     // Window events -----------------------------------------------------------
     Q_INVOKABLE qint32 open() override;

@@ -203,7 +203,8 @@ protected:
         QWidget* viewport = dw->view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseMove(viewport, at);
+        // No move after it: QTest's move would still carry the left button,
+        // starting a drag from a list that allows one.
         testsupport::settle();
     }
     static void press(u_cb* button)

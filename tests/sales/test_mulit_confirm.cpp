@@ -51,16 +51,6 @@ protected:
         }
         return out;
     }
-    // A double-click on a cell as the operator's mouse gives it (a click,
-    // then the double-click), the pointer left still.
-    static void dclick(u_dw* dw, long row, const QString& col, Qt::KeyboardModifiers keys = {})
-    {
-        const QPoint at = testsupport::gridCell(dw, row, col);
-        QWidget* viewport = dw->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        testsupport::settle();
-    }
     static long numberRow(const w_tkt_mulit_hd* dlg, const char* number)
     {
         for (long r = 1; r <= dlg->dw_3->rowCount(); ++r)
@@ -82,12 +72,12 @@ TEST_F(MulitConfirm, OkRebuildsTheDatastoreFromTheLists)
         // gets another customer number; ZHAO holds nothing.
         clickCell(dlg->dw_1, 1, QStringLiteral("pass"));
         ASSERT_EQ(column(dlg->dw_2, "tkt_no"), "0000000003 0000000004");
-        dclick(dlg->dw_2, 2, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_2, 2, QStringLiteral("tkt_no"));
         press(dlg->cb_del);
         EXPECT_EQ(mulittest::allocationFaults(dlg), "");
         const long free = numberRow(dlg, "0000000005");
         dlg->dw_3->setItem(free, QStringLiteral("tkt_status"), QStringLiteral("S"));
-        dclick(dlg->dw_3, free, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_3, free, QStringLiteral("tkt_no"));
         press(dlg->cb_add);
         EXPECT_EQ(mulittest::allocationFaults(dlg), "");
         testsupport::typeIntoCell(dlg->dw_1, 2, QStringLiteral("co_no"), QStringLiteral("C009"));
@@ -114,7 +104,7 @@ TEST_F(MulitConfirm, BlankPassengersAndEmptyAllocationsReturnNoRows)
                    // comes back.
                    ASSERT_EQ(dlg->dw_1->rowCount(), 1);
                    dlg->dw_1->setItem(1, QStringLiteral("pass"), QStringLiteral("  "));
-                   dclick(dlg->dw_3, 1, QStringLiteral("tkt_no"));
+                   doubleClickCell(dlg->dw_3, 1, QStringLiteral("tkt_no"));
                    press(dlg->cb_add);
                    EXPECT_EQ(dlg->dw_2->rowCount(), 1);
                    EXPECT_EQ(mulittest::allocationFaults(dlg), "");
@@ -154,7 +144,7 @@ TEST_F(MulitConfirm, CancelLeavesTheDatastoreAndEscDoesNotCancel)
         QPointer<w_tkt_mulit_hd> guard(dlg);
         before = stored();  // as the filling sorted it
         clickCell(dlg->dw_1, 2, QStringLiteral("pass"));
-        dclick(dlg->dw_2, 1, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
         press(dlg->cb_del);
         QTest::keyClick(dlg->widget(), Qt::Key_Escape);
         testsupport::settle();

@@ -33,6 +33,11 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
     withDialog(rows, [&](w_tkt_mulit_hd* dlg) {
         EXPECT_EQ(dlg->text(), "联程票号分配");
         EXPECT_FALSE(dlg->controlMenu());
+        EXPECT_EQ(dlg->x(), (rt::ui::pixelsToUnitsX(rt::ui::screenWidth()) - dlg->width()) / 2);
+        EXPECT_EQ(dlg->y(), (rt::ui::pixelsToUnitsY(rt::ui::screenHeight()) - dlg->height()) / 2);
+        ASSERT_TRUE(dlg->ids_get_tkt_id);
+        EXPECT_EQ(dlg->ids_get_tkt_id->dataObject(), "dw_get_tkt_id");
+        EXPECT_EQ(dlg->ids_parent.data(), store());
         EXPECT_EQ(mulittest::allocationFaults(dlg), "");
 
         // Passengers in name order (the datastore sorted by name and place),

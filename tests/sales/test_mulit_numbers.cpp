@@ -3,7 +3,8 @@
 // duplicate test over shown and filtered rows (a quote is only compared), the
 // stock lookup at the keystroke that completes a number, a held number's code
 // and number and its delete refused naming the holder, new rows' numbering,
-// returning tickets, "<<---" switched by double-clicks, and the drag gate.
+// returning tickets, "<<---" switched by double-clicks, the drag gate and the
+// colour event.
 // The dialog's rule (mulittest::allocationFaults) is checked after each step.
 #include "mulit_support.h"
 
@@ -36,16 +37,6 @@ protected:
     }
 
     // The shown row of dw_3 holding the number; 0 when none.
-    // A double-click on a cell as the operator's mouse gives it (a click,
-    // then the double-click), the pointer left still.
-    static void dclick(u_dw* dw, long row, const QString& col, Qt::KeyboardModifiers keys = {})
-    {
-        const QPoint at = testsupport::gridCell(dw, row, col);
-        QWidget* viewport = dw->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        testsupport::settle();
-    }
     static long numberRow(const w_tkt_mulit_hd* dlg, const char* number)
     {
         for (long r = 1; r <= dlg->dw_3->rowCount(); ++r)
@@ -242,8 +233,8 @@ TEST_F(MulitNumbers, ReturningTicketsFreesTheirNumbersShownOrFiltered)
         // WANG is current: 第1张 and 第2张 selected by double-clicks.
         ASSERT_EQ(column(dlg->dw_2, "tkt_no"), "0000000001 0000000002 0000000006");
         EXPECT_FALSE(dlg->cb_del->isEnabled());
-        dclick(dlg->dw_2, 1, QStringLiteral("tkt_no"));
-        dclick(dlg->dw_2, 2, QStringLiteral("tkt_no"), Qt::ControlModifier);
+        doubleClickCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_2, 2, QStringLiteral("tkt_no"), Qt::ControlModifier);
         ASSERT_TRUE(dlg->cb_del->isEnabled());
         press(dlg->cb_del);
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "0000000006");
@@ -259,7 +250,7 @@ TEST_F(MulitNumbers, ReturningTicketsFreesTheirNumbersShownOrFiltered)
         // is freed all the same.
         dlg->dw_3->setFilter(QStringLiteral("tkt_no <> '0000000006'"));
         dlg->dw_3->filter();
-        dclick(dlg->dw_2, 1, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
         press(dlg->cb_del);
         EXPECT_EQ(dlg->dw_2->rowCount(), 0);
         EXPECT_EQ(dlg->dw_1->rowCount(), 2);  // the passenger stays
@@ -285,19 +276,19 @@ TEST_F(MulitNumbers, DoubleClicksSwitchTheGiveButtonAndClicksGateDragging)
         const long free = numberRow(dlg, "0000000004");
         const long held = numberRow(dlg, "0000000003");
         EXPECT_FALSE(dlg->cb_add->isEnabled());
-        dclick(dlg->dw_3, free, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_3, free, QStringLiteral("tkt_no"));
         EXPECT_TRUE(dlg->cb_add->isEnabled());
-        dclick(dlg->dw_3, held, QStringLiteral("tkt_no"), Qt::ControlModifier);
+        doubleClickCell(dlg->dw_3, held, QStringLiteral("tkt_no"), Qt::ControlModifier);
         EXPECT_FALSE(dlg->cb_add->isEnabled());
         // Deselecting the held one leaves "<<---" off (the double-clicked
         // number is held); once nothing is selected a double-click changes
         // nothing.
-        dclick(dlg->dw_3, held, QStringLiteral("tkt_no"), Qt::ControlModifier);
+        doubleClickCell(dlg->dw_3, held, QStringLiteral("tkt_no"), Qt::ControlModifier);
         EXPECT_FALSE(dlg->cb_add->isEnabled());
-        dclick(dlg->dw_3, free, QStringLiteral("tkt_no"), Qt::ControlModifier);
+        doubleClickCell(dlg->dw_3, free, QStringLiteral("tkt_no"), Qt::ControlModifier);
         EXPECT_EQ(dlg->dw_3->getSelectedRow(0), 0);
         EXPECT_FALSE(dlg->cb_add->isEnabled());
-        dclick(dlg->dw_3, free, QStringLiteral("tkt_no"));
+        doubleClickCell(dlg->dw_3, free, QStringLiteral("tkt_no"));
         EXPECT_TRUE(dlg->cb_add->isEnabled());
         EXPECT_RULE(dlg);
 
@@ -315,6 +306,11 @@ TEST_F(MulitNumbers, DoubleClicksSwitchTheGiveButtonAndClicksGateDragging)
         dlg->dw_3->triggerEvent(QStringLiteral("mousemove"), {rt::Value::ulong(1), 10, 10});
         EXPECT_EQ(rt::ui::draggedObject(), nullptr);
         EXPECT_RULE(dlg);
+
+        // The colour event colours every column by the mark.
+        dlg->dw_3->triggerEvent(QStringLiteral("ue_set_color"));
+        EXPECT_EQ(dlg->dw_3->describe(QStringLiteral("tkt_no.Color if_fp.Color")),
+                  "0\tIf(if_fp = 'Y', 0 ,16711680)\n0\tIf(if_fp = 'Y', 0 ,16711680)");
     });
 }
 
