@@ -32,6 +32,19 @@ qint32 uf_get_sys_cs_block(qint16 ai_cs_xh, qint32 al_count)
     if (!rt::isValid(tr) || !tr->isConnected())
         return counterFailure(readText, QStringLiteral("读取系统参数失败！！"));
 
+    // 1. The counter read: a counter that cannot be read is reported as such.
+    static const QString read = QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = ?");
+    std::vector<rt::Value> row;
+    if (tr->selectInto(read, {rt::Value(qint32(ai_cs_xh))}, row) == -1)
+        return counterFailure(readText, QStringLiteral("读取系统参数失败！！"));
+    // 2. A counter never drawn: its row at 0, created once.
+    if (row.empty()) {
+        static const QString create = QStringLiteral(
+            "INSERT INTO sys_para (cs_xh, cs1) VALUES (?, 0) ON CONFLICT (cs_xh) DO NOTHING");
+        if (tr->execute(create, {rt::Value(qint32(ai_cs_xh))}) == -1)
+            return counterFailure(insertText, QStringLiteral("设置系统参数失败！！"));
+    }
+    // 3. Raised (locking the row), then read back.
     static const QString raise = QStringLiteral(
         "UPDATE sys_para SET cs1 = COALESCE(cs1, 0) + ? WHERE cs_xh = ? AND COALESCE(cs1, 0) <= ?");
     const rt::Args raiseArgs{rt::Value(qint32(count)), rt::Value(qint32(ai_cs_xh)),
@@ -39,20 +52,10 @@ qint32 uf_get_sys_cs_block(qint16 ai_cs_xh, qint32 al_count)
     if (tr->execute(raise, raiseArgs) == -1)
         return counterFailure(updateText, QStringLiteral("设置系统参数失败！！"));
     if (tr->sqlNRows() == 0) {
-        // No row yet (or one at its ceiling): create it at 0, once, and raise again.
-        static const QString create = QStringLiteral(
-            "INSERT INTO sys_para (cs_xh, cs1) VALUES (?, 0) ON CONFLICT (cs_xh) DO NOTHING");
-        if (tr->execute(create, {rt::Value(qint32(ai_cs_xh))}) == -1)
-            return counterFailure(insertText, QStringLiteral("设置系统参数失败！！"));
-        if (tr->execute(raise, raiseArgs) == -1)
-            return counterFailure(updateText, QStringLiteral("设置系统参数失败！！"));
-        if (tr->sqlNRows() == 0) {
-            tr->reportFailure(50000, QStringLiteral("系统参数 %1 已达最大值").arg(ai_cs_xh));
-            return counterFailure(updateText, QStringLiteral("设置系统参数失败！！"));
-        }
+        tr->reportFailure(50000, QStringLiteral("系统参数 %1 已达最大值").arg(ai_cs_xh));
+        return counterFailure(updateText, QStringLiteral("设置系统参数失败！！"));
     }
-    std::vector<rt::Value> row;
-    static const QString read = QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = ?");
+    row.clear();
     if (tr->selectInto(read, {rt::Value(qint32(ai_cs_xh))}, row) != 0 || row.empty() || row[0].isNull())
         return counterFailure(readText, QStringLiteral("读取系统参数失败！！"));
     return qint32(row[0].toLong() - count + 1);

@@ -9,11 +9,12 @@
 // consecutive values at once; the first is returned, the block is first ..
 // first + count - 1 (count below 1 counts as 1).
 //
-// A draw raises the counter's row first and reads it after, so the row is
-// locked before it is read (PostgreSQL: the row lock of the update; SQLite:
-// the database's write lock): two sessions drawing at once never receive the
-// same value, and a new counter's row is created once (an insert that finds
-// the row there does nothing). The draw never commits: the values are the
+// A draw reads the counter (a failure here is the read's), creates the row
+// of a counter never drawn, then raises the row and reads it back, so the
+// value handed out is read under the row's lock (PostgreSQL: the row lock of
+// the update; SQLite: the database's write lock): two sessions drawing at
+// once never receive the same value, and a new counter's row is created
+// once (an insert that finds the row there does nothing). The draw never commits: the values are the
 // caller's until its commit, and its rollback hands them back (the next draw
 // gives them again). Values never pass 2147483647: a draw that would fails
 // and leaves the row as it was.

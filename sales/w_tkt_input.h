@@ -88,6 +88,9 @@ public:
     QString is_tkt_in_chd;  // its passenger type: "A", "B", "C" or "D" (all)
     bool ib_bro_save = false;
     qint32 il_tkt_id_old = 0;
+    // The conjunction allocation dialog's class, opened by name with the
+    // exchange store; it answers through the sheet's Tag ("OK", "cancel").
+    QString is_mulit_hd = QStringLiteral("w_tkt_mulit_hd");
 
     // Controls, in creation order -----------------------------------------
     u_dw* dw_seg = nullptr;
@@ -159,11 +162,18 @@ public:
 
     // The save (w_tkt_input_save.cpp).
     void cb_save_clicked();
-    // The segments one ticket of a face page holds (0 for no page).
+    // The segments one ticket of a face page holds; -1 for no page and for a
+    // hand-written face without a coupon count (the sale then goes as one
+    // ticket per passenger).
     qint32 of_ticket_capacity(qint32 ai_tab_index) const;
-    // The save button's conjunction branch: more segments than one ticket
-    // holds, outside browse-and-modify; 0 when a sale was stored.
-    qint32 of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
+    // cb_pass_check's clicked, raised by name: 0 to save (-1 when it gave
+    // no answer).
+    long of_check_for_save();
+    // The save button's conjunction round: more segments than one ticket
+    // holds, outside browse-and-modify. True when ue_save_lc ran (stored or
+    // failed); false when the round stopped before (the dialog cancelled or
+    // closed without a decision, the check refused).
+    bool of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
 
     // Helpers ---------------------------------------------------------------
     // Looks the ticket up in the stock (dw_get_tkt_id's select, bound, one

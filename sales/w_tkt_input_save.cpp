@@ -3,15 +3,29 @@
 // core (sales/salesave.h); the conjunction save ue_save_lc lives in its own
 // file.
 //
-// cb_save: on the face page in front (1 to 5), with no segment "无航段？";
-// when the segments fit one ticket of the page (2 on pages 1 and 2, 4 on 3
-// and 4, the coupon count jpls of the hand-written face on page 5), the check
-// (cb_pass_check) and, when it answers 0, ue_save_bws in browse-and-modify
-// mode, else ue_save; more segments than one ticket holds: in browse-and-
-// modify mode "机票浏览修改，航段数超过一张机票？？" and nothing saved, else
-// the conjunction save (of_save_conj). After a stored sale the button is
-// disabled until the reset; after a failed one it stays enabled, so the
-// operator can mend what was refused and save again, the sheet unchanged.
+// cb_save:
+//   1. no segment: "无航段？", nothing else (no edit accepted);
+//   2. the edits of the passenger grid, the segment grid and the face page
+//      in front (1 to 5; none: stop) accepted;
+//   3. the segments one ticket of the page holds (of_ticket_capacity): 2 on
+//      pages 1 and 2, 4 on 3 and 4, the hand-written face's jpls on page 5;
+//   4. the segments fit one ticket (or the hand-written face has no jpls):
+//      the check (cb_pass_check's clicked, 0 to go on), then ue_save_bws in
+//      browse-and-modify mode, else ue_save;
+//   5. more segments than one ticket holds: in browse-and-modify mode
+//      "机票浏览修改，航段数超过一张机票？？" before anything opens; else the
+//      conjunction round (of_save_conj): the sheet's Tag "jump", the
+//      passenger rows copied into an exchange store of dw_pass_tkt_ex, the
+//      allocation dialog (is_mulit_hd, by class name) opened with it; unless
+//      the dialog left the Tag "OK" ("jump": closed without a decision,
+//      "cancel") the grid is untouched and nothing runs; else the grid takes
+//      the store's rows as the dialog rebuilt them, the check runs and
+//      ue_save_lc(page, segments per ticket, segment count);
+//   6. once a save event has run, stored or failed, the button is disabled
+//      until "&N 新机票" or "&B 浏览修改" enables it; every earlier stop
+//      leaves it enabled.
+// The check and the save events are raised by name. The command writes
+// nothing itself.
 //
 // ue_save_bws writes the sale loaded by "&B 浏览修改" back under its flow
 // number, in one transaction on sqlca (rt::TransactionScope):
@@ -37,17 +51,25 @@
 #include "sales/w_tkt_input.h"
 
 #include "runtime/events.h"
+#include "runtime/sysobjects.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
+#include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 #include "shell/sheets.h"
+
+#include <memory>
 
 namespace {
 
 constexpr auto kSaveTitle = "提示信息";
 
 QString saveSheetText(const rt::Value& value) { return value.isNull() ? QString() : value.toString(); }
+
+struct SaveStoreDeleter {
+    void operator()(n_ds* store) const { rt::destroy(store); }
+};
 
 }  // namespace
 
@@ -61,39 +83,50 @@ qint32 w_tkt_input::of_ticket_capacity(qint32 ai_tab_index) const
     case 5: {
         u_dw* hand = tab_face ? tab_face->uf_face(5) : nullptr;
         if (!hand || hand->rowCount() < 1)
-            return 0;
+            return -1;
         const rt::Value jpls = hand->getItem(1, QStringLiteral("jpls"));
-        return jpls.isNull() ? 0 : jpls.toLong();
+        return jpls.isNull() ? -1 : jpls.toLong();
     }
-    default: return 0;
+    default: return -1;
     }
+}
+
+long w_tkt_input::of_check_for_save()
+{
+    if (!cb_pass_check)
+        return -1;
+    const std::optional<rt::Value> checked = cb_pass_check->triggerEvent(QStringLiteral("clicked"));
+    return checked && !checked->isNull() ? checked->toLong() : -1;
 }
 
 void w_tkt_input::cb_save_clicked()
 {
-    if (!dw_seg || !tab_face)
+    if (!dw_seg || !dw_pass || !tab_face || !cb_save)
         return;
-    const qint32 index = tab_face->uf_get_index();
     const long segments = dw_seg->rowCount();
     if (segments < 1) {
         of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("无航段？"));
         return;
     }
+    dw_pass->acceptText();
+    dw_seg->acceptText();
+    const qint32 index = tab_face->uf_get_index();
+    if (index < 1 || index > 5)
+        return;
+    if (u_dw* face = tab_face->uf_face(index))
+        face->acceptText();
     const qint32 capacity = of_ticket_capacity(index);
-    qint32 result = -1;
-    if (segments <= capacity) {
-        const std::optional<rt::Value> checked = cb_pass_check->triggerEvent(QStringLiteral("clicked"));
-        const long check = checked && !checked->isNull() ? checked->toLong() : 0;
-        if (check != 0)
+    if (capacity < 0 || segments <= capacity) {
+        if (of_check_for_save() != 0)
             return;
-        result = ib_bro_save ? ue_save_bws(index) : ue_save(index);
+        rt::trigger<qint32>(this, ib_bro_save ? "ue_save_bws" : "ue_save", index);
     } else if (ib_bro_save) {
         of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
         return;
-    } else {
-        result = of_save_conj(index, capacity, qint32(segments));
+    } else if (!of_save_conj(index, capacity, qint32(segments))) {
+        return;
     }
-    if (result == 0 && cb_save)
+    if (cb_save)
         cb_save->setEnabled(false);
 }
 
@@ -206,11 +239,31 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
 }
 
 // ---------------------------------------------------------------------------
-// The conjunction branch of the save button: the allocation dialog, the check
-// and ue_save_lc. Until it is built a sale with more segments than one ticket
-// holds is refused here and nothing is written.
-qint32 w_tkt_input::of_save_conj(qint32, qint32, qint32)
+// The conjunction round of the save button (steps in the file's head, 5).
+bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd)
 {
-    of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("航段数超过一张机票，请用联程票保存。"));
-    return -1;
+    setTag(QStringLiteral("jump"));
+    std::unique_ptr<n_ds, SaveStoreDeleter> exchange(rt::create<n_ds>());
+    if (!exchange || !rt::message())
+        return false;
+    exchange->setDataObject(QStringLiteral("dw_pass_tkt_ex"));
+    exchange->of_settransobject(sqlca.data());
+    const long rows = dw_pass->rowCount();
+    if (rows > 0)
+        dw_pass->dataStore()->rowsCopy(1, rows, rt::dw::Buffer::Primary, exchange.get(), 999, rt::dw::Buffer::Primary);
+
+    rt::ui::openWithParm(is_mulit_hd, rt::Value(static_cast<rt::Object*>(exchange.get())));
+    const QString outcome = tag();
+    if (outcome == QLatin1String("jump") || outcome == QLatin1String("cancel"))
+        return false;
+    // The dialog rebuilds the store it was given in place (and answers it):
+    // the rows are read from that store.
+    dw_pass->reset();
+    const long back = exchange->rowCount();
+    if (back > 0)
+        exchange->rowsCopy(1, back, rt::dw::Buffer::Primary, dw_pass->dataStore(), 999, rt::dw::Buffer::Primary);
+    if (of_check_for_save() != 0)
+        return false;
+    rt::trigger<qint32>(this, "ue_save_lc", ai_tab_index, ai_one_tkt_hd, ai_curr_hd);
+    return true;
 }

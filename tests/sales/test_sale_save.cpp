@@ -3,9 +3,12 @@
 // step stores nothing.
 #include "save_support.h"
 
+#include "framework-ext/n_cst_appmanager.h"
 #include "sales/salestate.h"
 #include "sales/syscounter.h"
 #include "sharedkit/saleslog.h"
+
+#include <QFile>
 
 #include <future>
 #include <thread>
@@ -244,6 +247,117 @@ TEST_F(SaleSave, Counters)
     EXPECT_FALSE(tr().inTransaction()) << "a failed draw rolls the caller's work back";
     EXPECT_EQ(rows(QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = 5")), QStringList{"2147483646"});
     EXPECT_EQ(count("rtn_error"), 0);
+}
+
+// A draw that fails at its read, its creation of the counter or its raise:
+// the message under "错误信息" in the plain box, -1, the caller's pending
+// work and the counter as they were before it (rolled back), and the
+// statement's text in the database-error log only while that service is on.
+TEST_F(SaleSave, CounterFailures)
+{
+    enum class Stop { Read, Create, Raise };
+    const struct {
+        Stop stop;
+        qint16 counter;
+        const char* message;
+        const char* logged;
+        const char* after;  // the counter's row afterwards
+    } cases[] = {
+        {Stop::Read, 3, "读取系统参数失败！！", "select max(cs1) into :ll_rtn from sys_para where cs_xh=3;", "3|100"},
+        {Stop::Create, 7, "设置系统参数失败！！", "insert into sys_para(cs_xh,cs1) values(7,1);", ""},
+        {Stop::Raise, 3, "设置系统参数失败！！", "update sys_para set cs1 = :ll_rtn where cs_xh=3;", "3|100"},
+    };
+    const QString logFile = appFolder() + QStringLiteral("dberror1.log");
+    for (const auto& c : cases) {
+        for (const bool logging : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.logged)).arg(logging).toStdString());
+            setCounter(3, 100);
+            QFile::remove(logFile);
+            gnv_app->of_set_dberrorlogsvr(logging);
+            const char* event = c.stop == Stop::Create ? "INSERT" : "UPDATE";
+            if (c.stop == Stop::Read) {
+                exec(QStringLiteral("ALTER TABLE sys_para RENAME TO sys_para_away"));
+            } else if (isPg()) {
+                exec(QStringLiteral("CREATE FUNCTION sys_para_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                    "$$ BEGIN RAISE EXCEPTION 'refused'; END $$"));
+                exec(QStringLiteral("CREATE TRIGGER sys_para_refuse BEFORE %1 ON sys_para FOR EACH ROW "
+                                    "EXECUTE FUNCTION sys_para_refuse()")
+                         .arg(QLatin1String(event)));
+            } else {
+                exec(QStringLiteral("CREATE TRIGGER sys_para_refuse BEFORE %1 ON sys_para "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                         .arg(QLatin1String(event)));
+            }
+            ASSERT_EQ(tr().commit(), 0);
+            exec(QStringLiteral("INSERT INTO rtn_error (rtn_value) VALUES ('pending')"));
+            plain.clear();
+            QStringList icons;
+            rt::ui::setMessageBoxHook([&](const rt::ui::MessageBoxRequest& r) {
+                plain << r.title + QLatin1Char('|') + r.text;
+                icons << QString::number(int(r.icon)) + QLatin1Char('/') + QString::number(int(r.buttons));
+                return 1;
+            });
+            EXPECT_EQ(uf_get_sys_cs1(c.counter), -1);
+            rt::ui::setMessageBoxHook({});
+            EXPECT_EQ(plain, QStringList{QStringLiteral("错误信息|") + QString::fromUtf8(c.message)});
+            EXPECT_EQ(icons, QStringList{QStringLiteral("%1/%2").arg(int(rt::Icon::Information)).arg(int(rt::Button::OK))});
+            EXPECT_FALSE(tr().inTransaction());
+            QFile log(logFile);
+            const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+            EXPECT_EQ(logged.contains(QString::fromLatin1(c.logged)), logging) << qPrintable(logged);
+
+            if (c.stop == Stop::Read)
+                exec(QStringLiteral("ALTER TABLE sys_para_away RENAME TO sys_para"));
+            else
+                exec(QStringLiteral("DROP TRIGGER sys_para_refuse") + (isPg() ? QStringLiteral(" ON sys_para") : QString()));
+            if (c.stop != Stop::Read && isPg())
+                exec(QStringLiteral("DROP FUNCTION sys_para_refuse()"));
+            ASSERT_EQ(tr().commit(), 0);
+            EXPECT_EQ(count("rtn_error"), 0) << "the pending work went with the rollback";
+            EXPECT_EQ(rows(QStringLiteral("SELECT cs_xh, cs1 FROM sys_para WHERE cs_xh = ?"), {rt::Value(qint32(c.counter))}),
+                      *c.after ? QStringList{QString::fromLatin1(c.after)} : QStringList{});
+        }
+    }
+    gnv_app->of_set_dberrorlogsvr(false);
+    rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
+        plain << r.title + QLatin1Char('|') + r.text;
+        return 1;
+    });
+}
+
+// Two sessions drawing at once: the other one creates a new counter and
+// raises counter 3 and holds both until it commits; our draws wait for it
+// and take the next values, and the new counter has one row.
+TEST_F(SaleSave, CountersOfTwoSessionsAtOnce)
+{
+    setCounter(3, 100);
+    const auto other = [this](std::promise<void>& locked) {
+        auto t = newTransaction();
+        if (t->connect() != 0) {
+            locked.set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        QString error;
+        if (t->execute(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (9, 1)")) != 0
+            || t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3")) != 0)
+            error = t->sqlErrText();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    };
+    std::promise<void> locked;
+    std::future<QString> done = std::async(std::launch::async, other, std::ref(locked));
+    locked.get_future().wait();
+    const qint32 nine = uf_get_sys_cs1(9);
+    const qint32 three = uf_get_sys_cs1(3);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(done.get(), QString());
+    EXPECT_EQ(nine, 2);
+    EXPECT_EQ(three, 102);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cs_xh, cs1 FROM sys_para ORDER BY cs_xh")), (QStringList{"3|102", "9|2"}));
+    EXPECT_TRUE(plain.isEmpty());
 }
 
 // The route rule as a table, and the states set once: values already there

@@ -142,7 +142,8 @@ TEST_F(SaleModify, ASaleChangedElsewhereIsRefused)
 }
 
 // The save button: in browse-and-modify mode more segments than a ticket
-// holds are refused; a stored sale disables it, a failed one does not.
+// holds are refused before anything opens, the button enabled; a stored
+// sale and a refused one both disable it until the reset.
 TEST_F(SaleModify, SaveButton)
 {
     const long row = w->dw_seg->insertRow(0);
@@ -150,18 +151,32 @@ TEST_F(SaleModify, SaveButton)
     testsupport::click(w->cb_save);
     EXPECT_EQ(messages().back().text, QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
     EXPECT_EQ(saleLog().size(), 1);
+    EXPECT_TRUE(w->cb_save->isEnabled());
 
     w->cb_reset->triggerEvent(QStringLiteral("clicked"));
     enter({{"李四", "C001", "1000000002"}}, 2);
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 2"));
     ASSERT_EQ(tr().commit(), 0);
     answerWith({1});
-    testsupport::click(w->cb_save);  // refused: the ticket is sold
+    testsupport::click(w->cb_save);  // the check refuses: the ticket is sold
     EXPECT_EQ(count("tick_saled"), 1);
-    EXPECT_TRUE(w->cb_save->isEnabled());
+    EXPECT_TRUE(w->cb_save->isEnabled()) << "no save ran";
 
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N' WHERE tkt_id = 2"));
     ASSERT_EQ(tr().commit(), 0);
+    {
+        savetest::FailingProcedure failing("ap_tktface_log");
+        answerWith({1});
+        testsupport::click(w->cb_save);  // the save fails and rolls back
+    }
+    EXPECT_EQ(count("tick_saled"), 1);
+    EXPECT_FALSE(w->cb_save->isEnabled()) << "a failed save disables it too";
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(count("tick_saled"), 1);
+
+    w->cb_reset->triggerEvent(QStringLiteral("clicked"));
+    ASSERT_TRUE(w->cb_save->isEnabled());
+    enter({{"李四", "C001", "1000000002"}}, 2);
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);
