@@ -6,7 +6,10 @@
 // - check: the ticket and customer check of the 20-row sale (the stock read
 //   again in one query, the rows judged, one customer lookup per row, the
 //   question answered) against 20 raw selects of the stock rows and 20 of
-//   the customer.
+//   the customer; per check, of 50 checks an iteration (a single check is
+//   too short to time alone: its first run, which prepares the sheet's
+//   statements as the raw ones are prepared before the timing, would
+//   decide the figure).
 // Prints the ratio sheet / raw per backend (target <= 2), and the time the
 // sheet takes to open (three grids, five faces; target under 300 ms).
 #include "bench/benchkit.h"
@@ -21,6 +24,7 @@ namespace {
 constexpr int kStock = 1000000;
 constexpr int kRows = 20;
 constexpr int kKeystrokes = 200;
+constexpr int kChecks = 50;
 
 // Ticket number k (1-based) of the stock, ten digits.
 QString saleNumber(int k) { return QStringLiteral("%1").arg(4000000000LL + k, 10, 10, QLatin1Char('0')); }
@@ -152,19 +156,21 @@ std::optional<double> checks(benchmark::State& state, rt::Backend backend, bool 
             bool ok = true;
             for (auto _ : state) {
                 watch.start();
-                if (bySheet) {
-                    ok = w.sheet().cb_pass_check_clicked() == 0;
-                } else {
-                    for (int r = 0; r < kRows && ok; ++r)
-                        ok = ticket.integers({"999", numbers[size_t(r)].constData()}).has_value()
-                             && customer.integers({"C001"}).has_value();
+                for (int c = 0; c < kChecks && ok; ++c) {
+                    if (bySheet) {
+                        ok = w.sheet().cb_pass_check_clicked() == 0;
+                    } else {
+                        for (int r = 0; r < kRows && ok; ++r)
+                            ok = ticket.integers({"999", numbers[size_t(r)].constData()}).has_value()
+                                 && customer.integers({"C001"}).has_value();
+                    }
                 }
                 watch.stop();
                 if (!ok)
                     break;
             }
             if (ok)
-                seconds = watch.seconds();
+                seconds = watch.seconds() / kChecks;
             else
                 state.SkipWithError("the check did not pass");
         }
@@ -212,7 +218,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("keystroke (per key)\n");
     keys.printRatios();
-    std::printf("check of a 20-row sale\n");
+    std::printf("check of a 20-row sale (per check)\n");
     check.printRatios();
     printOpening();
     g_stock.clear();

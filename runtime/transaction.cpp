@@ -440,9 +440,10 @@ struct Transaction::Impl {
     }
     QHash<QString, std::shared_ptr<Prepared>> cache;
     // The statement last taken from the cache, with its text: a caller that
-    // runs the same QString again and again (the DataWindow engine's updates)
-    // skips hashing it. The text is held as a shared copy, so characters at
-    // the same address are the same text.
+    // runs one text again and again (the DataWindow engine's updates, a
+    // lookup per keystroke) skips hashing it. The text is held as a shared
+    // copy, so characters at the same address are the same text; any other
+    // text (a literal's) is compared character by character.
     QString lastSql;
     std::shared_ptr<Prepared> lastPrepared;
     std::vector<std::weak_ptr<Cursor::State>> cursors;
@@ -680,7 +681,8 @@ struct Transaction::Impl {
             return nullptr;
         }
         // capacity(): the text owns its characters (no literal, no raw data).
-        if (lastPrepared && !lastPrepared->busy && sql.capacity() > 0 && sql.isSharedWith(lastSql))
+        if (lastPrepared && !lastPrepared->busy
+            && ((sql.capacity() > 0 && sql.isSharedWith(lastSql)) || sql == lastSql))
             return lastPrepared;
         if (auto it = cache.constFind(sql); it != cache.constEnd()) {
             if ((*it)->busy)
@@ -1393,7 +1395,10 @@ long Cursor::open(const Args& args)
     if (state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is already open."));
     state_->args = args;
-    const std::shared_ptr<Prepared> p = d.prepare(tr, state_->sql, false);
+    // SQLite: the cached statement, as selectInto takes it (a fresh one while
+    // that one is being read); PostgreSQL declares the cursor from its text.
+    const std::shared_ptr<Prepared> p = d.backend == Backend::SQLite ? d.statement(tr, state_->sql)
+                                                                     : d.prepare(tr, state_->sql, false);
     if (!p)
         return -1;
     auto run = std::make_unique<Run>();

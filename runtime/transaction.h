@@ -104,7 +104,10 @@
 //
 // Prepared statements are cached per SQL text, per connection (PostgreSQL:
 // named server-side statements for SELECT / INSERT / UPDATE / DELETE /
-// VALUES / WITH / TABLE; other statements are sent unnamed each time).
+// VALUES / WITH / TABLE; other statements are sent unnamed each time; a
+// cursor's text is declared anew at each open). A statement whose rows are
+// being read is not shared: a second use of its text meanwhile (two cursors
+// open on one text) runs a statement of its own.
 // Cursors read SQLite rows step by step and PostgreSQL rows from a server
 // cursor (DECLARE ... WITH HOLD) 1,000 at a time, so a cursor may stay open
 // across other statements, commit() and rollback() of later work; a cursor

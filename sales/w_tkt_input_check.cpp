@@ -19,18 +19,33 @@
 
 #include "sales/ticketcheck.h"
 
+#include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
 #include "runtime/ui/messagebox.h"
 #include "shell/orvex_globals.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <utility>
 
 namespace {
 
-const QStringList kCheckProperties{QStringLiteral("tkt_id"),  QStringLiteral("jpls"),       QStringLiteral("tkt_type"),
-                                   QStringLiteral("tkt_i_d"), QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+// The stock properties as the check reads them back, in this order.
+const std::array<QString, 6> kCheckProperties{QStringLiteral("tkt_id"),     QStringLiteral("jpls"),
+                                              QStringLiteral("tkt_type"),   QStringLiteral("tkt_i_d"),
+                                              QStringLiteral("tkt_status"), QStringLiteral("cplb")};
+enum CheckProperty { CheckId, CheckCoupons, CheckType, CheckKind, CheckStatus, CheckCategory };
+
+// The grid's columns of the properties, by number.
+std::array<int, 6> checkColumns(const rt::dw::DataStore* ds)
+{
+    std::array<int, 6> columns{};
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = ds->columnIndex(kCheckProperties[i]);
+    return columns;
+}
+
 constexpr int kCheckChunk = 100;  // pairs per query; a sale holds far fewer tickets
 
 // A text column in upper case; null stays null.
@@ -43,6 +58,40 @@ std::optional<QString> checkUpper(const rt::Value& v)
 
 QString checkRow(long n) { return QStringLiteral("第") + QString::number(n) + QStringLiteral("行，\r\n"); }
 
+// What the check reads of one passenger row, read once.
+struct CheckRow {
+    rt::Value status, tktId, coupons;
+    QString category, coNo;
+    std::optional<QString> type, kind;
+};
+
+// Whether the rows' ticket types, domestic or international marks and
+// coupon counts each take one value (nulls aside): then no two rows differ.
+bool checkUniform(const std::vector<CheckRow>& rows)
+{
+    const std::optional<QString>* type = nullptr;
+    const std::optional<QString>* kind = nullptr;
+    const rt::Value* coupons = nullptr;
+    for (const CheckRow& r : rows) {
+        if (r.type) {
+            if (type && **type != *r.type)
+                return false;
+            type = &r.type;
+        }
+        if (r.kind) {
+            if (kind && **kind != *r.kind)
+                return false;
+            kind = &r.kind;
+        }
+        if (!r.coupons.isNull()) {
+            if (coupons && coupons->toLong() != r.coupons.toLong())
+                return false;
+            coupons = &r.coupons;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void w_tkt_input::cb_pass_check_constructor() { cb_pass_check->setVisible(false); }
@@ -50,13 +99,14 @@ void w_tkt_input::cb_pass_check_constructor() { cb_pass_check->setVisible(false)
 bool w_tkt_input::of_reread_stock()
 {
     n_tr* tr = sqlca.data();
-    const long rows = dw_pass->rowCount();
+    const rt::dw::DataStore* ds = dw_pass->dataStore();
+    const long rows = ds->rowCount();
     // Each row's ticket as the lookup takes it: trimmed, upper case.
     std::vector<std::pair<QString, QString>> tickets(size_t(rows) + 1);
     std::vector<long> asked;
     for (long r = 1; r <= rows; ++r) {
-        const rt::Value code = dw_pass->getItem(r, QStringLiteral("air_code3"));
-        const rt::Value number = dw_pass->getItem(r, QStringLiteral("tkt_no"));
+        const rt::Value code = ds->getItem(r, ii_pass_code);
+        const rt::Value number = ds->getItem(r, ii_pass_number);
         tickets[r] = {code.isNull() ? QString() : rt::upper(rt::trim(code.toString())),
                       number.isNull() ? QString() : rt::upper(rt::trim(number.toString()))};
         if (!tickets[r].first.isEmpty() && !tickets[r].second.isEmpty())
@@ -77,6 +127,7 @@ bool w_tkt_input::of_reread_stock()
                 numbers << tickets[asked[i]].second;
         }
         rt::Args args;
+        args.reserve(size_t(codes.size() + numbers.size()));
         for (const QString& c : codes)
             args.push_back(rt::Value(c));
         for (const QString& n : numbers)
@@ -93,9 +144,9 @@ bool w_tkt_input::of_reread_stock()
             code = cursor.fetch(row);
             if (code != 0)
                 break;
-            const std::pair<QString, QString> key{row[0].toString(), row[1].toString()};
+            std::pair<QString, QString> key{row[0].toString(), row[1].toString()};
             ++hits[key];
-            stock[key] = std::vector<rt::Value>(row.begin() + 2, row.end());
+            stock[std::move(key)] = std::vector<rt::Value>(row.begin() + 2, row.end());
         }
         cursor.close();
         if (code == -1) {
@@ -108,16 +159,17 @@ bool w_tkt_input::of_reread_stock()
     }
     if (!tr->hasPendingWrites())
         tr->of_rollback();  // ends the read
+    const std::array<int, 6> columns = checkColumns(ds);
     for (long r = 1; r <= rows; ++r) {
         const auto found = stock.find(tickets[r]);
         const bool one = found != stock.end() && hits[tickets[r]] == 1;
-        for (int i = 0; i < kCheckProperties.size(); ++i) {
-            const QString& p = kCheckProperties[i];
-            const rt::Value v = one ? found->second[size_t(i)] : rt::Value();
-            const rt::Value now = dw_pass->getItem(r, p);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int column = columns[i];
+            const rt::Value v = one ? found->second[i] : rt::Value();
+            const rt::Value now = ds->getItem(r, column);
             if (v.isNull() ? now.isNull() : (!now.isNull() && now.eq(v).toBool()))
                 continue;  // as the stock holds it
-            dw_pass->setItem(r, p, v.isNull() ? rt::Value::null(now.type()) : v);
+            dw_pass->setItem(r, column, v.isNull() ? rt::Value::null(now.type()) : v);
         }
     }
     return true;
@@ -132,19 +184,33 @@ long w_tkt_input::cb_pass_check_clicked()
         return -1;
     n_tr* tr = sqlca.data();
     const QString title = QStringLiteral("提示信息");
-    const long rows = dw_pass->rowCount();
+    // Every row read once, by column number.
+    const rt::dw::DataStore* ds = dw_pass->dataStore();
+    const std::array<int, 6> columns = checkColumns(ds);
+    const int coNoColumn = ds->columnIndex(QStringLiteral("co_no"));
+    const long rows = ds->rowCount();
+    std::vector<CheckRow> sale(size_t(rows) + 1);
+    for (long n = 1; n <= rows; ++n) {
+        CheckRow& r = sale[size_t(n)];
+        r.status = ds->getItem(n, columns[CheckStatus]);
+        r.tktId = ds->getItem(n, columns[CheckId]);
+        r.coupons = ds->getItem(n, columns[CheckCoupons]);
+        r.category = checkUpper(ds->getItem(n, columns[CheckCategory])).value_or(QString());
+        const rt::Value coNo = ds->getItem(n, coNoColumn);
+        r.coNo = coNo.isNull() ? QString() : rt::upper(rt::trim(coNo.toString()));
+        r.type = checkUpper(ds->getItem(n, columns[CheckType]));
+        r.kind = checkUpper(ds->getItem(n, columns[CheckKind]));
+    }
+    // Row by row below; the rows compared pairwise only when they differ.
+    const bool uniform = checkUniform({sale.begin() + 1, sale.end()});
     std::map<QString, bool> customers;  // each number looked up once a check
     for (long n = 1; n <= rows; ++n) {
-        const rt::Value status = dw_pass->getItem(n, QStringLiteral("tkt_status"));
-        const rt::Value coNoValue = dw_pass->getItem(n, QStringLiteral("co_no"));
-        const QString coNo = coNoValue.isNull() ? QString() : rt::upper(rt::trim(coNoValue.toString()));
-        const rt::Value tktId = dw_pass->getItem(n, QStringLiteral("tkt_id"));
-        if (status.isNull() || rt::trim(status.toString()).isEmpty()) {
+        const CheckRow& row = sale[size_t(n)];
+        if (row.status.isNull() || rt::trim(row.status.toString()).isEmpty()) {
             of_messagebox(title, checkRow(n) + QStringLiteral("票库中没有该票！！"));
             return -1;
         }
-        const QString category = checkUpper(dw_pass->getItem(n, QStringLiteral("cplb"))).value_or(QString());
-        const QString st = rt::upper(status.toString());
+        const QString st = rt::upper(row.status.toString());
         if (st == QLatin1String("I")) {
             of_messagebox(title, checkRow(n) + QStringLiteral("机票状态非为\"空白票\",请先作机票领用！！"));
             return -1;
@@ -158,10 +224,10 @@ long w_tkt_input::cb_pass_check_clicked()
             return -1;
         }
         if (st == QLatin1String("S")) {
-            if (category == QLatin1String("T")) {
+            if (row.category == QLatin1String("T")) {
                 const QString statement = QStringLiteral("SELECT flow_id FROM tick_saled WHERE tkt_id = ?");
-                std::vector<rt::Value> row;
-                const long code = tr->selectInto(statement, {tktId}, row);
+                std::vector<rt::Value> found;
+                const long code = tr->selectInto(statement, {row.tktId}, found);
                 if (code == -1) {
                     of_log_sqlca_error(statement);
                     if (!tr->hasPendingWrites())
@@ -171,7 +237,7 @@ long w_tkt_input::cb_pass_check_clicked()
                 }
                 if (!tr->hasPendingWrites())
                     tr->of_rollback();  // ends the read
-                if (code == 0 && !row[0].isNull() && row[0].toLong() != 0 && !ib_bro_save) {
+                if (code == 0 && !found[0].isNull() && found[0].toLong() != 0 && !ib_bro_save) {
                     of_messagebox(title, checkRow(n) + QStringLiteral("机票票面信息已录入！！\r\n只能做浏览修改！！"));
                     return -1;
                 }
@@ -183,30 +249,25 @@ long w_tkt_input::cb_pass_check_clicked()
         }
 
         // Uniformity with every later row; a null on either side never differs.
-        const std::optional<QString> type = checkUpper(dw_pass->getItem(n, QStringLiteral("tkt_type")));
-        const std::optional<QString> kind = checkUpper(dw_pass->getItem(n, QStringLiteral("tkt_i_d")));
-        const rt::Value coupons = dw_pass->getItem(n, QStringLiteral("jpls"));
-        for (long m = n + 1; m <= rows; ++m) {
-            const std::optional<QString> otherType = checkUpper(dw_pass->getItem(m, QStringLiteral("tkt_type")));
-            if (type && otherType && *type != *otherType) {
+        for (long m = n + 1; !uniform && m <= rows; ++m) {
+            const CheckRow& other = sale[size_t(m)];
+            if (row.type && other.type && *row.type != *other.type) {
                 of_messagebox(title, QStringLiteral("机票类型不唯一！！"));
                 return -1;
             }
-            const std::optional<QString> otherKind = checkUpper(dw_pass->getItem(m, QStringLiteral("tkt_i_d")));
-            if (kind && otherKind && *kind != *otherKind) {
+            if (row.kind && other.kind && *row.kind != *other.kind) {
                 of_messagebox(title, QStringLiteral("国内国际不唯一！！"));
                 return -1;
             }
-            const rt::Value otherCoupons = dw_pass->getItem(m, QStringLiteral("jpls"));
-            if (!coupons.isNull() && !otherCoupons.isNull() && coupons.toLong() != otherCoupons.toLong()) {
+            if (!row.coupons.isNull() && !other.coupons.isNull() && row.coupons.toLong() != other.coupons.toLong()) {
                 of_messagebox(title, QStringLiteral("机票联数不唯一！！"));
                 return -1;
             }
         }
 
-        auto known = customers.find(coNo);
+        auto known = customers.find(row.coNo);
         if (known == customers.end())
-            known = customers.emplace(coNo, uf_check_co_no(coNo)).first;
+            known = customers.emplace(row.coNo, uf_check_co_no(row.coNo)).first;
         if (!known->second) {
             of_messagebox(title, QStringLiteral("第") + QString::number(n) + QStringLiteral("行\r\n没有该公司编号？"));
             return -1;

@@ -43,15 +43,14 @@ QString passText(const rt::Value& v) { return v.isNull() ? QString() : v.toStrin
 long passFindRow(const u_dw* dw, rt::dw::Buffer buffer, long self, const std::vector<int>& columns,
                  const QStringList& values)
 {
-    const long rows = buffer == rt::dw::Buffer::Primary ? dw->rowCount() : dw->filteredCount();
+    const rt::dw::DataStore* ds = dw->dataStore();
+    const long rows = ds->rowCount(buffer);
     for (long r = 1; r <= rows; ++r) {
         if (r == self)
             continue;
         bool same = true;
-        for (size_t i = 0; i < columns.size() && same; ++i) {
-            const rt::Value v = dw->getItem(r, columns[i], buffer);
-            same = !v.isNull() && v.toString() == values[int(i)];
-        }
+        for (size_t i = 0; i < columns.size() && same; ++i)
+            same = ds->itemEquals(r, columns[i], values[int(i)], buffer);
         if (same)
             return r;
     }
@@ -102,8 +101,8 @@ qint32 w_tkt_input::dw_pass_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
     const QString column = dwo->name().toLower();
     if (column == kPassCode || column == kPassNumber) {
         const bool codeEdited = column == kPassCode;
-        const QString code = codeEdited ? value : passText(dw_pass->getItem(row, kPassCode));
-        const QString number = codeEdited ? passText(dw_pass->getItem(row, kPassNumber)) : value;
+        const QString code = codeEdited ? value : passText(dw_pass->getItem(row, ii_pass_code));
+        const QString number = codeEdited ? passText(dw_pass->getItem(row, ii_pass_number)) : value;
         if (code.isEmpty() || number.isEmpty())
             return 0;
         // The number first: it tells rows apart sooner.
@@ -191,10 +190,18 @@ void w_tkt_input::of_lookup_ticket(long row, const QString& code, const QString&
     for (int i = 0; i < kPassProperties.size(); ++i) {
         const int column = ii_pass_properties[size_t(i)];
         const rt::Value v = sqlcode == 0 ? found[size_t(i)] : rt::Value();
-        const rt::Value now = dw_pass->getItem(row, column);
-        if (v.isNull() ? now.isNull() : (!now.isNull() && now.eq(v).toBool()))
-            continue;  // unchanged: nothing to set or draw
-        dw_pass->setItem(row, column, v.isNull() ? rt::Value::null(ds->column(column)->type.valueType) : v);
+        // Unchanged: nothing to set or draw (a text compared where it is kept).
+        bool same = false;
+        if (v.isNull()) {
+            same = ds->getItem(row, column).isNull();
+        } else if (v.type() == rt::Type::String) {
+            same = ds->itemEquals(row, column, v.toString());
+        } else {
+            const rt::Value now = ds->getItem(row, column);
+            same = !now.isNull() && now.eq(v).toBool();
+        }
+        if (!same)
+            dw_pass->setItem(row, column, v.isNull() ? rt::Value::null(ds->column(column)->type.valueType) : v);
     }
 }
 

@@ -338,6 +338,16 @@ Value DataStore::getItem(long row, int col, Buffer b, bool original) const
     return itemValue(col, *r, b == Buffer::Primary ? row : 0, original);
 }
 
+bool DataStore::itemEquals(long row, int col, QStringView text, Buffer b) const
+{
+    if (col >= 1 && col <= columnCount() && types_[size_t(col - 1)].valueType == Type::String) {
+        if (const Row* r = rowAt(row, b))
+            return !r->isNull(col - 1) && r->textView(col - 1) == text;
+    }
+    const Value v = getItem(row, col, b);
+    return !v.isNull() && v.toString() == text;
+}
+
 Value DataStore::getItem(long row, const QString& col, Buffer b, bool original) const
 {
     const int idx = resolveColumn(col);

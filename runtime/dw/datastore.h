@@ -149,6 +149,11 @@ public:
     QDate getItemDate(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
     QTime getItemTime(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
     QDateTime getItemDateTime(long row, const QString& col, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // Whether the item is not null and its text (getItem's, as toString()
+    // gives it) is `text`, character by character. A String column is
+    // compared where it is stored, without a copy (a scan of many rows for
+    // a typed value). False on a bad row or column, as getItem fails.
+    bool itemEquals(long row, int col, QStringView text, Buffer buffer = Buffer::Primary) const;
 
     // col 0 is the row's status. A bad row or column gives NotModified! and
     // sets lastError().

@@ -345,6 +345,14 @@ Value Row::get(int col, const ColumnType& t) const
     return slot::decode(data_[col], bit(nullBits(), col), bit(heapBits(), col), t);
 }
 
+QStringView Row::textView(int col) const
+{
+    if (col < 0 || col >= ncols_ || !bit(heapBits(), col))
+        return {};
+    const slot::HeapHeader* h = slot::header(data_[col]);
+    return QStringView(reinterpret_cast<const char16_t*>(h + 1), qsizetype(h->len));
+}
+
 void Row::releaseSlot(int col)
 {
     if (bit(heapBits(), col)) {

@@ -52,6 +52,9 @@ public:
 
     // Columns are 0-based here.
     Value get(int col, const ColumnType& t) const;
+    // A String column's text where it is stored, without a copy; valid until
+    // the cell changes. Empty for "" and for null (ask isNull()).
+    QStringView textView(int col) const;
     bool isNull(int col) const { return bit(nullBits(), col); }
     // Stores `v`, which must already be of t.valueType or null.
     void set(int col, const ColumnType& t, const Value& v);

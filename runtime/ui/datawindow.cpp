@@ -122,7 +122,7 @@ void DataWindow::dataChanged()
 {
     if (!redraw_ || !view_)
         return;
-    view_->viewport()->update();
+    view_->requestPaint();
     // Coalesced: after the operation that changed the rows has finished.
     if (syncPending_)
         return;
@@ -287,7 +287,7 @@ int DataWindow::setItem(long row, int col, const Value& value)
     const int r = ds_->setItem(row, col, value);
     if (r == 1 && row == ds_->getRow() && col == column_ && editor_ && !editModified_)
         editor_->setText(itemEditText());
-    view_->viewport()->update();
+    view_->requestPaint();
     return r;
 }
 

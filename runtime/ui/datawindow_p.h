@@ -36,6 +36,16 @@ public:
     bool syncLayout();
     void setRedraw(bool on);
     void setIndicator(RowFocusIndicator i) { indicator_ = i; viewport()->update(); }
+    // Paints the whole viewport anew at its next paint. Asking again before
+    // that paint adds nothing (a change of many cells asks once per cell),
+    // so only the first request reaches Qt.
+    void requestPaint()
+    {
+        if (paintPending_)
+            return;
+        paintPending_ = true;
+        viewport()->update();
+    }
     void setTopMargin(int pixels);                 // room for the control's title bar
 
     int headerHeight() const;
@@ -84,6 +94,7 @@ private:
     DwPainter* painter_;
     QPointer<DataWindow> owner_;
     bool redraw_ = true;
+    bool paintPending_ = false;  // requestPaint() asked, the viewport not painted since
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;
     long hoverRow_ = 0;
     int topMargin_ = 0;

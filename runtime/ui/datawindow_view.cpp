@@ -280,6 +280,7 @@ void DwGridView::paintPane(QPainter& p, int x0, int x1, int hOffset)
 
 void DwGridView::paintEvent(QPaintEvent*)
 {
+    paintPending_ = false;
     QPainter p(viewport());
     if (!redraw_ || !painter_)
         return;

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -41,8 +42,22 @@ QString plainCaption(const QString& text)
 MenuItem::MenuItem(QObject* parent) : Object(parent)
 {
     action_ = new QAction(this);
+    action_->installEventFilter(this);
     connect(action_, &QAction::triggered, this, &MenuItem::onTriggered);
     connect(action_, &QAction::hovered, this, &MenuItem::onHovered);
+}
+
+bool MenuItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == action_ && event->type() == QEvent::Shortcut) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        QPointer<MenuItem> self(this);
+        if (!key.isEmpty() && Window::offerShortcutKey(key[key.count() - 1]))
+            return true;
+        if (!self)
+            return true;
+    }
+    return Object::eventFilter(watched, event);
 }
 
 MenuItem::~MenuItem()

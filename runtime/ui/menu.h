@@ -17,7 +17,10 @@
 // (case-insensitive), by dotted path ("m_customer.m_co_wh") or by position
 // (from 1; separators and hidden items count). Each item raises `clicked`
 // when chosen (from a menu, its toolbar button or its shortcut, always on
-// the user-interface thread and synchronously) and `selected` when
+// the user-interface thread and synchronously; a shortcut's key goes first
+// to the key event of the window holding the focus and of the windows
+// around it, and the item runs only when none of them handled the key,
+// see window.h) and `selected` when
 // highlighted; while highlighted, its micro-help shows in the status line of
 // the window that carries the menu (a sheet's frame for a sheet), and the
 // earlier text comes back when the menu closes. A check mark never toggles
@@ -166,6 +169,9 @@ public:
 protected:
     // The item's own creation hook (see Menu), for item classes.
     virtual void created() {}
+    // The shortcut's key goes to the windows' key handling first
+    // (Window::offerShortcutKey).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class Menu;

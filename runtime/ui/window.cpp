@@ -547,6 +547,23 @@ bool Window::handleKey(QKeyEvent* event)
     return false;
 }
 
+bool Window::offerShortcutKey(QKeyCombination key)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from)
+        from = QApplication::activeWindow();
+    // The path a key press takes when the focused control ignores it: up the
+    // widgets to the top-level window, each window's peer on the way.
+    QKeyEvent event(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    for (QWidget* w = from; w; w = w->parentWidget()) {
+        if (auto* peer = dynamic_cast<Peer*>(w); peer && peer->owner() && peer->owner()->handleKey(&event))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 void Window::applyFrameFlags()
 {
     if (!peer_)

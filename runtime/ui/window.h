@@ -24,7 +24,13 @@
 //   timer                                  at each interval of setTimer()
 //   key(keycode, keyflags)                 keys the focused control left
 //                                          unhandled (see visual.h for codes);
-//                                          a result of 1 marks the key handled
+//                                          a result of 1 marks the key handled.
+//                                          A key a menu item's shortcut would
+//                                          take goes the same way first (the
+//                                          focused window, then the windows
+//                                          around it: a sheet, then its frame);
+//                                          the item runs only when none of
+//                                          them handled it
 //   mousemove / mousedown / mouseup / rbuttondown / doubleclicked
 //                                (flags, xpos, ypos)  on the workspace, units
 // User events are plain triggerEvent()/postEvent() calls.
@@ -169,6 +175,12 @@ public:
     // activated when it opens).
     QList<Window*> sheets() const;
     Window* activeSheet() const;
+
+    // A key that a menu item's shortcut is about to take, offered to the
+    // windows from the focused control outwards as a key it left unhandled
+    // (key event, then the keyboard rules above); true when one of them
+    // handled it, and the item then does not run.
+    static bool offerShortcutKey(QKeyCombination key);
 
 signals:
     void sheetsChanged();                  // a sheet opened, closed, was activated or retitled

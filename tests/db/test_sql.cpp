@@ -121,6 +121,44 @@ TEST_F(SqlTest, CursorFetchesEveryRowThenNotFound)
     c.close();
 }
 
+// Statements are kept per text: two cursors open on one text, and a
+// single-row select of it between their fetches, each read their own rows.
+TEST_F(SqlTest, CursorsOnOneTextReadTheirOwnRows)
+{
+    insertItems(4);
+    const QString text = QStringLiteral("SELECT id FROM item WHERE id >= ? ORDER BY id");
+    rt::Cursor a = tr().declareCursor(text, {1});
+    rt::Cursor b = tr().declareCursor(text, {3});
+    ASSERT_EQ(a.open(), 0);
+    std::vector<Value> row;
+    ASSERT_EQ(a.fetch(row), 0);
+    ASSERT_EQ(b.open(), 0);
+    std::vector<long> fromA{row[0].toLong()}, fromB;
+    for (;;) {
+        const bool gotA = a.fetch(row) == 0;
+        if (gotA)
+            fromA.push_back(row[0].toLong());
+        const bool gotB = b.fetch(row) == 0;
+        if (gotB)
+            fromB.push_back(row[0].toLong());
+        std::vector<Value> one;
+        EXPECT_EQ(tr().selectInto(text, {4}, one), 0);
+        EXPECT_EQ(one.at(0).toLong(), 4);
+        if (!gotA && !gotB)
+            break;
+    }
+    EXPECT_EQ(fromA, (std::vector<long>{1, 2, 3, 4}));
+    EXPECT_EQ(fromB, (std::vector<long>{3, 4}));
+    a.close();
+    b.close();
+    ASSERT_EQ(b.open({Value(2)}), 0);
+    fromB.clear();
+    while (b.fetch(row) == 0)
+        fromB.push_back(row[0].toLong());
+    EXPECT_EQ(fromB, (std::vector<long>{2, 3, 4}));
+    b.close();
+}
+
 TEST_F(SqlTest, ValuesComeBackTyped)
 {
     const QDate day(2024, 2, 29);

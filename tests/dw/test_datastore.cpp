@@ -185,6 +185,36 @@ TEST(DwItems, TypedAccessAndConversion)
     EXPECT_EQ(ds->getItemDecimal(1, QStringLiteral("c_total")).toString().toDouble(), 0.3);
 }
 
+// itemEquals compares as getItem's text would, a text column in place:
+// null never equals, "" equals only "", the current value (not the
+// original) counts, other types by their text, bad rows and columns never.
+TEST(DwItems, ItemEqualsComparesTheCurrentText)
+{
+    auto ds = stock(2);
+    const int no = ds->columnIndex(QStringLiteral("tkt_no")), code = ds->columnIndex(QStringLiteral("air_code3"));
+    ASSERT_EQ(ds->setItem(2, no, Value(QStringLiteral("票号1234"))), 1);
+    ASSERT_EQ(ds->setItem(2, code, Value(QString(QLatin1String("")))), 1);
+    const struct {
+        long row;
+        int col;
+        const char16_t* text;
+        bool equal;
+    } cases[] = {
+        {1, no, u"00000001", true},  {1, no, u"0000000", false}, {1, no, u"000000010", false},
+        {1, no, u"00000002", false}, {2, no, u"票号1234", true}, {2, no, u"00000002", false},
+        {1, code, u"", false},       {2, code, u"", true},       {2, code, u" ", false},
+        {1, 1, u"1", true},          {1, 1, u"01", false},       {3, no, u"", false},
+        {1, 99, u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ds->itemEquals(c.row, c.col, QStringView(c.text)), c.equal)
+            << c.row << " " << c.col << " " << QString::fromUtf16(c.text).toStdString();
+    ASSERT_EQ(ds->setFilter(QStringLiteral("tkt_id = 2")), 1);
+    ds->filter();
+    EXPECT_TRUE(ds->itemEquals(1, no, u"00000001", Buffer::Filter));
+    EXPECT_FALSE(ds->itemEquals(1, no, u"00000001"));
+}
+
 TEST(DwRows, InsertPositionsAndCurrentRow)
 {
     auto ds = stock(3);

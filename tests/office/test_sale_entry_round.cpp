@@ -7,6 +7,7 @@
 // save pressed: the check passes and asks its question.
 #include "office_fixture.h"
 #include "support/gridui.h"
+#include "support/helpviewer.h"
 #include "support/menubar.h"
 
 #include "sales/faces_support.h"
@@ -16,6 +17,7 @@
 #include "stock/w_tkt_in.h"
 #include "stock/w_tkt_out.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 namespace {
@@ -138,6 +140,58 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     settle();
     ASSERT_EQ(messages().size(), 1u) << qPrintable(lastText());
     EXPECT_EQ(lastText(), QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+// In the main window, whose menu binds F1 to the system's help and Shift+F1
+// to the about box: both keys pressed in a control of the sale entry open
+// the sheet's help at its keyword, and the frame's items do not follow.
+TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
+{
+    testsupport::HelpViewerStandIn viewer;
+    ASSERT_TRUE(viewer.ok());
+    for (const char* name : {"orvexhelp.html", "kovhlp.html"}) {
+        QFile file(viewer.installFolder() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QFile index(viewer.installFolder() + QStringLiteral("/orvexhelp.index"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(QStringLiteral("票面信息录入=ticket-face\n").toUtf8());
+    index.close();
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
+    auto* w = sheet<w_tkt_input>();
+    ASSERT_TRUE(w);
+    settle();
+    bool aboutShown = false;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_about")) != nullptr; },
+            [&] {
+                aboutShown = true;
+                rt::ui::close(rt::ui::findOpenWindow(QStringLiteral("w_about")));
+            });
+
+    testsupport::click(w->cb_pass_i);
+    w->dw_pass->setFocus();
+    ASSERT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
+    settle();
+    const struct {
+        QWidget* into;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {{QApplication::focusWidget(), Qt::NoModifier}, {w->sle_co_no->widget(), Qt::ShiftModifier}};
+    for (const auto& p : presses) {
+        ASSERT_TRUE(p.into && w->widget()->isAncestorOf(p.into));
+        p.into->setFocus();
+        settle();
+        QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
+        QTest::keyClick(p.into, Qt::Key_F1, p.modifiers);
+        settle();
+        ASSERT_TRUE(viewer.waitForViewer()) << int(p.modifiers);
+        EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
+            << qPrintable(viewer.recorded());
+    }
+    QTest::qWait(200);  // a second viewer, had the frame's help followed
+    EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")));
+    EXPECT_FALSE(aboutShown);
     EXPECT_EQ(rt::ui::close(w), 1);
 }
 

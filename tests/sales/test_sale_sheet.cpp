@@ -9,7 +9,10 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/windows.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,21 +42,31 @@ TEST_F(SaleSheet, OpensAsAnEmptyNewSale)
     }
 }
 
-// The sheet's key event: F1, also with Shift, opens "orvexhelp.hlp" (its
-// HTML form) of the installation folder at the keyword's anchor; without
-// the file nothing opens and the error log says so.
+// F1, also with Shift, pressed in a control of the sheet (the passenger
+// grid's editor, the customer number) opens "orvexhelp.hlp" (its HTML form)
+// of the installation folder at the keyword's anchor; without the file
+// nothing opens and the error log says so.
 TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
 {
     testsupport::HelpViewerStandIn viewer;
     ASSERT_TRUE(viewer.ok());
     gnv_app->of_set_errorlogsvr(true);
-    auto press = [&](Qt::KeyboardModifiers modifiers) {
-        const std::optional<rt::Value> handled =
-            w->triggerEvent(QStringLiteral("key"), {rt::ui::keys::F1, rt::Value::ulong(modifiers ? 1 : 0)});
-        EXPECT_EQ(handled ? handled->toLong() : 0, 1) << "the frame's help key does not follow";
+    testsupport::click(w->cb_pass_i);
+    auto inGrid = [&] {
+        w->dw_pass->setFocus();
+        EXPECT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
         testsupport::settle();
+        return QApplication::focusWidget();
     };
-    press({});
+    auto inCustomer = [&] {
+        w->sle_co_no->setFocus();
+        testsupport::settle();
+        return QApplication::focusWidget();
+    };
+    QWidget* grid = inGrid();
+    ASSERT_TRUE(grid && w->dw_pass->widget()->isAncestorOf(grid));
+    QTest::keyClick(grid, Qt::Key_F1);
+    testsupport::settle();
     QTest::qWait(200);
     EXPECT_FALSE(viewer.started());
     QFile log(appFolder() + QStringLiteral("error1.log"));
@@ -61,19 +74,24 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
     const QString logged = QString::fromUtf8(log.readAll());
     EXPECT_TRUE(logged.contains(QStringLiteral("orvexhelp.hlp"))) << qPrintable(logged);
 
-    const QString help = viewer.installFolder() + QStringLiteral("/orvexhelp.html");
-    QFile file(help), index(viewer.installFolder() + QStringLiteral("/orvexhelp.index"));
+    QFile file(viewer.installFolder() + QStringLiteral("/orvexhelp.html"));
+    QFile index(viewer.installFolder() + QStringLiteral("/orvexhelp.index"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.write(QStringLiteral("票面信息录入=ticket-face\n").toUtf8());
     file.close();
     index.close();
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
-        QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
-        press(modifiers);
-        ASSERT_TRUE(viewer.waitForViewer());
-        EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
-            << qPrintable(viewer.recorded());
+    const std::function<QWidget*()> controls[] = {inGrid, inCustomer};
+    for (const auto& focus : controls) {
+        for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
+            QWidget* into = focus();
+            ASSERT_TRUE(into && w->widget()->isAncestorOf(into));
+            QTest::keyClick(into, Qt::Key_F1, modifiers);
+            ASSERT_TRUE(viewer.waitForViewer()) << int(modifiers);
+            EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")))
+                << qPrintable(viewer.recorded());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Menus: item trees built by menu classes, the creation hooks, the merge of a
 // descendant's items, real pop-ups driven by key presses, toolbars, the
 // frame's menu bar with micro-help, the sheet list and the F1 shortcuts.
+#include "runtime/ui/edits.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
@@ -501,6 +502,57 @@ TEST_F(MenuFrameTest, F1AndShiftF1RunTheirItems)
     menu->findItem("m_co_wh")->enable();
     QTest::keyClick(frame->widget(), Qt::Key_K, Qt::ControlModifier);
     EXPECT_EQ(log.last(), QString("m_co_wh"));
+}
+
+// A shortcut's key pressed in a control of a sheet goes to the sheet's key
+// event, then the frame's, as a key the control left unhandled; the item
+// runs only when neither answered 1.
+TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
+{
+    Window* sheet = newSheet("sheet");
+    auto* edit = sheet->createControl<SingleLineEdit>("sle_1");
+    ASSERT_TRUE(edit);
+    QStringList log;
+    int handledBy = 0;  // 1 the sheet, 2 the frame answers 1
+    for (auto [window, who] : {std::pair{sheet, 1}, std::pair{frame.data(), 2}})
+        window->on("key", [&, who = who](rt::Object*, const rt::Args& a) {
+            if (a.at(0).toLong() != keys::F1)
+                return Value(0);  // the Shift key's own press
+            log << QStringLiteral("%1 F1/%2").arg(who == 1 ? "sheet" : "frame").arg(a.at(1).toLong());
+            return Value(handledBy == who ? 1 : 0);
+        });
+    for (const char* name : {"m_help", "m_about"})
+        menu->findItem(name)->on("clicked", [&log](rt::Object* self, const rt::Args&) {
+            log << static_cast<MenuItem*>(self)->name();
+            return Value();
+        });
+    frame->widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit->widget());
+    const struct {
+        int handledBy;
+        Qt::KeyboardModifiers modifiers;
+        QStringList log;
+    } cases[] = {
+        {0, Qt::NoModifier, {"sheet F1/0", "frame F1/0", "m_help"}},
+        {0, Qt::ShiftModifier, {"sheet F1/1", "frame F1/1", "m_about"}},
+        {1, Qt::NoModifier, {"sheet F1/0"}},
+        {1, Qt::ShiftModifier, {"sheet F1/1"}},
+        {2, Qt::NoModifier, {"sheet F1/0", "frame F1/0"}},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        handledBy = c.handledBy;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, c.modifiers);
+        EXPECT_EQ(log.join(u','), c.log.join(u',')) << c.handledBy << " " << int(c.modifiers);
+    }
+    // A disabled item takes no key: the press goes the ordinary way.
+    menu->findItem("m_help")->setEnabled(false);
+    log.clear();
+    handledBy = 0;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    EXPECT_EQ(log.join(u','), QStringLiteral("sheet F1/0,frame F1/0"));
 }
 
 #include "test_menu.moc"
