@@ -36,11 +36,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        clock_ = std::make_unique<testsupport::ProcedureStandIn>(
-            QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
-                c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::datetime("2026-03-10 15:20:00")));
-                return true;
-            });
+        clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
     }
@@ -124,7 +120,7 @@ protected:
         return w;
     }
 
-    std::unique_ptr<testsupport::ProcedureStandIn> clock_;
+    std::unique_ptr<testsupport::ServerClockStandIn> clock_;
 };
 
 // Opening shows the server's week, both ends included to the last moment of
