@@ -38,8 +38,16 @@
 // column of each row read as an integer, nullopt on an error. The
 // rt::Transaction does not see these statements: the caller begins and ends
 // their transaction with rawExec, between the transaction's own ones.
+//
+// Program<App>: a benchmark program's surroundings while it lives: the
+// offscreen platform unless QT_QPA_PLATFORM names one, the application
+// object App made from the program's arguments, the program's Databases, an
+// application folder of its own (a temporary folder) and the benchmark
+// library initialized with the arguments. run() runs the benchmarks the
+// arguments name and shuts the library down.
 #pragma once
 
+#include "runtime/paths.h"
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
@@ -193,6 +201,37 @@ private:
     std::string subject_, baseline_, what_;
     double target_;
     std::map<std::pair<rt::Backend, bool>, double> seconds_;  // mean seconds per iteration
+};
+
+template <class App> class Program {
+public:
+    Program(int& argc, char** argv) : app_(argc, argv)
+    {
+        rt::setAppFolder(appDir_.path() + QLatin1Char('/'));
+        benchmark::Initialize(&argc, argv);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Databases& databases() { return databases_; }
+    void run()
+    {
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+
+private:
+    struct OffscreenByDefault {
+        OffscreenByDefault()
+        {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    };
+    OffscreenByDefault platform_;  // before the application object
+    App app_;
+    Databases databases_;
+    QTemporaryDir appDir_;
 };
 
 template <class T> T* nativeOf(const rt::Transaction& tr, const char* typeName)

@@ -366,22 +366,15 @@ std::optional<double> tickets(benchmark::State& state, rt::Backend backend, bool
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    g_databases = &databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
+    benchkit::Program<QApplication> program(argc, argv);
+    g_databases = &program.databases();
     benchkit::PairedRuns small("sheet", "raw", "1000_ticket_queries_100k", 2.0);
     small.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return tickets(s, b, sheet, kSmall); }, 1);
     benchkit::PairedRuns weekRuns("sheet", "raw", "week_1m", 3.0);
     weekRuns.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return week(s, b, sheet); }, 3);
     benchkit::PairedRuns large("sheet", "raw", "1000_ticket_queries_1m", 2.0);
     large.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return tickets(s, b, sheet, kLarge); }, 1);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
     std::printf("(a) one week of 1,000,000 sales: ue_retrieve_dt (retrieve, sums) against a raw read\n");
     weekRuns.printRatios();
     std::printf("(b) 1,000 ticket queries: cb_check (lookup, three pages) against the four raw selects\n");

@@ -227,20 +227,13 @@ std::optional<double> saves(benchmark::State& state, rt::Backend backend, bool b
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    g_databases = &databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
+    benchkit::Program<QApplication> program(argc, argv);
+    g_databases = &program.databases();
     benchkit::PairedRuns sales("sheet", "raw", "1000_sales_3x2", 2.0);
     sales.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return saves(s, b, sheet, kSales); }, 2);
     benchkit::PairedRuns large("sheet", "raw", "sale_200x4", 2.0);
     large.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return saves(s, b, sheet, kLarge); }, 5);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
     std::printf("1,000 sales of 3 passengers x 2 segments\n");
     sales.printRatios();
     std::printf("one sale of 200 passengers x 4 segments (international page)\n");

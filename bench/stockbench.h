@@ -171,13 +171,8 @@ inline std::optional<double> runRound(benchmark::State& state, benchkit::Databas
 
 inline int runBenchmarks(int argc, char** argv, const std::vector<std::pair<std::string, Round>>& rounds)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
+    benchkit::Program<QApplication> program(argc, argv);
+    benchkit::Databases& databases = program.databases();
     std::vector<std::unique_ptr<benchkit::PairedRuns>> runs;
     for (const auto& entry : rounds) {
         const Round& round = entry.second;
@@ -186,8 +181,7 @@ inline int runBenchmarks(int argc, char** argv, const std::vector<std::pair<std:
             return runRound(state, databases, backend, bySheet, round);
         });
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs.size() > 1)
             std::printf("%s\n", rounds[i].first.c_str());

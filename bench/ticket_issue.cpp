@@ -179,13 +179,8 @@ std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& d
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
+    benchkit::Program<QApplication> program(argc, argv);
+    benchkit::Databases& databases = program.databases();
     benchkit::PairedRuns runs("sheet", "raw", "10k_self_use_issue", 2.0);
     runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
         return issueRound(state, databases, backend, bySheet, false);
@@ -194,8 +189,7 @@ int main(int argc, char** argv)
     releases.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
         return issueRound(state, databases, backend, bySheet, true);
     });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
     runs.printRatios();
     releases.printRatios();
     return 0;

@@ -8,6 +8,7 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
+#include "sharedkit/queryperiod.h"
 #include "sharedkit/tabpages.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
@@ -167,16 +168,13 @@ qint32 w_tkt_history::open()
     w_main::open();
     if (!tab_1)
         return 0;
-    const QDate end = of_get_dt().date();
-    QDate start;
-    if (gnv_app && gnv_app->inv_appbase)
-        start = gnv_app->inv_appbase->of_get_date(end, QStringLiteral("w"), -1);
-    if (start.isNull()) {
+    const std::optional<sk_period> period = sk_default_period();
+    if (!period) {
         close();
         return 0;
     }
-    em_s->setText(QDateTime(start, QTime(0, 0, 0)).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_e->setText(QDateTime(end, QTime(23, 59, 59)).toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    em_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    em_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
     ue_retrieve_dt();
     ids_tkt_from_ticket = rt::create<n_ds>();
     if (ids_tkt_from_ticket) {

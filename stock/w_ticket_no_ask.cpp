@@ -6,6 +6,7 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
+#include "sharedkit/queryperiod.h"
 #include "sharedkit/ticketrange.h"
 #include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
@@ -55,19 +56,14 @@ qint32 w_ticket_no_ask::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    const QDate end = of_get_dt().date();
-    QDate start;
-    if (gnv_app && gnv_app->inv_appbase)
-        start = gnv_app->inv_appbase->of_get_date(end, QStringLiteral("w"), -1);
-    if (start.isNull()) {
+    const std::optional<sk_period> period = sk_default_period();
+    if (!period) {
         close();
         return 0;
     }
-    const QDateTime s(start, QTime(0, 0, 0));
-    const QDateTime e(end, QTime(23, 59, 59));
-    dw_1->of_retrieve(rt::Value(s), rt::Value(e));
-    em_s->setText(s.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_e->setText(e.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    dw_1->of_retrieve(rt::Value(period->start), rt::Value(period->end));
+    em_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    em_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
     dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
     cb_time->setEnabled(false);
     return 0;

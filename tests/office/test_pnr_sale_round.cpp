@@ -9,13 +9,13 @@
 #include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/queryrows.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_pnr_trans.h"
 #include "sales/w_tkt_input.h"
 #include "sales/w_tkt_input_bws.h"
-#include "stock/w_tkt_out.h"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -27,56 +27,8 @@ using testsupport::settle;
 
 class PnrSaleRound : public testsupport::OfficeTest {
 protected:
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
-    // Rows of a query, columns joined by "|" (null "-", decimals without
-    // trailing zeros, as both backends agree), in its order.
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        rt::Cursor c = tr().declareCursor(sql);
-        EXPECT_EQ(c.open(), 0) << sql.toStdString();
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0) {
-            QStringList cells;
-            for (const rt::Value& v : row) {
-                QString cell = v.isNull() ? QStringLiteral("-") : v.toString();
-                if (v.type() == rt::Type::Decimal && cell.contains(QLatin1Char('.'))) {
-                    while (cell.endsWith(QLatin1Char('0')))
-                        cell.chop(1);
-                    if (cell.endsWith(QLatin1Char('.')))
-                        cell.chop(1);
-                }
-                cells << cell;
-            }
-            out << cells.join(QLatin1Char('|'));
-        }
-        c.close();
-        tr().rollback();
-        return out;
-    }
-    // 999-2300000011 .. 2300000013 stocked in and issued to 业务部 / 张三.
-    void stockAndIssue()
-    {
-        stockInFromMenu(QStringLiteral("2300000011"), QStringLiteral("2300000013"));
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-        auto* out = sheet<w_tkt_out>();
-        ASSERT_TRUE(out);
-        settle();
-        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(out->em_min->lineEdit(), QStringLiteral("2300000011"));
-        typeInto(out->em_max->lineEdit(), QStringLiteral("2300000013"));
-        click(out->cb_1);
-        settle();
-        typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
-        typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
-        settle();
-        answerWith({1});
-        click(out->cb_2);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
-        EXPECT_EQ(rt::ui::close(out), 1);
-        clearMessages();
-    }
+    // Rows of a query as text (testsupport::queryRows).
+    QStringList rows(const QString& sql) { return testsupport::queryRows(tr(), sql); }
 };
 
 const QString kRoundDisplay = QStringLiteral(" 1.ZHANG/SAN 2.LI/SI 3.LI/XIAOMEI CHD HX4P7\r\n"
@@ -94,11 +46,9 @@ const QString kRoundDisplay = QStringLiteral(" 1.ZHANG/SAN 2.LI/SI 3.LI/XIAOMEI 
 TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
 {
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-    stockAndIssue();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
-    auto* w = sheet<w_tkt_input>();
+    stockAndIssue(QStringLiteral("2300000011"), QStringLiteral("2300000013"));
+    auto* w = openSaleEntry();
     ASSERT_TRUE(w);
-    settle();
 
     // The display pasted into the dialog, 成人 picked, confirmed.
     QApplication::clipboard()->setText(kRoundDisplay);

@@ -29,7 +29,6 @@ protected:
         }
         return out;
     }
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
 };
 
 TEST_F(ReleaseRound, StockInReleaseToAPeerAgencyAndTheQueriesShowIt)

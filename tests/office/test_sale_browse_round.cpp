@@ -41,10 +41,8 @@ protected:
 TEST_F(SaleBrowseRound, ASavedSaleLoadedOnItsPageForChange)
 {
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
-    auto* w = sheet<w_tkt_input>();
+    auto* w = openSaleEntry();
     ASSERT_TRUE(w);
-    settle();
     EXPECT_EQ(w->tab_face->uf_get_index(), 1);
 
     bool prompted = false;

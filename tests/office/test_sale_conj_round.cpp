@@ -15,8 +15,6 @@
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
 #include "sales/w_tkt_mulit_hd.h"
-#include "stock/w_tkt_in.h"
-#include "stock/w_tkt_out.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -25,41 +23,8 @@ namespace {
 
 using testsupport::settle;
 
-class SaleConjRound : public testsupport::OfficeTest {
+class SaleConjRound : public testsupport::SaleRoundTest {
 protected:
-    void SetUp() override
-    {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
-        exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
-        ASSERT_EQ(tr().commit(), 0);
-    }
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
-    // 999-23000011 .. 23000014 stocked in and issued to 业务部 / 张三.
-    void stockAndIssue()
-    {
-        stockInFromMenu(QStringLiteral("23000011"), QStringLiteral("23000014"));
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-        auto* out = sheet<w_tkt_out>();
-        ASSERT_TRUE(out);
-        settle();
-        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(out->em_min->lineEdit(), QStringLiteral("23000011"));
-        typeInto(out->em_max->lineEdit(), QStringLiteral("23000014"));
-        testsupport::click(out->cb_1);
-        settle();
-        typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
-        typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
-        settle();
-        answerWith({1});
-        testsupport::click(out->cb_2);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
-        EXPECT_EQ(rt::ui::close(out), 1);
-        clearMessages();
-    }
     // A passenger row added with "插入" and its name (none when empty) and
     // ticket typed.
     void typePassenger(w_tkt_input* w, long row, const QString& name, const QString& number)
@@ -100,31 +65,16 @@ protected:
 TEST_F(SaleConjRound, TwoSetsAllocatedAndStored)
 {
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-    stockAndIssue();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
-    auto* w = sheet<w_tkt_input>();
+    stockAndIssue(QStringLiteral("23000011"), QStringLiteral("23000014"));
+    auto* w = openSaleEntry();
     ASSERT_TRUE(w);
-    settle();
 
     typePassenger(w, 1, QStringLiteral("zhang/san"), QStringLiteral("23000011"));
     typePassenger(w, 2, QStringLiteral("li/si"), QStringLiteral("23000012"));
     typePassenger(w, 3, QString(), QStringLiteral("23000013"));
     typePassenger(w, 4, QString(), QStringLiteral("23000014"));
-    facestest::FinderSeen seen;
-    facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
-    testsupport::click(w->cb_co_no);
-    settle();
-    ASSERT_TRUE(seen.shown);
-    testsupport::click(w->cb_co_no_fill);
-    settle();
-
-    u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
-    ASSERT_TRUE(face);
-    testsupport::typeIntoCell(face, 1, QStringLiteral("origin_des"), QStringLiteral("PEK/SHA/CAN/PEK"));
-    for (long r = 1; r <= 3; ++r) {
-        testsupport::click(w->cb_seg_i);
-        testsupport::typeIntoCell(w->dw_seg, r, QStringLiteral("flight"), QStringLiteral("ca150") + QString::number(r));
-    }
+    ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+    ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/SHA/CAN/PEK"), 3));
     ASSERT_EQ(w->dw_seg->rowCount(), 3);
 
     clearMessages();

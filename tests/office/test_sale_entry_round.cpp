@@ -14,8 +14,6 @@
 
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
-#include "stock/w_tkt_in.h"
-#include "stock/w_tkt_out.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -24,62 +22,16 @@ namespace {
 
 using testsupport::settle;
 
-class SaleEntryRound : public testsupport::OfficeTest {
-protected:
-    void SetUp() override
-    {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
-        exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
-        ASSERT_EQ(tr().commit(), 0);
-    }
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
-    // 999-23000011 .. 23000013 stocked in and issued to 业务部 / 张三.
-    void stockAndIssue()
-    {
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
-        auto* in = sheet<w_tkt_in>();
-        ASSERT_TRUE(in);
-        typeInto(in->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(in->em_min->lineEdit(), QStringLiteral("23000011"));
-        typeInto(in->em_max->lineEdit(), QStringLiteral("23000013"));
-        answerWith({1});
-        testsupport::click(in->cb_1);
-        settle();
-        EXPECT_EQ(rt::ui::close(in), 1);
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-        auto* out = sheet<w_tkt_out>();
-        ASSERT_TRUE(out);
-        settle();
-        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(out->em_min->lineEdit(), QStringLiteral("23000011"));
-        typeInto(out->em_max->lineEdit(), QStringLiteral("23000013"));
-        testsupport::click(out->cb_1);
-        settle();
-        typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
-        typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
-        settle();
-        answerWith({1});
-        testsupport::click(out->cb_2);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
-        EXPECT_EQ(rt::ui::close(out), 1);
-        clearMessages();
-    }
-};
+class SaleEntryRound : public testsupport::SaleRoundTest {};
 
 TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
 {
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-    stockAndIssue();
+    stockAndIssue(QStringLiteral("23000011"), QStringLiteral("23000013"));
     ASSERT_TRUE(main->sheets().empty());
 
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
-    auto* w = sheet<w_tkt_input>();
+    auto* w = openSaleEntry();
     ASSERT_TRUE(w);
-    settle();
     testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
     EXPECT_EQ(main->sheets().size(), 1);
     EXPECT_EQ(w_tkt_input::running(), w);
@@ -112,26 +64,14 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     EXPECT_EQ(w->dw_pass->getItemString(2, QStringLiteral("tkt_status")), QStringLiteral("N"));
 
     // The customer picked with the finder and filled into both rows.
-    facestest::FinderSeen seen;
-    facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
-    testsupport::click(w->cb_co_no);
-    settle();
-    ASSERT_TRUE(seen.shown);
-    ASSERT_TRUE(w->cb_co_no_fill->isEnabled());
-    testsupport::click(w->cb_co_no_fill);
-    settle();
+    ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C001"));
     EXPECT_EQ(w->dw_pass->getItemString(2, QStringLiteral("co_no")), QStringLiteral("C001"));
 
     // The face in front and two segments.
+    ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/SHA"), 2));
     u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
-    ASSERT_TRUE(face);
-    testsupport::typeIntoCell(face, 1, QStringLiteral("origin_des"), QStringLiteral("PEK/SHA"));
     EXPECT_EQ(face->getItemString(1, QStringLiteral("origin_des")), QStringLiteral("PEK/SHA"));
-    for (long r = 1; r <= 2; ++r) {
-        testsupport::click(w->cb_seg_i);
-        testsupport::typeIntoCell(w->dw_seg, r, QStringLiteral("flight"), QStringLiteral("ca150") + QString::number(r));
-    }
     EXPECT_EQ(w->dw_seg->getItemString(2, QStringLiteral("seg_id")), QStringLiteral("2"));
 
     clearMessages();

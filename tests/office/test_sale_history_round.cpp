@@ -14,8 +14,6 @@
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_history.h"
 #include "sales/w_tkt_input.h"
-#include "stock/w_tkt_in.h"
-#include "stock/w_tkt_out.h"
 
 #include <QLineEdit>
 
@@ -23,77 +21,24 @@ namespace {
 
 using testsupport::settle;
 
-class SaleHistoryRound : public testsupport::OfficeTest {
-protected:
-    void SetUp() override
-    {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
-        exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
-        ASSERT_EQ(tr().commit(), 0);
-    }
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
-};
+class SaleHistoryRound : public testsupport::SaleRoundTest {};
 
 TEST_F(SaleHistoryRound, AStoredSaleIsFoundByItsTicket)
 {
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
     // 999-23000021 stocked in and issued to 业务部 / 张三.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
-    auto* in = sheet<w_tkt_in>();
-    ASSERT_TRUE(in);
-    typeInto(in->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(in->em_min->lineEdit(), QStringLiteral("23000021"));
-    typeInto(in->em_max->lineEdit(), QStringLiteral("23000021"));
-    answerWith({1});
-    testsupport::click(in->cb_1);
-    settle();
-    EXPECT_EQ(rt::ui::close(in), 1);
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-    auto* out = sheet<w_tkt_out>();
-    ASSERT_TRUE(out);
-    settle();
-    typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(out->em_min->lineEdit(), QStringLiteral("23000021"));
-    typeInto(out->em_max->lineEdit(), QStringLiteral("23000021"));
-    testsupport::click(out->cb_1);
-    settle();
-    typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
-    typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
-    settle();
-    answerWith({1});
-    testsupport::click(out->cb_2);
-    settle();
-    ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
-    EXPECT_EQ(rt::ui::close(out), 1);
-    clearMessages();
+    ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("23000021"), QStringLiteral("23000021")));
 
     // The sale: one passenger, the customer, the face and two segments.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
-    auto* w = sheet<w_tkt_input>();
+    auto* w = openSaleEntry();
     ASSERT_TRUE(w);
-    settle();
     testsupport::click(w->cb_pass_i);
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("23000021"));
     ASSERT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
-    facestest::FinderSeen seen;
-    facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
-    testsupport::click(w->cb_co_no);
-    settle();
-    ASSERT_TRUE(seen.shown);
-    testsupport::click(w->cb_co_no_fill);
-    settle();
-    u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
-    ASSERT_TRUE(face);
-    testsupport::typeIntoCell(face, 1, QStringLiteral("origin_des"), QStringLiteral("PEK/CAN"));
-    for (long r = 1; r <= 2; ++r) {
-        testsupport::click(w->cb_seg_i);
-        testsupport::typeIntoCell(w->dw_seg, r, QStringLiteral("flight"), QStringLiteral("ca150") + QString::number(r));
-    }
+    ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+    ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 2));
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);

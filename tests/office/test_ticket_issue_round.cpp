@@ -30,7 +30,6 @@ protected:
         out.sort();
         return out;
     }
-    QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
 };
 
 TEST_F(TicketIssueRound, StockInIssueAndReturnFromTheMainWindow)

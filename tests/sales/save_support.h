@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sales_fixture.h"
+#include "support/queryrows.h"
 
 #include "runtime/procedures.h"
 #include "runtime/ui/messagebox.h"
@@ -81,32 +82,8 @@ protected:
     }
     u_dw* face(int page) const { return w->tab_face->uf_face(page); }
 
-    // Rows of a query, columns joined by "|" (null as "-", decimals without
-    // trailing zeros, as both backends agree), in its order.
-    QStringList rows(const QString& sql, const rt::Args& args = {})
-    {
-        QStringList out;
-        rt::Cursor c = tr().declareCursor(sql, args);
-        EXPECT_EQ(c.open(), 0) << sql.toStdString() << tr().sqlErrText().toStdString();
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0) {
-            QStringList cells;
-            for (const rt::Value& v : row) {
-                QString cell = v.isNull() ? QStringLiteral("-") : v.toString();
-                if (v.type() == rt::Type::Decimal && cell.contains(QLatin1Char('.'))) {
-                    while (cell.endsWith(QLatin1Char('0')))
-                        cell.chop(1);
-                    if (cell.endsWith(QLatin1Char('.')))
-                        cell.chop(1);
-                }
-                cells << cell;
-            }
-            out << cells.join(QLatin1Char('|'));
-        }
-        c.close();
-        tr().rollback();
-        return out;
-    }
+    // Rows of a query as text (testsupport::queryRows).
+    QStringList rows(const QString& sql, const rt::Args& args = {}) { return testsupport::queryRows(tr(), sql, args); }
     long count(const char* table)
     {
         return rows(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table))[0].toLong();

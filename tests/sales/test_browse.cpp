@@ -23,11 +23,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         // The server's clock: 10 March 2026, afternoon.
-        clock_ = std::make_unique<testsupport::ProcedureStandIn>(
-            QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
-                c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::datetime("2026-03-10 15:20:00")));
-                return true;
-            });
+        clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         addTicket({31, "999", "0000000031", "S", "S", "P", "D"});
         addTicket({32, "781", "0000000032", "S", "S", "B", "I"});
         addTicket({33, "999", "0000000033", "S", "S", "A", "I", 4});
@@ -137,7 +133,7 @@ protected:
         return s.join(QLatin1Char('|'));
     }
 
-    std::unique_ptr<testsupport::ProcedureStandIn> clock_;
+    std::unique_ptr<testsupport::ServerClockStandIn> clock_;
 };
 
 TEST_F(Browse, TheWeekUpToTheServerDateIsListedByTicketNumber)

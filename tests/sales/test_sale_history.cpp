@@ -3,6 +3,7 @@
 // clock, the ticket lookup and its messages, the three linked read-only
 // pages, and that nothing on them is ever written.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
@@ -27,6 +28,11 @@
 
 namespace {
 
+using testsupport::columnValues;
+using testsupport::giveFocus;
+using testsupport::shownText;
+using testsupport::typeKeys;
+
 // The list's items: 1 "999-国航", 2 "781-东航". The server's day is
 // 10 March 2026, so the default period runs from 3 March 00:00.
 class SaleHistory : public testsupport::BusinessTest {
@@ -36,11 +42,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        clock_ = std::make_unique<testsupport::ProcedureStandIn>(
-            QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
-                c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::datetime("2026-03-10 15:20:00")));
-                return true;
-            });
+        clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
     }
@@ -77,32 +79,6 @@ protected:
         ASSERT_EQ(pf_tkt_log(flowId, QStringLiteral("INS"), QStringLiteral("E01")), 1);
         ASSERT_EQ(tr().commit(), 0);
     }
-    static QStringList column(u_dw* dw, const QString& name)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r)
-            out << dw->getItemString(r, name).trimmed();
-        return out;
-    }
-    static QString shown(u_dw* dw, long row, const QString& name)
-    {
-        dw->painter()->sync();
-        const rt::ui::DwItem* item = dw->painter()->item(name);
-        EXPECT_TRUE(item) << qPrintable(name);
-        return item ? dw->painter()->displayText(*item, row) : QString();
-    }
-    static void typeKeys(QWidget* into, const QString& keys)
-    {
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
-    }
-    void focus(QWidget* widget)
-    {
-        QApplication::setActiveWindow(widget->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
-        widget->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
-    }
     QString lastMessage() const
     {
         return messages().empty() ? QString() : messages().back().title + QLatin1Char('|') + messages().back().text;
@@ -124,7 +100,7 @@ protected:
         return w;
     }
 
-    std::unique_ptr<testsupport::ProcedureStandIn> clock_;
+    std::unique_ptr<testsupport::ServerClockStandIn> clock_;
 };
 
 // Opening shows the server's week, both ends included to the last moment of
@@ -148,9 +124,9 @@ TEST_F(SaleHistory, OpensOnTheServerWeekToItsLastMoment)
     EXPECT_EQ(w->em_e->text(), QStringLiteral("2026-03-10 23:59"));
     EXPECT_EQ(w->periodEnd(), rt::datetime("2026-03-10 23:59:59.999"));
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_dt"));
-    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12"), QStringLiteral("11")}))
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12"), QStringLiteral("11")}))
         << "by code, then number";
-    EXPECT_EQ(shown(dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("300.30"));
+    EXPECT_EQ(shownText(dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("300.30"));
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_TRUE(messages().empty());
 
@@ -161,7 +137,7 @@ TEST_F(SaleHistory, OpensOnTheServerWeekToItsLastMoment)
     w->em_e_qarn_editchanged();
     ASSERT_TRUE(w->cb_check_dt->isEnabled());
     w->cb_check_dt_clicked();
-    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
     EXPECT_FALSE(w->cb_check_dt->isEnabled());
     w->em_s->setText(QStringLiteral("2026/03/11 00:00:00"));
     w->cb_check_dt_clicked();
@@ -209,7 +185,7 @@ TEST_F(SaleHistory, TheTicketQueryRefusesInOrderAndKeepsThePages)
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(w->cb_check->isEnabled(), c.buttonAfter);
         EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_dt"));
-        EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
+        EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
         EXPECT_EQ(w->tab_1->dw_2->rowCount(), 1);
     }
 
@@ -256,22 +232,22 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     w->setSize(3600, 1700);  // the room a clerk gives it
     testsupport::settle();
     testsupport::screenshot(w, QStringLiteral("w_tkt_history.png"));
-    EXPECT_EQ(column(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("11"), QStringLiteral("11")}));
+    EXPECT_EQ(columnValues(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("11"), QStringLiteral("11")}));
 
     askTicket(w, 1, QStringLiteral("1000000011"));
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_flow_id"));
-    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
-    EXPECT_EQ(column(dw_2, QStringLiteral("sub_id")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(shown(dw_2, 1, QStringLiteral("sub_type")), QStringLiteral("销售"));
-    EXPECT_EQ(shown(dw_2, 2, QStringLiteral("sub_type")), QStringLiteral("修改"));
-    EXPECT_EQ(shown(dw_2, 2, QStringLiteral("co_no")), QStringLiteral("C002"));
-    EXPECT_EQ(column(dw_3, QStringLiteral("pto")), QStringList({QStringLiteral("S01"), QStringLiteral("S02")}));
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
+    EXPECT_EQ(columnValues(dw_2, QStringLiteral("sub_id")), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(shownText(dw_2, 1, QStringLiteral("sub_type")), QStringLiteral("销售"));
+    EXPECT_EQ(shownText(dw_2, 2, QStringLiteral("sub_type")), QStringLiteral("修改"));
+    EXPECT_EQ(shownText(dw_2, 2, QStringLiteral("co_no")), QStringLiteral("C002"));
+    EXPECT_EQ(columnValues(dw_3, QStringLiteral("pto")), QStringList({QStringLiteral("S01"), QStringLiteral("S02")}));
 
     dw_2->setRow(2);
     testsupport::settle();
-    EXPECT_EQ(column(dw_3, QStringLiteral("seg_id")),
+    EXPECT_EQ(columnValues(dw_3, QStringLiteral("seg_id")),
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     w->tab_1->selectTab(2);
     testsupport::settle();
@@ -285,8 +261,8 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     EXPECT_EQ(dw_1->rowCount(), 2);
     dw_1->setRow(2);
     testsupport::settle();
-    EXPECT_EQ(column(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
-    EXPECT_EQ(column(dw_3, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
+    EXPECT_EQ(columnValues(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
+    EXPECT_EQ(columnValues(dw_3, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
 
     // A period without sales empties page 1 and leaves the others.
     w->em_s->setText(QStringLiteral("2020/01/01 00:00:00"));
@@ -294,7 +270,7 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     w->cb_check_dt_clicked();
     testsupport::settle();
     EXPECT_EQ(dw_1->rowCount(), 0);
-    EXPECT_EQ(column(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
+    EXPECT_EQ(columnValues(dw_2, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}));
     EXPECT_EQ(dw_3->rowCount(), 1);
 }
 
@@ -377,19 +353,19 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
     // A text that names no code: Enter moves on, with no item current.
-    focus(list);
+    giveFocus(list);
     typeKeys(list, QStringLiteral("x"));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return number->hasFocus(); }, 2000));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
     typeKeys(number, QStringLiteral("10000000"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
-    focus(list);
+    giveFocus(list);
     list->selectAll();
     typeKeys(list, QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
     EXPECT_TRUE(w->cb_check->isEnabled()) << "an item chosen while the number is there";
-    focus(number);
+    giveFocus(number);
     number->selectAll();
     QTest::keyClick(number, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "the number emptied";
@@ -400,16 +376,16 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     QTest::keyClick(w->cb_check->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_flow_id"));
-    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
     EXPECT_FALSE(w->cb_check->isEnabled());
 
     QLineEdit* start = w->em_s->lineEdit();
     QLineEdit* end = w->em_e->lineEdit();
-    focus(end);
+    giveFocus(end);
     end->selectAll();
     QTest::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check_dt->isEnabled()) << "the end emptied";
-    focus(start);
+    giveFocus(start);
     typeKeys(start, QStringLiteral("202603010000"));
     QTest::keyClick(start, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
@@ -420,7 +396,8 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     QTest::keyClick(w->cb_check_dt->widget(), Qt::Key_Return);
     testsupport::settle();
     EXPECT_EQ(dw_1->dataObject(), QStringLiteral("dw_tkt_saled_ask_dt"));
-    EXPECT_EQ(column(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")})) << "10:00 to 10:00:59";
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}))
+        << "10:00 to 10:00:59";
     EXPECT_FALSE(w->cb_check_dt->isEnabled());
     EXPECT_TRUE(messages().empty());
 }

@@ -1,6 +1,8 @@
 // The serial line's settings read from a registry file of the test's own:
 // every value brought to an accepted one, a missing one written with its
 // default, a present one never rewritten, and a refused write.
+#include "support/tempregistry.h"
+
 #include "runtime/files.h"
 #include "runtime/registry.h"
 #include "runtime/ui/messagebox.h"
@@ -18,23 +20,8 @@ namespace {
 const QString kSerialKey = QString::fromLatin1(kSerialRegistryKey);
 const char* const kSerialNames[] = {"if_used", "baud_rate", "parity", "protocols", "stop_bit", "com_port"};
 
-class SerialSettings : public ::testing::Test {
+class SerialSettings : public testsupport::TempRegistryTest<::testing::Test> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath(QStringLiteral("registry.ini"));
-        rt::setRegistryFile(file_);
-        rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
-            boxes_ << r.title + QLatin1Char('|') + r.text;
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        rt::ui::setMessageBoxHook({});
-        rt::setRegistryFile(QString());
-    }
     // Every value as stored: its text, or nothing when missing or no string.
     std::map<QString, std::optional<QString>> stored() const
     {
@@ -52,10 +39,6 @@ protected:
     {
         return {s.baud_rate, s.parity, s.protocols, s.stop_bit, s.print_type, s.com_port, s.if_used};
     }
-
-    QTemporaryDir dir_;
-    QString file_;
-    QStringList boxes_;
 };
 
 TEST_F(SerialSettings, EveryValueIsBroughtToAnAcceptedOneAndOnlyMissingOnesAreWritten)

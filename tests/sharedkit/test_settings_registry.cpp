@@ -4,6 +4,7 @@
 // failed write), and the installation folder and the file-existence test.
 #include "support/sheetfixture.h"
 #include "support/tempfolder.h"
+#include "support/tempregistry.h"
 
 #include "runtime/registry.h"
 #include "runtime/ui/messagebox.h"
@@ -21,25 +22,8 @@ const QString kOrvex = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex");
 const QString kWriteFailed = QStringLiteral("设置系统注册表信息失败！！！");
 const QString kBadPort = QStringLiteral("RES服务器参数错误，请先更改！！");
 
-class RegistrySettings : public testsupport::SheetTest {
+class RegistrySettings : public testsupport::TempRegistryTest<testsupport::SheetTest> {
 protected:
-    void SetUp() override
-    {
-        SheetTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath(QStringLiteral("registry.ini"));
-        rt::setRegistryFile(file_);
-        rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
-            boxes_ << r.title + QLatin1Char('|') + r.text;
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        rt::ui::setMessageBoxHook({});
-        rt::setRegistryFile(QString());
-        SheetTest::TearDown();
-    }
     // The nine values as the two argument readers give them, joined by "|"
     // (port and address type as numbers); each target starts as "-".
     QString readArguments(bool print, qint16& result)
@@ -57,10 +41,6 @@ protected:
         rt::registryGet(kRes, name, v);
         return v;
     }
-
-    QTemporaryDir dir_;
-    QString file_;
-    QStringList boxes_;
 };
 
 TEST_F(RegistrySettings, ReservationValuesAreCreatedWhenMissingAndOtherwiseTakenAsStored)

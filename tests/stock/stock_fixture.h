@@ -1,10 +1,11 @@
 // The stock sheet's fixture: the business fixture with four airlines, whose
 // items stand in w_tkt_in's code lists in this order:
 //   1 "999-国航"   2 "781-东航"   3 "000-BSP"   4 "ZZ-无票证" (no stock code)
-// and the sheet opened.
+// and the sheet opened. Keys go in with support/fieldkeys.h.
 #pragma once
 
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 
 #include "stock/w_tkt_in.h"
 
@@ -52,20 +53,6 @@ protected:
     }
     long historyLines() { return stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")).size(); }
     QString lastMessage() const { return messages().empty() ? QString() : messages().back().text; }
-
-    // Real key presses into a widget.
-    static void typeKeys(QWidget* into, const QString& keys)
-    {
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
-    }
-    void focus(QWidget* widget)
-    {
-        QApplication::setActiveWindow(widget->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
-        widget->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
-    }
 
     QPointer<w_tkt_in> w;
 };

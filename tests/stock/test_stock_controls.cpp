@@ -16,6 +16,8 @@
 namespace {
 
 using stocktest::StockSheetTest;
+using testsupport::giveFocus;
+using testsupport::typeKeys;
 
 // A stand-in for the customer finder, registered only where no loaded
 // library has the real one: it notes the number it was opened with and
@@ -44,15 +46,15 @@ class StockControls : public StockSheetTest {};
 
 TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
 {
-    focus(w->em_min->lineEdit());
+    giveFocus(w->em_min->lineEdit());
     typeKeys(w->em_min->lineEdit(), QStringLiteral("12345678"));
-    focus(w->em_max->lineEdit());
+    giveFocus(w->em_max->lineEdit());
     typeKeys(w->em_max->lineEdit(), QStringLiteral("12345679"));
     EXPECT_FALSE(w->cb_1->isEnabled()) << "no code yet";
 
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
-    focus(list);
+    giveFocus(list);
     typeKeys(list, QStringLiteral("7"));
     EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("781-东航"));
     EXPECT_EQ(list->selectedText(), QStringLiteral("81-东航")) << "the completed tail is selected";
@@ -73,7 +75,7 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
     EXPECT_EQ(messages().back().text, QStringLiteral("请选择票证号"));
 
     // Emptying a number disables it again.
-    focus(w->em_max->lineEdit());
+    giveFocus(w->em_max->lineEdit());
     w->em_max->lineEdit()->selectAll();
     QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_1->isEnabled());
@@ -82,7 +84,7 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
 TEST_F(StockControls, NumberEditsTakeTenDigitsAndKeepLeadingZeros)
 {
     QLineEdit* e = w->em_min->lineEdit();
-    focus(e);
+    giveFocus(e);
     typeKeys(e, QStringLiteral("00a12-345678999"));
     EXPECT_EQ(rt::trim(w->em_min->text()), QStringLiteral("0012345678")) << "digits only, ten at most";
     // Enter with a number moves to the end number; with none it stays.
@@ -93,7 +95,7 @@ TEST_F(StockControls, NumberEditsTakeTenDigitsAndKeepLeadingZeros)
 TEST_F(StockControls, TheEndNumberSwitchesMaintenanceToDelete)
 {
     QLineEdit* end = w->em_tick_no_e->lineEdit();
-    focus(end);
+    giveFocus(end);
     typeKeys(end, QStringLiteral("1"));
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_FALSE(w->cb_save->isEnabled());
@@ -105,10 +107,10 @@ TEST_F(StockControls, TheEndNumberSwitchesMaintenanceToDelete)
 
     // With an end number, the lookup rule enables 检索 again.
     typeKeys(end, QStringLiteral("1"));
-    focus(w->em_tick_no->lineEdit());
+    giveFocus(w->em_tick_no->lineEdit());
     typeKeys(w->em_tick_no->lineEdit(), QStringLiteral("1"));
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
-    focus(w->ddlb_2->lineEdit());
+    giveFocus(w->ddlb_2->lineEdit());
     typeKeys(w->ddlb_2->lineEdit(), QStringLiteral("9"));
     EXPECT_TRUE(w->cb_check->isEnabled());
 }

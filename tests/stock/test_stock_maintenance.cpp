@@ -13,6 +13,8 @@
 namespace {
 
 using stocktest::StockSheetTest;
+using testsupport::giveFocus;
+using testsupport::typeKeys;
 
 class StockMaintenance : public StockSheetTest {
 protected:
@@ -33,7 +35,7 @@ protected:
     {
         w->ddlb_2->of_selectitem(item);
         w->em_tick_no->setText(QString());
-        focus(w->em_tick_no->widget());
+        giveFocus(w->em_tick_no->widget());
         typeKeys(w->em_tick_no->widget(), number);
         if (w->cb_check->isEnabled())
             testsupport::click(w->cb_check);
@@ -46,7 +48,7 @@ protected:
     void typeEnd(const QString& number)
     {
         w->em_tick_no_e->setText(QString());
-        focus(w->em_tick_no_e->widget());
+        giveFocus(w->em_tick_no_e->widget());
         typeKeys(w->em_tick_no_e->widget(), number.isEmpty() ? QStringLiteral("1") : number);
         if (number.isEmpty())
             QTest::keyClick(w->em_tick_no_e->widget(), Qt::Key_Backspace);

@@ -2,6 +2,7 @@
 // range) and the status-history query, read on both backends through the
 // sheets as the operator drives them.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
 
 #include "shell/serverclock.h"
@@ -19,6 +20,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::columnValues;
+using testsupport::giveFocus;
+using testsupport::shownText;
+using testsupport::typeKeys;
 
 // Airlines in the code lists' order: 1 "999-国航", 2 "9'9-引号", 3 "ZZ-无票证".
 class StockQueries : public testsupport::BusinessTest {
@@ -43,32 +49,6 @@ protected:
     void log(qint32 id, const QString& type)
     {
         ASSERT_EQ(pf_tkt_status_log(id, type, QStringLiteral("E01"), QString()), 1);
-    }
-    static QStringList column(u_dw* dw, const QString& name)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r)
-            out << dw->getItemString(r, name).trimmed();
-        return out;
-    }
-    static QString shown(u_dw* dw, long row, const QString& name)
-    {
-        dw->painter()->sync();
-        const rt::ui::DwItem* item = dw->painter()->item(name);
-        EXPECT_TRUE(item) << qPrintable(name);
-        return item ? dw->painter()->displayText(*item, row) : QString();
-    }
-    static void typeKeys(QWidget* into, const QString& keys)
-    {
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
-    }
-    void focus(QWidget* widget)
-    {
-        QApplication::setActiveWindow(widget->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
-        widget->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
     }
     QString lastMessage() const
     {
@@ -157,7 +137,7 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     EXPECT_EQ(w->dw_1->rowCount(), 0) << "nothing read before the first query";
     QLineEdit* start = w->em_min->lineEdit();
     QLineEdit* end = w->em_max->lineEdit();
-    focus(start);
+    giveFocus(start);
     typeKeys(start, QStringLiteral("12345678"));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return end->hasFocus(); }, 2000));
@@ -165,12 +145,12 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     EXPECT_FALSE(w->cb_check->isEnabled()) << "no code chosen";
     QLineEdit* list = w->ddlb_1->lineEdit();
     ASSERT_NE(list, nullptr);
-    focus(list);
+    giveFocus(list);
     typeKeys(list, QStringLiteral("9"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
     EXPECT_TRUE(w->cb_check->isEnabled());
 
-    focus(end);
+    giveFocus(end);
     end->selectAll();
     QTest::keyClick(end, Qt::Key_Backspace);
     EXPECT_FALSE(w->cb_check->isEnabled());
@@ -183,7 +163,7 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
     typeKeys(end, QStringLiteral("\b"));
-    focus(start);
+    giveFocus(start);
     QTest::keyClick(start, Qt::Key_End);
     QTest::keyClick(start, Qt::Key_Backspace);
     typeKeys(start, QStringLiteral("8"));
@@ -222,7 +202,7 @@ TEST_F(StockQueries, TheHistoryListsEntriesTicketByTicketInWriteOrder)
     for (long r = 1; r <= w->dw_1->rowCount(); ++r)
         lines << w->dw_1->getItemString(r, QStringLiteral("tkt_no")) + QLatin1Char('/')
                      + w->dw_1->getItemString(r, QStringLiteral("tkt_sub_id")) + QLatin1Char(' ')
-                     + shown(w->dw_1, r, QStringLiteral("tkt_sub_type"));
+                     + shownText(w->dw_1, r, QStringLiteral("tkt_sub_type"));
     EXPECT_EQ(lines, QStringList({QStringLiteral("12345678/1 入库"), QStringLiteral("12345678/2 自用领票"),
                                   QStringLiteral("12345679/1 入库"), QStringLiteral("12345679/2 放票"),
                                   QStringLiteral("12345679/3 售出")}));
@@ -230,7 +210,7 @@ TEST_F(StockQueries, TheHistoryListsEntriesTicketByTicketInWriteOrder)
     w->ddlb_1->of_selectitem(2);
     w->ddlb_1_selectionchanged(2);
     w->cb_check_clicked();
-    EXPECT_EQ(column(w->dw_1, QStringLiteral("air_code3")), QStringList({QStringLiteral("9'9")}));
+    EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("air_code3")), QStringList({QStringLiteral("9'9")}));
     EXPECT_TRUE(messages().empty());
 
     // A code without a stock code lists nothing, silently.
@@ -265,7 +245,7 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
 
     auto* w = openSheet<w_ticket_no_ask>();
     ASSERT_TRUE(w);
-    QStringList ids = column(w->dw_1, QStringLiteral("tkt_id"));
+    QStringList ids = columnValues(w->dw_1, QStringLiteral("tkt_id"));
     ids.sort();
     EXPECT_EQ(ids, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_EQ(w->em_s->text(), today.addDays(-7).toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 00:00:00"));
@@ -273,8 +253,8 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
     EXPECT_FALSE(w->cb_time->isEnabled());
     const long k = w->dw_1->find(QStringLiteral("tkt_id = 2"), 1, w->dw_1->rowCount());
     ASSERT_GT(k, 0);
-    EXPECT_EQ(shown(w->dw_1, k, QStringLiteral("tkt_status")), QStringLiteral("空票作废"));
-    EXPECT_EQ(shown(w->dw_1, k, QStringLiteral("cplb")), QStringLiteral("发放"));
+    EXPECT_EQ(shownText(w->dw_1, k, QStringLiteral("tkt_status")), QStringLiteral("空票作废"));
+    EXPECT_EQ(shownText(w->dw_1, k, QStringLiteral("cplb")), QStringLiteral("发放"));
 
     // A start after the end lists nothing, silently; an incomplete time does
     // nothing.
@@ -296,14 +276,14 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
     ASSERT_TRUE(w->cb_tkt_no->isEnabled());
     w->cb_tkt_no_clicked();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_ticket_ask_no"));
-    ids = column(w->dw_1, QStringLiteral("tkt_id"));
+    ids = columnValues(w->dw_1, QStringLiteral("tkt_id"));
     ids.sort();
     EXPECT_EQ(ids, QStringList({QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_FALSE(w->cb_tkt_no->isEnabled());
     const long k2 = w->dw_1->find(QStringLiteral("tkt_id = 2"), 1, w->dw_1->rowCount());
     ASSERT_GT(k2, 0);
-    EXPECT_EQ(shown(w->dw_1, k2, QStringLiteral("tkt_status")), QStringLiteral("K"));
-    EXPECT_EQ(shown(w->dw_1, k2, QStringLiteral("cplb")), QStringLiteral("T"));
+    EXPECT_EQ(shownText(w->dw_1, k2, QStringLiteral("tkt_status")), QStringLiteral("K"));
+    EXPECT_EQ(shownText(w->dw_1, k2, QStringLiteral("cplb")), QStringLiteral("T"));
 
     // Back to a span: its own object again.
     w->em_s->setText(today.addDays(-8).toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 00:00:00"));

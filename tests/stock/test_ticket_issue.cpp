@@ -1,5 +1,6 @@
 // The ticket issue sheet: its lists and the self-use issue.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
 
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::giveFocus;
+using testsupport::typeKeys;
 
 class TicketIssue : public testsupport::BusinessTest {
 protected:
@@ -83,18 +87,6 @@ protected:
                      .arg(w->dw_1->rowCount())
                      .arg(w->dw_2->rowCount())
                      .arg(w->ids_tkt_status_log->rowCount());
-    }
-    void focusOn(QWidget* widget)
-    {
-        QApplication::setActiveWindow(widget->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
-        widget->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
-    }
-    static void typeKeys(QWidget* into, const QString& keys)
-    {
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
     }
     QString lastMessage() const { return messages().empty() ? QString() : messages().back().text; }
 
@@ -297,21 +289,21 @@ TEST_F(TicketIssue, TheRangeIsTypedAndCompletedByKeys)
 {
     QLineEdit* code = w->ddlb_1->lineEdit();
     ASSERT_NE(code, nullptr);
-    ASSERT_NO_FATAL_FAILURE(focusOn(code));
+    ASSERT_NO_FATAL_FAILURE(giveFocus(code));
     typeKeys(code, QStringLiteral("9"));
     EXPECT_EQ(code->text(), QStringLiteral("999-国航"));
     EXPECT_EQ(w->irg_issue.code().toString(), QStringLiteral("999"));
-    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_min->lineEdit()));
+    ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_min->lineEdit()));
     typeKeys(w->em_min->lineEdit(), QStringLiteral("00001000"));
     EXPECT_FALSE(w->cb_1->isEnabled());
-    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_max->lineEdit()));
+    ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_max->lineEdit()));
     typeKeys(w->em_max->lineEdit(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_1->isEnabled());
     QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
     EXPECT_EQ(w->dw_1->rowCount(), 10);
     EXPECT_EQ(w->dw_take_update->rowCount(), 10);
     // Leaving a number edited empties the list.
-    ASSERT_NO_FATAL_FAILURE(focusOn(w->em_max->lineEdit()));
+    ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_max->lineEdit()));
     QTest::keyClick(w->em_max->lineEdit(), Qt::Key_End);
     QTest::keyClick(w->em_max->lineEdit(), Qt::Key_Backspace);
     typeKeys(w->em_max->lineEdit(), QStringLiteral("8"));
