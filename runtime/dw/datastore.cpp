@@ -198,7 +198,7 @@ void DataStore::invalidateExpressions()
     validationExprs_.clear();
     findText_.clear();
     findExpr_.reset();
-    touch();
+    touchLayout();
 }
 
 namespace {
@@ -222,6 +222,12 @@ void DataStore::touch() const
 }
 
 quint64 DataStore::dataVersion() const { return store_->version; }
+
+void DataStore::touchLayout()
+{
+    layoutVersion_ = nextVersion();
+    touch();
+}
 
 const ExpressionContext& DataStore::expressionContext() const { return *ctx_; }
 

@@ -297,7 +297,17 @@ public:
 
     // Expression context over this datastore's primary buffer.
     const ExpressionContext& expressionContext() const;
+    // Moves on every change of the object, the rows, their values or order
+    // (and of the pages, see pagesChanged()).
     quint64 dataVersion() const;
+    // Moves only when the object itself changes: set or replaced, or changed
+    // by a Modify (properties, geometry, objects created or destroyed, bands,
+    // zoom, units; a Modify that fails part-way keeps the statements before
+    // the failing one, and moves it for them). Rows, values, order, filter,
+    // sort and the pages leave it, so whatever Describe answers of objects
+    // and bands stays the same while it does. Each move also moves
+    // dataVersion().
+    quint64 layoutVersion() const { return layoutVersion_; }
 
     // Bytes used by the rows of the three buffers (measurement aid).
     size_t memoryUsage() const;
@@ -341,6 +351,7 @@ private:
     Value initialValue(const Column& c) const;
     bool convertForColumn(const Column& c, const Value& in, Value* out) const;
     void touch() const;
+    void touchLayout();                         // the definition changed: both versions move
     void bind();                                // after the definition changes
     void invalidateExpressions();
     void clampCurrentRow();
@@ -354,6 +365,7 @@ private:
 
     std::shared_ptr<Definition> def_;
     std::shared_ptr<Storage> store_;
+    quint64 layoutVersion_ = nextVersion();
     std::unique_ptr<DataStoreContext> ctx_;
     std::vector<ColumnType> types_;
 

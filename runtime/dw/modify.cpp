@@ -493,6 +493,7 @@ QString DataStore::applyModify(const QString& text, const ModifyFilter* allow)
     }
     ModifyEngine engine{*this};
     bool computesChanged = false;
+    bool applied = false;
     for (const Statement& st : statements) {
         QString err;
         switch (st.kind) {
@@ -531,15 +532,19 @@ QString DataStore::applyModify(const QString& text, const ModifyFilter* allow)
         }
         }
         if (!err.isEmpty()) {
+            // The statements before this one stay applied.
             if (computesChanged)
                 engine.rebindComputes();
+            if (applied)
+                touchLayout();
             lastError_ = err;
             return QStringLiteral("Line 1 Column %1: %2").arg(st.column).arg(err);
         }
+        applied = true;
     }
     if (computesChanged)
         engine.rebindComputes();
-    touch();
+    touchLayout();
     return QString();
 }
 

@@ -92,16 +92,26 @@ int DwPainter::layoutToPixelsY(int units) const { return int(std::lround(unitsTo
 
 bool DwPainter::sync()
 {
-    const quint64 v = ds_ && ds_->definition() ? ds_->dataVersion() : 0;
+    const bool bound = ds_ && ds_->definition();
+    const quint64 v = bound ? ds_->dataVersion() : 0;
     if (v != 0 && v == version_)
         return false;
     version_ = v;
-    rebuild();
+    // Rows and values alone leave the items as they are: what depends on
+    // them (body lines, conditional values, drop-down display values) keys
+    // on the data version where it is read.
+    const quint64 layout = bound ? ds_->layoutVersion() : 0;
+    if (layout == 0 || layout != layoutVersion_) {
+        layoutVersion_ = layout;
+        rebuild();
+    }
     return true;
 }
 
 void DwPainter::rebuild()
 {
+    ++rebuilds_;
+    dddw_.clear();  // the items' data and display columns may have changed
     items_.clear();
     tabColumns_.clear();
     byName_.clear();

@@ -40,8 +40,12 @@
 // The body (what scrolls) is the sequence of group headers, detail rows,
 // group trailers and finally the summary; its lines are computed by
 // arithmetic when the object has no groups, so 100,000 rows cost nothing
-// until drawn. The painter re-reads the object whenever the datastore's
-// data version changes (Modify, rows, values); call sync() before use.
+// until drawn. The painter lays the object out again (items, fonts, bound
+// conditional expressions, band heights, tab order) only when the
+// datastore's layout version moves (the object set, replaced or modified);
+// rows and values (its data version) refresh only what depends on them:
+// the body lines, conditional values and drop-down display values. Call
+// sync() before use.
 #pragma once
 
 #include "runtime/dw/definition.h"
@@ -141,10 +145,19 @@ public:
 
     rt::dw::DataStore* dataStore() const { return ds_; }
 
-    // Re-reads the object when the datastore changed since the last call;
-    // true when it did. Every query below assumes a sync().
+    // Catches up with the datastore: lays the object out again when its
+    // layout version moved, and lets the row-dependent answers follow its
+    // data version; true when the datastore changed since the last call
+    // (the body may have changed). Every query below assumes a sync().
     bool sync();
-    void invalidate() { version_ = 0; }
+    // The next sync() lays the object out again.
+    void invalidate()
+    {
+        version_ = 0;
+        layoutVersion_ = 0;
+    }
+    // How many times the object was laid out (a measurement aid).
+    quint64 layoutCount() const { return rebuilds_; }
 
     bool isGrid() const { return grid_; }
     QString presentation() const { return presentation_; }
@@ -213,6 +226,8 @@ private:
 
     rt::dw::DataStore* ds_;
     quint64 version_ = 0;
+    quint64 layoutVersion_ = 0;
+    quint64 rebuilds_ = 0;
     QString presentation_;
     bool grid_ = false;
     bool readOnly_ = false;

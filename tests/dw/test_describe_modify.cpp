@@ -3,7 +3,9 @@
 #include "runtime/dw/literal.h"
 #include "runtime/dw/objectregistry.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace rt;
 using namespace rt::dw;
@@ -519,4 +521,53 @@ TEST(DwModify, ComputedExpressionAndFilterTakeEffect)
     ds.filter();
     EXPECT_EQ(ds.rowCount(), 1);
     EXPECT_EQ(ds.getItemNumber(1, QStringLiteral("c_n")), 1.0);
+}
+
+// The layout version (what views lay the object out by) moves with the
+// object and Modify only, never with the rows.
+TEST(DwModify, LayoutVersionMovesWithTheObjectNotTheRows)
+{
+    auto ds = employeeForm();
+    ds->importString(QStringLiteral("E1\t张三\nE2\t李四\n"));
+    quint64 layout = ds->layoutVersion();
+    const std::pair<const char*, std::function<void()>> rowChanges[] = {
+        {"insert", [&] { ds->insertRow(0); }},
+        {"set item", [&] { ds->setItem(1, QStringLiteral("emp_name"), Value("王五")); }},
+        {"sort",
+         [&] {
+             ds->setSort(QStringLiteral("emp_no D"));
+             ds->sort();
+         }},
+        {"filter",
+         [&] {
+             ds->setFilter(QStringLiteral("emp_no = 'E1'"));
+             ds->filter();
+         }},
+        {"delete", [&] { ds->deleteRow(1); }},
+        {"import", [&] { ds->importString(QStringLiteral("E3\t赵六\n")); }},
+        {"reset", [&] { ds->reset(); }},
+        {"modify refused whole", [&] { ds->modify(QStringLiteral("nosuch.width=1")); }},
+    };
+    for (const auto& [what, change] : rowChanges) {
+        const quint64 data = ds->dataVersion();
+        change();
+        EXPECT_EQ(ds->layoutVersion(), layout) << what;
+        if (std::string_view(what) != "modify refused whole")
+            EXPECT_NE(ds->dataVersion(), data) << what;
+    }
+    const std::pair<const char*, std::function<void()>> layoutChanges[] = {
+        {"geometry", [&] { ds->modify(QStringLiteral("emp_name.width=500")); }},
+        {"zoom", [&] { ds->modify(QStringLiteral("DataWindow.Zoom=150")); }},
+        {"create", [&] { ds->modify(QStringLiteral("create text(band=detail text='x' name=t_new)")); }},
+        // The first statement stays applied though the second fails.
+        {"modify failing part-way", [&] { ds->modify(QStringLiteral("emp_name.x=10 nosuch.width=1")); }},
+        {"object set again", [&] { ds->setDataObject(QStringLiteral("dw_free_ygb")); }},
+    };
+    for (const auto& [what, change] : layoutChanges) {
+        const quint64 data = ds->dataVersion();
+        change();
+        EXPECT_NE(ds->layoutVersion(), layout) << what;
+        EXPECT_NE(ds->dataVersion(), data) << what;
+        layout = ds->layoutVersion();
+    }
 }

@@ -1,9 +1,11 @@
 // The DataWindow control on real widgets: item validation and its return
 // codes, editchanged per key, the row-focus veto, a drop-down DataWindow
 // pick, Enter and Tab, clicks with row and object, freeform geometry,
-// buttons, drag and drop, captions and borders as painted.
+// buttons, drag and drop, captions and borders as painted, and the object
+// laid out again on a Modify but not on a retrieve.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "support/dbfixture.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -639,4 +642,145 @@ TEST(DataWindowWallClock, DisplayAndTypedValuesKeepTheirFields)
     EXPECT_EQ(typed.date(), QDate(2024, 3, 10));
     EXPECT_EQ(typed.time(), QTime(2, 45));
     EXPECT_EQ(p->displayText(*p->item(QStringLiteral("typed")), 4), QStringLiteral("2024-03-10 02:45"));
+}
+
+// Two objects over one table, in pixels: "code" and "n" side by side with
+// opaque backgrounds (red and green), and in the second object "code"
+// further right in cyan. No column takes the editor, so every cell shows as
+// painted.
+class DwRelayout : public testsupport::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (!tr_)
+            return;
+        exec(QStringLiteral("CREATE TABLE relayout (code VARCHAR(4), n INTEGER)"));
+        exec(QStringLiteral("INSERT INTO relayout VALUES ('a', 1), ('b', 2), ('c', 3)"));
+        ASSERT_EQ(tr().commit(), 0);
+        const QString object = QStringLiteral("table: { select: \"SELECT code, n FROM relayout ORDER BY n\" }\n"
+                                              "datawindow: { units: 1, detail: { height: 20 } }\n"
+                                              "columns:\n"
+                                              "  - { name: code, type: char(4), tabsequence: 0, x: %1, y: 0, width: "
+                                              "40, height: 20, background: { mode: 0, color: %2 } }\n"
+                                              "  - { name: n, type: long, tabsequence: 0, x: 50, y: 0, width: 40, "
+                                              "height: 20, background: { mode: 0, color: %3 } }\n");
+        rt::dw::registerObjectSource(QStringLiteral("d_ui_relayout"),
+                                     object.arg(0).arg(rgb(255, 0, 0)).arg(rgb(0, 255, 0)));
+        rt::dw::registerObjectSource(QStringLiteral("d_ui_relayout2"),
+                                     object.arg(200).arg(rgb(0, 255, 255)).arg(rgb(0, 255, 0)));
+        dw = rt::create<DataWindow>();
+        dw->setSize(3000, 1200);
+        ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_relayout")), 1);
+        dw->setTransObject(&tr());
+        testsupport::showActive(dw->widget());
+        ASSERT_EQ(dw->retrieve(), 3);
+    }
+    void TearDown() override
+    {
+        rt::destroy(dw);
+        DbTest::TearDown();
+    }
+
+    // The viewport as painted now.
+    void grab() { screen = dw->view()->viewport()->grab().toImage(); }
+    // The colour at x (pixels of the detail band) of a row, 2 pixels below
+    // its top, right of the short values drawn at the left of the cells.
+    QColor at(long row, int x) const { return screen.pixelColor(dw->viewportPoint(row, QPoint(x, 2))); }
+    QColor blank() const { return dw->painter()->background(); }
+
+    DataWindow* dw = nullptr;
+    QImage screen;
+    const QColor red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, cyan{0, 255, 255};
+};
+
+TEST_F(DwRelayout, ModifiedAndReplacedObjectsShowAfterARetrieve)
+{
+    grab();
+    EXPECT_EQ(at(1, 37), red);
+    EXPECT_EQ(at(1, 87), green);
+
+    // Geometry, a colour by expression and visibility, then a retrieve.
+    ASSERT_EQ(dw->modify(QStringLiteral("code.x=100 code.background.color='%1~tif(n = 2, %2, %1)' n.visible=0")
+                             .arg(rgb(255, 0, 0))
+                             .arg(rgb(0, 0, 255))),
+              QString());
+    ASSERT_EQ(dw->retrieve(), 3);
+    grab();
+    EXPECT_EQ(at(1, 137), red);
+    EXPECT_EQ(at(2, 137), blue);
+    EXPECT_EQ(at(3, 137), red);
+    EXPECT_EQ(at(1, 37), blank());
+    EXPECT_EQ(at(1, 87), blank());
+
+    // Another object, then a retrieve.
+    ASSERT_EQ(dw->setDataObject(QStringLiteral("d_ui_relayout2")), 1);
+    dw->setTransObject(&tr());
+    ASSERT_EQ(dw->retrieve(), 3);
+    grab();
+    EXPECT_EQ(at(3, 237), cyan);
+    EXPECT_EQ(at(3, 137), blank());
+    EXPECT_EQ(at(3, 87), green);
+}
+
+TEST_F(DwRelayout, RowsAloneDoNotLayTheObjectOutAgain)
+{
+    ASSERT_EQ(
+        dw->modify(
+            QStringLiteral("code.background.color='%1~tif(n = 2, %2, %1)'").arg(rgb(255, 0, 0)).arg(rgb(0, 0, 255))),
+        QString());
+    grab();
+    DwPainter* p = dw->painter();
+    const quint64 laid = p->layoutCount();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"retrieve", [&] { EXPECT_EQ(dw->retrieve(), 3); }},
+        {"set item", [&] { dw->setItem(1, QStringLiteral("n"), Value(2)); }},
+        {"sort",
+         [&] {
+             dw->setSort(QStringLiteral("code D"));
+             dw->sort();
+         }},
+        {"filter",
+         [&] {
+             dw->setFilter(QStringLiteral("code <> 'b'"));
+             dw->filter();
+         }},
+        {"insert", [&] { dw->insertRow(0); }},
+        {"delete", [&] { dw->deleteRow(3); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        grab();
+        EXPECT_EQ(p->layoutCount(), laid) << what;
+    }
+    // What the rows decide still follows them: c (n = 3) and a (set to
+    // n = 2) are left.
+    ASSERT_EQ(dw->rowCount(), 2);
+    EXPECT_EQ(at(1, 37), red);
+    EXPECT_EQ(at(2, 37), blue);
+    ASSERT_EQ(dw->modify(QStringLiteral("code.width=30")), QString());
+    grab();
+    EXPECT_EQ(p->layoutCount(), laid + 1);
+    EXPECT_EQ(at(1, 37), blank());
+    EXPECT_EQ(at(1, 27), red);
+}
+
+// A Modify of the drop-down's display column shows at once, and the child's
+// rows change what shows without a new layout.
+TEST(DwPainterLayout, DropDownDisplayFollowsTheChildAndTheObject)
+{
+    EmpGrid g;
+    DwPainter* p = g.dw->painter();
+    p->sync();
+    const auto shown = [&] {
+        p->sync();
+        return p->displayText(*p->item(QStringLiteral("dept_code")), 1);
+    };
+    EXPECT_EQ(shown(), QStringLiteral("销售部"));
+    const quint64 laid = p->layoutCount();
+    g.dw->getChild(QStringLiteral("dept_code"))->setItem(1, QStringLiteral("dept_name"), Value("市场部"));
+    EXPECT_EQ(shown(), QStringLiteral("市场部"));
+    EXPECT_EQ(p->layoutCount(), laid);
+    ASSERT_EQ(g.dw->modify(QStringLiteral("dept_code.dddw.displaycolumn='dept_code'")), QString());
+    EXPECT_EQ(shown(), QStringLiteral("D01"));
 }
