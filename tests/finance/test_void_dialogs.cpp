@@ -385,4 +385,29 @@ TEST_F(VoidDialogs, OfTwoDialogsOnOneBlankExactlyOneSucceeds)
     }
 }
 
+// Another operator's connection voids the blank after this dialog's
+// search: this dialog's save is refused and leaves the other's void as it is.
+TEST_F(VoidDialogs, ABlankVoidedOnAnotherConnectionSinceTheSearchIsRefused)
+{
+    const bool closed = openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
+        ASSERT_TRUE(d->cb_save->isEnabled());
+        {
+            std::unique_ptr<rt::Transaction> other = connectAnother();
+            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'K', tkt_live_cmt = '别处' "
+                                                    "WHERE tkt_id = 1 AND tkt_status = 'N'")),
+                      0);
+            ASSERT_EQ(other->sqlNRows(), 1);
+            ASSERT_EQ(other->commit(), 0);
+        }
+        d->dw_1->setItem(1, QStringLiteral("tkt_live_cmt"), QStringLiteral("此处"));
+        click(d->cb_save);
+        EXPECT_TRUE(d->cb_save->isEnabled());
+    });
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|该机票状态不能作废！！")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status, tkt_live_cmt, dt_tkt_waste FROM ticket WHERE tkt_id = 1")),
+              QStringList{QStringLiteral("K|别处|-")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tkt_status_log")), QStringList{QStringLiteral("0")});
+}
+
 }  // namespace
