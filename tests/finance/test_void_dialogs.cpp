@@ -347,15 +347,38 @@ TEST_F(VoidDialogs, AForcedFailureLeavesNothingAndASecondSaveStores)
     ASSERT_EQ(tr().commit(), 0);
     clearMessages();
     openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
+        d->dw_1->setItem(1, QStringLiteral("tkt_waste_fare"), rt::Value(*rt::Decimal::parse("4.56")));
         click(d->cb_save);
         EXPECT_TRUE(d->cb_save->isEnabled());
         EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|更新票库表失败！！")});
-        // Mended, the same dialog saves.
+        EXPECT_EQ(footprint(), before);
         exec(QStringLiteral("DROP TRIGGER void_test_fail") + (isPg() ? QStringLiteral(" ON ticket") : QString()));
+
+        // The commit fails (a check the database makes only then).
+        if (isPg()) {
+            exec(QStringLiteral("CREATE CONSTRAINT TRIGGER void_test_late AFTER UPDATE ON ticket DEFERRABLE "
+                                "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION void_test_fail()"));
+        } else {
+            exec(QStringLiteral("CREATE TABLE void_test_parent (id INTEGER PRIMARY KEY)"));
+            exec(QStringLiteral("CREATE TABLE void_test_late (id INTEGER REFERENCES void_test_parent (id) "
+                                "DEFERRABLE INITIALLY DEFERRED)"));
+            exec(QStringLiteral("CREATE TRIGGER void_test_late AFTER UPDATE ON ticket "
+                                "BEGIN INSERT INTO void_test_late VALUES (1); END"));
+        }
+        ASSERT_EQ(tr().commit(), 0);
+        clearMessages();
+        click(d->cb_save);
+        EXPECT_TRUE(d->cb_save->isEnabled());
+        EXPECT_FALSE(texts().contains(QStringLiteral("提示信息|空白票作废保存成功！")));
+        EXPECT_EQ(footprint(), before);
+
+        // Mended, the same dialog saves what it shows.
+        exec(QStringLiteral("DROP TRIGGER void_test_late") + (isPg() ? QStringLiteral(" ON ticket") : QString()));
         ASSERT_EQ(tr().commit(), 0);
         click(d->cb_save);
     });
-    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status FROM ticket WHERE tkt_id = 1")), QStringList{QStringLiteral("K")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status, tkt_waste_fare FROM ticket WHERE tkt_id = 1")),
+              QStringList{QStringLiteral("K|4.56")});
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_sub_type FROM tkt_status_log")), QStringList{QStringLiteral("BW")});
 }
 
