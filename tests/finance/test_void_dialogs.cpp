@@ -204,6 +204,28 @@ TEST_F(VoidDialogs, OpeningSearchesAtOnceAndOnlyOneRowEnablesSave)
     EXPECT_TRUE(messages().empty());
 }
 
+// Typed as a clerk types: code, Enter, number, Enter leads to 检索.
+TEST_F(VoidDialogs, CodeEnterNumberEnterLeadsToTheSearch)
+{
+    openVoid(kTake, QString(), [&](w_tkt_void_base* d) {
+        EXPECT_FALSE(d->cb_ok->isEnabled());
+        d->em_tkt_code3->setFocus();
+        QTest::keyClicks(d->em_tkt_code3->lineEdit(), QStringLiteral("999"));
+        EXPECT_FALSE(d->cb_ok->isEnabled()) << "no number yet";
+        QTest::keyClick(d->em_tkt_code3->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(d->em_tkt_no->lineEdit()->hasFocus());
+        QTest::keyClicks(d->em_tkt_no->lineEdit(), QStringLiteral("12345680"));
+        EXPECT_TRUE(d->cb_ok->isEnabled());
+        QTest::keyClick(d->em_tkt_no->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(d->cb_ok->widget()->hasFocus());
+        EXPECT_FALSE(d->cb_save->isEnabled());
+        click(d->cb_ok);
+        EXPECT_EQ(d->dw_1->getItemString(1, QStringLiteral("tkt_no")).trimmed(), QStringLiteral("12345680"));
+        EXPECT_TRUE(d->cb_save->isEnabled());
+    });
+    EXPECT_TRUE(messages().empty());
+}
+
 // Editing the code or number governs 检索; a search that does not find
 // exactly one ticket takes the save away, and the save itself refuses then.
 TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
