@@ -1,0 +1,180 @@
+// The blank-void report over a stock history of 10,000 "BW" entries in its
+// period among 40,000 entries of other kinds or dates: the report sheet's
+// listing (w_tkt_blank_waste_rp's dw_1 retrieved with the period, every
+// column into the DataWindow's typed rows) against a raw loop on the
+// database's own C API (bench/benchkit.h) running the same select with the
+// same bound period and reading every column of every row (the read bound).
+// On the backends of bench/benchkit.h. Prints the ratio sheet / raw per
+// backend; the target is <= 3.
+#include "bench/benchkit.h"
+#include "bench/stockbench.h"
+#include "finance/w_tkt_blank_waste_rp.h"
+
+namespace {
+
+constexpr int kEntries = 10000;
+const char kStart[] = "2024-03-01 00:00:00";
+const char kEnd[] = "2024-03-31 23:59:59";
+
+// The history: per ticket i (1..10,000) a "BW" entry inside the period, an
+// "FW" entry inside it, an "INPUT" entry before it and a "BW" entry after it.
+bool fillHistory(rt::Transaction& tr)
+{
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kEntries)
+                              : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                               "WHERE i < %1) SELECT i FROM n) AS n")
+                                    .arg(kEntries);
+    const QString number = pg ? QStringLiteral("lpad((10000000 + i)::text, 10, '0')")
+                              : QStringLiteral("CAST(10000000 + i AS TEXT)");
+    const QString at = pg ? QStringLiteral("(TIMESTAMP '2024-03-01 08:00:00' + (i % 600) * INTERVAL '1 hour')")
+                          : QStringLiteral("datetime('2024-03-01 08:00:00', '+' || (i % 600) || ' hours')");
+    const struct {
+        int sub;
+        const char* type;
+        QString when;
+    } kinds[] = {
+        {1, "INPUT", QStringLiteral("'2024-01-15 09:00:00'")},
+        {2, "BW", at},
+        {3, "FW", at},
+        {4, "BW", QStringLiteral("'2024-04-02 09:00:00'")},
+    };
+    for (const auto& k : kinds) {
+        const QString insert =
+            QStringLiteral(
+                "INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, dt_log, tkt_live_cmt, "
+                "dt_tkt_waste, flow_id, dept_code, co_no, co_no_take, dt_input, tkt_no, jpls, tkt_i_d, tkt_type, "
+                "if_valid, tkt_status, cplb, origin_type, air_code3, tkt_waste_fare, tkt_material_fare, "
+                "if_settle_air, if_settle_take, dt_take, tkt_comment, air_code2) "
+                "SELECT i, %1, '%2', 'E01', %3, '印错作废', %3, NULL, 'D01', 'C001', 'C002', '2024-01-15 09:00:00', "
+                "%4, 2, 'D', 'P', 'Y', 'K', 'S', 'A', '999', 10.50, 2.25, 'N', 'N', NULL, '库存', 'CA' FROM %5")
+                .arg(k.sub)
+                .arg(QLatin1String(k.type), k.when, number, series);
+        if (tr.execute(insert) != 0)
+            return false;
+    }
+    return tr.commit() == 0 && (!pg || tr.executeImmediate(QStringLiteral("ANALYZE")) == 0);
+}
+
+const char kSelect[] =
+    "SELECT tkt_id, tkt_sub_id, tkt_sub_type, tkt_live_cmt, dt_tkt_waste, flow_id, emp_no, emp_no_bedone, "
+    "dept_code, co_no, co_no_take, dt_input, tkt_no, jpls, tkt_i_d, tkt_type, if_valid, tkt_status, cplb, "
+    "origin_type, air_code3, tkt_waste_fare, tkt_material_fare, if_settle_air, if_settle_take, dt_take, "
+    "tkt_comment, air_code2 FROM tkt_status_log WHERE tkt_sub_type = 'BW' AND dt_tkt_waste >= %1 AND "
+    "dt_tkt_waste <= %2";
+
+// Every cell of every row, as the driver gives it: integers as integers,
+// the rest as text. Answers the rows read, -1 on an error.
+long rawRead(rt::Transaction& tr)
+{
+    std::vector<qint64> integers;
+    std::vector<QString> texts;
+    integers.reserve(size_t(kEntries) * 4);
+    texts.reserve(size_t(kEntries) * 24);
+    long rows = 0;
+    if (tr.backend() == rt::Backend::SQLite) {
+        sqlite3* conn = benchkit::sqliteOf(tr);
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
+        if (sqlite3_prepare_v2(conn, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return -1;
+        sqlite3_bind_text(stmt, 1, kStart, -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, kEnd, -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < 28; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                    integers.push_back(sqlite3_column_int64(stmt, c));
+                else
+                    texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                                      sqlite3_column_bytes(stmt, c)));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    PGconn* conn = benchkit::pgOf(tr);
+    const QByteArray sql = QByteArray(kSelect).replace("%1", "$1").replace("%2", "$2");
+    const char* params[] = {kStart, kEnd};
+    PGresult* res = PQexecParams(conn, sql.constData(), 2, nullptr, params, nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+        PQclear(res);
+        return -1;
+    }
+    rows = PQntuples(res);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 28; ++c) {
+            const char* v = PQgetvalue(res, r, c);
+            if (c == 0 || c == 1 || c == 5 || c == 13) {
+                qint64 n = 0;
+                std::from_chars(v, v + PQgetlength(res, r, c), n);
+                integers.push_back(n);
+            } else {
+                texts.push_back(QString::fromUtf8(v, PQgetlength(res, r, c)));
+            }
+        }
+    PQclear(res);
+    return rows;
+}
+
+std::optional<double> listing(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
+                              bool bySheet)
+{
+    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
+    if (!tr || !fillHistory(*tr)) {
+        state.SkipWithError("cannot prepare the database");
+        return std::nullopt;
+    }
+    sqlca = tr.get();
+    std::optional<double> seconds;
+    {
+        stockbench::OpenSheet<w_tkt_blank_waste_rp> w(QStringLiteral("w_tkt_blank_waste_rp"));
+        if (!w.ok()) {
+            state.SkipWithError("the sheet did not open");
+        } else {
+            const QDateTime start = QDateTime::fromString(QString::fromLatin1(kStart), "yyyy-MM-dd hh:mm:ss");
+            const QDateTime end = QDateTime::fromString(QString::fromLatin1(kEnd), "yyyy-MM-dd hh:mm:ss");
+            benchkit::Stopwatch watch;
+            bool ok = true;
+            for (auto _ : state) {
+                watch.start();
+                const long rows = bySheet ? w.sheet().dw_1->of_retrieve(rt::Value(start), rt::Value(end))
+                                          : rawRead(*tr);
+                watch.stop();
+                if (rows != kEntries) {
+                    ok = false;
+                    break;
+                }
+            }
+            if (ok)
+                seconds = watch.seconds();
+            else
+                state.SkipWithError(qPrintable(QStringLiteral("the listing is not the period's: ") + tr->sqlErrText()));
+        }
+    }
+    sqlca = nullptr;
+    state.counters["entries/s"] = benchmark::Counter(double(kEntries) * state.iterations(),
+                                                     benchmark::Counter::kIsRate);
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchkit::Databases databases;
+    QTemporaryDir appDir;
+    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
+    benchmark::Initialize(&argc, argv);
+    benchkit::PairedRuns runs("sheet", "raw", "blank_voids", 3.0);
+    runs.registerRuns([&databases](benchmark::State& state, rt::Backend backend, bool bySheet) {
+        return listing(state, databases, backend, bySheet);
+    });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    runs.printRatios();
+    return 0;
+}
