@@ -123,7 +123,8 @@ void w_tkt_lookup_sheet::ue_resize()
     tab_1->move(0, dis);
     tab_1->setSize(qMax(0, w), lookupUnits(pane * id_bl_h));
     st_horz->move(10, tab_1->y() + tab_1->height());
-    st_horz->setSize(tab_1->width(), 16);
+    // The bar ends 10 units short of the right edge: it starts at x 10.
+    st_horz->setSize(qMax(0, tab_1->width() - 10), 16);
     st_horz->of_set_limit(800, h - 400);
     layoutAmount(st_horz->y() + 16, lookupUnits(pane * (rt::Decimal(1) - id_bl_h)));
 }

@@ -34,7 +34,7 @@
 // Layout (ue_resize, on resize and on the splitter's release): the search bar
 // of id_dis (140) units at the top; tab_1 at 0, id_dis, the workspace width,
 // id_bl_h (0.75) of the pane height (workspace height - id_dis - 16); the
-// splitter 16 high below it (x 10, the tab's width), limits 800 and H - 400;
+// splitter 16 high below it (x 10, to the right edge), limits 800 and H - 400;
 // the amount band below. Releasing the splitter sets id_bl_h to the bar's
 // share of the pane height (kept when the pane height is not positive).
 // Sizes are clamped at 0.
