@@ -41,8 +41,9 @@ qint32 fin_store_refund(const RefundRequest& rq)
 
     // 1. The stock row, as read at the lookup.
     const QString sql = rq.statusRead.isNull()
-        ? QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status IS NULL")
-        : QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status = ?");
+                            ? QStringLiteral(
+                                "UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status IS NULL")
+                            : QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status = ?");
     rt::Args args{rt::Value(rq.tktId)};
     if (!rq.statusRead.isNull())
         args.push_back(rq.statusRead);

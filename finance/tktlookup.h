@@ -34,7 +34,7 @@ namespace finance {
 // The values of the one stock row a lookup found.
 struct TicketFound {
     qint32 tktId = 0;
-    qint32 flowId = 0;   // 0 when the ticket has no sale record (null or 0)
+    qint32 flowId = 0;    // 0 when the ticket has no sale record (null or 0)
     rt::Value tktStatus;  // as stored (null when none); the save compares it
     QString tktID;        // tkt_i_d: "D" domestic, "I" international
     QString tktType;

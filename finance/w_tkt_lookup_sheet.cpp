@@ -56,8 +56,7 @@ bool w_tkt_lookup_sheet::initControls()
     cb_prv_v->setEnabled(false);
     rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_tkt_lookup_sheet::ddlb_1_selectionchanged);
     rt::bindEvent(ddlb_1, QStringLiteral("modified"), this, &w_tkt_lookup_sheet::ddlb_1_modified);
-    rt::bindEvent(em_tkt_no, QStringLiteral("qarn_editchanged"), this,
-                  &w_tkt_lookup_sheet::em_tkt_no_qarn_editchanged);
+    rt::bindEvent(em_tkt_no, QStringLiteral("qarn_editchanged"), this, &w_tkt_lookup_sheet::em_tkt_no_qarn_editchanged);
     rt::bindEvent(em_tkt_no, QStringLiteral("modified"), this, &w_tkt_lookup_sheet::em_tkt_no_modified);
     rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &w_tkt_lookup_sheet::cb_ok_clicked);
     rt::bindEvent(st_horz, QStringLiteral("qarn_mouseup"), this, &w_tkt_lookup_sheet::st_horz_qarn_mouseup);

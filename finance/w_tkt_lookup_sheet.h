@@ -81,8 +81,8 @@ public:
     rt::Decimal id_bl_h = rt::Decimal::fromParts(75, 2);
     rt::Decimal id_dis = 140;
     qint32 il_tkt_id = 0;
-    qint32 il_flow_id = 0;   // the admitted ticket's sale
-    rt::Value iv_status;     // its tkt_status as read
+    qint32 il_flow_id = 0;  // the admitted ticket's sale
+    rt::Value iv_status;    // its tkt_status as read
 
     QPointer<u_tkt_refund> tab_1;
     QPointer<u_horz> st_horz;

@@ -104,18 +104,18 @@ protected:
     QString footprint()
     {
         QStringList parts;
-        for (const auto& [table, column] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"ticket", "tkt_status"},
-                 {"tick_saled", "refund_fare"},
-                 {"tick_saled", "refund_sx_fare"},
-                 {"tick_saled", "refund_back"},
-                 {"tick_saled", "live_cmt"},
-                 {"tick_saled", "emp_no"},
-                 {"tick_saled", "dt_do"},
-                 {"tick_seg", "seg_if_refund"},
-                 {"ticket_log", "sub_type"},
-                 {"ticket_seg_log", "seg_if_refund"},
-                 {"tkt_status_log", "tkt_sub_type"}})
+        for (const auto& [table, column] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"ticket", "tkt_status"},
+                                                                        {"tick_saled", "refund_fare"},
+                                                                        {"tick_saled", "refund_sx_fare"},
+                                                                        {"tick_saled", "refund_back"},
+                                                                        {"tick_saled", "live_cmt"},
+                                                                        {"tick_saled", "emp_no"},
+                                                                        {"tick_saled", "dt_do"},
+                                                                        {"tick_seg", "seg_if_refund"},
+                                                                        {"ticket_log", "sub_type"},
+                                                                        {"ticket_seg_log", "seg_if_refund"},
+                                                                        {"tkt_status_log", "tkt_sub_type"}})
             parts << QString::fromLatin1(table) + QLatin1Char('.') + QString::fromLatin1(column) + QLatin1Char('=')
                          + stored(QString::fromLatin1(table), QString::fromLatin1(column)).join(QLatin1Char(','));
         return parts.join(QLatin1Char('\n'));

@@ -60,12 +60,8 @@ TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
         const char* typed;
         const char* back;
     } steps[] = {
-        {"refund_fare", "100", "850.00"},
-        {"refund_sx_fare", "20", "830.00"},
-        {"refund_back", "500", "500.00"},
-        {"refund_sx_fare", "20.10", "829.90"},
-        {"refund_fare", "", "929.90"},
-        {"live_cmt", "备注", "929.90"},
+        {"refund_fare", "100", "850.00"},      {"refund_sx_fare", "20", "830.00"}, {"refund_back", "500", "500.00"},
+        {"refund_sx_fare", "20.10", "829.90"}, {"refund_fare", "", "929.90"},      {"live_cmt", "备注", "929.90"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.column);

@@ -13,13 +13,13 @@ using RefundLookup = RefundTest;
 
 TEST_F(RefundLookup, GateAnswersByStatusAndSaleRecord)
 {
-    addSale(11, 1, "1000000001", "1000.00", "50.00");           // S with a sale
-    addSale(12, 2, "1000000002", "800.00", nullptr, 2, "r");     // refunded, stored lower-case
-    addTicket(3, "1000000003", "W");                             // voided, no sale
-    addTicket(4, "1000000004", "I", 13);                         // stocked in, flow set
-    addTicket(5, "1000000005", "N", 14);                         // blank, flow set
-    addTicket(6, "1000000006", "K");                             // other status, no sale
-    addTicket(7, "1000000007", "S");                             // sold, flow 0 below
+    addSale(11, 1, "1000000001", "1000.00", "50.00");         // S with a sale
+    addSale(12, 2, "1000000002", "800.00", nullptr, 2, "r");  // refunded, stored lower-case
+    addTicket(3, "1000000003", "W");                          // voided, no sale
+    addTicket(4, "1000000004", "I", 13);                      // stocked in, flow set
+    addTicket(5, "1000000005", "N", 14);                      // blank, flow set
+    addTicket(6, "1000000006", "K");                          // other status, no sale
+    addTicket(7, "1000000007", "S");                          // sold, flow 0 below
     exec(QStringLiteral("UPDATE ticket SET flow_id = 0 WHERE tkt_id = 7"));
     addSale(15, 8, "1000000008", "300.00", nullptr, 1, nullptr);  // no status at all
     ASSERT_EQ(tr().commit(), 0);

@@ -151,7 +151,8 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         std::unique_ptr<testsupport::ProcedureStandIn> failing;
         const auto failProc = [&](const char* name) {
             failing = std::make_unique<testsupport::ProcedureStandIn>(
-                QString::fromLatin1(name), [](rt::ProcedureCall& call) { return call.fail(QStringLiteral("测试故障")); });
+                QString::fromLatin1(name),
+                [](rt::ProcedureCall& call) { return call.fail(QStringLiteral("测试故障")); });
         };
         switch (c.step) {
         case Step::Stock: {
