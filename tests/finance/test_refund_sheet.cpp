@@ -136,3 +136,19 @@ TEST_F(RefundSheet, Picture)
 }
 
 }  // namespace
+
+namespace {
+
+// The void sheet's tab is the same component under its second name.
+TEST_F(RefundSheet, TheSecondNameIsTheSameTab)
+{
+    auto* w = openRefund();
+    auto* twin = w->createControl<u_tkt_waste>(QStringLiteral("tab_twin"));
+    ASSERT_TRUE(twin && twin->dw_1 && twin->dw_2 && twin->tabpage_2);
+    EXPECT_STREQ(twin->metaObject()->className(), "u_tkt_waste");
+    EXPECT_EQ(twin->dw_1->dataObject(), w->tab_1->dw_1->dataObject());
+    EXPECT_EQ(twin->dw_2->dataObject(), QStringLiteral("dw_tkt_seg_view"));
+    EXPECT_EQ(twin->tabpage_2->text(), QStringLiteral("航段信息"));
+}
+
+}  // namespace
