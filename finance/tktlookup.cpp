@@ -1,1 +1,72 @@
 #include "finance/tktlookup.h"
+
+#include "framework-ext/n_ds.h"
+#include "runtime/strings.h"
+
+namespace finance {
+
+QString tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found)
+{
+    const QString failed = QStringLiteral("请检查票号，\r\n如再出现该提示，请重起本系统!!");
+    if (!store)
+        return failed;
+    const long rows = store->of_retrieve(rt::Value(code), rt::Value(rt::trim(number)));
+    if (rows == 0)
+        return QStringLiteral("本机票不在本票库中？");
+    if (rows > 1)
+        return QStringLiteral("请检查票号位数？");
+    if (rows < 0)
+        return failed;
+    found.tktId = qint32(store->getItem(1, QStringLiteral("tkt_id")).toLong());
+    const rt::Value flow = store->getItem(1, QStringLiteral("flow_id"));
+    found.flowId = flow.isNull() ? 0 : qint32(flow.toLong());
+    found.tktStatus = store->getItem(1, QStringLiteral("tkt_status"));
+    found.tktID = store->getItemString(1, QStringLiteral("tkt_i_d"));
+    found.tktType = store->getItemString(1, QStringLiteral("tkt_type"));
+    return QString();
+}
+
+GateAnswer tl_refund_gate(const TicketFound& found)
+{
+    GateAnswer answer;
+    const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
+    if (status == QLatin1String("I")) {
+        answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'入库'");
+        return answer;
+    }
+    if (status == QLatin1String("N")) {
+        answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'空白票'");
+        return answer;
+    }
+    if (status == QLatin1String("R"))
+        answer.messages << QStringLiteral("该机票曾退过!!");
+    else if (status == QLatin1String("W"))
+        answer.messages << QStringLiteral("该机票已处理为'废票'");
+    if (found.flowId == 0) {
+        answer.messages << QStringLiteral("该机票没有做过票面信息录入！");
+        return answer;
+    }
+    answer.admitted = true;
+    return answer;
+}
+
+QString tl_face_object(const QString& tktID, const QString& tktType)
+{
+    const QString kind = rt::upper(tktID);
+    if (kind == QLatin1String("D")) {
+        if (tktType == QLatin1String("P"))
+            return QStringLiteral("dw_tkt_saled_d");
+        if (tktType == QLatin1String("B"))
+            return QStringLiteral("dw_tkt_saled_d_bsp");
+    } else if (kind == QLatin1String("I")) {
+        if (tktType == QLatin1String("P"))
+            return QStringLiteral("dw_tkt_saled_i");
+        if (tktType == QLatin1String("B"))
+            return QStringLiteral("dw_tkt_saled_i_bsp");
+        if (tktType == QLatin1String("A"))
+            return QStringLiteral("dw_tkt_saled_i_hand");
+    }
+    return QString();
+}
+
+}  // namespace finance

@@ -1,0 +1,44 @@
+#include "finance/refundamounts.h"
+
+#include "framework-ext/u_dw.h"
+
+namespace finance {
+
+rt::Decimal fin_amount(const rt::Value& v)
+{
+    if (v.isNull())
+        return rt::Decimal();
+    bool ok = false;
+    const rt::Decimal d = v.toDecimal(&ok);
+    return ok ? d : rt::Decimal();
+}
+
+rt::Decimal fin_typed_amount(const QString& text)
+{
+    const std::optional<rt::Decimal> d = rt::Decimal::parse(text);
+    return d ? *d : rt::Decimal();
+}
+
+rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& charge,
+                            const rt::Decimal& paid)
+{
+    return (received - fee - charge - paid).rounded(2);
+}
+
+bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
+{
+    if (!dw || dw->rowCount() < 1)
+        return false;
+    const bool isFee = column == QLatin1String("refund_fare");
+    if (!isFee && column != QLatin1String("refund_sx_fare"))
+        return false;
+    const rt::Decimal typed = fin_typed_amount(data);
+    const rt::Decimal received = fin_amount(dw->getItem(1, QStringLiteral("receive_fare")));
+    const rt::Decimal paid = fin_amount(dw->getItem(1, QStringLiteral("bouns_tl_fang")));
+    const rt::Decimal fee = isFee ? typed : fin_amount(dw->getItem(1, QStringLiteral("refund_fare")));
+    const rt::Decimal charge = isFee ? fin_amount(dw->getItem(1, QStringLiteral("refund_sx_fare"))) : typed;
+    dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_refund_back(received, fee, charge, paid)));
+    return true;
+}
+
+}  // namespace finance

@@ -1,0 +1,77 @@
+// The two amount objects on both backends: one sale record by flow number
+// (the void row only with its stock row), and updates that write tick_saled
+// alone and refuse a row another operator changed meanwhile.
+#include "refund_fixture.h"
+
+#include "framework-ext/n_ds.h"
+#include "runtime/object.h"
+#include "shell/orvex_globals.h"
+
+namespace {
+
+using refundtest::RefundTest;
+using AmountObjects = RefundTest;
+
+n_ds* amountStore(const char* object)
+{
+    n_ds* ds = rt::create<n_ds>();
+    ds->setDataObject(QString::fromLatin1(object));
+    ds->of_settransobject(sqlca.data());
+    return ds;
+}
+
+TEST_F(AmountObjects, OneSaleRecordByFlowNumber)
+{
+    addSale(11, 1, "1000000001", "1000.00", "50.00");
+    exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = 20, tkt_material_fare = 5.5"));
+    exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, receive_fare) VALUES (12, 99, 300)"));
+    ASSERT_EQ(tr().commit(), 0);
+    std::unique_ptr<n_ds> refund(amountStore("dw_tkt_refund"));
+    std::unique_ptr<n_ds> waste(amountStore("dw_tkt_refund_to_waste"));
+    ASSERT_EQ(refund->of_retrieve(rt::Value(11)), 1);
+    EXPECT_EQ(refund->getItem(1, QStringLiteral("receive_fare")).toDecimal(), *rt::Decimal::parse("1000"));
+    EXPECT_EQ(refund->of_retrieve(rt::Value(13)), 0);
+    EXPECT_EQ(refund->of_retrieve(rt::Value(12)), 1);
+    ASSERT_EQ(waste->of_retrieve(rt::Value(11)), 1);
+    EXPECT_EQ(waste->getItem(1, QStringLiteral("ticket_tkt_material_fare")).toDecimal(), *rt::Decimal::parse("5.5"));
+    EXPECT_EQ(waste->of_retrieve(rt::Value(12)), 0) << "a sale without its stock row";
+    tr().rollback();
+}
+
+TEST_F(AmountObjects, UpdatesWriteTheSaleRecordOnlyAndNeverOverwrite)
+{
+    addSale(11, 1, "1000000001", "1000.00", "50.00");
+    exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = 20"));
+    ASSERT_EQ(tr().commit(), 0);
+    std::unique_ptr<n_ds> waste(amountStore("dw_tkt_refund_to_waste"));
+    ASSERT_EQ(waste->of_retrieve(rt::Value(11)), 1);
+    waste->setItem(1, QStringLiteral("waste_fare"), rt::Value(*rt::Decimal::parse("30")));
+    waste->setItem(1, QStringLiteral("ticket_tkt_waste_fare"), rt::Value(*rt::Decimal::parse("99")));
+    ASSERT_EQ(waste->of_update(true, true, false, false), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(stored(QStringLiteral("tick_saled"), QStringLiteral("waste_fare")).size(), 1);
+    std::unique_ptr<n_ds> check(amountStore("dw_tkt_refund_to_waste"));
+    ASSERT_EQ(check->of_retrieve(rt::Value(11)), 1);
+    EXPECT_EQ(check->getItem(1, QStringLiteral("waste_fare")).toDecimal(), *rt::Decimal::parse("30"));
+    EXPECT_EQ(check->getItem(1, QStringLiteral("ticket_tkt_waste_fare")).toDecimal(), *rt::Decimal::parse("20"));
+    tr().rollback();
+
+    // The refund row read, then its fee changed by another operator: the
+    // update compares the changed column and writes nothing.
+    std::unique_ptr<n_ds> refund(amountStore("dw_tkt_refund"));
+    ASSERT_EQ(refund->of_retrieve(rt::Value(11)), 1);
+    tr().rollback();
+    auto other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET refund_fare = 70 WHERE flow_id = 11")), 0);
+    ASSERT_EQ(other->commit(), 0);
+    refund->setItem(1, QStringLiteral("refund_fare"), rt::Value(*rt::Decimal::parse("100")));
+    EXPECT_NE(refund->of_update(true, true, false, false), 1);
+    tr().rollback();
+    ASSERT_EQ(check->of_retrieve(rt::Value(11)), 1);
+    std::unique_ptr<n_ds> again(amountStore("dw_tkt_refund"));
+    ASSERT_EQ(again->of_retrieve(rt::Value(11)), 1);
+    EXPECT_EQ(again->getItem(1, QStringLiteral("refund_fare")).toDecimal(), *rt::Decimal::parse("70"));
+    tr().rollback();
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The refund save: what it stores (every column, both history entries, the
+// segment flags of the ticked rows only), that a failure at any step leaves
+// the database as it was with the entries still unsaved, and that of two
+// refunds of one sold ticket exactly one succeeds.
+#include "refund_fixture.h"
+
+#include "support/gridui.h"
+
+namespace {
+
+using refundtest::RefundTest;
+
+class RefundSave : public RefundTest {
+protected:
+    // A sold ticket with three segments, looked up, its fees typed, the
+    // first and third segment ticked.
+    w_tkt_refund* prepared()
+    {
+        auto* w = openRefund();
+        lookUp(w, QStringLiteral("1000000001"));
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100"));
+        testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_sx_fare"), QStringLiteral("20.05"));
+        testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("live_cmt"), QStringLiteral("客人退票"));
+        w->cbx_1->setChecked(true);
+        w->cbx_3->setChecked(true);
+        return w;
+    }
+    // An amount as "850.00", however the backend gives its scale.
+    static QString twoPlaces(const rt::Decimal& d)
+    {
+        QString t = d.rounded(2).toString();
+        if (!t.contains(QLatin1Char('.')))
+            t += QLatin1Char('.');
+        while (t.size() - t.indexOf(QLatin1Char('.')) < 3)
+            t += QLatin1Char('0');
+        return t;
+    }
+    QStringList row(const QString& sql)
+    {
+        rt::Cursor c = tr().declareCursor(sql);
+        EXPECT_EQ(c.open(), 0);
+        QStringList out;
+        std::vector<rt::Value> values;
+        while (c.fetch(values) == 0) {
+            QStringList line;
+            for (const rt::Value& v : values) {
+                if (v.isNull())
+                    line << QStringLiteral("null");
+                else if (v.type() == rt::Type::Decimal || v.type() == rt::Type::Double)
+                    line << twoPlaces(v.toDecimal());
+                else
+                    line << v.toString().trimmed();
+            }
+            out << line.join(QLatin1Char(' '));
+        }
+        c.close();
+        tr().rollback();
+        return out;
+    }
+    // A statement on `table` that fails: at once (an update trigger) or
+    // at the commit (a deferred reference the update breaks).
+    void breakTable(const QString& table, bool atCommit)
+    {
+        if (atCommit) {
+            exec(QStringLiteral("CREATE TABLE refund_guard_parent (id INTEGER PRIMARY KEY)"));
+            exec(QStringLiteral("CREATE TABLE refund_guard (id INTEGER REFERENCES refund_guard_parent (id) "
+                                "DEFERRABLE INITIALLY DEFERRED)"));
+        }
+        const QString body = atCommit ? QStringLiteral("INSERT INTO refund_guard VALUES (1)")
+                                      : QStringLiteral("SELECT RAISE(ABORT, 'test fault')");
+        if (isPg()) {
+            exec(QStringLiteral("CREATE FUNCTION refund_fault_f() RETURNS trigger AS $$ BEGIN %1; RETURN NEW; END $$ "
+                                "LANGUAGE plpgsql")
+                     .arg(atCommit ? body : QStringLiteral("RAISE EXCEPTION 'test fault'")));
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 FOR EACH ROW "
+                                "EXECUTE FUNCTION refund_fault_f()")
+                     .arg(table));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 BEGIN %2; END").arg(table, body));
+        }
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    void mendTable(const QString& table, bool atCommit)
+    {
+        exec(QStringLiteral("DROP TRIGGER refund_fault_t") + (isPg() ? QStringLiteral(" ON ") + table : QString()));
+        if (isPg())
+            exec(QStringLiteral("DROP FUNCTION refund_fault_f()"));
+        if (atCommit) {
+            exec(QStringLiteral("DROP TABLE refund_guard"));
+            exec(QStringLiteral("DROP TABLE refund_guard_parent"));
+        }
+        ASSERT_EQ(tr().commit(), 0);
+    }
+};
+
+TEST_F(RefundSave, StoresTheRefundTheTickedSegmentsAndBothHistories)
+{
+    addSale(11, 1, "1000000001", "1000.00", "50.00", 3);
+    auto* w = prepared();
+    clearShown();
+    w->cb_save_clicked();
+    ASSERT_EQ(shownTexts(), QStringList{QStringLiteral("提示|退票成功！")});
+    EXPECT_FALSE(w->cb_save->isEnabled());
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"R"});
+    EXPECT_EQ(row(QStringLiteral("SELECT refund_fare, refund_sx_fare, refund_back, live_cmt, emp_no, receive_fare "
+                                 "FROM tick_saled")),
+              QStringList{"100.00 20.05 829.95 客人退票 E01 1000.00"});
+    EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("dt_do")).toDateTime(), rt::datetime("2026-03-10 15:20:00"));
+    EXPECT_EQ(stored(QStringLiteral("tick_saled"), QStringLiteral("dt_do")).size(), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT seg_id, seg_if_refund FROM tick_seg ORDER BY seg_id")),
+              (QStringList{"1 Y", "2 N", "3 Y"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT flow_id, sub_type, emp_no, refund_back FROM ticket_log")),
+              QStringList{"11 RFD E01 829.95"});
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no FROM tkt_status_log")),
+              QStringList{"1 REFUND E01"});
+    // Nothing is left unsaved.
+    EXPECT_EQ(w->dw_1->modifiedCount(), 0);
+    EXPECT_EQ(w->tab_1->dw_2->modifiedCount(), 0);
+}
+
+// A failure at each step leaves the database as it was and the entries
+// unsaved with cb_save on; once the fault is gone a second save stores the
+// amounts shown.
+TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
+{
+    enum class Step { Stock, Amounts, Segments, SaleHistory, StockHistory, Commit };
+    const struct {
+        Step step;
+        const char* what;
+        const char* text;  // the save's own message ("" when the framework reports)
+    } cases[] = {
+        {Step::Stock, "stock row changed meanwhile", "错误信息|更新票库表失败！！"},
+        {Step::Amounts, "sale record refused", ""},
+        {Step::Segments, "segments refused", ""},
+        {Step::SaleHistory, "sale history fails", "错误信息|写入机票历史失败，本次退票未保存！！"},
+        {Step::StockHistory, "stock history fails", "错误信息|写入票证历史失败，本次退票未保存！！"},
+        {Step::Commit, "commit refused", "错误信息|提交退票失败，本次退票未保存！！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM ticket"));
+        exec(QStringLiteral("DELETE FROM tick_saled"));
+        exec(QStringLiteral("DELETE FROM tick_seg"));
+        exec(QStringLiteral("DELETE FROM ticket_log"));
+        exec(QStringLiteral("DELETE FROM ticket_seg_log"));
+        exec(QStringLiteral("DELETE FROM tkt_status_log"));
+        ASSERT_EQ(tr().commit(), 0);
+        addSale(11, 1, "1000000001", "1000.00", "50.00", 3);
+        auto* w = prepared();
+        std::unique_ptr<testsupport::ProcedureStandIn> failing;
+        const auto failProc = [&](const char* name) {
+            failing = std::make_unique<testsupport::ProcedureStandIn>(
+                QString::fromLatin1(name),
+                [](rt::ProcedureCall& call) { return call.fail(QStringLiteral("测试故障")); });
+        };
+        switch (c.step) {
+        case Step::Stock: {
+            // Another operator's refund of the ticket, on a second connection.
+            auto other = connectAnother();
+            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'W' WHERE tkt_id = 1")), 0);
+            ASSERT_EQ(other->commit(), 0);
+            break;
+        }
+        case Step::Amounts: breakTable(QStringLiteral("tick_saled"), false); break;
+        case Step::Segments: breakTable(QStringLiteral("tick_seg"), false); break;
+        case Step::SaleHistory: failProc("ap_tktface_log"); break;
+        case Step::StockHistory: failProc("ap_tkt_status_log"); break;
+        case Step::Commit: breakTable(QStringLiteral("tick_saled"), true); break;
+        }
+        const QString before = footprint();
+        clearShown();
+        w->cb_save_clicked();
+        EXPECT_EQ(footprint(), before);
+        EXPECT_FALSE(tr().inTransaction());
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        if (*c.text)
+            EXPECT_TRUE(!shownTexts().isEmpty() && shownTexts()[0].startsWith(QString::fromUtf8(c.text)))
+                << shownTexts().join("/").toStdString();
+        else
+            EXPECT_FALSE(messages().empty()) << "the framework reports its database error";
+        EXPECT_FALSE(shownTexts().contains(QStringLiteral("提示|退票成功！")));
+        EXPECT_GT(w->dw_1->modifiedCount(), 0) << "the refund row stays unsaved";
+
+        failing.reset();
+        if (c.step == Step::Amounts || c.step == Step::Segments || c.step == Step::Commit)
+            mendTable(c.step == Step::Segments ? QStringLiteral("tick_seg") : QStringLiteral("tick_saled"),
+                      c.step == Step::Commit);
+        if (c.step == Step::Stock)
+            continue;  // that ticket is no longer this sheet's to refund
+        clearShown();
+        w->cb_save_clicked();
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示|退票成功！")}) << shownTexts().join("/").toStdString();
+        EXPECT_EQ(row(QStringLiteral("SELECT refund_back, live_cmt FROM tick_saled")), QStringList{"829.95 客人退票"});
+        EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg ORDER BY seg_id")),
+                  (QStringList{"Y", "N", "Y"}));
+        EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"R"});
+    }
+}
+
+// Two sheets load one sold ticket; each refunds it. The first stores its
+// refund, the second fails whole and changes nothing.
+TEST_F(RefundSave, OfTwoRefundsOfOneTicketExactlyOneSucceeds)
+{
+    addSale(11, 1, "1000000001", "1000.00", "50.00", 2);
+    auto* first = openRefund();
+    lookUp(first, QStringLiteral("1000000001"));
+    auto* second = openRefund();
+    lookUp(second, QStringLiteral("1000000001"));
+    testsupport::typeIntoCell(first->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100"));
+    testsupport::typeIntoCell(second->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("300"));
+    clearShown();
+    first->cb_save_clicked();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示|退票成功！")});
+    const QString after = footprint();
+    clearShown();
+    second->cb_save_clicked();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|更新票库表失败！！")});
+    EXPECT_EQ(footprint(), after);
+    EXPECT_EQ(row(QStringLiteral("SELECT refund_back FROM tick_saled")), QStringList{"850.00"});
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_type")), QStringList{"REFUND"});
+}
+
+}  // namespace
