@@ -324,8 +324,13 @@ TEST_F(VoidDialogs, TicketsTheVoidDoesNotTakeAreRefused)
         clearMessages();
         const QStringList before = footprint();
         const bool closed = openVoid(c.cls, parmOf("12345678"), [&](w_tkt_void_base* d) {
+            const QPointer<w_tkt_void_base> open(d);
             click(d->cb_save);
-            EXPECT_EQ(d->cb_save->isEnabled(), !c.voids);
+            // A void closes the dialog: only a refused one is still there to look at.
+            if (open && rt::isValid(open.data()))
+                EXPECT_EQ(d->cb_save->isEnabled(), !c.voids);
+            else
+                EXPECT_TRUE(c.voids);
         });
         EXPECT_EQ(closed, c.voids);
         if (c.voids) {
