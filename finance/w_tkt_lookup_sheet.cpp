@@ -4,6 +4,7 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
+#include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -41,16 +42,7 @@ bool w_tkt_lookup_sheet::initControls()
         || !cb_prv_v)
         return false;
     // The ticket codes, read once for the life of the sheet.
-    ids_pzh1 = rt::create<n_ds>();
-    if (ids_pzh1) {
-        ids_pzh1->setParent(this);
-        ids_pzh1->setDataObject(QStringLiteral("dw_pzh_for_ddlb"));
-        ids_pzh1->of_settransobject(sqlca.data());
-        ids_pzh1->of_retrieve();
-        ddlb_1->of_set_searchsvr(true);
-        ddlb_1->of_set_datastoreinsertsvr(true);
-        ddlb_1->of_init_datastoreinsertsvr(ids_pzh1, QStringLiteral("view"));
-    }
+    ids_pzh1 = sk_fill_ticket_codes(this, ddlb_1);
     cb_ok->setEnabled(false);
     cb_save->setEnabled(false);
     cb_prv_v->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "runtime/strings.h"
 #include "sharedkit/queryperiod.h"
 #include "sharedkit/tabpages.h"
+#include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -139,16 +140,7 @@ w_tkt_history::w_tkt_history(QObject* parent) : w_main(parent)
         return;
     }
     // The stock codes, read once for the life of the sheet.
-    ids_pzh1 = rt::create<n_ds>();
-    if (ids_pzh1) {
-        ids_pzh1->setParent(this);
-        ids_pzh1->setDataObject(QStringLiteral("dw_pzh_for_ddlb"));
-        ids_pzh1->of_settransobject(sqlca.data());
-        ids_pzh1->of_retrieve();
-        ddlb_1->of_set_searchsvr(true);
-        ddlb_1->of_set_datastoreinsertsvr(true);
-        ddlb_1->of_init_datastoreinsertsvr(ids_pzh1, QStringLiteral("view"));
-    }
+    ids_pzh1 = sk_fill_ticket_codes(this, ddlb_1);
     cb_check->setEnabled(false);
     cb_check_dt->setEnabled(false);
     rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_tkt_history::ddlb_1_selectionchanged);

@@ -1,5 +1,7 @@
 #include "stock/rangeinput.h"
 
+#include "sharedkit/ticketcodes.h"
+
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/u_cb.h"
 #include "framework-ext/u_ddlb.h"
@@ -16,16 +18,7 @@ void TicketRangeInput::bind(QObject* owner, QPointer<n_ds>& store, u_ddlb* list,
     button_ = button;
     if (!list)
         return;
-    store = rt::create<n_ds>();
-    if (!store)
-        return;
-    store->setParent(owner);
-    store->setDataObject(QStringLiteral("dw_pzh_for_ddlb"));
-    store->of_settransobject(sqlca.data());
-    store->of_retrieve();
-    list->of_set_searchsvr(true);
-    list->of_set_datastoreinsertsvr(true);
-    list->of_init_datastoreinsertsvr(store, QStringLiteral("view"));
+    store = sk_fill_ticket_codes(owner, list);
 }
 
 bool TicketRangeInput::filled(const u_em* number) { return number && !rt::trim(number->text()).isEmpty(); }
