@@ -164,6 +164,11 @@ TEST_F(WasteSheet, GateByStatusAndSaleRecord)
                                                                                       : QString();
         EXPECT_EQ(dialog, wantDialog);
         EXPECT_EQ(w->cb_save->isEnabled(), c.admitted);
+        if (!c.admitted) {
+            // Nothing of the sale loaded before is saved after a refusal.
+            w->cb_save_clicked();
+            EXPECT_TRUE(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_type")).isEmpty());
+        }
         if (c.admitted)
             EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("flow_id")).toLong(), n);
         rt::ui::close(w);

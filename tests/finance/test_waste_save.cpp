@@ -4,6 +4,7 @@
 #include "refund_fixture.h"
 
 #include "support/gridui.h"
+#include "support/layoutcheck.h"
 
 namespace wastetest {
 
@@ -135,6 +136,21 @@ TEST_F(WasteSave, OfAVoidAndARefundOfOneTicketExactlyOneSucceeds)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|更新票库表失败！！")});
     EXPECT_EQ(voidFootprint(), after);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"R"});
+}
+
+// The sheet with a loaded sale, as a clerk sees it.
+TEST_F(WasteSave, LoadedSheetLaysOutCleanly)
+{
+    addSale(11, 1, "1000000001", "1280.00", "30.00", 2);
+    exec(QStringLiteral("UPDATE tick_saled SET tax = 50, sale_fare = 1280, passenger = '王小明', "
+                        "origin_des = 'PEK/SHA', face_fare = 1230"));
+    exec(QStringLiteral("UPDATE tick_seg SET flight = 'CA1501', class = 'Y', status = 'OK', seg_face_fare = 615"));
+    ASSERT_EQ(tr().commit(), 0);
+    auto* w = prepared();
+    testsupport::settle();
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
+    EXPECT_EQ(w->dw_1->x() + w->dw_1->width() + 15, w->cb_save->x());
+    testsupport::screenshot(w, QStringLiteral("w_tkt_waste.png"));
 }
 
 }  // namespace wastetest
