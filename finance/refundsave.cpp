@@ -13,23 +13,39 @@ namespace finance {
 
 QString fin_operator() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
 
-qint32 fin_store_refund(const RefundRequest& rq)
+namespace {
+
+// What differs between a refund and a void: the new stock status, the two
+// history sub-types and the word of the failure messages.
+struct StoreKind {
+    const char* status;
+    const char* saleLog;
+    const char* stockLog;
+    const char* verb;
+};
+
+// The one transaction of a refund or a void (see refundsave.h); `segments`
+// may be null (a void writes no segment flags).
+qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt::Value& statusRead, u_dw* amounts,
+                   u_dw* segments, const std::array<bool, 4>& ticked)
 {
     n_tr* tr = sqlca.data();
-    if (!rq.amounts || !rq.segments || !rt::isValid(tr))
+    if (!amounts || !rt::isValid(tr))
         return -1;
     const auto report = [](const QString& text) { rt::ui::messageBox(QStringLiteral("错误信息"), text); };
     // Only the sale record of the admitted ticket is ever written.
-    if (rq.flowId == 0 || rq.amounts->rowCount() != 1
-        || rq.amounts->getItem(1, QStringLiteral("flow_id")).toLong() != rq.flowId) {
+    if (flowId == 0 || amounts->rowCount() != 1 || amounts->getItem(1, QStringLiteral("flow_id")).toLong() != flowId) {
         report(QStringLiteral("该机票没有做过票面信息录入！"));
         return -1;
     }
     const QString emp = fin_operator();
-    const long segRows = rq.segments->rowCount();
-    for (long n = 1; n <= std::min<long>(segRows, 4); ++n)
-        if (rq.ticked[size_t(n - 1)])
-            rq.segments->setItem(n, QStringLiteral("seg_if_refund"), rt::Value(QStringLiteral("Y")));
+    const QString verb = QString::fromUtf8(kind.verb);
+    if (segments) {
+        const long segRows = segments->rowCount();
+        for (long n = 1; n <= std::min<long>(segRows, 4); ++n)
+            if (ticked[size_t(n - 1)])
+                segments->setItem(n, QStringLiteral("seg_if_refund"), rt::Value(QStringLiteral("Y")));
+    }
 
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
@@ -40,13 +56,13 @@ qint32 fin_store_refund(const RefundRequest& rq)
     };
 
     // 1. The stock row, as read at the lookup.
-    const QString sql = rq.statusRead.isNull()
-                            ? QStringLiteral(
-                                "UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status IS NULL")
-                            : QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = ? AND tkt_status = ?");
-    rt::Args args{rt::Value(rq.tktId)};
-    if (!rq.statusRead.isNull())
-        args.push_back(rq.statusRead);
+    const QString set = QStringLiteral("UPDATE ticket SET tkt_status = '%1' WHERE tkt_id = ? AND ")
+                            .arg(QString::fromLatin1(kind.status));
+    const QString sql =
+        set + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL") : QStringLiteral("tkt_status = ?"));
+    rt::Args args{rt::Value(tktId)};
+    if (!statusRead.isNull())
+        args.push_back(statusRead);
     if (tr->execute(sql, args) == -1) {
         of_log_sqlca_error(sql);
         return fail(QStringLiteral("更新票库表失败！！"));
@@ -54,28 +70,44 @@ qint32 fin_store_refund(const RefundRequest& rq)
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("更新票库表失败！！"));
 
-    // 2. The refund row and the segment flags.
-    rq.amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
-    rq.amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
-    if (rq.amounts->of_update(true, false, false, false) != 1)
+    // 2. The sale record and the segment flags.
+    amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
+    amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
+    if (amounts->of_update(true, false, false, false) != 1)
         return fail({});  // the framework has reported
-    if (rq.segments->of_update(true, false, false, false) != 1)
+    if (segments && segments->of_update(true, false, false, false) != 1)
         return fail({});
 
     // 3. History.
-    if (pf_tkt_log(rq.flowId, QStringLiteral("RFD"), emp) != 1)
-        return fail(QStringLiteral("写入机票历史失败，本次退票未保存！！\r\n") + tr->sqlErrText());
-    if (pf_tkt_status_log(rq.tktId, QStringLiteral("REFUND"), emp, QString()) != 1)
-        return fail(QStringLiteral("写入票证历史失败，本次退票未保存！！\r\n") + tr->sqlErrText());
+    if (pf_tkt_log(flowId, QString::fromLatin1(kind.saleLog), emp) != 1)
+        return fail(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+    if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)
+        return fail(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
 
     // 4. One commit.
     if (scope.commit() != 0) {
         const QString why = tr->sqlErrText();
-        return fail(QStringLiteral("提交退票失败，本次退票未保存！！\r\n") + why);
+        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb) + why);
     }
-    rq.amounts->resetUpdate();
-    rq.segments->resetUpdate();
+    amounts->resetUpdate();
+    if (segments)
+        segments->resetUpdate();
     return 0;
+}
+
+}  // namespace
+
+qint32 fin_store_refund(const RefundRequest& rq)
+{
+    if (!rq.segments)
+        return -1;
+    return storeTicket({"R", "RFD", "REFUND", "退票"}, rq.tktId, rq.flowId, rq.statusRead, rq.amounts, rq.segments,
+                       rq.ticked);
+}
+
+qint32 fin_store_waste(const WasteRequest& rq)
+{
+    return storeTicket({"W", "WST", "FW", "作废"}, rq.tktId, rq.flowId, rq.statusRead, rq.amounts, nullptr, {});
 }
 
 }  // namespace finance

@@ -1,4 +1,4 @@
-// The refund save: one transaction on sqlca (rt::TransactionScope), in this
+// The refund and void saves. The refund save: one transaction on sqlca (rt::TransactionScope), in this
 // order:
 //   1. the stock row: tkt_status 'R' where tkt_id and the status read at the
 //      lookup both match (bound values; a null status read compares IS NULL).
@@ -38,6 +38,19 @@ struct RefundRequest {
 };
 
 qint32 fin_store_refund(const RefundRequest& request);
+
+// The void save: the same transaction with the stock status 'W', the void
+// row (row 1 of `amounts`, dw_tkt_refund_to_waste, which updates tick_saled
+// only) and no segment flags; history pf_tkt_log(flow, "WST") and
+// pf_tkt_status_log(tkt, "FW", operator, null). Same failures and answers.
+struct WasteRequest {
+    qint32 tktId = 0;
+    qint32 flowId = 0;
+    rt::Value statusRead;
+    u_dw* amounts = nullptr;
+};
+
+qint32 fin_store_waste(const WasteRequest& request);
 
 // The operator's employee number (gnv_app), empty without one.
 QString fin_operator();

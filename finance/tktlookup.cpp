@@ -50,6 +50,43 @@ GateAnswer tl_refund_gate(const TicketFound& found)
     return answer;
 }
 
+WasteGate tl_waste_gate(const TicketFound& found)
+{
+    WasteGate gate;
+    const QString error = QStringLiteral("错误信息");
+    const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
+    if (status == QLatin1String("I")) {
+        gate.messages.append({error, QStringLiteral("机票状态不对，\r\n现状态为'入库'")});
+        return gate;
+    }
+    if (status == QLatin1String("N")) {
+        gate.messages.append({QStringLiteral("提示信息"), QStringLiteral("现状态为'空白票'")});
+        if (found.flowId == 0) {
+            gate.messages.append({error, QStringLiteral("该机票没有做过票面信息录入！\r\n作废?")});
+            gate.dialog = QStringLiteral("w_tkt_blank_waste");
+            return gate;
+        }
+    } else if (status == QLatin1String("R")) {
+        gate.messages.append({error, QStringLiteral("该机票曾退过!!")});
+    } else if (status == QLatin1String("W")) {
+        gate.messages.append({error, QStringLiteral("该机票已处理为'废票'")});
+    } else if (status == QLatin1String("K")) {
+        gate.messages.append({error, QStringLiteral("该机票已处理为'空票作废'")});
+    }
+    if (found.flowId == 0) {
+        gate.messages.append({error, QStringLiteral("该机票没有做过票面信息录入！\r\n该机票曾被领用作废!")});
+        gate.dialog = QStringLiteral("w_tkt_take_waste");
+        return gate;
+    }
+    gate.admitted = true;
+    return gate;
+}
+
+QString tl_dialog_parm(const QString& code, const QString& number)
+{
+    return code + QStringLiteral("\r\n") + rt::trim(number);
+}
+
 QString tl_face_object(const QString& tktID, const QString& tktType)
 {
     const QString kind = rt::upper(tktID);

@@ -17,6 +17,14 @@
 // refuse with their own message; "R" and "W" warn and go on; then a ticket
 // without a sale record (flow_id null or 0) is refused.
 //
+// tl_waste_gate(found): the void sheet's gate. The messages in order, each
+// with its title; whether the sale is loaded; or the void dialog the ticket
+// goes to instead (a ticket without a sale record: "w_tkt_blank_waste" for
+// status "N", "w_tkt_take_waste" for any other status but "I"). Status
+// compared upper-cased: "I" refuses; "N" shows "现状态为'空白票'" under
+// "提示信息"; "R", "W", "K" warn under "错误信息"; others (null too) say
+// nothing. A ticket handed to a dialog is never admitted.
+//
 // tl_face_object(tkt_i_d, tkt_type): the sale face object of the pair (the
 // kind compared upper-cased, the type as stored), empty for a pair outside
 // the five.
@@ -45,8 +53,18 @@ struct GateAnswer {
     bool admitted = false;
 };
 
+struct WasteGate {
+    QList<std::pair<QString, QString>> messages;  // (title, text)
+    bool admitted = false;
+    QString dialog;  // the void dialog to open, or empty
+};
+
 QString tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found);
 GateAnswer tl_refund_gate(const TicketFound& found);
+WasteGate tl_waste_gate(const TicketFound& found);
+// The void dialogs' parameter: the code, CR LF, the number without its outer
+// blanks.
+QString tl_dialog_parm(const QString& code, const QString& number);
 QString tl_face_object(const QString& tktID, const QString& tktType);
 
 }  // namespace finance

@@ -8,6 +8,7 @@
 #include "support/procedurestandin.h"
 
 #include "finance/w_tkt_refund.h"
+#include "finance/w_tkt_waste.h"
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
 #include "runtime/procedures.h"
@@ -82,6 +83,12 @@ protected:
         testsupport::settle();
         return w;
     }
+    w_tkt_waste* openWaste()
+    {
+        auto* w = openSheet<w_tkt_waste>();
+        testsupport::settle();
+        return w;
+    }
     // The search as the operator makes it: the list's entry 1 (999) and the number.
     static void lookUp(w_tkt_lookup_sheet* w, const QString& number)
     {
@@ -119,6 +126,73 @@ protected:
             parts << QString::fromLatin1(table) + QLatin1Char('.') + QString::fromLatin1(column) + QLatin1Char('=')
                          + stored(QString::fromLatin1(table), QString::fromLatin1(column)).join(QLatin1Char(','));
         return parts.join(QLatin1Char('\n'));
+    }
+
+    // An amount as "850.00", however the backend gives its scale.
+    static QString twoPlaces(const rt::Decimal& d)
+    {
+        QString t = d.rounded(2).toString();
+        if (!t.contains(QLatin1Char('.')))
+            t += QLatin1Char('.');
+        while (t.size() - t.indexOf(QLatin1Char('.')) < 3)
+            t += QLatin1Char('0');
+        return t;
+    }
+    QStringList row(const QString& sql)
+    {
+        rt::Cursor c = tr().declareCursor(sql);
+        EXPECT_EQ(c.open(), 0);
+        QStringList out;
+        std::vector<rt::Value> values;
+        while (c.fetch(values) == 0) {
+            QStringList line;
+            for (const rt::Value& v : values) {
+                if (v.isNull())
+                    line << QStringLiteral("null");
+                else if (v.type() == rt::Type::Decimal || v.type() == rt::Type::Double)
+                    line << twoPlaces(v.toDecimal());
+                else
+                    line << v.toString().trimmed();
+            }
+            out << line.join(QLatin1Char(' '));
+        }
+        c.close();
+        tr().rollback();
+        return out;
+    }
+    // A statement on `table` that fails: at once (an update trigger) or
+    // at the commit (a deferred reference the update breaks).
+    void breakTable(const QString& table, bool atCommit)
+    {
+        if (atCommit) {
+            exec(QStringLiteral("CREATE TABLE refund_guard_parent (id INTEGER PRIMARY KEY)"));
+            exec(QStringLiteral("CREATE TABLE refund_guard (id INTEGER REFERENCES refund_guard_parent (id) "
+                                "DEFERRABLE INITIALLY DEFERRED)"));
+        }
+        const QString body = atCommit ? QStringLiteral("INSERT INTO refund_guard VALUES (1)")
+                                      : QStringLiteral("SELECT RAISE(ABORT, 'test fault')");
+        if (isPg()) {
+            exec(QStringLiteral("CREATE FUNCTION refund_fault_f() RETURNS trigger AS $$ BEGIN %1; RETURN NEW; END $$ "
+                                "LANGUAGE plpgsql")
+                     .arg(atCommit ? body : QStringLiteral("RAISE EXCEPTION 'test fault'")));
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 FOR EACH ROW "
+                                "EXECUTE FUNCTION refund_fault_f()")
+                     .arg(table));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 BEGIN %2; END").arg(table, body));
+        }
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    void mendTable(const QString& table, bool atCommit)
+    {
+        exec(QStringLiteral("DROP TRIGGER refund_fault_t") + (isPg() ? QStringLiteral(" ON ") + table : QString()));
+        if (isPg())
+            exec(QStringLiteral("DROP FUNCTION refund_fault_f()"));
+        if (atCommit) {
+            exec(QStringLiteral("DROP TABLE refund_guard"));
+            exec(QStringLiteral("DROP TABLE refund_guard_parent"));
+        }
+        ASSERT_EQ(tr().commit(), 0);
     }
 
     void clearShown()
