@@ -146,6 +146,28 @@ protected:
         click(w->cb_co_no_fill);
         settle();
     }
+    // "机票维护" from the menu: one passenger with 999-`number`, the
+    // customer, PEK/CAN and `segments` segments saved through "&S 保存"
+    // (the check answered 是), the sheet closed again.
+    void sellFromMenu(const QString& number, int segments)
+    {
+        auto* w = openSaleEntry();
+        ASSERT_TRUE(w);
+        click(w->cb_pass_i);
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+        ASSERT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
+        ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+        ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), segments));
+        clearMessages();
+        answerWith({1});
+        click(w->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
+        EXPECT_EQ(rt::ui::close(w), 1);
+        clearMessages();
+    }
     // The route typed on the face in front, then `segments` segments
     // inserted with their flights typed ("ca1501", "ca1502" ...).
     void typeJourney(w_tkt_input* w, const QString& route, int segments)
