@@ -56,11 +56,10 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     };
 
     // 1. The stock row, as read at the lookup.
-    const QString set = QStringLiteral("UPDATE ticket SET tkt_status = '%1' WHERE tkt_id = ? AND ")
-                            .arg(QString::fromLatin1(kind.status));
-    const QString sql =
-        set + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL") : QStringLiteral("tkt_status = ?"));
-    rt::Args args{rt::Value(tktId)};
+    const QString sql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
+                        + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
+                                               : QStringLiteral("tkt_status = ?"));
+    rt::Args args{rt::Value(QString::fromLatin1(kind.status)), rt::Value(tktId)};
     if (!statusRead.isNull())
         args.push_back(statusRead);
     if (tr->execute(sql, args) == -1) {
