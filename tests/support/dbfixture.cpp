@@ -17,6 +17,20 @@ bool pgRequired()
 
 bool pgConfigured() { return !qEnvironmentVariable("TICKETRY_PG_HOST").isEmpty(); }
 
+// A PostgreSQL run without a server (and not required to have one) skips
+// every test before any fixture starts: a fixture built on DbTest would
+// otherwise go on after DbTest's own skip and use a database it never got.
+class NoPgServerSkip : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (testBackend() == rt::Backend::PostgreSQL && !pgConfigured() && !pgRequired())
+            GTEST_SKIP() << "no PostgreSQL server (TICKETRY_PG_HOST not set)";
+    }
+};
+[[maybe_unused]] ::testing::Environment* const noPgServerSkip =
+    ::testing::AddGlobalTestEnvironment(new NoPgServerSkip);
+
 QString pgServer()
 {
     const QString port = qEnvironmentVariable("TICKETRY_PG_PORT");
