@@ -1,7 +1,9 @@
 #include "finance/tktlookup.h"
 
 #include "framework-ext/n_ds.h"
+#include "framework-ext/u_dw.h"
 #include "runtime/strings.h"
+#include "shell/orvex_globals.h"
 
 namespace finance {
 
@@ -104,6 +106,26 @@ QString tl_face_object(const QString& tktID, const QString& tktType)
             return QStringLiteral("dw_tkt_saled_i_hand");
     }
     return QString();
+}
+
+void tl_set_view_services(u_dw* dw)
+{
+    if (!dw)
+        return;
+    dw->of_settransobject(sqlca.data());
+    dw->of_set_allowinsert(false);
+    dw->of_set_allowupdate(false);
+    dw->of_set_allowdelete(false);
+    dw->of_set_colselectsvr(false);
+    dw->of_set_rowselectsvr(false);
+    dw->of_set_dropdownsearchsvr(true);
+    dw->of_set_filtersvr(false);
+    dw->of_set_printpreviewsvr(true);
+    dw->of_set_printsvr(true);
+    dw->of_set_sortsvr(false);
+    dw->of_set_insertscrollto(false);
+    dw->of_set_allowsaveas(true);
+    dw->of_set_allowproperties(false);
 }
 
 }  // namespace finance

@@ -28,9 +28,17 @@
 // tl_face_object(tkt_i_d, tkt_type): the sale face object of the pair (the
 // kind compared upper-cased, the type as stored), empty for a pair outside
 // the five.
+//
+// tl_set_view_services(dw): the services of a list the refund and void
+// windows show (face, segments, amount row): bound to sqlca, no insert,
+// update or delete through the services, no row or column selection,
+// filter or sort; print, preview, drop-down search and SaveAs on, the
+// property inspector off. A null dw is left alone.
 #pragma once
 
 #include "runtime/value.h"
+
+class u_dw;
 
 #include <QString>
 #include <QStringList>
@@ -66,5 +74,6 @@ WasteGate tl_waste_gate(const TicketFound& found);
 // blanks.
 QString tl_dialog_parm(const QString& code, const QString& number);
 QString tl_face_object(const QString& tktID, const QString& tktType);
+void tl_set_view_services(u_dw* dw);
 
 }  // namespace finance

@@ -1,5 +1,7 @@
 #include "finance/u_tkt_refund.h"
 
+#include "finance/tktlookup.h"
+
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "sharedkit/tabpages.h"
@@ -23,20 +25,7 @@ u_tkt_refund::u_tkt_refund(QObject* parent) : u_tab(parent)
     rt::bindEvent(tabpage_1, QStringLiteral("qarn_resize"), this, &u_tkt_refund::tabpage_1_qarn_resize);
     rt::bindEvent(tabpage_2, QStringLiteral("resize"), this, &u_tkt_refund::tabpage_2_resize);
 
-    dw_1->of_settransobject(sqlca.data());
-    dw_1->of_set_allowinsert(false);
-    dw_1->of_set_allowupdate(false);
-    dw_1->of_set_allowdelete(false);
-    dw_1->of_set_colselectsvr(false);
-    dw_1->of_set_rowselectsvr(false);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(false);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(false);
-    dw_1->of_set_insertscrollto(false);
-    dw_1->of_set_allowsaveas(true);
-    dw_1->of_set_allowproperties(false);
+    finance::tl_set_view_services(dw_1);
     dw_1->modify(QStringLiteral("datawindow.readonly = yes"));
 
     dw_2->of_settransobject(sqlca.data());

@@ -1,5 +1,7 @@
 #include "finance/w_tkt_waste.h"
 
+#include "finance/tktlookup.h"
+
 #include "finance/refundsave.h"
 #include "finance/wasteamounts.h"
 #include "runtime/events.h"
@@ -18,20 +20,7 @@ w_tkt_waste::w_tkt_waste(QObject* parent) : w_tkt_lookup_sheet(parent)
     if (!cb_blank || !initControls())
         return;
     cb_blank->setEnabled(false);
-    dw_1->of_settransobject(sqlca.data());
-    dw_1->of_set_allowinsert(false);
-    dw_1->of_set_allowupdate(false);
-    dw_1->of_set_allowdelete(false);
-    dw_1->of_set_colselectsvr(false);
-    dw_1->of_set_rowselectsvr(false);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(false);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(false);
-    dw_1->of_set_insertscrollto(false);
-    dw_1->of_set_allowsaveas(true);
-    dw_1->of_set_allowproperties(false);
+    finance::tl_set_view_services(dw_1);
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_itemchanged"), this, &w_tkt_waste::dw_1_qarn_after_itemchanged);
     rt::bindEvent(cb_save, QStringLiteral("clicked"), this, &w_tkt_waste::cb_save_clicked);
     rt::bindEvent(cb_blank, QStringLiteral("clicked"), this, &w_tkt_waste::cb_blank_clicked);
