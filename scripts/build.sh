@@ -8,6 +8,7 @@
 # with clang takes about half the CPU time of one with g++, whose precompiled
 # headers cost much system time to load. `CXX=g++ scripts/build.sh` builds
 # with g++; an existing build folder keeps the compiler it was made with.
+# JOBS sets how many compile jobs run at once (default: the usable cores).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
@@ -17,4 +18,4 @@ fi
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "$@" >/dev/null
 targets=()
 for t in ${BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" "${targets[@]}"
