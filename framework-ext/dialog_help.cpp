@@ -2,6 +2,7 @@
 
 #include "runtime/paths.h"
 #include "runtime/ui/misc.h"
+#include "runtime/ui/tabs.h"
 #include "runtime/ui/visual.h"
 
 #include <QFileInfo>
@@ -23,7 +24,10 @@ bool show_installed_help(const QString& name, const QString& keyword)
 
 QString dialog_help_file() { return installed_help_file(QStringLiteral("qarnhlp.chm")); }
 
-bool dialog_help_key(int key)
+bool dialog_help_key(int key, const rt::ui::Tab* tab)
 {
-    return key == rt::ui::keys::F1 && show_installed_help(QStringLiteral("qarnhlp.chm"));
+    if (key != rt::ui::keys::F1)
+        return false;
+    const rt::ui::TabPage* page = tab ? tab->page(tab->selectedTab()) : nullptr;
+    return show_installed_help(QStringLiteral("qarnhlp.chm"), page ? page->text().trimmed() : QString());
 }

@@ -14,15 +14,21 @@
 //
 // dialog_help_file(): the framework's help file, "qarnhlp.chm", that is
 // "qarnhlp.html" in the installation folder.
-// dialog_help_key(key): on F1 (rt::ui::keys::F1) shows that file as
-// show_installed_help does; true when the viewer started. Every other key:
+// dialog_help_key(key, tab): on F1 (rt::ui::keys::F1) shows that file as
+// show_installed_help does, at the keyword of the tab's selected page (its
+// text, the page caption the dialog shows); with no tab, or no page chosen,
+// at the start of the file. True when the viewer started. Every other key:
 // nothing, false.
 #pragma once
 
 #include <QString>
 
+namespace rt::ui {
+class Tab;
+}
+
 QString installed_help_file(const QString& name);
 bool show_installed_help(const QString& name, const QString& keyword = {});
 
 QString dialog_help_file();
-bool dialog_help_key(int key);
+bool dialog_help_key(int key, const rt::ui::Tab* tab = nullptr);

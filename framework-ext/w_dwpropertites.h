@@ -2,9 +2,9 @@
 // dialog does.
 //
 // F1, after the inherited key handling (Enter as Tab among them; every other
-// key gets that handling only), opens the framework's help file
-// (framework-ext/dialog_help.h); the dialog stays open. The event answers
-// the inherited handling's result.
+// key gets that handling only), opens the framework's help file at the
+// section of the page shown (framework-ext/dialog_help.h); the dialog stays
+// open. The event answers the inherited handling's result.
 #pragma once
 
 #include "framework/dwproperties/qarn_w_dwpropertites.h"

@@ -1,8 +1,8 @@
 // The application-side DataWindow service dialog: adds the help key.
 //
 // F1, after the inherited key handling (every other key gets that handling
-// only), opens the framework's help file (framework-ext/dialog_help.h); the
-// dialog stays open. The event answers the inherited handling's result.
+// only), opens the framework's help file at the section of the page shown
+// (framework-ext/dialog_help.h); the dialog stays open. The event answers the inherited handling's result.
 #pragma once
 
 #include "framework/servicedialog/qarn_w_dwsvr.h"

@@ -189,3 +189,18 @@ TEST_F(DwSvr, F1OpensTheInstalledHelpAndNothingWhenItIsMissing)
     EXPECT_EQ(viewer.recorded(), viewer.helpFile() + u'\n');
     EXPECT_EQ(dialog_help_file(), viewer.helpFile());
 }
+
+// With the help as it ships, F1 opens the section of the page in front.
+TEST_F(DwSvr, F1OpensTheSectionOfThePageShown)
+{
+    testsupport::HelpViewerStandIn viewer;
+    ASSERT_TRUE(viewer.ok());
+    ASSERT_TRUE(viewer.putShippedHelp());
+    dw->of_set_sortsvr(true);
+    open([&](w_dwsvr* d) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && d->widget()->isAncestorOf(focus) ? focus : d->widget(), Qt::Key_F1);
+    });
+    ASSERT_TRUE(viewer.waitForViewer());
+    EXPECT_TRUE(viewer.recorded().endsWith(QStringLiteral("/qarnhlp.html#sort\n"))) << qPrintable(viewer.recorded());
+}

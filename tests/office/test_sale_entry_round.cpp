@@ -85,19 +85,13 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
 
 // In the main window, whose menu binds F1 to the system's help and Shift+F1
 // to the about box: both keys pressed in a control of the sale entry open
-// the sheet's help at its keyword, and the frame's items do not follow.
+// the shipped help at the ticket face's section, and the frame's items do
+// not follow.
 TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
 {
     testsupport::HelpViewerStandIn viewer;
     ASSERT_TRUE(viewer.ok());
-    for (const char* name : {"orvexhelp.html", "kovhlp.html"}) {
-        QFile file(viewer.installFolder() + QLatin1Char('/') + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    QFile index(viewer.installFolder() + QStringLiteral("/orvexhelp.index"));
-    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-    index.write(QStringLiteral("票面信息录入=ticket-face\n").toUtf8());
-    index.close();
+    ASSERT_TRUE(viewer.putShippedHelp());  // the help as it ships
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
     testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
     auto* w = sheet<w_tkt_input>();

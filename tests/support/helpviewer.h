@@ -3,11 +3,14 @@
 // directory") is a fresh folder with a blank in its name, and the help
 // viewer is a script that writes the arguments it was started with, one per
 // line. Needs a QApplication (the viewer is started as a process).
+// putShippedHelp() copies the help the build puts beside the programs (the
+// test programs' own folder) into that installation folder.
 #pragma once
 
 #include "runtime/registry.h"
 #include "runtime/ui/misc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -57,6 +60,21 @@ public:
     {
         QFile file(helpFile());
         return file.open(QIODevice::WriteOnly);
+    }
+    // The shipped help (pages, indexes, style sheet, pictures) copied into
+    // the installation folder; false when a file is missing or not copied.
+    bool putShippedHelp() const
+    {
+        const QDir bin(QCoreApplication::applicationDirPath());
+        const QStringList pages = bin.entryList({QStringLiteral("*.html"), QStringLiteral("*.index"),
+                                                 QStringLiteral("*.css")},
+                                                QDir::Files);
+        if (!pages.contains(QStringLiteral("orvexhelp.html")))
+            return false;
+        for (const QString& name : pages)
+            if (!QFile::copy(bin.filePath(name), install_ + u'/' + name))
+                return false;
+        return true;
     }
     // What the viewer was started with, one argument a line; empty while it
     // has not run.
