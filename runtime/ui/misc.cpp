@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QPointer>
+#include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <random>
 
 namespace rt::ui {
@@ -47,6 +51,47 @@ QString& configuredViewer()
     return viewer;
 }
 
+// The built-in browser: a top-level window over one QTextBrowser.
+QPointer<QWidget>& browserWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+void showInBrowser(const QUrl& page)
+{
+    QPointer<QWidget>& window = browserWindow();
+    QTextBrowser* text = nullptr;
+    if (window) {
+        text = window->findChild<QTextBrowser*>();
+    } else {
+        window = new QWidget(nullptr, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("rt_help_browser"));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        text = new QTextBrowser(window);
+        text->setOpenLinks(true);
+        text->setOpenExternalLinks(false);
+        layout->addWidget(text);
+        QObject::connect(text, &QTextBrowser::anchorClicked, text, [text](const QUrl& url) {
+            // Local pages stay in the browser (QTextBrowser follows them);
+            // anything else goes to the desktop.
+            if (!url.isLocalFile() && !url.isRelative())
+                QDesktopServices::openUrl(url);
+        });
+        QObject::connect(text, &QTextBrowser::sourceChanged, window.data(), [w = window.data(), text] {
+            w->setWindowTitle(text->documentTitle());
+        });
+        window->resize(960, 720);
+    }
+    text->setSource(page);
+    window->setWindowTitle(text->documentTitle());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace
 
 int rand(int n)
@@ -76,8 +121,13 @@ QString helpViewer()
     if (!configuredViewer().isEmpty())
         return configuredViewer();
     const QString env = qEnvironmentVariable("TICKETRY_HELP_VIEWER");
-    return env.isEmpty() ? QStringLiteral("xdg-open") : env;
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ? kBuiltinHelpViewer
+                                                                                : QStringLiteral("xdg-open");
 }
+
+QWidget* helpBrowser() { return browserWindow().data(); }
 
 QString helpAnchor(const QString& file, const QString& keyword)
 {
@@ -110,17 +160,21 @@ int showHelp(const QString& file, const QString& keyword)
     if (file.isEmpty() || !info.exists())
         return -1;
     const QString viewer = helpViewer();
+    QString target = info.absoluteFilePath();
+    const QString anchor = helpAnchor(target, keyword);
+    QUrl url = QUrl::fromLocalFile(target);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (viewer == kBuiltinHelpViewer) {
+        showInBrowser(url);
+        return 1;
+    }
     const QString program = QFileInfo(viewer).isAbsolute() ? viewer : QStandardPaths::findExecutable(viewer);
     if (program.isEmpty())
         return -1;
     // No shell: the program and its one argument go to the process as they are.
-    QString target = info.absoluteFilePath();
-    const QString anchor = helpAnchor(target, keyword);
-    if (!anchor.isEmpty()) {
-        QUrl url = QUrl::fromLocalFile(target);
-        url.setFragment(anchor);
+    if (!anchor.isEmpty())
         target = url.toString(QUrl::FullyEncoded);
-    }
     return QProcess::startDetached(program, {target}) ? 1 : -1;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace rt::ui {
 
 // Clipboard text; clipboardText() gives "" when it holds no text.
@@ -20,8 +22,10 @@ void randomize(unsigned seed);
 
 // Help: opens the HTML help `file` in the help viewer without a shell, as
 // one argument. The viewer is the one set with setHelpViewer(), else
-// $TICKETRY_HELP_VIEWER, else xdg-open. Returns 1 when the viewer started,
-// -1 when the file is missing or nothing started.
+// $TICKETRY_HELP_VIEWER, else xdg-open when it is installed, else the
+// built-in help browser (the viewer name ":builtin"). Returns 1 when the
+// viewer started (the built-in one: shows the page), -1 when the file is
+// missing or nothing started.
 //
 // A keyword opens the page at an anchor: the index beside the help (the
 // help's path with the extension ".index") maps keywords to anchors, one
@@ -36,5 +40,14 @@ int showHelp(const QString& file, const QString& keyword = {});
 QString helpAnchor(const QString& file, const QString& keyword);
 void setHelpViewer(const QString& program);
 QString helpViewer();
+
+// The built-in help browser: one top-level window of the application,
+// titled by the page's <title>, showing the page at the anchor (an element's
+// id); links between local pages are followed inside it, any other link
+// goes to the desktop. A later help request shows its page in the same
+// window and raises it. helpBrowser(): that window while it is open, else
+// null.
+inline const QString kBuiltinHelpViewer = QStringLiteral(":builtin");
+QWidget* helpBrowser();
 
 }  // namespace rt::ui

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -162,6 +165,28 @@ TEST(HelpFiles, EveryLinkAnchorAndPictureResolves)
             EXPECT_TRUE(anchors.contains(line.section(u'=', 1).trimmed())) << qPrintable(index + u' ' + line);
         }
     }
+}
+
+// On a machine without a desktop viewer the sale entry's F1 keyword opens
+// the shipped page in the built-in browser at the ticket face's section.
+TEST(HelpFiles, TheSaleEntryHelpOpensInTheBuiltinBrowserAtTheTicketFace)
+{
+    rt::ui::setHelpViewer(rt::ui::kBuiltinHelpViewer);
+    ASSERT_EQ(rt::ui::showHelp(shippedFile(QStringLiteral("orvexhelp.hlp")), QStringLiteral("票面信息录入")), 1);
+    QWidget* window = rt::ui::helpBrowser();
+    ASSERT_TRUE(window);
+    auto* text = window->findChild<QTextBrowser*>();
+    ASSERT_TRUE(text);
+    window->resize(1000, 760);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("业务窗口帮助"));
+    EXPECT_EQ(text->source().fragment(), QStringLiteral("ticket-face"));
+    text->scrollToAnchor(QStringLiteral("ticket-face"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->verticalScrollBar()->value() > 0; }, 2000));
+    const QString folder = qEnvironmentVariable("TICKETRY_SCREENSHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(QDir(folder).filePath(QStringLiteral("help.png")), "PNG");
+    window->close();
+    rt::ui::setHelpViewer({});
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -133,5 +135,56 @@ TEST(Misc, HelpKeywordReachesTheViewerAsAnAnchor)
     ASSERT_EQ(showHelp(help, QStringLiteral("no such keyword")), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return recorded().endsWith('\n'); }, 10000));
     EXPECT_EQ(recorded(), help + "\n");
+    setHelpViewer({});
+}
+
+// With no viewer set and no xdg-open on the path, the help opens in the
+// built-in browser: one window, titled by the page, at the keyword's anchor,
+// reused by the next request.
+TEST(Misc, BuiltinHelpBrowserShowsThePageAtTheAnchor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray env = qgetenv("TICKETRY_HELP_VIEWER");
+    qunsetenv("TICKETRY_HELP_VIEWER");
+    qputenv("PATH", dir.path().toUtf8());
+    setHelpViewer({});
+    EXPECT_EQ(helpViewer(), kBuiltinHelpViewer);
+    qputenv("PATH", path);
+    if (!env.isEmpty())
+        qputenv("TICKETRY_HELP_VIEWER", env);
+
+    const QString help = dir.filePath("orvexhelp.html");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray page = "<html><head><meta charset=\"utf-8\"><title>业务窗口帮助</title></head><body>"
+                      "<h1 id=\"top\">帮助</h1>";
+    for (int i = 0; i < 200; ++i)
+        page += "<p>line " + QByteArray::number(i) + "</p>";
+    page += "<h2 id=\"ticket-face\">票面信息</h2><p>end</p></body></html>";
+    file.write(page);
+    file.close();
+    QFile index(dir.filePath("orvexhelp.index"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(QStringLiteral("票面信息录入=ticket-face\n").toUtf8());
+    index.close();
+
+    setHelpViewer(kBuiltinHelpViewer);
+    ASSERT_EQ(showHelp(help), 1);
+    QWidget* window = helpBrowser();
+    ASSERT_TRUE(window);
+    auto* text = window->findChild<QTextBrowser*>();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("业务窗口帮助"));
+    EXPECT_EQ(text->verticalScrollBar()->value(), 0);
+
+    ASSERT_EQ(showHelp(help, QStringLiteral("票面信息录入")), 1);
+    EXPECT_EQ(helpBrowser(), window);  // the same window
+    EXPECT_EQ(text->source().fragment(), QStringLiteral("ticket-face"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->verticalScrollBar()->value() > 0; }, 2000));
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([] { return helpBrowser() == nullptr; }, 2000));
     setHelpViewer({});
 }
