@@ -111,6 +111,15 @@ TEST_F(CollectionSheet, LookupButtonRule)
     QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(number, Qt::Key_Delete);
     EXPECT_FALSE(w->cb_check->isEnabled()) << "number cleared";
+    testsupport::typeKeys(number, QStringLiteral("   "));
+    EXPECT_FALSE(w->cb_check->isEnabled()) << "blanks only";
+    testsupport::typeKeys(number, QStringLiteral("87654321"));
+    QTest::keyClick(number, Qt::Key_Return);
+    testsupport::settle();
+    EXPECT_TRUE(w->cb_check->widget()->hasFocus()) << "Enter after a changed number goes on to 检索";
+    testsupport::giveFocus(number);
+    QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(number, Qt::Key_Delete);
     testsupport::typeKeys(number, QStringLiteral("12a3"));
     EXPECT_EQ(w->em_min->text().trimmed(), QStringLiteral("123")) << "digits only";
 }
@@ -208,6 +217,12 @@ TEST_F(CollectionSheet, EntriesOfAnotherSaleAreDroppedOnlyWhenTheOperatorSaysSo)
     lookUp(w, QStringLiteral("10000011"));
     EXPECT_EQ(ids(w->dw_3), (QStringList{"1", "2"})) << "the same sale: one more entry, no question";
     EXPECT_TRUE(messages().empty());
+
+    lookUp(w, QStringLiteral("99999999"));
+    EXPECT_EQ(lastShown(), QStringLiteral("错误信息|本机票不在本票库中？"));
+    EXPECT_EQ(w->il_flow_id, 11) << "a refused lookup takes no sale";
+    EXPECT_TRUE(w->cb_save->isEnabled());
+    clearShown();
 
     answerWith({2});
     lookUp(w, QStringLiteral("10000012"));
