@@ -192,7 +192,9 @@ qint32 w_cust_consume::ue_fill_dw_co(const rt::Value& co_no)
     if (start.isNull() || end.isNull())
         return -1;
     // The number goes to the database as a bound value, exactly as stored.
+    // The end date runs to its last millisecond (times are kept to the
+    // millisecond), so no sale of its last second is left out.
     dw_1->of_retrieve(co_no, rt::Value(QDateTime(start.toDate(), QTime(0, 0, 0))),
-                      rt::Value(QDateTime(end.toDate(), QTime(23, 59, 59))));
+                      rt::Value(QDateTime(end.toDate(), QTime(23, 59, 59, 999))));
     return 0;
 }

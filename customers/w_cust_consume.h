@@ -23,7 +23,8 @@
 // are non-empty; a completed start date moves the focus to the end date, a
 // completed end date to 生成报表. 生成报表 empties the grid; with a company
 // chosen it lists its sales (dw_cust_consume: the number bound as stored,
-// the start date 00:00:00 to the end date 23:59:59) and disables itself; a
+// the start date 00:00:00 to the end date's last millisecond, 23:59:59.999,
+// so a sale within its last second counts) and disables itself; a
 // card, or nothing chosen yet, only disables it; "CO" with no number (the
 // root chosen after a company) leaves it enabled. A date the edit cannot
 // read lists nothing and says nothing.

@@ -26,7 +26,8 @@ protected:
         addSale(2, QStringLiteral("C001"), "999", "10000003", "2026-03-03 00:00:00", "0.10");
         addSale(3, QStringLiteral("C001"), "781", "10000009", "2026-03-05 12:00:00", "0.20");
         addSale(4, QStringLiteral("C001"), "999", "10000001", "2026-03-10 23:59:59", "999999.99");
-        addSale(5, QStringLiteral("C001"), "999", "10000004", "2026-03-11 00:00:00", "1.00");  // a second late
+        addSale(5, QStringLiteral("C001"), "999", "10000004", "2026-03-11 00:00:00", "1.00");      // a second late
+        addSale(9, QStringLiteral("C001"), "999", "10000006", "2026-03-10 23:59:59.500", "0.01");  // the last second
         addSale(6, QStringLiteral("C002"), "999", "10000005", "2026-03-06 08:00:00", "7.00");
     }
 };
@@ -71,8 +72,8 @@ TEST_F(CustConsume, ListsTheCompanysSalesOfThePeriodWithExactTotals)
     testsupport::click(w->cb_ok);
     testsupport::settle();
     u_dw* dw = w->dw_1;
-    EXPECT_EQ(columnValues(dw, QStringLiteral("flow_id")), QStringList({"3", "4", "2"}))
-        << "the period's ends to the second, by code, then number";
+    EXPECT_EQ(columnValues(dw, QStringLiteral("flow_id")), QStringList({"3", "4", "2", "9"}))
+        << "the period's whole days, by code, then number";
     EXPECT_FALSE(w->cb_ok->isEnabled());
 
     // The totals line: tickets counted, eight amounts added exactly;
@@ -81,15 +82,15 @@ TEST_F(CustConsume, ListsTheCompanysSalesOfThePeriodWithExactTotals)
         const char* field;
         const char* shown;
     } totals[] = {
-        {"count_tkt_no", "3"},
-        {"sum_sale_fare", "1,000,000.29"},
-        {"sum_face_fare", "1,000,300.29"},
-        {"sum_protect_fare", "900,000.26"},
-        {"sum_bouns_co", "0.30"},
-        {"sum_bouns_psn", "0.60"},
-        {"sum_bonus_back", "0.90"},
-        {"sum_refund_back", "0.03"},
-        {"sum_refund_back_w", "0.06"},
+        {"count_tkt_no", "4"},
+        {"sum_sale_fare", "1,000,000.30"},
+        {"sum_face_fare", "1,000,400.30"},
+        {"sum_protect_fare", "900,000.27"},
+        {"sum_bouns_co", "0.40"},
+        {"sum_bouns_psn", "0.80"},
+        {"sum_bonus_back", "1.20"},
+        {"sum_refund_back", "0.04"},
+        {"sum_refund_back_w", "0.08"},
     };
     for (const auto& t : totals)
         EXPECT_EQ(shownText(dw, 1, QString::fromLatin1(t.field)), QString::fromLatin1(t.shown)) << t.field;
@@ -99,21 +100,19 @@ TEST_F(CustConsume, ListsTheCompanysSalesOfThePeriodWithExactTotals)
     EXPECT_EQ(shownText(dw, 1, QStringLiteral("tkt_i_d")), QStringLiteral("国内"));
     EXPECT_EQ(shownText(dw, 1, QStringLiteral("emp_no")), QStringLiteral("张三"));
 
-    // A filter moves the totals with the rows shown.
-    ASSERT_EQ(dw->setFilter(QStringLiteral("air_code3 = '999'")), 1);
-    ASSERT_EQ(dw->filter(), 1);
-    EXPECT_EQ(shownText(dw, 1, QStringLiteral("count_tkt_no")), QStringLiteral("2"));
-    EXPECT_EQ(shownText(dw, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("1,000,000.09"));
-    EXPECT_EQ(dw->getItemDecimal(1, QStringLiteral("sum_sale_fare")), *rt::Decimal::parse("1000000.09"));
-    EXPECT_TRUE(messages().empty());
-
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
-    ASSERT_EQ(dw->setFilter(QString()), 1);
-    ASSERT_EQ(dw->filter(), 1);
     w->setSize(6400, 1500);  // wide enough for the names and most totals
     testsupport::settle();
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
     testsupport::screenshot(w, QStringLiteral("w_cust_consume.png"));
+
+    // A filter moves the totals with the rows shown.
+    ASSERT_EQ(dw->setFilter(QStringLiteral("air_code3 = '999'")), 1);
+    ASSERT_EQ(dw->filter(), 1);
+    EXPECT_EQ(shownText(dw, 1, QStringLiteral("count_tkt_no")), QStringLiteral("3"));
+    EXPECT_EQ(shownText(dw, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("1,000,000.10"));
+    EXPECT_EQ(dw->getItemDecimal(1, QStringLiteral("sum_sale_fare")), *rt::Decimal::parse("1000000.10"));
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(CustConsume, ACompanyNumberWithAQuoteListsItsOwnSales)
@@ -160,7 +159,7 @@ TEST_F(CustConsume, TheButtonFollowsTheChoiceAndTheDates)
     EXPECT_TRUE(w->cb_ok->widget()->hasFocus());
     QTest::keyClick(w->cb_ok->widget(), Qt::Key_Return);
     testsupport::settle();
-    EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("flow_id")), QStringList({"3", "4", "1", "2", "5"}));
+    EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("flow_id")), QStringList({"3", "4", "1", "2", "5", "9"}));
     EXPECT_FALSE(w->cb_ok->isEnabled()) << "pressed: off until a date or a company changes";
 
     // A card: the button off; a date edited turns it on; a press empties
@@ -179,7 +178,7 @@ TEST_F(CustConsume, TheButtonFollowsTheChoiceAndTheDates)
     // button on.
     ASSERT_NO_FATAL_FAILURE(chooseCompany(w, QStringLiteral("C001-东方公司")));
     testsupport::click(w->cb_ok);
-    ASSERT_EQ(w->dw_1->rowCount(), 5);
+    ASSERT_EQ(w->dw_1->rowCount(), 6);
     ASSERT_NO_FATAL_FAILURE(chooseCompany(w, QStringLiteral("C002")));
     ASSERT_NO_FATAL_FAILURE(clickItem(w->tv_1, root(w->tv_1)));
     testsupport::click(w->cb_ok);
