@@ -133,7 +133,8 @@ qint32 w_cust_consume::st_vert_qarn_mouseup(quint32 flags, int xpos, int ypos)
     const qint32 usable = workSpaceWidth() - 36;
     if (usable <= 0)
         return 0;
-    id_bl = rt::Decimal::fromDouble(double(st_vert->x() - 20) / double(usable));
+    // A share within 0..1 whatever the limits allowed on a narrow sheet.
+    id_bl = rt::Decimal::fromDouble(qBound(0.0, double(st_vert->x() - 20) / double(usable), 1.0));
     ue_resize();
     return 0;
 }

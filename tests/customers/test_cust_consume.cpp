@@ -240,6 +240,15 @@ TEST_F(CustConsume, TheSplitterSharesTheWidthBetweenTreeAndGrid)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(2000, 0));
     testsupport::settle();
     EXPECT_EQ(w->st_vert->x(), 200 - 10) << "released at the left limit";
+
+    // Placed beyond either side (no limit holds it): the tree's share stays
+    // within 0..1, the grid inside the sheet.
+    for (const int x : {5, w->workSpaceWidth() + 500}) {
+        w->st_vert->move(x, w->st_vert->y());
+        w->st_vert->triggerEvent(QStringLiteral("qarn_mouseup"), {0, 0, 0});
+        EXPECT_TRUE(w->id_bl >= rt::Decimal(0) && w->id_bl <= rt::Decimal(1)) << x;
+        EXPECT_LE(w->dw_1->x() + w->dw_1->width(), w->workSpaceWidth()) << x;
+    }
 }
 
 TEST_F(CustConsume, OpensOnlyForAnOperatorHoldingItsItem)
