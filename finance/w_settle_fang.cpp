@@ -147,6 +147,11 @@ void w_settle_fang::bindEvents()
     rt::bindEvent(sle_seg, QStringLiteral("modified"), this, &W::sle_seg_modified);
     rt::bindEvent(em_settle_fare, QStringLiteral("modified"), this, &W::em_settle_fare_modified);
     rt::bindEvent(em_back, QStringLiteral("modified"), this, &W::em_back_modified);
+
+    rt::bindEvent(cb_check, QStringLiteral("clicked"), this, &W::cb_check_clicked);
+    rt::bindEvent(cb_save, QStringLiteral("clicked"), this, &W::cb_save_clicked);
+    rt::bindEvent(dw_1, QStringLiteral("qarn_after_itemchanged"), this, &W::dw_1_qarn_after_itemchanged);
+    rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &W::dw_1_qarn_before_update);
 }
 
 rt::Value w_settle_fang::listValue(u_ddlb* list, const QString& column)

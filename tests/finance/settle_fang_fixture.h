@@ -111,6 +111,16 @@ protected:
         ASSERT_TRUE(into->hasFocus());
         typeText(keys);
     }
+    // A field's text replaced by keys ("" empties it).
+    static void retype(QWidget* into, const QString& keys)
+    {
+        typeInto(into, QString());
+        QTest::keyClick(into, Qt::Key_A, Qt::ControlModifier);
+        if (keys.isEmpty())
+            QTest::keyClick(into, Qt::Key_Delete);
+        else
+            typeText(keys);
+    }
     // The ticket code chosen by typing its first digit, then the range
     // typed and 按票号检索 clicked.
     void listRange(w_settle_fang* w, const QString& code, const QString& start, const QString& end)
