@@ -22,6 +22,7 @@ protected:
         addTicket({.id = 5, .number = "52345682", .company = "T02", .taken = "2026-03-02 10:00:00"});
         addTicket({.id = 6, .number = "52345683", .taken = "2026-03-02 10:00:00", .category = "S"});
         addTicket({.id = 7, .number = "62345678", .code = "781", .taken = "2026-03-03 10:00:00"});
+        addTicket({.id = 8, .number = "52345684", .taken = "2026-03-05 23:59:59.500"});  // past the last second
     }
     // The company chosen by typing the start of its item, the period typed.
     void choose(w_settle_fang* w, const QString& company, const QString& from, const QString& to)
