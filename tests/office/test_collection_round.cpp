@@ -1,8 +1,9 @@
 // Collections and rewards from the main window: a ticket sold in "机票维护"
 // for 1,200.00 with a company reward of 60.00 due, two collections covering
 // it recorded on "机票收款" (the face then shows it collected), the reward
-// paid out on "客户奖励" (its face then shows it rewarded), and "退    票"
-// deducting the paid reward from what the refund pays back.
+// paid out on "客户奖励" (its face then shows it rewarded), "收款情况"
+// listing the ticket by its number with its amounts, states and totals,
+// and "退    票" deducting the paid reward from what the refund pays back.
 #include "office_fixture.h"
 
 #include "support/fieldkeys.h"
@@ -12,6 +13,7 @@
 #include "finance/w_cust_back.h"
 #include "finance/w_tkt_refund.h"
 #include "finance/w_tkt_sk.h"
+#include "finance/w_tkt_sk_ask.h"
 
 namespace {
 
@@ -105,6 +107,31 @@ TEST_F(CollectionRound, CollectedRewardedAndRefunded)
     EXPECT_EQ(reward->dw_1->getItem(1, QStringLiteral("bouns_tl_fang")).toDecimal(), rt::Decimal(60));
     EXPECT_EQ(collect->dw_2->rowCount(), 2) << "the collection sheet keeps its own history";
     EXPECT_EQ(stored(QStringLiteral("ticket_log"), QStringLiteral("sub_type")).count(QStringLiteral("SK")), 3);
+
+    // The collection status query lists the ticket as the sale row now holds it.
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
+    auto* ask = sheet<w_tkt_sk_ask>();
+    ASSERT_TRUE(ask);
+    settle();
+    typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(ask->em_min->lineEdit(), QStringLiteral("23000051"));
+    typeInto(ask->em_max->lineEdit(), QStringLiteral("23000051"));
+    ASSERT_TRUE(ask->cb_tkt_no->isEnabled());
+    click(ask->cb_tkt_no);
+    settle();
+    ASSERT_EQ(testsupport::columnValues(ask->dw_1, QStringLiteral("tkt_no")), QStringList{"23000051"});
+    const struct {
+        const char* column;
+        const char* shown;
+    } listed[] = {
+        {"co_no", "C001"},     {"receive_fare", "1,200.00"},     {"tkt_sk_status", "已收讫"},
+        {"bouns_co", "60.00"}, {"bouns_tl_fang", "60.00"},       {"if_bouns_back", "全返"},
+        {"count_tkt_no", "1"}, {"sum_receive_fare", "1,200.00"}, {"sum_bouns_co", "60.00"},
+    };
+    for (const auto& l : listed)
+        EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QString::fromLatin1(l.column)), QString::fromUtf8(l.shown))
+            << l.column;
+    EXPECT_EQ(ask->dw_1->getItem(1, QStringLiteral("sum_receive_fare")).toDecimal(), rt::Decimal(1200));
 
     testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("退    票"));
     auto* refund = sheet<w_tkt_refund>();
