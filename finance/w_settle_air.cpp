@@ -1,6 +1,7 @@
 #include "finance/w_settle_air.h"
 
 #include "finance/settlefill.h"
+#include "finance/settleprice.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/n_tr.h"
@@ -34,15 +35,6 @@ bool settleAirFilled(const rt::ui::Control* field)
     const auto* edit = qobject_cast<const rt::ui::SingleLineEdit*>(field);
     return edit && !rt::trim(edit->text()).isEmpty();
 }
-
-// The settle price of a face fare at a rate, to cents.
-rt::Decimal settleAirPrice(const rt::Decimal& face, const rt::Decimal& rate)
-{
-    return (face * (rt::Decimal(1) - rate)).rounded(2);
-}
-
-// A face fare or rate as typed into a cell: no number reads 0.
-rt::Decimal settleAirTyped(const QString& data) { return rt::Decimal::parse(rt::trim(data)).value_or(rt::Decimal(0)); }
 
 }  // namespace
 
@@ -245,7 +237,7 @@ qint32 w_settle_air::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef
 
 qint32 w_settle_air::priceRule(long row, bool faceEdited, const QString& data)
 {
-    const rt::Decimal typed = settleAirTyped(data);
+    const rt::Decimal typed = finance::fin_settle_amount(data).value_or(rt::Decimal(0));
     if (typed.isZero()) {
         const QString warning = faceEdited ? QStringLiteral("面价为 0 或面价中含非数值字符?")
                                            : QStringLiteral("结算扣率为 0 或扣率中含非数值字符?");
@@ -255,8 +247,8 @@ qint32 w_settle_air::priceRule(long row, bool faceEdited, const QString& data)
                                           faceEdited ? QStringLiteral("tkt_settle_rate") : QStringLiteral("face_fare"));
     if (other.isNull() || other.toDecimal().isZero())
         return 0;
-    const rt::Decimal price = faceEdited ? settleAirPrice(typed, other.toDecimal())
-                                         : settleAirPrice(other.toDecimal(), typed);
+    const rt::Decimal price = faceEdited ? finance::fin_settle_price_cents(typed, other.toDecimal())
+                                         : finance::fin_settle_price_cents(other.toDecimal(), typed);
     const rt::Value settle = dw_1->getItem(row, QStringLiteral("settle_fare"));
     if (!settle.isNull() && settle.toDecimal().isZero()) {
         dw_1->setItem(row, QStringLiteral("settle_fare"), rt::Value(price));

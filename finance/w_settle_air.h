@@ -24,7 +24,8 @@
 // (the typed text trimmed; no number reads 0) that is 0 asks "面价为 0 或面价
 // 中含非数值字符?" / "结算扣率为 0 或扣率中含非数值字符?" (是/否, 否 the
 // default; 否 rejects the edit). Otherwise, with the other factor of the row
-// neither null nor 0, P = F x (1 - R) rounded half away from zero to cents:
+// neither null nor 0, P = F x (1 - R) rounded half away from zero to cents
+// (finance/settleprice.h):
 // a settle price of exactly 0 becomes P silently; a null or other one asks
 // "是否将计算结果填入结算价" (否 the default). tkt_status is shown only.
 //

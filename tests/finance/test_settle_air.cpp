@@ -6,11 +6,16 @@
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/pdftext.h"
 #include "support/procedurestandin.h"
 
+#include "runtime/dw/literal.h"
 #include "runtime/procedures.h"
 #include "runtime/ui/datawindow.h"
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -402,3 +407,66 @@ TEST_F(SettleAirSave, ClosingWithUnsavedChangesAsksTheSaveQuestion)
 }
 
 }  // namespace
+
+// Pictures for the documentation -------------------------------------------------
+
+class SettleAirPictures : public SettleAir {
+protected:
+    void SetUp() override
+    {
+        SettleAir::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        const char* statuses[] = {"S", "S", "R", "S", "W", "N"};
+        for (int k = 0; k < 6; ++k)
+            stock("999", 12345678 + k, 1, 8, k + 1, statuses[k]);
+        exec(QStringLiteral("UPDATE ticket SET face_fare = 1280, tkt_settle_rate = 0.03, tkt_type = 'B' "
+                            "WHERE tkt_status <> 'N'"));
+        ASSERT_EQ(tr().commit(), 0);
+        w->ddlb_1->of_selectitem(1);
+        w->ddlb_1_selectionchanged(1);
+        w->em_min->setText(QStringLiteral("12345678"));
+        w->em_max->setText(QStringLiteral("12345683"));
+        w->cb_check_clicked();
+        w->em_ts->setText(QStringLiteral("12345678"));
+        w->em_te->setText(QStringLiteral("12345681"));
+        w->em_settle_fare->setText(QStringLiteral("1241.6"));
+        w->em_back->setText(QStringLiteral("25.6"));
+        w->sle_cmt->setText(QStringLiteral("三月结算"));
+        answerWith({1});
+        w->cb_fill_clicked();
+        ASSERT_EQ(w->dw_1->modifiedCount(), 4);
+    }
+};
+
+TEST_F(SettleAirPictures, TheSheetWithRowsAndTotals)
+{
+    w->setSize(3282, 1500);
+    testsupport::settle();
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+    testsupport::screenshot(w, QStringLiteral("w_settle_air.png"));
+}
+
+TEST_F(SettleAirPictures, TheGridPrintsToPdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("settle_air.pdf"));
+    EXPECT_EQ(w->dw_1->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))),
+              QString());
+    ASSERT_EQ(w->dw_1->print(), 1);
+    const QString text = testsupport::pdfText(pdf);
+    for (const char* shown : {"航空后返额", "12345678", "12345683", "累计", "4,966.40", "三月结算"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
+    // A page image beside the screenshots.
+    const QString folder = qEnvironmentVariable("TICKETRY_SCREENSHOTS");
+    if (!folder.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                             QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                                             folder + QStringLiteral("/w_settle_air-print")});
+        EXPECT_TRUE(p.waitForFinished(20000));
+    }
+}
