@@ -63,12 +63,18 @@ void w_settle_fang::cb_fill_clicked()
             {QStringLiteral("if_settle_take"), settled, -1, {}, {}},
             {QStringLiteral("tkt_take_bouns_back"), amounts[3], 3, {}, {}},
             {QStringLiteral("if_take_bouns_back"), rebated, 3, {}, {}},
-            {face, faceFare, 0, {},
+            {face,
+             faceFare,
+             0,
+             {},
              [&, faceFare](long row) {
                  if (dw_1->acceptText() == 1)
                      priceFrom(row, faceFare, dw_1->getItem(row, rate));
              }},
-            {rate, takeRate, 1, {},
+            {rate,
+             takeRate,
+             1,
+             {},
              [&, takeRate](long row) {
                  if (dw_1->acceptText() == 1)
                      priceFrom(row, dw_1->getItem(row, face), takeRate);
@@ -77,7 +83,9 @@ void w_settle_fang::cb_fill_clicked()
             {QStringLiteral("hd_ct_code3"), segments, -1, {}, {}},
             {QStringLiteral("tkt_live_cmt"), remark, -1, {}, {}},
             // A settlement never turns a refunded or voided ticket into a sold one.
-            {status, rt::Value(QStringLiteral("S")), -1,
+            {status,
+             rt::Value(QStringLiteral("S")),
+             -1,
              [&](long row) {
                  return dw_1->dataStore()->getItemString(row, status, rt::dw::Buffer::Primary, true)
                         == QLatin1String("N");

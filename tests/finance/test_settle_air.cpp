@@ -463,10 +463,10 @@ TEST_F(SettleAirPictures, TheGridPrintsToPdf)
     const QString folder = qEnvironmentVariable("TICKETRY_SCREENSHOTS");
     if (!folder.isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
         QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                             QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                             folder + QStringLiteral("/w_settle_air-print")});
+        p.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"),
+                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                 folder + QStringLiteral("/w_settle_air-print")});
         EXPECT_TRUE(p.waitForFinished(20000));
     }
 }

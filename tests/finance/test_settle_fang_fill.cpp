@@ -49,11 +49,11 @@ protected:
     QString shown(long row) const
     {
         QStringList cells;
-        for (const char* c : {"tkt_status", "face_fare", "tkt_take_settle_rate", "settle_fare_fang", "if_settle_take",
-                              "tkt_take_bouns_back", "if_take_bouns_back", "tkt_carriers", "hd_ct_code3",
-                              "tkt_live_cmt"}) {
+        for (const char* c :
+             {"tkt_status", "face_fare", "tkt_take_settle_rate", "settle_fare_fang", "if_settle_take",
+              "tkt_take_bouns_back", "if_take_bouns_back", "tkt_carriers", "hd_ct_code3", "tkt_live_cmt"}) {
             const rt::Value v = w->dw_1->getItem(row, QString::fromLatin1(c));
-            cells << (v.isNull()                           ? QStringLiteral("-")
+            cells << (v.isNull()                      ? QStringLiteral("-")
                       : v.type() == rt::Type::Decimal ? v.toDecimal().normalized().toString()
                                                       : v.toString());
         }
@@ -90,8 +90,9 @@ TEST_F(SettleFangFill, OnlyRowsReadAsBlankBecomeSoldAndTheSaveKeepsTheOthers)
     answerWith({1});
     testsupport::click(w->cb_save);
     EXPECT_TRUE(messages().back().text == QStringLiteral("保存成功！"));
-    EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_status, settle_fare_fang FROM ticket ORDER BY tkt_id")),
-              QStringList({"S|880.5", "R|880.5", "W|880.5", "K|880.5"}));
+    EXPECT_EQ(
+        testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_status, settle_fare_fang FROM ticket ORDER BY tkt_id")),
+        QStringList({"S|880.5", "R|880.5", "W|880.5", "K|880.5"}));
     EXPECT_EQ(stockEntries("FSET").size(), 4);
 }
 
@@ -102,8 +103,8 @@ TEST_F(SettleFangFill, AnswersAndThePriceStepsDecideWhatIsWritten)
         const char* face;
         const char* rate;
         const char* back;
-        const char* rowRate;   // the first row's rate before the fill
-        const char* rowPrice;  // and its price
+        const char* rowRate;          // the first row's rate before the fill
+        const char* rowPrice;         // and its price
         std::vector<qint16> answers;  // after the confirmation's 确定
         const char* written;          // the first row afterwards
     } cases[] = {
@@ -176,7 +177,7 @@ TEST_F(SettleFangFill, EveryFillFieldEnablesByOneRuleAndKeepsToItsColumnWidth)
         bool enabled;
     } cases[] = {
         {"12345678", "0", "0", true},
-        {"12345678", "0", "", true},   // the rebate is not looked at
+        {"12345678", "0", "", true},  // the rebate is not looked at
         {"", "0", "0", false},
         {"12345678", "", "0", false},
     };
