@@ -12,6 +12,7 @@
 #include "runtime/dw/literal.h"
 #include "runtime/procedures.h"
 #include "runtime/ui/datawindow.h"
+#include "shell/sheets.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -76,9 +77,23 @@ TEST_F(SettleAir, OpensEmptyAndLaysOut)
             << qPrintable(column);
 }
 
+TEST_F(SettleAir, OpensOnlyForAnOperatorHoldingItsItem)
+{
+    EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_air")), QString());
+    exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_settle_air')"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_air")),
+              QStringLiteral("您没有使用《航空结算及后返》的权限！！！"));
+}
+
 TEST_F(SettleAir, TheSearchRuleFollowsTheInputsAndTheRangeIsCopiedToTheFill)
 {
-    testsupport::giveFocus(w->em_min->lineEdit());
+    // Confirming the list, matched or not, moves to the first number.
+    testsupport::giveFocus(w->ddlb_1->lineEdit());
+    testsupport::typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("5"));
+    QTest::keyClick(w->ddlb_1->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(testsupport::focus(), w->em_min->lineEdit());
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
     testsupport::typeKeys(w->em_min->lineEdit(), QStringLiteral("1234"));
     EXPECT_EQ(w->em_ts->text(), QStringLiteral("1234"));
     testsupport::typeKeys(w->em_min->lineEdit(), QStringLiteral("5678"));
