@@ -125,9 +125,9 @@ protected:
     // typed and 按票号检索 clicked.
     void listRange(w_settle_fang* w, const QString& code, const QString& start, const QString& end)
     {
-        typeInto(w->ddlb_1->lineEdit(), code.left(1));
-        typeInto(w->em_min->lineEdit(), start);
-        typeInto(w->em_max->lineEdit(), end);
+        retype(w->ddlb_1->lineEdit(), code.left(1));
+        retype(w->em_min->lineEdit(), start);
+        retype(w->em_max->lineEdit(), end);
         ASSERT_TRUE(w->cb_check->isEnabled());
         click(w->cb_check);
         settle();
