@@ -150,6 +150,7 @@ void w_settle_fang::bindEvents()
 
     rt::bindEvent(cb_check, QStringLiteral("clicked"), this, &W::cb_check_clicked);
     rt::bindEvent(cb_save, QStringLiteral("clicked"), this, &W::cb_save_clicked);
+    rt::bindEvent(cb_fill, QStringLiteral("clicked"), this, &W::cb_fill_clicked);
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_itemchanged"), this, &W::dw_1_qarn_after_itemchanged);
     rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &W::dw_1_qarn_before_update);
     rt::bindEvent(ddlb_2, QStringLiteral("selectionchanged"), this, &W::ddlb_2_selectionchanged);
@@ -292,6 +293,8 @@ qint32 w_settle_fang::em_de_modified()
 
 // Fill panel ----------------------------------------------------------------
 
+// One rule for every fill field's edit: 填入 is enabled exactly when the
+// range and the settlement price are filled.
 qint32 w_settle_fang::em_ts_qarn_editchanged()
 {
     cb_fill->setEnabled(filled(em_ts) && filled(em_te) && filled(em_settle_fare));
@@ -299,38 +302,12 @@ qint32 w_settle_fang::em_ts_qarn_editchanged()
 }
 
 qint32 w_settle_fang::em_te_qarn_editchanged() { return em_ts_qarn_editchanged(); }
-
-qint32 w_settle_fang::em_settle_fare_qarn_editchanged()
-{
-    cb_fill->setEnabled(filled(em_ts) && filled(em_te) && filled(em_settle_fare) && filled(em_back));
-    return 0;
-}
-
-qint32 w_settle_fang::em_back_qarn_editchanged() { return em_settle_fare_qarn_editchanged(); }
-
-qint32 w_settle_fang::em_face_fare_qarn_editchanged()
-{
-    cb_fill->setEnabled(filled(em_face_fare));
-    return 0;
-}
-
-qint32 w_settle_fang::em_rate_qarn_editchanged()
-{
-    cb_fill->setEnabled(filled(em_rate));
-    return 0;
-}
-
-qint32 w_settle_fang::sle_carriers_qarn_editchanged()
-{
-    cb_fill->setEnabled(filled(sle_carriers));
-    return 0;
-}
-
-qint32 w_settle_fang::sle_seg_qarn_editchanged()
-{
-    cb_fill->setEnabled(filled(sle_seg));
-    return 0;
-}
+qint32 w_settle_fang::em_settle_fare_qarn_editchanged() { return em_ts_qarn_editchanged(); }
+qint32 w_settle_fang::em_back_qarn_editchanged() { return em_ts_qarn_editchanged(); }
+qint32 w_settle_fang::em_face_fare_qarn_editchanged() { return em_ts_qarn_editchanged(); }
+qint32 w_settle_fang::em_rate_qarn_editchanged() { return em_ts_qarn_editchanged(); }
+qint32 w_settle_fang::sle_carriers_qarn_editchanged() { return em_ts_qarn_editchanged(); }
+qint32 w_settle_fang::sle_seg_qarn_editchanged() { return em_ts_qarn_editchanged(); }
 
 qint32 w_settle_fang::em_ts_modified()
 {

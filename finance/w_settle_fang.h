@@ -24,7 +24,8 @@
 // em_max -> 按票号检索.
 //
 // Retrieval by range (cb_check, w_settle_fang_save.cpp): is_pzh, is_phmin,
-// is_phmax take the code and the trimmed numbers; the range is checked by
+// is_phmax take the code and the trimmed numbers; no ticket code behind the
+// list's item gives "请选择票证号" and nothing more; the range is checked by
 // sharedkit's rules ("票号至少八位！！", "开始票号与结束票号位数必须相符！！",
 // "开始票号必须小于等于结束票号！！" under "错误信息", the first that fails;
 // the grid and buttons stay). The grid goes back to dw_settle_fang_tkt_no
@@ -76,13 +77,29 @@
 // ddlb_1, disable 按公司检索 and enable 保存 and 填入. No rows: the grid is
 // empty and nothing else changes.
 //
-// Fill panel (w_settle_fang.cpp; the fill itself is cb_fill's click):
-// 填入 is set afresh by the last field edited: em_ts, em_te: range and
-// price filled; em_settle_fare, em_back: range, price and back rebate
-// filled; em_face_fare, em_rate, sle_carriers, sle_seg: their own text
-// filled. A field counts as filled when its trimmed text is not empty. A
-// changed entry moves the focus along em_ts, em_te, sle_cmt, em_face_fare,
-// em_rate, sle_carriers, sle_seg, em_settle_fare, em_back, 填入.
+// Fill panel (w_settle_fang.cpp): every fill field's edit (em_ts, em_te,
+// em_settle_fare, em_back, em_face_fare, em_rate, sle_carriers, sle_seg)
+// sets 填入 by one rule: enabled exactly when the range and the settlement
+// price are filled. A field counts as filled when its trimmed text is not
+// empty. Carriers, segments and remark take at most their columns' widths
+// (11, 40, 255). A changed entry moves the focus along em_ts, em_te,
+// sle_cmt, em_face_fare, em_rate, sle_carriers, sle_seg, em_settle_fare,
+// em_back, 填入.
+//
+// The batch fill (cb_fill's click, w_settle_fang_fill.cpp) runs the range
+// fill of finance/settlefill.h over em_ts .. em_te: after the question,
+// the face fare, rate, settlement price and back rebate that are empty or 0
+// are asked about in that order ("面价为 0 ...", "放票扣率为 0 ...", "放票
+// 结算价为 0 ...", "后返代理金额为 0 ..."; 否 leaves that column, the rebate
+// with its mark, unwritten). Each row found is written in this order: the
+// price; the settled mark; the rebate and its mark; the face fare, then,
+// the pending edit accepted, the price from it and the row's rate when the
+// row's rate is set and not 0 and its price is exactly 0; the rate, then
+// likewise the price from the row's face fare; carriers and segments
+// (trimmed, upper case) and the remark (trimmed), empty ones too; and the
+// status "S" only on a row read as "N" (a refunded, voided or blank-voided
+// ticket keeps its status). Prices are face x (1 - rate) to the cent
+// (finance/settleprice.h). The grid only: 保存 writes it.
 #pragma once
 
 #include "framework-ext/n_ds.h"

@@ -42,6 +42,12 @@ void w_settle_fang::cb_check_clicked()
     is_pzh = listValue(ddlb_1, QStringLiteral("air_code3")).toString();
     is_phmin = rt::trim(em_min->text());
     is_phmax = rt::trim(em_max->text());
+    if (rt::trim(is_pzh).isEmpty()) {
+        // No ticket code behind the list's text (none chosen, or typed text
+        // that chose nothing): nothing is listed.
+        of_messagebox(kSettleRangeError, QStringLiteral("请选择票证号"));
+        return;
+    }
     const TicketRangeFault fault = sk_check_ticket_range(is_phmin, is_phmax, nullptr, 0x7fffffffffffffffLL);
     if (fault != TicketRangeFault::None) {
         of_messagebox(kSettleRangeError, sk_ticket_range_text(fault));

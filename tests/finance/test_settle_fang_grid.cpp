@@ -189,14 +189,16 @@ TEST_F(SettleFangGrid, ASaveStopsAtTheFirstShownRowWithoutCarriersOrSegments)
     }
 }
 
-TEST_F(SettleFangGrid, TheStockStatusIsShownButNeitherEditedNorWritten)
+// The status takes no typing; only the batch fill sets it ("S" on a blank
+// ticket), and the save writes that, comparing the status as read.
+TEST_F(SettleFangGrid, TheStockStatusIsShownButNotEdited)
 {
     auto* w = openSettle();
     ASSERT_TRUE(w);
     for (const char* object : {"dw_settle_fang_tkt_no", "dw_settle_fang_co_no"}) {
         ASSERT_EQ(w->dw_1->setDataObject(QString::fromLatin1(object)), 1);
         EXPECT_EQ(w->dw_1->describe(QStringLiteral("tkt_status.TabSequence")), QStringLiteral("0")) << object;
-        EXPECT_EQ(w->dw_1->describe(QStringLiteral("tkt_status.Update")).toLower(), QStringLiteral("no")) << object;
+        EXPECT_EQ(w->dw_1->describe(QStringLiteral("tkt_status.Update")).toLower(), QStringLiteral("yes")) << object;
         EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.Table.UpdateWhere")), QStringLiteral("2")) << object;
     }
 }

@@ -103,7 +103,7 @@ TEST_F(SettleFangSheet, AConfirmedEntryMovesTheFocusOnOnlyWhenFilled)
     }
 }
 
-TEST_F(SettleFangSheet, TheFillButtonFollowsTheLastFieldEdited)
+TEST_F(SettleFangSheet, EveryFillFieldSetsTheFillButtonByOneRule)
 {
     auto* w = openSettle();
     ASSERT_TRUE(w);
@@ -121,7 +121,9 @@ TEST_F(SettleFangSheet, TheFillButtonFollowsTheLastFieldEdited)
                                          {"em_back", w->em_back},
                                          {"em_face_fare", w->em_face_fare},
                                          {"em_rate", w->em_rate}};
-    // Each step: the field, what is typed ("" clears it), 填入 afterwards.
+    // Each step: the field, what is typed ("" clears it), 填入 afterwards:
+    // enabled exactly when the range and the price are filled, whichever
+    // fill field was edited.
     const struct {
         const char* field;
         const char* keys;
@@ -130,13 +132,16 @@ TEST_F(SettleFangSheet, TheFillButtonFollowsTheLastFieldEdited)
         {"em_ts", "12345678", false},    // the end is still empty
         {"em_te", "12345679", true},     // the price's "0" counts as filled
         {"em_settle_fare", "", false},   // the price emptied
-        {"em_ts", "12345670", false},    // range rule: the price is empty
-        {"em_settle_fare", "5", true},   // price rule with the rebate's "0"
-        {"em_back", "", false},          // the rebate emptied
-        {"em_settle_fare", "1", false},  // price rule: the rebate is empty
-        {"em_te", "12345671", true},     // range rule ignores the rebate
-        {"em_face_fare", "1", true},     // own text only
-        {"em_face_fare", "", false},    {"em_rate", "1", true},
+        {"em_ts", "12345670", false},
+        {"em_face_fare", "1", false},    // its own text does not enable
+        {"em_settle_fare", "5", true},
+        {"em_back", "", true},           // the rebate is not looked at
+        {"em_settle_fare", "1", true},
+        {"em_face_fare", "", true},      // nor is the face fare
+        {"em_rate", "1", true},
+        {"em_te", "", false},
+        {"em_rate", "", false},
+        {"em_te", "12345671", true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.field) + " '" + s.keys + "'");
@@ -146,10 +151,12 @@ TEST_F(SettleFangSheet, TheFillButtonFollowsTheLastFieldEdited)
             << w->em_settle_fare->text().toStdString() << "|" << w->em_back->text().toStdString();
     }
     for (u_sle* field : {w->sle_carriers.data(), w->sle_seg.data()}) {
+        w->cb_fill->setEnabled(false);
         typeInto(field->lineEdit(), QStringLiteral("m"));
         EXPECT_TRUE(w->cb_fill->isEnabled());
+        w->cb_fill->setEnabled(false);
         QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
-        EXPECT_FALSE(w->cb_fill->isEnabled());
+        EXPECT_TRUE(w->cb_fill->isEnabled());
     }
     EXPECT_TRUE(w->rb_y->isChecked());
 }
