@@ -79,10 +79,14 @@ inline std::unique_ptr<n_tr> connectStock(benchkit::Databases& databases, rt::Ba
 
 template <class T> class OpenSheet {
 public:
-    explicit OpenSheet(const QString& className)
+    // dateService: gnv_app's base service (the date arithmetic) switched on
+    // first, as the application's start-up does.
+    explicit OpenSheet(const QString& className, bool dateService = false)
     {
         gnv_app = rt::create<n_cst_appmanager>();
         gnv_app->of_set_userid(QString::fromLatin1(kStockUser));
+        if (dateService)
+            gnv_app->of_set_basesvr(true);
         qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
         frame_ = rt::create<w_mdi_main>();
         rt::ui::open(frame_);

@@ -79,6 +79,14 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
 
+    // A frequent city without names, committed.
+    void addCityOften(const char* code)
+    {
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, if_often) VALUES (?, 'Y')"),
+             {QString::fromLatin1(code)});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
     // A graph-presentation DataWindow's chart data as it stands.
     static const rt::ui::DwGraphData& graphOf(rt::ui::DataWindow* dw)
     {
