@@ -6,7 +6,7 @@
 // CA / 999 ("国航") and the operator E01 ("张三") holding every item;
 // nullptr, with a line on stderr, when any step fails.
 //
-// OpenSheet<T>(className): while it lives, gnv_app signs E01 in, every
+// OpenSheet<T>(className[, dateService]): while it lives, gnv_app signs E01 in, every
 // question is answered with its first button, and the sheet of that class
 // stands open on sqlca in a main frame; ok() says it opened (sheet() only
 // then). It closes all of that as it goes. StockSheet is the stock sheets'
