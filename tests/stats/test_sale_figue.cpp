@@ -244,6 +244,7 @@ TEST_F(SaleFigue, HistoryByMonthAndByYear)
     EXPECT_TRUE(w->cbx_y->isVisible());
     EXPECT_TRUE(w->cbx_m->isChecked());
     EXPECT_FALSE(w->cbx_y->isChecked());
+    EXPECT_TRUE(testsupport::layoutFaults(w).isEmpty()) << testsupport::layoutFaults(w).join(", ").toStdString();
 
     // January has nothing and no category; February CA and MU by code;
     // March nothing: a zero for each airline met; April MU only.
