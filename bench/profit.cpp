@@ -36,13 +36,15 @@ bool addTickets(n_tr& tr, qint64 lo, qint64 hi)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
     const qint64 step = std::max<qint64>(1, 3LL * 365 * 86400 / g_tickets);
-    const QString range = pg ? QStringLiteral("generate_series(CAST(%1 AS bigint), %2) AS n(i)").arg(lo).arg(hi) : QStringLiteral("n");
+    const QString range = pg ? QStringLiteral("generate_series(CAST(%1 AS bigint), %2) AS n(i)").arg(lo).arg(hi)
+                             : QStringLiteral("n");
     const QString with = pg ? QString()
                             : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE "
                                              "i < %2) ")
                                   .arg(lo)
                                   .arg(hi);
-    const QString number = pg ? QStringLiteral("CAST(10000000 + i AS text)") : QStringLiteral("CAST(10000000 + i AS TEXT)");
+    const QString number = pg ? QStringLiteral("CAST(10000000 + i AS text)")
+                              : QStringLiteral("CAST(10000000 + i AS TEXT)");
     const auto stamp = [&](int days) {
         return pg ? QStringLiteral("TIMESTAMP '2020-01-01 00:00:00' + (i * %1) * INTERVAL '1 second' + INTERVAL '%2 "
                                    "day'")
@@ -53,8 +55,10 @@ bool addTickets(n_tr& tr, qint64 lo, qint64 hi)
                         .arg(days);
     };
     const auto cents = [](int prime, int modulo) {
-        return QStringLiteral("CAST(((i * %1) %% %2) AS DECIMAL(15,2)) / 100.0").arg(prime).arg(modulo).replace(
-            QStringLiteral("%%"), QStringLiteral("%"));
+        return QStringLiteral("CAST(((i * %1) %% %2) AS DECIMAL(15,2)) / 100.0")
+            .arg(prime)
+            .arg(modulo)
+            .replace(QStringLiteral("%%"), QStringLiteral("%"));
     };
     const QStringList steps = {
         with
@@ -283,8 +287,9 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
                     const std::vector<QByteArray> args =
                         which == Report::ProfitRange
                             ? std::vector<QByteArray>{QByteArray("999"), rangeStart.toUtf8(), rangeEnd.toUtf8()}
-                            : std::vector<QByteArray>{kMonthStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
-                                                      kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()};
+                            : std::vector<QByteArray>{
+                                kMonthStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(),
+                                kMonthEnd.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()};
                     watch.start();
                     ok = rawSelect(*tr, q, args, t);
                     rt::Decimal total;
@@ -328,15 +333,12 @@ int main(int argc, char** argv)
     benchkit::PairedRuns profitMonth("sheet", "raw", "profit_month", 3.0);
     benchkit::PairedRuns profitRange("sheet", "raw", "profit_range", 3.0);
     benchkit::PairedRuns marginMonth("sheet", "raw", "margin_month", 3.0);
-    profitMonth.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) {
-        return report(s, b, sheet, Report::ProfitMonth);
-    });
-    profitRange.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) {
-        return report(s, b, sheet, Report::ProfitRange);
-    });
-    marginMonth.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) {
-        return report(s, b, sheet, Report::MarginMonth);
-    });
+    profitMonth.registerRuns(
+        [](benchmark::State& s, rt::Backend b, bool sheet) { return report(s, b, sheet, Report::ProfitMonth); });
+    profitRange.registerRuns(
+        [](benchmark::State& s, rt::Backend b, bool sheet) { return report(s, b, sheet, Report::ProfitRange); });
+    marginMonth.registerRuns(
+        [](benchmark::State& s, rt::Backend b, bool sheet) { return report(s, b, sheet, Report::MarginMonth); });
     program.run();
     std::printf("profit by month\n");
     profitMonth.printRatios();

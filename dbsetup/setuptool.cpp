@@ -81,8 +81,8 @@ CreateResult createOnServer(const CreateRequest& rq)
             != 0)
             return failed(QStringLiteral("原数据库改名失败"), admin.tr);
     }
-    if (admin.tr.executeImmediate(QStringLiteral("CREATE DATABASE %1 OWNER %2")
-                                      .arg(quoted(admin.tr, rq.dbName), quoted(admin.tr, app.logId)))
+    if (admin.tr.executeImmediate(
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(admin.tr, rq.dbName), quoted(admin.tr, app.logId)))
         != 0)
         return failed(QStringLiteral("建立数据库失败"), admin.tr);
     admin.tr.disconnect();

@@ -103,9 +103,7 @@ qint32 w_vaultsetup::cb_1_clicked()
                                           "服务器名、用户名及密码输入是否正确!\r\n\r\n")
                                + r.cause);
         return 0;
-    case vaultsetup::Outcome::Kept:
-        rt::ui::close(this);
-        return 0;
+    case vaultsetup::Outcome::Kept: rt::ui::close(this); return 0;
     case vaultsetup::Outcome::Failed:
         rt::ui::messageBox(kTitle, QStringLiteral("数据库注册失败!\r\n\r\n") + r.cause, rt::Icon::StopSign);
         return 0;

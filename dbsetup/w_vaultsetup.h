@@ -43,7 +43,7 @@ public:
     qint32 wf_reg();
 
     QString is_dbname;
-    QString is_mode;   // "服务器端" or "客户端"
+    QString is_mode;  // "服务器端" or "客户端"
     QString is_dbms;
 
     QPointer<rt::ui::SingleLineEdit> sle_1;

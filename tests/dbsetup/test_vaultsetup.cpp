@@ -166,7 +166,8 @@ protected:
         tr.setServerName(file);
         ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
         ASSERT_EQ(rt::Schema::builtIn().upgrade(tr), 0) << tr.sqlErrText().toStdString();
-        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, '部')"), {mark}), 0);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, '部')"), {mark}),
+                  0);
         ASSERT_EQ(tr.commit(), 0);
         tr.disconnect();
     }
@@ -203,7 +204,7 @@ TEST_F(VaultSetupFile, TheConnectionFileDecidesModeAndNameAndABadNameIsRefused)
         {"CONNECT.INI", "[DATABASE]\ndatabase=ticketry\n[Config]\nSORC=s\n", "数据库注册", true},
         {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=S\n", "数据库连接设置", true},
         {"connect.ini", "[Database]\nDatabase=_t2\n", "数据库连接设置", true},
-        {"connect.ini", "[config]\nsorc=s\n", nullptr, false},                              // no name
+        {"connect.ini", "[config]\nsorc=s\n", nullptr, false},                                // no name
         {"connect.ini", "[Database]\nDatabase=tick'et\n[config]\nsorc=s\n", nullptr, false},  // a quote
         {"connect.ini", "[Database]\nDatabase=2ticket\n", nullptr, false},
         {"connect.ini", "[Database]\nDatabase=a234567890123456789012345678901234567890123456789\n", nullptr, false},
@@ -356,7 +357,7 @@ protected:
         name_ = QStringLiteral("vs_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
         server_ = qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
                   + (qEnvironmentVariableIsEmpty("TICKETRY_PG_PORT") ? QStringLiteral("5432")
-                                                                      : qEnvironmentVariable("TICKETRY_PG_PORT"));
+                                                                     : qEnvironmentVariable("TICKETRY_PG_PORT"));
         writeIni(QStringLiteral("[Database]\nDatabase=%1\n[config]\nsorc=s\n").arg(name_));
         writeAppSettings();
     }
@@ -373,7 +374,7 @@ protected:
         rt::Transaction tr;
         tr.setServerName(server_);
         tr.setDatabase(qEnvironmentVariableIsEmpty("TICKETRY_PG_DB") ? QStringLiteral("postgres")
-                                                                      : qEnvironmentVariable("TICKETRY_PG_DB"));
+                                                                     : qEnvironmentVariable("TICKETRY_PG_DB"));
         tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
         tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
         tr.setAutoCommit(true);
@@ -480,7 +481,8 @@ TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
     const QString aside = all[0] == name_ ? all[1] : all[0];
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{14}$").arg(name_)).match(aside).hasMatch()) << aside.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{14}$").arg(name_)).match(aside).hasMatch())
+        << aside.toStdString();
     EXPECT_EQ(contentOf(aside), QStringLiteral("current OLD"));
 }
 
@@ -490,8 +492,9 @@ TEST_F(VaultSetupServer, AWrongPasswordIsRefusedAndNeverWrittenOrLogged)
     ASSERT_TRUE(openTool());
     typeAndConfirm(server_, wrong, qEnvironmentVariable("TICKETRY_PG_USER"));
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_TRUE(shown_[0].startsWith(
-        QStringLiteral("系统提示|数据库连接失败!\n\n请检查PostgreSQL或SQLite数据库是否安装正确,\n服务器名、用户名及密码输入是否正确!")))
+    EXPECT_TRUE(
+        shown_[0].startsWith(QStringLiteral("系统提示|数据库连接失败!\n\n请检查PostgreSQL或SQLite数据库是否安装正确,"
+                                            "\n服务器名、用户名及密码输入是否正确!")))
         << shown_[0].toStdString();
     EXPECT_FALSE(shown_[0].contains(wrong));
     EXPECT_TRUE(toolOpen());

@@ -38,12 +38,11 @@ protected:
     {
         const QDateTime when = rt::datetime(at);
         clock_.reset();
-        clock_ = std::make_unique<testsupport::ProcedureStandIn>(QStringLiteral("get_sysdatetime"),
-                                                                 [when](rt::ProcedureCall& call) {
-                                                                     call.setOutput(QStringLiteral("sysdatetime"),
-                                                                                    rt::Value(when));
-                                                                     return true;
-                                                                 });
+        clock_ = std::make_unique<testsupport::ProcedureStandIn>(
+            QStringLiteral("get_sysdatetime"), [when](rt::ProcedureCall& call) {
+                call.setOutput(QStringLiteral("sysdatetime"), rt::Value(when));
+                return true;
+            });
     }
 
     static rt::Value money(const char* text)

@@ -98,7 +98,7 @@ TEST_F(ProfitReports, TheProfitPeriodListsTheStockInToTheSecond)
     addTicket(1, "999", "10000001", "2004-02-24 23:59:59", "1.00");  // a second early
     addTicket(2, "999", "10000002", "2004-02-25 00:00:00", "2.00");
     addTicket(3, "999", "10000003", "2004-03-03 23:59:59", nullptr);  // no profit stored
-    addTicket(4, "999", "10000004", "2004-03-04 00:00:00", "4.00");  // a second late
+    addTicket(4, "999", "10000004", "2004-03-04 00:00:00", "4.00");   // a second late
     addTicket(5, "9'9", "10000005", "2004-03-01 08:00:00", "5.50", "300.00", "T", "P");
     auto* w = openSheet<w_profit>();
     ASSERT_TRUE(w);

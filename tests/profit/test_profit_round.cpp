@@ -63,17 +63,18 @@ TEST_F(ProfitRound, TheProfitReportShowsTheWeekAndPrintsIt)
     const QString pdf = dir.filePath(QStringLiteral("profit.pdf"));
     rt::ui::setPrintToFile(pdf);
     testsupport::UiDriver printer;
-    printer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; }, [&] {
-        auto* dlg = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
-        ASSERT_TRUE(dlg);
-        u_tab_dwsvr* t = dlg->tab_dwsvr;
-        t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
-        settle();
-        testsupport::click(t->cb_print_ok);
-        settle();
-        if (rt::isValid(dlg))
-            rt::ui::close(dlg);
-    });
+    printer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; },
+                 [&] {
+                     auto* dlg = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
+                     ASSERT_TRUE(dlg);
+                     u_tab_dwsvr* t = dlg->tab_dwsvr;
+                     t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
+                     settle();
+                     testsupport::click(t->cb_print_ok);
+                     settle();
+                     if (rt::isValid(dlg))
+                         rt::ui::close(dlg);
+                 });
     testsupport::gridMenu(ui, w->dw_1, 1, QStringLiteral("tkt_no"), QStringLiteral("服务 ..."));
     EXPECT_EQ(printer.driven, 1);
     ASSERT_TRUE(QFile::exists(pdf));
