@@ -133,18 +133,21 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
                 held.insert({policy.toLong(), company.toString()});
         }
     }
+    std::vector<rt::Value> companyValues(companies.begin(), companies.end());
     long added = 0;
     for (long policy : policies) {
         const rt::Value number(policy);
-        for (const QString& company : companies) {
-            if (held.contains({policy, company}))
+        for (size_t i = 0; i < companies.size(); ++i) {
+            // One look-up per pair: a pair held already leaves the set as it was.
+            const qsizetype before = held.size();
+            held.insert({policy, companies[i]});
+            if (held.size() == before)
                 continue;
             const long row = grants->insertRow(0);
             if (row < 1)
                 return added;
             grants->setItem(row, policyCol, number);
-            grants->setItem(row, companyCol, rt::Value(company));
-            held.insert({policy, company});
+            grants->setItem(row, companyCol, companyValues[i]);
             ++added;
         }
     }
