@@ -66,6 +66,20 @@ TEST_F(FarePolicySheet, ANewPolicyTakesTheFirstNumberAboveTheStoredMaximumThatNo
     EXPECT_FALSE(trans().hasPendingWrites());
 }
 
+TEST_F(FarePolicySheet, WhenTheStoredMaximumCannotBeReadTheNewPolicyStaysWithoutANumber)
+{
+    ASSERT_TRUE(openPolicies());
+    byAnother(QStringLiteral("ALTER TABLE kuzczb RENAME TO kuzczb_gone"));
+    tab->dw_1->triggerEvent(QStringLiteral("qarn_add"));
+    ASSERT_EQ(tab->dw_1->rowCount(), 1);
+    EXPECT_TRUE(tab->dw_1->getItem(1, QStringLiteral("zc_xh")).isNull());
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages().back().text, QStringLiteral("读取客户政策主表失败！！"));
+    EXPECT_FALSE(trans().inTransaction());
+    tab->dw_1->reset();
+}
+
 TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceTheLaterSaveIsRefusedWholeAndKeepsItsRows)
 {
     addCompanies();
