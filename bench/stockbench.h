@@ -6,7 +6,7 @@
 // CA / 999 ("国航") and the operator E01 ("张三") holding every item;
 // nullptr, with a line on stderr, when any step fails.
 //
-// OpenSheet<T>(className): while it lives, gnv_app signs E01 in, every
+// OpenSheet<T>(className[, dateService]): while it lives, gnv_app signs E01 in, every
 // question is answered with its first button, and the sheet of that class
 // stands open on sqlca in a main frame; ok() says it opened (sheet() only
 // then). It closes all of that as it goes. StockSheet is the stock sheets'
@@ -79,10 +79,14 @@ inline std::unique_ptr<n_tr> connectStock(benchkit::Databases& databases, rt::Ba
 
 template <class T> class OpenSheet {
 public:
-    explicit OpenSheet(const QString& className)
+    // dateService: gnv_app's base service (the date arithmetic) switched on
+    // first, as the application's start-up does.
+    explicit OpenSheet(const QString& className, bool dateService = false)
     {
         gnv_app = rt::create<n_cst_appmanager>();
         gnv_app->of_set_userid(QString::fromLatin1(kStockUser));
+        if (dateService)
+            gnv_app->of_set_basesvr(true);
         qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
         frame_ = rt::create<w_mdi_main>();
         rt::ui::open(frame_);

@@ -519,7 +519,10 @@ QString DwPainter::displayText(const DwItem& item, long row) const
     case ObjectKind::GroupBox:
         return conditional(item.text, row);
     case ObjectKind::Compute: {
-        const Value v = ds_->getItem(row, item.name);
+        // Without a row (an empty DataWindow's summary) the expression is
+        // evaluated for row 0: a count over no rows shows 0.
+        const Value v = row < 1 ? ds_->evaluate(ds_->describe(item.name + QStringLiteral(".expression")), 0)
+                                : ds_->getItem(row, item.name);
         return v.isNull() ? QString() : formatValue(v, item.format);
     }
     case ObjectKind::Column: {

@@ -197,7 +197,9 @@ public:
     bool isVisible(const DwItem& item, long row) const;
     bool isProtected(const DwItem& item, long row) const;   // protect expression true, or read-only DataWindow
     // What a column or computed field shows for a row (format, code table,
-    // drop-down display value, password mask); texts their text.
+    // drop-down display value, password mask); texts their text. A computed
+    // field for row 0 (a band without rows) shows its expression's value
+    // there: aggregates over no rows, null otherwise.
     QString displayText(const DwItem& item, long row) const;
     // The display value of a data value of a drop-down DataWindow column
     // (the data itself when the child has no such row).

@@ -20,6 +20,7 @@
 #include <QStackedBarSeries>
 #include <QTimer>
 #include <QValueAxis>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -220,6 +221,22 @@ QChart* buildChart(const GraphSpec& unordered)
         chart->addSeries(s);
         s->attachAxis(categoryAxis);
         s->attachAxis(valueAxis);
+    }
+    // Lines, areas and points: the value axis takes the range of the first
+    // series attached to it, so with autoscale it is set to cover every
+    // series' values (and 0), then rounded to whole steps.
+    if (spec.values.autoScale && !isColumn(type) && !isBar(type)) {
+        double lo = 0, hi = 0;
+        for (const GraphSeriesData& s : spec.seriesData)
+            for (double v : s.values)
+                if (!std::isnan(v)) {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+        if (hi > lo) {
+            valueAxis->setRange(lo, hi);
+            valueAxis->applyNiceNumbers();
+        }
     }
     return chart;
 }

@@ -4,6 +4,7 @@
 #include "support/mainwindowfixture.h"
 
 #include "runtime/ui/appearance.h"
+#include "shell/sheets.h"
 #include "support/helpviewer.h"
 
 #include <QAction>
@@ -128,13 +129,13 @@ TEST_F(MainMenu, AnItemOpensItsSheetOnceAndBringsItForward)
         EXPECT_EQ(sheetsOf(QString::fromUtf8(cls)), 1);
     }
 
-    // A class that is not there opens nothing, with one log line.
-    main->wf_set_menu(QStringLiteral("m_query.m_ml_rp"));
-    menuItem("m_query.m_ml_rp")->action()->trigger();
+    // A class that is not there opens nothing, with one log line (through
+    // the opener every item uses: the items' classes are all built).
+    EXPECT_FALSE(shell_open_sheet(main, QStringLiteral("w_not_built")));
     EXPECT_EQ(main->sheets().size(), 4);
     QFile log(appFolder() + QStringLiteral("error1.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count("w_ml_rp"), 1);
+    EXPECT_EQ(log.readAll().count("w_not_built"), 1);
 }
 
 TEST_F(MainMenu, F1OpensTheInstalledHelpAndShiftF1TheAboutBox)

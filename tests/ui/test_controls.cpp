@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
+#include <QValueAxis>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
@@ -871,6 +872,21 @@ TEST_F(ControlsTest, GraphDrawsPiesWithSharesAndColumnsPerSeries)
     EXPECT_EQ(gr->getData(2, 2), 1.0);
     EXPECT_TRUE(std::isnan(gr->getData(4, 1)));
     EXPECT_EQ(gr->chart()->axes(Qt::Horizontal).value(0)->titleText(), QString::fromUtf8("航空公司"));
+
+    // Lines: the value axis reaches the highest value of every series, not
+    // only the first one's.
+    gr->reset();
+    gr->setGraphType(12);
+    const int ca = gr->addSeries("CA");
+    gr->addData(ca, 1, "2月");
+    gr->addData(ca, 0, "3月");
+    const int mu = gr->addSeries("MU");
+    gr->addData(mu, 3, "2月");
+    gr->addData(mu, 7, "4月");
+    auto* values = qobject_cast<QValueAxis*>(gr->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(values, nullptr);
+    EXPECT_LE(values->min(), 0.0);
+    EXPECT_GE(values->max(), 7.0);
 }
 
 // Appearance ------------------------------------------------------------------------------------

@@ -1,0 +1,455 @@
+// The sales charts and the segment sales list over a generated stock of
+// sold tickets (default 1,000,000; --tickets=N sets another number), their
+// latest operations spread over three years (2021-2023) by a fixed rule, so
+// every run builds the same database: eight airlines, mostly sold, some
+// refunded, voided, blank-voided, blank or stocked-in, one in five
+// international, routes of one to two segments.
+//
+// Against a raw loop on the database's own C API (bench/benchkit.h) running
+// the same statements with the same bound values and reading every value of
+// every row (the read bound), on each backend:
+// (a) share: the chart sheet's ue_sale_bl over a week (the default period);
+// (b) compare: ue_sale_compare over the same week;
+// (c) history: ue_sale_history over 2022 by month (twelve grouped counts);
+// (d) segments: the segment sheet's 检索 over June 2022 with every status
+//     (dw_sale_seg1, every column of every row into the DataWindow) and its
+//     count and total face fare, against the same select summing the fares
+//     exactly.
+// Target <= 3 each. Also printed: the week's share and the year's history
+// as times (targets 0.5 s and 2 s) and the query plans of the chart count
+// and the segment list, which use ix_ticket_chart and ix_ticket_dt_input.
+#include "bench/benchkit.h"
+#include "bench/stockbench.h"
+#include "runtime/dw/definition.h"
+#include "runtime/dw/objectregistry.h"
+#include "stats/saleperiods.h"
+#include "stats/w_sale_figue.h"
+#include "stats/w_sale_seg.h"
+
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace {
+
+qint64 g_tickets = 1000000;
+
+const QDateTime kWeekStart(QDate(2022, 6, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kWeekEnd(QDate(2022, 6, 7), QTime(23, 59, 59, 999), Qt::UTC);
+const QDateTime kYearStart(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kYearEnd(QDate(2022, 12, 31), QTime(23, 59, 59, 999), Qt::UTC);
+const QDateTime kMonthStart(QDate(2022, 6, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kMonthEnd(QDate(2022, 6, 30), QTime(23, 59, 59, 999), Qt::UTC);
+
+// The stock: ticket i's airline, status, kind, route and times follow from i.
+bool fillStock(rt::Transaction& tr)
+{
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    const QString with = pg ? QString()
+                            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                             "i < %1) ")
+                                  .arg(g_tickets);
+    const QString from = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(g_tickets) : QStringLiteral("n");
+    const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
+    const QString offset = QStringLiteral("((i * 2654435761) % 94608000)");  // seconds into the three years
+    const QString lastDo = pg ? QStringLiteral("TIMESTAMP '2021-01-01 00:00:00' + %1 * INTERVAL '1 second'").arg(offset)
+                              : QStringLiteral("datetime('2021-01-01 00:00:00', '+' || %1 || ' seconds')").arg(offset);
+    const QString input =
+        pg ? QStringLiteral("TIMESTAMP '2021-01-01 00:00:00' + (%1 - ((i * 7) % 30) * 86400) * INTERVAL '1 second'")
+                 .arg(offset)
+           : QStringLiteral("datetime('2021-01-01 00:00:00', '+' || (%1 - ((i * 7) % 30) * 86400) || ' seconds')")
+                 .arg(offset);
+    const QString airline = QStringLiteral("substr('CAMUCZHUFMZH3UMF', 1 + 2 * ((i * 37) % 8), 2)");
+    const QString insert =
+        with
+        + QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code2, air_code3, tkt_no, tkt_status, tkt_i_d, "
+                         "tkt_type, cplb, origin_type, co_no, bsp_airlines_code, co_no_take, dt_last_do, dt_input, "
+                         "tkt_carriers, hd_ct_code3, face_fare) "
+                         "SELECT i, i, %1, '999', %2, substr('SSSSSSSSSSSSSRRWKNIS', 1 + (i * 13) % 20, 1), "
+                         "CASE WHEN i % 5 = 0 THEN 'I' ELSE 'D' END, 'P', 'S', 'A', 'C001', NULL, NULL, %3, %4, "
+                         "CASE WHEN i % 7 = 0 THEN %1 || '-FM' ELSE %1 END, "
+                         "CASE (i * 11) % 6 WHEN 0 THEN 'SHA-PEK' WHEN 1 THEN 'PEK-SHA' WHEN 2 THEN 'SHA-PEK-SHA' "
+                         "WHEN 3 THEN 'PEK-CAN' WHEN 4 THEN 'CAN-PEK-CAN' ELSE 'CTU-PEK' END, "
+                         "500 + (i % 2000) + 0.5 FROM %5")
+              .arg(airline, number, lastDo, input, from);
+    // The clock of dt_last_do is off while the stock is made.
+    const QStringList off = pg ? QStringList{QStringLiteral("ALTER TABLE ticket DISABLE TRIGGER tr_ticket_last_do")}
+                               : QStringList{QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"),
+                                             QStringLiteral("DROP TRIGGER tr_ticket_last_do_update")};
+    for (const QString& s : off)
+        if (tr.executeImmediate(s) != 0)
+            return false;
+    for (const char* code : {"MU", "CZ", "HU", "FM", "ZH", "3U", "MF"})
+        if (tr.execute(QStringLiteral("INSERT INTO airlines (air_code2, air_nm_ch) VALUES (?, ?)"),
+                       {QString::fromLatin1(code), QString::fromLatin1(code)})
+            != 0)
+            return false;
+    if (tr.executeImmediate(insert) != 0 || tr.commit() != 0)
+        return false;
+    if (pg && tr.executeImmediate(QStringLiteral("ALTER TABLE ticket ENABLE TRIGGER tr_ticket_last_do")) != 0)
+        return false;
+    if (tr.executeImmediate(QStringLiteral("ANALYZE")) != 0 || tr.commit() != 0)
+        return false;
+    // PostgreSQL answers a count from the index alone once the table's
+    // pages are known to be visible (what autovacuum does on a server).
+    return !pg || benchkit::rawExec(tr, "VACUUM ANALYZE ticket");
+}
+
+std::map<rt::Backend, std::unique_ptr<n_tr>> g_dbs;
+benchkit::Databases* g_databases = nullptr;
+
+n_tr* dbOf(rt::Backend backend)
+{
+    auto& tr = g_dbs[backend];
+    if (!tr) {
+        tr = stockbench::connectStock(*g_databases, backend);
+        std::fprintf(stderr, "%s: generating %lld tickets\n", benchkit::nameOf(backend),
+                     static_cast<long long>(g_tickets));
+        if (tr && !fillStock(*tr)) {
+            std::fprintf(stderr, "cannot generate the stock: %s\n", qPrintable(tr->sqlErrText()));
+            tr.reset();
+        }
+    }
+    return tr.get();
+}
+
+// An object's select with `?` for its arguments (a list argument as `lists`
+// marks) and its column types.
+struct ObjectSql {
+    QByteArray select;
+    std::vector<rt::Type> types;
+};
+ObjectSql objectSql(const char* name, int listMarks = 1)
+{
+    ObjectSql out;
+    const auto def = rt::dw::findObject(QString::fromLatin1(name));
+    if (!def)
+        return out;
+    QString select = def->dw.value(QStringLiteral("table.select"));
+    QStringList marks;
+    for (int i = 0; i < listMarks; ++i)
+        marks << QStringLiteral("?");
+    select.replace(QStringLiteral(":tkt_status"), marks.join(QStringLiteral(", ")));
+    select.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
+    out.select = select.toUtf8();
+    for (const auto& col : def->columns)
+        out.types.push_back(col.type.valueType);
+    return out;
+}
+
+// The raw side's rows: each value into a typed vector; the decimals of
+// column `sumColumn` added up.
+struct RawTable {
+    std::vector<qint64> integers;
+    std::vector<QString> texts;
+    std::vector<rt::Decimal> decimals;
+    rt::Decimal sum;
+    long rows = 0;
+};
+
+QByteArray stampText(const QDateTime& t)
+{
+    return t
+        .toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toUtf8();
+}
+
+bool rawSelect(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args, RawTable& out, int sumColumn = -1)
+{
+    const size_t n = q.types.size();
+    auto take = [&](size_t c, const char* p, int len, bool null) {
+        if (null)
+            return;
+        switch (q.types[c]) {
+        case rt::Type::Long:
+        case rt::Type::Integer: {
+            qint64 v = 0;
+            std::from_chars(p, p + len, v);
+            out.integers.push_back(v);
+            break;
+        }
+        case rt::Type::Decimal: {
+            const rt::Decimal d = *rt::Decimal::parse(std::string_view(p, size_t(len)));
+            out.decimals.push_back(d);
+            if (int(c) == sumColumn)
+                out.sum = out.sum + d;
+            break;
+        }
+        default: out.texts.push_back(QString::fromUtf8(p, len));
+        }
+    };
+    if (tr.backend() == rt::Backend::SQLite) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(benchkit::sqliteOf(tr), q.select.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        for (size_t i = 0; i < args.size(); ++i)
+            sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (size_t c = 0; c < n; ++c)
+                take(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(c))),
+                     sqlite3_column_bytes(stmt, int(c)), sqlite3_column_type(stmt, int(c)) == SQLITE_NULL);
+            ++out.rows;
+        }
+        sqlite3_finalize(stmt);
+        return true;
+    }
+    QByteArray text = q.select;
+    for (int i = 1; text.contains('?'); ++i)
+        text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
+    std::vector<const char*> values;
+    for (const QByteArray& a : args)
+        values.push_back(a.constData());
+    PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+        PQclear(res);
+        return false;
+    }
+    for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
+        for (size_t c = 0; c < n; ++c)
+            take(c, PQgetvalue(res, r, int(c)), PQgetlength(res, r, int(c)), PQgetisnull(res, r, int(c)));
+        ++out.rows;
+    }
+    PQclear(res);
+    return true;
+}
+
+// The plan of a select with its bound values, one line per step.
+QStringList planOf(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args)
+{
+    QStringList lines;
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
+    if (!pg) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(benchkit::sqliteOf(tr), text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            return {QStringLiteral("(no plan)")};
+        for (size_t i = 0; i < args.size(); ++i)
+            sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        return lines;
+    }
+    for (int i = 1; text.contains('?'); ++i)
+        text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
+    std::vector<const char*> values;
+    for (const QByteArray& a : args)
+        values.push_back(a.constData());
+    PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
+                                 nullptr, nullptr, 0);
+    for (int r = 0; PQresultStatus(res) == PGRES_TUPLES_OK && r < PQntuples(res); ++r)
+        lines << QString::fromUtf8(PQgetvalue(res, r, 0));
+    PQclear(res);
+    return lines;
+}
+
+enum class Chart { Share, Compare, History };
+
+std::map<std::pair<rt::Backend, int>, double> g_sheetSeconds;  // per chart: the sheet's mean seconds
+
+std::optional<double> chart(benchmark::State& state, rt::Backend backend, bool bySheet, Chart kind)
+{
+    n_tr* tr = dbOf(backend);
+    if (!tr) {
+        state.SkipWithError("cannot prepare the database");
+        return std::nullopt;
+    }
+    sqlca = tr;
+    std::optional<double> seconds;
+    {
+        stockbench::OpenSheet<w_sale_figue> w(QStringLiteral("w_sale_figue"), true);
+        QApplication::processEvents();  // the opening's share (today: no tickets)
+        const ObjectSql byAirline = objectSql("dw_have_airlines_for_ds");
+        const ObjectSql byKind = objectSql("dw_tkt_num_for_ds");
+        if (!w.ok() || byAirline.select.isEmpty()) {
+            state.SkipWithError("the sheet did not open");
+        } else {
+            w_sale_figue& s = w.sheet();
+            const bool history = kind == Chart::History;
+            s.em_curr_d_s->setData(rt::Value(history ? kYearStart : kWeekStart));
+            s.em_curr_d_e->setData(rt::Value(history ? kYearEnd : kWeekEnd));
+            s.cbx_m->setChecked(true);
+            benchkit::Stopwatch watch;
+            qint64 counted = 0;
+            bool ok = true;
+            for (auto _ : state) {
+                counted = 0;
+                if (bySheet) {
+                    watch.start();
+                    if (kind == Chart::Share)
+                        s.ue_sale_bl();
+                    else if (kind == Chart::Compare)
+                        s.ue_sale_compare();
+                    else
+                        s.ue_sale_history();
+                    watch.stop();
+                    for (long r = 1; r <= s.dw_1->rowCount(); ++r)
+                        counted += s.dw_1->getItem(r, QStringLiteral("tkt_num")).toLong();
+                    QApplication::processEvents();  // the chart drawn, untimed
+                } else {
+                    RawTable t;
+                    watch.start();
+                    if (kind == Chart::History) {
+                        for (const sale_period& p : sale_split_periods(kYearStart, kYearEnd, true))
+                            ok = ok && rawSelect(*tr, byAirline, {stampText(p.start), stampText(p.end)}, t);
+                    } else {
+                        ok = rawSelect(*tr, kind == Chart::Share ? byAirline : byKind,
+                                       {stampText(kWeekStart), stampText(kWeekEnd)}, t);
+                    }
+                    watch.stop();
+                    for (qint64 v : t.integers)
+                        counted += v;
+                }
+                tr->rollback();
+                if (!ok || counted == 0)
+                    break;
+            }
+            state.counters["tickets"] = double(counted);
+            if (ok && counted > 0) {
+                seconds = watch.seconds();
+                if (bySheet)
+                    g_sheetSeconds[{backend, int(kind)}] = watch.seconds() / double(state.iterations());
+            } else {
+                state.SkipWithError("nothing was counted");
+            }
+        }
+    }
+    sqlca = nullptr;
+    return seconds;
+}
+
+std::optional<double> segments(benchmark::State& state, rt::Backend backend, bool bySheet)
+{
+    n_tr* tr = dbOf(backend);
+    if (!tr) {
+        state.SkipWithError("cannot prepare the database");
+        return std::nullopt;
+    }
+    sqlca = tr;
+    std::optional<double> seconds;
+    {
+        stockbench::OpenSheet<w_sale_seg> w(QStringLiteral("w_sale_seg"), true);
+        const ObjectSql q = objectSql("dw_sale_seg1", 4);
+        if (!w.ok() || q.select.isEmpty()) {
+            state.SkipWithError("the sheet did not open");
+        } else {
+            w_sale_seg& s = w.sheet();
+            s.em_curr_d_s->setData(rt::Value(kMonthStart));
+            s.em_curr_d_e->setData(rt::Value(QDateTime(kMonthEnd.date(), QTime(23, 59), Qt::UTC)));
+            s.cbx_r->setChecked(true);
+            s.cbx_w->setChecked(true);
+            benchkit::Stopwatch watch;
+            long rows = 0;
+            rt::Decimal total;
+            bool ok = true;
+            for (auto _ : state) {
+                if (bySheet) {
+                    watch.start();
+                    s.cb_ok_clicked();
+                    const qint64 n = s.dw_1->evaluate(QStringLiteral("count_tkt_no"), 1).toLong();
+                    total = s.dw_1->evaluate(QStringLiteral("sum_face_fare"), 1).toDecimal();
+                    watch.stop();
+                    rows = long(n);
+                    QApplication::processEvents();
+                } else {
+                    RawTable t;
+                    watch.start();
+                    ok = rawSelect(*tr, q, {stampText(kMonthStart), stampText(kMonthEnd), "S", "R", "W", "K"}, t, 13);
+                    watch.stop();
+                    rows = t.rows;
+                    total = t.sum;
+                }
+                tr->rollback();
+                if (!ok || rows < 1000)
+                    break;
+            }
+            state.counters["rows"] = double(rows);
+            state.counters["total_face_fare"] = total.toString().toDouble();
+            if (ok && rows >= 1000)
+                seconds = watch.seconds();
+            else
+                state.SkipWithError("the month was not read whole");
+        }
+    }
+    sqlca = nullptr;
+    return seconds;
+}
+
+void printPlans()
+{
+    for (rt::Backend b : benchkit::backends()) {
+        n_tr* tr = dbOf(b);
+        if (!tr)
+            continue;
+        const struct {
+            const char* what;
+            ObjectSql q;
+            std::vector<QByteArray> args;
+        } plans[] = {
+            {"chart count (dw_tkt_num_for_ds, a week)",
+             objectSql("dw_tkt_num_for_ds"),
+             {stampText(kWeekStart), stampText(kWeekEnd)}},
+            {"segment list (dw_sale_seg1, a month)",
+             objectSql("dw_sale_seg1", 4),
+             {stampText(kMonthStart), stampText(kMonthEnd), "S", "R", "W", "K"}},
+        };
+        for (const auto& p : plans) {
+            std::printf("%s plan of the %s:\n", benchkit::nameOf(b), p.what);
+            for (const QString& line : planOf(*tr, p.q, p.args))
+                std::printf("    %s\n", qPrintable(line));
+        }
+        tr->rollback();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // --tickets=N: the size of the generated stock.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--tickets=", 10) == 0) {
+            g_tickets = std::max<qint64>(1000, std::atoll(argv[i] + 10));
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        }
+    }
+    benchkit::Program<QApplication> program(argc, argv);
+    g_databases = &program.databases();
+    benchkit::PairedRuns share("sheet", "raw", "share_week", 3.0);
+    share.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return chart(s, b, sheet, Chart::Share); },
+                       5);
+    benchkit::PairedRuns compare("sheet", "raw", "compare_week", 3.0);
+    compare.registerRuns(
+        [](benchmark::State& s, rt::Backend b, bool sheet) { return chart(s, b, sheet, Chart::Compare); }, 5);
+    benchkit::PairedRuns history("sheet", "raw", "history_year_by_month", 3.0);
+    history.registerRuns(
+        [](benchmark::State& s, rt::Backend b, bool sheet) { return chart(s, b, sheet, Chart::History); }, 3);
+    benchkit::PairedRuns seg("sheet", "raw", "segments_month", 3.0);
+    seg.registerRuns([](benchmark::State& s, rt::Backend b, bool sheet) { return segments(s, b, sheet); }, 3);
+    program.run();
+    std::printf("%lld tickets over 2021-2023\n", static_cast<long long>(g_tickets));
+    std::printf("(a) share of a week: ue_sale_bl against the raw grouped count\n");
+    share.printRatios();
+    std::printf("(b) compare of a week: ue_sale_compare against the raw grouped count by kind\n");
+    compare.printRatios();
+    std::printf("(c) 2022 by month: ue_sale_history against twelve raw grouped counts\n");
+    history.printRatios();
+    std::printf("(d) segments of a month, every status: 检索 with count and total against the raw select summing\n");
+    seg.printRatios();
+    for (rt::Backend b : benchkit::backends()) {
+        const auto s = g_sheetSeconds.find({b, int(Chart::Share)});
+        const auto h = g_sheetSeconds.find({b, int(Chart::History)});
+        if (s != g_sheetSeconds.end())
+            std::printf("%s: the week's pie %.1f ms (target < 500 ms)\n", benchkit::nameOf(b), s->second * 1000);
+        if (h != g_sheetSeconds.end())
+            std::printf("%s: the year's history %.1f ms (target < 2000 ms)\n", benchkit::nameOf(b), h->second * 1000);
+    }
+    printPlans();
+    std::fflush(stdout);
+    g_dbs.clear();
+    return 0;
+}

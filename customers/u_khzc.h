@@ -1,0 +1,123 @@
+// The fare policy tab (u_khzc): policies, their grants to companies and the
+// list of grants, on three pages. Hosted by the policy sheet w_wh_khzc, which
+// binds the four lists to sqlca and retrieves them.
+//
+// tabpage_1 "政策选择" (the tab base's own page; u_khzc_tabpage_1.yaml): the
+// policy list dw_1 (dw_khzczb), the grants dw_2 (dw_khzc, a hidden working
+// list) and cb_all "分配给所有客户". dw_1 is dw_2's master in filter style on
+// zc_xh; a save through either writes dw_1 and dw_2 in one linkage save
+// (deletions dw_2 then dw_1, inserts and updates dw_1 then dw_2, one commit;
+// any failure rolls back whole, is reported, and every row stays as it was).
+// - A new policy (inserted or appended) gets the stored maximum of zc_xh
+//   plus one, or the next number above it that no policy on screen carries
+//   (shown or filtered; deleted ones do not count). The key guards it: of two
+//   operators adding policies at once the later save fails on the key and
+//   rolls back whole, grants too.
+// - Deleting a policy deletes its grants, told apart by zc_xh (grants of
+//   other policies that a grant run left in dw_2 stay): with grants it asks
+//   "删除该条政策将使所有客户不能再使用该条政策！\r\n是否确定删除？" (确定 /
+//   取消), without them u_dw's own question. The save removes, before the
+//   policy row, every stored grant of that number (also those another
+//   operator stored meanwhile) by zc_xh in the database.
+// - A double-click on dw_1 sets cb_all to whether a policy is selected,
+//   filters page 3 to the first selected policy and, on a heading
+//   "<column>_t" outside the rows, sorts dw_1 ascending by that column.
+// - A new grant takes the current policy's number.
+// tabpage_2 "客户选择" (u_khzc.yaml; u_khzc_grants.cpp): the company list dw_3
+// with st_1 and cb_dis "将选中政策分配给选中客户". A double-click on dw_3 sets
+// cb_dis to whether a company is selected, filters page 3 to the first
+// selected company (its number quoted as a literal) and sorts by a heading.
+// The grant runs (cb_all to every company of ids_co_all, cb_dis to the
+// selected companies) add each missing (policy, company) pair once: pairs
+// stored or on screen in dw_2 (shown or filtered) are found in one set built
+// per run. Then the selections are cleared, policies and grants saved in one
+// linkage save (a failure, a grant another operator stored meanwhile
+// included, rolls back whole and is reported; the new grants stay pending),
+// page 3 is read again and the button disables itself.
+// tabpage_3 "客户明细政策" (u_khzc.yaml): the read-only grant list dw_4
+// (dw_khzc_detail) under the hint st_2.
+#pragma once
+
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/u_tab.h"
+#include "runtime/ui/controls.h"
+
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+class n_ds;
+
+class u_khzc : public u_tab {
+    Q_OBJECT
+public:
+    explicit u_khzc(QObject* parent = nullptr);
+    ~u_khzc() override;
+
+    // The companies of "分配给所有客户", read once when the tab is built.
+    QPointer<n_ds> ids_co_all;
+
+    rt::ui::TabPage* tabpage_2 = nullptr;
+    rt::ui::TabPage* tabpage_3 = nullptr;
+    // tabpage_1
+    u_dw* dw_1 = nullptr;
+    u_dw* dw_2 = nullptr;
+    u_cb* cb_all = nullptr;
+    // tabpage_2
+    u_dw* dw_3 = nullptr;
+    rt::ui::StaticText* st_1 = nullptr;
+    u_cb* cb_dis = nullptr;
+    // tabpage_3
+    u_dw* dw_4 = nullptr;
+    rt::ui::StaticText* st_2 = nullptr;
+
+    // Page 1 (u_khzc.cpp) ---------------------------------------------------
+    qint32 tabpage_1_qarn_resize(quint32 sizetype, int newwidth, int newheight);
+    void tabpage_1_ue_resize();
+    void tabpage_1_ue_split_h();
+    void dw_1_constructor();
+    void dw_1_qarn_after_insert(qint32 row);
+    void dw_1_qarn_after_add(qint32 row);
+    qint16 dw_1_qarn_before_delete();
+    qint32 dw_1_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    qint32 dw_1_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                           const rt::Value& buffer, const rt::Value& row);
+    void dw_2_constructor();
+    void dw_2_qarn_after_insert(qint32 row);
+    void dw_2_qarn_after_add(qint32 row);
+    qint32 dw_2_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
+                           const rt::Value& buffer, const rt::Value& row);
+
+    // Page 2 and the grant runs (u_khzc_grants.cpp) -----------------------------
+    void tabpage_2_constructor();
+    qint32 tabpage_2_resize(quint32 sizetype, int newwidth, int newheight);
+    void tabpage_2_ue_resize();
+    void dw_3_constructor();
+    qint32 dw_3_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
+    void cb_all_clicked();
+    void cb_dis_clicked();
+    // Adds the missing grants of every policy to every company, in that
+    // order; the number of grants added.
+    long addGrants(const std::vector<long>& policies, const std::vector<QString>& companies);
+
+    // Page 3 (u_khzc.cpp) ---------------------------------------------------
+    qint32 tabpage_3_resize(quint32 sizetype, int newwidth, int newheight);
+    void tabpage_3_ue_resize();
+    void tabpage_3_ue_split_h();
+    void dw_4_constructor();
+    // Page 3 shows the grants of one policy (0: none) or one company.
+    void showPolicyGrants(long policy);
+    void showCompanyGrants(const QString& company);
+
+private:
+    // The policy numbers of the policies deleted on screen and not yet saved.
+    std::vector<long> deletedPolicies() const;
+    // The number of policy `row` of dw_1 (0 when it has none).
+    long policyNumber(long row) const;
+    // Runs the closing steps of a grant run clicked on `button`.
+    void finishGrantRun(u_cb* button);
+    // A heading "<column>_t" double-clicked outside the rows of `dw` sorts
+    // it ascending by that column.
+    static void sortByHeading(u_dw* dw, qint32 row, rt::ui::DwObjectRef* dwo);
+};

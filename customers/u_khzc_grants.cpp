@@ -1,0 +1,167 @@
+// The fare policy tab's company page and the two grant runs: the selected
+// policies to every company (cb_all) or to the selected companies (cb_dis).
+#include "customers/u_khzc.h"
+
+#include "framework-ext/n_ds.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/rowstore.h"
+#include "runtime/events.h"
+#include "runtime/object.h"
+#include "shell/orvex_globals.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+constexpr int kGrantBand = 100;  // the band above the company list
+constexpr int kGrantButtonMargin = 20;
+
+// A (policy, company) pair as one key of the run's set.
+struct GrantKey {
+    long policy;
+    QString company;
+    bool operator==(const GrantKey& other) const { return policy == other.policy && company == other.company; }
+};
+
+size_t qHash(const GrantKey& key, size_t seed = 0) { return qHashMulti(seed, key.policy, key.company); }
+
+// The values of column `col` of the selected rows of `dw`, in row order.
+template <class T> std::vector<T> grantSelected(u_dw* dw, const QString& col)
+{
+    std::vector<T> values;
+    for (long row = dw->getSelectedRow(0); row > 0; row = dw->getSelectedRow(row)) {
+        const rt::Value v = dw->getItem(row, col);
+        if (v.isNull())
+            continue;  // a policy without a number cannot be granted
+        if constexpr (std::is_same_v<T, long>)
+            values.push_back(v.toLong());
+        else
+            values.push_back(v.toString());
+    }
+    return values;
+}
+
+}  // namespace
+
+void u_khzc::tabpage_2_constructor()
+{
+    cb_dis->setEnabled(false);
+    ids_co_all = rt::create<n_ds>();
+    if (!ids_co_all)
+        return;
+    ids_co_all->setDataObject(QStringLiteral("dw_co_all_for_ds"));
+    ids_co_all->of_settransobject(sqlca.data());
+    ids_co_all->of_retrieve();
+}
+
+qint32 u_khzc::tabpage_2_resize(quint32, int, int)
+{
+    tabpage_2->triggerEvent(QStringLiteral("ue_resize"));
+    return 0;
+}
+
+void u_khzc::tabpage_2_ue_resize()
+{
+    if (!dw_3 || !cb_dis)
+        return;
+    const int w = tabpage_2->width();
+    dw_3->move(0, kGrantBand);
+    dw_3->setSize(w, std::max(0, tabpage_2->height() - kGrantBand));
+    cb_dis->move(std::max(0, w - cb_dis->width() - kGrantButtonMargin), 10);
+}
+
+void u_khzc::dw_3_constructor()
+{
+    dw_3->of_set_rowselectsvr(true, 2);
+    dw_3->of_set_colselectsvr(true);
+    dw_3->of_set_filtersvr(true);
+    dw_3->of_set_printpreviewsvr(true);
+    dw_3->of_set_printsvr(true);
+    dw_3->of_set_sortsvr(true);
+}
+
+qint32 u_khzc::dw_3_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)
+{
+    dw_3->doubleclicked(xpos, ypos, row, dwo);
+    const long selected = dw_3->getSelectedRow(0);
+    cb_dis->setEnabled(selected > 0);
+    const rt::Value company = selected > 0 ? dw_3->getItem(selected, QStringLiteral("co_no")) : rt::Value();
+    showCompanyGrants(company.isNull() ? QString() : company.toString());
+    sortByHeading(dw_3, row, dwo);
+    return 0;
+}
+
+void u_khzc::cb_all_clicked()
+{
+    std::vector<QString> companies;
+    if (ids_co_all) {
+        companies.reserve(size_t(ids_co_all->rowCount()));
+        for (long row = 1; row <= ids_co_all->rowCount(); ++row)
+            if (const rt::Value v = ids_co_all->getItem(row, QStringLiteral("co_no")); !v.isNull())
+                companies.push_back(v.toString());
+    }
+    addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")), companies);
+    finishGrantRun(cb_all);
+}
+
+void u_khzc::cb_dis_clicked()
+{
+    addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")),
+              grantSelected<QString>(dw_3, QStringLiteral("co_no")));
+    finishGrantRun(cb_dis);
+}
+
+long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QString>& companies)
+{
+    if (policies.empty() || companies.empty())
+        return 0;
+    rt::dw::DataStore* grants = dw_2->dataStore();
+    const int policyCol = grants->columnIndex(QStringLiteral("zc_xh"));
+    const int companyCol = grants->columnIndex(QStringLiteral("co_no"));
+    // Every grant on screen, shown or filtered, in one set (deleted ones are
+    // not consulted: the save sends their deletes first).
+    QSet<GrantKey> held;
+    held.reserve(qsizetype(grants->rowCount() + grants->filteredCount())
+                 + qsizetype(policies.size() * companies.size()));
+    for (rt::dw::Buffer buffer : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
+        const long rows = buffer == rt::dw::Buffer::Primary ? grants->rowCount() : grants->filteredCount();
+        for (long row = 1; row <= rows; ++row) {
+            const rt::Value policy = grants->getItem(row, policyCol, buffer);
+            const rt::Value company = grants->getItem(row, companyCol, buffer);
+            if (!policy.isNull() && !company.isNull())
+                held.insert({policy.toLong(), company.toString()});
+        }
+    }
+    std::vector<rt::Value> companyValues(companies.begin(), companies.end());
+    long added = 0;
+    for (long policy : policies) {
+        const rt::Value number(policy);
+        for (size_t i = 0; i < companies.size(); ++i) {
+            // One look-up per pair: a pair held already leaves the set as it was.
+            const qsizetype before = held.size();
+            held.insert({policy, companies[i]});
+            if (held.size() == before)
+                continue;
+            const long row = grants->insertRow(0);
+            if (row < 1)
+                return added;
+            grants->setItem(row, policyCol, number);
+            grants->setItem(row, companyCol, companyValues[i]);
+            ++added;
+        }
+    }
+    return added;
+}
+
+void u_khzc::finishGrantRun(u_cb* button)
+{
+    dw_1->selectRow(0, false);
+    if (button == cb_dis)
+        dw_3->selectRow(0, false);
+    // Policies and grants in one save; a failure is rolled back whole and
+    // reported by the save, and the new grants stay for the next one.
+    dw_1->of_update(true, true, true, false);
+    dw_4->of_retrieve();
+    button->setEnabled(false);
+}

@@ -1,0 +1,122 @@
+#include "dbsetup/w_vaultsetup.h"
+
+#include "dbsetup/setuptool.h"
+
+#include "runtime/events.h"
+#include "runtime/object.h"
+#include "runtime/registry.h"
+#include "runtime/ui/messagebox.h"
+#include "runtime/ui/windows.h"
+
+RT_REGISTER_CLASS(w_vaultsetup)
+
+namespace {
+
+const QString kServerMode = QStringLiteral("服务器端");
+const QString kNotice = QStringLiteral("系统提示");
+const QString kTitle = QStringLiteral("数据库注册");
+
+}  // namespace
+
+w_vaultsetup::w_vaultsetup(QObject* parent) : rt::ui::Window(parent)
+{
+    if (createControls(QStringLiteral("w_vaultsetup")) != 1)
+        return;
+    sle_1 = control<rt::ui::SingleLineEdit>(QStringLiteral("sle_1"));
+    sle_user = control<rt::ui::SingleLineEdit>(QStringLiteral("sle_user"));
+    sle_pw = control<rt::ui::SingleLineEdit>(QStringLiteral("sle_pw"));
+    cb_1 = control<rt::ui::CommandButton>(QStringLiteral("cb_1"));
+    cb_2 = control<rt::ui::CommandButton>(QStringLiteral("cb_2"));
+    if (cb_1)
+        rt::bindEvent(cb_1, QStringLiteral("clicked"), this, &w_vaultsetup::cb_1_clicked);
+    if (cb_2)
+        rt::bindEvent(cb_2, QStringLiteral("clicked"), this, &w_vaultsetup::cb_2_clicked);
+}
+
+qint32 w_vaultsetup::open()
+{
+    if (!sle_1 || !sle_user || !sle_pw || !cb_1 || !cb_2)
+        return 0;
+    if (folder_.isEmpty())
+        folder_ = vaultsetup::toolFolder({});
+    const vaultsetup::ToolSettings s = vaultsetup::readSettings(vaultsetup::connectIni(folder_));
+    is_dbname = s.dbName;
+    is_dbms = s.dbms;
+    if (!vaultsetup::isValidDatabaseName(is_dbname)) {
+        rt::ui::messageBox(kNotice,
+                           QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、数字和"
+                                          "下划线，至多48个字符。"),
+                           rt::Icon::StopSign);
+        rt::ui::close(this);
+        return 0;
+    }
+    QString computer;
+    rt::registryGet(QStringLiteral("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\"
+                                   "ComputerName"),
+                    QStringLiteral("ComputerName"), computer);
+    is_mode = s.serverMode ? kServerMode : QStringLiteral("客户端");
+    setText(s.serverMode ? kTitle : QStringLiteral("数据库连接设置"));
+    sle_1->setText(computer);
+    if (!s.logId.isEmpty())
+        sle_user->setText(s.logId);
+    sle_user->setEnabled(true);
+    sle_pw->setEnabled(true);
+    wf_reg();
+    return 0;
+}
+
+qint32 w_vaultsetup::wf_reg()
+{
+    vaultsetup::registerDataSources(is_dbname, vaultsetup::backendDriver(is_dbms, sle_1->text()), sle_user->text());
+    return 1;
+}
+
+qint32 w_vaultsetup::cb_1_clicked()
+{
+    const QString server = sle_1->text();
+    const QString login = sle_user->text();
+    vaultsetup::saveSettings(vaultsetup::connectIni(folder_), server, login);
+    vaultsetup::pointDataSource(is_dbname, vaultsetup::backendDriver(is_dbms, server), server, login);
+    if (is_mode != kServerMode)
+        return 0;
+
+    vaultsetup::CreateRequest rq;
+    rq.folder = folder_;
+    rq.dbName = is_dbname;
+    rq.dbms = is_dbms;
+    rq.server = server;
+    rq.login = login;
+    rq.password = sle_pw->text();
+    rq.replace = [] {
+        return rt::ui::messageBox(kNotice, QStringLiteral("数据库已经存在,是否删除该库，再注册新数据库？"),
+                                  rt::Icon::Question, rt::Button::YesNo, 2)
+                   == 1
+               && rt::ui::messageBox(QStringLiteral("警告！"), QStringLiteral("此操作将丢失该库上所有数据，确定删除？"),
+                                     rt::Icon::Question, rt::Button::YesNo, 2)
+                      == 1;
+    };
+    const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+    switch (r.outcome) {
+    case vaultsetup::Outcome::ConnectFailed:
+        rt::ui::messageBox(kNotice,
+                           QStringLiteral("数据库连接失败!\r\n\r\n请检查PostgreSQL或SQLite数据库是否安装正确,\r\n"
+                                          "服务器名、用户名及密码输入是否正确!\r\n\r\n")
+                               + r.cause);
+        return 0;
+    case vaultsetup::Outcome::Kept: rt::ui::close(this); return 0;
+    case vaultsetup::Outcome::Failed:
+        rt::ui::messageBox(kTitle, QStringLiteral("数据库注册失败!\r\n\r\n") + r.cause, rt::Icon::StopSign);
+        return 0;
+    case vaultsetup::Outcome::Created:
+        rt::ui::messageBox(kTitle, QStringLiteral("数据库注册成功!"));
+        rt::ui::close(this);
+        return 0;
+    }
+    return 0;
+}
+
+qint32 w_vaultsetup::cb_2_clicked()
+{
+    rt::ui::close(this);
+    return 0;
+}

@@ -1,0 +1,57 @@
+// The setup tool's window w_vaultsetup (layout w_vaultsetup.yaml): the steps
+// are dbsetup/setuptool.h's, this class holds the fields and the questions.
+//
+// Opening (open()): reads connect.ini of the tool's folder (setFolder()
+// before opening). A database name that is empty or breaks the name rule is
+// refused under "系统提示" and the window closes. Server mode: title
+// "数据库注册"; client mode: "数据库连接设置". The server field shows the
+// computer name (the registry's host value), the login field the login saved
+// last ("sa" when none) and is enabled in both modes: the login is typed.
+// The password field starts empty. Then the data sources are registered.
+//
+// 确定 (cb_1, Enter): saves the server and login in connect.ini and points the
+// data source at the server (both modes, always); client mode stops there,
+// silently. Server mode creates the database (setuptool.h) and reports:
+//   connection refused  "系统提示" "数据库连接失败!..." naming our backends
+//                        and the cause; the window stays open;
+//   a database there    "系统提示" "数据库已经存在,..." then "警告！"
+//                        "此操作将丢失该库上所有数据，..." (Yes and No, No
+//                        preselected); a No closes the window, the database
+//                        kept as it was;
+//   a failed step       "数据库注册" "数据库注册失败!" with the cause; stays open;
+//   success             "数据库注册" "数据库注册成功!", then the window closes.
+// 取消 (cb_2) closes the window, writing nothing.
+#pragma once
+
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/window.h"
+
+#include <QPointer>
+
+class w_vaultsetup : public rt::ui::Window {
+    Q_OBJECT
+public:
+    explicit w_vaultsetup(QObject* parent = nullptr);
+
+    void setFolder(const QString& folder) { folder_ = folder; }
+    QString folder() const { return folder_; }
+
+    Q_INVOKABLE qint32 open();
+    Q_INVOKABLE qint32 cb_1_clicked();
+    Q_INVOKABLE qint32 cb_2_clicked();
+    qint32 wf_reg();
+
+    QString is_dbname;
+    QString is_mode;  // "服务器端" or "客户端"
+    QString is_dbms;
+
+    QPointer<rt::ui::SingleLineEdit> sle_1;
+    QPointer<rt::ui::SingleLineEdit> sle_user;
+    QPointer<rt::ui::SingleLineEdit> sle_pw;
+    QPointer<rt::ui::CommandButton> cb_1;
+    QPointer<rt::ui::CommandButton> cb_2;
+
+private:
+    QString folder_;
+};

@@ -1,0 +1,120 @@
+// The release settlement sheet: the retrieval by ticket code and range and
+// the save with its history entries.
+#include "finance/w_settle_fang.h"
+
+#include "sharedkit/ticketrange.h"
+
+#include "framework-ext/n_cst_appmanager.h"
+#include "runtime/dw/datastore.h"
+#include "runtime/strings.h"
+#include "runtime/transaction.h"
+#include "shell/orvex_globals.h"
+#include "shell/serverclock.h"
+
+#include <vector>
+
+namespace {
+
+const QString kSettleRangeError = QStringLiteral("错误信息");
+const QString kSettleSaveNotice = QStringLiteral("提示信息");
+
+// A changed row of the grid as the save writes it: its stock row and the
+// flow number of its sale (null or 0: none).
+struct SettleWritten {
+    qint32 tktId = 0;
+    rt::Value flowId;
+};
+
+}  // namespace
+
+void w_settle_fang::useDataObject(const QString& dataObject)
+{
+    if (dw_1->dataObject() == dataObject)
+        return;
+    dw_1->setDataObject(dataObject);
+    dw_1->of_settransobject(sqlca.data());
+}
+
+void w_settle_fang::cb_check_clicked()
+{
+    if (!dw_1)
+        return;
+    is_pzh = listValue(ddlb_1, QStringLiteral("air_code3")).toString();
+    is_phmin = rt::trim(em_min->text());
+    is_phmax = rt::trim(em_max->text());
+    if (rt::trim(is_pzh).isEmpty()) {
+        // No ticket code behind the list's text (none chosen, or typed text
+        // that chose nothing): nothing is listed.
+        of_messagebox(kSettleRangeError, QStringLiteral("请选择票证号"));
+        return;
+    }
+    const TicketRangeFault fault = sk_check_ticket_range(is_phmin, is_phmax, nullptr, 0x7fffffffffffffffLL);
+    if (fault != TicketRangeFault::None) {
+        of_messagebox(kSettleRangeError, sk_ticket_range_text(fault));
+        return;
+    }
+    useDataObject(QStringLiteral("dw_settle_fang_tkt_no"));
+    dw_1->of_retrieve(is_pzh, is_phmin, is_phmax);
+    cb_check->setEnabled(false);
+    cb_fill->setEnabled(true);
+    cb_save->setEnabled(true);
+}
+
+void w_settle_fang::cb_save_clicked()
+{
+    n_tr* tr = sqlca.data();
+    if (!dw_1 || !rt::isValid(tr))
+        return;
+    if (dw_1->acceptText() != 1)
+        return;  // the pending entry was refused and said so
+
+    // The rows the save writes: every changed row, shown or filtered.
+    rt::dw::DataStore* store = dw_1->dataStore();
+    std::vector<SettleWritten> written;
+    for (rt::dw::Buffer buffer : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
+        const long rows = store->rowCount(buffer);
+        for (long r = 1; r <= rows; ++r) {
+            if (store->getItemStatus(r, 0, buffer) == rt::dw::RowStatus::NotModified)
+                continue;
+            written.push_back({qint32(store->getItem(r, QStringLiteral("tkt_id"), buffer).toLong()),
+                               store->getItem(r, QStringLiteral("flow_id"), buffer)});
+        }
+    }
+    if (written.empty())
+        return;  // nothing changed: nothing written, logged or said
+    if (of_messagebox(kSettleSaveNotice, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"), rt::Icon::Question,
+                      rt::Button::YesNoCancel, 1)
+        != 1)
+        return;  // 否 or 取消: nothing written
+
+    const QString emp = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
+    rt::TransactionScope scope(*tr);
+    // The row checks, then the UPDATEs; a refusal has spoken and rolled back.
+    if (dw_1->of_update(false, false, false, false) != 1)
+        return;
+    for (const SettleWritten& row : written) {
+        if (pf_tkt_status_log(row.tktId, QStringLiteral("FSET"), emp, QString()) != 1) {
+            const QString why = tr->sqlErrText();
+            scope.rollback();
+            of_messagebox(kSettleRangeError, QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n") + why);
+            return;
+        }
+        if (row.flowId.isNull() || row.flowId.toLong() == 0)
+            continue;  // no sale: no sale history
+        if (pf_tkt_log(qint32(row.flowId.toLong()), QStringLiteral("UPD"), emp) != 1) {
+            const QString why = tr->sqlErrText();
+            scope.rollback();
+            of_messagebox(kSettleRangeError, QStringLiteral("写入机票历史失败，本次结算未保存！！\r\n") + why);
+            return;
+        }
+    }
+    if (scope.commit() != 0) {
+        const QString why = tr->sqlErrText();
+        scope.rollback();
+        of_messagebox(kSettleRangeError, QStringLiteral("提交结算失败，本次结算未保存！！\r\n") + why);
+        return;
+    }
+    dw_1->resetUpdate();
+    of_messagebox(kSettleSaveNotice, QStringLiteral("保存成功！"));
+    cb_save->setEnabled(false);
+}

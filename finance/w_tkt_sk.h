@@ -1,0 +1,152 @@
+// The collection sheet w_tkt_sk ("机票收款", layout w_tkt_sk.yaml) and, on
+// the same class, the reward payout sheet w_cust_back ("客户奖励",
+// finance/w_cust_back.h). Both record entries of one sale in tkt_history_sk:
+// a collection is kind sk_lb "0", a reward payout "1"; each kind is shown,
+// numbered and saved apart. What differs is a SheetKind (layout, kind,
+// word of the messages, icon of the success box).
+//
+// Lookup (cb_check; on while a ticket code is current and the trimmed number
+// is not empty): fewer than eight characters "票号至少八位！！"; the stock row
+// through ids_get_flow_id (dw_get_tkt_id, finance/tktlookup.h: none, several
+// or a failed read each refused with its text); then sk_entry_gate. Every
+// refusal is one box under "错误信息" and changes nothing. An admitted ticket
+// of another sale while dw_3 holds entries asks "本次输入尚未保存，是否放弃？"
+// (是 drops them, 否 keeps everything as it was). Then il_flow_id is taken,
+// the face and the history are read, one entry is appended to dw_3, cb_save
+// goes on and cb_check off.
+//
+// A new entry (dw_3 qarn_after_add -> qarn_after_insert): sk_id the lowest
+// number from 1 used by no row of dw_2 or dw_3 (shown or filtered; deleted
+// rows free their numbers), the operator, the server time, il_flow_id, the
+// sheet's kind, the first payment of the list (none when the list is empty).
+//
+// Save (cb_save): no entry (all deleted) writes and logs nothing, shows
+// nothing. Otherwise one rt::TransactionScope on sqlca: the sale row written
+// first (so two savers of one sale run one after the other), the entries
+// inserted, the sale's states by "uf_tkt_saled_state" (by name), the "SK"
+// history entry, one checked commit. Then dw_3 is emptied, the face and the
+// history re-read, cb_save off and "收款成功！" shown under "提示信息". Any
+// failure rolls all of it back: the entries stay in dw_3 with their numbers
+// (a number taken meanwhile by another operator fails on the key; the
+// operator renumbers and saves again), cb_save stays on, no success box.
+//
+// Layout (ue_resize, on resize and on the release of either splitter): the
+// top bar keeps its place above id_dis; ll_h = workspace height - id_dis -
+// 42 is shared: dw_1 id_bl_h1, dw_2 id_bl_h2, dw_3 the rest, each 16-high bar
+// below its upper grid, the labels st_1 and st_2 left of dw_2 and dw_3, 10
+// below the bar and as designed, but never taller than their grid - 10. The
+// bars' limits are (500, 2/3 height - id_dis) and (height / 3 + id_dis,
+// height - 300). A release keeps the bars at least 200 apart and turns
+// their places into the shares (kept when the pane has no height; shares
+// kept within 0..1). Sizes are rounded and never below 0.
+#pragma once
+
+#include "finance/tktlookup.h"
+#include "framework-ext/n_ds.h"
+#include "framework-ext/u_cb.h"
+#include "framework-ext/u_ddlb.h"
+#include "framework-ext/u_dw.h"
+#include "framework-ext/u_em.h"
+#include "framework-ext/u_gb.h"
+#include "framework-ext/u_horz.h"
+#include "framework-ext/u_st.h"
+#include "framework-ext/w_main.h"
+#include "runtime/decimal.h"
+#include "runtime/enums.h"
+
+#include <QPointer>
+
+namespace rt::dw {
+class DataStore;
+}
+
+namespace finance {
+
+// What the collection and the reward payout sheet do differently.
+struct SheetKind {
+    QString layout;  // the window layout (and the DataWindow objects in it)
+    QString kind;    // sk_lb of the sheet's entries
+    QString word;    // "收款" or "奖励", in the failure messages
+    rt::Icon savedIcon = rt::Icon::Exclamation;
+};
+
+// The gate of both sheets on a found ticket: the stock status upper-cased
+// refuses "I", "N", "R", "W" with their texts; any other status (null too)
+// passes to the sale test: no sale (flow number 0) is refused with
+// "该机票没有做过票面信息录入！".
+GateAnswer sk_entry_gate(const TicketFound& found);
+
+// The lowest entry number from 1 that no row of `history` or `entries` holds
+// in sk_id, shown or filtered (null stores are skipped).
+qint32 sk_next_entry_id(const rt::dw::DataStore* history, const rt::dw::DataStore* entries);
+
+}  // namespace finance
+
+class w_tkt_sk : public w_main {
+    Q_OBJECT
+public:
+    explicit w_tkt_sk(QObject* parent = nullptr);
+
+    Q_INVOKABLE qint32 open() override;
+    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
+    Q_INVOKABLE qint32 closequery();
+    Q_INVOKABLE void ue_resize();
+
+    qint32 ddlb_1_selectionchanged(int index);
+    qint32 em_min_qarn_editchanged();
+    qint32 em_min_modified();
+    qint32 cb_check_clicked();
+    qint32 cb_save_clicked();
+    qint32 dw_1_buttonclicked(qint32 row, qint32 actionreturncode, rt::ui::DwObjectRef* dwo);
+    void dw_3_qarn_after_add(qint32 row);
+    void dw_3_qarn_after_insert(qint32 row);
+    qint32 st_horz1_qarn_mouseup(quint32 flags, int xpos, int ypos);
+    qint32 st_horz2_qarn_mouseup(quint32 flags, int xpos, int ypos);
+
+    // The ticket code behind the current list entry; empty without one.
+    QString ticketCode() const;
+    const finance::SheetKind& sheetKind() const { return kind_; }
+
+    QPointer<n_ds> ids_pzh1;
+    QPointer<n_ds> ids_get_flow_id;
+    rt::dw::DataStore* idwc_payment = nullptr;
+    rt::Decimal id_dis = 150;
+    rt::Decimal id_bl_h1 = rt::Decimal(1) / rt::Decimal(3);
+    rt::Decimal id_bl_h2 = rt::Decimal(1) / rt::Decimal(3);
+    qint32 il_flow_id = 0;
+
+    QPointer<u_dw> dw_1;
+    QPointer<u_em> em_min;
+    QPointer<u_ddlb> ddlb_1;
+    QPointer<u_st> st_9;
+    QPointer<u_st> st_5;
+    QPointer<u_cb> cb_check;
+    QPointer<u_gb> gb_1;
+    QPointer<u_horz> st_horz2;
+    QPointer<u_horz> st_horz1;
+    QPointer<u_dw> dw_2;
+    QPointer<u_dw> dw_3;
+    QPointer<u_st> st_1;
+    QPointer<u_st> st_2;
+    QPointer<u_cb> cb_save;
+
+protected:
+    // A configuration's sheet; the descendant's constructor calls build().
+    w_tkt_sk(finance::SheetKind kind, QObject* parent);
+    // Creates the controls of the configuration's layout and binds them.
+    void build();
+
+private:
+    void initControls();
+    void inputRule();
+    void showError(const QString& text);
+    // Whether dw_3 holds entries not saved (shown or filtered).
+    bool holdsEntries() const;
+    // The save's transaction; true when committed.
+    bool storeEntries();
+    void splitterReleased(u_horz* bar);
+
+    finance::SheetKind kind_;
+    int labelHeight_ = 0;  // st_1 and st_2 as designed
+    bool ready_ = false;
+};

@@ -1,0 +1,44 @@
+#include "stats/saleperiods.h"
+
+namespace {
+
+QDateTime salePeriodAt(int year, int month, int day, QTime time = QTime(0, 0))
+{
+    return QDateTime(QDate(year, month, day), time, Qt::UTC);
+}
+
+}  // namespace
+
+std::vector<sale_period> sale_split_periods(const QDateTime& s, const QDateTime& e, bool byMonth)
+{
+    std::vector<sale_period> out;
+    if (!s.isValid() || !e.isValid())
+        return out;
+    const QDateTime start(s.date(), s.time(), Qt::UTC);
+    const QDateTime end(e.date(), e.time(), Qt::UTC);
+    if (byMonth) {
+        const int n = 12 * (end.date().year() - start.date().year()) + end.date().month() - start.date().month() + 1;
+        int y = start.date().year();
+        int m = start.date().month();
+        for (int k = 1; k <= n; ++k) {
+            const QDateTime first = salePeriodAt(y, m, 1);
+            const QDateTime next = m < 12 ? salePeriodAt(y, m + 1, 1) : salePeriodAt(y + 1, 1, 1);
+            const QString label = k == 1 || m == 1 ? QStringLiteral("%1年%2月").arg(y).arg(m)
+                                                   : QStringLiteral("%1月").arg(m);
+            out.push_back({label, k == 1 ? start : first, k == n ? end : next});
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    } else {
+        const int n = end.date().year() - start.date().year() + 1;
+        for (int k = 1; k <= n; ++k) {
+            const int y = start.date().year() + k - 1;
+            const QDateTime first = salePeriodAt(y, 1, 1);
+            const QDateTime last = salePeriodAt(y, 12, 31, QTime(23, 59, 59, 999));
+            out.push_back({QStringLiteral("%1年").arg(y), k == 1 ? start : first, k == n ? end : last});
+        }
+    }
+    return out;
+}

@@ -1,0 +1,365 @@
+// The policy maintenance sheet: policy numbers above the stored maximum and
+// guarded by the key, a policy deleted with exactly its own grants (also
+// those another operator stored), the grant runs (each missing pair once,
+// saved whole or not at all), the selections and header sorts of the
+// lists, a quote in a company number, closing with changes, the layout.
+#include "farepolicy_fixture.h"
+
+#include "support/uidriver.h"
+
+namespace {
+
+class FarePolicySheet : public testsupport::FarePolicyTest {
+protected:
+    // The number of the row that `op` ("qarn_add" or "qarn_insert") begins
+    // in the policy list.
+    long added(const char* op)
+    {
+        const long before = tab->dw_1->rowCount();
+        tab->dw_1->triggerEvent(QString::fromLatin1(op));
+        EXPECT_EQ(tab->dw_1->rowCount(), before + 1);
+        return long(tab->dw_1->getItemNumber(tab->dw_1->getRow(), QStringLiteral("zc_xh")));
+    }
+    // The grants dw_2 holds in `buffer`, "policy:company" in row order.
+    QString grantsIn(rt::dw::Buffer buffer) const
+    {
+        rt::dw::DataStore* ds = tab->dw_2->dataStore();
+        const long rows = buffer == rt::dw::Buffer::Primary  ? ds->rowCount()
+                          : buffer == rt::dw::Buffer::Filter ? ds->filteredCount()
+                                                             : ds->deletedCount();
+        QStringList out;
+        for (long r = 1; r <= rows; ++r)
+            out << ds->getItem(r, QStringLiteral("zc_xh"), buffer).toString() + QLatin1Char(':')
+                       + ds->getItem(r, QStringLiteral("co_no"), buffer).toString();
+        return out.join(QLatin1Char(' '));
+    }
+    // The grants dw_2 holds, shown or filtered, sorted.
+    QString heldGrants() const
+    {
+        QStringList all = (grantsIn(rt::dw::Buffer::Primary) + QLatin1Char(' ') + grantsIn(rt::dw::Buffer::Filter))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        all.sort();
+        return all.join(QLatin1Char(' '));
+    }
+    void makeCurrent(long policy)
+    {
+        const long row = rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy));
+        ASSERT_GT(row, 0);
+        tab->dw_1->setRow(row);
+        testsupport::settle();
+    }
+};
+
+TEST_F(FarePolicySheet, ANewPolicyTakesTheFirstNumberAboveTheStoredMaximumThatNoPolicyOnScreenCarries)
+{
+    ASSERT_TRUE(openPolicies());
+    EXPECT_EQ(added("qarn_add"), 1);     // an empty table
+    EXPECT_EQ(added("qarn_insert"), 2);  // inserted and appended alike, one after the other
+    tab->dw_1->deleteRow(tab->dw_1->getRow());
+    EXPECT_EQ(added("qarn_add"), 2);  // a deleted row is not consulted
+    tab->dw_1->setFilter(QStringLiteral("zc_xh <> 1"));
+    tab->dw_1->filter();
+    EXPECT_EQ(added("qarn_add"), 3);  // a filtered one is
+    byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh) VALUES (12)"));
+    EXPECT_EQ(added("qarn_insert"), 13);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(trans().hasPendingWrites());
+}
+
+TEST_F(FarePolicySheet, WhenTheStoredMaximumCannotBeReadTheNewPolicyStaysWithoutANumber)
+{
+    ASSERT_TRUE(openPolicies());
+    byAnother(QStringLiteral("ALTER TABLE kuzczb RENAME TO kuzczb_gone"));
+    tab->dw_1->triggerEvent(QStringLiteral("qarn_add"));
+    ASSERT_EQ(tab->dw_1->rowCount(), 1);
+    EXPECT_TRUE(tab->dw_1->getItem(1, QStringLiteral("zc_xh")).isNull());
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages().back().text, QStringLiteral("读取客户政策主表失败！！"));
+    EXPECT_FALSE(trans().inTransaction());
+    tab->dw_1->reset();
+}
+
+TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceTheLaterSaveIsRefusedWholeAndKeepsItsRows)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    ASSERT_TRUE(openPolicies());
+    ASSERT_EQ(added("qarn_add"), 2);
+    const long row = tab->dw_1->getRow();
+    testsupport::typeIntoCell(tab->dw_1, row, QStringLiteral("zc_router"), QStringLiteral("PEK-CAN"));
+    testsupport::settle();
+    tab->dw_2->triggerEvent(QStringLiteral("qarn_add"));
+    ASSERT_EQ(tab->dw_2->rowCount(), 1);
+    EXPECT_EQ(tab->dw_2->getItemNumber(1, QStringLiteral("zc_xh")), 2);  // the current policy's number
+    tab->dw_2->setItem(1, QStringLiteral("co_no"), QStringLiteral("C1"));
+
+    // Another operator numbered his policy 2 as well, and saved first.
+    byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')"));
+    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), -1);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
+    EXPECT_FALSE(trans().hasPendingWrites());
+    EXPECT_EQ(committed(QStringLiteral("SELECT zc_xh, zc_router FROM kuzczb")), QStringLiteral("1:SHA-PEK 2:CAN-SHA"));
+    EXPECT_EQ(storedGrants(), QString());  // the grant went back with the policy
+    // Both rows stay for the operator to renumber and save again.
+    EXPECT_EQ(tab->dw_1->getItemString(row, QStringLiteral("zc_router")), QStringLiteral("PEK-CAN"));
+    EXPECT_EQ(grantsIn(rt::dw::Buffer::Primary), QStringLiteral("2:C1"));
+    tab->dw_1->setItem(row, QStringLiteral("zc_xh"), 3);
+    tab->dw_2->setItem(1, QStringLiteral("zc_xh"), 3);
+    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_EQ(committed(QStringLiteral("SELECT zc_xh, zc_router FROM kuzczb")),
+              QStringLiteral("1:SHA-PEK 2:CAN-SHA 3:PEK-CAN"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("3:C1"));
+}
+
+TEST_F(FarePolicySheet, DeletingAPolicyDeletesItsOwnGrantsOnlyThoseStoredByOthersToo)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("PEK-CAN"));
+    addPolicy(3, QStringLiteral("CAN-SHA"));
+    addGrant(1, QStringLiteral("C1"));
+    addGrant(2, QStringLiteral("C1"));
+    ASSERT_TRUE(openPolicies());
+    // Another operator grants policy 1 to C3 after the sheet opened; a grant
+    // run of policy 2 to C2 waits unsaved beside policy 1's grants.
+    byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C3')"));
+    makeCurrent(1);
+    ASSERT_EQ(grantsIn(rt::dw::Buffer::Primary), QStringLiteral("1:C1"));
+    ASSERT_EQ(tab->addGrants({2}, {QStringLiteral("C2")}), 1);
+    ASSERT_EQ(grantsIn(rt::dw::Buffer::Primary), QStringLiteral("1:C1 2:C2"));
+
+    const QString question = QStringLiteral("删除该条政策将使所有客户不能再使用该条政策！\r\n是否确定删除？");
+    answerWith({2});  // 取消
+    tab->dw_1->triggerEvent(QStringLiteral("qarn_delete"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, question);
+    EXPECT_EQ(messages()[0].buttons, rt::Button::OKCancel);
+    EXPECT_EQ(messages()[0].defaultButton, 2);
+    EXPECT_EQ(tab->dw_1->rowCount(), 3);
+    EXPECT_EQ(tab->dw_2->dataStore()->deletedCount(), 0);
+
+    answerWith({1});  // 确定: no further question
+    tab->dw_1->triggerEvent(QStringLiteral("qarn_delete"));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(tab->dw_1->rowCount(), 2);
+    EXPECT_EQ(grantsIn(rt::dw::Buffer::Delete), QStringLiteral("1:C1"));
+    EXPECT_EQ(heldGrants(), QStringLiteral("2:C1 2:C2"));
+
+    // A policy without grants gets u_dw's own question.
+    makeCurrent(3);
+    answerWith({1});
+    tab->dw_1->triggerEvent(QStringLiteral("qarn_delete"));
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages()[2].text, QStringLiteral("是否删除当前行？"));
+
+    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(storedPolicies(), QStringLiteral("2"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("2:C1 2:C2"));
+}
+
+TEST_F(FarePolicySheet, AGrantRunAddsEachMissingPairOnceSavesAndRefreshesTheGrantList)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("PEK-CAN"));
+    addGrant(2, QStringLiteral("C1"));
+    ASSERT_TRUE(openPolicies());
+    EXPECT_FALSE(tab->cb_all->isEnabled());
+    for (long policy : {2, 1})
+        doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy)),
+                    QStringLiteral("zc_router"), Qt::ControlModifier);
+    ASSERT_TRUE(tab->cb_all->isEnabled());
+    EXPECT_EQ(tab->dw_4->rowCount(), 0);  // the first selected policy, 1: none yet
+
+    testsupport::click(tab->cb_all);
+    testsupport::settle();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(storedGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));
+    EXPECT_EQ(tab->dw_2->dataStore()->modifiedCount(), 0);
+    EXPECT_FALSE(tab->cb_all->isEnabled());
+    EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0);
+    // Read again under the filter in force: policy 1's companies.
+    EXPECT_EQ(tab->dw_4->rowCount(), 3);
+    EXPECT_EQ(tab->dw_4->rowCount() + tab->dw_4->filteredCount(), 6);
+
+    // To the chosen companies: pairs held already are skipped.
+    doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(2)), QStringLiteral("zc_router"));
+    doubleClick(2, tab->dw_3, rowOf(tab->dw_3, QStringLiteral("co_no"), rt::Value(QStringLiteral("C3"))),
+                QStringLiteral("co_no"));
+    ASSERT_TRUE(tab->cb_dis->isEnabled());
+    EXPECT_EQ(tab->dw_4->rowCount(), 2);  // the company's policies
+    testsupport::click(tab->cb_dis);
+    testsupport::settle();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(heldGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));
+    EXPECT_EQ(tab->dw_2->dataStore()->modifiedCount(), 0);
+    EXPECT_FALSE(tab->cb_dis->isEnabled());
+    EXPECT_EQ(tab->dw_3->getSelectedRow(0), 0);
+}
+
+TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackWholeAndReported)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("PEK-CAN"));
+    ASSERT_TRUE(openPolicies());
+    for (long policy : {1, 2})
+        doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy)),
+                    QStringLiteral("zc_router"), Qt::ControlModifier);
+    for (const char* company : {"C2", "C3"})
+        doubleClick(2, tab->dw_3, rowOf(tab->dw_3, QStringLiteral("co_no"), rt::Value(QString::fromLatin1(company))),
+                    QStringLiteral("co_no"), Qt::ControlModifier);
+    EXPECT_EQ(shown(tab->dw_4, QStringLiteral("zc_xh")), QString());  // C2, the first selected company
+
+    byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C2')"));
+    testsupport::click(tab->cb_dis);
+    testsupport::settle();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
+    EXPECT_FALSE(trans().hasPendingWrites());
+    EXPECT_EQ(storedGrants(), QStringLiteral("1:C2"));
+    // The run's grants wait unsaved, in the order they were added; the list
+    // of grants is read again (the other operator's grant shows).
+    rt::dw::DataStore* grants = tab->dw_2->dataStore();
+    QStringList pending;
+    for (rt::dw::Buffer buffer : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= (buffer == rt::dw::Buffer::Primary ? grants->rowCount() : grants->filteredCount()); ++r)
+            pending << grants->getItem(r, QStringLiteral("zc_xh"), buffer).toString() + QLatin1Char(':')
+                           + grants->getItem(r, QStringLiteral("co_no"), buffer).toString();
+    EXPECT_EQ(pending.join(QLatin1Char(' ')), QStringLiteral("1:C2 1:C3 2:C2 2:C3"));
+    EXPECT_EQ(shown(tab->dw_4, QStringLiteral("zc_xh")), QStringLiteral("1"));
+    EXPECT_FALSE(tab->cb_dis->isEnabled());
+    EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0);
+    EXPECT_EQ(tab->dw_3->getSelectedRow(0), 0);
+    answerWith({2});  // closing: 否, the grants are dropped
+    EXPECT_EQ(rt::ui::close(w.data()), 1);
+}
+
+TEST_F(FarePolicySheet, DoubleClicksSelectAndNarrowTheGrantListAndHeadingsSort)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("CAN-PEK"));
+    addPolicy(3, QStringLiteral("PEK-SHA"));
+    addGrant(1, QStringLiteral("C1"));
+    addGrant(1, QStringLiteral("C3"));
+    addGrant(3, QStringLiteral("C3"));
+    ASSERT_TRUE(openPolicies());
+    EXPECT_EQ(tab->dw_4->rowCount(), 3);  // every grant at first
+
+    doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(1)), QStringLiteral("zc_router"));
+    EXPECT_TRUE(tab->cb_all->isEnabled());
+    EXPECT_EQ(shown(tab->dw_4, QStringLiteral("co_no")), QStringLiteral("C1 C3"));
+
+    doubleClick(1, tab->dw_1, 0, QStringLiteral("zc_router"));
+    EXPECT_EQ(shown(tab->dw_1, QStringLiteral("zc_router")), QStringLiteral("CAN-PEK PEK-SHA SHA-PEK"));
+    EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0);
+    EXPECT_FALSE(tab->cb_all->isEnabled());
+    EXPECT_EQ(tab->dw_4->rowCount(), 0);
+
+    // The company list: C3's policies, then a sort by the Chinese name.
+    doubleClick(2, tab->dw_3, rowOf(tab->dw_3, QStringLiteral("co_no"), rt::Value(QStringLiteral("C3"))),
+                QStringLiteral("co_nm_ch"));
+    EXPECT_TRUE(tab->cb_dis->isEnabled());
+    EXPECT_EQ(tab->dw_4->rowCount(), 2);
+    EXPECT_EQ(tab->dw_4->find(QStringLiteral("zc_xh = 2"), 1, 2), 0);
+    doubleClick(2, tab->dw_3, 0, QStringLiteral("co_nm_ch"));
+    EXPECT_EQ(shown(tab->dw_3, QStringLiteral("co_no")), QStringLiteral("C1 C3 C2"));
+    EXPECT_FALSE(tab->cb_dis->isEnabled());
+    EXPECT_EQ(tab->dw_4->rowCount(), 0);
+}
+
+TEST_F(FarePolicySheet, AQuoteInACompanyNumberStaysPartOfIt)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("PEK-CAN"));
+    const QString numbers[] = {QStringLiteral("O'K"), QStringLiteral("A\"B"), QStringLiteral("X~'Y")};
+    for (const QString& number : numbers)
+        addCustomer(number, number);
+    addGrant(1, numbers[0]);
+    addGrant(2, numbers[1]);
+    addGrant(1, numbers[2]);
+    addGrant(2, QStringLiteral("C1"));
+    ASSERT_TRUE(openPolicies());
+    const char* expected[] = {"1", "2", "1"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(qPrintable(numbers[i]));
+        const long row = rowOf(tab->dw_3, QStringLiteral("co_no"), rt::Value(numbers[i]));
+        doubleClick(2, tab->dw_3, row, QStringLiteral("co_no"));
+        EXPECT_EQ(shown(tab->dw_4, QStringLiteral("zc_xh")), QString::fromLatin1(expected[i]));
+        EXPECT_EQ(shown(tab->dw_4, QStringLiteral("co_no")), numbers[i]);
+        doubleClick(2, tab->dw_3, row, QStringLiteral("co_no"));  // deselected again
+    }
+    // A run to such a company finds what is held by value.
+    doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(1)), QStringLiteral("zc_router"));
+    doubleClick(2, tab->dw_3, rowOf(tab->dw_3, QStringLiteral("co_no"), rt::Value(numbers[0])),
+                QStringLiteral("co_no"));
+    testsupport::click(tab->cb_dis);
+    testsupport::settle();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(committed(QStringLiteral("SELECT count(*) FROM kuzc_co")), QStringLiteral("4"));
+}
+
+TEST_F(FarePolicySheet, ClosingWithChangesAsksTheSaveQuestion)
+{
+    const struct {
+        qint16 answer;  // 1 是, 2 否, 3 取消
+        bool closes;
+        const char* stored;
+    } cases[] = {{2, true, ""}, {3, false, ""}, {1, true, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        clearMessages();
+        if (!rt::isValid(w))
+            ASSERT_TRUE(openPolicies());
+        if (tab->dw_1->rowCount() == 0)
+            tab->dw_1->triggerEvent(QStringLiteral("qarn_add"));
+        answerWith({c.answer});
+        QPointer<w_wh_khzc> sheet = w;
+        EXPECT_EQ(rt::ui::close(sheet), c.closes ? 1 : -1);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
+        EXPECT_EQ(storedPolicies(), QString::fromLatin1(c.stored));
+    }
+    // Nothing pending: no question.
+    clearMessages();
+    ASSERT_TRUE(openPolicies());
+    EXPECT_EQ(rt::ui::close(w.data()), 1);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(FarePolicySheet, ThePagesLieWithinTheSheet)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("上海-北京"));
+    addPolicy(2, QStringLiteral("北京-广州"), QStringLiteral("CA"));
+    exec(QStringLiteral("UPDATE kuzczb SET zc_flight = 'MU5101 MU5103', zc_class = 'Y B', zc_price = '七折', "
+                        "zc_dt_describe = '周一至周五', zc_comment = '公务出行'"));
+    exec(QStringLiteral("UPDATE cust_co SET co_type = 'T1'"));
+    exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('T1', '企业客户')"));
+    ASSERT_EQ(tr().commit(), 0);
+    addGrant(1, QStringLiteral("C1"));
+    addGrant(1, QStringLiteral("C2"));
+    addGrant(2, QStringLiteral("C3"));
+    ASSERT_TRUE(openPolicies());
+    EXPECT_FALSE(tab->dw_2->isVisible());
+    EXPECT_NE(tab->dw_1->describe(QStringLiteral("DataWindow.HorizontalScrollSplit")), QStringLiteral("0"));
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        tab->selectTab(page);
+        testsupport::settle();
+        EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+        testsupport::screenshot(w, QStringLiteral("w_wh_khzc-%1.png").arg(page));
+    }
+    w->setSize(2800, 1800);
+    testsupport::settle();
+    EXPECT_EQ(tab->cb_all->x() + tab->cb_all->width() + 20, tab->tabpage_1->width());
+    EXPECT_EQ(tab->dw_1->width(), tab->tabpage_1->width());
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+}
+
+}  // namespace

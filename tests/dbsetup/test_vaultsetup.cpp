@@ -1,0 +1,539 @@
+// The setup tool in a folder of its own: connect.ini's variants and the name
+// rule, the data sources, client mode, and the database put in place: SQLite
+// (a new file, a shipped file moved only after a verified copy, a damaged
+// one kept, an existing file kept or put aside) on the sqlite run;
+// PostgreSQL (created and upgraded as the application's login, both answers
+// to the questions, a wrong password) on the postgres run. The password
+// typed never reaches a file or a log line.
+#include "support/layoutcheck.h"
+#include "support/runtimefolder.h"
+#include "support/tempfolder.h"
+
+#include "dbsetup/setuptool.h"
+#include "dbsetup/w_vaultsetup.h"
+#include "runtime/object.h"
+#include "runtime/paths.h"
+#include "runtime/profile.h"
+#include "runtime/registry.h"
+#include "runtime/schema.h"
+#include "runtime/transaction.h"
+#include "runtime/ui/messagebox.h"
+#include "runtime/ui/windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+const QString kOdbc = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\");
+
+bool onPostgres() { return qgetenv("TICKETRY_TEST_BACKEND") == "postgres"; }
+
+QString regValue(const QString& key, const QString& name)
+{
+    QString out = QStringLiteral("<missing>");
+    rt::registryGet(key, name, out);
+    return out;
+}
+
+// Every Qt message while a test runs, to look for the password in them.
+QStringList g_logLines;
+void vaultsetupLogCatcher(QtMsgType, const QMessageLogContext&, const QString& text) { g_logLines << text; }
+
+class VaultSetup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid() && home_.isValid());
+        config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", home_.path() + QStringLiteral("/config"));
+        data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", home_.path() + QStringLiteral("/data"));
+        rt::setRegistryFile(home_.path() + QStringLiteral("/registry.ini"));
+        rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
+            shown_.push_back(r.title + QLatin1Char('|') + r.text);
+            if (answers_.empty())
+                return r.defaultButton;
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        });
+        g_logLines.clear();
+        oldHandler_ = qInstallMessageHandler(vaultsetupLogCatcher);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(oldHandler_);
+        if (rt::isValid(w_))
+            rt::ui::close(w_);
+        rt::ui::setMessageBoxHook({});
+        rt::setRegistryFile(QString());
+    }
+
+    void writeIni(const QString& text, const QString& name = QStringLiteral("connect.ini"))
+    {
+        putFile(folder_.path() + QLatin1Char('/') + name, text.toUtf8());
+    }
+    QString ini(const QString& section, const QString& key) const
+    {
+        return rt::profileString(vaultsetup::connectIni(folder_.path()), section, key, QStringLiteral("<missing>"));
+    }
+    // The application's settings: its login on the test's server.
+    void writeAppSettings()
+    {
+        QDir().mkpath(home_.path() + QStringLiteral("/config"));
+        putFile(home_.path() + QStringLiteral("/config/database.ini"),
+                QStringLiteral("[database]\ndatabase=ticketry\nlogid=%1\nlogpass=%2\n")
+                    .arg(qEnvironmentVariable("TICKETRY_PG_USER"), qEnvironmentVariable("TICKETRY_PG_PASSWORD"))
+                    .toUtf8());
+        QFile::setPermissions(home_.path() + QStringLiteral("/config/database.ini"),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    w_vaultsetup* openTool()
+    {
+        w_ = rt::create<w_vaultsetup>();
+        w_->setFolder(folder_.path());
+        rt::ui::open(w_);
+        QCoreApplication::processEvents();
+        return rt::isValid(w_) && w_->isOpen() ? w_.data() : nullptr;
+    }
+    // Types the server and password as the operator does and presses Enter.
+    void typeAndConfirm(const QString& server, const QString& password, const QString& login = {})
+    {
+        w_->sle_1->setText(server);
+        if (!login.isEmpty())
+            w_->sle_user->setText(login);
+        w_->sle_pw->lineEdit()->setFocus();
+        QTest::keyClicks(w_->sle_pw->lineEdit(), password);
+        QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    bool toolOpen() const { return rt::isValid(w_) && w_->isOpen(); }
+
+    // Every file under the test's folders that holds `secret`.
+    QStringList filesHolding(const QString& secret) const
+    {
+        QStringList out;
+        for (const QString& root : {folder_.path(), home_.path()}) {
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                if (getFile(f).contains(secret.toUtf8()))
+                    out << f;
+            }
+        }
+        return out;
+    }
+
+    QTemporaryDir folder_;  // the tool's folder
+    QTemporaryDir home_;    // configuration, data and registry
+    std::unique_ptr<ScopedEnv> config_, data_;
+    QPointer<w_vaultsetup> w_;
+    std::vector<QString> shown_;
+    std::deque<int> answers_;
+    QtMessageHandler oldHandler_ = nullptr;
+};
+
+// ---- the folder, connect.ini and the data sources (sqlite run) -------------
+
+class VaultSetupFile : public VaultSetup {
+protected:
+    void SetUp() override
+    {
+        if (onPostgres())
+            GTEST_SKIP() << "the file cases run on the sqlite run";
+        VaultSetup::SetUp();
+    }
+    QString dataFile(const QString& name) const { return home_.path() + QStringLiteral("/data/") + name; }
+    // A database file of this system holding one department row `mark`.
+    void makeDatabase(const QString& file, const QString& mark)
+    {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        rt::Transaction tr;
+        tr.setDbms(QStringLiteral("sqlite"));
+        tr.setServerName(file);
+        ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+        ASSERT_EQ(rt::Schema::builtIn().upgrade(tr), 0) << tr.sqlErrText().toStdString();
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, '部')"), {mark}),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        tr.disconnect();
+    }
+    // The departments of a database file and its schema's state.
+    QString contentOf(const QString& file)
+    {
+        rt::Transaction tr;
+        tr.setDbms(QStringLiteral("sqlite"));
+        tr.setServerName(file);
+        if (tr.connect() != 0)
+            return QStringLiteral("<cannot open>");
+        QString out;
+        const auto state = rt::Schema::builtIn().inspect(tr);
+        out += state == rt::Schema::State::Current ? QStringLiteral("current") : QStringLiteral("not current");
+        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
+        std::vector<rt::Value> row;
+        if (c.open() == 0)
+            while (c.fetch(row) == 0)
+                out += QLatin1Char(' ') + row.at(0).toString();
+        tr.disconnect();
+        return out;
+    }
+};
+
+TEST_F(VaultSetupFile, TheConnectionFileDecidesModeAndNameAndABadNameIsRefused)
+{
+    const struct {
+        const char* file;
+        const char* text;
+        const char* title;  // nullptr: refused, the window closed
+        bool loginEnabled;
+    } cases[] = {
+        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=s\n", "数据库注册", true},
+        {"CONNECT.INI", "[DATABASE]\ndatabase=ticketry\n[Config]\nSORC=s\n", "数据库注册", true},
+        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=S\n", "数据库连接设置", true},
+        {"connect.ini", "[Database]\nDatabase=_t2\n", "数据库连接设置", true},
+        {"connect.ini", "[config]\nsorc=s\n", nullptr, false},                                // no name
+        {"connect.ini", "[Database]\nDatabase=tick'et\n[config]\nsorc=s\n", nullptr, false},  // a quote
+        {"connect.ini", "[Database]\nDatabase=2ticket\n", nullptr, false},
+        {"connect.ini", "[Database]\nDatabase=a234567890123456789012345678901234567890123456789\n", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QDir(folder_.path()).removeRecursively();
+        QDir().mkpath(folder_.path());
+        writeIni(QString::fromUtf8(c.text), QString::fromLatin1(c.file));
+        shown_.clear();
+        w_vaultsetup* w = openTool();
+        if (!c.title) {
+            EXPECT_EQ(w, nullptr);
+            ASSERT_EQ(shown_.size(), 1u);
+            EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("系统提示|connect.ini 中的数据库名无效")));
+            continue;
+        }
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(w->sle_user->isEnabled(), c.loginEnabled);
+        EXPECT_EQ(w->sle_pw->text(), QString());
+        EXPECT_FALSE(w->sle_1->text().isEmpty()) << "the computer name";
+        EXPECT_TRUE(shown_.empty());
+        rt::ui::close(w);
+    }
+}
+
+TEST_F(VaultSetupFile, OpeningRegistersBothDataSourcesKeepingAServerSet)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\nLogId=admin\n[config]\nsorc=s\n"));
+    ASSERT_EQ(rt::registrySet(kOdbc + QStringLiteral("mssql"), QStringLiteral("Server"), QStringLiteral("db1")), 1);
+    ASSERT_TRUE(openTool());
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ODBC Data Sources"), QStringLiteral("ticketry")),
+              QStringLiteral("PostgreSQL"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ODBC Data Sources"), QStringLiteral("mssql")),
+              QStringLiteral("<missing>"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("Server")), QStringLiteral("(local)"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("Database")), QStringLiteral("ticketry"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("LastUser")), QStringLiteral("admin"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("mssql"), QStringLiteral("Server")), QStringLiteral("db1"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("mssql"), QStringLiteral("Database")), QStringLiteral("postgres"));
+    EXPECT_EQ(w_->sle_user->text(), QStringLiteral("admin"));
+    EXPECT_TRUE(testsupport::layoutFaults(w_).isEmpty()) << testsupport::layoutFaults(w_).join(", ").toStdString();
+    testsupport::screenshot(w_, QStringLiteral("w_vaultsetup.png"));
+
+    // Cancel writes nothing and ends the tool.
+    QTest::mouseClick(w_->cb_2->button(), Qt::LeftButton);
+    EXPECT_FALSE(toolOpen());
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("<missing>"));
+}
+
+TEST_F(VaultSetupFile, ClientModeSavesServerAndLoginAndNothingElse)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n"));
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(QStringLiteral("db.office:5433"), QStringLiteral("Pw-client-9"), QStringLiteral("clerk"));
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("db.office:5433"));
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("LogId")), QStringLiteral("clerk"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("Server")), QStringLiteral("db.office:5433"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("LastUser")), QStringLiteral("clerk"));
+    EXPECT_TRUE(filesHolding(QStringLiteral("Pw-client-9")).isEmpty());
+}
+
+TEST_F(VaultSetupFile, ANewFileIsMadeInTheDataFolderAndUpgraded)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(QStringLiteral("office.db"), QString());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_FALSE(toolOpen());
+    EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current"));
+    EXPECT_EQ(regValue(kOdbc + QStringLiteral("ticketry"), QStringLiteral("Driver")), QStringLiteral("SQLite"));
+}
+
+TEST_F(VaultSetupFile, AShippedFileMovesOnlyAfterAVerifiedCopy)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    const QString shipped = folder_.path() + QStringLiteral("/db/temp/ticketry.db");
+
+    // Damaged: refused with its cause, the shipped file kept, nothing left.
+    QDir().mkpath(QFileInfo(shipped).absolutePath());
+    putFile(shipped, QByteArray("SQLite format 3") + QByteArray(5000, 'x'));
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(QStringLiteral("office.db"), QString());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("数据库注册|数据库注册失败!\n\n复制的数据库文件")))
+        << shown_[0].toStdString();
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(QFileInfo::exists(shipped));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("office.db"))));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("office.db.part"))));
+
+    // Sound: copied, checked, moved; the shipped file and its folder gone.
+    QFile::remove(shipped);
+    makeDatabase(shipped, QStringLiteral("SHIP"));
+    shown_.clear();
+    QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current SHIP"));
+    EXPECT_FALSE(QFileInfo::exists(shipped));
+    EXPECT_FALSE(QFileInfo::exists(folder_.path() + QStringLiteral("/db/temp")));
+}
+
+TEST_F(VaultSetupFile, AnExistingFileIsKeptUnlessBothAnswersAreYes)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    const QString target = dataFile(QStringLiteral("office.db"));
+    makeDatabase(target, QStringLiteral("OLD"));
+    const struct {
+        std::deque<int> answers;
+        size_t questions;
+    } kept[] = {{{2}, 1}, {{1, 2}, 2}};
+    for (const auto& k : kept) {
+        shown_.clear();
+        answers_ = k.answers;
+        ASSERT_TRUE(openTool());
+        typeAndConfirm(QStringLiteral("office.db"), QString());
+        EXPECT_EQ(shown_.size(), k.questions);
+        EXPECT_FALSE(toolOpen()) << "a No ends the tool";
+        EXPECT_EQ(contentOf(target), QStringLiteral("current OLD"));
+        EXPECT_EQ(QDir(dataFile(QString())).entryList({QStringLiteral("office_*")}).size(), 0);
+    }
+    shown_.clear();
+    answers_ = {1, 1};
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(QStringLiteral("office.db"), QString());
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[0], QStringLiteral("系统提示|数据库已经存在,是否删除该库，再注册新数据库？"));
+    EXPECT_EQ(shown_[1], QStringLiteral("警告！|此操作将丢失该库上所有数据，确定删除？"));
+    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_EQ(contentOf(target), QStringLiteral("current"));
+    const QStringList aside = QDir(dataFile(QString())).entryList({QStringLiteral("office_*.db")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(dataFile(aside[0])), QStringLiteral("current OLD"));
+}
+
+// ---- PostgreSQL (postgres run) ---------------------------------------------
+
+class VaultSetupServer : public VaultSetup {
+protected:
+    void SetUp() override
+    {
+        if (!onPostgres() || qEnvironmentVariableIsEmpty("TICKETRY_PG_HOST"))
+            GTEST_SKIP() << "the server cases run on the postgres run";
+        VaultSetup::SetUp();
+        name_ = QStringLiteral("vs_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
+        server_ = qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
+                  + (qEnvironmentVariableIsEmpty("TICKETRY_PG_PORT") ? QStringLiteral("5432")
+                                                                     : qEnvironmentVariable("TICKETRY_PG_PORT"));
+        writeIni(QStringLiteral("[Database]\nDatabase=%1\n[config]\nsorc=s\n").arg(name_));
+        writeAppSettings();
+    }
+    void TearDown() override
+    {
+        if (!name_.isEmpty()) {
+            for (const QString& db : databases())
+                admin(QStringLiteral("DROP DATABASE \"%1\"").arg(db));
+        }
+        VaultSetup::TearDown();
+    }
+    bool admin(const QString& sql, std::vector<rt::Value>* row = nullptr)
+    {
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(qEnvironmentVariableIsEmpty("TICKETRY_PG_DB") ? QStringLiteral("postgres")
+                                                                     : qEnvironmentVariable("TICKETRY_PG_DB"));
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        tr.setAutoCommit(true);
+        if (tr.connect() != 0)
+            return false;
+        const bool ok = row ? tr.selectInto(sql, {}, *row) == 0 : tr.executeImmediate(sql) == 0;
+        tr.disconnect();
+        return ok;
+    }
+    // This test's databases, the name first, then those put aside.
+    QStringList databases()
+    {
+        QStringList out;
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(QStringLiteral("postgres"));
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        if (tr.connect() != 0)
+            return out;
+        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT datname FROM pg_database WHERE datname = ? OR datname "
+                                                       "LIKE ? ORDER BY datname"),
+                                        {name_, name_ + QStringLiteral("\\_%")});
+        std::vector<rt::Value> row;
+        if (c.open() == 0)
+            while (c.fetch(row) == 0)
+                out << row.at(0).toString();
+        tr.disconnect();
+        return out;
+    }
+    // Connected as the application does, to the test's database: its state
+    // and its departments.
+    QString contentOf(const QString& db)
+    {
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(db);
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        if (tr.connect() != 0)
+            return QStringLiteral("<cannot connect>");
+        QString out = rt::Schema::builtIn().inspect(tr) == rt::Schema::State::Current ? QStringLiteral("current")
+                                                                                      : QStringLiteral("not current");
+        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
+        std::vector<rt::Value> row;
+        if (c.open() == 0)
+            while (c.fetch(row) == 0)
+                out += QLatin1Char(' ') + row.at(0).toString();
+        tr.disconnect();
+        return out;
+    }
+    void create()
+    {
+        ASSERT_TRUE(openTool());
+        typeAndConfirm(server_, qEnvironmentVariable("TICKETRY_PG_PASSWORD"), qEnvironmentVariable("TICKETRY_PG_USER"));
+    }
+
+    QString name_;
+    QString server_;
+    static inline int serial_ = 0;
+};
+
+TEST_F(VaultSetupServer, CreatesTheDatabaseWhichTheApplicationsLoginThenOpens)
+{
+    create();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_FALSE(toolOpen());
+    EXPECT_EQ(databases(), QStringList{name_});
+    EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), server_);
+    EXPECT_EQ(regValue(kOdbc + name_, QStringLiteral("Server")), server_);
+}
+
+TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
+{
+    create();
+    ASSERT_EQ(databases(), QStringList{name_});
+    {
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(name_);
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        ASSERT_EQ(tr.connect(), 0);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    for (const std::deque<int>& no : {std::deque<int>{2}, std::deque<int>{1, 2}}) {
+        shown_.clear();
+        answers_ = no;
+        create();
+        EXPECT_EQ(shown_.size(), no.size());
+        EXPECT_FALSE(toolOpen());
+        EXPECT_EQ(databases(), QStringList{name_});
+        EXPECT_EQ(contentOf(name_), QStringLiteral("current OLD"));
+    }
+    shown_.clear();
+    answers_ = {1, 1};
+    create();
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
+    const QStringList all = databases();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
+    const QString aside = all[0] == name_ ? all[1] : all[0];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{14}$").arg(name_)).match(aside).hasMatch())
+        << aside.toStdString();
+    EXPECT_EQ(contentOf(aside), QStringLiteral("current OLD"));
+}
+
+TEST_F(VaultSetupServer, AWrongPasswordIsRefusedAndNeverWrittenOrLogged)
+{
+    const QString wrong = QStringLiteral("Wr0ng-Secret-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(server_, wrong, qEnvironmentVariable("TICKETRY_PG_USER"));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(
+        shown_[0].startsWith(QStringLiteral("系统提示|数据库连接失败!\n\n请检查PostgreSQL或SQLite数据库是否安装正确,"
+                                            "\n服务器名、用户名及密码输入是否正确!")))
+        << shown_[0].toStdString();
+    EXPECT_FALSE(shown_[0].contains(wrong));
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(databases().isEmpty());
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), server_) << "saved before connecting";
+
+    // The right one then creates; neither password is in any file or log.
+    shown_.clear();
+    w_->sle_pw->setText(QString());
+    typeAndConfirm(server_, qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_TRUE(filesHolding(wrong).isEmpty()) << filesHolding(wrong).join(", ").toStdString();
+    const QStringList holding = filesHolding(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+    EXPECT_EQ(holding, QStringList{home_.path() + QStringLiteral("/config/database.ini")})
+        << "only the application's own settings";
+    EXPECT_TRUE(g_logLines.filter(wrong).isEmpty());
+    EXPECT_TRUE(g_logLines.filter(qEnvironmentVariable("TICKETRY_PG_PASSWORD")).isEmpty());
+}
+
+TEST_F(VaultSetupServer, ANameWithAQuoteIsRefusedBeforeAnythingReachesTheServer)
+{
+    for (const char* bad : {"vs\"x", "vs'x", "vs x; DROP DATABASE postgres"}) {
+        SCOPED_TRACE(bad);
+        vaultsetup::CreateRequest rq;
+        rq.folder = folder_.path();
+        rq.dbName = QString::fromLatin1(bad);
+        rq.server = server_;
+        rq.login = qEnvironmentVariable("TICKETRY_PG_USER");
+        rq.password = qEnvironmentVariable("TICKETRY_PG_PASSWORD");
+        const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+        EXPECT_EQ(r.outcome, vaultsetup::Outcome::Failed);
+        EXPECT_EQ(r.cause, QStringLiteral("数据库名无效"));
+    }
+    writeIni(QStringLiteral("[Database]\nDatabase=vs\"x\n[config]\nsorc=s\n"));
+    EXPECT_FALSE(openTool());
+    std::vector<rt::Value> row;
+    ASSERT_TRUE(admin(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE 'vs%x%'"), &row));
+    EXPECT_EQ(row.at(0).toLong(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The collection and reward payout sheets on the refund tests' small stock
+// (airline 999 国航, the server's clock at 10 March 2026 15:20) with two
+// payment methods (1 现金 first, 2 转账) and a sale helper that sets the
+// rewards. lookUp() drives the search bar with keys and a click; entries()
+// is every stored entry as "flow kind id amount"; states() the sale's
+// collection and reward columns.
+#pragma once
+
+#include "refund_fixture.h"
+
+#include "support/fieldkeys.h"
+#include "support/gridui.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
+
+#include "finance/w_cust_back.h"
+#include "finance/w_tkt_sk.h"
+#include "runtime/ui/datawindow_paint.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace collecttest {
+
+class CollectionTest : public refundtest::RefundTest {
+protected:
+    void SetUp() override
+    {
+        RefundTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
+        exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (2, '转账', 2)"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    // A sold ticket 999-`number` with received 1000.00 and the rewards
+    // 30 + 20 + 0 (company, person, back-rebate): 50.00 due.
+    void addRewardedSale(qint32 flowId, qint32 tktId, const char* number)
+    {
+        addSale(flowId, tktId, number, "1000.00", "0");
+        exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 30, bouns_psn = 20, bonus_back = 0, co_no = 'C001', "
+                            "tkt_sk_status = 'N', if_bouns_back = 'N' WHERE flow_id = ?"),
+             {flowId});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    // A stored entry, committed.
+    void addEntry(qint32 flowId, qint32 skId, const char* kind, const char* amount)
+    {
+        exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no, payment_id) "
+                            "VALUES (?, ?, ?, ?, 'E01', 1)"),
+             {flowId, skId, QString::fromLatin1(kind), money(amount)});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    template <class W> W* openCollect()
+    {
+        auto* w = openSheet<W>();
+        testsupport::settle();
+        return w;
+    }
+
+    // The ticket code picked by its first digit, the number typed, 检索
+    // clicked (when the rule enables it).
+    static void lookUp(w_tkt_sk* w, const QString& number)
+    {
+        if (w->ddlb_1->of_get_currentindex() < 1) {
+            testsupport::giveFocus(w->ddlb_1->lineEdit());
+            testsupport::typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        }
+        QLineEdit* field = w->em_min->lineEdit();
+        testsupport::giveFocus(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        testsupport::typeKeys(field, number);
+        testsupport::settle();
+        if (w->cb_check->isEnabled()) {
+            QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
+            testsupport::settle();
+        }
+    }
+    // A left click on a face's object (a button), scrolled into view first.
+    static void clickFaceObject(u_dw* face, const QString& name)
+    {
+        QWidget* top = face->widget()->window();
+        if (!top->isActiveWindow())
+            testsupport::showActive(top);
+        QApplication::processEvents();
+        face->painter()->sync();
+        const rt::ui::DwItem* item = face->painter()->item(name);
+        ASSERT_TRUE(item) << qPrintable(name);
+        QWidget* viewport = face->view()->viewport();
+        for (QScrollBar* bar : {face->view()->verticalScrollBar(), face->view()->horizontalScrollBar()}) {
+            const QPoint at = face->viewportPoint(1, item->rect.center());
+            const bool vertical = bar == face->view()->verticalScrollBar();
+            const int pos = vertical ? at.y() : at.x();
+            const int extent = vertical ? viewport->height() : viewport->width();
+            if (pos < 0 || pos >= extent)
+                bar->setValue(bar->value() + pos - extent / 2);
+            QApplication::processEvents();
+            face->painter()->sync();
+        }
+        const QPoint at = face->viewportPoint(1, item->rect.center());
+        ASSERT_TRUE(viewport->rect().contains(at)) << qPrintable(name);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+    // The save button clicked.
+    static void save(w_tkt_sk* w)
+    {
+        QTest::mouseClick(w->cb_save->widget(), Qt::LeftButton);
+        testsupport::settle();
+    }
+
+    QStringList entries()
+    {
+        return row(QStringLiteral("SELECT flow_id, sk_lb, sk_id, sk_fare FROM tkt_history_sk "
+                                  "ORDER BY flow_id, sk_lb, sk_id"));
+    }
+    QStringList states()
+    {
+        return row(QStringLiteral("SELECT flow_id, tkt_sk_status, if_bouns_back, bouns_tl_fang FROM tick_saled "
+                                  "ORDER BY flow_id"));
+    }
+    QStringList saleLog() { return stored(QStringLiteral("ticket_log"), QStringLiteral("sub_type")); }
+    // The last box shown as "title|text", "" when none.
+    QString lastShown() const
+    {
+        const QStringList all = shownTexts();
+        return all.isEmpty() ? QString() : all.back();
+    }
+    static QStringList ids(u_dw* dw)
+    {
+        QStringList out;
+        for (long r = 1; r <= dw->rowCount(); ++r)
+            out << dw->getItemString(r, QStringLiteral("sk_id"));
+        return out;
+    }
+};
+
+}  // namespace collecttest

@@ -1,0 +1,191 @@
+// The release settlement sheet's tests: the business fixture with two
+// ticket codes ("999-国航", "781-东航"), two peer agencies (T01 同行一, T02
+// 同行二) and a direct customer (C01), released tickets written straight into
+// the stock, the sheet opened at a fixed server time, its inputs typed with
+// real keys, and the histories counted.
+#pragma once
+
+#include "support/businessfixture.h"
+#include "support/fieldkeys.h"
+#include "support/procedurestandin.h"
+#include "support/queryrows.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
+
+#include "customers/w_find_co_no.h"
+#include "finance/w_settle_fang.h"
+#include "runtime/ui/windows.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace testsupport {
+
+class SettleFangTest : public BusinessTest {
+protected:
+    void SetUp() override
+    {
+        BusinessTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
+        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
+        addCustomer(QStringLiteral("C01"), QStringLiteral("客户一"));
+        addCustomer(QStringLiteral("T02"), QStringLiteral("同行二"), QStringLiteral("Y"));
+        clock_ = std::make_unique<ServerClockStandIn>("2026-03-10 15:20:00");
+    }
+    void TearDown() override
+    {
+        clock_.reset();
+        BusinessTest::TearDown();
+    }
+
+    // One stock row, committed: released ("T") to `company` at `taken`
+    // unless the category says otherwise; money as text (null: "").
+    struct Ticket {
+        qint32 id = 0;
+        const char* number = "";
+        const char* code = "999";
+        const char* company = "T01";
+        const char* taken = "2026-03-01 10:00:00";
+        const char* face = "1000";
+        const char* rate = "0.030";
+        const char* price = "0";
+        const char* carriers = "MU";
+        const char* segments = "SHA-PEK";
+        qint32 flow = 0;
+        const char* category = "T";
+        const char* status = "N";
+    };
+    static rt::Value moneyOrNull(const char* text)
+    {
+        return *text ? rt::Value(*rt::Decimal::parse(text)) : rt::Value::null(rt::Type::Decimal);
+    }
+    static rt::Value textOrNull(const char* text)
+    {
+        return *text ? rt::Value(QString::fromUtf8(text)) : rt::Value::null(rt::Type::String);
+    }
+    void addTicket(const Ticket& t)
+    {
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, cplb, "
+                            "co_no_take, dt_take, face_fare, tkt_take_settle_rate, settle_fare_fang, tkt_carriers, "
+                            "hd_ct_code3, flow_id, tkt_type, if_settle_take, if_take_bouns_back) "
+                            "VALUES (?, 'CA', ?, ?, ?, 'Y', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', 'N', 'N')"),
+             {t.id, QString::fromLatin1(t.code), QString::fromLatin1(t.number), QString::fromLatin1(t.status),
+              QString::fromLatin1(t.category), QString::fromLatin1(t.company), rt::Value(rt::datetime(t.taken)),
+              moneyOrNull(t.face), moneyOrNull(t.rate), moneyOrNull(t.price), textOrNull(t.carriers),
+              textOrNull(t.segments), t.flow ? rt::Value(t.flow) : rt::Value::null(rt::Type::Long)});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    // A sale record for flow `flow` on stock row `id`, committed.
+    void addSale(qint32 flow, qint32 id, const char* number)
+    {
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
+                            "emp_no, if_voucher) VALUES (?, ?, '999', ?, 'P', 'D', '张三', 'E01', 'N')"),
+             {flow, id, QString::fromLatin1(number)});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    w_settle_fang* openSettle()
+    {
+        auto* w = openSheet<w_settle_fang>();
+        if (w)
+            showActive(w->widget());
+        return w;
+    }
+    // Keys into a field as the operator types them (a click into it first).
+    // Leaving a changed field may send the focus on, as the sheet's rules
+    // say: the operator then clicks into the field once more.
+    static void typeInto(QWidget* into, const QString& keys)
+    {
+        if (!into->window()->isActiveWindow()) {
+            QApplication::setActiveWindow(into->window());
+            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
+        }
+        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
+            into->setFocus(Qt::MouseFocusReason);
+            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
+        }
+        ASSERT_TRUE(into->hasFocus());
+        typeText(keys);
+    }
+    // A field's text replaced by keys ("" empties it).
+    static void retype(QWidget* into, const QString& keys)
+    {
+        typeInto(into, QString());
+        QTest::keyClick(into, Qt::Key_A, Qt::ControlModifier);
+        if (keys.isEmpty())
+            QTest::keyClick(into, Qt::Key_Delete);
+        else
+            typeText(keys);
+    }
+    // The ticket code chosen by typing its first digit, then the range
+    // typed and 按票号检索 clicked.
+    void listRange(w_settle_fang* w, const QString& code, const QString& start, const QString& end)
+    {
+        retype(w->ddlb_1->lineEdit(), code.left(1));
+        retype(w->em_min->lineEdit(), start);
+        retype(w->em_max->lineEdit(), end);
+        ASSERT_TRUE(w->cb_check->isEnabled());
+        click(w->cb_check);
+        settle();
+    }
+
+    // The history entries of one kind: stock history ("FSET") by tkt_id,
+    // sale history ("UPD") by flow_id, sorted as text.
+    QStringList stockEntries(const char* kind)
+    {
+        return queryRows(tr(),
+                         QStringLiteral("SELECT tkt_id, emp_no FROM tkt_status_log WHERE tkt_sub_type = ? "
+                                        "ORDER BY tkt_id, tkt_sub_id"),
+                         {QString::fromLatin1(kind)});
+    }
+    QStringList saleEntries(const char* kind)
+    {
+        return queryRows(tr(),
+                         QStringLiteral("SELECT flow_id, emp_no FROM ticket_log WHERE sub_type = ? "
+                                        "ORDER BY flow_id, sub_id"),
+                         {QString::fromLatin1(kind)});
+    }
+    // The settlement columns of a stock row as stored.
+    QString settled(qint32 id)
+    {
+        const QStringList rows = queryRows(
+            tr(),
+            QStringLiteral("SELECT face_fare, tkt_take_settle_rate, settle_fare_fang, if_settle_take, "
+                           "tkt_carriers, hd_ct_code3 FROM ticket WHERE tkt_id = ?"),
+            {id});
+        return rows.isEmpty() ? QString() : rows.front();
+    }
+
+    // The customer finder, once shown, answers `pick` (a number: that row
+    // selected and 确定; empty: 取消); `openedOn` gets the number it showed
+    // selected at once.
+    static void answerFinder(UiDriver& driver, const QString& pick, QString* openedOn = nullptr)
+    {
+        driver.soon([pick, openedOn] {
+            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+            if (!finder)
+                return;
+            const long first = finder->dw_1->getSelectedRow(0);
+            if (openedOn)
+                *openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")).trimmed()
+                                      : QString();
+            if (pick.isEmpty()) {
+                finder->cb_cancel_clicked();
+                return;
+            }
+            finder->dw_1->selectRow(0, false);
+            for (long r = 1; r <= finder->dw_1->rowCount(); ++r)
+                if (finder->dw_1->getItemString(r, QStringLiteral("co_no")).trimmed() == pick)
+                    finder->dw_1->selectRow(r, true);
+            finder->cb_ok_clicked();
+        });
+    }
+
+    std::unique_ptr<ServerClockStandIn> clock_;
+};
+
+}  // namespace testsupport

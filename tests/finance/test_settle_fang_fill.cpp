@@ -1,0 +1,239 @@
+// The release settlement's batch fill on the range-fill core: the status
+// of rows in N, R, W and K, the price steps after the face fare and the
+// rate, the answers that switch columns off, the one enabling rule of the
+// fill fields, their widths, and 按票号检索's code check.
+#include "settle_fang_fixture.h"
+
+#include "support/layoutcheck.h"
+
+#include "finance/w_settle_fang.h"
+#include "runtime/events.h"
+
+namespace {
+
+class SettleFangFill : public testsupport::SettleFangTest {
+protected:
+    void SetUp() override
+    {
+        SettleFangTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        const char* statuses[] = {"N", "R", "W", "K"};
+        for (int k = 0; k < 4; ++k) {
+            Ticket t;
+            t.id = k + 1;
+            const QByteArray number = QByteArray::number(12345678 + k);
+            t.number = number.constData();
+            t.status = statuses[k];
+            addTicket(t);
+        }
+        w = openSettle();
+        ASSERT_TRUE(w);
+        listRange(w, QStringLiteral("999"), QStringLiteral("12345678"), QStringLiteral("12345681"));
+        ASSERT_EQ(w->dw_1->rowCount(), 4);
+        clearMessages();
+    }
+    // The fill inputs set as the operator leaves them, then 填入.
+    void fill(const char* start, const char* end, const char* price, const char* face = "", const char* rate = "",
+              const char* back = "0")
+    {
+        w->em_ts->setText(QString::fromLatin1(start));
+        w->em_te->setText(QString::fromLatin1(end));
+        w->em_settle_fare->setText(QString::fromLatin1(price));
+        w->em_face_fare->setText(QString::fromLatin1(face));
+        w->em_rate->setText(QString::fromLatin1(rate));
+        w->em_back->setText(QString::fromLatin1(back));
+        w->cb_fill_clicked();
+    }
+    // A grid row as "status face rate price settled rebate rebated carriers segments remark".
+    QString shown(long row) const
+    {
+        QStringList cells;
+        for (const char* c :
+             {"tkt_status", "face_fare", "tkt_take_settle_rate", "settle_fare_fang", "if_settle_take",
+              "tkt_take_bouns_back", "if_take_bouns_back", "tkt_carriers", "hd_ct_code3", "tkt_live_cmt"}) {
+            const rt::Value v = w->dw_1->getItem(row, QString::fromLatin1(c));
+            cells << (v.isNull()                      ? QStringLiteral("-")
+                      : v.type() == rt::Type::Decimal ? v.toDecimal().normalized().toString()
+                                                      : v.toString());
+        }
+        return cells.join(QLatin1Char(' '));
+    }
+    QStringList askedTexts() const
+    {
+        QStringList out;
+        for (const auto& m : messages())
+            out << m.text.section(QStringLiteral("\r\n"), 0, 0);
+        return out;
+    }
+
+    QPointer<w_settle_fang> w;
+};
+
+TEST_F(SettleFangFill, OnlyRowsReadAsBlankBecomeSoldAndTheSaveKeepsTheOthers)
+{
+    w->sle_carriers->setText(QStringLiteral(" mu-fm "));
+    w->sle_seg->setText(QStringLiteral("sha-pek-sha"));
+    w->sle_cmt->setText(QStringLiteral(" 三月 "));
+    w->rb_n->setChecked(true);
+    answerWith({1});
+    fill("12345678", "12345681", "880.5", "", "", "12");
+    EXPECT_EQ(askedTexts(), QStringList({"填入放票结算价：", "面价为 0 ", "放票扣率为 0 "}));
+    EXPECT_EQ(shown(1), QStringLiteral("S 0 0 880.5 N 12 Y MU-FM SHA-PEK-SHA 三月"));
+    EXPECT_EQ(shown(2), QStringLiteral("R 0 0 880.5 N 12 Y MU-FM SHA-PEK-SHA 三月"));
+    EXPECT_EQ(shown(3).left(2), QStringLiteral("W "));
+    EXPECT_EQ(shown(4).left(2), QStringLiteral("K "));
+    EXPECT_FALSE(w->cb_fill->isEnabled());
+    EXPECT_TRUE(w->cb_save->isEnabled());
+
+    clearMessages();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    EXPECT_TRUE(messages().back().text == QStringLiteral("保存成功！"));
+    EXPECT_EQ(
+        testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_status, settle_fare_fang FROM ticket ORDER BY tkt_id")),
+        QStringList({"S|880.5", "R|880.5", "W|880.5", "K|880.5"}));
+    EXPECT_EQ(stockEntries("FSET").size(), 4);
+}
+
+TEST_F(SettleFangFill, AnswersAndThePriceStepsDecideWhatIsWritten)
+{
+    const struct {
+        const char* price;
+        const char* face;
+        const char* rate;
+        const char* back;
+        const char* rowRate;          // the first row's rate before the fill
+        const char* rowPrice;         // and its price
+        std::vector<qint16> answers;  // after the confirmation's 确定
+        const char* written;          // the first row afterwards
+    } cases[] = {
+        // Only the range and a price: 否 to face, rate and rebate.
+        {"500", "", "", "0", "0.030", "0", {2, 2, 2}, "S 1000 0.03 500 Y - N MU SHA-PEK 旧"},
+        // Price 0 answered 是, a face fare on a row at 3 %: the price follows.
+        {"0", "800", "", "5", "0.030", "0", {2, 1}, "S 800 0.03 776 Y 5 Y MU SHA-PEK 旧"},
+        // Face and rate on a row at 2 % without price: the face step prices
+        // with the row's old rate, the rate step finds a price and stops.
+        {"0", "1000", "0.05", "5", "0.020", "0", {1}, "S 1000 0.05 980 Y 5 Y MU SHA-PEK 旧"},
+        // A price other than 0 is written first, so nothing replaces it.
+        {"600", "1000", "0.05", "5", "0.020", "0", {}, "S 1000 0.05 600 Y 5 Y MU SHA-PEK 旧"},
+        // Price 0 answered 否: the row's price stays, the mark is still written.
+        {"0", "", "", "5", "0.030", "450", {2, 2, 2}, "S 1000 0.03 450 Y 5 Y MU SHA-PEK 旧"},
+        // Half a cent: 999 at 3.3 % is 966.033, set as 966.03.
+        {"0", "999", "", "5", "0.033", "0", {2, 1}, "S 999 0.033 966.03 Y 5 Y MU SHA-PEK 旧"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + "/" + c.face + "/" + c.rate);
+        w->dw_1->setItem(1, QStringLiteral("face_fare"), rt::Value(*rt::Decimal::parse("1000")));
+        w->dw_1->setItem(1, QStringLiteral("tkt_take_settle_rate"), rt::Value(*rt::Decimal::parse(c.rowRate)));
+        w->dw_1->setItem(1, QStringLiteral("settle_fare_fang"), rt::Value(*rt::Decimal::parse(c.rowPrice)));
+        w->dw_1->setItem(1, QStringLiteral("tkt_take_bouns_back"), rt::Value::null(rt::Type::Decimal));
+        w->dw_1->setItem(1, QStringLiteral("if_take_bouns_back"), QStringLiteral("N"));
+        w->sle_carriers->setText(QStringLiteral("mu"));
+        w->sle_seg->setText(QStringLiteral("sha-pek"));
+        w->sle_cmt->setText(QStringLiteral("旧"));
+        clearMessages();
+        answerWith({1});
+        for (const qint16 a : c.answers)
+            answerWith({a});
+        fill("12345678", "12345678", c.price, c.face, c.rate, c.back);
+        EXPECT_EQ(shown(1), QString::fromUtf8(c.written));
+        EXPECT_EQ(shown(2).left(2), QStringLiteral("R "));  // outside the sub-range: untouched
+    }
+}
+
+TEST_F(SettleFangFill, RangeChecksAndAFilteredNumberStopTheFill)
+{
+    const QString before = shown(1);
+    fill("1234567", "12345679", "5");
+    EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号至少八位！！"));
+    fill("12345677", "12345679", "5");
+    EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号不在检索票号范围内！！"));
+    fill("12345678", "12345679", "");
+    EXPECT_EQ(messages().back().text, QStringLiteral("成批填入放票结算价不能为空！！"));
+    EXPECT_EQ(shown(1), before);
+
+    ASSERT_EQ(w->dw_1->setFilter(QStringLiteral("tkt_no <> '12345680'")), 1);
+    ASSERT_EQ(w->dw_1->filter(), 1);
+    w->cb_save->setEnabled(false);
+    clearMessages();
+    answerWith({1});
+    fill("12345678", "12345681", "5", "900", "0.1", "1");
+    EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages().back().text, QStringLiteral("票号999-12345680\r\n被过滤掉，请先去掉过滤？"));
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("S"));
+    EXPECT_EQ(w->dw_1->getItemDecimal(2, QStringLiteral("settle_fare_fang")), rt::Decimal(5));
+    EXPECT_EQ(w->dw_1->getItemDecimal(3, QStringLiteral("settle_fare_fang")), rt::Decimal(0));  // 12345681
+    EXPECT_FALSE(w->cb_save->isEnabled());
+}
+
+TEST_F(SettleFangFill, EveryFillFieldEnablesByOneRuleAndKeepsToItsColumnWidth)
+{
+    // The rule: range and price filled; the edited field does not matter.
+    const struct {
+        const char* ts;
+        const char* price;
+        const char* back;
+        bool enabled;
+    } cases[] = {
+        {"12345678", "0", "0", true},
+        {"12345678", "0", "", true},  // the rebate is not looked at
+        {"", "0", "0", false},
+        {"12345678", "", "0", false},
+    };
+    u_em* ems[] = {w->em_ts, w->em_te, w->em_settle_fare, w->em_back, w->em_face_fare, w->em_rate};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ts) + "/" + c.price + "/" + c.back);
+        w->em_ts->setText(QString::fromLatin1(c.ts));
+        w->em_te->setText(QStringLiteral("12345679"));
+        w->em_settle_fare->setText(QString::fromLatin1(c.price));
+        w->em_back->setText(QString::fromLatin1(c.back));
+        for (u_em* field : ems) {
+            w->cb_fill->setEnabled(!c.enabled);
+            rt::trigger<qint32>(field, QStringLiteral("qarn_editchanged"));
+            EXPECT_EQ(w->cb_fill->isEnabled(), c.enabled) << field->objectName().toStdString();
+        }
+        for (u_sle* field : {w->sle_carriers.data(), w->sle_seg.data()}) {
+            w->cb_fill->setEnabled(!c.enabled);
+            rt::trigger<qint32>(field, QStringLiteral("qarn_editchanged"));
+            EXPECT_EQ(w->cb_fill->isEnabled(), c.enabled) << field->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(w->sle_carriers->limit(), 11);
+    EXPECT_EQ(w->sle_seg->limit(), 40);
+    EXPECT_EQ(w->sle_cmt->limit(), 255);
+    EXPECT_EQ(w->em_back->mask(), QStringLiteral("###,###.00"));
+}
+
+TEST_F(SettleFangFill, TheRangeRetrievalNeedsATicketCode)
+{
+    // A text matching no item leaves no code while 按票号检索 stays enabled.
+    w->em_min->setText(QStringLiteral("12345678"));
+    w->em_max->setText(QStringLiteral("12345679"));
+    w->ddlb_1_selectionchanged(1);
+    ASSERT_TRUE(w->cb_check->isEnabled());
+    w->ddlb_1->setText(QStringLiteral("5"));
+    w->ddlb_1->modified();
+    ASSERT_EQ(w->ddlb_1->of_get_currentindex(), 0);
+    clearMessages();
+    testsupport::click(w->cb_check);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().back().text, QStringLiteral("请选择票证号"));
+    EXPECT_EQ(w->dw_1->rowCount(), 4);  // the rows listed before
+}
+
+TEST_F(SettleFangFill, Screenshot)
+{
+    w->sle_carriers->setText(QStringLiteral("MU"));
+    w->sle_seg->setText(QStringLiteral("SHA-PEK"));
+    w->sle_cmt->setText(QStringLiteral("三月结算"));
+    w->em_face_fare->setText(QStringLiteral("1000"));
+    w->em_rate->setText(QStringLiteral("0.03"));
+    w->em_back->setText(QStringLiteral("12"));
+    answerWith({1});
+    fill("12345678", "12345679", "0", "1000", "0.03", "12");
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+    testsupport::screenshot(w, QStringLiteral("w_settle_fang-fill.png"));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Collections and rewards from the main window: a ticket sold in "机票维护"
+// for 1,200.00 with a company reward of 60.00 due, two collections covering
+// it recorded on "机票收款" (the face then shows it collected), the reward
+// paid out on "客户奖励" (its face then shows it rewarded), "收款情况"
+// listing the ticket by its number with its amounts, states and totals,
+// and "退    票" deducting the paid reward from what the refund pays back.
+#include "office_fixture.h"
+
+#include "support/fieldkeys.h"
+#include "support/gridui.h"
+#include "support/menubar.h"
+
+#include "finance/w_cust_back.h"
+#include "finance/w_tkt_refund.h"
+#include "finance/w_tkt_sk.h"
+#include "finance/w_tkt_sk_ask.h"
+
+namespace {
+
+using testsupport::click;
+using testsupport::settle;
+using testsupport::typeIntoCell;
+
+class CollectionRound : public testsupport::SaleRoundTest {
+protected:
+    void SetUp() override
+    {
+        SaleRoundTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    // "机票维护": one passenger on 999-`number`, the customer, the company
+    // reward typed on the face, one segment, saved. The domestic face has no
+    // field for the amount received: it is set to 1,200.00 in the database.
+    void sellWithAmounts(const QString& number)
+    {
+        auto* w = openSaleEntry();
+        ASSERT_TRUE(w);
+        click(w->cb_pass_i);
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+        ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+        ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 1));
+        u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+        typeIntoCell(face, 1, QStringLiteral("bouns_co"), QStringLiteral("60"));
+        clearMessages();
+        answerWith({1});
+        click(w->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
+        EXPECT_EQ(rt::ui::close(w), 1);
+        clearMessages();
+        exec(QStringLiteral("UPDATE tick_saled SET receive_fare = 1200 WHERE tkt_no = ?"), {number});
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    // The ticket looked up on a collection or reward sheet, one amount typed
+    // into the new entry and saved.
+    void recordEntry(w_tkt_sk* w, const QString& number, const QString& amount)
+    {
+        if (w->ddlb_1->of_get_currentindex() < 1)
+            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        QLineEdit* field = w->em_min->lineEdit();
+        testsupport::giveFocus(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        typeInto(field, number);
+        ASSERT_TRUE(w->cb_check->isEnabled());
+        click(w->cb_check);
+        settle();
+        ASSERT_EQ(w->dw_3->rowCount(), 1);
+        typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), amount);
+        clearMessages();
+        click(w->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("收款成功！"));
+        EXPECT_EQ(w->dw_3->rowCount(), 0);
+    }
+};
+
+TEST_F(CollectionRound, CollectedRewardedAndRefunded)
+{
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    stockAndIssue(QStringLiteral("23000051"), QStringLiteral("23000051"));
+    ASSERT_NO_FATAL_FAILURE(sellWithAmounts(QStringLiteral("23000051")));
+
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票收款"));
+    auto* collect = sheet<w_tkt_sk>();
+    ASSERT_TRUE(collect);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(recordEntry(collect, QStringLiteral("23000051"), QStringLiteral("700")));
+    EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("tkt_sk_status")), QStringLiteral("未付清"));
+    ASSERT_NO_FATAL_FAILURE(recordEntry(collect, QStringLiteral("23000051"), QStringLiteral("500")));
+    EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("tkt_sk_status")), QStringLiteral("已收讫"));
+    EXPECT_EQ(testsupport::columnValues(collect->dw_2, QStringLiteral("sk_id")), (QStringList{"1", "2"}));
+
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("客户奖励"));
+    auto* reward = sheet<w_cust_back>();
+    ASSERT_TRUE(reward);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(recordEntry(reward, QStringLiteral("23000051"), QStringLiteral("60")));
+    EXPECT_EQ(testsupport::shownText(reward->dw_1, 1, QStringLiteral("if_bouns_back")), QStringLiteral("已奖励"));
+    EXPECT_EQ(reward->dw_1->getItem(1, QStringLiteral("bouns_tl_fang")).toDecimal(), rt::Decimal(60));
+    EXPECT_EQ(collect->dw_2->rowCount(), 2) << "the collection sheet keeps its own history";
+    EXPECT_EQ(stored(QStringLiteral("ticket_log"), QStringLiteral("sub_type")).count(QStringLiteral("SK")), 3);
+
+    // The collection status query lists the ticket as the sale row now holds it.
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
+    auto* ask = sheet<w_tkt_sk_ask>();
+    ASSERT_TRUE(ask);
+    settle();
+    typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(ask->em_min->lineEdit(), QStringLiteral("23000051"));
+    typeInto(ask->em_max->lineEdit(), QStringLiteral("23000051"));
+    ASSERT_TRUE(ask->cb_tkt_no->isEnabled());
+    click(ask->cb_tkt_no);
+    settle();
+    ASSERT_EQ(testsupport::columnValues(ask->dw_1, QStringLiteral("tkt_no")), QStringList{"23000051"});
+    const struct {
+        const char* column;
+        const char* shown;
+    } listed[] = {
+        {"co_no", "C001"},     {"receive_fare", "1,200.00"},     {"tkt_sk_status", "已收讫"},
+        {"bouns_co", "60.00"}, {"bouns_tl_fang", "60.00"},       {"if_bouns_back", "全返"},
+        {"count_tkt_no", "1"}, {"sum_receive_fare", "1,200.00"}, {"sum_bouns_co", "60.00"},
+    };
+    for (const auto& l : listed)
+        EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QString::fromLatin1(l.column)), QString::fromUtf8(l.shown))
+            << l.column;
+    EXPECT_EQ(ask->dw_1->getItem(1, QStringLiteral("sum_receive_fare")).toDecimal(), rt::Decimal(1200));
+
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("退    票"));
+    auto* refund = sheet<w_tkt_refund>();
+    ASSERT_TRUE(refund);
+    settle();
+    typeInto(refund->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(refund->em_tkt_no->lineEdit(), QStringLiteral("23000051"));
+    click(refund->cb_ok);
+    settle();
+    ASSERT_TRUE(refund->cb_save->isEnabled());
+    typeIntoCell(refund->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100"));
+    EXPECT_EQ(refund->dw_1->getItem(1, QStringLiteral("refund_back")).toDecimal(), rt::Decimal(1040))
+        << "1,200.00 received - 100.00 fee - 60.00 reward paid";
+}
+
+}  // namespace
