@@ -106,7 +106,8 @@ void ReportQuery::listRange(const TicketRangeInput& range, const QString& object
         button->of_messagebox(QStringLiteral("错误信息"), sk_ticket_range_text(fault));
         return;
     }
-    useObject(object);
+    if (!object.isEmpty())
+        useObject(object);
     report_->of_retrieve(code, rt::Value(start), rt::Value(end));
     report_->modify(kReportReadOnly);
     button->setEnabled(false);

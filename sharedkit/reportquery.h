@@ -35,7 +35,9 @@
 //                        (sharedkit/ticketrange.h): a refusal is shown under
 //                        "错误信息" (sk_ticket_range_text) and nothing is
 //                        read, the rows and the range's button kept; else
-//                        loads `object` and lists with `code` (as the sheet
+//                        loads `object` (empty: the one loaded stays; a
+//                        report without a period row binds only the report)
+//                        and lists with `code` (as the sheet
 //                        takes it from the range's list), the first and the
 //                        last number, as trimmed text; disables the range's
 //                        button

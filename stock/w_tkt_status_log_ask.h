@@ -20,6 +20,7 @@
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
 #include "sharedkit/rangeinput.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -42,6 +43,7 @@ public:
 
     QPointer<n_ds> ids_pzh1;
     TicketRangeInput irg;
+    ReportQuery iquery;
 
     QPointer<u_dw> dw_1;
     QPointer<u_ddlb> ddlb_1;
