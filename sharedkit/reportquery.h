@@ -35,12 +35,11 @@
 //                        (sharedkit/ticketrange.h): a refusal is shown under
 //                        "错误信息" (sk_ticket_range_text) and nothing is
 //                        read, the rows and the range's button kept; else
-//                        loads `object` (empty: the one loaded stays; a
-//                        report without a period row binds only the report)
-//                        and lists with `code` (as the sheet
-//                        takes it from the range's list), the first and the
-//                        last number, as trimmed text; disables the range's
-//                        button
+//                        loads `object` (empty: the one loaded stays) and
+//                        lists with `code` (as the sheet takes it from the
+//                        range's list), the first and the last number, as
+//                        trimmed text; disables the range's button. A sheet
+//                        without a period row binds only its report.
 //   useObject(object)    loads `object` into the report and binds it to
 //                        sqlca, unless it is the one loaded
 //
