@@ -2,9 +2,9 @@
 // panel's rules, the take period's rules and the fill panel's inputs.
 #include "finance/w_settle_fang.h"
 
+#include "sharedkit/queryperiod.h"
 #include "sharedkit/ticketcodes.h"
 
-#include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "runtime/events.h"
@@ -179,12 +179,9 @@ qint32 w_settle_fang::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    // From the last day of the previous month: the date service keeps a
-    // month end a month end, so it is asked from the end of this month.
+    // From the last day of the previous month.
     const QDate today = of_get_dt().date();
-    QDate start;
-    if (n_cst_appbase* base = qarn_appbase(); base && today.isValid())
-        start = base->of_get_date(QDate(today.year(), today.month(), today.daysInMonth()), QStringLiteral("m"), -1);
+    const QDate start = sk_month_back_start(today);
     if (start.isNull()) {
         close();
         return 0;

@@ -1,9 +1,8 @@
 #include "finance/w_tkt_blank_waste_rp.h"
 
-#include "framework-ext/n_cst_appbase.h"
-#include "framework-ext/n_cst_appmanager.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
+#include "sharedkit/queryperiod.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -24,6 +23,7 @@ w_tkt_blank_waste_rp::w_tkt_blank_waste_rp(QObject* parent) : w_main(parent)
         return;
     }
     dw_1_constructor();
+    iquery.bind(dw_1, em_s, em_e, cb_ok);
     cb_ok->setEnabled(false);
     rt::bindEvent(em_s, QStringLiteral("qarn_editchanged"), this, &w_tkt_blank_waste_rp::em_s_qarn_editchanged);
     rt::bindEvent(em_e, QStringLiteral("qarn_editchanged"), this, &w_tkt_blank_waste_rp::em_e_qarn_editchanged);
@@ -50,22 +50,12 @@ qint32 w_tkt_blank_waste_rp::open()
     if (!dw_1)
         return 0;
     const QDate today = of_get_dt().date();
-    // One month back from the last day of this month: the date service keeps
-    // a month-end a month-end, so this is the last day of the previous month.
-    QDate start;
-    if (n_cst_appbase* base = qarn_appbase(); base && today.isValid())
-        start = base->of_get_date(QDate(today.year(), today.month(), today.daysInMonth()), QStringLiteral("m"), -1);
+    const QDate start = sk_month_back_start(today);
     if (start.isNull()) {
         close();
         return 0;
     }
-    const QDateTime s(start, QTime(0, 0, 0));
-    const QDateTime e(today, QTime(23, 59, 59));
-    dw_1->of_retrieve(rt::Value(s), rt::Value(e));
-    em_s->setText(s.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_e->setText(e.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_ok->setEnabled(false);
+    iquery.listOpening(sk_period{QDateTime(start, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59))});
     return 0;
 }
 
@@ -105,13 +95,6 @@ qint32 w_tkt_blank_waste_rp::em_e_modified()
 
 qint32 w_tkt_blank_waste_rp::cb_ok_clicked()
 {
-    if (!dw_1)
-        return 0;
-    const rt::Value s = em_s->data();
-    const rt::Value e = em_e->data();
-    if (s.isNull() || e.isNull())
-        return 0;
-    dw_1->of_retrieve(s, e);
-    cb_ok->setEnabled(false);
+    iquery.listPeriod();
     return 0;
 }

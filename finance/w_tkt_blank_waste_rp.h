@@ -18,6 +18,7 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -40,4 +41,6 @@ public:
     QPointer<u_em> em_s;
     QPointer<u_em> em_e;
     QPointer<u_cb> cb_ok;
+
+    ReportQuery iquery;
 };

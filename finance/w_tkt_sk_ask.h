@@ -19,8 +19,8 @@
 // limit; a refusal is shown under "错误信息", nothing is read and the button
 // stays on), then compared as text, numbers of the bounds' length only.
 // Each query loads its own object (dw_sk_ask_dt, dw_sk_ask_tkt_no) when the
-// other is loaded, binds its values to the retrieve (never into the text)
-// and disables its button, which its rule enables again on the next edit:
+// other is loaded, binds its values to the retrieve (never into the text),
+// leaves the list read-only and disables its button, which its rule enables again on the next edit:
 // cb_time while both times are filled, cb_tkt_no while both numbers are
 // filled and a code is chosen (blanks count as empty).
 #pragma once
@@ -31,6 +31,8 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
+#include "sharedkit/rangeinput.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -55,6 +57,8 @@ public:
     qint32 cb_tkt_no_clicked();
 
     QPointer<n_ds> ids_pzh1;
+    TicketRangeInput irg;
+    ReportQuery iquery;
 
     QPointer<u_em> em_s;
     QPointer<u_em> em_e;
@@ -64,9 +68,4 @@ public:
     QPointer<u_em> em_max;
     QPointer<u_cb> cb_tkt_no;
     QPointer<u_dw> dw_1;
-
-private:
-    void periodRule();
-    void numberRule();
-    void useObject(const QString& dataObject);
 };

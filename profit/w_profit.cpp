@@ -4,27 +4,11 @@
 
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "runtime/strings.h"
-#include "sharedkit/queryperiod.h"
-#include "sharedkit/ticketcodes.h"
-#include "sharedkit/ticketrange.h"
 #include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
 
-#include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
-
-#include <limits>
-
 RT_REGISTER_CLASS(w_profit)
 RT_REGISTER_CLASS(w_ml_rp)
-
-namespace {
-
-const QString kPeriodFormat = QStringLiteral("yyyy/MM/dd hh:mm:ss");
-
-bool profitFilled(const u_em* field) { return field && !rt::trim(field->text()).isEmpty(); }
-
-}  // namespace
 
 w_profit::w_profit(QObject* parent)
     : w_profit(parent, QStringLiteral("机票利润"), QStringLiteral("dw_profit_dt"), QStringLiteral("dw_profit_tkt"), 424)
@@ -55,7 +39,8 @@ w_profit::w_profit(QObject* parent, const QString& title, const QString& periodO
         dw_1->setDataObject(periodObject_);
     sk_set_query_services(dw_1);
     dw_1->of_settransobject(sqlca.data());
-    ids_pzh1 = sk_fill_ticket_codes(this, ddlb_1);
+    iquery.bind(dw_1, em_s, em_e, cb_time);
+    irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_tkt_no);
     cb_time->setEnabled(false);
     cb_tkt_no->setEnabled(false);
     rt::bindEvent(em_s, QStringLiteral("qarn_editchanged"), this, &w_profit::em_s_qarn_editchanged);
@@ -76,16 +61,8 @@ qint32 w_profit::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    const std::optional<sk_period> period = sk_default_period();
-    if (!period) {
+    if (!iquery.listDefault())
         close();
-        return 0;
-    }
-    dw_1->of_retrieve(rt::Value(period->start), rt::Value(period->end));
-    em_s->setText(period->start.toString(kPeriodFormat));
-    em_e->setText(period->end.toString(kPeriodFormat));
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_time->setEnabled(false);
     return 0;
 }
 
@@ -99,112 +76,70 @@ qint32 w_profit::resize(quint32 sizetype, int newwidth, int newheight)
     return 0;
 }
 
-void w_profit::timeRule() { cb_time->setEnabled(profitFilled(em_s) && profitFilled(em_e)); }
-
-void w_profit::numberRule()
-{
-    cb_tkt_no->setEnabled(profitFilled(em_min) && profitFilled(em_max) && ddlb_1->of_get_currentindex() > 0);
-}
-
 qint32 w_profit::em_s_qarn_editchanged()
 {
-    timeRule();
+    iquery.applyRule();
     return 0;
 }
 
 qint32 w_profit::em_e_qarn_editchanged()
 {
-    timeRule();
+    iquery.applyRule();
     return 0;
 }
 
 qint32 w_profit::em_s_modified()
 {
-    em_e->setFocus();
+    iquery.startModified();
     return 0;
 }
 
 qint32 w_profit::em_e_modified()
 {
-    cb_time->setFocus();
+    iquery.endModified();
     return 0;
 }
 
 qint32 w_profit::ddlb_1_selectionchanged(int index)
 {
-    ddlb_1->qarn_u_ddlb::selectionchanged(index);
-    numberRule();
+    irg.selectionChanged(index);
     return 0;
 }
 
 qint32 w_profit::em_min_qarn_editchanged()
 {
-    numberRule();
+    irg.numberEdited();
     return 0;
 }
 
 qint32 w_profit::em_max_qarn_editchanged()
 {
-    numberRule();
+    irg.numberEdited();
     return 0;
 }
 
 qint32 w_profit::em_min_modified()
 {
-    if (profitFilled(em_min))
-        em_max->setFocus();
+    irg.startModified();
     return 0;
 }
 
 qint32 w_profit::em_max_modified()
 {
-    if (profitFilled(em_max))
-        cb_tkt_no->setFocus();
+    irg.endModified();
     return 0;
-}
-
-// Loads `dataObject` unless it is loaded, bound to sqlca.
-void w_profit::useObject(const QString& dataObject)
-{
-    if (dw_1->dataObject() == dataObject)
-        return;
-    dw_1->setDataObject(dataObject);
-    dw_1->of_settransobject(sqlca.data());
 }
 
 qint32 w_profit::cb_time_clicked()
 {
-    if (!dw_1)
-        return 0;
-    const rt::Value s = em_s->data();
-    const rt::Value e = em_e->data();
-    if (s.isNull() || e.isNull())
-        return 0;
-    useObject(periodObject_);
-    dw_1->of_retrieve(s, e);
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_time->setEnabled(false);
+    iquery.listPeriod(periodObject_);
     return 0;
 }
 
 qint32 w_profit::cb_tkt_no_clicked()
 {
-    if (!dw_1)
-        return 0;
-    rt::Value code;
-    if (ddlb_1->inv_datastoreinsert)
-        code = ddlb_1->inv_datastoreinsert->of_get_dsanyvalue(QStringLiteral("air_code3"),
-                                                              ddlb_1->of_get_currentindex());
-    const QString start = rt::trim(em_min->text());
-    const QString end = rt::trim(em_max->text());
-    const TicketRangeFault fault = sk_check_ticket_range(start, end, nullptr, std::numeric_limits<qint64>::max());
-    if (fault != TicketRangeFault::None) {
-        cb_tkt_no->of_messagebox(QStringLiteral("错误信息"), sk_ticket_range_text(fault));
-        return 0;
-    }
-    useObject(rangeObject_);
-    dw_1->of_retrieve(code.isNull() ? code : rt::Value(code.toString()), rt::Value(start), rt::Value(end));
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_tkt_no->setEnabled(false);
+    // The code as text; none chosen: the null as the list gives it.
+    const rt::Value code = irg.code();
+    iquery.listRange(irg, rangeObject_, code.isNull() ? code : rt::Value(code.toString()));
     return 0;
 }

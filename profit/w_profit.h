@@ -44,6 +44,8 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
+#include "sharedkit/rangeinput.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -72,6 +74,8 @@ public:
     QString rangeObject() const { return rangeObject_; }
 
     QPointer<n_ds> ids_pzh1;
+    TicketRangeInput irg;
+    ReportQuery iquery;
 
     QPointer<u_em> em_s;
     QPointer<u_em> em_e;
@@ -87,10 +91,6 @@ protected:
              int reportY);
 
 private:
-    void timeRule();
-    void numberRule();
-    void useObject(const QString& dataObject);
-
     QString periodObject_;
     QString rangeObject_;
 };

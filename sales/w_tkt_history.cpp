@@ -9,6 +9,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "sharedkit/queryperiod.h"
+#include "sharedkit/reportquery.h"
 #include "sharedkit/tabpages.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
@@ -165,8 +166,7 @@ qint32 w_tkt_history::open()
         close();
         return 0;
     }
-    em_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    sk_show_period(em_s, em_e, *period);
     ue_retrieve_dt();
     ids_tkt_from_ticket = rt::create<n_ds>();
     if (ids_tkt_from_ticket) {
@@ -198,25 +198,11 @@ qint32 w_tkt_history::closequery()
     return 0;
 }
 
-QDateTime w_tkt_history::periodStart() const
-{
-    const rt::Value v = em_s ? em_s->data() : rt::Value();
-    if (v.isNull())
-        return QDateTime();
-    const QDateTime t = v.toDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 0), Qt::UTC);
-}
+QDateTime w_tkt_history::periodStart() const { return sk_minute_start(em_s ? em_s->data() : rt::Value()); }
 
 // The box shows minutes: the period runs to the end of the minute shown
 // (23:59 is 23:59:59.999), so no sale made within that minute is left out.
-QDateTime w_tkt_history::periodEnd() const
-{
-    const rt::Value v = em_e ? em_e->data() : rt::Value();
-    if (v.isNull())
-        return QDateTime();
-    const QDateTime t = v.toDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 59, 999), Qt::UTC);
-}
+QDateTime w_tkt_history::periodEnd() const { return sk_minute_end(em_e ? em_e->data() : rt::Value()); }
 
 void w_tkt_history::ue_retrieve_dt()
 {

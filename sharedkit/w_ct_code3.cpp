@@ -1,6 +1,7 @@
 #include "sharedkit/w_ct_code3.h"
 
 #include "runtime/object.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
 
 namespace {
@@ -17,19 +18,7 @@ void w_ct_code3_sheet::build(const QString& layoutName, bool editable)
     dw_1 = control<u_dw>(QStringLiteral("dw_1"));
     if (!dw_1)
         return;
-    dw_1->of_set_allowinsert(editable);
-    dw_1->of_set_allowupdate(editable);
-    dw_1->of_set_allowdelete(editable);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_rowselectsvr(true, 1);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_insertscrollto(true);
-    dw_1->of_set_allowsaveas(false);
-    dw_1->of_set_allowproperties(true);
+    sk_set_grid_services(dw_1, editable);
 }
 
 qint32 w_ct_code3_sheet::open()

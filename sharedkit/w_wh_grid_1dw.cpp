@@ -35,6 +35,23 @@ void sk_set_query_services(u_dw* dw)
     dw->of_set_rowselectsvr(true);
 }
 
+void sk_set_grid_services(u_dw* dw, bool editable)
+{
+    dw->of_set_allowinsert(editable);
+    dw->of_set_allowupdate(editable);
+    dw->of_set_allowdelete(editable);
+    dw->of_set_colselectsvr(true);
+    dw->of_set_rowselectsvr(true, 1);
+    dw->of_set_dropdownsearchsvr(true);
+    dw->of_set_filtersvr(true);
+    dw->of_set_printpreviewsvr(true);
+    dw->of_set_printsvr(true);
+    dw->of_set_sortsvr(true);
+    dw->of_set_insertscrollto(true);
+    dw->of_set_allowsaveas(false);
+    dw->of_set_allowproperties(true);
+}
+
 void w_grid_1dw_base::build(const QString& layoutName)
 {
     if (createControls(layoutName) != 1)

@@ -33,6 +33,12 @@ void sk_set_edit_services(u_dw* dw, bool filter = true);
 // search, filter, print preview, print and sort services, then one-row
 // selection by double-click.
 void sk_set_query_services(u_dw* dw);
+// A sheet's one grid (the city-code sheets, the sales charts), in this order:
+// insert, update and delete allowed when `editable` (else refused), the
+// column selection, one-row selection (mode 1), drop-down search, filter,
+// print preview, print and sort services, scrolling to inserted rows, save-as
+// off and the property inspector on.
+void sk_set_grid_services(u_dw* dw, bool editable);
 
 class w_grid_1dw_base : public w_main {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "stats/saleperiods.h"
 
+#include "shell/serverclock.h"
+
 namespace {
 
 QDateTime salePeriodAt(int year, int month, int day, QTime time = QTime(0, 0))
@@ -41,4 +43,16 @@ std::vector<sale_period> sale_split_periods(const QDateTime& s, const QDateTime&
         }
     }
     return out;
+}
+
+QString sale_period_fault(const QDateTime& start, const QDateTime& end)
+{
+    if (!start.isValid() || !end.isValid())
+        return QStringLiteral("时间错？");
+    // To the minute, as the edits show them.
+    if (end.addMSecs(-59999) <= start)
+        return QStringLiteral("截止时间须大于开始时间？");
+    if (start.date() > of_get_dt().date() || end.date() > of_get_dt().date())
+        return QStringLiteral("开始时间截止时间超出当前时间范围？");
+    return QString();
 }

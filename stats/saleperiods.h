@@ -16,6 +16,15 @@
 // gives no period; an earlier end within the same month or year gives one
 // period with inverted bounds, which finds nothing. Invalid s or e: none.
 // Date-times are wall-clock values (QDateTime in Qt::UTC, no zone).
+//
+// sale_period_fault(start, end): the period the chart and the segment sheet
+// query, its bounds read to the minute (sharedkit/queryperiod.h), checked in
+// this order; the text of the first rule broken, shown under "错误信息" with
+// the question icon, or an empty text:
+//   either bound invalid                          "时间错？"
+//   the end, to the minute, not after the start   "截止时间须大于开始时间？"
+//   the start's or the end's date after the server's date (of_get_dt)
+//                                                 "开始时间截止时间超出当前时间范围？"
 #pragma once
 
 #include <QDateTime>
@@ -30,3 +39,4 @@ struct sale_period {
 };
 
 std::vector<sale_period> sale_split_periods(const QDateTime& s, const QDateTime& e, bool byMonth);
+QString sale_period_fault(const QDateTime& start, const QDateTime& end);

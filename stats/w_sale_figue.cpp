@@ -3,8 +3,9 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "sharedkit/queryperiod.h"
+#include "sharedkit/reportquery.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
-#include "shell/serverclock.h"
 #include "stats/saleperiods.h"
 
 #include <QWidget>
@@ -54,22 +55,7 @@ w_sale_figue::w_sale_figue(QObject* parent) : w_main(parent)
     rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &w_sale_figue::cb_ok_clicked);
 }
 
-void w_sale_figue::dw_1_constructor()
-{
-    dw_1->of_set_allowinsert(true);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_rowselectsvr(true, 1);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_insertscrollto(true);
-    dw_1->of_set_allowsaveas(false);
-    dw_1->of_set_allowproperties(true);
-}
+void w_sale_figue::dw_1_constructor() { sk_set_grid_services(dw_1, true); }
 
 n_ds* w_sale_figue::makeStore(const QString& object)
 {
@@ -92,8 +78,7 @@ qint32 w_sale_figue::open()
         close();
         return 0;
     }
-    em_curr_d_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_curr_d_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    sk_show_period(em_curr_d_s, em_curr_d_e, *period);
     ids_have_airlines = makeStore(QStringLiteral("dw_have_airlines_for_ds"));
     ids_tkt_num = makeStore(QStringLiteral("dw_tkt_num_for_ds"));
     postEvent(QStringLiteral("ue_first_chart"));
@@ -135,23 +120,9 @@ qint32 w_sale_figue::closequery()
     return 0;
 }
 
-QDateTime w_sale_figue::periodStart() const
-{
-    const rt::Value v = em_curr_d_s ? em_curr_d_s->data() : rt::Value();
-    if (v.isNull())
-        return QDateTime();
-    const QDateTime t = v.toDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 0), Qt::UTC);
-}
+QDateTime w_sale_figue::periodStart() const { return sk_minute_start(em_curr_d_s ? em_curr_d_s->data() : rt::Value()); }
 
-QDateTime w_sale_figue::periodEnd() const
-{
-    const rt::Value v = em_curr_d_e ? em_curr_d_e->data() : rt::Value();
-    if (v.isNull())
-        return QDateTime();
-    const QDateTime t = v.toDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), 59, 999), Qt::UTC);
-}
+QDateTime w_sale_figue::periodEnd() const { return sk_minute_end(em_curr_d_e ? em_curr_d_e->data() : rt::Value()); }
 
 // Check boxes and radio buttons ----------------------------------------------------
 
@@ -192,19 +163,8 @@ qint32 w_sale_figue::cb_ok_clicked()
 {
     if (!dw_1)
         return 0;
-    const QDateTime start = periodStart();
-    const QDateTime end = periodEnd();
-    if (!start.isValid() || !end.isValid()) {
-        of_messagebox(kFigueErrorTitle, QStringLiteral("时间错？"), rt::Icon::Question);
-        return 0;
-    }
-    // To the minute, as the edits show them.
-    if (end.addMSecs(-59999) <= start) {
-        of_messagebox(kFigueErrorTitle, QStringLiteral("截止时间须大于开始时间？"), rt::Icon::Question);
-        return 0;
-    }
-    if (start.date() > of_get_dt().date() || end.date() > of_get_dt().date()) {
-        of_messagebox(kFigueErrorTitle, QStringLiteral("开始时间截止时间超出当前时间范围？"), rt::Icon::Question);
+    if (const QString fault = sale_period_fault(periodStart(), periodEnd()); !fault.isEmpty()) {
+        of_messagebox(kFigueErrorTitle, fault, rt::Icon::Question);
         return 0;
     }
     if (rb_1->isChecked())

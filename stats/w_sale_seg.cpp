@@ -5,8 +5,10 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "sharedkit/queryperiod.h"
+#include "sharedkit/reportquery.h"
+#include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
-#include "shell/serverclock.h"
+#include "stats/saleperiods.h"
 #include "stats/segquery.h"
 
 #include <algorithm>
@@ -34,14 +36,6 @@ void segFillList(u_ddlb* list, n_ds* store)
     list->of_set_searchsvr(true);
     list->of_set_datastoreinsertsvr(true);
     list->of_init_datastoreinsertsvr(store, QStringLiteral("view"));
-}
-
-QDateTime segMinute(const rt::Value& v, int second, int msec)
-{
-    if (v.isNull())
-        return QDateTime();
-    const QDateTime t = v.toDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), second, msec), Qt::UTC);
 }
 
 }  // namespace
@@ -85,22 +79,7 @@ w_sale_seg::w_sale_seg(QObject* parent) : w_main(parent)
     rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &w_sale_seg::cb_ok_clicked);
 }
 
-void w_sale_seg::dw_1_constructor()
-{
-    dw_1->of_set_allowinsert(true);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(true);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_rowselectsvr(true, 1);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_insertscrollto(true);
-    dw_1->of_set_allowsaveas(false);
-    dw_1->of_set_allowproperties(true);
-}
+void w_sale_seg::dw_1_constructor() { sk_set_grid_services(dw_1, true); }
 
 void w_sale_seg::ddlb_airlines_constructor()
 {
@@ -128,8 +107,7 @@ qint32 w_sale_seg::open()
         close();
         return 0;
     }
-    em_curr_d_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_curr_d_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
+    sk_show_period(em_curr_d_s, em_curr_d_e, *period);
     cb_ok->setEnabled(true);
     return 0;
 }
@@ -264,18 +242,10 @@ qint32 w_sale_seg::cb_ok_clicked()
 {
     if (!dw_1)
         return 0;
-    const QDateTime start = segMinute(em_curr_d_s->data(), 0, 0);
-    const QDateTime end = segMinute(em_curr_d_e->data(), 59, 999);  // to the end of the minute shown
-    if (!start.isValid() || !end.isValid()) {
-        cb_ok->of_messagebox(kSegErrorTitle, QStringLiteral("时间错？"), rt::Icon::Question);
-        return 0;
-    }
-    if (end.addMSecs(-59999) <= start) {
-        cb_ok->of_messagebox(kSegErrorTitle, QStringLiteral("截止时间须大于开始时间？"), rt::Icon::Question);
-        return 0;
-    }
-    if (start.date() > of_get_dt().date() || end.date() > of_get_dt().date()) {
-        cb_ok->of_messagebox(kSegErrorTitle, QStringLiteral("开始时间截止时间超出当前时间范围？"), rt::Icon::Question);
+    const QDateTime start = sk_minute_start(em_curr_d_s->data());
+    const QDateTime end = sk_minute_end(em_curr_d_e->data());
+    if (const QString fault = sale_period_fault(start, end); !fault.isEmpty()) {
+        cb_ok->of_messagebox(kSegErrorTitle, fault, rt::Icon::Question);
         return 0;
     }
     auto text = [](const rt::Value& v) { return v.isNull() ? QString() : v.toString(); };

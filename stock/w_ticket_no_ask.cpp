@@ -1,18 +1,9 @@
 #include "stock/w_ticket_no_ask.h"
 
-#include "framework-ext/n_cst_appbase.h"
-#include "framework-ext/n_cst_appmanager.h"
-#include "framework/app/qarn_globals.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "runtime/strings.h"
-#include "sharedkit/queryperiod.h"
-#include "sharedkit/ticketrange.h"
 #include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
-#include "shell/serverclock.h"
-
-#include <limits>
 
 RT_REGISTER_CLASS(w_ticket_no_ask)
 
@@ -34,6 +25,7 @@ w_ticket_no_ask::w_ticket_no_ask(QObject* parent) : w_main(parent)
     }
     sk_set_query_services(dw_1);
     dw_1->of_settransobject(sqlca.data());
+    iquery.bind(dw_1, em_s, em_e, cb_time);
     irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_tkt_no);
     cb_time->setEnabled(false);
     cb_tkt_no->setEnabled(false);
@@ -56,16 +48,8 @@ qint32 w_ticket_no_ask::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    const std::optional<sk_period> period = sk_default_period();
-    if (!period) {
+    if (!iquery.listDefault())
         close();
-        return 0;
-    }
-    dw_1->of_retrieve(rt::Value(period->start), rt::Value(period->end));
-    em_s->setText(period->start.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    em_e->setText(period->end.toString(QStringLiteral("yyyy/MM/dd hh:mm:ss")));
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_time->setEnabled(false);
     return 0;
 }
 
@@ -79,32 +63,27 @@ qint32 w_ticket_no_ask::resize(quint32 sizetype, int newwidth, int newheight)
     return 0;
 }
 
-void w_ticket_no_ask::timeRule()
-{
-    cb_time->setEnabled(!rt::trim(em_s->text()).isEmpty() && !rt::trim(em_e->text()).isEmpty());
-}
-
 qint32 w_ticket_no_ask::em_s_qarn_editchanged()
 {
-    timeRule();
+    iquery.applyRule();
     return 0;
 }
 
 qint32 w_ticket_no_ask::em_e_qarn_editchanged()
 {
-    timeRule();
+    iquery.applyRule();
     return 0;
 }
 
 qint32 w_ticket_no_ask::em_s_modified()
 {
-    em_e->setFocus();
+    iquery.startModified();
     return 0;
 }
 
 qint32 w_ticket_no_ask::em_e_modified()
 {
-    cb_time->setFocus();
+    iquery.endModified();
     return 0;
 }
 
@@ -144,44 +123,14 @@ qint32 w_ticket_no_ask::em_max_modified()
     return 0;
 }
 
-void w_ticket_no_ask::useObject(const QString& dataObject)
-{
-    if (dw_1->dataObject() == dataObject)
-        return;
-    dw_1->setDataObject(dataObject);
-    dw_1->of_settransobject(sqlca.data());
-}
-
 qint32 w_ticket_no_ask::cb_time_clicked()
 {
-    if (!dw_1)
-        return 0;
-    const rt::Value s = em_s->data();
-    const rt::Value e = em_e->data();
-    if (s.isNull() || e.isNull())
-        return 0;
-    useObject(QStringLiteral("dw_ticket_ask_time"));
-    dw_1->of_retrieve(s, e);
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_time->setEnabled(false);
+    iquery.listPeriod(QStringLiteral("dw_ticket_ask_time"));
     return 0;
 }
 
 qint32 w_ticket_no_ask::cb_tkt_no_clicked()
 {
-    if (!dw_1)
-        return 0;
-    const rt::Value code = irg.code();
-    const QString start = rt::trim(em_min->text());
-    const QString end = rt::trim(em_max->text());
-    const TicketRangeFault fault = sk_check_ticket_range(start, end, nullptr, std::numeric_limits<qint64>::max());
-    if (fault != TicketRangeFault::None) {
-        cb_tkt_no->of_messagebox(QStringLiteral("错误信息"), sk_ticket_range_text(fault));
-        return 0;
-    }
-    useObject(QStringLiteral("dw_ticket_ask_no"));
-    dw_1->of_retrieve(code, rt::Value(start), rt::Value(end));
-    dw_1->modify(QStringLiteral("DataWindow.ReadOnly=Yes"));
-    cb_tkt_no->setEnabled(false);
+    iquery.listRange(irg, QStringLiteral("dw_ticket_ask_no"), irg.code());
     return 0;
 }

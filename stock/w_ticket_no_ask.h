@@ -8,7 +8,7 @@
 // span in em_s and em_e; 时段检索 (cb_time, enabled while both times are
 // filled) lists another span: a time that is no valid date-time stops it
 // silently. 票号检索 (cb_tkt_no) is governed as every range input
-// (stock/rangeinput.h) and checks the numbers by the rules of
+// (sharedkit/rangeinput.h) and checks the numbers by the rules of
 // sharedkit/ticketrange.h without a count limit (a refusal under "错误信息"
 // leaves the button on), then lists the range (dw_ticket_ask_no). Each
 // search loads its own object when the other is loaded, binds its values
@@ -22,7 +22,8 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
-#include "stock/rangeinput.h"
+#include "sharedkit/rangeinput.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -49,6 +50,7 @@ public:
 
     QPointer<n_ds> ids_pzh1;
     TicketRangeInput irg;
+    ReportQuery iquery;
 
     QPointer<u_em> em_s;
     QPointer<u_em> em_e;
@@ -58,8 +60,4 @@ public:
     QPointer<u_em> em_max;
     QPointer<u_cb> cb_tkt_no;
     QPointer<u_dw> dw_1;
-
-private:
-    void timeRule();
-    void useObject(const QString& dataObject);
 };

@@ -57,7 +57,7 @@
 #include "framework-ext/w_main.h"
 #include "runtime/decimal.h"
 #include "runtime/ui/controls.h"
-#include "stock/rangeinput.h"
+#include "sharedkit/rangeinput.h"
 
 #include <QPointer>
 #include <optional>
@@ -78,7 +78,7 @@ public:
     // The value behind the chosen item of a list (null when none is chosen).
     static rt::Value listValue(u_ddlb* list, const QString& column);
 
-    // The two ranges (stock/rangeinput.h): the issue range (ddlb_1, em_min,
+    // The two ranges (sharedkit/rangeinput.h): the issue range (ddlb_1, em_min,
     // em_max governing cb_1) and the return range (ddlb_2, em_tick_no_s,
     // em_tick_no_e governing cb_check).
     TicketRangeInput irg_issue;

@@ -2,12 +2,8 @@
 
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "runtime/strings.h"
-#include "sharedkit/ticketrange.h"
 #include "sharedkit/w_wh_grid_1dw.h"
 #include "shell/orvex_globals.h"
-
-#include <limits>
 
 RT_REGISTER_CLASS(w_tkt_status_log_ask)
 
@@ -26,6 +22,7 @@ w_tkt_status_log_ask::w_tkt_status_log_ask(QObject* parent) : w_main(parent)
     }
     sk_set_query_services(dw_1);
     dw_1->of_settransobject(sqlca.data());
+    iquery.bind(dw_1, nullptr, nullptr, nullptr);
     irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_check);
     cb_check->setEnabled(false);
     rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_tkt_status_log_ask::ddlb_1_selectionchanged);
@@ -100,17 +97,6 @@ qint32 w_tkt_status_log_ask::em_max_modified()
 
 qint32 w_tkt_status_log_ask::cb_check_clicked()
 {
-    if (!dw_1)
-        return 0;
-    const rt::Value code = irg.code();
-    const QString start = rt::trim(em_min->text());
-    const QString end = rt::trim(em_max->text());
-    const TicketRangeFault fault = sk_check_ticket_range(start, end, nullptr, std::numeric_limits<qint64>::max());
-    if (fault != TicketRangeFault::None) {
-        cb_check->of_messagebox(QStringLiteral("错误信息"), sk_ticket_range_text(fault));
-        return 0;
-    }
-    dw_1->of_retrieve(code, rt::Value(start), rt::Value(end));
-    cb_check->setEnabled(false);
+    iquery.listRange(irg, QString(), irg.code());
     return 0;
 }

@@ -4,7 +4,7 @@
 //
 // A stock code (ddlb_1, from dw_pzh_for_ddlb), a first and a last number
 // (em_min, em_max) and 检索 (cb_check), governed as every range input
-// (stock/rangeinput.h). 检索 checks the numbers by the range rules of
+// (sharedkit/rangeinput.h). 检索 checks the numbers by the range rules of
 // sharedkit/ticketrange.h without a count limit (a refusal under "错误信息",
 // the grid and the button as they were), then lists the history entries of
 // the range in dw_1 (dw_tkt_status_log_ask: code, number, entry number) and
@@ -19,7 +19,8 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
 #include "framework-ext/w_main.h"
-#include "stock/rangeinput.h"
+#include "sharedkit/rangeinput.h"
+#include "sharedkit/reportquery.h"
 
 #include <QPointer>
 
@@ -42,6 +43,7 @@ public:
 
     QPointer<n_ds> ids_pzh1;
     TicketRangeInput irg;
+    ReportQuery iquery;
 
     QPointer<u_dw> dw_1;
     QPointer<u_ddlb> ddlb_1;

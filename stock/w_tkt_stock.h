@@ -6,7 +6,7 @@
 // values below (history sub-types, the status of new rows).
 //
 // The two range inputs (code list, numbers, governed button) are
-// TicketRangeInput's (stock/rangeinput.h): irg_in and irg_lookup.
+// TicketRangeInput's (sharedkit/rangeinput.h): irg_in and irg_lookup.
 //
 // Controls (the layout names them; all exist on every such sheet):
 //   stock-in row  ddlb_1 (stock code), em_min, em_max (first and last
@@ -81,8 +81,8 @@
 #include "framework-ext/u_st.h"
 #include "framework-ext/w_main.h"
 #include "runtime/decimal.h"
-#include "stock/rangeinput.h"
 #include "runtime/ui/controls.h"
+#include "sharedkit/rangeinput.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -109,7 +109,7 @@ public:
     // null when none is chosen.
     rt::Value codeValue(u_ddlb* list, const QString& column) const;
 
-    // The two range inputs (stock/rangeinput.h): the stock-in range
+    // The two range inputs (sharedkit/rangeinput.h): the stock-in range
     // (ddlb_1, em_min, em_max governing cb_1) and the lookup (ddlb_2 and
     // em_tick_no governing cb_check; em_tick_no_e has the range-end rule).
     TicketRangeInput irg_in;

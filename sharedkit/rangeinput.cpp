@@ -1,4 +1,4 @@
-#include "stock/rangeinput.h"
+#include "sharedkit/rangeinput.h"
 
 #include "sharedkit/ticketcodes.h"
 

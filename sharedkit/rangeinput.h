@@ -1,8 +1,8 @@
-// A ticket-number range input, as every stock sheet carries them: a stock-code
-// list (u_ddlb), a first and a last number (u_em, "##########") and the
-// button they govern. The sheet keeps its own `<control>_<event>` members
-// bound to the controls and calls the steps below from them, then adds what
-// is its own (emptying a list, another rule).
+// A ticket-number range input, as every stock sheet and every ticket query
+// carries them: a stock-code list (u_ddlb), a first and a last number (u_em,
+// "##########") and the button they govern. The sheet keeps its own
+// `<control>_<event>` members bound to the controls and calls the steps below
+// from them, then adds what is its own (emptying a list, another rule).
 //
 // bind(owner, store, list, start, end, button): keeps the controls and builds
 // the list: a datastore of its own into `store` (the sheet's ids_pzh1 or
