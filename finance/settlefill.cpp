@@ -1,9 +1,11 @@
 #include "finance/settlefill.h"
 
+#include "framework-ext/u_cb.h"
 #include "framework-ext/u_dw.h"
 #include "framework/base/qarn_base.h"
 #include "runtime/decimal.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/strings.h"
 #include "sharedkit/ticketrange.h"
 
 #include <limits>
@@ -144,6 +146,30 @@ SettleFillEnd fin_settle_fill(const SettleFillSpec& spec)
         }
     }
     return SettleFillEnd::Done;
+}
+
+SettleFillSpec fin_settle_fill_range(qarn_base* asker, u_dw* grid, const QString& code, const QString& retrievedStart,
+                                     const QString& retrievedEnd, const QString& startText, const QString& endText)
+{
+    SettleFillSpec spec;
+    spec.asker = asker;
+    spec.grid = grid;
+    spec.code = code;
+    spec.retrievedStart = retrievedStart;
+    spec.retrievedEnd = retrievedEnd;
+    spec.start = rt::trim(startText);
+    spec.end = rt::trim(endText);
+    return spec;
+}
+
+SettleFillEnd fin_settle_fill_button(const SettleFillSpec& spec, u_cb* fill, u_cb* save)
+{
+    const SettleFillEnd end = fin_settle_fill(spec);
+    if (end == SettleFillEnd::Done) {
+        fill->setEnabled(false);
+        save->setEnabled(true);
+    }
+    return end;
 }
 
 }  // namespace finance

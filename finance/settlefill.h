@@ -39,6 +39,12 @@
 //     no more than its rows.
 //  5. Done: the sheet then disables its fill button and enables its save.
 //
+// fin_settle_fill_range(asker, grid, code, retrievedStart, retrievedEnd,
+// startText, endText): a spec with its range part set as both sheets set it
+// (start and end the texts trimmed); the rest as a new spec holds it.
+// fin_settle_fill_button(spec, fill, save): a sheet's 填入: fin_settle_fill,
+// then on Done the fill button disabled and the save button enabled.
+//
 // Writing a row: spec.plan(amounts) gives the writes in order; a write whose
 // gate question was answered 否 is left out, one whose `when` answers false
 // for the row too; `then` runs after the write (the release fill's price
@@ -52,6 +58,7 @@
 #include <vector>
 
 class qarn_base;
+class u_cb;
 class u_dw;
 
 namespace finance {
@@ -88,5 +95,10 @@ QString fin_settle_fill_range_fault(const QString& start, const QString& end, co
                                     const QString& retrievedEnd);
 
 SettleFillEnd fin_settle_fill(const SettleFillSpec& spec);
+
+SettleFillSpec fin_settle_fill_range(qarn_base* asker, u_dw* grid, const QString& code, const QString& retrievedStart,
+                                     const QString& retrievedEnd, const QString& startText, const QString& endText);
+
+SettleFillEnd fin_settle_fill_button(const SettleFillSpec& spec, u_cb* fill, u_cb* save);
 
 }  // namespace finance

@@ -2,6 +2,7 @@
 
 #include "finance/settlefill.h"
 #include "finance/settleprice.h"
+#include "finance/settlesheet.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/n_tr.h"
@@ -14,12 +15,10 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
 #include "sharedkit/ticketcodes.h"
-#include "sharedkit/ticketrange.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -97,23 +96,7 @@ w_settle_air::w_settle_air(QObject* parent) : w_main(parent)
     rt::bindEvent(cb_fill.data(), QStringLiteral("clicked"), this, &w_settle_air::cb_fill_clicked);
 }
 
-void w_settle_air::dw_1_constructor()
-{
-    dw_1->of_settransobject(sqlca.data());
-    dw_1->of_set_allowinsert(false);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(false);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_rowselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_insertscrollto(false);
-    dw_1->of_set_allowsaveas(true);
-    dw_1->of_set_allowproperties(true);
-}
+void w_settle_air::dw_1_constructor() { finance::fin_settle_grid_services(dw_1, sqlca.data()); }
 
 // Layout --------------------------------------------------------------------
 
@@ -145,50 +128,41 @@ QString w_settle_air::of_chosen_code() const
     return v.isNull() ? QString() : v.toString();
 }
 
-void w_settle_air::searchRule()
-{
-    cb_check->setEnabled(settleAirFilled(em_min) && settleAirFilled(em_max) && ddlb_1->of_get_currentindex() >= 1);
-}
+finance::SettleRangePanel w_settle_air::rangePanel() const { return {ddlb_1, em_min, em_max, cb_check, em_ts, em_te}; }
 
 qint32 w_settle_air::ddlb_1_selectionchanged(int index)
 {
-    ddlb_1->qarn_u_ddlb::selectionchanged(index);
-    searchRule();
+    rangePanel().codeChosen(index);
     return 0;
 }
 
 qint32 w_settle_air::ddlb_1_modified()
 {
-    ddlb_1->qarn_u_ddlb::modified();
-    em_min->setFocus();
+    rangePanel().codeConfirmed();
     return 0;
 }
 
 qint32 w_settle_air::em_min_qarn_editchanged()
 {
-    searchRule();
-    em_ts->setText(em_min->text());
+    rangePanel().startEdited();
     return 0;
 }
 
 qint32 w_settle_air::em_min_modified()
 {
-    if (settleAirFilled(em_min))
-        em_max->setFocus();
+    rangePanel().startConfirmed();
     return 0;
 }
 
 qint32 w_settle_air::em_max_qarn_editchanged()
 {
-    searchRule();
-    em_te->setText(em_max->text());
+    rangePanel().endEdited();
     return 0;
 }
 
 qint32 w_settle_air::em_max_modified()
 {
-    if (settleAirFilled(em_max))
-        cb_check->setFocus();
+    rangePanel().endConfirmed();
     return 0;
 }
 
@@ -201,20 +175,11 @@ void w_settle_air::cb_check_clicked()
     is_pzh = of_chosen_code();
     is_phmin = rt::trim(em_min->text());
     is_phmax = rt::trim(em_max->text());
-    if (is_pzh.isEmpty()) {
-        cb_check->of_messagebox(kSettleAirError, QStringLiteral("请选择票证号"));
+    if (const QString fault = finance::fin_settle_retrieval_fault(is_pzh, is_phmin, is_phmax); !fault.isEmpty()) {
+        cb_check->of_messagebox(kSettleAirError, fault);
         return;
     }
-    const TicketRangeFault fault = sk_check_ticket_range(is_phmin, is_phmax, nullptr,
-                                                         std::numeric_limits<qint64>::max());
-    if (fault != TicketRangeFault::None) {
-        cb_check->of_messagebox(kSettleAirError, sk_ticket_range_text(fault));
-        return;
-    }
-    if (dw_1->dataObject() != QLatin1String("dw_settle_tkt_no")) {
-        dw_1->setDataObject(QStringLiteral("dw_settle_tkt_no"));
-        dw_1->of_settransobject(sqlca.data());
-    }
+    finance::fin_settle_use_data_object(dw_1, sqlca.data(), QStringLiteral("dw_settle_tkt_no"));
     dw_1->of_retrieve(is_pzh, is_phmin, is_phmax);
     cb_check->setEnabled(false);
     cb_save->setEnabled(true);
@@ -245,19 +210,9 @@ qint32 w_settle_air::priceRule(long row, bool faceEdited, const QString& data)
     }
     const rt::Value other = dw_1->getItem(row,
                                           faceEdited ? QStringLiteral("tkt_settle_rate") : QStringLiteral("face_fare"));
-    if (other.isNull() || other.toDecimal().isZero())
-        return 0;
-    const rt::Decimal price = faceEdited ? finance::fin_settle_price_cents(typed, other.toDecimal())
-                                         : finance::fin_settle_price_cents(other.toDecimal(), typed);
-    const rt::Value settle = dw_1->getItem(row, QStringLiteral("settle_fare"));
-    if (!settle.isNull() && settle.toDecimal().isZero()) {
-        dw_1->setItem(row, QStringLiteral("settle_fare"), rt::Value(price));
-        return 0;
-    }
-    if (dw_1->of_messagebox(kSettleAirNotice, QStringLiteral("是否将计算结果填入结算价"), rt::Icon::Question,
-                            rt::Button::YesNo, 2)
-        == 1)
-        dw_1->setItem(row, QStringLiteral("settle_fare"), rt::Value(price));
+    finance::fin_settle_offer_price(dw_1, dw_1, row, QStringLiteral("settle_fare"),
+                                    QStringLiteral("是否将计算结果填入结算价"), faceEdited ? rt::Value(typed) : other,
+                                    faceEdited ? other : rt::Value(typed));
     return 0;
 }
 
@@ -394,14 +349,8 @@ void w_settle_air::cb_fill_clicked()
 {
     if (!dw_1)
         return;
-    finance::SettleFillSpec spec;
-    spec.asker = cb_fill;
-    spec.grid = dw_1;
-    spec.code = is_pzh;
-    spec.retrievedStart = is_phmin;
-    spec.retrievedEnd = is_phmax;
-    spec.start = rt::trim(em_ts->text());
-    spec.end = rt::trim(em_te->text());
+    finance::SettleFillSpec spec = finance::fin_settle_fill_range(cb_fill, dw_1, is_pzh, is_phmin, is_phmax,
+                                                                  em_ts->text(), em_te->text());
     spec.priceEmpty = em_settle_fare->data().isNull();
     spec.emptyPriceText = QStringLiteral("成批填入航空结算价不能为空！！");
     spec.confirmFirstLine = QStringLiteral("填入航空结算价：\r\n");
@@ -420,8 +369,5 @@ void w_settle_air::cb_fill_clicked()
             {QStringLiteral("tkt_live_cmt"), remark, -1, {}, {}},
         };
     };
-    if (finance::fin_settle_fill(spec) != finance::SettleFillEnd::Done)
-        return;
-    cb_fill->setEnabled(false);
-    cb_save->setEnabled(true);
+    finance::fin_settle_fill_button(spec, cb_fill, cb_save);
 }

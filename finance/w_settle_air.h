@@ -63,6 +63,9 @@
 namespace rt::ui {
 class DwObjectRef;
 }
+namespace finance {
+struct SettleRangePanel;
+}
 
 class w_settle_air : public w_main {
     Q_OBJECT
@@ -126,7 +129,7 @@ public:
     QPointer<u_em> em_back;
 
 private:
-    void searchRule();
+    finance::SettleRangePanel rangePanel() const;
     void fillRule(bool withBack);
     qint32 priceRule(long row, bool faceEdited, const QString& data);
 };

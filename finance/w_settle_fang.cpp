@@ -2,6 +2,7 @@
 // panel's rules, the take period's rules and the fill panel's inputs.
 #include "finance/w_settle_fang.h"
 
+#include "finance/settlesheet.h"
 #include "sharedkit/queryperiod.h"
 #include "sharedkit/ticketcodes.h"
 
@@ -97,23 +98,7 @@ void w_settle_fang::findControls()
     dw_1_constructor();
 }
 
-void w_settle_fang::dw_1_constructor()
-{
-    dw_1->of_settransobject(sqlca.data());
-    dw_1->of_set_allowinsert(false);
-    dw_1->of_set_allowupdate(true);
-    dw_1->of_set_allowdelete(false);
-    dw_1->of_set_colselectsvr(true);
-    dw_1->of_set_rowselectsvr(true);
-    dw_1->of_set_dropdownsearchsvr(true);
-    dw_1->of_set_filtersvr(true);
-    dw_1->of_set_printpreviewsvr(true);
-    dw_1->of_set_printsvr(true);
-    dw_1->of_set_sortsvr(true);
-    dw_1->of_set_insertscrollto(false);
-    dw_1->of_set_allowsaveas(true);
-    dw_1->of_set_allowproperties(true);
-}
+void w_settle_fang::dw_1_constructor() { finance::fin_settle_grid_services(dw_1, sqlca.data()); }
 
 void w_settle_fang::bindEvents()
 {
@@ -209,50 +194,43 @@ void w_settle_fang::ue_resize()
 
 // Ticket panel --------------------------------------------------------------
 
-void w_settle_fang::applyCheckRule()
-{
-    cb_check->setEnabled(filled(em_min) && filled(em_max) && ddlb_1->of_get_currentindex() >= 1);
-}
+finance::SettleRangePanel w_settle_fang::rangePanel() const { return {ddlb_1, em_min, em_max, cb_check, em_ts, em_te}; }
+
+void w_settle_fang::applyCheckRule() { rangePanel().checkRule(); }
 
 qint32 w_settle_fang::ddlb_1_selectionchanged(int index)
 {
-    ddlb_1->qarn_u_ddlb::selectionchanged(index);
-    applyCheckRule();
+    rangePanel().codeChosen(index);
     return 0;
 }
 
 qint32 w_settle_fang::ddlb_1_modified()
 {
-    ddlb_1->qarn_u_ddlb::modified();
-    em_min->setFocus();
+    rangePanel().codeConfirmed();
     return 0;
 }
 
 qint32 w_settle_fang::em_min_qarn_editchanged()
 {
-    applyCheckRule();
-    em_ts->setText(em_min->text());
+    rangePanel().startEdited();
     return 0;
 }
 
 qint32 w_settle_fang::em_max_qarn_editchanged()
 {
-    applyCheckRule();
-    em_te->setText(em_max->text());
+    rangePanel().endEdited();
     return 0;
 }
 
 qint32 w_settle_fang::em_min_modified()
 {
-    if (filled(em_min))
-        em_max->setFocus();
+    rangePanel().startConfirmed();
     return 0;
 }
 
 qint32 w_settle_fang::em_max_modified()
 {
-    if (filled(em_max))
-        cb_check->setFocus();
+    rangePanel().endConfirmed();
     return 0;
 }
 

@@ -118,6 +118,9 @@
 #include <QPointer>
 #include <QString>
 
+namespace finance {
+struct SettleRangePanel;
+}
 namespace rt::ui {
 class DwObjectRef;
 }
@@ -231,8 +234,7 @@ private:
     void findControls();
     void bindEvents();
     void dw_1_constructor();
-    // Binds the grid to `dataObject` (and sqlca again) unless it holds it.
-    void useDataObject(const QString& dataObject);
+    finance::SettleRangePanel rangePanel() const;
     // The price step shared by the face fare and the rate: `face` and
     // `rate` as they will stand in the row.
     void offerPrice(long row, const rt::Value& face, const rt::Value& rate);

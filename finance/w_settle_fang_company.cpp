@@ -2,6 +2,8 @@
 // customer finder and the retrieval by company and take period.
 #include "finance/w_settle_fang.h"
 
+#include "finance/settlesheet.h"
+
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
@@ -55,7 +57,7 @@ void w_settle_fang::cb_co_check_clicked()
                                               : rt::Value(QDateTime(startDay.toDate(), QTime(0, 0, 0), Qt::UTC));
     const rt::Value end = endDay.isNull() ? rt::Value::null(rt::Type::DateTime)
                                           : rt::Value(QDateTime(endDay.toDate(), QTime(23, 59, 59), Qt::UTC));
-    useDataObject(QStringLiteral("dw_settle_fang_co_no"));
+    finance::fin_settle_use_data_object(dw_1, sqlca.data(), QStringLiteral("dw_settle_fang_co_no"));
     dw_1->of_retrieve(company.isNull() ? rt::Value::null(rt::Type::String) : rt::Value(company.toString()), start, end);
     const long rows = dw_1->rowCount();
     if (rows <= 0)

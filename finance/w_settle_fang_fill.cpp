@@ -19,14 +19,8 @@ void w_settle_fang::cb_fill_clicked()
 {
     if (!dw_1)
         return;
-    finance::SettleFillSpec spec;
-    spec.asker = cb_fill;
-    spec.grid = dw_1;
-    spec.code = is_pzh;
-    spec.retrievedStart = is_phmin;
-    spec.retrievedEnd = is_phmax;
-    spec.start = rt::trim(em_ts->text());
-    spec.end = rt::trim(em_te->text());
+    finance::SettleFillSpec spec = finance::fin_settle_fill_range(cb_fill, dw_1, is_pzh, is_phmin, is_phmax,
+                                                                  em_ts->text(), em_te->text());
     spec.priceEmpty = !filled(em_settle_fare);
     spec.emptyPriceText = QStringLiteral("成批填入放票结算价不能为空！！");
     spec.confirmFirstLine = QStringLiteral("填入放票结算价：\r\n");
@@ -93,8 +87,5 @@ void w_settle_fang::cb_fill_clicked()
              {}},
         };
     };
-    if (finance::fin_settle_fill(spec) != finance::SettleFillEnd::Done)
-        return;
-    cb_fill->setEnabled(false);
-    cb_save->setEnabled(true);
+    finance::fin_settle_fill_button(spec, cb_fill, cb_save);
 }

@@ -1,6 +1,7 @@
 // The release settlement grid's own behaviour: the settlement price offered
 // when a face fare or rate is typed, and the row checks before a save.
 #include "finance/settleprice.h"
+#include "finance/settlesheet.h"
 #include "finance/w_settle_fang.h"
 
 #include "runtime/dw/datastore.h"
@@ -10,17 +11,6 @@
 namespace {
 
 const QString kSettleGridNotice = QStringLiteral("提示信息");
-
-// A factor of the price as the row holds it: nothing when null or 0.
-std::optional<rt::Decimal> settleFactor(const rt::Value& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const rt::Decimal d = value.toDecimal();
-    if (d.isZero())
-        return std::nullopt;
-    return d;
-}
 
 // The message naming a row's ticket and what it lacks, or empty when the
 // row has carriers and segments.
@@ -43,20 +33,8 @@ QString settleRowFault(rt::dw::DataStore* store, long row, rt::dw::Buffer buffer
 
 void w_settle_fang::offerPrice(long row, const rt::Value& face, const rt::Value& rate)
 {
-    const std::optional<rt::Decimal> f = settleFactor(face);
-    const std::optional<rt::Decimal> r = settleFactor(rate);
-    if (!f || !r)
-        return;  // a factor is missing: nothing computed, nothing said
-    const rt::Decimal price = finance::fin_settle_price_cents(*f, *r);
-    const rt::Value current = dw_1->getItem(row, QStringLiteral("settle_fare_fang"));
-    if (!current.isNull() && current.toDecimal().isZero()) {
-        dw_1->setItem(row, QStringLiteral("settle_fare_fang"), rt::Value(price));
-        return;
-    }
-    if (of_messagebox(kSettleGridNotice, QStringLiteral("是否将计算结果填入放票结算价"), rt::Icon::Question,
-                      rt::Button::YesNo, 2)
-        == 1)
-        dw_1->setItem(row, QStringLiteral("settle_fare_fang"), rt::Value(price));
+    finance::fin_settle_offer_price(this, dw_1, row, QStringLiteral("settle_fare_fang"),
+                                    QStringLiteral("是否将计算结果填入放票结算价"), face, rate);
 }
 
 qint32 w_settle_fang::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data)

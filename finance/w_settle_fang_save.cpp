@@ -2,7 +2,7 @@
 // the save with its history entries.
 #include "finance/w_settle_fang.h"
 
-#include "sharedkit/ticketrange.h"
+#include "finance/settlesheet.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/dw/datastore.h"
@@ -27,14 +27,6 @@ struct SettleWritten {
 
 }  // namespace
 
-void w_settle_fang::useDataObject(const QString& dataObject)
-{
-    if (dw_1->dataObject() == dataObject)
-        return;
-    dw_1->setDataObject(dataObject);
-    dw_1->of_settransobject(sqlca.data());
-}
-
 void w_settle_fang::cb_check_clicked()
 {
     if (!dw_1)
@@ -42,18 +34,14 @@ void w_settle_fang::cb_check_clicked()
     is_pzh = listValue(ddlb_1, QStringLiteral("air_code3")).toString();
     is_phmin = rt::trim(em_min->text());
     is_phmax = rt::trim(em_max->text());
-    if (rt::trim(is_pzh).isEmpty()) {
-        // No ticket code behind the list's text (none chosen, or typed text
-        // that chose nothing): nothing is listed.
-        of_messagebox(kSettleRangeError, QStringLiteral("请选择票证号"));
+    // No ticket code behind the list's text (none chosen, or typed text that
+    // chose nothing): nothing is listed.
+    if (const QString fault = finance::fin_settle_retrieval_fault(rt::trim(is_pzh), is_phmin, is_phmax);
+        !fault.isEmpty()) {
+        of_messagebox(kSettleRangeError, fault);
         return;
     }
-    const TicketRangeFault fault = sk_check_ticket_range(is_phmin, is_phmax, nullptr, 0x7fffffffffffffffLL);
-    if (fault != TicketRangeFault::None) {
-        of_messagebox(kSettleRangeError, sk_ticket_range_text(fault));
-        return;
-    }
-    useDataObject(QStringLiteral("dw_settle_fang_tkt_no"));
+    finance::fin_settle_use_data_object(dw_1, sqlca.data(), QStringLiteral("dw_settle_fang_tkt_no"));
     dw_1->of_retrieve(is_pzh, is_phmin, is_phmax);
     cb_check->setEnabled(false);
     cb_fill->setEnabled(true);

@@ -12,6 +12,7 @@
 
 #include "support/businessfixture.h"
 #include "support/procedurestandin.h"
+#include "support/treeui.h"
 #include "support/uidriver.h"
 
 #include "customers/w_cust_consume.h"
@@ -86,28 +87,11 @@ protected:
     }
 
     // The tree --------------------------------------------------------------
-    static qint64 root(const u_tv* tv) { return tv->findItem(rt::ui::TreeView::RootTreeItem, 0); }
-    static QStringList labels(const u_tv* tv, qint64 parent)
-    {
-        QStringList out;
-        for (qint64 h = tv->findItem(rt::ui::TreeView::ChildTreeItem, parent); h > 0;
-             h = tv->findItem(rt::ui::TreeView::NextTreeItem, h)) {
-            rt::ui::TreeViewItem item;
-            tv->getItem(h, item);
-            out << item.label;
-        }
-        return out;
-    }
+    static qint64 root(const u_tv* tv) { return testsupport::treeRoot(tv); }
+    static QStringList labels(const u_tv* tv, qint64 parent) { return testsupport::treeLabels(tv, parent); }
     static qint64 child(const u_tv* tv, qint64 parent, const QString& label)
     {
-        for (qint64 h = tv->findItem(rt::ui::TreeView::ChildTreeItem, parent); h > 0;
-             h = tv->findItem(rt::ui::TreeView::NextTreeItem, h)) {
-            rt::ui::TreeViewItem item;
-            tv->getItem(h, item);
-            if (item.label == label)
-                return h;
-        }
-        return 0;
+        return testsupport::treeChild(tv, parent, label);
     }
     // A click on a tree item, as the operator's mouse gives it (its parent
     // expanded first, as the operator would).

@@ -52,6 +52,20 @@ protected:
         addCustomer(QStringLiteral("C2"), QStringLiteral("西部实业"), QStringLiteral("Y"));
         addCustomer(QStringLiteral("C3"), QStringLiteral("南方旅游"));
     }
+    // The companies, then policies 1 (上海-北京, MU) and 2 (北京-广州, CA)
+    // with every text column filled, and every company of type T1
+    // 企业客户, committed: the widest rows the lists show.
+    void addFilledPolicies()
+    {
+        addCompanies();
+        addPolicy(1, QStringLiteral("上海-北京"));
+        addPolicy(2, QStringLiteral("北京-广州"), QStringLiteral("CA"));
+        exec(QStringLiteral("UPDATE kuzczb SET zc_flight = 'MU5101 MU5103', zc_class = 'Y B', zc_price = '七折', "
+                            "zc_dt_describe = '周一至周五', zc_comment = '公务出行'"));
+        exec(QStringLiteral("UPDATE cust_co SET co_type = 'T1'"));
+        exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('T1', '企业客户')"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
 
     // The maintenance sheet, open and settled.
     w_wh_khzc* openPolicies()

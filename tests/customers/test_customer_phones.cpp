@@ -4,10 +4,10 @@
 // later save is refused whole and keeps its rows.
 #include "customertab_fixture.h"
 
+#include "support/gridui.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
-#include <QMenu>
 #include <QTest>
 
 namespace {
@@ -82,13 +82,7 @@ TEST_F(CompanyPhones, TheListsMenuAddsANumberedLine)
 {
     ASSERT_TRUE(openTab());
     openWithPhones(QStringLiteral("C1"), {1});
-    QWidget* view = tab->dw_2->view()->viewport();
-    ui.onPopup([](QMenu* menu) {
-        QAction* add = testsupport::menuEntry(menu, QStringLiteral("添加行"));
-        ASSERT_TRUE(add && add->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
-    });
-    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() - 5));
+    testsupport::gridBlankMenu(ui, tab->dw_2, QStringLiteral("添加行"));
     testsupport::settle();
     ASSERT_EQ(tab->dw_2->rowCount(), 2);
     EXPECT_EQ(tab->dw_2->getItemNumber(2, QStringLiteral("cust_ph_fax_id")), 2);

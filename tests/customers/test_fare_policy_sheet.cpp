@@ -334,14 +334,7 @@ TEST_F(FarePolicySheet, ClosingWithChangesAsksTheSaveQuestion)
 
 TEST_F(FarePolicySheet, ThePagesLieWithinTheSheet)
 {
-    addCompanies();
-    addPolicy(1, QStringLiteral("上海-北京"));
-    addPolicy(2, QStringLiteral("北京-广州"), QStringLiteral("CA"));
-    exec(QStringLiteral("UPDATE kuzczb SET zc_flight = 'MU5101 MU5103', zc_class = 'Y B', zc_price = '七折', "
-                        "zc_dt_describe = '周一至周五', zc_comment = '公务出行'"));
-    exec(QStringLiteral("UPDATE cust_co SET co_type = 'T1'"));
-    exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('T1', '企业客户')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_NO_FATAL_FAILURE(addFilledPolicies());
     addGrant(1, QStringLiteral("C1"));
     addGrant(1, QStringLiteral("C2"));
     addGrant(2, QStringLiteral("C3"));

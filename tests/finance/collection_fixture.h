@@ -17,9 +17,6 @@
 #include "finance/w_tkt_sk.h"
 #include "runtime/ui/datawindow_paint.h"
 
-#include <QApplication>
-#include <QScrollBar>
-
 #include <QLineEdit>
 #include <QTest>
 
@@ -81,32 +78,6 @@ protected:
             QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
             testsupport::settle();
         }
-    }
-    // A left click on a face's object (a button), scrolled into view first.
-    static void clickFaceObject(u_dw* face, const QString& name)
-    {
-        QWidget* top = face->widget()->window();
-        if (!top->isActiveWindow())
-            testsupport::showActive(top);
-        QApplication::processEvents();
-        face->painter()->sync();
-        const rt::ui::DwItem* item = face->painter()->item(name);
-        ASSERT_TRUE(item) << qPrintable(name);
-        QWidget* viewport = face->view()->viewport();
-        for (QScrollBar* bar : {face->view()->verticalScrollBar(), face->view()->horizontalScrollBar()}) {
-            const QPoint at = face->viewportPoint(1, item->rect.center());
-            const bool vertical = bar == face->view()->verticalScrollBar();
-            const int pos = vertical ? at.y() : at.x();
-            const int extent = vertical ? viewport->height() : viewport->width();
-            if (pos < 0 || pos >= extent)
-                bar->setValue(bar->value() + pos - extent / 2);
-            QApplication::processEvents();
-            face->painter()->sync();
-        }
-        const QPoint at = face->viewportPoint(1, item->rect.center());
-        ASSERT_TRUE(viewport->rect().contains(at)) << qPrintable(name);
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QApplication::processEvents();
     }
     // The save button clicked.
     static void save(w_tkt_sk* w)

@@ -22,8 +22,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
         addAirline(QStringLiteral("ZZ"), QStringLiteral("无票证"));
         w = openSheet<w_settle_air>();
         ASSERT_NE(w, nullptr);

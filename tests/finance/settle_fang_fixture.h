@@ -2,17 +2,18 @@
 // ticket codes ("999-国航", "781-东航"), two peer agencies (T01 同行一, T02
 // 同行二) and a direct customer (C01), released tickets written straight into
 // the stock, the sheet opened at a fixed server time, its inputs typed with
-// real keys, and the histories counted.
+// real keys, and the histories counted. The customer finder is answered
+// with support/finderanswer.h.
 #pragma once
 
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
+#include "support/finderanswer.h"
 #include "support/procedurestandin.h"
 #include "support/queryrows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
-#include "customers/w_find_co_no.h"
 #include "finance/w_settle_fang.h"
 #include "runtime/ui/windows.h"
 
@@ -29,8 +30,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
         addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
         addCustomer(QStringLiteral("C01"), QStringLiteral("客户一"));
         addCustomer(QStringLiteral("T02"), QStringLiteral("同行二"), QStringLiteral("Y"));
@@ -100,15 +100,7 @@ protected:
     // say: the operator then clicks into the field once more.
     static void typeInto(QWidget* into, const QString& keys)
     {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-            into->setFocus(Qt::MouseFocusReason);
-            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-        }
-        ASSERT_TRUE(into->hasFocus());
+        ASSERT_NO_FATAL_FAILURE(clickInto(into));
         typeText(keys);
     }
     // A field's text replaced by keys ("" empties it).
@@ -158,31 +150,6 @@ protected:
                            "tkt_carriers, hd_ct_code3 FROM ticket WHERE tkt_id = ?"),
             {id});
         return rows.isEmpty() ? QString() : rows.front();
-    }
-
-    // The customer finder, once shown, answers `pick` (a number: that row
-    // selected and 确定; empty: 取消); `openedOn` gets the number it showed
-    // selected at once.
-    static void answerFinder(UiDriver& driver, const QString& pick, QString* openedOn = nullptr)
-    {
-        driver.soon([pick, openedOn] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
-            if (!finder)
-                return;
-            const long first = finder->dw_1->getSelectedRow(0);
-            if (openedOn)
-                *openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")).trimmed()
-                                      : QString();
-            if (pick.isEmpty()) {
-                finder->cb_cancel_clicked();
-                return;
-            }
-            finder->dw_1->selectRow(0, false);
-            for (long r = 1; r <= finder->dw_1->rowCount(); ++r)
-                if (finder->dw_1->getItemString(r, QStringLiteral("co_no")).trimmed() == pick)
-                    finder->dw_1->selectRow(r, true);
-            finder->cb_ok_clicked();
-        });
     }
 
     std::unique_ptr<ServerClockStandIn> clock_;

@@ -249,7 +249,7 @@ TEST_F(CollectionSheet, CompanyButtonOnAnEmptyFace)
 {
     auto* w = openCollect<w_cust_back>();
     ASSERT_TRUE(w && w->dw_1);
-    clickFaceObject(w->dw_1, QStringLiteral("cono_check"));
+    testsupport::clickFaceObject(w->dw_1, QStringLiteral("cono_check"));
     EXPECT_EQ(lastShown(), QStringLiteral("错误信息|没有公司编号？"));
 }
 

@@ -1,19 +1,22 @@
 // The fixture of the office's rounds from the main window: the business
 // fixture with two airlines whose tickets the stock sheets list
-// ("999-国航", "781-东航"), the open sheet of a class, keys typed into a
-// field as the operator does, tickets stocked in and issued from the menu,
-// the sale entry opened from the menu, and the customer finder answered.
-// SaleRoundTest adds the customer the sale rounds sell to, picked and typed
-// into the sale entry as the operator does, with the journey.
+// ("999-国航", "781-东航"), keys typed into a field as the operator does,
+// a list's rows read as text, tickets stocked in, listed on "票证领用" and
+// issued from the menu, a sheet's confirmed action with its closing, the
+// sale entry opened from the menu, and the customer finder answered
+// (support/finderanswer.h). SaleRoundTest adds the customer the sale rounds
+// sell to, picked and typed into the sale entry as the operator does, with
+// the passenger and the journey.
 #pragma once
 
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
+#include "support/finderanswer.h"
 #include "support/menubar.h"
 #include "support/uidriver.h"
 
 #include "sales/faces_support.h"
 
-#include "customers/w_find_co_no.h"
 #include "runtime/ui/windows.h"
 #include "sales/w_tkt_input.h"
 #include "stock/w_tkt_in.h"
@@ -31,34 +34,31 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
     }
 
-    // The main window's open sheet of the class, or null.
-    template <class T> T* sheet() const
-    {
-        for (rt::ui::Window* s : main->sheets())
-            if (auto* w = qobject_cast<T*>(s))
-                return w;
-        return nullptr;
-    }
-    // A click into the field, then its keys. Leaving a changed field may
-    // send the focus on (a ticket number to its search button), as the
-    // sheets' rules say: the operator then clicks into the field once more.
+    // A click into the field (testsupport::clickInto), then its keys.
+    // Leaving a changed field may send the focus on (a ticket number to its
+    // search button), as the sheets' rules say: the operator then clicks
+    // into the field once more.
     static void typeInto(QWidget* into, const QString& keys)
     {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-            into->setFocus(Qt::MouseFocusReason);
-            (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-        }
-        ASSERT_TRUE(into->hasFocus());
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
+        ASSERT_NO_FATAL_FAILURE(clickInto(into));
+        typeKeys(into, keys);
+    }
+    // "column column ..." of every row of a list, blanks trimmed.
+    static QStringList rows(u_dw* dw, const QStringList& columns) { return rowTexts(dw, columns); }
+    // The confirming button of an open sheet clicked with its question
+    // answered 确定 / 是, the message `said` expected last, the sheet closed
+    // and the messages cleared.
+    void confirmAndClose(rt::ui::Window* w, rt::ui::Visual* button, const QString& said)
+    {
+        answerWith({1});
+        click(button);
+        settle();
+        ASSERT_EQ(lastText(), said);
+        EXPECT_EQ(rt::ui::close(w), 1);
+        clearMessages();
     }
     // "票证入库" chosen from the main window's menu: 999-start .. end typed
     // in and stocked (the question answered 确定), the sheet closed again.
@@ -76,29 +76,43 @@ protected:
         settle();
         EXPECT_EQ(rt::ui::close(in), 1);
     }
+    // A range sheet chosen from the main window's "票证管理[&T]" menu by
+    // its `entry` ("票证领用", "票号查询", "票号历史查询" ...): 999-start ..
+    // end typed into its ddlb_1, em_min and em_max, then its search button
+    // (the member `search`, expected enabled by then) clicked. The sheet, null
+    // when it did not open.
+    template <class T, class Button>
+    T* rangeFromMenu(const QString& entry, Button T::*search, const QString& start, const QString& end)
+    {
+        chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), entry);
+        auto* w = sheet<T>();
+        if (!w)
+            return nullptr;
+        settle();
+        typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(w->em_min->lineEdit(), start);
+        typeInto(w->em_max->lineEdit(), end);
+        EXPECT_TRUE((w->*search)->isEnabled()) << qPrintable(entry);
+        click(w->*search);
+        settle();
+        return w;
+    }
+    // "票证领用" with 999-start .. end listed (rangeFromMenu).
+    w_tkt_out* listOnTicketOut(const QString& start, const QString& end)
+    {
+        return rangeFromMenu(QStringLiteral("票证领用"), &w_tkt_out::cb_1, start, end);
+    }
     // "票证领用" chosen from the main window's menu: 999-start .. end listed
     // and issued to 业务部 / 张三 for their own use (the question answered
     // 确定), the sheet closed again and the messages cleared.
     void issueFromMenu(const QString& start, const QString& end)
     {
-        chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-        auto* out = sheet<w_tkt_out>();
+        auto* out = listOnTicketOut(start, end);
         ASSERT_TRUE(out);
-        settle();
-        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(out->em_min->lineEdit(), start);
-        typeInto(out->em_max->lineEdit(), end);
-        click(out->cb_1);
-        settle();
         typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
         typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
         settle();
-        answerWith({1});
-        click(out->cb_2);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
-        EXPECT_EQ(rt::ui::close(out), 1);
-        clearMessages();
+        confirmAndClose(out, out->cb_2, QStringLiteral("自用发放成功！"));
     }
     // 999-start .. end stocked in and issued to 业务部 / 张三.
     void stockAndIssue(const QString& start, const QString& end)
@@ -146,6 +160,14 @@ protected:
         click(w->cb_co_no_fill);
         settle();
     }
+    // One passenger row added: zhang/san on 999-`number`.
+    static void typePassenger(w_tkt_input* w, const QString& number)
+    {
+        click(w->cb_pass_i);
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+        typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+    }
     // "机票维护" from the menu: one passenger with 999-`number`, the
     // customer, PEK/CAN and `segments` segments saved through "&S 保存"
     // (the check answered 是), the sheet closed again.
@@ -153,20 +175,12 @@ protected:
     {
         auto* w = openSaleEntry();
         ASSERT_TRUE(w);
-        click(w->cb_pass_i);
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+        typePassenger(w, number);
         ASSERT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
         ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
         ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), segments));
         clearMessages();
-        answerWith({1});
-        click(w->cb_save);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
-        EXPECT_EQ(rt::ui::close(w), 1);
-        clearMessages();
+        confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！"));
     }
     // The route typed on the face in front, then `segments` segments
     // inserted with their flights typed ("ca1501", "ca1502" ...).
@@ -181,31 +195,5 @@ protected:
         }
     }
 };
-
-// Answers the customer finder (w_find_co_no) when it next opens: the
-// company `pick` highlighted and 确定, or 取消 when `pick` is empty. Gives
-// the number the finder highlighted as it opened ("" for none) through
-// `openedOn`, left as it was when the finder never showed. Keep `driver`
-// alive over the click that opens the finder.
-inline void answerFinder(UiDriver& driver, const QString& pick, QString* openedOn = nullptr)
-{
-    driver.soon([pick, openedOn] {
-        auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
-        if (!finder)
-            return;
-        const long first = finder->dw_1->getSelectedRow(0);
-        if (openedOn)
-            *openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")).trimmed() : QString();
-        if (pick.isEmpty()) {
-            finder->cb_cancel_clicked();
-            return;
-        }
-        finder->dw_1->selectRow(0, false);
-        for (long r = 1; r <= finder->dw_1->rowCount(); ++r)
-            if (finder->dw_1->getItemString(r, QStringLiteral("co_no")).trimmed() == pick)
-                finder->dw_1->selectRow(r, true);
-        finder->cb_ok_clicked();
-    });
-}
 
 }  // namespace testsupport

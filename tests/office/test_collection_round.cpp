@@ -39,21 +39,13 @@ protected:
     {
         auto* w = openSaleEntry();
         ASSERT_TRUE(w);
-        click(w->cb_pass_i);
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
-        typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+        typePassenger(w, number);
         ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
         ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 1));
         u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
         typeIntoCell(face, 1, QStringLiteral("bouns_co"), QStringLiteral("60"));
         clearMessages();
-        answerWith({1});
-        click(w->cb_save);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
-        EXPECT_EQ(rt::ui::close(w), 1);
-        clearMessages();
+        ASSERT_NO_FATAL_FAILURE(confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！")));
         exec(QStringLiteral("UPDATE tick_saled SET receive_fare = 1200 WHERE tkt_no = ?"), {number});
         ASSERT_EQ(tr().commit(), 0);
     }

@@ -10,7 +10,6 @@
 #include "customers/w_wh_khzc.h"
 
 #include <QAbstractScrollArea>
-#include <QMenu>
 
 namespace {
 
@@ -40,13 +39,7 @@ TEST_F(PolicyRound, APolicyAddedAndGrantedIsListedForTheCompany)
     ASSERT_EQ(tab->dw_1->rowCount(), 0);
 
     // 添加行 from the policy list's menu: the policy numbered 1.
-    QWidget* view = tab->dw_1->view()->viewport();
-    ui.onPopup([](QMenu* menu) {
-        QAction* add = testsupport::menuEntry(menu, QStringLiteral("添加行"));
-        ASSERT_TRUE(add && add->isEnabled());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
-    });
-    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() - 5));
+    testsupport::gridBlankMenu(ui, tab->dw_1, QStringLiteral("添加行"));
     testsupport::settle();
     ASSERT_EQ(tab->dw_1->rowCount(), 1);
     EXPECT_EQ(tab->dw_1->getItemNumber(1, QStringLiteral("zc_xh")), 1);

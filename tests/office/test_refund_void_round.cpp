@@ -26,18 +26,6 @@ using testsupport::settle;
 
 class RefundVoidRound : public testsupport::SaleRoundTest {
 protected:
-    // "column column ..." of every row of a list, blanks trimmed.
-    static QStringList rows(u_dw* dw, const QStringList& columns)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r) {
-            QStringList row;
-            for (const QString& c : columns)
-                row << dw->getItemString(r, c).trimmed();
-            out << row.join(QLatin1Char(' '));
-        }
-        return out;
-    }
     // A lookup sheet's code picked by its first digit and the number typed;
     // a number shown already is selected first (Ctrl+A) and typed over.
     void lookUp(w_tkt_lookup_sheet* w, const QString& number)
@@ -150,29 +138,17 @@ TEST_F(RefundVoidRound, RefundVoidAndBlankVoidAndTheQueriesShowThem)
     clearMessages();
 
     // 票号查询: the three tickets refunded, voided, voided blank.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票号查询"));
-    auto* numbers = sheet<w_ticket_no_ask>();
+    auto* numbers = rangeFromMenu(QStringLiteral("票号查询"), &w_ticket_no_ask::cb_tkt_no, QStringLiteral("23000031"),
+                                  QStringLiteral("23000033"));
     ASSERT_TRUE(numbers);
-    settle();
-    typeInto(numbers->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(numbers->em_min->lineEdit(), QStringLiteral("23000031"));
-    typeInto(numbers->em_max->lineEdit(), QStringLiteral("23000033"));
-    testsupport::click(numbers->cb_tkt_no);
-    settle();
     EXPECT_EQ(rows(numbers->dw_1, {"tkt_no", "tkt_status"}), (QStringList{"23000031 R", "23000032 W", "23000033 K"}))
         << qPrintable(lastText());
     EXPECT_EQ(rt::ui::close(numbers), 1);
 
     // 票号历史查询: the last line of each ticket is its refund or void.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票号历史查询"));
-    auto* history = sheet<w_tkt_status_log_ask>();
+    auto* history = rangeFromMenu(QStringLiteral("票号历史查询"), &w_tkt_status_log_ask::cb_check,
+                                  QStringLiteral("23000031"), QStringLiteral("23000033"));
     ASSERT_TRUE(history);
-    settle();
-    typeInto(history->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(history->em_min->lineEdit(), QStringLiteral("23000031"));
-    typeInto(history->em_max->lineEdit(), QStringLiteral("23000033"));
-    testsupport::click(history->cb_check);
-    settle();
     QMap<QString, QString> last;  // ticket -> "type status" of its last line
     for (const QString& line : rows(history->dw_1, {"tkt_no", "tkt_sub_type", "tkt_status"}))
         last[line.section(QLatin1Char(' '), 0, 0)] = line.section(QLatin1Char(' '), 1);

@@ -17,18 +17,6 @@ using testsupport::settle;
 
 class ReleaseRound : public testsupport::OfficeTest {
 protected:
-    // "column column ..." of every row of a list, blanks trimmed.
-    static QStringList rows(u_dw* dw, const QStringList& columns)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r) {
-            QStringList row;
-            for (const QString& c : columns)
-                row << dw->getItemString(r, c).trimmed();
-            out << row.join(QLatin1Char(' '));
-        }
-        return out;
-    }
 };
 
 TEST_F(ReleaseRound, StockInReleaseToAPeerAgencyAndTheQueriesShowIt)
@@ -43,16 +31,8 @@ TEST_F(ReleaseRound, StockInReleaseToAPeerAgencyAndTheQueriesShowIt)
 
     // 票证领用: the range listed, 同行二 found with 公司查找, a remark, 放票.
     clearMessages();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-    auto* out = sheet<w_tkt_out>();
+    auto* out = listOnTicketOut(QStringLiteral("12345670"), QStringLiteral("12345673"));
     ASSERT_TRUE(out);
-    settle();
-    typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(out->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(out->em_max->lineEdit(), QStringLiteral("12345673"));
-    ASSERT_TRUE(out->cb_1->isEnabled());
-    testsupport::click(out->cb_1);
-    settle();
     ASSERT_EQ(out->dw_1->rowCount(), 4) << qPrintable(lastText());
     EXPECT_FALSE(out->cb_3->isEnabled()) << "no agency chosen yet";
     {
@@ -75,16 +55,9 @@ TEST_F(ReleaseRound, StockInReleaseToAPeerAgencyAndTheQueriesShowIt)
 
     // 票号查询 by number range: the four tickets blank, released to T02 by E01.
     clearMessages();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票号查询"));
-    auto* numbers = sheet<w_ticket_no_ask>();
+    auto* numbers = rangeFromMenu(QStringLiteral("票号查询"), &w_ticket_no_ask::cb_tkt_no, QStringLiteral("12345670"),
+                                  QStringLiteral("12345673"));
     ASSERT_TRUE(numbers);
-    settle();
-    typeInto(numbers->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(numbers->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(numbers->em_max->lineEdit(), QStringLiteral("12345673"));
-    ASSERT_TRUE(numbers->cb_tkt_no->isEnabled());
-    testsupport::click(numbers->cb_tkt_no);
-    settle();
     QStringList released;
     for (int k = 0; k < 4; ++k)
         released << QStringLiteral("999 1234567%1 N T T02 E01 to T02").arg(k);
@@ -95,16 +68,9 @@ TEST_F(ReleaseRound, StockInReleaseToAPeerAgencyAndTheQueriesShowIt)
     EXPECT_EQ(rt::ui::close(numbers), 1);
 
     // 票号历史查询: per ticket its stock-in, then its release.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票号历史查询"));
-    auto* history = sheet<w_tkt_status_log_ask>();
+    auto* history = rangeFromMenu(QStringLiteral("票号历史查询"), &w_tkt_status_log_ask::cb_check,
+                                  QStringLiteral("12345670"), QStringLiteral("12345673"));
     ASSERT_TRUE(history);
-    settle();
-    typeInto(history->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(history->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(history->em_max->lineEdit(), QStringLiteral("12345673"));
-    ASSERT_TRUE(history->cb_check->isEnabled());
-    testsupport::click(history->cb_check);
-    settle();
     QStringList lines;
     for (int k = 0; k < 4; ++k)
         lines << QStringLiteral("1234567%1 1 INPUT E01").arg(k) << QStringLiteral("1234567%1 2 FANG E01").arg(k);

@@ -14,42 +14,19 @@ using testsupport::settle;
 
 class SettleFangRound : public testsupport::OfficeTest {
 protected:
-    static QStringList rows(u_dw* dw, const QStringList& columns)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r) {
-            QStringList row;
-            for (const QString& c : columns)
-                row << dw->getItemString(r, c).trimmed();
-            out << row.join(QLatin1Char(' '));
-        }
-        return out;
-    }
     // 票证领用: the range listed and released to `agency` (found with the
     // customer finder).
     void releaseFromMenu(const QString& start, const QString& end, const QString& agency)
     {
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-        auto* out = sheet<w_tkt_out>();
+        auto* out = listOnTicketOut(start, end);
         ASSERT_TRUE(out);
-        settle();
-        typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(out->em_min->lineEdit(), start);
-        typeInto(out->em_max->lineEdit(), end);
-        testsupport::click(out->cb_1);
-        settle();
         {
             testsupport::UiDriver driver;
             testsupport::answerFinder(driver, agency);
             testsupport::click(out->cb_cono);
             settle();
         }
-        answerWith({1});
-        testsupport::click(out->cb_3);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("放票成功！"));
-        EXPECT_EQ(rt::ui::close(out), 1);
-        clearMessages();
+        confirmAndClose(out, out->cb_3, QStringLiteral("放票成功！"));
     }
 };
 
@@ -105,15 +82,9 @@ TEST_F(SettleFangRound, AReleasedRangeIsListedPricedSavedAndItsHistoryShowsTheSe
 
     // 票号历史查询: per ticket its stock-in, its release, its settlement.
     clearMessages();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票号历史查询"));
-    auto* history = sheet<w_tkt_status_log_ask>();
+    auto* history = rangeFromMenu(QStringLiteral("票号历史查询"), &w_tkt_status_log_ask::cb_check,
+                                  QStringLiteral("12345670"), QStringLiteral("12345673"));
     ASSERT_TRUE(history);
-    settle();
-    typeInto(history->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(history->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(history->em_max->lineEdit(), QStringLiteral("12345673"));
-    testsupport::click(history->cb_check);
-    settle();
     QStringList lines;
     for (int k = 0; k < 4; ++k)
         lines << QStringLiteral("1234567%1 1 INPUT E01").arg(k) << QStringLiteral("1234567%1 2 FANG E01").arg(k)

@@ -43,16 +43,8 @@ TEST_F(TicketIssueRound, StockInIssueAndReturnFromTheMainWindow)
 
     // The issue sheet: the range listed, issued to 业务部 / 张三.
     clearMessages();
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证领用"));
-    auto* out = sheet<w_tkt_out>();
+    auto* out = listOnTicketOut(QStringLiteral("12345670"), QStringLiteral("12345675"));
     ASSERT_TRUE(out);
-    settle();
-    typeInto(out->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(out->em_min->lineEdit(), QStringLiteral("12345670"));
-    typeInto(out->em_max->lineEdit(), QStringLiteral("12345675"));
-    ASSERT_TRUE(out->cb_1->isEnabled());
-    testsupport::click(out->cb_1);
-    settle();
     ASSERT_EQ(out->dw_1->rowCount(), 6) << qPrintable(lastText());
     typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
     typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));

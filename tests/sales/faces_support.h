@@ -12,7 +12,6 @@
 #include "support/gridui.h"
 #include "support/shown.h"
 
-#include <QScrollBar>
 #include <functional>
 
 namespace facestest {
@@ -61,43 +60,6 @@ inline void whenFinderOpens(testsupport::UiDriver& ui, FinderSeen& seen, const Q
                 }
                 QTest::mouseClick(ok->widget(), Qt::LeftButton);
             });
-}
-
-// Where the middle of a face's object (a column or the button) of row 1
-// lies in the face's viewport, the face scrolled so that it is in view.
-inline QPoint faceObjectPoint(u_dw* face, const QString& name)
-{
-    QWidget* top = face->widget()->window();
-    if (!top->isActiveWindow())
-        testsupport::showActive(top);
-    QApplication::processEvents();
-    face->painter()->sync();
-    const rt::ui::DwItem* item = face->painter()->item(name);
-    EXPECT_TRUE(item) << qPrintable(name);
-    if (!item)
-        return {};
-    QWidget* viewport = face->view()->viewport();
-    for (QScrollBar* bar : {face->view()->verticalScrollBar(), face->view()->horizontalScrollBar()}) {
-        const QPoint at = face->viewportPoint(1, item->rect.center());
-        const bool vertical = bar == face->view()->verticalScrollBar();
-        const int pos = vertical ? at.y() : at.x();
-        const int extent = vertical ? viewport->height() : viewport->width();
-        if (pos < 0 || pos >= extent)
-            bar->setValue(bar->value() + pos - extent / 2);
-        QApplication::processEvents();
-        face->painter()->sync();
-    }
-    const QPoint at = face->viewportPoint(1, item->rect.center());
-    EXPECT_TRUE(viewport->rect().contains(at)) << qPrintable(name);
-    return at;
-}
-
-// A left click there, as the operator's mouse gives it.
-inline void clickFaceObject(u_dw* face, const QString& name)
-{
-    const QPoint at = faceObjectPoint(face, name);
-    QTest::mouseClick(face->view()->viewport(), Qt::LeftButton, {}, at);
-    QApplication::processEvents();
 }
 
 }  // namespace facestest

@@ -21,8 +21,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
         addAirline(QStringLiteral("XB"), QStringLiteral("BSP"), QStringLiteral("000"));
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));

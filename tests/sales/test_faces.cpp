@@ -361,7 +361,7 @@ TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
     } choices[] = {{5, "4", "四联"}, {1, "1", "一联"}, {3, "2", "二联"}};
     for (const auto& c : choices) {
         SCOPED_TRACE(c.shown);
-        const QPoint middle = facestest::faceObjectPoint(dw, QStringLiteral("jpls"));  // in view again
+        const QPoint middle = testsupport::faceObjectPoint(dw, QStringLiteral("jpls"));  // in view again
         const rt::ui::DwItem* item = dw->painter()->item(QStringLiteral("jpls"));
         ASSERT_TRUE(item);
         const int width = dw->viewportPoint(1, item->rect.topRight()).x()
@@ -391,7 +391,7 @@ TEST_F(Faces, TheButtonPicksTheCustomerAndItsSalesmanOnEveryFace)
         // Cancelled: nothing changes; the finder showed the number alone.
         facestest::FinderSeen seen;
         facestest::whenFinderOpens(ui, seen, QString());
-        facestest::clickFaceObject(dw, QStringLiteral("check_co_no"));
+        testsupport::clickFaceObject(dw, QStringLiteral("check_co_no"));
         EXPECT_TRUE(seen.shown);
         EXPECT_EQ(seen.highlighted, QStringLiteral("C002"));
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("co_no")), QStringLiteral(" C002  "));
@@ -400,14 +400,14 @@ TEST_F(Faces, TheButtonPicksTheCustomerAndItsSalesmanOnEveryFace)
         // Chosen: the customer and its salesman.
         seen = {};
         facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
-        facestest::clickFaceObject(dw, QStringLiteral("check_co_no"));
+        testsupport::clickFaceObject(dw, QStringLiteral("check_co_no"));
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C001"));
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("emp_no_sales")), QStringLiteral("E01"));
 
         // A customer without a salesman leaves none.
         seen = {};
         facestest::whenFinderOpens(ui, seen, QStringLiteral("C003"));
-        facestest::clickFaceObject(dw, QStringLiteral("check_co_no"));
+        testsupport::clickFaceObject(dw, QStringLiteral("check_co_no"));
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C003"));
         EXPECT_TRUE(dw->getItem(1, QStringLiteral("emp_no_sales")).isNull());
     }
@@ -419,7 +419,7 @@ TEST_F(Faces, AHiddenButtonOpensNothing)
     u_dw* dw = face(1);
     newFaceRow(dw);
     w->tab_face->uf_show_button(true);
-    const QPoint at = facestest::faceObjectPoint(dw, QStringLiteral("check_co_no"));
+    const QPoint at = testsupport::faceObjectPoint(dw, QStringLiteral("check_co_no"));
     w->tab_face->uf_show_button(false);
     for (int page = 1; page <= 5; ++page)
         EXPECT_EQ(face(page)->describe(QStringLiteral("check_co_no.Visible")), QStringLiteral("0")) << page;

@@ -43,8 +43,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
     }
     void TearDown() override
     {

@@ -77,8 +77,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_en, ct_nm_ch, ct_i_d, if_often) VALUES "
                             "('SHA', 'Shanghai', '上海', 'D', 'N')"));
         ASSERT_EQ(tr().commit(), 0);

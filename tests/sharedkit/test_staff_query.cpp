@@ -5,6 +5,7 @@
 // choice of an employee for the grant dialog.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/treeui.h"
 
 #include "runtime/ui/windows.h"
 #include "sharedkit/w_set_ygqx.h"
@@ -15,6 +16,10 @@
 #include <QTreeWidget>
 
 namespace {
+
+using testsupport::treeChild;
+using testsupport::treeLabels;
+using testsupport::treeRoot;
 
 class StaffQuery : public testsupport::BusinessTest {
 protected:
@@ -44,29 +49,6 @@ protected:
         for (long r = 1; r <= list->rowCount(); ++r)
             rows << list->getItemString(r, QStringLiteral("emp_no"));
         return rows;
-    }
-    static qint64 root(const u_tv* tv) { return tv->findItem(rt::ui::TreeView::RootTreeItem, 0); }
-    static QStringList labels(const u_tv* tv, qint64 parent)
-    {
-        QStringList out;
-        for (qint64 h = tv->findItem(rt::ui::TreeView::ChildTreeItem, parent); h > 0;
-             h = tv->findItem(rt::ui::TreeView::NextTreeItem, h)) {
-            rt::ui::TreeViewItem item;
-            tv->getItem(h, item);
-            out << item.label;
-        }
-        return out;
-    }
-    static qint64 child(const u_tv* tv, qint64 parent, const QString& label)
-    {
-        for (qint64 h = tv->findItem(rt::ui::TreeView::ChildTreeItem, parent); h > 0;
-             h = tv->findItem(rt::ui::TreeView::NextTreeItem, h)) {
-            rt::ui::TreeViewItem item;
-            tv->getItem(h, item);
-            if (item.label == label)
-                return h;
-        }
-        return 0;
     }
     // A click on a tree item, as the operator's mouse gives it.
     static void clickItem(u_tv* tv, qint64 handle)
@@ -105,32 +87,32 @@ TEST_F(StaffQuery, TheTreeReadsADepartmentsEmployeesWhenItFirstExpands)
     testsupport::settle();
     EXPECT_EQ(w->text(), QStringLiteral("员工查询"));
     EXPECT_EQ(listed(w->dw_1), QStringList({"E01", "E02", "E03", "E04", "E05"})) << "every employee, by code";
-    const qint64 top = root(w->tv_1);
+    const qint64 top = treeRoot(w->tv_1);
     rt::ui::TreeViewItem rootItem;
     ASSERT_EQ(w->tv_1->getItem(top, rootItem), 1);
     EXPECT_EQ(rootItem.label, QStringLiteral("公司员工"));
     EXPECT_FALSE(rootItem.expanded);
-    EXPECT_EQ(labels(w->tv_1, top), QStringList({"业务部", "财务部", "票务部", "空部门"}));
+    EXPECT_EQ(treeLabels(w->tv_1, top), QStringList({"业务部", "财务部", "票务部", "空部门"}));
     EXPECT_EQ(w->tv_1->totalItems(), 5) << "no employee is read before his department expands";
 
     // An employee stored after the opening shows under a department
     // expanded afterwards; an expanded department is not read again.
-    const qint64 sales = child(w->tv_1, top, QStringLiteral("业务部"));
+    const qint64 sales = treeChild(w->tv_1, top, QStringLiteral("业务部"));
     w->tv_1->expandItem(sales);
-    EXPECT_EQ(labels(w->tv_1, sales), QStringList({"张三", "王五"}));
+    EXPECT_EQ(treeLabels(w->tv_1, sales), QStringList({"张三", "王五"}));
     addOperator(QStringLiteral("E06"), QStringLiteral("周八"), QStringLiteral("pw"));
     exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = 'E06'"));
     exec(QStringLiteral("UPDATE employee SET dept_code = 'Q''2~' WHERE emp_no = 'E01'"));
     ASSERT_EQ(tr().commit(), 0);
     w->tv_1->collapseItem(sales);
     w->tv_1->expandItem(sales);
-    EXPECT_EQ(labels(w->tv_1, sales), QStringList({"张三", "王五"}));
-    const qint64 tickets = child(w->tv_1, top, QStringLiteral("票务部"));
+    EXPECT_EQ(treeLabels(w->tv_1, sales), QStringList({"张三", "王五"}));
+    const qint64 tickets = treeChild(w->tv_1, top, QStringLiteral("票务部"));
     w->tv_1->expandItem(tickets);
-    EXPECT_EQ(labels(w->tv_1, tickets), QStringList({"张三", "李四"})) << "the department with a quote in its code";
-    const qint64 empty = child(w->tv_1, top, QStringLiteral("空部门"));
+    EXPECT_EQ(treeLabels(w->tv_1, tickets), QStringList({"张三", "李四"})) << "the department with a quote in its code";
+    const qint64 empty = treeChild(w->tv_1, top, QStringLiteral("空部门"));
     w->tv_1->expandItem(empty);
-    EXPECT_TRUE(labels(w->tv_1, empty).isEmpty());
+    EXPECT_TRUE(treeLabels(w->tv_1, empty).isEmpty());
     EXPECT_EQ(w->dw_1->rowCount(), 5) << "the list is read only at the opening";
 
     // The list is for looking only.
@@ -154,10 +136,10 @@ TEST_F(StaffQuery, ATreeSelectionFiltersAndSortsTheListByTheItemsCode)
         ASSERT_TRUE(w);
         testsupport::settle();
         u_tv* tv = w->tv_1;
-        const qint64 top = root(tv);
+        const qint64 top = treeRoot(tv);
         tv->expandItem(top);
-        const qint64 finance = child(tv, top, QStringLiteral("财务部"));
-        const qint64 tickets = child(tv, top, QStringLiteral("票务部"));
+        const qint64 finance = treeChild(tv, top, QStringLiteral("财务部"));
+        const qint64 tickets = treeChild(tv, top, QStringLiteral("票务部"));
         tv->expandItem(finance);
         struct Case {
             qint64 item;
@@ -166,9 +148,9 @@ TEST_F(StaffQuery, ATreeSelectionFiltersAndSortsTheListByTheItemsCode)
         const Case cases[] = {
             {finance, {"E05"}},  // Q"1
             {tickets, {"E02"}},  // Q'2~
-            {child(tv, top, QStringLiteral("业务部")), {"E01", "E03"}},
-            {child(tv, top, QStringLiteral("空部门")), {}},
-            {child(tv, finance, QStringLiteral("赵六")), {"E05"}},
+            {treeChild(tv, top, QStringLiteral("业务部")), {"E01", "E03"}},
+            {treeChild(tv, top, QStringLiteral("空部门")), {}},
+            {treeChild(tv, finance, QStringLiteral("赵六")), {"E05"}},
             // Back at the root: everyone, by department, then by code (the
             // employee of no department D99 too).
             {top, {"E01", "E03", "E04", "E05", "E02"}},
@@ -248,9 +230,9 @@ TEST_F(StaffQuery, ThePermissionSheetOpensTheGrantDialogForTheOneEmployeeChosen)
     EXPECT_EQ(w->dw_1->getSelectedRow(0), 3);
     EXPECT_EQ(w->dw_1->getSelectedRow(3), 0);
     EXPECT_TRUE(w->cb_1->isEnabled());
-    const qint64 top = root(w->tv_1);
+    const qint64 top = treeRoot(w->tv_1);
     w->tv_1->expandItem(top);
-    const qint64 sales = child(w->tv_1, top, QStringLiteral("业务部"));
+    const qint64 sales = treeChild(w->tv_1, top, QStringLiteral("业务部"));
     w->tv_1->expandItem(sales);
     EXPECT_EQ(w->dw_1->getSelectedRow(0), 3) << "expanding chooses nothing";
     testsupport::screenshot(w, QStringLiteral("w_tree_set_ygqx.png"));
@@ -269,7 +251,7 @@ TEST_F(StaffQuery, ThePermissionSheetOpensTheGrantDialogForTheOneEmployeeChosen)
     EXPECT_TRUE(w->cb_1->isEnabled());
 
     // An employee picked in the tree narrows the list but chooses nothing.
-    clickItem(w->tv_1, child(w->tv_1, sales, QStringLiteral("王五")));
+    clickItem(w->tv_1, treeChild(w->tv_1, sales, QStringLiteral("王五")));
     EXPECT_EQ(listed(w->dw_1), QStringList({"E03"}));
     EXPECT_EQ(w->dw_1->getSelectedRow(0), 0);
     EXPECT_FALSE(w->cb_1->isEnabled());

@@ -4,6 +4,7 @@
 // into its city lists.
 #include "stats_fixture.h"
 
+#include "support/fieldkeys.h"
 #include "support/menubar.h"
 #include "support/uidriver.h"
 
@@ -12,9 +13,7 @@
 #include "stats/w_sale_figue.h"
 #include "stats/w_sale_seg.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QTest>
 
 namespace {
 
@@ -24,23 +23,10 @@ using testsupport::settle;
 
 class StatsRound : public statstest::StatsTest {
 protected:
-    template <class T> T* sheet() const
-    {
-        for (rt::ui::Window* s : main->sheets())
-            if (auto* w = qobject_cast<T*>(s))
-                return w;
-        return nullptr;
-    }
     static void typeInto(QWidget* into, const QString& keys)
     {
-        if (!into->window()->isActiveWindow()) {
-            QApplication::setActiveWindow(into->window());
-            (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-        }
-        into->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return into->hasFocus(); }, 1000));
-        for (QChar ch : keys)
-            QTest::keyClick(into, char(ch.unicode()));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickInto(into));
+        testsupport::typeKeys(into, keys);
     }
 };
 

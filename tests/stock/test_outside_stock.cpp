@@ -21,8 +21,7 @@ protected:
         BusinessTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
-        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+        addStockAirlines();
         addAirline(QStringLiteral("XB"), QStringLiteral("BSP"), QStringLiteral("000"));
         addAirline(QStringLiteral("ZZ"), QStringLiteral("无票证"));
         w = openSheet<w_tkt_in_wk>();

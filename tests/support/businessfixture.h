@@ -76,6 +76,13 @@ protected:
              {code2, nameCh, code3, nameEn});
         ASSERT_EQ(tr().commit(), 0);
     }
+    // The two airlines most tests stock tickets of: CA 国航 (stock code
+    // "999") and MU 东航 ("781"), in this order, each committed.
+    void addStockAirlines()
+    {
+        addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
+        addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
+    }
     // Customers ---------------------------------------------------------------
     // A company (cust_co), committed: its number, Chinese name and customer
     // kind ("N" a direct customer, "Y" a peer agency, whose three

@@ -7,7 +7,14 @@
 // gridMenu right-clicks the cell, returns what the pop-up menu shows
 // (testsupport::shownEntries, joined by "|") and clicks the entry `choose`
 // when given, else closes the menu. A cell outside the view is scrolled to
-// first.
+// first. gridBlankMenu right-clicks the grid's blank foot (the middle of its
+// viewport's bottom, below the rows) and clicks `choose`, which the menu
+// must show enabled.
+//
+// faceObjectPoint gives where the middle of an object of a one-row form
+// (a column or a button) lies in its viewport, the form scrolled so that it
+// is in view (its window shown active first); clickFaceObject left-clicks
+// there.
 #pragma once
 
 #include "shown.h"
@@ -19,6 +26,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -70,6 +78,51 @@ inline std::string gridMenu(UiDriver& ui, u_dw* dw, long row, const QString& col
     EXPECT_EQ(ui.driven, before + 1) << "no menu";
     QApplication::processEvents();
     return shown.join(QLatin1Char('|')).toStdString();
+}
+
+inline void gridBlankMenu(UiDriver& ui, u_dw* dw, const QString& choose)
+{
+    QWidget* view = dw->view()->viewport();
+    ui.onPopup([choose](QMenu* menu) {
+        QAction* entry = menuEntry(menu, choose);
+        ASSERT_TRUE(entry && entry->isEnabled()) << qPrintable(choose);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    });
+    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() - 5));
+}
+
+inline QPoint faceObjectPoint(u_dw* face, const QString& name)
+{
+    QWidget* top = face->widget()->window();
+    if (!top->isActiveWindow())
+        showActive(top);
+    QApplication::processEvents();
+    face->painter()->sync();
+    const rt::ui::DwItem* item = face->painter()->item(name);
+    EXPECT_TRUE(item) << qPrintable(name);
+    if (!item)
+        return {};
+    QWidget* viewport = face->view()->viewport();
+    for (QScrollBar* bar : {face->view()->verticalScrollBar(), face->view()->horizontalScrollBar()}) {
+        const QPoint at = face->viewportPoint(1, item->rect.center());
+        const bool vertical = bar == face->view()->verticalScrollBar();
+        const int pos = vertical ? at.y() : at.x();
+        const int extent = vertical ? viewport->height() : viewport->width();
+        if (pos < 0 || pos >= extent)
+            bar->setValue(bar->value() + pos - extent / 2);
+        QApplication::processEvents();
+        face->painter()->sync();
+    }
+    const QPoint at = face->viewportPoint(1, item->rect.center());
+    EXPECT_TRUE(viewport->rect().contains(at)) << qPrintable(name);
+    return at;
+}
+
+inline void clickFaceObject(u_dw* face, const QString& name)
+{
+    const QPoint at = faceObjectPoint(face, name);
+    QTest::mouseClick(face->view()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
 }
 
 }  // namespace testsupport

@@ -81,6 +81,15 @@ protected:
         return items;
     }
 
+    // The main window's open sheet of the class (or a descendant), or null.
+    template <class T> T* sheet() const
+    {
+        for (rt::ui::Window* s : main->sheets())
+            if (auto* w = qobject_cast<T*>(s))
+                return w;
+        return nullptr;
+    }
+
     rt::ui::Menu* menu() const { return qobject_cast<rt::ui::Menu*>(main->menu()); }
     rt::ui::MenuItem* menuItem(const QString& path) const { return menu()->findItem(path); }
     // The business paths whose items are enabled.
