@@ -120,6 +120,23 @@ protected:
     }
     bool toolOpen() const { return rt::isValid(w_) && w_->isOpen(); }
 
+    // Connected on `tr`: "current" or "not current" (the schema), then the
+    // department codes.
+    static QString stateAndDepartments(rt::Transaction& tr)
+    {
+        if (tr.connect() != 0)
+            return QStringLiteral("<cannot connect>");
+        QString out = rt::Schema::builtIn().inspect(tr) == rt::Schema::State::Current ? QStringLiteral("current")
+                                                                                      : QStringLiteral("not current");
+        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
+        std::vector<rt::Value> row;
+        if (c.open() == 0)
+            while (c.fetch(row) == 0)
+                out += QLatin1Char(' ') + row.at(0).toString();
+        tr.disconnect();
+        return out;
+    }
+
     // Every file under the test's folders that holds `secret`.
     QStringList filesHolding(const QString& secret) const
     {
@@ -178,18 +195,7 @@ protected:
         rt::Transaction tr;
         tr.setDbms(QStringLiteral("sqlite"));
         tr.setServerName(file);
-        if (tr.connect() != 0)
-            return QStringLiteral("<cannot open>");
-        QString out;
-        const auto state = rt::Schema::builtIn().inspect(tr);
-        out += state == rt::Schema::State::Current ? QStringLiteral("current") : QStringLiteral("not current");
-        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
-        std::vector<rt::Value> row;
-        if (c.open() == 0)
-            while (c.fetch(row) == 0)
-                out += QLatin1Char(' ') + row.at(0).toString();
-        tr.disconnect();
-        return out;
+        return stateAndDepartments(tr);
     }
 };
 
@@ -461,17 +467,7 @@ protected:
         tr.setDatabase(db);
         tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
         tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
-        if (tr.connect() != 0)
-            return QStringLiteral("<cannot connect>");
-        QString out = rt::Schema::builtIn().inspect(tr) == rt::Schema::State::Current ? QStringLiteral("current")
-                                                                                      : QStringLiteral("not current");
-        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
-        std::vector<rt::Value> row;
-        if (c.open() == 0)
-            while (c.fetch(row) == 0)
-                out += QLatin1Char(' ') + row.at(0).toString();
-        tr.disconnect();
-        return out;
+        return stateAndDepartments(tr);
     }
     void create()
     {
