@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDriver>
 
 namespace vaultsetup {
 
@@ -34,9 +33,13 @@ struct Connection {
     }
 };
 
-QString quoted(const rt::Transaction& tr, const QString& identifier)
+// A PostgreSQL identifier in double quotes, a quote inside doubled. Not the
+// driver's escapeIdentifier: that leaves a text beginning or ending with a
+// quote as it stands, so a login read from the settings file could add
+// words to the statement.
+QString quoted(const QString& identifier)
 {
-    return tr.sqlDatabase().driver()->escapeIdentifier(identifier, QSqlDriver::TableName);
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 CreateResult failed(const QString& step, const rt::Transaction& tr)
@@ -76,13 +79,13 @@ CreateResult createOnServer(const CreateRequest& rq)
         if (!rq.replace || !rq.replace())
             return {Outcome::Kept, {}};
         const QString aside = rq.dbName + QLatin1Char('_') + stamp();
-        if (admin.tr.executeImmediate(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                                          .arg(quoted(admin.tr, rq.dbName), quoted(admin.tr, aside)))
+        if (admin.tr.executeImmediate(
+                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(rq.dbName), quoted(aside)))
             != 0)
             return failed(QStringLiteral("原数据库改名失败"), admin.tr);
     }
     if (admin.tr.executeImmediate(
-            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(admin.tr, rq.dbName), quoted(admin.tr, app.logId)))
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(rq.dbName), quoted(app.logId)))
         != 0)
         return failed(QStringLiteral("建立数据库失败"), admin.tr);
     admin.tr.disconnect();
@@ -96,15 +99,30 @@ CreateResult createOnServer(const CreateRequest& rq)
     return migrate(owner.tr);
 }
 
-// The file a SQLite server name stands for (runtime/transaction.h).
-QString sqliteTarget(const QString& server)
+// The file name a SQLite server name gives, and the file it stands for
+// (runtime/transaction.h: a relative name lies in the data folder).
+QString sqliteName(const QString& server)
 {
     QString name = server.trimmed();
     if (name.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         name = name.mid(7);
-    if (QDir::isRelativePath(name))
-        name = rt::dataFolder() + QLatin1Char('/') + name;
-    return QFileInfo(name).absoluteFilePath();
+    return name;
+}
+
+// Empty when the data folder cannot be made: never the current folder.
+QString sqliteTarget(const QString& name)
+{
+    if (!QDir::isRelativePath(name))
+        return QFileInfo(name).absoluteFilePath();
+    const QString folder = rt::dataFolder();
+    return folder.isEmpty() ? QString() : QFileInfo(folder + name).absoluteFilePath();
+}
+
+// The runtime makes a new database file only from a plain file name.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
 // `file` with "_<stamp>" before its suffix.
@@ -136,8 +154,16 @@ QString checkCopy(const QString& copy)
 
 CreateResult createFile(const CreateRequest& rq)
 {
-    const QString target = sqliteTarget(rq.server);
-    if (QFileInfo::exists(target)) {
+    const QString name = sqliteName(rq.server);
+    const QString target = sqliteTarget(name);
+    if (name.isEmpty())
+        return {Outcome::ConnectFailed, QStringLiteral("没有数据库文件名")};
+    if (target.isEmpty())
+        return failed(QStringLiteral("数据文件夹不能建立"));
+    // An existing file put aside has its successor made in its place; any
+    // other new file only from a plain name, in the data folder.
+    bool inPlace = false;
+    if (QFileInfo(target).isFile()) {
         if (!rq.replace || !rq.replace())
             return {Outcome::Kept, {}};
         const QString aside = stamped(target);
@@ -146,6 +172,9 @@ CreateResult createFile(const CreateRequest& rq)
         for (const char* companion : {"-wal", "-shm"})
             if (QFileInfo::exists(target + QLatin1String(companion)))
                 QFile::rename(target + QLatin1String(companion), aside + QLatin1String(companion));
+        inPlace = true;
+    } else if (!isPlainFileName(name)) {
+        return {Outcome::ConnectFailed, QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(target)};
     }
     const QString temp = rq.folder + QStringLiteral("/db/temp");
     const QString shipped = temp + QLatin1Char('/') + rq.dbName + QStringLiteral(".db");
@@ -167,6 +196,12 @@ CreateResult createFile(const CreateRequest& rq)
         }
         QFile::remove(shipped);
         QDir().rmdir(temp);
+        serverName = target;
+    } else if (inPlace) {
+        QFile empty(target);
+        if (!empty.open(QIODevice::NewOnly))
+            return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
+        empty.close();
         serverName = target;
     }
     Connection c;

@@ -35,16 +35,19 @@
 //     stops); then CREATE DATABASE owned by the application's login
 //     (rt::DatabaseSettings); then, connected as that login to the new
 //     database, the built-in migrations create the schema and installed rows.
-//   SQLite (a file name, runtime/transaction.h's rules: a plain name lies in
-//     the data folder): an existing file is, after `replace` says yes,
-//     renamed <stem>_<yyyyMMddhhmmss><suffix>. A shipped file
-//     <folder>/db/temp/<name>.db is copied beside the target, checked
-//     (integrity, schema version of this system and not newer) and only then
-//     moved into place and the shipped file removed (with db/temp when
-//     empty); a failed copy or check removes the copy and keeps the shipped
-//     file. Without one a new file is made. Then the migrations.
-// Identifiers go into statement texts quoted by the driver; values are
-// bound; no text typed or read from a file runs as SQL.
+//   SQLite (a file name, runtime/transaction.h's rules: a relative name lies
+//     in the data folder, and a new file comes only from a plain name, so
+//     any other name must name an existing file: ConnectFailed else): an
+//     existing file is, after `replace` says yes, renamed
+//     <stem>_<yyyyMMddhhmmss><suffix> and its successor made in its place.
+//     A shipped file <folder>/db/temp/<name>.db is copied beside the target,
+//     checked (integrity, schema version of this system and not newer) and
+//     only then moved into place and the shipped file removed (with db/temp
+//     when empty); a failed copy or check removes the copy and keeps the
+//     shipped file. Without one a new file is made. Then the migrations.
+// Identifiers go into statement texts in double quotes, a quote inside
+// doubled (the database name by its rule has none; the application's login
+// may); values are bound; no text typed or read from a file runs as SQL.
 #pragma once
 
 #include "runtime/enums.h"

@@ -8,6 +8,9 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 RT_REGISTER_CLASS(w_vaultsetup)
 
 namespace {
@@ -39,13 +42,17 @@ qint32 w_vaultsetup::open()
         return 0;
     if (folder_.isEmpty())
         folder_ = vaultsetup::toolFolder({});
-    const vaultsetup::ToolSettings s = vaultsetup::readSettings(vaultsetup::connectIni(folder_));
+    const QString ini = vaultsetup::connectIni(folder_);
+    const vaultsetup::ToolSettings s = vaultsetup::readSettings(ini);
     is_dbname = s.dbName;
     is_dbms = s.dbms;
     if (!vaultsetup::isValidDatabaseName(is_dbname)) {
         rt::ui::messageBox(kNotice,
-                           QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、数字和"
-                                          "下划线，至多48个字符。"),
+                           (QFileInfo::exists(ini)
+                                ? QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、"
+                                                 "数字和下划线，至多48个字符。\r\n\r\n")
+                                : QStringLiteral("找不到连接文件 connect.ini：\r\n\r\n"))
+                               + QDir::toNativeSeparators(ini),
                            rt::Icon::StopSign);
         rt::ui::close(this);
         return 0;

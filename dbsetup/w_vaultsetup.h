@@ -3,7 +3,8 @@
 //
 // Opening (open()): reads connect.ini of the tool's folder (setFolder()
 // before opening). A database name that is empty or breaks the name rule is
-// refused under "系统提示" and the window closes. Server mode: title
+// refused under "系统提示", naming the file (or saying that it is missing),
+// and the window closes. Server mode: title
 // "数据库注册"; client mode: "数据库连接设置". The server field shows the
 // computer name (the registry's host value), the login field the login saved
 // last ("sa" when none) and is enabled in both modes: the login is typed.

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,23 @@ protected:
     }
     bool toolOpen() const { return rt::isValid(w_) && w_->isOpen(); }
 
+    // Connected on `tr`: "current" or "not current" (the schema), then the
+    // department codes.
+    static QString stateAndDepartments(rt::Transaction& tr)
+    {
+        if (tr.connect() != 0)
+            return QStringLiteral("<cannot connect>");
+        QString out = rt::Schema::builtIn().inspect(tr) == rt::Schema::State::Current ? QStringLiteral("current")
+                                                                                      : QStringLiteral("not current");
+        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
+        std::vector<rt::Value> row;
+        if (c.open() == 0)
+            while (c.fetch(row) == 0)
+                out += QLatin1Char(' ') + row.at(0).toString();
+        tr.disconnect();
+        return out;
+    }
+
     // Every file under the test's folders that holds `secret`.
     QStringList filesHolding(const QString& secret) const
     {
@@ -177,49 +195,46 @@ protected:
         rt::Transaction tr;
         tr.setDbms(QStringLiteral("sqlite"));
         tr.setServerName(file);
-        if (tr.connect() != 0)
-            return QStringLiteral("<cannot open>");
-        QString out;
-        const auto state = rt::Schema::builtIn().inspect(tr);
-        out += state == rt::Schema::State::Current ? QStringLiteral("current") : QStringLiteral("not current");
-        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
-        std::vector<rt::Value> row;
-        if (c.open() == 0)
-            while (c.fetch(row) == 0)
-                out += QLatin1Char(' ') + row.at(0).toString();
-        tr.disconnect();
-        return out;
+        return stateAndDepartments(tr);
     }
 };
 
 TEST_F(VaultSetupFile, TheConnectionFileDecidesModeAndNameAndABadNameIsRefused)
 {
+    const QString invalid = QStringLiteral("系统提示|connect.ini 中的数据库名无效");
+    const QString missing = QStringLiteral("系统提示|找不到连接文件 connect.ini");
     const struct {
-        const char* file;
+        const char* file;  // nullptr: none
         const char* text;
         const char* title;  // nullptr: refused, the window closed
         bool loginEnabled;
+        QString refusal;
     } cases[] = {
-        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=s\n", "数据库注册", true},
-        {"CONNECT.INI", "[DATABASE]\ndatabase=ticketry\n[Config]\nSORC=s\n", "数据库注册", true},
-        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=S\n", "数据库连接设置", true},
-        {"connect.ini", "[Database]\nDatabase=_t2\n", "数据库连接设置", true},
-        {"connect.ini", "[config]\nsorc=s\n", nullptr, false},                                // no name
-        {"connect.ini", "[Database]\nDatabase=tick'et\n[config]\nsorc=s\n", nullptr, false},  // a quote
-        {"connect.ini", "[Database]\nDatabase=2ticket\n", nullptr, false},
-        {"connect.ini", "[Database]\nDatabase=a234567890123456789012345678901234567890123456789\n", nullptr, false},
+        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=s\n", "数据库注册", true, {}},
+        {"CONNECT.INI", "[DATABASE]\ndatabase=ticketry\n[Config]\nSORC=s\n", "数据库注册", true, {}},
+        {"connect.ini", "[Database]\nDatabase=ticketry\n[config]\nsorc=S\n", "数据库连接设置", true, {}},
+        {"connect.ini", "[Database]\nDatabase=_t2\n", "数据库连接设置", true, {}},
+        {"connect.ini", "[config]\nsorc=s\n", nullptr, false, invalid},                                // no name
+        {"connect.ini", "[Database]\nDatabase=tick'et\n[config]\nsorc=s\n", nullptr, false, invalid},  // a quote
+        {"connect.ini", "[Database]\nDatabase=2ticket\n", nullptr, false, invalid},
+        {"connect.ini", "[Database]\nDatabase=a234567890123456789012345678901234567890123456789\n", nullptr, false,
+         invalid},
+        {nullptr, "no connect.ini", nullptr, false, missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         QDir(folder_.path()).removeRecursively();
         QDir().mkpath(folder_.path());
-        writeIni(QString::fromUtf8(c.text), QString::fromLatin1(c.file));
+        if (c.file)
+            writeIni(QString::fromUtf8(c.text), QString::fromLatin1(c.file));
         shown_.clear();
         w_vaultsetup* w = openTool();
         if (!c.title) {
             EXPECT_EQ(w, nullptr);
             ASSERT_EQ(shown_.size(), 1u);
-            EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("系统提示|connect.ini 中的数据库名无效")));
+            EXPECT_TRUE(shown_[0].startsWith(c.refusal)) << shown_[0].toStdString();
+            EXPECT_TRUE(shown_[0].endsWith(QDir::toNativeSeparators(vaultsetup::connectIni(folder_.path()))))
+                << "names the file";
             continue;
         }
         ASSERT_TRUE(w);
@@ -345,6 +360,44 @@ TEST_F(VaultSetupFile, AnExistingFileIsKeptUnlessBothAnswersAreYes)
     EXPECT_EQ(contentOf(dataFile(aside[0])), QStringLiteral("current OLD"));
 }
 
+TEST_F(VaultSetupFile, ANameWithAFolderMustNameAnExistingFile)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    // Not even a shipped file makes a new database outside the data folder.
+    const QString shipped = folder_.path() + QStringLiteral("/db/temp/ticketry.db");
+    makeDatabase(shipped, QStringLiteral("SHIP"));
+    const QString elsewhere = home_.path() + QStringLiteral("/elsewhere/office.db");
+    for (const QString& server : {QStringLiteral("sub/office.db"), elsewhere}) {
+        SCOPED_TRACE(server.toStdString());
+        shown_.clear();
+        ASSERT_TRUE(openTool());
+        typeAndConfirm(server, QString());
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("系统提示|数据库连接失败!"))) << shown_[0].toStdString();
+        EXPECT_TRUE(shown_[0].contains(QStringLiteral("数据库文件不存在"))) << shown_[0].toStdString();
+        EXPECT_TRUE(toolOpen());
+        rt::ui::close(w_);
+    }
+    EXPECT_TRUE(QFileInfo::exists(shipped));
+    EXPECT_FALSE(QFileInfo::exists(dataFile(QStringLiteral("sub"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(elsewhere).absolutePath()));
+
+    // An existing file there, put aside: its successor takes its place.
+    QDir(folder_.path() + QStringLiteral("/db")).removeRecursively();
+    const QString there = home_.path() + QStringLiteral("/office/office.db");
+    makeDatabase(there, QStringLiteral("OLD"));
+    shown_.clear();
+    answers_ = {1, 1};
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(there, QString());
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_EQ(contentOf(there), QStringLiteral("current"));
+    const QStringList aside = QDir(QFileInfo(there).absolutePath()).entryList({QStringLiteral("office_*.db")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentOf(QFileInfo(there).absolutePath() + QLatin1Char('/') + aside[0]), QStringLiteral("current OLD"));
+}
+
 // ---- PostgreSQL (postgres run) ---------------------------------------------
 
 class VaultSetupServer : public VaultSetup {
@@ -414,17 +467,7 @@ protected:
         tr.setDatabase(db);
         tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
         tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
-        if (tr.connect() != 0)
-            return QStringLiteral("<cannot connect>");
-        QString out = rt::Schema::builtIn().inspect(tr) == rt::Schema::State::Current ? QStringLiteral("current")
-                                                                                      : QStringLiteral("not current");
-        rt::Cursor c = tr.declareCursor(QStringLiteral("SELECT dept_code FROM department ORDER BY dept_code"));
-        std::vector<rt::Value> row;
-        if (c.open() == 0)
-            while (c.fetch(row) == 0)
-                out += QLatin1Char(' ') + row.at(0).toString();
-        tr.disconnect();
-        return out;
+        return stateAndDepartments(tr);
     }
     void create()
     {
@@ -534,6 +577,58 @@ TEST_F(VaultSetupServer, ANameWithAQuoteIsRefusedBeforeAnythingReachesTheServer)
     std::vector<rt::Value> row;
     ASSERT_TRUE(admin(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname LIKE 'vs%x%'"), &row));
     EXPECT_EQ(row.at(0).toLong(), 0);
+}
+
+TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
+{
+    const QString user = qEnvironmentVariable("TICKETRY_PG_USER");
+    const QString password = qEnvironmentVariable("TICKETRY_PG_PASSWORD");
+    QTemporaryDir passFolder;
+    const QString passFile = passFolder.path() + QStringLiteral("/pgpass");
+    putFile(passFile,
+            QStringLiteral("%1:%2:*:%3:%4\n")
+                .arg(server_.section(QLatin1Char(':'), 0, 0), server_.section(QLatin1Char(':'), 1), user, password)
+                .toUtf8());
+    ScopedEnv pgpass("PGPASSFILE", passFile);
+    const struct {
+        QFile::Permissions mode;
+        const char* shown;
+        bool open;
+    } cases[] = {
+        // Others may read it: the driver ignores it, so there is no password.
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther, "系统提示|数据库连接失败!", true},
+        {QFile::ReadOwner | QFile::WriteOwner, "数据库注册|数据库注册成功!", false},
+    };
+    ASSERT_TRUE(openTool());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(QFile::setPermissions(passFile, c.mode));
+        shown_.clear();
+        typeAndConfirm(server_, QString(), user);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_TRUE(shown_[0].startsWith(QString::fromUtf8(c.shown))) << shown_[0].toStdString();
+        EXPECT_EQ(toolOpen(), c.open);
+    }
+    EXPECT_EQ(databases(), QStringList{name_});
+    EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
+    EXPECT_EQ(filesHolding(password), QStringList{home_.path() + QStringLiteral("/config/database.ini")});
+    EXPECT_TRUE(g_logLines.filter(password).isEmpty());
+}
+
+TEST_F(VaultSetupServer, TheApplicationsLoginIsOneNameInTheStatement)
+{
+    // A login in quotes whose words would add a clause to CREATE DATABASE.
+    {
+        QSettings ini(home_.path() + QStringLiteral("/config/database.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("database/logid"),
+                     QStringLiteral("\"%1\" TEMPLATE \"template0\"").arg(qEnvironmentVariable("TICKETRY_PG_USER")));
+    }
+    create();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("数据库注册|数据库注册失败!\n\n建立数据库失败")))
+        << shown_[0].toStdString();
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(databases().isEmpty());
 }
 
 }  // namespace
