@@ -56,7 +56,8 @@ int main(int argc, char** argv)
         w.ddlb_2->of_selectitem(1);
         w.em_tick_no->setText(kFirst);
         w.em_tick_no_e->setText(kLast);
-        return tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0 && stockTheRange(tr);
+        return tr.execute(QStringLiteral("DELETE FROM tkt_status_log")) == 0 && tr.commit() == 0
+               && stockTheRange(tr);
     };
     round.act = [](w_tkt_stock& w, rt::Transaction& tr, bool bySheet) {
         if (!bySheet)

@@ -80,8 +80,7 @@ bool rawTake(rt::Transaction& tr, const char* set, std::initializer_list<benchki
         for (size_t i = 0; ok && i < ids->size(); ++i) {
             std::vector<benchkit::RawValue> params(values);
             params.insert(params.end(), {stockbench::kStockUser, "2026-03-05 06:07:08", "", (*ids)[i], "I"});
-            ok = update.exec(std::span<const benchkit::RawValue>(params)) == 1
-                 && log.exec({subType, first, second, (*ids)[i]}) == 1;
+            ok = update.exec(std::span<const benchkit::RawValue>(params)) == 1 && log.exec({subType, first, second, (*ids)[i]}) == 1;
         }
     }
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
@@ -89,8 +88,8 @@ bool rawTake(rt::Transaction& tr, const char* set, std::initializer_list<benchki
 
 bool rawIssue(rt::Transaction& tr)
 {
-    return rawTake(tr, "tkt_status = ?, dept_code = ?, emp_no_take = ?", {"N", "D01", stockbench::kStockUser}, "NSELF",
-                   stockbench::kStockUser, stockbench::kStockUser);
+    return rawTake(tr, "tkt_status = ?, dept_code = ?, emp_no_take = ?", {"N", "D01", stockbench::kStockUser},
+                   "NSELF", stockbench::kStockUser, stockbench::kStockUser);
 }
 
 bool rawRelease(rt::Transaction& tr)
