@@ -57,10 +57,16 @@
 // the select with the `?` as $1..$n (the caller clears it), nullptr when it
 // did not give rows.
 //
+// readRows(tr, select, args, onLite, onPg): select run once by liteSelect
+// or pgSelect, onLite(stmt) called for each SQLite row (after its step),
+// onPg(res, r) for each PostgreSQL row r; the rows read, -1 when the select
+// did not prepare or run. SQLite's rows end at a failed step.
+//
 // Cell readers of the raw loops, a SQLite row's column c as the driver
 // gives it: liteView its text (valid until the next step), liteText that as
 // a QString, liteDecimal an amount (exact from an integer, rt::sql::
-// decimalOfReal from a real). stampMs: a date-time text as the driver layer
+// decimalOfReal from a real). textInteger: an integer's text as an integer
+// (0 when it is none), as libpq gives it. stampMs: a date-time text as the driver layer
 // reads it (rt::sql::readDateTime), in milliseconds from its day zero.
 //
 // Program<App>: a benchmark program's surroundings while it lives: the
@@ -457,6 +463,38 @@ inline PGresult* pgSelect(const rt::Transaction& tr, const QByteArray& select, c
         return nullptr;
     }
     return res;
+}
+
+template <class OnLite, class OnPg> long readRows(const rt::Transaction& tr, const QByteArray& select,
+                                                  const std::vector<QByteArray>& args, OnLite&& onLite, OnPg&& onPg)
+{
+    long rows = 0;
+    if (tr.backend() == rt::Backend::SQLite) {
+        sqlite3_stmt* stmt = liteSelect(tr, select, args);
+        if (!stmt)
+            return -1;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            onLite(stmt);
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    PGresult* res = pgSelect(tr, select, args);
+    if (!res)
+        return -1;
+    rows = PQntuples(res);
+    for (int r = 0; r < rows; ++r)
+        onPg(res, r);
+    PQclear(res);
+    return rows;
+}
+
+inline qint64 textInteger(const char* v, int n)
+{
+    qint64 i = 0;
+    std::from_chars(v, v + n, i);
+    return i;
 }
 
 inline std::string_view liteView(sqlite3_stmt* stmt, int c)

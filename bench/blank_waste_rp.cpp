@@ -68,43 +68,28 @@ long rawRead(rt::Transaction& tr)
     std::vector<QString> texts;
     integers.reserve(size_t(kEntries) * 4);
     texts.reserve(size_t(kEntries) * 24);
-    long rows = 0;
     const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
     const std::vector<QByteArray> params = {QByteArray::fromRawData(kStart, sizeof kStart - 1),
                                             QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, sql, params);
-        if (!stmt)
-            return -1;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < 28; ++c) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
                     integers.push_back(sqlite3_column_int64(stmt, c));
                 else
                     texts.push_back(benchkit::liteText(stmt, c));
             }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGresult* res = benchkit::pgSelect(tr, sql, params);
-    if (!res)
-        return -1;
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 28; ++c) {
-            const char* v = PQgetvalue(res, r, c);
-            if (c == 0 || c == 1 || c == 5 || c == 13) {
-                qint64 n = 0;
-                std::from_chars(v, v + PQgetlength(res, r, c), n);
-                integers.push_back(n);
-            } else {
-                texts.push_back(QString::fromUtf8(v, PQgetlength(res, r, c)));
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < 28; ++c) {
+                const char* v = PQgetvalue(res, r, c);
+                if (c == 0 || c == 1 || c == 5 || c == 13)
+                    integers.push_back(benchkit::textInteger(v, PQgetlength(res, r, c)));
+                else
+                    texts.push_back(QString::fromUtf8(v, PQgetlength(res, r, c)));
             }
-        }
-    PQclear(res);
-    return rows;
+        });
 }
 
 std::optional<double> listing(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,

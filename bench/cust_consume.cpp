@@ -105,7 +105,6 @@ long rawConsume(rt::Transaction& tr, ConsumeRows& out)
     out.texts.reserve(size_t(kSales) * 10);
     out.money.reserve(size_t(kSales) * 10);
     out.stamps.reserve(size_t(kSales));
-    long rows = 0;
     const auto sum = [&out] {
         // The row's amounts were pushed last, in select order.
         const size_t base = out.money.size() - 10;
@@ -118,11 +117,9 @@ long rawConsume(rt::Transaction& tr, ConsumeRows& out)
     const std::vector<QByteArray> params = {QByteArray::fromRawData(kCompany, sizeof kCompany - 1),
                                             QByteArray::fromRawData(kStart, sizeof kStart - 1),
                                             QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, sql, params);
-        if (!stmt)
-            return -1;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < int(kKinds.size()); ++c) {
                 switch (kKinds[size_t(c)]) {
                 case Kind::Integer: out.integers.push_back(sqlite3_column_int64(stmt, c)); break;
@@ -134,37 +131,22 @@ long rawConsume(rt::Transaction& tr, ConsumeRows& out)
             sum();
             if (sqlite3_column_type(stmt, 5) != SQLITE_NULL)
                 ++out.counted;
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGresult* res = benchkit::pgSelect(tr, sql, params);
-    if (!res)
-        return -1;
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < int(kKinds.size()); ++c) {
-            const char* v = PQgetvalue(res, r, c);
-            const int n = PQgetlength(res, r, c);
-            switch (kKinds[size_t(c)]) {
-            case Kind::Integer: {
-                qint64 i = 0;
-                std::from_chars(v, v + n, i);
-                out.integers.push_back(i);
-                break;
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < int(kKinds.size()); ++c) {
+                const char* v = PQgetvalue(res, r, c);
+                const int n = PQgetlength(res, r, c);
+                switch (kKinds[size_t(c)]) {
+                case Kind::Integer: out.integers.push_back(benchkit::textInteger(v, n)); break;
+                case Kind::Text: out.texts.push_back(QString::fromUtf8(v, n)); break;
+                case Kind::Money: out.money.push_back(*rt::Decimal::parse(std::string_view(v, size_t(n)))); break;
+                case Kind::Stamp: out.stamps.push_back(benchkit::stampMs({v, size_t(n)})); break;
+                }
             }
-            case Kind::Text: out.texts.push_back(QString::fromUtf8(v, n)); break;
-            case Kind::Money: out.money.push_back(*rt::Decimal::parse(std::string_view(v, size_t(n)))); break;
-            case Kind::Stamp: out.stamps.push_back(benchkit::stampMs({v, size_t(n)})); break;
-            }
-        }
-        sum();
-        if (!PQgetisnull(res, r, 5))
-            ++out.counted;
-    }
-    PQclear(res);
-    return rows;
+            sum();
+            if (!PQgetisnull(res, r, 5))
+                ++out.counted;
+        });
 }
 
 // The sheet's report: the retrieval for the company and the period, then

@@ -21,7 +21,7 @@
 //
 // rawSelect(tr, q, args, out): out made anew, then q.select run on tr's
 // native connection with args bound as text to the `?` in order
-// (benchkit::liteSelect / pgSelect), every
+// (benchkit::readRows), every
 // value read as the text the driver gives and kept in out, then the sums
 // added up. False when the statement cannot be prepared (SQLite) or run
 // (PostgreSQL); SQLite's rows end at a failed step. The statement's
@@ -125,38 +125,25 @@ inline bool rawSelect(const rt::Transaction& tr, const ObjectSql& q, const std::
             return;
         switch (q.types[c]) {
         case rt::Type::Long:
-        case rt::Type::Integer: {
-            qint64 v = 0;
-            std::from_chars(p, p + len, v);
-            out.integers[c].push_back(v);
-            break;
-        }
+        case rt::Type::Integer: out.integers[c].push_back(benchkit::textInteger(p, len)); break;
         case rt::Type::Decimal: out.decimals[c].push_back(*rt::Decimal::parse(std::string_view(p, size_t(len)))); break;
         default: out.texts[c].push_back(QString::fromUtf8(p, len));
         }
     };
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, q.select, args);
-        if (!stmt)
-            return false;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const long rows = benchkit::readRows(
+        tr, q.select, args,
+        [&](sqlite3_stmt* stmt) {
             for (size_t c = 0; c < n; ++c)
                 take(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(c))),
                      sqlite3_column_bytes(stmt, int(c)), sqlite3_column_type(stmt, int(c)) == SQLITE_NULL);
-            ++out.rows;
-        }
-        sqlite3_finalize(stmt);
-    } else {
-        PGresult* res = benchkit::pgSelect(tr, q.select, args);
-        if (!res)
-            return false;
-        for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
+        },
+        [&](PGresult* res, int r) {
             for (size_t c = 0; c < n; ++c)
                 take(c, PQgetvalue(res, r, int(c)), PQgetlength(res, r, int(c)), PQgetisnull(res, r, int(c)));
-            ++out.rows;
-        }
-        PQclear(res);
-    }
+        });
+    if (rows < 0)
+        return false;
+    out.rows = rows;
     for (size_t s = 0; s < q.sums.size(); ++s)
         for (const rt::Decimal& d : out.decimals[size_t(q.sums[s])])
             out.sums[s] = out.sums[s] + d;

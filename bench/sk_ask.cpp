@@ -128,7 +128,6 @@ long rawRead(rt::Transaction& tr, Totals& t)
     amounts.reserve(size_t(kSales) * 10);
     texts.reserve(size_t(kSales) * 12);
     t = Totals{};
-    long rows = 0;
     auto add = [&](int c, const rt::Decimal& d) {
         amounts.push_back(d);
         if (const int k = kSumOf[size_t(c)]; k >= 0)
@@ -137,11 +136,9 @@ long rawRead(rt::Transaction& tr, Totals& t)
     const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
     const std::vector<QByteArray> params = {QByteArray::fromRawData(kStart, sizeof kStart - 1),
                                             QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, sql, params);
-        if (!stmt)
-            return -1;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < kColumns; ++c) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
                     continue;
@@ -155,35 +152,24 @@ long rawRead(rt::Transaction& tr, Totals& t)
                         ++t.count;
                 }
             }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGresult* res = benchkit::pgSelect(tr, sql, params);
-    if (!res)
-        return -1;
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            if (PQgetisnull(res, r, c))
-                continue;
-            const char* v = PQgetvalue(res, r, c);
-            const int n = PQgetlength(res, r, c);
-            if (kKinds[c] == 'i') {
-                qint64 i = 0;
-                std::from_chars(v, v + n, i);
-                integers.push_back(i);
-            } else if (kKinds[c] == 'd') {
-                add(c, rt::Decimal::parse(std::string_view(v, size_t(n))).value_or(rt::Decimal()));
-            } else {
-                texts.push_back(QString::fromUtf8(v, n));
-                if (c == 5)
-                    ++t.count;
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < kColumns; ++c) {
+                if (PQgetisnull(res, r, c))
+                    continue;
+                const char* v = PQgetvalue(res, r, c);
+                const int n = PQgetlength(res, r, c);
+                if (kKinds[c] == 'i') {
+                    integers.push_back(benchkit::textInteger(v, n));
+                } else if (kKinds[c] == 'd') {
+                    add(c, rt::Decimal::parse(std::string_view(v, size_t(n))).value_or(rt::Decimal()));
+                } else {
+                    texts.push_back(QString::fromUtf8(v, n));
+                    if (c == 5)
+                        ++t.count;
+                }
             }
-        }
-    PQclear(res);
-    return rows;
+        });
 }
 
 // The sheet's search as 时段检索 runs it, then its totals line read.
