@@ -39,6 +39,36 @@
 // rt::Transaction does not see these statements: the caller begins and ends
 // their transaction with rawExec, between the transaction's own ones.
 //
+// takeCount(argc, argv, option): the number of the last argument
+// "<option>=N" (std::atoll: 0 when N is no number), every such argument
+// taken out of argv (argc lessened); nullopt when there is none. Called
+// before Program, whose benchmark library refuses arguments it does not know.
+//
+// series(backend, first, last, wide): a FROM item naming the integers
+// first..last as the column i of n: PostgreSQL generate_series (over bigint
+// when wide, for products past the integer range; else integer, as
+// functions taking integers want), SQLite a recursive WITH in a subquery.
+//
+// liteSelect / pgSelect: a select with `?` placeholders (none inside a
+// literal) run once on the native connection, args bound as text in order
+// (the caller holds them until the rows are read). liteSelect gives the
+// SQLite statement prepared and bound, ready to step (the caller finalizes
+// it), nullptr when it does not prepare. pgSelect gives libpq's result of
+// the select with the `?` as $1..$n (the caller clears it), nullptr when it
+// did not give rows.
+//
+// readRows(tr, select, args, onLite, onPg): select run once by liteSelect
+// or pgSelect, onLite(stmt) called for each SQLite row (after its step),
+// onPg(res, r) for each PostgreSQL row r; the rows read, -1 when the select
+// did not prepare or run. SQLite's rows end at a failed step.
+//
+// Cell readers of the raw loops, a SQLite row's column c as the driver
+// gives it: liteView its text (valid until the next step), liteText that as
+// a QString, liteDecimal an amount (exact from an integer, rt::sql::
+// decimalOfReal from a real). textInteger: an integer's text as an integer
+// (0 when it is none), as libpq gives it. stampMs: a date-time text as the driver layer
+// reads it (rt::sql::readDateTime), in milliseconds from its day zero.
+//
 // Program<App>: a benchmark program's surroundings while it lives: the
 // offscreen platform unless QT_QPA_PLATFORM names one, the application
 // object App made from the program's arguments, the program's Databases, an
@@ -47,7 +77,9 @@
 // arguments name and shuts the library down.
 #pragma once
 
+#include "runtime/decimal.h"
 #include "runtime/paths.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
@@ -62,12 +94,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace benchkit {
@@ -202,6 +236,33 @@ private:
     double target_;
     std::map<std::pair<rt::Backend, bool>, double> seconds_;  // mean seconds per iteration
 };
+
+inline std::optional<long long> takeCount(int& argc, char** argv, const char* option)
+{
+    const std::string prefix = std::string(option) + '=';
+    std::optional<long long> count;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            count = std::atoll(argv[i] + prefix.size());
+            std::memmove(argv + i, argv + i + 1, sizeof(char*) * size_t(argc - i));
+            --argc;
+            --i;
+        }
+    return count;
+}
+
+inline QString series(rt::Backend backend, qint64 first, qint64 last, bool wide = false)
+{
+    return backend == rt::Backend::PostgreSQL
+               ? (wide ? QStringLiteral("generate_series(CAST(%1 AS bigint), %2) AS n(i)")
+                       : QStringLiteral("generate_series(%1, %2) AS n(i)"))
+                     .arg(first)
+                     .arg(last)
+               : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                "SELECT i FROM n) AS n")
+                     .arg(first)
+                     .arg(last);
+}
 
 template <class App> class Program {
 public:
@@ -375,5 +436,91 @@ private:
     std::string name_;
     bool prepared_ = false;
 };
+
+inline sqlite3_stmt* liteSelect(const rt::Transaction& tr, const QByteArray& select,
+                                const std::vector<QByteArray>& args)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(sqliteOf(tr), select.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return nullptr;
+    for (size_t i = 0; i < args.size(); ++i)
+        sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
+    return stmt;
+}
+
+inline PGresult* pgSelect(const rt::Transaction& tr, const QByteArray& select, const std::vector<QByteArray>& args)
+{
+    QByteArray text = select;
+    for (int i = 1; text.contains('?'); ++i)
+        text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
+    std::vector<const char*> values;
+    for (const QByteArray& a : args)
+        values.push_back(a.constData());
+    PGresult* res = PQexecParams(pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                                 nullptr, 0);
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+        PQclear(res);
+        return nullptr;
+    }
+    return res;
+}
+
+template <class OnLite, class OnPg> long readRows(const rt::Transaction& tr, const QByteArray& select,
+                                                  const std::vector<QByteArray>& args, OnLite&& onLite, OnPg&& onPg)
+{
+    long rows = 0;
+    if (tr.backend() == rt::Backend::SQLite) {
+        sqlite3_stmt* stmt = liteSelect(tr, select, args);
+        if (!stmt)
+            return -1;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            onLite(stmt);
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+    PGresult* res = pgSelect(tr, select, args);
+    if (!res)
+        return -1;
+    rows = PQntuples(res);
+    for (int r = 0; r < rows; ++r)
+        onPg(res, r);
+    PQclear(res);
+    return rows;
+}
+
+inline qint64 textInteger(const char* v, int n)
+{
+    qint64 i = 0;
+    std::from_chars(v, v + n, i);
+    return i;
+}
+
+inline std::string_view liteView(sqlite3_stmt* stmt, int c)
+{
+    return {reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), size_t(sqlite3_column_bytes(stmt, c))};
+}
+
+inline QString liteText(sqlite3_stmt* stmt, int c)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                             sqlite3_column_bytes(stmt, c));
+}
+
+inline rt::Decimal liteDecimal(sqlite3_stmt* stmt, int c)
+{
+    return sqlite3_column_type(stmt, c) == SQLITE_INTEGER
+               ? rt::Decimal(static_cast<long long>(sqlite3_column_int64(stmt, c)))
+               : rt::sql::decimalOfReal(sqlite3_column_double(stmt, c));
+}
+
+inline qint64 stampMs(std::string_view text)
+{
+    qint64 day = 0;
+    int ms = 0;
+    rt::sql::readDateTime(text, &day, &ms);
+    return day * 86400000 + ms;
+}
 
 }  // namespace benchkit

@@ -21,10 +21,7 @@ const char kEnd[] = "2024-03-31 23:59:59";
 bool fillHistory(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kEntries)
-                              : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                               "WHERE i < %1) SELECT i FROM n) AS n")
-                                    .arg(kEntries);
+    const QString series = benchkit::series(tr.backend(), 1, kEntries);
     const QString number = pg ? QStringLiteral("lpad((10000000 + i)::text, 10, '0')")
                               : QStringLiteral("CAST(10000000 + i AS TEXT)");
     const QString at = pg ? QStringLiteral("(TIMESTAMP '2024-03-01 08:00:00' + (i % 600) * INTERVAL '1 hour')")
@@ -71,67 +68,40 @@ long rawRead(rt::Transaction& tr)
     std::vector<QString> texts;
     integers.reserve(size_t(kEntries) * 4);
     texts.reserve(size_t(kEntries) * 24);
-    long rows = 0;
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3* conn = benchkit::sqliteOf(tr);
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
-        if (sqlite3_prepare_v2(conn, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return -1;
-        sqlite3_bind_text(stmt, 1, kStart, -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, kEnd, -1, SQLITE_STATIC);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
+    const std::vector<QByteArray> params = {QByteArray::fromRawData(kStart, sizeof kStart - 1),
+                                            QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < 28; ++c) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
                     integers.push_back(sqlite3_column_int64(stmt, c));
                 else
-                    texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                      sqlite3_column_bytes(stmt, c)));
+                    texts.push_back(benchkit::liteText(stmt, c));
             }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGconn* conn = benchkit::pgOf(tr);
-    const QByteArray sql = QByteArray(kSelect).replace("%1", "$1").replace("%2", "$2");
-    const char* params[] = {kStart, kEnd};
-    PGresult* res = PQexecParams(conn, sql.constData(), 2, nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-        PQclear(res);
-        return -1;
-    }
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 28; ++c) {
-            const char* v = PQgetvalue(res, r, c);
-            if (c == 0 || c == 1 || c == 5 || c == 13) {
-                qint64 n = 0;
-                std::from_chars(v, v + PQgetlength(res, r, c), n);
-                integers.push_back(n);
-            } else {
-                texts.push_back(QString::fromUtf8(v, PQgetlength(res, r, c)));
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < 28; ++c) {
+                const char* v = PQgetvalue(res, r, c);
+                if (c == 0 || c == 1 || c == 5 || c == 13)
+                    integers.push_back(benchkit::textInteger(v, PQgetlength(res, r, c)));
+                else
+                    texts.push_back(QString::fromUtf8(v, PQgetlength(res, r, c)));
             }
-        }
-    PQclear(res);
-    return rows;
+        });
 }
 
 std::optional<double> listing(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                               bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !fillHistory(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillHistory);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_blank_waste_rp> w(QStringLiteral("w_tkt_blank_waste_rp"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_blank_waste_rp>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) -> std::optional<double> {
             const QDateTime start = QDateTime::fromString(QString::fromLatin1(kStart), "yyyy-MM-dd hh:mm:ss");
             const QDateTime end = QDateTime::fromString(QString::fromLatin1(kEnd), "yyyy-MM-dd hh:mm:ss");
             benchkit::Stopwatch watch;
@@ -146,35 +116,13 @@ std::optional<double> listing(benchmark::State& state, benchkit::Databases& data
                     break;
                 }
             }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the listing is not the period's: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["entries/s"] = benchmark::Counter(double(kEntries) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+            return stockbench::outcome(state, ok, watch, QStringLiteral("the listing is not the period's: "), *tr);
+        },
+        QStringLiteral("w_tkt_blank_waste_rp"));
+    stockbench::setRate(state, "entries/s", kEntries);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "blank_voids", 3.0);
-    runs.registerRuns([&databases](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return listing(state, databases, backend, bySheet);
-    });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runs.printRatios();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runSheetPair(argc, argv, "blank_voids", 3.0, listing); }

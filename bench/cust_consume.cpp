@@ -30,12 +30,7 @@ const char kEnd[] = "2024-03-31 23:59:59";
 bool fillSales(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const auto series = [pg](int n) {
-        return pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(n)
-                  : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                   "WHERE i < %1) SELECT i FROM n) AS n")
-                        .arg(n);
-    };
+    const auto series = [&tr](int n) { return benchkit::series(tr.backend(), 1, n); };
     const QString number = pg ? QStringLiteral("lpad((10000000 + i)::text, 10, '0')")
                               : QStringLiteral("CAST(10000000 + i AS TEXT)");
     const QString inPeriod = pg ? QStringLiteral("(TIMESTAMP '2024-03-01 08:00:00' + (i % 600) * INTERVAL '1 hour')")
@@ -101,14 +96,6 @@ struct ConsumeRows {
     long counted = 0;
 };
 
-qint64 consumeMs(std::string_view text)
-{
-    qint64 day = 0;
-    int ms = 0;
-    rt::sql::readDateTime(text, &day, &ms);
-    return day * 86400000 + ms;
-}
-
 // Every cell of every row into the vectors, the eight amounts summed and
 // the ticket numbers counted. Answers the rows read, -1 on an error.
 long rawConsume(rt::Transaction& tr, ConsumeRows& out)
@@ -118,7 +105,6 @@ long rawConsume(rt::Transaction& tr, ConsumeRows& out)
     out.texts.reserve(size_t(kSales) * 10);
     out.money.reserve(size_t(kSales) * 10);
     out.stamps.reserve(size_t(kSales));
-    long rows = 0;
     const auto sum = [&out] {
         // The row's amounts were pushed last, in select order.
         const size_t base = out.money.size() - 10;
@@ -127,111 +113,41 @@ long rawConsume(rt::Transaction& tr, ConsumeRows& out)
         for (size_t k = 0; k < kSummed.size(); ++k)
             out.sums[k] += out.money[base + size_t(slot[size_t(kSummed[k])])];
     };
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3* conn = benchkit::sqliteOf(tr);
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?").replace("%3", "?");
-        if (sqlite3_prepare_v2(conn, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return -1;
-        sqlite3_bind_text(stmt, 1, kCompany, -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, kStart, -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 3, kEnd, -1, SQLITE_STATIC);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?").replace("%3", "?");
+    const std::vector<QByteArray> params = {QByteArray::fromRawData(kCompany, sizeof kCompany - 1),
+                                            QByteArray::fromRawData(kStart, sizeof kStart - 1),
+                                            QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < int(kKinds.size()); ++c) {
                 switch (kKinds[size_t(c)]) {
                 case Kind::Integer: out.integers.push_back(sqlite3_column_int64(stmt, c)); break;
-                case Kind::Text:
-                    out.texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                          sqlite3_column_bytes(stmt, c)));
-                    break;
-                case Kind::Money:
-                    out.money.push_back(sqlite3_column_type(stmt, c) == SQLITE_INTEGER
-                                            ? rt::Decimal(static_cast<long long>(sqlite3_column_int64(stmt, c)))
-                                            : rt::sql::decimalOfReal(sqlite3_column_double(stmt, c)));
-                    break;
-                case Kind::Stamp:
-                    out.stamps.push_back(consumeMs({reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                    size_t(sqlite3_column_bytes(stmt, c))}));
-                    break;
+                case Kind::Text: out.texts.push_back(benchkit::liteText(stmt, c)); break;
+                case Kind::Money: out.money.push_back(benchkit::liteDecimal(stmt, c)); break;
+                case Kind::Stamp: out.stamps.push_back(benchkit::stampMs(benchkit::liteView(stmt, c))); break;
                 }
             }
             sum();
             if (sqlite3_column_type(stmt, 5) != SQLITE_NULL)
                 ++out.counted;
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGconn* conn = benchkit::pgOf(tr);
-    const QByteArray sql = QByteArray(kSelect).replace("%1", "$1").replace("%2", "$2").replace("%3", "$3");
-    const char* params[] = {kCompany, kStart, kEnd};
-    PGresult* res = PQexecParams(conn, sql.constData(), 3, nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-        PQclear(res);
-        return -1;
-    }
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < int(kKinds.size()); ++c) {
-            const char* v = PQgetvalue(res, r, c);
-            const int n = PQgetlength(res, r, c);
-            switch (kKinds[size_t(c)]) {
-            case Kind::Integer: {
-                qint64 i = 0;
-                std::from_chars(v, v + n, i);
-                out.integers.push_back(i);
-                break;
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < int(kKinds.size()); ++c) {
+                const char* v = PQgetvalue(res, r, c);
+                const int n = PQgetlength(res, r, c);
+                switch (kKinds[size_t(c)]) {
+                case Kind::Integer: out.integers.push_back(benchkit::textInteger(v, n)); break;
+                case Kind::Text: out.texts.push_back(QString::fromUtf8(v, n)); break;
+                case Kind::Money: out.money.push_back(*rt::Decimal::parse(std::string_view(v, size_t(n)))); break;
+                case Kind::Stamp: out.stamps.push_back(benchkit::stampMs({v, size_t(n)})); break;
+                }
             }
-            case Kind::Text: out.texts.push_back(QString::fromUtf8(v, n)); break;
-            case Kind::Money: out.money.push_back(*rt::Decimal::parse(std::string_view(v, size_t(n)))); break;
-            case Kind::Stamp: out.stamps.push_back(consumeMs({v, size_t(n)})); break;
-            }
-        }
-        sum();
-        if (!PQgetisnull(res, r, 5))
-            ++out.counted;
-    }
-    PQclear(res);
-    return rows;
+            sum();
+            if (!PQgetisnull(res, r, 5))
+                ++out.counted;
+        });
 }
-
-// The consumption sheet open in a main frame on sqlca, gnv_app signed in
-// with its date service on (as the application's start-up leaves it).
-class ConsumeSheet {
-public:
-    ConsumeSheet()
-    {
-        gnv_app = rt::create<n_cst_appmanager>();
-        gnv_app->of_set_userid(QString::fromLatin1(stockbench::kStockUser));
-        gnv_app->of_set_basesvr(true);
-        qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
-        frame_ = rt::create<w_mdi_main>();
-        rt::ui::open(frame_);
-        sheet_ = qobject_cast<w_cust_consume*>(rt::create(QStringLiteral("w_cust_consume")));
-        opened_ = rt::ui::openSheetWithParm(sheet_, rt::Value(sqlca.data()), frame_) == 1 && sheet_;
-        if (opened_) {
-            sheet_->em_s->setText(QString::fromLatin1(kStart).left(10));
-            sheet_->em_e->setText(QString::fromLatin1(kEnd).left(10));
-        }
-    }
-    ConsumeSheet(const ConsumeSheet&) = delete;
-    ConsumeSheet& operator=(const ConsumeSheet&) = delete;
-    ~ConsumeSheet()
-    {
-        rt::ui::close(frame_);
-        qarn_set_messagebox_hook({});
-        rt::destroy(gnv_app.data());
-        gnv_app = nullptr;
-    }
-    bool ok() const { return opened_ && sheet_; }
-    w_cust_consume& sheet() const { return *sheet_; }
-
-private:
-    QPointer<w_mdi_main> frame_;
-    QPointer<w_cust_consume> sheet_;
-    bool opened_ = false;
-};
 
 // The sheet's report: the retrieval for the company and the period, then
 // the totals line's values.
@@ -251,18 +167,17 @@ long sheetConsume(w_cust_consume& w, ConsumeRows& out)
 std::optional<double> consumption(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                   bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !fillSales(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillSales);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        ConsumeSheet w;
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    // The sheet with gnv_app's date service on (as the application's
+    // start-up leaves it), the period typed in.
+    using Sheet = stockbench::OpenSheet<w_cust_consume>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) -> std::optional<double> {
+            w.sheet().em_s->setText(QString::fromLatin1(kStart).left(10));
+            w.sheet().em_e->setText(QString::fromLatin1(kEnd).left(10));
             // The raw loop's totals, once, for the sheet's to be checked against.
             ConsumeRows expected;
             const bool prepared = rawConsume(*tr, expected) == kSales;
@@ -277,34 +192,13 @@ std::optional<double> consumption(benchmark::State& state, benchkit::Databases& 
                 watch.stop();
                 ok = rows == kSales && got.counted == expected.counted && got.sums == expected.sums;
             }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the report is not the company's: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["sales/s"] = benchmark::Counter(double(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+            return stockbench::outcome(state, ok, watch, QStringLiteral("the report is not the company's: "), *tr);
+        },
+        QStringLiteral("w_cust_consume"), true);
+    stockbench::setRate(state, "sales/s", kSales);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "consumption", 3.0);
-    runs.registerRuns([&databases](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return consumption(state, databases, backend, bySheet);
-    });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runs.printRatios();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runSheetPair(argc, argv, "consumption", 3.0, consumption); }

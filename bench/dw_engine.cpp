@@ -147,14 +147,6 @@ struct RawRows {
     }
 };
 
-qint64 msOf(std::string_view text)
-{
-    qint64 day = 0;
-    int ms = 0;
-    sql::readDateTime(text, &day, &ms);
-    return day * 86400000 + ms;
-}
-
 // One row of the bench table into the vectors, read by the driver's getters.
 template <class Integer, class Text, class Dec, class Stamp>
 void pushRow(RawRows& r, Integer integer, Text text, Dec decimal, Stamp stamp)
@@ -179,18 +171,9 @@ void rawSqlite(Transaction& tr, RawRows& r)
     sqlite3_prepare_v2(conn, Select, -1, &stmt, nullptr);
     r = RawRows{};
     r.reserve();
-    auto text = [&](int c) {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                 sqlite3_column_bytes(stmt, c));
-    };
-    auto decimal = [&](int c) {
-        return sqlite3_column_type(stmt, c) == SQLITE_INTEGER
-            ? Decimal(static_cast<long long>(sqlite3_column_int64(stmt, c)))
-            : sql::decimalOfReal(sqlite3_column_double(stmt, c));
-    };
-    auto stamp = [&](int c) {
-        return msOf({reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)), size_t(sqlite3_column_bytes(stmt, c))});
-    };
+    auto text = [&](int c) { return benchkit::liteText(stmt, c); };
+    auto decimal = [&](int c) { return benchkit::liteDecimal(stmt, c); };
+    auto stamp = [&](int c) { return benchkit::stampMs(benchkit::liteView(stmt, c)); };
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         pushRow(r, [&](int c) { return qint64(sqlite3_column_int64(stmt, c)); }, text, decimal, stamp);
     }
@@ -216,7 +199,7 @@ void rawPg(Transaction& tr, RawRows& r)
         auto decimal = [&](int c) {
             return *Decimal::parse(std::string_view(PQgetvalue(res, i, c), size_t(PQgetlength(res, i, c))));
         };
-        auto stamp = [&](int c) { return msOf({PQgetvalue(res, i, c), size_t(PQgetlength(res, i, c))}); };
+        auto stamp = [&](int c) { return benchkit::stampMs({PQgetvalue(res, i, c), size_t(PQgetlength(res, i, c))}); };
         pushRow(r, integer, text, decimal, stamp);
     }
     PQclear(res);

@@ -19,12 +19,7 @@ constexpr int kCompanies = 500;
 bool fillPoliciesAndCompanies(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    auto series = [pg](int n) {
-        return pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(n)
-                  : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                   "SELECT i FROM n) AS n")
-                        .arg(n);
-    };
+    auto series = [&tr](int n) { return benchkit::series(tr.backend(), 1, n); };
     const QString number = pg ? QStringLiteral("'C' || lpad(i::text, 5, '0')")
                               : QStringLiteral("'C' || substr('0000' || i, -5, 5)");
     const bool ok =
@@ -68,21 +63,16 @@ bool rawGrants(rt::Transaction& tr, const std::vector<QByteArray>& companies)
 std::optional<double> grantRun(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !fillPoliciesAndCompanies(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillPoliciesAndCompanies);
+    if (!tr)
         return std::nullopt;
-    }
     std::vector<QByteArray> companies;
     for (int i = 1; i <= kCompanies; ++i)
         companies.push_back(QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')).toUtf8());
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_wh_khzc> w(QStringLiteral("w_wh_khzc"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_wh_khzc>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) -> std::optional<double> {
             u_khzc* tab = w.sheet().tab_1;
             benchkit::Stopwatch watch;
             bool ok = true;
@@ -108,28 +98,13 @@ std::optional<double> grantRun(benchmark::State& state, benchkit::Databases& dat
                     break;
                 }
             }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the grants are not all there: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["grants/s"] = benchmark::Counter(double(kPolicies) * kCompanies * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+            return stockbench::outcome(state, ok, watch, QStringLiteral("the grants are not all there: "), *tr);
+        },
+        QStringLiteral("w_wh_khzc"));
+    stockbench::setRate(state, "grants/s", double(kPolicies) * kCompanies);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchkit::Program<QApplication> program(argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "grant_run", 2.0);
-    runs.registerRuns([&program](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return grantRun(state, program.databases(), backend, bySheet);
-    });
-    program.run();
-    runs.printRatios();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runSheetPair(argc, argv, "grant_run", 2.0, grantRun); }

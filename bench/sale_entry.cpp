@@ -89,13 +89,11 @@ std::optional<double> keystrokes(benchmark::State& state, rt::Backend backend, b
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_input> w(QStringLiteral("w_tkt_input"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_input>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            std::optional<double> seconds;
             fillSale(w.sheet());
             rt::ui::DwObjectRef column(QStringLiteral("tkt_no"), QStringLiteral("column"), QStringLiteral("detail"));
             benchkit::RawStatement raw(*tr, QStringLiteral("SELECT tkt_id, air_code3, tkt_no, tkt_status, tkt_i_d, "
@@ -124,10 +122,9 @@ std::optional<double> keystrokes(benchmark::State& state, rt::Backend backend, b
                 seconds = watch.seconds() / kKeystrokes;
             else
                 state.SkipWithError("a lookup failed");
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_tkt_input"));
 }
 
 std::optional<double> checks(benchmark::State& state, rt::Backend backend, bool bySheet)
@@ -137,13 +134,11 @@ std::optional<double> checks(benchmark::State& state, rt::Backend backend, bool 
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_input> w(QStringLiteral("w_tkt_input"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_input>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            std::optional<double> seconds;
             fillSale(w.sheet());
             benchkit::RawStatement ticket(*tr, QStringLiteral("SELECT tkt_id, tkt_status, tkt_i_d, jpls, tkt_type, "
                                                               "cplb FROM ticket WHERE air_code3 = ? AND tkt_no = ? "
@@ -173,10 +168,9 @@ std::optional<double> checks(benchmark::State& state, rt::Backend backend, bool 
                 seconds = watch.seconds() / kChecks;
             else
                 state.SkipWithError("the check did not pass");
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_tkt_input"));
 }
 
 void printOpening()
@@ -202,20 +196,13 @@ void printOpening()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    g_databases = &databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
+    benchkit::Program<QApplication> program(argc, argv);
+    g_databases = &program.databases();
     benchkit::PairedRuns keys("sheet", "raw", "keystroke", 2.0);
     keys.registerRuns(keystrokes);
     benchkit::PairedRuns check("sheet", "raw", "check", 2.0);
     check.registerRuns(checks);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    program.run();
     std::printf("keystroke (per key)\n");
     keys.printRatios();
     std::printf("check of a 20-row sale (per check)\n");

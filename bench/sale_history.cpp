@@ -13,13 +13,10 @@
 //     time per query is measured at 100,000 sales and again at 1,000,000:
 //     the ratio of the two is printed (target <= 1.5).
 #include "bench/benchkit.h"
+#include "bench/rawselect.h"
 #include "bench/stockbench.h"
-#include "runtime/dw/definition.h"
-#include "runtime/dw/objectregistry.h"
 #include "runtime/sql.h"
 #include "sales/w_tkt_history.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -34,29 +31,21 @@ QString historyNumber(qint64 i) { return QStringLiteral("%1").arg(i, 10, 10, QLa
 bool addSales(n_tr& tr, qint64 lo, qint64 hi)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString range = pg ? QStringLiteral("generate_series(%1, %2) AS n(i)").arg(lo).arg(hi) : QStringLiteral("n");
-    const QString with = pg ? QString()
-                            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                             "i < %2) ")
-                                  .arg(lo)
-                                  .arg(hi);
+    const QString range = benchkit::series(tr.backend(), lo, hi);
     const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
     const QString stamp = pg ? QStringLiteral("TIMESTAMP '2020-01-01 00:00:00' + i * INTERVAL '1 minute'")
                              : QStringLiteral("datetime('2020-01-01 00:00:00', '+' || i || ' minutes')");
     const QStringList steps = {
-        with
-            + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, flow_id, "
-                             "jpls, tkt_i_d, tkt_type, cplb) SELECT i, 'CA', '999', %1, 'S', 'Y', i, 2, 'D', 'P', 'S' "
-                             "FROM %2")
-                  .arg(number, range),
-        with
-            + QStringLiteral(
-                  "INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
-                  "co_no, emp_no, emp_no_sales, hd_ct_code3, sale_fare, protect_fare, face_fare, tax, tkt_ml, "
-                  "count_fare, bouns_psn, bouns_co, bonus_back, bouns_tl_fang, dt_do) SELECT i, i, '999', "
-                  "%1, 'P', 'D', 'PASSENGER', 'C001', 'E01', 'E01', 'PEK-SHA-PEK', 1200, 1100, 1230, 50, "
-                  "100, 1230, 0, 10, 5, 0, %2 FROM %3")
-                  .arg(number, stamp, range),
+        QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, flow_id, "
+                       "jpls, tkt_i_d, tkt_type, cplb) SELECT i, 'CA', '999', %1, 'S', 'Y', i, 2, 'D', 'P', 'S' "
+                       "FROM %2")
+            .arg(number, range),
+        QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
+                       "co_no, emp_no, emp_no_sales, hd_ct_code3, sale_fare, protect_fare, face_fare, tax, tkt_ml, "
+                       "count_fare, bouns_psn, bouns_co, bonus_back, bouns_tl_fang, dt_do) SELECT i, i, '999', "
+                       "%1, 'P', 'D', 'PASSENGER', 'C001', 'E01', 'E01', 'PEK-SHA-PEK', 1200, 1100, 1230, 50, "
+                       "100, 1230, 0, 10, 5, 0, %2 FROM %3")
+            .arg(number, stamp, range),
         QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, co_no, tkt_sk_status, tkt_id, emp_no, "
                        "air_code3, tkt_no, tkt_type, tkt_i_d, passenger, sale_fare, face_fare, tax, tkt_ml, dt_do) "
                        "SELECT flow_id, 1, 'INS', co_no, 'N', tkt_id, emp_no, air_code3, tkt_no, tkt_type, tkt_i_d, "
@@ -122,115 +111,14 @@ n_tr* dbOf(rt::Backend backend, qint64 sales)
     return d.tr.get();
 }
 
-// A history object's select with `?` for its arguments, and its column types.
-struct ObjectSql {
-    QByteArray select;
-    std::vector<rt::Type> types;
-    std::vector<int> sums;  // the columns the summary line adds up
-};
-ObjectSql objectSql(const char* name, const QStringList& sums = {})
-{
-    ObjectSql out;
-    const auto def = rt::dw::findObject(QString::fromLatin1(name));
-    if (!def)
-        return out;
-    QString select = def->dw.value(QStringLiteral("table.select"));
-    select.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
-    out.select = select.toUtf8();
-    int c = 0;
-    for (const auto& col : def->columns) {
-        out.types.push_back(col.type.valueType);
-        if (sums.contains(col.name))
-            out.sums.push_back(c);
-        ++c;
-    }
-    return out;
-}
-
-// The raw side's rows: each column in a typed vector, and the sums.
-struct RawTable {
-    std::vector<std::vector<qint64>> integers;
-    std::vector<std::vector<QString>> texts;
-    std::vector<std::vector<rt::Decimal>> decimals;
-    std::vector<rt::Decimal> sums;
-    long rows = 0;
-};
-
-// One select on the native connection, every value bound as text.
-bool rawSelect(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args, RawTable& out)
-{
-    const size_t n = q.types.size();
-    out = RawTable{};
-    out.integers.resize(n);
-    out.texts.resize(n);
-    out.decimals.resize(n);
-    out.sums.assign(q.sums.size(), rt::Decimal());
-    auto take = [&](size_t c, const char* p, int len, bool null) {
-        if (null)
-            return;
-        switch (q.types[c]) {
-        case rt::Type::Long:
-        case rt::Type::Integer: {
-            qint64 v = 0;
-            std::from_chars(p, p + len, v);
-            out.integers[c].push_back(v);
-            break;
-        }
-        case rt::Type::Decimal: out.decimals[c].push_back(*rt::Decimal::parse(std::string_view(p, size_t(len)))); break;
-        default: out.texts[c].push_back(QString::fromUtf8(p, len));
-        }
-    };
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(benchkit::sqliteOf(tr), q.select.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return false;
-        for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (size_t c = 0; c < n; ++c)
-                take(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(c))),
-                     sqlite3_column_bytes(stmt, int(c)), sqlite3_column_type(stmt, int(c)) == SQLITE_NULL);
-            ++out.rows;
-        }
-        sqlite3_finalize(stmt);
-    } else {
-        QByteArray text = q.select;
-        for (int i = 1; text.contains('?'); ++i)
-            text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
-        std::vector<const char*> values;
-        for (const QByteArray& a : args)
-            values.push_back(a.constData());
-        PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
-                                     nullptr, nullptr, 0);
-        if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-            PQclear(res);
-            return false;
-        }
-        const int rows = PQntuples(res);
-        for (int r = 0; r < rows; ++r) {
-            for (size_t c = 0; c < n; ++c)
-                take(c, PQgetvalue(res, r, int(c)), PQgetlength(res, r, int(c)), PQgetisnull(res, r, int(c)));
-            ++out.rows;
-        }
-        PQclear(res);
-    }
-    for (size_t s = 0; s < q.sums.size(); ++s)
-        for (const rt::Decimal& d : out.decimals[size_t(q.sums[s])])
-            out.sums[s] = out.sums[s] + d;
-    return true;
-}
+using rawselect::ObjectSql;
+using rawselect::rawSelect;
+using rawselect::RawTable;
 
 const QStringList kSums = {QStringLiteral("protect_fare"), QStringLiteral("sale_fare"), QStringLiteral("tkt_ml"),
                            QStringLiteral("face_fare"),    QStringLiteral("tax"),       QStringLiteral("count_fare"),
                            QStringLiteral("bouns_psn"),    QStringLiteral("bouns_co"),  QStringLiteral("bonus_back"),
                            QStringLiteral("bouns_tl_fang")};
-
-// As the driver layer binds a date-time: milliseconds only when there are some.
-QString stampText(const QDateTime& t)
-{
-    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 // (a) One week in the middle of the million sales.
 std::optional<double> week(benchmark::State& state, rt::Backend backend, bool bySheet)
@@ -240,16 +128,18 @@ std::optional<double> week(benchmark::State& state, rt::Backend backend, bool by
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
     const QDateTime start = kBase.addSecs(60LL * 500000);
     const QDateTime end = start.addDays(7).addMSecs(-1);
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_history> w(QStringLiteral("w_tkt_history"));
-        const ObjectSql q = objectSql("dw_tkt_saled_ask_dt", kSums);
-        if (!w.ok() || q.select.isEmpty()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_history>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            const ObjectSql q = rawselect::objectSql(QStringLiteral("dw_tkt_saled_ask_dt"), kSums);
+            std::optional<double> seconds;
+            if (q.select.isEmpty()) {
+                state.SkipWithError("the sheet did not open");
+                return seconds;
+            }
             benchkit::Stopwatch watch;
             bool ok = true;
             long rows = 0;
@@ -270,7 +160,7 @@ std::optional<double> week(benchmark::State& state, rt::Backend backend, bool by
                 } else {
                     RawTable t;
                     watch.start();
-                    ok = rawSelect(*tr, q, {stampText(start).toUtf8(), stampText(end).toUtf8()}, t);
+                    ok = rawSelect(*tr, q, {rawselect::stampText(start), rawselect::stampText(end)}, t);
                     watch.stop();
                     rows = t.rows;
                     benchkit::rawExec(*tr, "ROLLBACK");
@@ -284,10 +174,9 @@ std::optional<double> week(benchmark::State& state, rt::Backend backend, bool by
                 seconds = watch.seconds();
             else
                 state.SkipWithError("the week was not read whole");
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_tkt_history"));
 }
 
 // (b) kQueries ticket queries spread over the sales.
@@ -300,17 +189,15 @@ std::optional<double> tickets(benchmark::State& state, rt::Backend backend, bool
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_history> w(QStringLiteral("w_tkt_history"));
-        const ObjectSql lookup = objectSql("dw_tkt_find_from_ticket_for_ds");
-        const ObjectSql sale = objectSql("dw_tkt_saled_ask_flow_id", kSums);
-        const ObjectSql entries = objectSql("dw_tkt_history_ask_flow_id");
-        const ObjectSql segments = objectSql("dw_tkt_history_ask_seg_flow_id");
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_history>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            const ObjectSql lookup = rawselect::objectSql(QStringLiteral("dw_tkt_find_from_ticket_for_ds"));
+            const ObjectSql sale = rawselect::objectSql(QStringLiteral("dw_tkt_saled_ask_flow_id"), kSums);
+            const ObjectSql entries = rawselect::objectSql(QStringLiteral("dw_tkt_history_ask_flow_id"));
+            const ObjectSql segments = rawselect::objectSql(QStringLiteral("dw_tkt_history_ask_seg_flow_id"));
+            std::optional<double> seconds;
             w_tkt_history& s = w.sheet();
             s.ddlb_1->of_selectitem(1);  // 999
             s.ddlb_1->qarn_u_ddlb::selectionchanged(1);
@@ -356,10 +243,9 @@ std::optional<double> tickets(benchmark::State& state, rt::Backend backend, bool
             } else {
                 state.SkipWithError("a query did not find its sale");
             }
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_tkt_history"));
 }
 
 }  // namespace

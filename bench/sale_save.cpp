@@ -178,13 +178,11 @@ std::optional<double> saves(benchmark::State& state, rt::Backend backend, bool b
         return std::nullopt;
     }
     n_tr& tr = *db->tr;
-    sqlca = &tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_input> w(QStringLiteral("w_tkt_input"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_input>;
+    return stockbench::withSheet<Sheet>(
+        state, tr,
+        [&](Sheet& w) {
+            std::optional<double> seconds;
             enterJourney(w.sheet(), shape);
             RawSave raw(tr);
             benchkit::Stopwatch watch;
@@ -217,10 +215,9 @@ std::optional<double> saves(benchmark::State& state, rt::Backend backend, bool b
                 seconds = watch.seconds();
             else
                 state.SkipWithError(qPrintable(QStringLiteral("a save failed: ") + tr.sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_tkt_input"));
 }
 
 }  // namespace

@@ -19,16 +19,11 @@
 // as times (targets 0.5 s and 2 s) and the query plans of the chart count
 // and the segment list, which use ix_ticket_chart and ix_ticket_dt_input.
 #include "bench/benchkit.h"
+#include "bench/rawselect.h"
 #include "bench/stockbench.h"
-#include "runtime/dw/definition.h"
-#include "runtime/dw/objectregistry.h"
 #include "stats/saleperiods.h"
 #include "stats/w_sale_figue.h"
 #include "stats/w_sale_seg.h"
-
-#include <QRegularExpression>
-
-#include <cstring>
 
 namespace {
 
@@ -45,11 +40,7 @@ const QDateTime kMonthEnd(QDate(2022, 6, 30), QTime(23, 59, 59, 999), Qt::UTC);
 bool fillStock(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString with = pg ? QString()
-                            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                                             "i < %1) ")
-                                  .arg(g_tickets);
-    const QString from = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(g_tickets) : QStringLiteral("n");
+    const QString from = benchkit::series(tr.backend(), 1, g_tickets);
     const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
     const QString offset = QStringLiteral("((i * 2654435761) % 94608000)");  // seconds into the three years
     const QString lastDo = pg ? QStringLiteral("TIMESTAMP '2021-01-01 00:00:00' + %1 * INTERVAL '1 second'").arg(offset)
@@ -61,17 +52,16 @@ bool fillStock(rt::Transaction& tr)
                  .arg(offset);
     const QString airline = QStringLiteral("substr('CAMUCZHUFMZH3UMF', 1 + 2 * ((i * 37) % 8), 2)");
     const QString insert =
-        with
-        + QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code2, air_code3, tkt_no, tkt_status, tkt_i_d, "
-                         "tkt_type, cplb, origin_type, co_no, bsp_airlines_code, co_no_take, dt_last_do, dt_input, "
-                         "tkt_carriers, hd_ct_code3, face_fare) "
-                         "SELECT i, i, %1, '999', %2, substr('SSSSSSSSSSSSSRRWKNIS', 1 + (i * 13) % 20, 1), "
-                         "CASE WHEN i % 5 = 0 THEN 'I' ELSE 'D' END, 'P', 'S', 'A', 'C001', NULL, NULL, %3, %4, "
-                         "CASE WHEN i % 7 = 0 THEN %1 || '-FM' ELSE %1 END, "
-                         "CASE (i * 11) % 6 WHEN 0 THEN 'SHA-PEK' WHEN 1 THEN 'PEK-SHA' WHEN 2 THEN 'SHA-PEK-SHA' "
-                         "WHEN 3 THEN 'PEK-CAN' WHEN 4 THEN 'CAN-PEK-CAN' ELSE 'CTU-PEK' END, "
-                         "500 + (i % 2000) + 0.5 FROM %5")
-              .arg(airline, number, lastDo, input, from);
+        QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code2, air_code3, tkt_no, tkt_status, tkt_i_d, "
+                       "tkt_type, cplb, origin_type, co_no, bsp_airlines_code, co_no_take, dt_last_do, dt_input, "
+                       "tkt_carriers, hd_ct_code3, face_fare) "
+                       "SELECT i, i, %1, '999', %2, substr('SSSSSSSSSSSSSRRWKNIS', 1 + (i * 13) % 20, 1), "
+                       "CASE WHEN i % 5 = 0 THEN 'I' ELSE 'D' END, 'P', 'S', 'A', 'C001', NULL, NULL, %3, %4, "
+                       "CASE WHEN i % 7 = 0 THEN %1 || '-FM' ELSE %1 END, "
+                       "CASE (i * 11) % 6 WHEN 0 THEN 'SHA-PEK' WHEN 1 THEN 'PEK-SHA' WHEN 2 THEN 'SHA-PEK-SHA' "
+                       "WHEN 3 THEN 'PEK-CAN' WHEN 4 THEN 'CAN-PEK-CAN' ELSE 'CTU-PEK' END, "
+                       "500 + (i % 2000) + 0.5 FROM %5")
+            .arg(airline, number, lastDo, input, from);
     // The clock of dt_last_do is off while the stock is made.
     const QStringList off = pg ? QStringList{QStringLiteral("ALTER TABLE ticket DISABLE TRIGGER tr_ticket_last_do")}
                                : QStringList{QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"),
@@ -113,134 +103,30 @@ n_tr* dbOf(rt::Backend backend)
     return tr.get();
 }
 
-// An object's select with `?` for its arguments (a list argument as `lists`
-// marks) and its column types.
-struct ObjectSql {
-    QByteArray select;
-    std::vector<rt::Type> types;
-};
-ObjectSql objectSql(const char* name, int listMarks = 1)
-{
-    ObjectSql out;
-    const auto def = rt::dw::findObject(QString::fromLatin1(name));
-    if (!def)
-        return out;
-    QString select = def->dw.value(QStringLiteral("table.select"));
-    QStringList marks;
-    for (int i = 0; i < listMarks; ++i)
-        marks << QStringLiteral("?");
-    select.replace(QStringLiteral(":tkt_status"), marks.join(QStringLiteral(", ")));
-    select.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
-    out.select = select.toUtf8();
-    for (const auto& col : def->columns)
-        out.types.push_back(col.type.valueType);
-    return out;
-}
-
-// The raw side's rows: each value into a typed vector; the decimals of
-// column `sumColumn` added up.
-struct RawTable {
-    std::vector<qint64> integers;
-    std::vector<QString> texts;
-    std::vector<rt::Decimal> decimals;
-    rt::Decimal sum;
-    long rows = 0;
-};
-
-QByteArray stampText(const QDateTime& t)
-{
-    return t
-        .toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-        .toUtf8();
-}
-
-bool rawSelect(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args, RawTable& out, int sumColumn = -1)
-{
-    const size_t n = q.types.size();
-    auto take = [&](size_t c, const char* p, int len, bool null) {
-        if (null)
-            return;
-        switch (q.types[c]) {
-        case rt::Type::Long:
-        case rt::Type::Integer: {
-            qint64 v = 0;
-            std::from_chars(p, p + len, v);
-            out.integers.push_back(v);
-            break;
-        }
-        case rt::Type::Decimal: {
-            const rt::Decimal d = *rt::Decimal::parse(std::string_view(p, size_t(len)));
-            out.decimals.push_back(d);
-            if (int(c) == sumColumn)
-                out.sum = out.sum + d;
-            break;
-        }
-        default: out.texts.push_back(QString::fromUtf8(p, len));
-        }
-    };
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(benchkit::sqliteOf(tr), q.select.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return false;
-        for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (size_t c = 0; c < n; ++c)
-                take(c, reinterpret_cast<const char*>(sqlite3_column_text(stmt, int(c))),
-                     sqlite3_column_bytes(stmt, int(c)), sqlite3_column_type(stmt, int(c)) == SQLITE_NULL);
-            ++out.rows;
-        }
-        sqlite3_finalize(stmt);
-        return true;
-    }
-    QByteArray text = q.select;
-    for (int i = 1; text.contains('?'); ++i)
-        text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
-    std::vector<const char*> values;
-    for (const QByteArray& a : args)
-        values.push_back(a.constData());
-    PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
-                                 nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-        PQclear(res);
-        return false;
-    }
-    for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
-        for (size_t c = 0; c < n; ++c)
-            take(c, PQgetvalue(res, r, int(c)), PQgetlength(res, r, int(c)), PQgetisnull(res, r, int(c)));
-        ++out.rows;
-    }
-    PQclear(res);
-    return true;
-}
+using rawselect::ObjectSql;
+using rawselect::objectSql;
+using rawselect::stampText;
 
 // The plan of a select with its bound values, one line per step.
 QStringList planOf(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args)
 {
     QStringList lines;
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
+    const QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
     if (!pg) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(benchkit::sqliteOf(tr), text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        sqlite3_stmt* stmt = benchkit::liteSelect(tr, text, args);
+        if (!stmt)
             return {QStringLiteral("(no plan)")};
-        for (size_t i = 0; i < args.size(); ++i)
-            sqlite3_bind_text(stmt, int(i + 1), args[i].constData(), int(args[i].size()), SQLITE_STATIC);
         while (sqlite3_step(stmt) == SQLITE_ROW)
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
         sqlite3_finalize(stmt);
         return lines;
     }
-    for (int i = 1; text.contains('?'); ++i)
-        text.replace(text.indexOf('?'), 1, "$" + QByteArray::number(i));
-    std::vector<const char*> values;
-    for (const QByteArray& a : args)
-        values.push_back(a.constData());
-    PGresult* res = PQexecParams(benchkit::pgOf(tr), text.constData(), int(values.size()), nullptr, values.data(),
-                                 nullptr, nullptr, 0);
-    for (int r = 0; PQresultStatus(res) == PGRES_TUPLES_OK && r < PQntuples(res); ++r)
-        lines << QString::fromUtf8(PQgetvalue(res, r, 0));
-    PQclear(res);
+    if (PGresult* res = benchkit::pgSelect(tr, text, args)) {
+        for (int r = 0; r < PQntuples(res); ++r)
+            lines << QString::fromUtf8(PQgetvalue(res, r, 0));
+        PQclear(res);
+    }
     return lines;
 }
 
@@ -255,16 +141,18 @@ std::optional<double> chart(benchmark::State& state, rt::Backend backend, bool b
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_sale_figue> w(QStringLiteral("w_sale_figue"), true);
-        QApplication::processEvents();  // the opening's share (today: no tickets)
-        const ObjectSql byAirline = objectSql("dw_have_airlines_for_ds");
-        const ObjectSql byKind = objectSql("dw_tkt_num_for_ds");
-        if (!w.ok() || byAirline.select.isEmpty()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_sale_figue>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            QApplication::processEvents();  // the opening's share (today: no tickets)
+            const ObjectSql byAirline = objectSql(QStringLiteral("dw_have_airlines_for_ds"));
+            const ObjectSql byKind = objectSql(QStringLiteral("dw_tkt_num_for_ds"));
+            std::optional<double> seconds;
+            if (byAirline.select.isEmpty()) {
+                state.SkipWithError("the sheet did not open");
+                return seconds;
+            }
             w_sale_figue& s = w.sheet();
             const bool history = kind == Chart::History;
             s.em_curr_d_s->setData(rt::Value(history ? kYearStart : kWeekStart));
@@ -288,18 +176,25 @@ std::optional<double> chart(benchmark::State& state, rt::Backend backend, bool b
                         counted += s.dw_1->getItem(r, QStringLiteral("tkt_num")).toLong();
                     QApplication::processEvents();  // the chart drawn, untimed
                 } else {
-                    RawTable t;
+                    std::vector<rawselect::RawTable> t;  // one per select
                     watch.start();
                     if (kind == Chart::History) {
-                        for (const sale_period& p : sale_split_periods(kYearStart, kYearEnd, true))
-                            ok = ok && rawSelect(*tr, byAirline, {stampText(p.start), stampText(p.end)}, t);
+                        const std::vector<sale_period> periods = sale_split_periods(kYearStart, kYearEnd, true);
+                        t.resize(periods.size());
+                        for (size_t k = 0; k < periods.size(); ++k)
+                            ok = ok
+                                 && rawselect::rawSelect(
+                                     *tr, byAirline, {stampText(periods[k].start), stampText(periods[k].end)}, t[k]);
                     } else {
-                        ok = rawSelect(*tr, kind == Chart::Share ? byAirline : byKind,
-                                       {stampText(kWeekStart), stampText(kWeekEnd)}, t);
+                        t.resize(1);
+                        ok = rawselect::rawSelect(*tr, kind == Chart::Share ? byAirline : byKind,
+                                                  {stampText(kWeekStart), stampText(kWeekEnd)}, t[0]);
                     }
                     watch.stop();
-                    for (qint64 v : t.integers)
-                        counted += v;
+                    for (const rawselect::RawTable& table : t)
+                        for (const std::vector<qint64>& column : table.integers)
+                            for (qint64 v : column)
+                                counted += v;
                 }
                 tr->rollback();
                 if (!ok || counted == 0)
@@ -313,10 +208,9 @@ std::optional<double> chart(benchmark::State& state, rt::Backend backend, bool b
             } else {
                 state.SkipWithError("nothing was counted");
             }
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_sale_figue"), true);
 }
 
 std::optional<double> segments(benchmark::State& state, rt::Backend backend, bool bySheet)
@@ -326,14 +220,17 @@ std::optional<double> segments(benchmark::State& state, rt::Backend backend, boo
         state.SkipWithError("cannot prepare the database");
         return std::nullopt;
     }
-    sqlca = tr;
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_sale_seg> w(QStringLiteral("w_sale_seg"), true);
-        const ObjectSql q = objectSql("dw_sale_seg1", 4);
-        if (!w.ok() || q.select.isEmpty()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_sale_seg>;
+    return stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            const ObjectSql q = objectSql(QStringLiteral("dw_sale_seg1"), {QStringLiteral("face_fare")},
+                                          {QStringLiteral("tkt_status"), 4});
+            std::optional<double> seconds;
+            if (q.select.isEmpty()) {
+                state.SkipWithError("the sheet did not open");
+                return seconds;
+            }
             w_sale_seg& s = w.sheet();
             s.em_curr_d_s->setData(rt::Value(kMonthStart));
             s.em_curr_d_e->setData(rt::Value(QDateTime(kMonthEnd.date(), QTime(23, 59), Qt::UTC)));
@@ -353,12 +250,13 @@ std::optional<double> segments(benchmark::State& state, rt::Backend backend, boo
                     rows = long(n);
                     QApplication::processEvents();
                 } else {
-                    RawTable t;
+                    rawselect::RawTable t;
                     watch.start();
-                    ok = rawSelect(*tr, q, {stampText(kMonthStart), stampText(kMonthEnd), "S", "R", "W", "K"}, t, 13);
+                    ok = rawselect::rawSelect(*tr, q,
+                                              {stampText(kMonthStart), stampText(kMonthEnd), "S", "R", "W", "K"}, t);
                     watch.stop();
                     rows = t.rows;
-                    total = t.sum;
+                    total = t.sums.at(0);
                 }
                 tr->rollback();
                 if (!ok || rows < 1000)
@@ -370,10 +268,9 @@ std::optional<double> segments(benchmark::State& state, rt::Backend backend, boo
                 seconds = watch.seconds();
             else
                 state.SkipWithError("the month was not read whole");
-        }
-    }
-    sqlca = nullptr;
-    return seconds;
+            return seconds;
+        },
+        QStringLiteral("w_sale_seg"), true);
 }
 
 void printPlans()
@@ -388,10 +285,10 @@ void printPlans()
             std::vector<QByteArray> args;
         } plans[] = {
             {"chart count (dw_tkt_num_for_ds, a week)",
-             objectSql("dw_tkt_num_for_ds"),
+             objectSql(QStringLiteral("dw_tkt_num_for_ds")),
              {stampText(kWeekStart), stampText(kWeekEnd)}},
             {"segment list (dw_sale_seg1, a month)",
-             objectSql("dw_sale_seg1", 4),
+             objectSql(QStringLiteral("dw_sale_seg1"), {}, {QStringLiteral("tkt_status"), 4}),
              {stampText(kMonthStart), stampText(kMonthEnd), "S", "R", "W", "K"}},
         };
         for (const auto& p : plans) {
@@ -408,15 +305,8 @@ void printPlans()
 int main(int argc, char** argv)
 {
     // --tickets=N: the size of the generated stock.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--tickets=", 10) == 0) {
-            g_tickets = std::max<qint64>(1000, std::atoll(argv[i] + 10));
-            for (int j = i; j + 1 < argc; ++j)
-                argv[j] = argv[j + 1];
-            --argc;
-            --i;
-        }
-    }
+    if (const auto n = benchkit::takeCount(argc, argv, "--tickets"))
+        g_tickets = std::max<qint64>(1000, *n);
     benchkit::Program<QApplication> program(argc, argv);
     g_databases = &program.databases();
     benchkit::PairedRuns share("sheet", "raw", "share_week", 3.0);

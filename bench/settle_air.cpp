@@ -24,10 +24,7 @@ bool stockTheRange(rt::Transaction& tr)
         "INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, jpls, tkt_i_d, tkt_type, if_valid, "
         "cplb, face_fare, tkt_settle_rate, settle_fare, if_settle_air, tkt_bouns_back, if_bouns_back, tkt_live_cmt) "
         "VALUES (?, 'CA', '999', ?, 'S', 2, 'D', 'P', 'Y', 'S', 1000, 0.03, 0, 'N', 0, 'N', '')");
-    bool ok = true;
-    for (int k = 0; k < kTickets && ok; ++k)
-        ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(kFirst.toInt() + k))}) == 0;
-    return tr.commit() == 0 && ok;
+    return stockbench::insertRange(tr, insert, kTickets, kFirst.toLongLong());
 }
 
 // Unsettled again with no history (not timed).
@@ -98,47 +95,27 @@ bool listAndPrepare(w_settle_air& w)
 std::optional<double> settleRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                   bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !stockTheRange(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, stockTheRange);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_settle_air> w(QStringLiteral("w_settle_air"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
-            benchkit::Stopwatch watch;
-            bool ok = true;
-            for (auto _ : state) {
-                state.PauseTiming();
-                ok = unsettle(*tr) && (!bySheet || listAndPrepare(w.sheet()));
-                state.ResumeTiming();
-                watch.start();
-                if (bySheet) {
-                    w.sheet().cb_fill_clicked();
-                    w.sheet().cb_save_clicked();
-                } else {
-                    ok = rawSettle(*tr) && ok;
-                }
-                watch.stop();
-                state.PauseTiming();
-                ok = ok && settledRows(*tr) == kTickets;
-                state.ResumeTiming();
-                if (!ok)
-                    break;
-            }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the settlement failed: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    using Sheet = stockbench::OpenSheet<w_settle_air>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) {
+            const stockbench::Steps steps = {[&] { return unsettle(*tr) && (!bySheet || listAndPrepare(w.sheet())); },
+                                             [&] {
+                                                 if (!bySheet)
+                                                     return rawSettle(*tr);
+                                                 w.sheet().cb_fill_clicked();
+                                                 w.sheet().cb_save_clicked();
+                                                 return true;
+                                             },
+                                             [&] { return settledRows(*tr) == kTickets; }};
+            return stockbench::outcome(state, stockbench::timedSteps(state, steps),
+                                       QStringLiteral("the settlement failed: "), *tr);
+        },
+        QStringLiteral("w_settle_air"));
+    stockbench::setRate(state, "tickets/s", kTickets);
     return seconds;
 }
 
@@ -146,13 +123,5 @@ std::optional<double> settleRound(benchmark::State& state, benchkit::Databases& 
 
 int main(int argc, char** argv)
 {
-    benchkit::Program<QApplication> program(argc, argv);
-    benchkit::Databases& databases = program.databases();
-    benchkit::PairedRuns runs("sheet", "raw", "10k_airline_fill_and_save", 2.0);
-    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return settleRound(state, databases, backend, bySheet);
-    });
-    program.run();
-    runs.printRatios();
-    return 0;
+    return stockbench::runSheetPair(argc, argv, "10k_airline_fill_and_save", 2.0, settleRound);
 }

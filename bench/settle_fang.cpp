@@ -26,10 +26,7 @@ constexpr int kSettleRows = 10000;
 bool fillReleased(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kSettleRows)
-                              : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                               "WHERE i < %1) SELECT i FROM n) AS n")
-                                    .arg(kSettleRows);
+    const QString series = benchkit::series(tr.backend(), 1, kSettleRows);
     const QString number = pg ? QStringLiteral("(10000000 + i)::text") : QStringLiteral("CAST(10000000 + i AS TEXT)");
     const QString statements[] = {
         QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, cplb, "
@@ -99,18 +96,13 @@ long rawSave(rt::Transaction& tr, int round)
 std::optional<double> settling(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !fillReleased(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillReleased);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_settle_fang> w(QStringLiteral("w_settle_fang"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_settle_fang>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) -> std::optional<double> {
             w_settle_fang& sheet = w.sheet();
             benchkit::Stopwatch watch;
             bool ok = true;
@@ -152,29 +144,13 @@ std::optional<double> settling(benchmark::State& state, benchkit::Databases& dat
                     break;
                 }
             }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the save failed: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["rows/s"] = benchmark::Counter(double(kSettleRows) * state.iterations(),
-                                                  benchmark::Counter::kIsRate);
+            return stockbench::outcome(state, ok, watch, QStringLiteral("the save failed: "), *tr);
+        },
+        QStringLiteral("w_settle_fang"));
+    stockbench::setRate(state, "rows/s", kSettleRows);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchkit::Program<QApplication> program(argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "settlement_save", 2.0);
-    benchkit::Databases& databases = program.databases();
-    runs.registerRuns([&databases](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return settling(state, databases, backend, bySheet);
-    });
-    program.run();
-    runs.printRatios();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runSheetPair(argc, argv, "settlement_save", 2.0, settling); }

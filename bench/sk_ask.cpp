@@ -46,10 +46,7 @@ struct Totals {
 bool fillSales(rt::Transaction& tr)
 {
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QString series = pg ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(2 * kSales)
-                              : QStringLiteral("(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                               "WHERE i < %1) SELECT i FROM n) AS n")
-                                    .arg(2 * kSales);
+    const QString series = benchkit::series(tr.backend(), 1, 2 * kSales);
     const QString number = pg ? QStringLiteral("lpad((10000000 + i)::text, 8, '0')")
                               : QStringLiteral("CAST(10000000 + i AS TEXT)");
     const QString at =
@@ -131,71 +128,48 @@ long rawRead(rt::Transaction& tr, Totals& t)
     amounts.reserve(size_t(kSales) * 10);
     texts.reserve(size_t(kSales) * 12);
     t = Totals{};
-    long rows = 0;
     auto add = [&](int c, const rt::Decimal& d) {
         amounts.push_back(d);
         if (const int k = kSumOf[size_t(c)]; k >= 0)
             t.sums[size_t(k)] += d;
     };
-    if (tr.backend() == rt::Backend::SQLite) {
-        sqlite3* conn = benchkit::sqliteOf(tr);
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
-        if (sqlite3_prepare_v2(conn, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-            return -1;
-        sqlite3_bind_text(stmt, 1, kStart, -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, kEnd, -1, SQLITE_STATIC);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const QByteArray sql = QByteArray(kSelect).replace("%1", "?").replace("%2", "?");
+    const std::vector<QByteArray> params = {QByteArray::fromRawData(kStart, sizeof kStart - 1),
+                                            QByteArray::fromRawData(kEnd, sizeof kEnd - 1)};
+    return benchkit::readRows(
+        tr, sql, params,
+        [&](sqlite3_stmt* stmt) {
             for (int c = 0; c < kColumns; ++c) {
-                const int type = sqlite3_column_type(stmt, c);
-                if (type == SQLITE_NULL)
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
                     continue;
                 if (kKinds[c] == 'i') {
                     integers.push_back(sqlite3_column_int64(stmt, c));
                 } else if (kKinds[c] == 'd') {
-                    add(c, type == SQLITE_INTEGER ? rt::Decimal(static_cast<long long>(sqlite3_column_int64(stmt, c)))
-                                                  : rt::sql::decimalOfReal(sqlite3_column_double(stmt, c)));
+                    add(c, benchkit::liteDecimal(stmt, c));
                 } else {
-                    texts.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                      sqlite3_column_bytes(stmt, c)));
+                    texts.push_back(benchkit::liteText(stmt, c));
                     if (c == 5)
                         ++t.count;
                 }
             }
-            ++rows;
-        }
-        sqlite3_finalize(stmt);
-        return rows;
-    }
-    PGconn* conn = benchkit::pgOf(tr);
-    const QByteArray sql = QByteArray(kSelect).replace("%1", "$1").replace("%2", "$2");
-    const char* params[] = {kStart, kEnd};
-    PGresult* res = PQexecParams(conn, sql.constData(), 2, nullptr, params, nullptr, nullptr, 0);
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
-        PQclear(res);
-        return -1;
-    }
-    rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            if (PQgetisnull(res, r, c))
-                continue;
-            const char* v = PQgetvalue(res, r, c);
-            const int n = PQgetlength(res, r, c);
-            if (kKinds[c] == 'i') {
-                qint64 i = 0;
-                std::from_chars(v, v + n, i);
-                integers.push_back(i);
-            } else if (kKinds[c] == 'd') {
-                add(c, rt::Decimal::parse(std::string_view(v, size_t(n))).value_or(rt::Decimal()));
-            } else {
-                texts.push_back(QString::fromUtf8(v, n));
-                if (c == 5)
-                    ++t.count;
+        },
+        [&](PGresult* res, int r) {
+            for (int c = 0; c < kColumns; ++c) {
+                if (PQgetisnull(res, r, c))
+                    continue;
+                const char* v = PQgetvalue(res, r, c);
+                const int n = PQgetlength(res, r, c);
+                if (kKinds[c] == 'i') {
+                    integers.push_back(benchkit::textInteger(v, n));
+                } else if (kKinds[c] == 'd') {
+                    add(c, rt::Decimal::parse(std::string_view(v, size_t(n))).value_or(rt::Decimal()));
+                } else {
+                    texts.push_back(QString::fromUtf8(v, n));
+                    if (c == 5)
+                        ++t.count;
+                }
             }
-        }
-    PQclear(res);
-    return rows;
+        });
 }
 
 // The sheet's search as 时段检索 runs it, then its totals line read.
@@ -211,19 +185,16 @@ long sheetRead(w_tkt_sk_ask& w, Totals& t)
 
 std::optional<double> query(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend, bool bySheet)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
     std::optional<Totals> expected;
-    if (!tr || !fillSales(*tr) || !(expected = databaseTotals(*tr)) || expected->count != kSales) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, [&](n_tr& db) {
+        return fillSales(db) && (expected = databaseTotals(db)) && expected->count == kSales;
+    });
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        stockbench::OpenSheet<w_tkt_sk_ask> w(QStringLiteral("w_tkt_sk_ask"));
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
+    using Sheet = stockbench::OpenSheet<w_tkt_sk_ask>;
+    const std::optional<double> seconds = stockbench::withSheet<Sheet>(
+        state, *tr,
+        [&](Sheet& w) -> std::optional<double> {
             w.sheet().em_s->setText(QStringLiteral("2024/03/01 00:00"));
             w.sheet().em_e->setText(QStringLiteral("2024/03/31 23:59"));
             benchkit::Stopwatch watch;
@@ -238,35 +209,14 @@ std::optional<double> query(benchmark::State& state, benchkit::Databases& databa
                     break;
                 }
             }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(
-                    qPrintable(QStringLiteral("the rows or totals are not the period's: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["sales/s"] = benchmark::Counter(double(kSales) * state.iterations(), benchmark::Counter::kIsRate);
+            return stockbench::outcome(state, ok, watch, QStringLiteral("the rows or totals are not the period's: "),
+                                       *tr);
+        },
+        QStringLiteral("w_tkt_sk_ask"));
+    stockbench::setRate(state, "sales/s", kSales);
     return seconds;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchkit::Databases databases;
-    QTemporaryDir appDir;
-    rt::setAppFolder(appDir.path() + QLatin1Char('/'));
-    benchmark::Initialize(&argc, argv);
-    benchkit::PairedRuns runs("sheet", "raw", "collection_query", 3.0);
-    runs.registerRuns([&databases](benchmark::State& state, rt::Backend backend, bool bySheet) {
-        return query(state, databases, backend, bySheet);
-    });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    runs.printRatios();
-    return 0;
-}
+int main(int argc, char** argv) { return stockbench::runSheetPair(argc, argv, "collection_query", 3.0, query); }

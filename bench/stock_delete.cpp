@@ -23,10 +23,7 @@ bool stockTheRange(rt::Transaction& tr)
         "INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, jpls, tkt_i_d, tkt_type, if_valid, "
         "cplb, origin_type, emp_no, dt_input, if_settle_air, if_settle_take, bsp_airlines_code) "
         "VALUES (?, 'CA', '999', ?, 'I', 2, 'D', 'P', 'Y', 'S', 'A', 'E01', '2026-03-04 05:06:07', 'N', 'N', '999')");
-    bool ok = true;
-    for (int k = 0; k < kTickets && ok; ++k)
-        ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(kFirst.toInt() + k))}) == 0;
-    return tr.commit() == 0 && ok;
+    return stockbench::insertRange(tr, insert, kTickets, kFirst.toLongLong());
 }
 
 // The raw loop: the range's keys, then per row its history line and its

@@ -1,21 +1,56 @@
-// The stock sheet's benchmarks' common parts (bench/stock_in.cpp,
-// bench/stock_delete.cpp).
+// The sheet benchmarks' common parts: a stock database, a sheet open on it,
+// the timed steps of an iteration and the programs of the stock sheet's
+// rounds and of one pair sheet / raw.
 //
 // connectStock: sqlca made anew (an n_tr named "sqlca", owned by the caller)
 // on a fresh database of `databases` with the built-in schema, the airline
 // CA / 999 ("国航") and the operator E01 ("张三") holding every item;
 // nullptr, with a line on stderr, when any step fails.
 //
-// OpenSheet<T>(className[, dateService]): while it lives, gnv_app signs E01 in, every
-// question is answered with its first button, and the sheet of that class
-// stands open on sqlca in a main frame; ok() says it opened (sheet() only
-// then). It closes all of that as it goes. StockSheet is the stock sheets'
-// (w_tkt_in, w_tkt_in_wk).
+// OpenSheet<T>(className[, dateService]): while it lives, gnv_app signs E01
+// in (its date service on first when dateService), every question is
+// answered with its first button, and the sheet of that class stands open
+// on sqlca in a main frame; ok() says it opened (sheet() only then). It
+// closes all of that as it goes. StockSheet is the stock sheets' (w_tkt_in,
+// w_tkt_in_wk).
 //
 // stockRows: the rows of the ticket table (-1 when the count fails), read
 // and rolled back.
 //
 // kStockCode, kStockUser: the airline's stock code and the operator's number.
+//
+// insertRange(tr, insert, count, first): the statement `insert` (two `?`:
+// the key, the ticket number) run for keys 1..count with the numbers first,
+// first + 1 ..., stopping at the first failure, then a commit; true when
+// every row and the commit went in.
+//
+// freshStock(state, databases, backend[, fill]): connectStock, then fill
+// (when given) on it; nullptr, after skipping the run with "cannot prepare
+// the database", when either fails.
+//
+// withSheet<W>(state, tr, body, args...): sqlca is tr while the sheet W
+// (an OpenSheet, made from args) stands open; body(w) gives the run's
+// seconds when it opened, else the run is skipped with "the sheet did not
+// open" and gives nothing. sqlca is null again afterwards.
+//
+// timedSteps(state, steps): per iteration steps.prepare (the benchmark's
+// clock paused), steps.act (on the stopwatch) and steps.check (clock
+// paused), stopping at the first that fails (act is called even after a
+// failed prepare). The stopwatch's seconds when every step of every
+// iteration held, else nothing (the caller skips the run).
+//
+// outcome(state, seconds, failure, tr): seconds when there are some, else
+// the run is skipped with failure followed by tr's error text; with ok and
+// a stopwatch: the stopwatch's seconds when ok.
+//
+// setRate(state, name, items): the counter `name` as items per iteration
+// per second.
+//
+// runSheetPair(argc, argv, what, target, body): the program (a
+// benchkit::Program<QApplication>) of one pair of runs
+// "<backend>/<raw|sheet>_<what>" (bench/benchkit.h, three iterations), body
+// given the program's databases; prints the ratio sheet / raw per backend
+// against target and returns main's code.
 //
 // runBenchmarks: a stock benchmark's program, of one or more rounds. Per
 // round and backend, a run "raw" and a run "sheet" named
@@ -46,6 +81,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -121,6 +158,14 @@ inline long stockRows(rt::Transaction& tr)
     return row.empty() ? -1 : long(row[0].toLong());
 }
 
+inline bool insertRange(rt::Transaction& tr, const QString& insert, int count, qint64 first)
+{
+    bool ok = true;
+    for (int k = 0; k < count && ok; ++k)
+        ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(first + k))}) == 0;
+    return tr.commit() == 0 && ok;
+}
+
 struct Round {
     QString sheetClass = QStringLiteral("w_tkt_in");
     std::function<bool(w_tkt_stock& sheet, rt::Transaction& tr)> prepare;
@@ -131,46 +176,112 @@ struct Round {
     long tickets = 0;
 };
 
+inline std::unique_ptr<n_tr> freshStock(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
+                                        const std::function<bool(n_tr&)>& fill = {})
+{
+    std::unique_ptr<n_tr> tr = connectStock(databases, backend);
+    if (!tr || (fill && !fill(*tr))) {
+        state.SkipWithError("cannot prepare the database");
+        return nullptr;
+    }
+    return tr;
+}
+
+template <class W, class Body, class... Args>
+std::optional<double> withSheet(benchmark::State& state, n_tr& tr, Body&& body, Args&&... args)
+{
+    sqlca = &tr;
+    std::optional<double> seconds;
+    {
+        W w(std::forward<Args>(args)...);
+        if (!w.ok())
+            state.SkipWithError("the sheet did not open");
+        else
+            seconds = body(w);
+    }
+    sqlca = nullptr;
+    return seconds;
+}
+
+struct Steps {
+    std::function<bool()> prepare;
+    std::function<bool()> act;
+    std::function<bool()> check;
+};
+
+inline std::optional<double> timedSteps(benchmark::State& state, const Steps& steps)
+{
+    benchkit::Stopwatch watch;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ok = steps.prepare();
+        state.ResumeTiming();
+        watch.start();
+        ok = steps.act() && ok;
+        watch.stop();
+        state.PauseTiming();
+        ok = ok && steps.check();
+        state.ResumeTiming();
+        if (!ok)
+            break;
+    }
+    return ok ? std::optional(watch.seconds()) : std::nullopt;
+}
+
+inline std::optional<double> outcome(benchmark::State& state, std::optional<double> seconds, const QString& failure,
+                                     const rt::Transaction& tr)
+{
+    if (!seconds)
+        state.SkipWithError(qPrintable(failure + tr.sqlErrText()));
+    return seconds;
+}
+
+inline std::optional<double> outcome(benchmark::State& state, bool ok, const benchkit::Stopwatch& watch,
+                                     const QString& failure, const rt::Transaction& tr)
+{
+    return outcome(state, ok ? std::optional(watch.seconds()) : std::nullopt, failure, tr);
+}
+
+inline void setRate(benchmark::State& state, const char* name, double items)
+{
+    state.counters[name] = benchmark::Counter(items * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 inline std::optional<double> runRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                       bool bySheet, const Round& round)
 {
-    const std::unique_ptr<n_tr> tr = connectStock(databases, backend);
-    if (!tr) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = freshStock(state, databases, backend);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        StockSheet w(round.sheetClass);
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
-            benchkit::Stopwatch watch;
-            bool ok = true;
-            for (auto _ : state) {
-                state.PauseTiming();
-                ok = round.prepare(w.sheet(), *tr);
-                state.ResumeTiming();
-                watch.start();
-                ok = round.act(w.sheet(), *tr, bySheet) && ok;
-                watch.stop();
-                state.PauseTiming();
-                ok = ok && stockRows(*tr) == round.stockAfter;
-                state.ResumeTiming();
-                if (!ok)
-                    break;
-            }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QString::fromUtf8(round.failure) + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters[round.counter] =
-        benchmark::Counter(double(round.tickets) * state.iterations(), benchmark::Counter::kIsRate);
+    const std::optional<double> seconds = withSheet<StockSheet>(
+        state, *tr,
+        [&](StockSheet& w) {
+            return outcome(state,
+                           timedSteps(state, {[&] { return round.prepare(w.sheet(), *tr); },
+                                              [&] { return round.act(w.sheet(), *tr, bySheet); },
+                                              [&] { return stockRows(*tr) == round.stockAfter; }}),
+                           QString::fromUtf8(round.failure), *tr);
+        },
+        round.sheetClass);
+    setRate(state, round.counter, double(round.tickets));
     return seconds;
+}
+
+using PairBody = std::function<std::optional<double>(benchmark::State& state, benchkit::Databases& databases,
+                                                     rt::Backend backend, bool bySheet)>;
+
+inline int runSheetPair(int argc, char** argv, const std::string& what, double target, const PairBody& body)
+{
+    benchkit::Program<QApplication> program(argc, argv);
+    benchkit::Databases& databases = program.databases();
+    benchkit::PairedRuns runs("sheet", "raw", what, target);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool bySheet) {
+        return body(state, databases, backend, bySheet);
+    });
+    program.run();
+    runs.printRatios();
+    return 0;
 }
 
 inline int runBenchmarks(int argc, char** argv, const std::vector<std::pair<std::string, Round>>& rounds)

@@ -32,9 +32,7 @@ bool stockTheRange(rt::Transaction& tr)
                                            "emp_no, if_do, if_in, if_iata) VALUES ('T01', '同行一', 'Y', 'CCC', "
                                            "'E01', 'N', 'N', 'N')"))
                      == 0;
-    for (int k = 0; k < kTickets && ok; ++k)
-        ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(kFirst.toInt() + k))}) == 0;
-    return tr.commit() == 0 && ok;
+    return stockbench::insertRange(tr, insert, ok ? kTickets : 0, kFirst.toLongLong()) && ok;
 }
 
 // Back in stock with no history (not timed).
@@ -131,47 +129,25 @@ public:
 std::optional<double> issueRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                  bool bySheet, bool release)
 {
-    const std::unique_ptr<n_tr> tr = stockbench::connectStock(databases, backend);
-    if (!tr || !stockTheRange(*tr)) {
-        state.SkipWithError("cannot prepare the database");
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, stockTheRange);
+    if (!tr)
         return std::nullopt;
-    }
-    sqlca = tr.get();
-    std::optional<double> seconds;
-    {
-        IssueSheet w;
-        if (!w.ok()) {
-            state.SkipWithError("the sheet did not open");
-        } else {
-            benchkit::Stopwatch watch;
-            bool ok = true;
-            for (auto _ : state) {
-                state.PauseTiming();
-                ok = restock(*tr) && (!bySheet || w.list(release));
-                state.ResumeTiming();
-                watch.start();
-                if (bySheet && release)
-                    w.sheet().cb_3_clicked();
-                else if (bySheet)
-                    w.sheet().cb_2_clicked();
-                else
-                    ok = (release ? rawRelease(*tr) : rawIssue(*tr)) && ok;
-                watch.stop();
-                state.PauseTiming();
-                ok = ok && issuedRows(*tr, release) == kTickets;
-                state.ResumeTiming();
-                if (!ok)
-                    break;
-            }
-            if (ok)
-                seconds = watch.seconds();
-            else
-                state.SkipWithError(qPrintable(QStringLiteral("the issue failed: ") + tr->sqlErrText()));
-        }
-    }
-    sqlca = nullptr;
-    state.counters["tickets/s"] = benchmark::Counter(double(kTickets) * state.iterations(),
-                                                     benchmark::Counter::kIsRate);
+    const std::optional<double> seconds = stockbench::withSheet<IssueSheet>(state, *tr, [&](IssueSheet& w) {
+        const stockbench::Steps steps = {[&] { return restock(*tr) && (!bySheet || w.list(release)); },
+                                         [&] {
+                                             if (bySheet && release)
+                                                 w.sheet().cb_3_clicked();
+                                             else if (bySheet)
+                                                 w.sheet().cb_2_clicked();
+                                             else
+                                                 return release ? rawRelease(*tr) : rawIssue(*tr);
+                                             return true;
+                                         },
+                                         [&] { return issuedRows(*tr, release) == kTickets; }};
+        return stockbench::outcome(state, stockbench::timedSteps(state, steps), QStringLiteral("the issue failed: "),
+                                   *tr);
+    });
+    stockbench::setRate(state, "tickets/s", kTickets);
     return seconds;
 }
 
