@@ -158,6 +158,14 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+QString decodeShared(QByteArrayView bytes, const QString& same)
+{
+    const qsizetype n = bytes.size();
+    if (n > 0 && same.size() == n && pnrIsAscii(bytes.data(), n) && same == QLatin1StringView(bytes.data(), n))
+        return same;
+    return decode(bytes);
+}
+
 QString GbkView::text() const { return decode(bytes()); }
 
 QString GbkView::upperText() const

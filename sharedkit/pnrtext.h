@@ -65,6 +65,9 @@ private:
 
 // rt::fromGbk(bytes), ASCII copied as it is; never null.
 QString decode(QByteArrayView bytes);
+// decode(bytes), given as same itself when same holds that text already and
+// it is not empty: a run of equal fields shares one string.
+QString decodeShared(QByteArrayView bytes, const QString& same);
 
 // GBK bytes with a map of where each character starts, made once.
 class GbkText {
