@@ -6,6 +6,8 @@ namespace pnr {
 
 namespace {
 
+constexpr qsizetype SpareDisplayBytes = 64 * 1024;  // storage kept for the next display at most
+
 // A stored name: the first display line of the cut, upper-cased and trimmed.
 QString pnrCleanName(GbkView cut) { return beforeFgf(beforeFgf(cut, "\n"), "\r").upperText(); }
 
@@ -111,16 +113,25 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
         return -1;
     if (as_pnr_info.size() > 2 * qsizetype(MaxDisplayBytes))
         return -1;  // too long whatever it encodes to: not encoded at all
-    pnr::GbkText text = pnr::GbkText::fromText(as_pnr_info);
-    if (text.len() > MaxDisplayBytes)
-        return -1;
-    if (text.len() < 50 && text.pos("NO PNR") > 0)
-        return -1;  // the reservation system's reply for an unknown booking
+    // The storage of the last display read on this thread is used again
+    // (taken while a display is read, so a nested call makes its own).
+    thread_local pnr::GbkText spare;
+    pnr::GbkText text = pnr::GbkText::fromText(as_pnr_info, std::move(spare));
+    const auto keep = [](pnr::GbkText& t) {
+        if (t.capacity() <= pnr::SpareDisplayBytes)
+            spare = std::move(t);
+    };
+    if (text.len() > MaxDisplayBytes || (text.len() < 50 && text.pos("NO PNR") > 0)) {
+        keep(text);
+        return -1;  // too long, or the reservation system's reply for an unknown booking
+    }
 
     pnr::PnrParse p{std::move(text), agentRec, astr_pnr, astr_pnr_fn, env};
     astr_pnr.agent_rec = as_agent_rec;
     pnr::readNames(p);
     pnr::sizeDocuments(p);
     pnr::readSegments(p);
-    return pnr::walkLines(p);
+    const int result = pnr::walkLines(p);
+    keep(p.text);
+    return result;
 }

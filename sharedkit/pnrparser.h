@@ -7,7 +7,9 @@
 // fields and elements from index 1 up, so callers pass fresh records.
 //
 // Work is linear in the text: it is encoded once and every mark is searched
-// forward from the last one found. Counters are 32-bit.
+// forward from the last one found. Counters are 32-bit. The storage of the
+// encoded text (up to 64 KB of it) stays with the thread for its next
+// display.
 //
 // The walk runs in phases over one shared state (PnrParse): the entry test,
 // the names (group or individual), one empty document entry per passenger,

@@ -75,8 +75,13 @@ public:
     GbkText() = default;
     explicit GbkText(QByteArray bytes);
     // rt::toGbk(text): ASCII stretches are copied as they are, the rest
-    // goes through rt::toGbk.
+    // goes through rt::toGbk. The second form builds it in spare's storage
+    // (what nothing else shares of it), so a caller that reads text after
+    // text can keep one for the next.
     static GbkText fromText(const QString& text);
+    static GbkText fromText(const QString& text, GbkText&& spare);
+    // Bytes of storage held for bytes and map.
+    qsizetype capacity() const { return bytes_.capacity() + qsizetype(lead_.capacity()); }
 
     GbkView view() const { return {bytes_.constData(), lead_.data(), int32_t(bytes_.size())}; }
     int32_t len() const { return int32_t(bytes_.size()); }

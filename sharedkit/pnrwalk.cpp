@@ -136,7 +136,7 @@ void walkCollect(QByteArray& collector, GbkView cut)
     if (walkBlank(collector))
         collector.clear();
     else
-        collector.append(walkCrLf);
+        collector.append('\r').append('\n');
     text.appendUpper(collector);
 }
 
