@@ -2,6 +2,9 @@
 
 #include "runtime/strings.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace pnr {
 
 namespace {
@@ -89,18 +92,24 @@ void sizeDocuments(PnrParse& p)
 {
     const QString empty(QLatin1String(""));
     str_pnr& r = p.rec;
-    for (PnrArray<QString>* a :
-         {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality, &r.birthday, &r.sex, &r.hold_flag})
-        a->reserve(r.passenger.size());
-    for (int32_t i = 1; i <= p.rec.passenger.size(); ++i) {
-        p.rec.cert_kind.set(i, empty);
-        p.rec.cert_no.set(i, empty);
-        p.rec.contact_info.set(i, empty);
-        p.rec.nationality.set(i, empty);
-        p.rec.birthday.set(i, empty);
-        p.rec.sex.set(i, empty);
-        p.rec.hold_flag.set(i, empty);
+    const std::initializer_list<PnrArray<QString>*> arrays = {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality,
+                                                              &r.birthday,  &r.sex,     &r.hold_flag};
+    const int32_t n = r.passenger.size();
+    if (n > 0 && std::all_of(arrays.begin(), arrays.end(), [](const PnrArray<QString>* a) { return a->isEmpty(); })) {
+        // Fresh records: one array of empty texts, shared by all until each
+        // is first written.
+        r.cert_kind.reserve(n);
+        for (int32_t i = 1; i <= n; ++i)
+            r.cert_kind.set(i, empty);
+        for (PnrArray<QString>* a : arrays)
+            *a = r.cert_kind;
+        return;
     }
+    for (PnrArray<QString>* a : arrays)
+        a->reserve(n);
+    for (int32_t i = 1; i <= n; ++i)
+        for (PnrArray<QString>* a : arrays)
+            a->set(i, empty);
 }
 
 }  // namespace pnr

@@ -64,7 +64,17 @@ class LineMark {
 public:
     explicit LineMark(int32_t n)
     {
-        char* end = std::to_chars(buf_, buf_ + sizeof buf_ - 1, n).ptr;
+        char* end = buf_;
+        if (n >= 0 && n < 1000) {
+            // The numbers a display holds: written directly.
+            if (n >= 100)
+                *end++ = char('0' + n / 100);
+            if (n >= 10)
+                *end++ = char('0' + n / 10 % 10);
+            *end++ = char('0' + n % 10);
+        } else {
+            end = std::to_chars(buf_, buf_ + sizeof buf_ - 1, n).ptr;
+        }
         *end = '.';
         len_ = int32_t(end - buf_) + 1;
     }

@@ -204,19 +204,24 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
-        char16_t any = 0;
         if (n - i >= Block) {
+            char16_t any = 0;
             for (qsizetype k = 0; k < Block; ++k)
                 any |= u[i + k];
+            if (any < 0x80) {
+                for (qsizetype k = 0; k < Block; ++k)
+                    o[k] = char(u[i + k]);  // ASCII is its own GBK
+                o += Block;
+                i += Block;
+                continue;
+            }
         }
-        if (n - i >= Block && any < 0x80) {
-            for (qsizetype k = 0; k < Block; ++k)
-                o[k] = char(u[i + k]);  // ASCII is its own GBK
-            o += Block;
-            i += Block;
-        } else if (u[i] < 0x80) {
+        // Some unit of the next block is not ASCII (or the text ends within
+        // it): ASCII up to that unit, one by one.
+        const qsizetype stop = std::min(n, i + Block);
+        while (i < stop && u[i] < 0x80)
             *o++ = char(u[i++]);
-        } else {
+        if (i < stop) {
             // A stretch without ASCII (a surrogate pair never splits at its
             // ends) through the runtime's own encoder.
             qsizetype e = i + 1;
