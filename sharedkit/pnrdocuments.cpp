@@ -189,7 +189,8 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     const QByteArrayView first = d.pieces.at(0);
     const int32_t pieces = int32_t(d.pieces.size());
     if (kind == PnrCertLine::IdentityDocument) {
-        certKind.set(who, pnr::decodeShared(first.first(std::min<qsizetype>(2, first.size())), certKind.at(who - 1)));
+        const QByteArrayView kindBytes = first.first(std::min<qsizetype>(2, first.size()));
+        certKind.set(who, pnr::decodeShared(kindBytes, certKind.at(who - 1)));
         // A piece shorter than the kind leaves no number at all (a null text).
         certNo.set(who, first.size() < 2 ? QString() : pnrDocText(pnrDocTrim(first.sliced(2))));
     } else {
@@ -198,7 +199,7 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     }
     if (pieces > 2)
         nationality.set(who, pnrDocText(d.pieces.at(1)));
-    if (kind == PnrCertLine::IdentityDocument && certKind.at(who) == QLatin1String("NI"))
+    if (kind == PnrCertLine::IdentityDocument && first.startsWith("NI"))
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
     if (pieces > 3) {
         const QByteArrayView born = d.pieces.at(2);

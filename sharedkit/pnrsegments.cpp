@@ -16,6 +16,8 @@
 
 #include "runtime/strings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace pnr {
@@ -87,8 +89,19 @@ void segContact(PnrParse& p)
     const int32_t at = p.text.pos(LineMark(line).bytes(), 1);
     const int32_t next = p.text.pos(LineMark(line + 1).bytes(), 1);
     const int32_t markLen = LineMark(line).len();
-    const QByteArray info = at > 0 ? p.text.mid(at + markLen, next - at - markLen) : QByteArray();
-    p.rec.agent_info = rt::fromGbk(trim(delInvisibleEngChar(info)));
+    // Its printable ASCII bytes, trimmed (what delInvisibleEngChar and trim
+    // keep, read as GBK), without copies of the line on the way.
+    const GbkView cut = at > 0 ? p.text.view().mid(at + markLen, next - at - markLen) : GbkView();
+    QVarLengthArray<char, 256> info;
+    for (int32_t i = 0; i < cut.len(); ++i)
+        if (uchar(cut.at(i)) >= 32 && uchar(cut.at(i)) <= 126)
+            info.append(cut.at(i));
+    qsizetype a = 0, e = info.size();
+    while (a < e && info[a] == ' ')
+        ++a;
+    while (e > a && info[e - 1] == ' ')
+        --e;
+    p.rec.agent_info = QString::fromLatin1(info.data() + a, e - a);
     QString entry;
     entry.reserve(p.rec.agent_info.size() + 2);
     entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));

@@ -165,8 +165,15 @@ QString decode(QByteArrayView bytes)
 QString decodeShared(QByteArrayView bytes, const QString& same)
 {
     const qsizetype n = bytes.size();
-    if (n > 0 && same.size() == n && pnrIsAscii(bytes.data(), n) && same == QLatin1StringView(bytes.data(), n))
-        return same;
+    if (n > 0 && same.size() == n) {
+        // Short fields: compared in place, ASCII only (one unit a byte).
+        const QChar* s = same.constData();
+        qsizetype i = 0;
+        while (i < n && uchar(bytes[i]) < 0x80 && s[i].unicode() == uchar(bytes[i]))
+            ++i;
+        if (i == n)
+            return same;
+    }
     return decode(bytes);
 }
 

@@ -53,7 +53,15 @@ public:
     QString text() const;       // decoded as rt::fromGbk does; never null
     QString upperText() const;  // upper() decoded
 
-    bool operator==(QByteArrayView t) const { return bytes() == t; }
+    bool operator==(QByteArrayView t) const
+    {
+        if (t.size() != n_)
+            return false;
+        for (int32_t i = 0; i < n_; ++i)
+            if (b_[i] != t[i])
+                return false;
+        return true;  // views are short here: no call for them
+    }
 
 private:
     friend class GbkText;
