@@ -189,7 +189,8 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     const QByteArrayView first = d.pieces.at(0);
     const int32_t pieces = int32_t(d.pieces.size());
     if (kind == PnrCertLine::IdentityDocument) {
-        certKind.set(who, pnrDocText(first.first(std::min<qsizetype>(2, first.size()))));
+        const QByteArrayView kindBytes = first.first(std::min<qsizetype>(2, first.size()));
+        certKind.set(who, pnr::decodeShared(kindBytes, certKind.at(who - 1)));
         // A piece shorter than the kind leaves no number at all (a null text).
         certNo.set(who, first.size() < 2 ? QString() : pnrDocText(pnrDocTrim(first.sliced(2))));
     } else {
@@ -198,7 +199,7 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     }
     if (pieces > 2)
         nationality.set(who, pnrDocText(d.pieces.at(1)));
-    if (kind == PnrCertLine::IdentityDocument && certKind.at(who) == QLatin1String("NI"))
+    if (kind == PnrCertLine::IdentityDocument && first.startsWith("NI"))
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
     if (pieces > 3) {
         const QByteArrayView born = d.pieces.at(2);
@@ -210,7 +211,7 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
 // Appends "[" text "]" to entry i unless the entry already holds the text,
 // or would grow past MaxContactChars (the text is then dropped: an entry
 // stays bounded however many lines a display repeats).
-void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, const QString& text)
+void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, QLatin1StringView text)
 {
     const QString& entry = contacts.list().at(i - 1);
     if (entry.size() + text.size() + 2 > MaxContactChars || entry.contains(text))
@@ -231,7 +232,7 @@ int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, PnrArray<QStrin
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocContactColumn, false, d))
         return -2;
-    const QString text = pnrDocText(d.text);
+    const QLatin1StringView text(d.text.data(), d.text.size());  // printable ASCII
     const int32_t who = pnrDocPassenger(d, names);
     if (who == PnrDocOutOfRange)
         return 0;

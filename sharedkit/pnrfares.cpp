@@ -99,17 +99,21 @@ rt::Decimal faresAmount(QByteArrayView figure, int places, int shift = 0)
 }
 
 // The numbers of the child tokens ("/P" and digits, not followed by a
-// further digit) and whether the line names one of the children.
+// further digit) and whether the line names one of the children. The
+// numbers are views of the list's own strings, which outlive this: only an
+// ASCII "P" and ASCII digits count, as in their GBK bytes (no other
+// character encodes to one).
 class FaresChildren {
 public:
     explicit FaresChildren(const QStringList& chdPno)
     {
         for (const QString& c : chdPno) {
-            const QByteArray b = rt::toGbk(c);
-            if (b.size() > 1 && b[0] == 'P' && faresDigits(QByteArrayView(b).sliced(1)))
-                numbers_.push_back(b.mid(1));
+            const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
+            if (c.size() > 1 && c[0] == QLatin1Char('P')
+                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
+                numbers_.append(number);
         }
-        std::sort(numbers_.begin(), numbers_.end());
+        std::sort(numbers_.begin(), numbers_.end(), [](QStringView a, QStringView b) { return a.compare(b) < 0; });
     }
     bool names(GbkView line) const
     {
@@ -120,15 +124,19 @@ public:
             while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
                 ++end;
             const QByteArrayView number = line.bytes().sliced(at + 1, end - at - 1);
-            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, faresBefore))
+            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{}))
                 return true;
         }
         return false;
     }
 
 private:
-    static bool faresBefore(QByteArrayView a, QByteArrayView b) { return a.compare(b) < 0; }
-    std::vector<QByteArray> numbers_;  // sorted
+    // Digit strings compared as their bytes.
+    struct Before {
+        bool operator()(QStringView a, QByteArrayView b) const { return a.compare(QLatin1StringView(b)) < 0; }
+        bool operator()(QByteArrayView a, QStringView b) const { return b.compare(QLatin1StringView(a)) > 0; }
+    };
+    QVarLengthArray<QStringView, 16> numbers_;  // sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
@@ -212,36 +220,41 @@ void faresTicketSegments(GbkView line, bool& infant, QVarLengthArray<GbkView, 8>
 QByteArrayView faresSuffix(GbkView s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
 
 struct FaresTicket {
-    QString code;
     int64_t number;
-    char type;  // 'A', 'C' or 'B'
+    int32_t code;  // index of the airline code in the list's codes
+    char type;     // 'A', 'C' or 'B'
 };
 
 constexpr int64_t FaresMaxTicketNumber = 9999999999LL;
 
 class FaresTicketList {
 public:
+    // Room for the tickets a text of that many lines most likely holds.
+    void reserve(int32_t lines) { tickets_.reserve(size_t(std::clamp(lines, 1, MaxDisplayTickets))); }
     bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
-    void add(const QString& code, int64_t number, char type)
+    void add(int32_t code, int64_t number, char type)
     {
         if (!full() && number >= 0 && number <= FaresMaxTicketNumber)
-            tickets_.push_back({code, number, type});
+            tickets_.push_back({number, code, type});
     }
     const std::vector<FaresTicket>& tickets() const { return tickets_; }
-    // The airline code as text, decoded again only when a line changes it.
-    QString codeText(QByteArrayView code)
+    // The airline code's index, a new code (decoded once) only when a line
+    // changes it.
+    int32_t code(QByteArrayView bytes)
     {
-        if (codeText_.isNull() || code != codeBytes_) {
-            codeBytes_ = code.toByteArray();
-            codeText_ = decode(code);
-        }
-        return codeText_;
+        if (codes_.isEmpty() || bytes != codes_.last().bytes)
+            codes_.append({bytes.toByteArray(), decode(bytes)});
+        return int32_t(codes_.size()) - 1;
     }
+    const QString& codeText(int32_t code) const { return codes_[code].text; }
 
 private:
+    struct Code {
+        QByteArray bytes;
+        QString text;
+    };
     std::vector<FaresTicket> tickets_;
-    QByteArray codeBytes_;
-    QString codeText_;
+    QVarLengthArray<Code, 2> codes_;
 };
 
 // The ticket number of the ten digits with their end replaced by last.
@@ -265,7 +278,7 @@ void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketLis
     const QByteArrayView candidate = first.mid(dashed ? 5 : 4, 10).bytes();
     if (candidate.size() != 10 || !faresDigits(candidate))
         return;
-    const QString code = list.codeText(first.mid(1, 3).bytes());
+    const int32_t code = list.code(first.mid(1, 3).bytes());
     const int64_t n = faresNumber(candidate);
     list.add(code, n, type);
 
@@ -348,6 +361,7 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
 {
     const FaresChildren children(chdPno);
     FaresTicketList list;
+    list.reserve(int32_t(std::count(tickets.bytes().begin(), tickets.bytes().end(), '\n')) + 1);
     faresEachLine(tickets, [&](GbkView line) {
         if (!list.full())
             faresTicketLine(line, children, list);
@@ -363,7 +377,7 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
             if ((t.type == 'B') != infants)
                 continue;
             ++n;
-            airCode3.set(n, t.code);
+            airCode3.set(n, list.codeText(t.code));
             tktNo.set(n, faresTicketNumber(t.number));
             tktInChd.set(n, types[t.type == 'A' ? 0 : t.type == 'C' ? 1 : 2]);
         }

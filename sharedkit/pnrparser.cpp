@@ -2,9 +2,14 @@
 
 #include "runtime/strings.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace pnr {
 
 namespace {
+
+constexpr qsizetype SpareDisplayBytes = 64 * 1024;  // storage kept for the next display at most
 
 // A stored name: the first display line of the cut, upper-cased and trimmed.
 QString pnrCleanName(GbkView cut) { return beforeFgf(beforeFgf(cut, "\n"), "\r").upperText(); }
@@ -87,18 +92,24 @@ void sizeDocuments(PnrParse& p)
 {
     const QString empty(QLatin1String(""));
     str_pnr& r = p.rec;
-    for (PnrArray<QString>* a :
-         {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality, &r.birthday, &r.sex, &r.hold_flag})
-        a->reserve(r.passenger.size());
-    for (int32_t i = 1; i <= p.rec.passenger.size(); ++i) {
-        p.rec.cert_kind.set(i, empty);
-        p.rec.cert_no.set(i, empty);
-        p.rec.contact_info.set(i, empty);
-        p.rec.nationality.set(i, empty);
-        p.rec.birthday.set(i, empty);
-        p.rec.sex.set(i, empty);
-        p.rec.hold_flag.set(i, empty);
+    const std::initializer_list<PnrArray<QString>*> arrays = {&r.cert_kind, &r.cert_no, &r.contact_info, &r.nationality,
+                                                              &r.birthday,  &r.sex,     &r.hold_flag};
+    const int32_t n = r.passenger.size();
+    if (n > 0 && std::all_of(arrays.begin(), arrays.end(), [](const PnrArray<QString>* a) { return a->isEmpty(); })) {
+        // Fresh records: one array of empty texts, shared by all until each
+        // is first written.
+        r.cert_kind.reserve(n);
+        for (int32_t i = 1; i <= n; ++i)
+            r.cert_kind.set(i, empty);
+        for (PnrArray<QString>* a : arrays)
+            *a = r.cert_kind;
+        return;
     }
+    for (PnrArray<QString>* a : arrays)
+        a->reserve(n);
+    for (int32_t i = 1; i <= n; ++i)
+        for (PnrArray<QString>* a : arrays)
+            a->set(i, empty);
 }
 
 }  // namespace pnr
@@ -111,16 +122,25 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
         return -1;
     if (as_pnr_info.size() > 2 * qsizetype(MaxDisplayBytes))
         return -1;  // too long whatever it encodes to: not encoded at all
-    pnr::GbkText text = pnr::GbkText::fromText(as_pnr_info);
-    if (text.len() > MaxDisplayBytes)
-        return -1;
-    if (text.len() < 50 && text.pos("NO PNR") > 0)
-        return -1;  // the reservation system's reply for an unknown booking
+    // The storage of the last display read on this thread is used again
+    // (taken while a display is read, so a nested call makes its own).
+    thread_local pnr::GbkText spare;
+    pnr::GbkText text = pnr::GbkText::fromText(as_pnr_info, std::move(spare));
+    const auto keep = [](pnr::GbkText& t) {
+        if (t.capacity() <= pnr::SpareDisplayBytes)
+            spare = std::move(t);
+    };
+    if (text.len() > MaxDisplayBytes || (text.len() < 50 && text.pos("NO PNR") > 0)) {
+        keep(text);
+        return -1;  // too long, or the reservation system's reply for an unknown booking
+    }
 
     pnr::PnrParse p{std::move(text), agentRec, astr_pnr, astr_pnr_fn, env};
     astr_pnr.agent_rec = as_agent_rec;
     pnr::readNames(p);
     pnr::sizeDocuments(p);
     pnr::readSegments(p);
-    return pnr::walkLines(p);
+    const int result = pnr::walkLines(p);
+    keep(p.text);
+    return result;
 }

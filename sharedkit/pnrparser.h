@@ -7,7 +7,9 @@
 // fields and elements from index 1 up, so callers pass fresh records.
 //
 // Work is linear in the text: it is encoded once and every mark is searched
-// forward from the last one found. Counters are 32-bit.
+// forward from the last one found. Counters are 32-bit. The storage of the
+// encoded text (up to 64 KB of it) stays with the thread for its next
+// display.
 //
 // The walk runs in phases over one shared state (PnrParse): the entry test,
 // the names (group or individual), one empty document entry per passenger,
@@ -62,7 +64,17 @@ class LineMark {
 public:
     explicit LineMark(int32_t n)
     {
-        char* end = std::to_chars(buf_, buf_ + sizeof buf_ - 1, n).ptr;
+        char* end = buf_;
+        if (n >= 0 && n < 1000) {
+            // The numbers a display holds: written directly.
+            if (n >= 100)
+                *end++ = char('0' + n / 100);
+            if (n >= 10)
+                *end++ = char('0' + n / 10 % 10);
+            *end++ = char('0' + n % 10);
+        } else {
+            end = std::to_chars(buf_, buf_ + sizeof buf_ - 1, n).ptr;
+        }
         *end = '.';
         len_ = int32_t(end - buf_) + 1;
     }

@@ -35,6 +35,10 @@ public:
         if (i > int32_t(items_.size())) {
             if (i > items_.capacity())
                 items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
+            if (i == items_.size() + 1) {
+                items_.append(std::move(v));  // the next element: made in place
+                return;
+            }
             items_.resize(i);
         }
         items_[i - 1] = std::move(v);

@@ -16,6 +16,8 @@
 
 #include "runtime/strings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace pnr {
@@ -35,22 +37,25 @@ SegKind segKindOf(GbkView line)
     return SegKind::None;
 }
 
-// Element i of every segment array, from one segment text.
+// Element i of every segment array, from one segment text. A column equal
+// to the previous segment's shares its string.
 void segWrite(str_pnr& rec, int32_t i, SegKind kind, GbkView line)
 {
-    const auto col = [line](int32_t from, int32_t n) { return line.mid(from, n).text(); };
+    const auto col = [line, i](const PnrArray<QString>& a, int32_t from, int32_t n) {
+        return decodeShared(line.mid(from, n).bytes(), a.at(i - 1));
+    };
     const QString empty(QLatin1String(""));
     const bool flight = kind == SegKind::Flight;
     const bool surface = kind == SegKind::Surface;
     rec.seg_type.set(i, kind == SegKind::Open ? QStringLiteral("OPEN") : surface ? QStringLiteral("ARNK") : empty);
-    rec.carrier.set(i, surface ? empty : col(1, 2));
+    rec.carrier.set(i, surface ? empty : col(rec.carrier, 1, 2));
     rec.flight.set(i, surface ? QStringLiteral("VOID") : line.mid(3, 5).trimmed().text());
-    rec.class_.set(i, kind == SegKind::Open ? empty : col(8, 1));
-    rec.travel_d.set(i, flight ? col(12, 9) : empty);
-    rec.router.set(i, surface ? col(19, 6) : col(21, 6));
-    rec.status.set(i, flight ? col(28, 2) : empty);
-    rec.travel_t.set(i, flight ? col(34, 4) : empty);
-    rec.arrtime.set(i, flight ? col(39, 4) : empty);
+    rec.class_.set(i, kind == SegKind::Open ? empty : col(rec.class_, 8, 1));
+    rec.travel_d.set(i, flight ? col(rec.travel_d, 12, 9) : empty);
+    rec.router.set(i, surface ? col(rec.router, 19, 6) : col(rec.router, 21, 6));
+    rec.status.set(i, flight ? col(rec.status, 28, 2) : empty);
+    rec.travel_t.set(i, flight ? col(rec.travel_t, 34, 4) : empty);
+    rec.arrtime.set(i, flight ? col(rec.arrtime, 39, 4) : empty);
     rec.fare_basis.set(i, empty);
 }
 
@@ -84,8 +89,19 @@ void segContact(PnrParse& p)
     const int32_t at = p.text.pos(LineMark(line).bytes(), 1);
     const int32_t next = p.text.pos(LineMark(line + 1).bytes(), 1);
     const int32_t markLen = LineMark(line).len();
-    const QByteArray info = at > 0 ? p.text.mid(at + markLen, next - at - markLen) : QByteArray();
-    p.rec.agent_info = rt::fromGbk(trim(delInvisibleEngChar(info)));
+    // Its printable ASCII bytes, trimmed (what delInvisibleEngChar and trim
+    // keep, read as GBK), without copies of the line on the way.
+    const GbkView cut = at > 0 ? p.text.view().mid(at + markLen, next - at - markLen) : GbkView();
+    QVarLengthArray<char, 256> info;
+    for (int32_t i = 0; i < cut.len(); ++i)
+        if (uchar(cut.at(i)) >= 32 && uchar(cut.at(i)) <= 126)
+            info.append(cut.at(i));
+    qsizetype a = 0, e = info.size();
+    while (a < e && info[a] == ' ')
+        ++a;
+    while (e > a && info[e - 1] == ' ')
+        --e;
+    p.rec.agent_info = QString::fromLatin1(info.data() + a, e - a);
     QString entry;
     entry.reserve(p.rec.agent_info.size() + 2);
     entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));

@@ -14,11 +14,11 @@ bool pnrIsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 constexpr uint64_t PnrHighBits = 0x8080808080808080ULL;  // the top bit of 8 bytes
 
-// Character starts of GBK bytes: a lead byte with a byte after it starts a
-// pair; anything else is one byte.
-std::vector<uint8_t> pnrCharStarts(const char* b, int32_t n)
+// Character starts of GBK bytes into lead: a lead byte with a byte after it
+// starts a pair; anything else is one byte.
+void pnrCharStarts(const char* b, int32_t n, std::vector<uint8_t>& lead)
 {
-    std::vector<uint8_t> lead(size_t(n), 1);
+    lead.assign(size_t(n), 1);
     for (int32_t i = 0; i < n;) {
         uint64_t eight;
         if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
@@ -32,7 +32,6 @@ std::vector<uint8_t> pnrCharStarts(const char* b, int32_t n)
             ++i;
         }
     }
-    return lead;
 }
 
 bool pnrIsAscii(const char* b, qsizetype n)
@@ -84,7 +83,10 @@ int32_t GbkView::pos(QByteArrayView t, int32_t start) const
             return 0;
         end = int32_t(static_cast<const char*>(hit) - b_);
         const int32_t at = end - m + 1;
-        if (std::memcmp(b_ + at, t.data(), size_t(m - 1)) == 0 && startsChar(at) && startsChar(end + 1))
+        int32_t k = 0;
+        while (k < m - 1 && b_[at + k] == t[k])
+            ++k;  // marks and separators are a few bytes: no call for them
+        if (k == m - 1 && startsChar(at) && startsChar(end + 1))
             return at + 1;
     }
     return 0;
@@ -122,8 +124,10 @@ QByteArray GbkView::upper() const
 void GbkView::appendUpper(QByteArray& to) const
 {
     const qsizetype at = to.size();
-    to.append(bytes());
-    pnrRaise(to.data() + at, lead_, n_);
+    to.resize(at + n_);
+    char* o = to.data() + at;
+    for (int32_t i = 0; i < n_; ++i)
+        o[i] = pnrIsLower(b_[i]) && lead_[i] ? char(b_[i] - 'a' + 'A') : b_[i];
 }
 
 QString decode(QByteArrayView bytes)
@@ -158,6 +162,21 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
+QString decodeShared(QByteArrayView bytes, const QString& same)
+{
+    const qsizetype n = bytes.size();
+    if (n > 0 && same.size() == n) {
+        // Short fields: compared in place, ASCII only (one unit a byte).
+        const QChar* s = same.constData();
+        qsizetype i = 0;
+        while (i < n && uchar(bytes[i]) < 0x80 && s[i].unicode() == uchar(bytes[i]))
+            ++i;
+        if (i == n)
+            return same;
+    }
+    return decode(bytes);
+}
+
 QString GbkView::text() const { return decode(bytes()); }
 
 QString GbkView::upperText() const
@@ -175,32 +194,41 @@ QString GbkView::upperText() const
 
 GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
 {
-    lead_ = pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()));
+    pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()), lead_);
 }
 
-GbkText GbkText::fromText(const QString& text)
+GbkText GbkText::fromText(const QString& text) { return fromText(text, GbkText()); }
+
+GbkText GbkText::fromText(const QString& text, GbkText&& spare)
 {
     const qsizetype n = text.size();
     if (n == 0)
         return GbkText(rt::toGbk(text));
-    QByteArray out(n * 2, Qt::Uninitialized);  // a unit gives at most two bytes
+    GbkText made(std::move(spare));
+    QByteArray& out = made.bytes_;
+    out.resize(n * 2);  // a unit gives at most two bytes
     char* o = out.data();
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
-        char16_t any = 0;
         if (n - i >= Block) {
+            char16_t any = 0;
             for (qsizetype k = 0; k < Block; ++k)
                 any |= u[i + k];
+            if (any < 0x80) {
+                for (qsizetype k = 0; k < Block; ++k)
+                    o[k] = char(u[i + k]);  // ASCII is its own GBK
+                o += Block;
+                i += Block;
+                continue;
+            }
         }
-        if (n - i >= Block && any < 0x80) {
-            for (qsizetype k = 0; k < Block; ++k)
-                o[k] = char(u[i + k]);  // ASCII is its own GBK
-            o += Block;
-            i += Block;
-        } else if (u[i] < 0x80) {
+        // Some unit of the next block is not ASCII (or the text ends within
+        // it): ASCII up to that unit, one by one.
+        const qsizetype stop = std::min(n, i + Block);
+        while (i < stop && u[i] < 0x80)
             *o++ = char(u[i++]);
-        } else {
+        if (i < stop) {
             // A stretch without ASCII (a surrogate pair never splits at its
             // ends) through the runtime's own encoder.
             qsizetype e = i + 1;
@@ -213,7 +241,8 @@ GbkText GbkText::fromText(const QString& text)
         }
     }
     out.truncate(o - out.constData());
-    return GbkText(std::move(out));
+    pnrCharStarts(out.constData(), int32_t(out.size()), made.lead_);
+    return made;
 }
 
 GbkView trimFgf(GbkView in, QByteArrayView fgf)

@@ -53,7 +53,15 @@ public:
     QString text() const;       // decoded as rt::fromGbk does; never null
     QString upperText() const;  // upper() decoded
 
-    bool operator==(QByteArrayView t) const { return bytes() == t; }
+    bool operator==(QByteArrayView t) const
+    {
+        if (t.size() != n_)
+            return false;
+        for (int32_t i = 0; i < n_; ++i)
+            if (b_[i] != t[i])
+                return false;
+        return true;  // views are short here: no call for them
+    }
 
 private:
     friend class GbkText;
@@ -65,6 +73,9 @@ private:
 
 // rt::fromGbk(bytes), ASCII copied as it is; never null.
 QString decode(QByteArrayView bytes);
+// decode(bytes), given as same itself when same holds that text already and
+// it is not empty: a run of equal fields shares one string.
+QString decodeShared(QByteArrayView bytes, const QString& same);
 
 // GBK bytes with a map of where each character starts, made once.
 class GbkText {
@@ -72,8 +83,13 @@ public:
     GbkText() = default;
     explicit GbkText(QByteArray bytes);
     // rt::toGbk(text): ASCII stretches are copied as they are, the rest
-    // goes through rt::toGbk.
+    // goes through rt::toGbk. The second form builds it in spare's storage
+    // (what nothing else shares of it), so a caller that reads text after
+    // text can keep one for the next.
     static GbkText fromText(const QString& text);
+    static GbkText fromText(const QString& text, GbkText&& spare);
+    // Bytes of storage held for bytes and map.
+    qsizetype capacity() const { return bytes_.capacity() + qsizetype(lead_.capacity()); }
 
     GbkView view() const { return {bytes_.constData(), lead_.data(), int32_t(bytes_.size())}; }
     int32_t len() const { return int32_t(bytes_.size()); }

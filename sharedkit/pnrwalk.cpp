@@ -6,6 +6,7 @@
 #include "runtime/strings.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace pnr {
 
@@ -135,7 +136,7 @@ void walkCollect(QByteArray& collector, GbkView cut)
     if (walkBlank(collector))
         collector.clear();
     else
-        collector.append(walkCrLf);
+        collector.append('\r').append('\n');
     text.appendUpper(collector);
 }
 
@@ -295,9 +296,13 @@ int walkLines(PnrParse& p)
     if (tnLength >= 0)
         r.tn = decode(QByteArrayView(p.ticketText).first(tnLength));
 
-    for (int32_t i = 1; i <= r.passenger.size(); ++i)
-        if (r.passenger.at(i).endsWith(QLatin1String("CHD")))
-            p.chdPno.append(QStringLiteral("P%1").arg(i));
+    for (int32_t i = 1; i <= r.passenger.size(); ++i) {
+        if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
+            char pno[12] = {'P'};
+            const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
+            p.chdPno.append(QString::fromLatin1(pno, end - pno));
+        }
+    }
 
     // The generators read the collected texts as they were encoded.
     walkCall(p, "uf_pnr_gen_fn", p.fareText);

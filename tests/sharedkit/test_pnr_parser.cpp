@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -282,6 +284,42 @@ TEST(PnrFrameRules, RecordsAreNeverCleared)
     EXPECT_EQ(rec.passenger.list(), QStringList({"NEW/ONE", "", "EARLIER"}));
     EXPECT_EQ(rec.tour_code, "TC1");
     EXPECT_EQ(rec.cert_no.size(), 3);
+}
+
+// The parser keeps the storage of a thread's last display for its next one:
+// nothing a longer display left there shows in a shorter one read after it.
+TEST(PnrFrameRules, ADisplayReadsAsAloneAfterALongerOne)
+{
+    QString longer = QStringLiteral(" 1.张三 2.li/si ABC12\r\n") + pnrSegment3 + pnrTail;
+    for (int n = 6; n < 40; ++n)
+        longer += QStringLiteral(" %1.RMK CA/ABC12 旅客要求靠窗座位 tn/999-1234567890\r\n").arg(n);
+    longer += QStringLiteral("40.PEK001");
+    const QString shorter = pnrIndividual + QStringLiteral(" 6.TN/999-1234567890/P1\r\n 7.SHA456");
+    struct Read {
+        int result = 0;
+        str_pnr rec;
+        str_pnr_fn fn;
+    };
+    const auto read = [](const QString& text, Read& r) {
+        r.result = uf_pnr_trans(text, "ABC12", r.rec, r.fn, testsupport::pnrTestEnv());
+    };
+    Read alone, before, after;
+    std::thread([&] { read(shorter, alone); }).join();  // a thread of its own: nothing kept yet
+    std::thread([&] {
+        read(longer, before);
+        read(shorter, after);
+    }).join();
+    ASSERT_EQ(before.result, 0);
+    ASSERT_EQ(alone.result, 0);
+    EXPECT_EQ(after.result, 0);
+    EXPECT_EQ(alone.rec.agent_office, "SHA456");
+    EXPECT_EQ(after.rec.agent_office, alone.rec.agent_office);
+    EXPECT_EQ(after.rec.passenger, alone.rec.passenger);
+    EXPECT_EQ(after.rec.router, alone.rec.router);
+    EXPECT_EQ(after.rec.agent_info, alone.rec.agent_info);
+    EXPECT_EQ(after.rec.contact_info, alone.rec.contact_info);
+    EXPECT_EQ(after.rec.tkt_no, alone.rec.tkt_no);
+    EXPECT_EQ(after.rec.tn, alone.rec.tn);
 }
 
 TEST(PnrByName, ParserAndTextRoutines)
