@@ -9,6 +9,7 @@
 #include "runtime/object.h"
 #include "shell/orvex_globals.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -17,14 +18,9 @@ namespace {
 constexpr int kGrantBand = 100;  // the band above the company list
 constexpr int kGrantButtonMargin = 20;
 
-// A (policy, company) pair as one key of the run's set.
-struct GrantKey {
-    long policy;
-    QString company;
-    bool operator==(const GrantKey& other) const { return policy == other.policy && company == other.company; }
-};
-
-size_t qHash(const GrantKey& key, size_t seed = 0) { return qHashMulti(seed, key.policy, key.company); }
+// A (policy, company) pair as one key of the run's set: the policy's number
+// and the company's place in the run's list.
+using GrantKey = std::pair<qint64, qint64>;
 
 // The values of column `col` of the selected rows of `dw`, in row order.
 template <class T> std::vector<T> grantSelected(u_dw* dw, const QString& col)
@@ -119,8 +115,17 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
     rt::dw::DataStore* grants = dw_2->dataStore();
     const int policyCol = grants->columnIndex(QStringLiteral("zc_xh"));
     const int companyCol = grants->columnIndex(QStringLiteral("co_no"));
-    // Every grant on screen, shown or filtered, in one set (deleted ones are
-    // not consulted: the save sends their deletes first).
+    // The run's companies by number (a company listed twice keeps its first
+    // place), so a pair is two numbers.
+    QHash<QString, qint64> place;
+    place.reserve(qsizetype(companies.size()));
+    std::vector<qint64> places;
+    places.reserve(companies.size());
+    for (size_t i = 0; i < companies.size(); ++i)
+        places.push_back(*place.emplace(companies[i], place.value(companies[i], qint64(i))));
+    // Every grant on screen of a company of the run, shown or filtered, in
+    // one set (deleted ones are not consulted: the save sends their deletes
+    // first); a grant of another company cannot meet a pair of the run.
     QSet<GrantKey> held;
     held.reserve(qsizetype(grants->rowCount() + grants->filteredCount())
                  + qsizetype(policies.size() * companies.size()));
@@ -129,8 +134,10 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
         for (long row = 1; row <= rows; ++row) {
             const rt::Value policy = grants->getItem(row, policyCol, buffer);
             const rt::Value company = grants->getItem(row, companyCol, buffer);
-            if (!policy.isNull() && !company.isNull())
-                held.insert({policy.toLong(), company.toString()});
+            if (policy.isNull() || company.isNull())
+                continue;
+            if (const auto it = place.constFind(company.toString()); it != place.constEnd())
+                held.insert({qint64(policy.toLong()), *it});
         }
     }
     std::vector<rt::Value> companyValues(companies.begin(), companies.end());
@@ -140,7 +147,7 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
         for (size_t i = 0; i < companies.size(); ++i) {
             // One look-up per pair: a pair held already leaves the set as it was.
             const qsizetype before = held.size();
-            held.insert({policy, companies[i]});
+            held.insert({qint64(policy), places[i]});
             if (held.size() == before)
                 continue;
             const long row = grants->insertRow(0);
