@@ -135,6 +135,11 @@ struct Object::Impl {
     // By lower-case event name; shared so that a call keeps its handler
     // while the handler replaces or detaches itself.
     QHash<QString, std::shared_ptr<const Handler>> handlers;
+    // The last name call() looked up, exactly as given, and its handler
+    // (null for none): an event raised over and over is looked up once.
+    // on() forgets it.
+    QString lastName;
+    std::shared_ptr<const Handler> lastHandler;
     int eventDepth = 0;                 // events of this object running through call()
     bool destroying = false;            // inside destroy()
     bool pendingDelete = false;         // destroyed inside its own event
@@ -189,6 +194,8 @@ bool Object::isA(const QString& name) const
 
 void Object::on(const QString& event, Handler handler)
 {
+    impl_->lastName = QString();
+    impl_->lastHandler.reset();
     if (handler)
         impl_->handlers.insert(event.toLower(), std::make_shared<const Handler>(std::move(handler)));
     else
@@ -235,7 +242,11 @@ void Object::postEvent(const QString& event, const Args& args)
 
 std::optional<Value> Object::call(const QString& name, const Args& args, bool* failed)
 {
-    const std::shared_ptr<const Handler> handler = impl_->handlers.value(name.toLower());
+    if (impl_->lastName.isNull() || name != impl_->lastName) {
+        impl_->lastHandler = impl_->handlers.value(name.toLower());
+        impl_->lastName = name;
+    }
+    const std::shared_ptr<const Handler> handler = impl_->lastHandler;
     int index = -1;
     if (!handler) {
         index = pickMethod(metaObject(), name, int(args.size()));
