@@ -109,6 +109,7 @@ struct SqlEngine {
     {
         const Definition& def = *ds.def_;
         sql->clear();
+        sql->reserve(select.size() + 16);   // grows a character at a time below
         values->clear();
         const QString& s = select;
         for (qsizetype i = 0; i < s.size();) {
