@@ -86,7 +86,13 @@ struct SqlKinds {
     bool deletes = true;
     bool has(SqlType type) const
     {
-        return type == SqlType::Insert ? inserts : type == SqlType::Update ? updates : type == SqlType::Delete && deletes;
+        switch (type) {
+        case SqlType::Insert: return inserts;
+        case SqlType::Update: return updates;
+        case SqlType::Delete: return deletes;
+        case SqlType::Select: break;
+        }
+        return false;
     }
 };
 
