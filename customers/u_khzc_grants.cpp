@@ -9,22 +9,13 @@
 #include "runtime/object.h"
 #include "shell/orvex_globals.h"
 
-#include <QSet>
+#include <QHash>
 #include <algorithm>
 
 namespace {
 
 constexpr int kGrantBand = 100;  // the band above the company list
 constexpr int kGrantButtonMargin = 20;
-
-// A (policy, company) pair as one key of the run's set.
-struct GrantKey {
-    long policy;
-    QString company;
-    bool operator==(const GrantKey& other) const { return policy == other.policy && company == other.company; }
-};
-
-size_t qHash(const GrantKey& key, size_t seed = 0) { return qHashMulti(seed, key.policy, key.company); }
 
 // The values of column `col` of the selected rows of `dw`, in row order.
 template <class T> std::vector<T> grantSelected(u_dw* dw, const QString& col)
@@ -119,30 +110,45 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
     rt::dw::DataStore* grants = dw_2->dataStore();
     const int policyCol = grants->columnIndex(QStringLiteral("zc_xh"));
     const int companyCol = grants->columnIndex(QStringLiteral("co_no"));
-    // Every grant on screen, shown or filtered, in one set (deleted ones are
-    // not consulted: the save sends their deletes first).
-    QSet<GrantKey> held;
-    held.reserve(qsizetype(grants->rowCount() + grants->filteredCount())
-                 + qsizetype(policies.size() * companies.size()));
+    // The run's companies by number (a company listed twice keeps its first
+    // place), so a pair is two numbers.
+    QHash<QString, qint64> place;
+    place.reserve(qsizetype(companies.size()));
+    std::vector<qint64> places;
+    places.reserve(companies.size());
+    for (size_t i = 0; i < companies.size(); ++i)
+        places.push_back(*place.emplace(companies[i], place.value(companies[i], qint64(i))));
+    // Per policy of the run, the places of the run it holds already: every
+    // grant on screen, shown or filtered (deleted ones are not consulted:
+    // the save sends their deletes first); a grant of another policy or
+    // company cannot meet a pair of the run.
+    QHash<qint64, std::vector<char>> held;
+    for (long policy : policies)
+        held.insert(qint64(policy), std::vector<char>(companies.size(), 0));
     for (rt::dw::Buffer buffer : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
         const long rows = buffer == rt::dw::Buffer::Primary ? grants->rowCount() : grants->filteredCount();
         for (long row = 1; row <= rows; ++row) {
             const rt::Value policy = grants->getItem(row, policyCol, buffer);
             const rt::Value company = grants->getItem(row, companyCol, buffer);
-            if (!policy.isNull() && !company.isNull())
-                held.insert({policy.toLong(), company.toString()});
+            if (policy.isNull() || company.isNull())
+                continue;
+            const auto marks = held.find(qint64(policy.toLong()));
+            const auto at = marks != held.end() ? place.constFind(company.toString()) : place.constEnd();
+            if (at != place.constEnd())
+                (*marks)[size_t(*at)] = 1;
         }
     }
     std::vector<rt::Value> companyValues(companies.begin(), companies.end());
     long added = 0;
     for (long policy : policies) {
         const rt::Value number(policy);
+        std::vector<char>& marks = held[qint64(policy)];
         for (size_t i = 0; i < companies.size(); ++i) {
-            // One look-up per pair: a pair held already leaves the set as it was.
-            const qsizetype before = held.size();
-            held.insert({policy, companies[i]});
-            if (held.size() == before)
+            // A pair held already (on screen or added by this run) is skipped.
+            char& mark = marks[size_t(places[i])];
+            if (mark)
                 continue;
+            mark = 1;
             const long row = grants->insertRow(0);
             if (row < 1)
                 return added;

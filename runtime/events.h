@@ -76,7 +76,10 @@ template <class P> P unwrap(const QVariant& v)
 template <class T> Param<T> argumentAs(const Args& args, std::size_t index, const QString& event)
 {
     using P = Param<T>;
-    return unwrap<P>(argument(args, index, QMetaType::fromType<P>(), event));
+    if constexpr (std::is_same_v<P, Value>)
+        return index < args.size() ? args[index] : Value();   // what the converter gives, without a variant
+    else
+        return unwrap<P>(argument(args, index, QMetaType::fromType<P>(), event));
 }
 
 template <class T> Value toValue(T&& v)

@@ -132,7 +132,14 @@ template <class F> bool runStep(F&& step, const Object* object, const QString& w
 }  // namespace
 
 struct Object::Impl {
-    QHash<QString, Handler> handlers;   // by lower-case event name
+    // By lower-case event name; shared so that a call keeps its handler
+    // while the handler replaces or detaches itself.
+    QHash<QString, std::shared_ptr<const Handler>> handlers;
+    // The last name call() looked up, exactly as given, and its handler
+    // (null for none): an event raised over and over is looked up once.
+    // on() forgets it.
+    QString lastName;
+    std::shared_ptr<const Handler> lastHandler;
     int eventDepth = 0;                 // events of this object running through call()
     bool destroying = false;            // inside destroy()
     bool pendingDelete = false;         // destroyed inside its own event
@@ -187,8 +194,10 @@ bool Object::isA(const QString& name) const
 
 void Object::on(const QString& event, Handler handler)
 {
+    impl_->lastName = QString();
+    impl_->lastHandler.reset();
     if (handler)
-        impl_->handlers.insert(event.toLower(), std::move(handler));
+        impl_->handlers.insert(event.toLower(), std::make_shared<const Handler>(std::move(handler)));
     else
         impl_->handlers.remove(event.toLower());
 }
@@ -233,7 +242,11 @@ void Object::postEvent(const QString& event, const Args& args)
 
 std::optional<Value> Object::call(const QString& name, const Args& args, bool* failed)
 {
-    Handler handler = impl_->handlers.value(name.toLower());
+    if (impl_->lastName.isNull() || name != impl_->lastName) {
+        impl_->lastHandler = impl_->handlers.value(name.toLower());
+        impl_->lastName = name;
+    }
+    const std::shared_ptr<const Handler> handler = impl_->lastHandler;
     int index = -1;
     if (!handler) {
         index = pickMethod(metaObject(), name, int(args.size()));
@@ -247,7 +260,7 @@ std::optional<Value> Object::call(const QString& name, const Args& args, bool* f
     bool ok = true;
     try {
         if (handler) {
-            result = handler(this, args);
+            result = (*handler)(this, args);
         } else {
             const QMetaMethod method = metaObject()->method(index);
             const int n = method.parameterCount();

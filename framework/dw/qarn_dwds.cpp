@@ -56,6 +56,15 @@ bool qarn_updatearg_lets_through(rt::dw::SqlType sqltype, const QString& updatea
     return false;
 }
 
+rt::dw::SqlKinds qarn_updatearg_kinds(const QString& updatearg)
+{
+    rt::dw::SqlKinds kinds;
+    kinds.inserts = qarn_updatearg_lets_through(rt::dw::SqlType::Insert, updatearg);
+    kinds.updates = qarn_updatearg_lets_through(rt::dw::SqlType::Update, updatearg);
+    kinds.deletes = qarn_updatearg_lets_through(rt::dw::SqlType::Delete, updatearg);
+    return kinds;
+}
+
 qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsyntax, const rt::Value& buffer,
                               const QString& updatearg)
 {

@@ -69,6 +69,9 @@ QString qarn_updatearg_normalized(const QString& as_updatearg);
 // the update argument: a retrieve always, an insert, update or delete only
 // when its letter (I, U, D) is in the argument (a null argument has none).
 bool qarn_updatearg_lets_through(rt::dw::SqlType sqltype, const QString& updatearg);
+// The statement kinds the update argument lets through, for an update that
+// holds the others back before they are previewed (rt::dw::SqlKinds).
+rt::dw::SqlKinds qarn_updatearg_kinds(const QString& updatearg);
 // The statement preview's answer: 2 (skip) for a statement the update
 // argument holds back; otherwise, and when sqltype, sqlsyntax or buffer is
 // null, the message object's ReturnValue (0 without one).

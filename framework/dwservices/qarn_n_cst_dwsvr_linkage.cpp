@@ -241,7 +241,8 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
             std::reverse(order.begin(), order.end());
         for (qarn_u_dw* dw : order) {
             dw->of_set_updatearg(letters);
-            const int updated = dw->update(ab_accepttext, false);
+            // The kinds the pass holds back are neither previewed nor sent.
+            const int updated = dw->update(ab_accepttext, false, qarn_updatearg_kinds(dw->of_get_updatearg()));
             if (updated != 1) {
                 rollbackAll(controls);
                 restoreUpdateArgs(controls);

@@ -39,7 +39,9 @@
 // 1 (else -1, nothing sent); two passes with the update argument "D" (last
 // control first) and "IU" (first control first), in the order of the update
 // style (toptobottom: "IU" first; bottomtotop, the default: "D" first),
-// never resetting the row states; every update argument back to "IUD";
+// never resetting the row states; a pass previews (sqlpreview) and sends
+// only the statements of its own letters, the others are not raised at
+// all; every update argument back to "IUD";
 // qarn_after_update other than 1 (no answer is success): -1. Autocommit
 // commits each control's transaction once; a control without a stored
 // transaction or a commit that fails makes the save -1. A failed pass (its

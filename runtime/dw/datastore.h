@@ -77,6 +77,25 @@ enum class SaveAsType { Text, Csv, Excel, Html };
 enum class SqlType { Select = 1, Insert = 2, Delete = 3, Update = 4 };
 enum class SqlRequest { Retrieve = 1, ReselectRow = 2, Update = 3 };
 
+// The statement kinds an update sends (DataStore::update); every kind by
+// default. A kind left out is held back: its statements are neither
+// previewed (no sqlpreview) nor sent, as statements sqlpreview skips (2).
+struct SqlKinds {
+    bool inserts = true;
+    bool updates = true;
+    bool deletes = true;
+    bool has(SqlType type) const
+    {
+        switch (type) {
+        case SqlType::Insert: return inserts;
+        case SqlType::Update: return updates;
+        case SqlType::Delete: return deletes;
+        case SqlType::Select: break;
+        }
+        return false;
+    }
+};
+
 // Modify modes: code may change anything; NoSql guarantees that the SQL the
 // DataWindow and its drop-down children send cannot change: the SELECT, the
 // update table and its settings, keys, update flags, db names, arguments and
@@ -286,8 +305,11 @@ public:
     long retrieveLists(const std::vector<Args>& args);
     // Sends deletes, then inserts and updates; 1, -1, or -3 when an UPDATE or
     // DELETE with original values in its WHERE touched no row. A row to
-    // delete or update while no column is a key fails the update (-1).
-    int update(bool accept = true, bool resetFlag = true);
+    // delete or update while no column is a key fails the update (-1), also
+    // when `kinds` holds its statement back. Only the statements of `kinds`
+    // are previewed and sent; with resetFlag only the rows whose statements
+    // were all sent (none skipped or held back) become NotModified!.
+    int update(bool accept = true, bool resetFlag = true, SqlKinds kinds = {});
     // The statement that retrieve would prepare, with placeholders.
     QString selectStatement() const;
 

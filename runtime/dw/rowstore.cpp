@@ -278,8 +278,12 @@ Row::Row(int columnCount) : ncols_(quint16(columnCount))
     const size_t n = size_t(columnCount) + 3 * size_t(words(columnCount));
     data_ = new quint64[n > 0 ? n : 1];
     std::memset(data_, 0, n * sizeof(quint64));
-    for (int i = 0; i < columnCount; ++i)
-        setBit(nullBits(), i, true);
+    // Every column null: whole words, then the bits of the last one.
+    quint64* nulls = nullBits();
+    for (int i = 0; i < columnCount / 64; ++i)
+        nulls[i] = ~quint64(0);
+    if (const int rest = columnCount % 64)
+        nulls[columnCount / 64] = (quint64(1) << rest) - 1;
 }
 
 Row::Row(Row&& o) noexcept
@@ -415,8 +419,10 @@ void Row::keepOriginal(int col)
 {
     if (col < 0 || col >= ncols_ || hasOriginal(col))
         return;
-    if (!originals_)
+    if (!originals_) {
         originals_ = new std::vector<Original>();
+        originals_->reserve(4);   // a row edited in a few columns grows it once
+    }
     const bool heap = bit(heapBits(), col);
     originals_->push_back({col, heap ? slot::cloneHeap(data_[col]) : data_[col], bit(nullBits(), col), heap});
 }

@@ -63,6 +63,7 @@ struct SqlEngine {
     // Update settings read once per update: key and updatable flags, where mode.
     std::vector<char> isKey, isUpd;
     int whereMode = 0;
+    SqlKinds kinds;   // the statement kinds this update sends
 
     void readUpdateSettings()
     {
@@ -79,13 +80,18 @@ struct SqlEngine {
     {
         return ds.eventTarget()->triggerEvent(QString::fromLatin1(event), args);
     }
+    std::optional<Value> raise(const QString& event, const Args& args)
+    {
+        return ds.eventTarget()->triggerEvent(event, args);
+    }
 
     // sqlpreview: 0 go on, 1 stop, 2 skip.
     long preview(SqlRequest request, SqlType type, const QString& sql, Buffer buffer, long row)
     {
         if (!previewHandled)
             return 0;
-        return eventResult(raise("sqlpreview", {Value(int(request)), Value(int(type)), Value(sql),
+        static const QString event = QStringLiteral("sqlpreview");   // raised per statement: made once
+        return eventResult(raise(event, {Value(int(request)), Value(int(type)), Value(sql),
                                                 Value(int(buffer)), Value(qint64(row))}));
     }
 
@@ -103,6 +109,7 @@ struct SqlEngine {
     {
         const Definition& def = *ds.def_;
         sql->clear();
+        sql->reserve(select.size() + 16);   // grows a character at a time below
         values->clear();
         const QString& s = select;
         for (qsizetype i = 0; i < s.size();) {
@@ -267,6 +274,7 @@ struct SqlEngine {
         std::vector<sql::Parameter> params;   // kept from row to row
         int unbindable = 0;                   // the 1-based parameter that cannot be bound, 0 none
         QString why;
+        bool held = false;                    // its kind is held back: neither bound, previewed nor sent
     };
 
     QString table() const { return ds.def_->dw.value(QStringLiteral("table.updatetable")).trimmed(); }
@@ -364,6 +372,10 @@ struct SqlEngine {
     // The statement of the pattern and the row's values for it, in `p`.
     void plan(const Row& r, Plan& p)
     {
+        const SqlType type = pattern[0] == 'I' ? SqlType::Insert : pattern[0] == 'U' ? SqlType::Update : SqlType::Delete;
+        p.held = !kinds.has(type);
+        if (p.held)
+            return;
         p.st = statementForPattern();
         p.params.resize(p.st->binds.size());
         p.unbindable = 0;
@@ -440,6 +452,8 @@ struct SqlEngine {
     // checked row was not found.
     int send(const Plan& p, Buffer buffer, long row)
     {
+        if (p.held)
+            return 2;
         const Statement& st = *p.st;
         const long pv = preview(SqlRequest::Update, st.type, st.sql, buffer, row);
         if (pv == 1) {
@@ -461,7 +475,7 @@ struct SqlEngine {
         return 1;
     }
 
-    int update(bool resetFlag)
+    int update(bool resetFlag, SqlKinds sent)
     {
         if (!ds.def_)
             return ds.fail(QStringLiteral("no DataWindow object"));
@@ -478,6 +492,7 @@ struct SqlEngine {
             if ((c.isUpdatable() || c.isKey()) && !isIdentifier(c.dbName()))
                 return ds.fail(QStringLiteral("\"%1\" is not a column name").arg(c.dbName()));
         readUpdateSettings();
+        kinds = sent;
         if (eventResult(raise("updatestart", {})) == 1)
             return ds.fail(QStringLiteral("update cancelled by updatestart"));
 
@@ -513,7 +528,9 @@ struct SqlEngine {
             for (size_t i = 0; i < buf.size(); ++i) {
                 const Row& r = buf[i];
                 int planCount = 0;
-                if (r.status == RowStatus::NewModified) {
+                if (r.status == RowStatus::NewModified && !kinds.inserts) {
+                    continue;   // its insert is held back: nothing to plan
+                } else if (r.status == RowStatus::NewModified) {
                     if (insertPlan(r, plans[0]))
                         planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
@@ -696,12 +713,12 @@ long DataStore::retrieveLists(const std::vector<Args>& args)
     return engine.retrieve(args);
 }
 
-int DataStore::update(bool accept, bool resetFlag)
+int DataStore::update(bool accept, bool resetFlag, SqlKinds kinds)
 {
     if (accept && acceptText() != 1)
         return -1;
     SqlEngine engine(*this, transGuard_ ? trans_ : nullptr);
-    return engine.update(resetFlag);
+    return engine.update(resetFlag, kinds);
 }
 
 QString DataStore::selectStatement() const

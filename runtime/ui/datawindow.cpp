@@ -191,11 +191,11 @@ long DataWindow::retrieveLists(const std::vector<Args>& args)
     return n;
 }
 
-int DataWindow::update(bool accept, bool resetFlag)
+int DataWindow::update(bool accept, bool resetFlag, rt::dw::SqlKinds kinds)
 {
     if (accept && acceptText() < 0)
         return -1;
-    const int r = ds_->update(false, resetFlag);
+    const int r = ds_->update(false, resetFlag, kinds);
     view_->viewport()->update();
     return r;
 }

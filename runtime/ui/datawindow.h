@@ -161,8 +161,9 @@ public:
     Transaction* transObject() const { return ds_->transObject(); }
     long retrieve(const Args& args = {});
     long retrieveLists(const std::vector<Args>& args);
-    // Accepts the pending edit first when `accept` (-1 when it is refused).
-    int update(bool accept = true, bool resetFlag = true);
+    // Accepts the pending edit first when `accept` (-1 when it is refused);
+    // sends the statements of `kinds` only (rt::dw::SqlKinds).
+    int update(bool accept = true, bool resetFlag = true, rt::dw::SqlKinds kinds = {});
 
     int columnCount() const { return ds_->columnCount(); }
     long rowCount() const { return ds_->rowCount(); }

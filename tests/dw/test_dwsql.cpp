@@ -207,6 +207,36 @@ TEST_F(DwSql, ConcurrentChangeGivesMinusThree)
     EXPECT_EQ(ds.update(), -3);
 }
 
+TEST_F(DwSql, KindsHeldBackAreNeitherPreviewedNorSent)
+{
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    ds.setItem(1, QStringLiteral("tkt_status"), Value("C"));
+    ds.deleteRow(2);
+    const long row = ds.insertRow(0);
+    ds.setItem(row, QStringLiteral("tkt_id"), Value(10));
+    ds.setItem(row, QStringLiteral("air_code3"), Value("999"));
+    // Deletes alone, then the rest: each statement previewed once, in order.
+    SqlKinds deletes;
+    deletes.inserts = deletes.updates = false;
+    ASSERT_EQ(ds.update(true, false, deletes), 1);
+    ASSERT_EQ(changing().size(), 1u);
+    EXPECT_EQ(changing()[0].type, int(SqlType::Delete));
+    SqlKinds rest;
+    rest.deletes = false;
+    statements.clear();
+    ASSERT_EQ(ds.update(true, true, rest), 1);
+    ASSERT_EQ(changing().size(), 2u);
+    EXPECT_EQ(changing()[0].type, int(SqlType::Update));
+    EXPECT_EQ(changing()[1].type, int(SqlType::Insert));
+    // The delete held back in the second pass is not taken for sent.
+    EXPECT_EQ(ds.deletedCount(), 1);
+    EXPECT_EQ(ds.modifiedCount(), 0);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
+              (QStringList{"1", "3", "4", "10"}));
+    EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE tkt_id = 1"), QStringList{"C"});
+}
+
 TEST_F(DwSql, FilteredRowsAreSavedToo)
 {
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);

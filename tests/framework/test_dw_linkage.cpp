@@ -321,6 +321,8 @@ protected:
                 static const char* const kinds = "?SIDU";
                 if (answer != 2 && a[1].toLong() != 1)
                     sent << label + QLatin1Char(':') + QLatin1Char(kinds[a[1].toLong()]);
+                else if (answer == 2)
+                    ++skipped;
                 return rt::Value(answer);
             });
         }
@@ -386,6 +388,7 @@ protected:
     u_dw* item = nullptr;
     n_cst_dwsvr_linkage* link = nullptr;
     QStringList sent;
+    int skipped = 0;   // statements previewed and skipped
 };
 
 const QString kBefore = QStringLiteral("1 2 10 11 20 100 200");
@@ -461,8 +464,10 @@ TEST_F(DwLinkageDb, PassOrderOfBothStyles)
         deleteTwoAddThree();
         link->of_set_updatestyle(c.style);
         sent.clear();
+        skipped = 0;
         EXPECT_EQ(customer->of_update(true, true, true, false), 1);
         EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(skipped, 0) << "a pass previews only the statements it sends";
         EXPECT_EQ(everything(), kAfter);
         EXPECT_EQ(updateArgs(), QStringLiteral("IUD IUD IUD"));
         EXPECT_FALSE(link->of_itemchanged()) << "flags reset";
