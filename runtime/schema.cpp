@@ -1,6 +1,7 @@
 #include "runtime/schema.h"
 
 #include "runtime/datetime.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 #include <QDir>
@@ -177,8 +178,7 @@ QString defaultSql(const Column& c, Backend b, const QString& what)
     if (c.kind == QLatin1String("blob"))
         fail(what + QStringLiteral(": a blob column has no default"));
     if (c.kind == QLatin1String("datetime") && v == QLatin1String("now"))
-        return pg ? QStringLiteral("LOCALTIMESTAMP(3)")
-                  : QStringLiteral("(strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime'))");
+        return pg ? QStringLiteral("LOCALTIMESTAMP(3)") : sql::sqliteClockText();
     if (c.kind == QLatin1String("date") && v == QLatin1String("today"))
         return pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("(date('now', 'localtime'))");
     if (c.kind == QLatin1String("date") || c.kind == QLatin1String("datetime") || c.kind == QLatin1String("time")) {

@@ -54,7 +54,8 @@
 //   blob                 BLOB / BYTEA
 // Defaults: numbers for numeric columns, text for text columns (quoted by
 // the schema), "now" for datetime and "today" for date columns (the local
-// time of the database server).
+// time of the database server; on SQLite "now" is stored as the text a bound
+// datetime has, milliseconds left out when 0: rt::sql::sqliteClockText()).
 //
 // Versions: the table schema_version (version, name, applied_at) records the
 // migrations applied, each row naming its migration. upgrade() applies, in

@@ -168,6 +168,16 @@ bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* erro
     return true;
 }
 
+QString sqliteCanonicalTime(const QString& fullText)
+{
+    return QStringLiteral("(CASE WHEN substr(%1, 20) = '.000' THEN substr(%1, 1, 19) ELSE %1 END)").arg(fullText);
+}
+
+QString sqliteClockText()
+{
+    return sqliteCanonicalTime(QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"));
+}
+
 QString unbindableText(int position, const QString& why)
 {
     return QStringLiteral("Parameter %1 cannot be bound: %2.").arg(position).arg(why);

@@ -22,7 +22,7 @@
 // SQLite as the integer or the binary float whose 15 digits are the decimal,
 // as a NUMERIC column stores it), dates as "yyyy-MM-dd", times as
 // "HH:mm:ss.zzz" and datetimes as "yyyy-MM-dd HH:mm:ss.zzz" (their wall-clock
-// fields), booleans as 1/0 (SQLite) or true/false, blobs as bytes, nulls as
+// fields; ".zzz" left out when the milliseconds are 0), booleans as 1/0 (SQLite) or true/false, blobs as bytes, nulls as
 // NULL. PostgreSQL gets protocol parameters in text form (bytes in binary
 // form), never literals spliced into the text. A text holding a NUL
 // character is refused on both backends (PostgreSQL cannot store one), as is
@@ -163,6 +163,18 @@ bool readTime(std::string_view text, int* msecs);
 bool readDateTime(std::string_view text, qint64* julianDay, int* msecs);
 // The DateTime value of a Julian day and milliseconds (in Qt::UTC, wall clock).
 QDateTime dateTimeOf(qint64 julianDay, int msecs);
+
+// SQLite's clock as text in the form a datetime is bound in (see above):
+// "yyyy-MM-dd HH:mm:ss.zzz", or "yyyy-MM-dd HH:mm:ss" when the milliseconds
+// are 0, so a stored clock reading and the same value bound later compare
+// equal as text. sqliteClockText() is the SQL expression of the local clock
+// ('now', the same for every call within one statement); columns and
+// triggers that store the database's clock on SQLite use it.
+// sqliteCanonicalTime(x) is that form of `x`, an SQL expression giving
+// "yyyy-MM-dd HH:mm:ss.zzz" (strftime's %f); `x` is evaluated up to three
+// times, so it must be a column, a parameter-free literal or the clock.
+QString sqliteClockText();
+QString sqliteCanonicalTime(const QString& fullText);
 
 // What the SQL text rules above find in a statement.
 struct SqlShape {

@@ -1,6 +1,7 @@
 #include "sharedkit/saleslog.h"
 
 #include "runtime/procedures.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 namespace {
@@ -62,8 +63,7 @@ bool sk_ap_tktface_log(rt::ProcedureCall& call)
 
 QString sk_tktface_log_insert_sql(bool postgres)
 {
-    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)")
-                                 : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
     return QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, emp_no, dt_do, %1) "
                           "SELECT s.flow_id, (SELECT COALESCE(MAX(l.sub_id), 0) + 1 FROM ticket_log l "
                           "WHERE l.flow_id = s.flow_id), ?, ?, %2, %3 FROM tick_saled s WHERE s.flow_id = ?")

@@ -1,6 +1,7 @@
 #include "sharedkit/ticketstock.h"
 
 #include "runtime/procedures.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 namespace {
@@ -45,8 +46,7 @@ QString sk_tkt_status_log_insert_sql(bool postgres)
     const QString columns = QString::fromLatin1(kTicketStockLogColumns);
     QString copied = columns;
     copied.replace(QStringLiteral(", "), QStringLiteral(", t."));
-    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)")
-                                 : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
     return QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
                           "dt_log, %1) "
                           "SELECT t.tkt_id, (SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l "
