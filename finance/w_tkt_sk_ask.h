@@ -23,49 +23,20 @@
 // leaves the list read-only and disables its button, which its rule enables again on the next edit:
 // cb_time while both times are filled, cb_tkt_no while both numbers are
 // filled and a code is chosen (blanks count as empty).
+// The controls and their events are the report query sheet's
+// (sharedkit/w_report_query_sheet.h); this sheet keeps its own open (the
+// period proposed, not listed) and lists the range with the code as text.
 #pragma once
 
-#include "framework-ext/n_ds.h"
-#include "framework-ext/u_cb.h"
-#include "framework-ext/u_ddlb.h"
-#include "framework-ext/u_dw.h"
-#include "framework-ext/u_em.h"
-#include "framework-ext/w_main.h"
-#include "sharedkit/rangeinput.h"
-#include "sharedkit/reportquery.h"
+#include "sharedkit/w_report_query_sheet.h"
 
-#include <QPointer>
-
-class w_tkt_sk_ask : public w_main {
+class w_tkt_sk_ask : public w_report_query_sheet {
     Q_OBJECT
 public:
     explicit w_tkt_sk_ask(QObject* parent = nullptr);
 
     Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
 
-    qint32 em_s_qarn_editchanged();
-    qint32 em_e_qarn_editchanged();
-    qint32 em_s_modified();
-    qint32 em_e_modified();
-    qint32 cb_time_clicked();
-    qint32 ddlb_1_selectionchanged(int index);
-    qint32 em_min_qarn_editchanged();
-    qint32 em_max_qarn_editchanged();
-    qint32 em_min_modified();
-    qint32 em_max_modified();
-    qint32 cb_tkt_no_clicked();
-
-    QPointer<n_ds> ids_pzh1;
-    TicketRangeInput irg;
-    ReportQuery iquery;
-
-    QPointer<u_em> em_s;
-    QPointer<u_em> em_e;
-    QPointer<u_cb> cb_time;
-    QPointer<u_ddlb> ddlb_1;
-    QPointer<u_em> em_min;
-    QPointer<u_em> em_max;
-    QPointer<u_cb> cb_tkt_no;
-    QPointer<u_dw> dw_1;
+protected:
+    rt::Value rangeCode() const override;
 };

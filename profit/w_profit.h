@@ -36,61 +36,21 @@
 // choice, print preview, printing): the totals in the report's last row
 // cover the rows the filter lets through. Amounts (tkt_profit, tkt_ml ...)
 // are shown as stored; the reports compute none.
+//
+// The controls, their events, open and resize are the report query sheet's
+// (sharedkit/w_report_query_sheet.h).
 #pragma once
 
-#include "framework-ext/n_ds.h"
-#include "framework-ext/u_cb.h"
-#include "framework-ext/u_ddlb.h"
-#include "framework-ext/u_dw.h"
-#include "framework-ext/u_em.h"
-#include "framework-ext/w_main.h"
-#include "sharedkit/rangeinput.h"
-#include "sharedkit/reportquery.h"
+#include "sharedkit/w_report_query_sheet.h"
 
-#include <QPointer>
-
-class w_profit : public w_main {
+class w_profit : public w_report_query_sheet {
     Q_OBJECT
 public:
     explicit w_profit(QObject* parent = nullptr);
-
-    Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-
-    Q_INVOKABLE qint32 em_s_qarn_editchanged();
-    Q_INVOKABLE qint32 em_e_qarn_editchanged();
-    Q_INVOKABLE qint32 em_s_modified();
-    Q_INVOKABLE qint32 em_e_modified();
-    Q_INVOKABLE qint32 ddlb_1_selectionchanged(int index);
-    Q_INVOKABLE qint32 em_min_qarn_editchanged();
-    Q_INVOKABLE qint32 em_max_qarn_editchanged();
-    Q_INVOKABLE qint32 em_min_modified();
-    Q_INVOKABLE qint32 em_max_modified();
-    Q_INVOKABLE qint32 cb_time_clicked();
-    Q_INVOKABLE qint32 cb_tkt_no_clicked();
-
-    // The report objects this frame lists with.
-    QString periodObject() const { return periodObject_; }
-    QString rangeObject() const { return rangeObject_; }
-
-    QPointer<n_ds> ids_pzh1;
-    TicketRangeInput irg;
-    ReportQuery iquery;
-
-    QPointer<u_em> em_s;
-    QPointer<u_em> em_e;
-    QPointer<u_cb> cb_time;
-    QPointer<u_ddlb> ddlb_1;
-    QPointer<u_em> em_min;
-    QPointer<u_em> em_max;
-    QPointer<u_cb> cb_tkt_no;
-    QPointer<u_dw> dw_1;
 
 protected:
     w_profit(QObject* parent, const QString& title, const QString& periodObject, const QString& rangeObject,
              int reportY);
 
-private:
-    QString periodObject_;
-    QString rangeObject_;
+    rt::Value rangeCode() const override;
 };

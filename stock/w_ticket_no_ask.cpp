@@ -2,135 +2,19 @@
 
 #include "runtime/events.h"
 #include "runtime/object.h"
-#include "sharedkit/w_wh_grid_1dw.h"
-#include "shell/orvex_globals.h"
 
 RT_REGISTER_CLASS(w_ticket_no_ask)
 
-w_ticket_no_ask::w_ticket_no_ask(QObject* parent) : w_main(parent)
+w_ticket_no_ask::w_ticket_no_ask(QObject* parent)
+    : w_report_query_sheet(parent, QStringLiteral("dw_ticket_ask_time"), QStringLiteral("dw_ticket_ask_no"))
 {
-    if (createControls(QStringLiteral("w_ticket_no_ask")) != 1)
-        return;
-    em_s = control<u_em>(QStringLiteral("em_s"));
-    em_e = control<u_em>(QStringLiteral("em_e"));
-    cb_time = control<u_cb>(QStringLiteral("cb_time"));
-    ddlb_1 = control<u_ddlb>(QStringLiteral("ddlb_1"));
-    em_min = control<u_em>(QStringLiteral("em_min"));
-    em_max = control<u_em>(QStringLiteral("em_max"));
-    cb_tkt_no = control<u_cb>(QStringLiteral("cb_tkt_no"));
-    dw_1 = control<u_dw>(QStringLiteral("dw_1"));
-    if (!em_s || !em_e || !cb_time || !ddlb_1 || !em_min || !em_max || !cb_tkt_no || !dw_1) {
-        dw_1 = nullptr;
-        return;
-    }
-    sk_set_query_services(dw_1);
-    dw_1->of_settransobject(sqlca.data());
-    iquery.bind(dw_1, em_s, em_e, cb_time);
-    irg.bind(this, ids_pzh1, ddlb_1, em_min, em_max, cb_tkt_no);
-    cb_time->setEnabled(false);
-    cb_tkt_no->setEnabled(false);
-    rt::bindEvent(em_s, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_s_qarn_editchanged);
-    rt::bindEvent(em_e, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_e_qarn_editchanged);
-    rt::bindEvent(em_s, QStringLiteral("modified"), this, &w_ticket_no_ask::em_s_modified);
-    rt::bindEvent(em_e, QStringLiteral("modified"), this, &w_ticket_no_ask::em_e_modified);
-    rt::bindEvent(ddlb_1, QStringLiteral("selectionchanged"), this, &w_ticket_no_ask::ddlb_1_selectionchanged);
-    rt::bindEvent(ddlb_1, QStringLiteral("modified"), this, &w_ticket_no_ask::ddlb_1_modified);
-    rt::bindEvent(em_min, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_min_qarn_editchanged);
-    rt::bindEvent(em_max, QStringLiteral("qarn_editchanged"), this, &w_ticket_no_ask::em_max_qarn_editchanged);
-    rt::bindEvent(em_min, QStringLiteral("modified"), this, &w_ticket_no_ask::em_min_modified);
-    rt::bindEvent(em_max, QStringLiteral("modified"), this, &w_ticket_no_ask::em_max_modified);
-    rt::bindEvent(cb_time, QStringLiteral("clicked"), this, &w_ticket_no_ask::cb_time_clicked);
-    rt::bindEvent(cb_tkt_no, QStringLiteral("clicked"), this, &w_ticket_no_ask::cb_tkt_no_clicked);
-}
-
-qint32 w_ticket_no_ask::open()
-{
-    w_main::open();
-    if (!dw_1)
-        return 0;
-    if (!iquery.listDefault())
-        close();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::resize(quint32 sizetype, int newwidth, int newheight)
-{
-    w_main::resize(sizetype, newwidth, newheight);
-    if (dw_1) {
-        dw_1->move(10, 230);
-        dw_1->setSize(qMax(0, workSpaceWidth() - 20), qMax(0, workSpaceHeight() - 240));
-    }
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_s_qarn_editchanged()
-{
-    iquery.applyRule();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_e_qarn_editchanged()
-{
-    iquery.applyRule();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_s_modified()
-{
-    iquery.startModified();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_e_modified()
-{
-    iquery.endModified();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::ddlb_1_selectionchanged(int index)
-{
-    irg.selectionChanged(index);
-    return 0;
+    buildSheet(QStringLiteral("w_ticket_no_ask"));
+    if (dw_1)
+        rt::bindEvent(ddlb_1, QStringLiteral("modified"), this, &w_ticket_no_ask::ddlb_1_modified);
 }
 
 qint32 w_ticket_no_ask::ddlb_1_modified()
 {
     irg.listModified();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_min_qarn_editchanged()
-{
-    irg.numberEdited();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_max_qarn_editchanged()
-{
-    irg.numberEdited();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_min_modified()
-{
-    irg.startModified();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::em_max_modified()
-{
-    irg.endModified();
-    return 0;
-}
-
-qint32 w_ticket_no_ask::cb_time_clicked()
-{
-    iquery.listPeriod(QStringLiteral("dw_ticket_ask_time"));
-    return 0;
-}
-
-qint32 w_ticket_no_ask::cb_tkt_no_clicked()
-{
-    iquery.listRange(irg, QStringLiteral("dw_ticket_ask_no"), irg.code());
     return 0;
 }

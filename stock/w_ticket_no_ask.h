@@ -13,51 +13,17 @@
 // leaves the button on), then lists the range (dw_ticket_ask_no). Each
 // search loads its own object when the other is loaded, binds its values
 // to the retrieve (never into the text), leaves the list read-only and
-// disables its button.
+// disables its button. The controls, their events, open and resize are the
+// report query sheet's (sharedkit/w_report_query_sheet.h); this sheet adds
+// ddlb_1_modified (the range input's step when the code list is edited).
 #pragma once
 
-#include "framework-ext/n_ds.h"
-#include "framework-ext/u_cb.h"
-#include "framework-ext/u_ddlb.h"
-#include "framework-ext/u_dw.h"
-#include "framework-ext/u_em.h"
-#include "framework-ext/w_main.h"
-#include "sharedkit/rangeinput.h"
-#include "sharedkit/reportquery.h"
+#include "sharedkit/w_report_query_sheet.h"
 
-#include <QPointer>
-
-class w_ticket_no_ask : public w_main {
+class w_ticket_no_ask : public w_report_query_sheet {
     Q_OBJECT
 public:
     explicit w_ticket_no_ask(QObject* parent = nullptr);
 
-    Q_INVOKABLE qint32 open() override;
-    Q_INVOKABLE qint32 resize(quint32 sizetype, int newwidth, int newheight) override;
-
-    Q_INVOKABLE qint32 em_s_qarn_editchanged();
-    Q_INVOKABLE qint32 em_e_qarn_editchanged();
-    Q_INVOKABLE qint32 em_s_modified();
-    Q_INVOKABLE qint32 em_e_modified();
-    Q_INVOKABLE qint32 ddlb_1_selectionchanged(int index);
     Q_INVOKABLE qint32 ddlb_1_modified();
-    Q_INVOKABLE qint32 em_min_qarn_editchanged();
-    Q_INVOKABLE qint32 em_max_qarn_editchanged();
-    Q_INVOKABLE qint32 em_min_modified();
-    Q_INVOKABLE qint32 em_max_modified();
-    Q_INVOKABLE qint32 cb_time_clicked();
-    Q_INVOKABLE qint32 cb_tkt_no_clicked();
-
-    QPointer<n_ds> ids_pzh1;
-    TicketRangeInput irg;
-    ReportQuery iquery;
-
-    QPointer<u_em> em_s;
-    QPointer<u_em> em_e;
-    QPointer<u_cb> cb_time;
-    QPointer<u_ddlb> ddlb_1;
-    QPointer<u_em> em_min;
-    QPointer<u_em> em_max;
-    QPointer<u_cb> cb_tkt_no;
-    QPointer<u_dw> dw_1;
 };
