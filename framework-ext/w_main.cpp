@@ -1,5 +1,8 @@
 #include "framework-ext/w_main.h"
 
+#include "framework-ext/dialog_help.h"
+#include "runtime/ui/misc.h"
+#include "runtime/ui/visual.h"
 #include "runtime/ui/windows.h"
 
 w_main::w_main(QObject* parent) : qarn_w_main(parent)
@@ -19,4 +22,15 @@ w_main::w_main(QObject* parent) : qarn_w_main(parent)
         }
         return rt::Value(open());
     });
+}
+
+qint32 w_main::key(int key, quint32 keyflags)
+{
+    const qint32 answer = qarn_w_main::key(key, keyflags);
+    if (key != rt::ui::keys::F1 || (keyflags & 1) || isMdiFrame())
+        return answer;
+    const QString help = QStringLiteral("orvexhelp.hlp");
+    if (rt::ui::helpAnchor(installed_help_file(help), className()).isEmpty())
+        return answer;
+    return show_installed_help(help, className()) ? 1 : answer;
 }

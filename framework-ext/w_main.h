@@ -5,6 +5,14 @@
 // "错误信息" and the sheet closes before any of its own opening steps run
 // (the open event of the most-derived class is not raised). An MDI frame
 // asks nothing, nor does any sheet while no such function is registered.
+//
+// F1 (without Shift) in a sheet opens the business help, "orvexhelp.hlp" of
+// the installation folder (framework-ext/dialog_help.h), at the section its
+// index names for the sheet's class, and answers 1 so the frame's own help
+// key does not follow; a sheet whose class the index does not name (or no
+// help file) answers what the inherited key handling answered, and the
+// frame's help follows. A sheet with a keyword of its own handles F1 itself
+// without calling this.
 #pragma once
 
 #include "framework/windows/qarn_w_main.h"
@@ -13,4 +21,6 @@ class w_main : public qarn_w_main {
     Q_OBJECT
 public:
     explicit w_main(QObject* parent = nullptr);
+
+    Q_INVOKABLE qint32 key(int key, quint32 keyflags) override;
 };

@@ -157,9 +157,10 @@ qint32 w_tkt_input::closequery()
 
 qint32 w_tkt_input::key(int key, quint32 keyflags)
 {
-    w_main::key(key, keyflags);
-    if (key != rt::ui::keys::F1)
+    if (key != rt::ui::keys::F1) {
+        w_main::key(key, keyflags);
         return 0;
+    }
     if (!show_installed_help(QStringLiteral("orvexhelp.hlp"), QStringLiteral("票面信息录入")))
         qarn_log_line(QStringLiteral("帮助文件 orvexhelp.hlp 未能打开：安装目录中没有该文件"));
     return 1;  // the sheet's help: the frame's own help key does not follow

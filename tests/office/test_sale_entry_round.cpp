@@ -14,6 +14,7 @@
 
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
+#include "finance/w_tkt_refund.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -126,6 +127,47 @@ TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
     QTest::qWait(200);  // a second viewer, had the frame's help followed
     EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")));
     EXPECT_FALSE(aboutShown);
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+// F1 in any sheet the help indexes opens its own section (the frame's help
+// does not follow); Shift+F1 stays the about box; a sheet the index does
+// not name leaves F1 to the frame, whose help is the start page.
+TEST_F(SaleEntryRound, F1InASheetOpensItsSectionOfTheHelp)
+{
+    testsupport::HelpViewerStandIn viewer;
+    ASSERT_TRUE(viewer.ok());
+    ASSERT_TRUE(viewer.putShippedHelp());
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("退    票"));
+    auto* w = sheet<w_tkt_refund>();
+    ASSERT_TRUE(w);
+    settle();
+    QWidget* into = w->em_tkt_no->lineEdit();
+    into->setFocus();
+    settle();
+    QTest::keyClick(into, Qt::Key_F1);
+    settle();
+    ASSERT_TRUE(viewer.waitForViewer());
+    EXPECT_EQ(viewer.recorded().count(u'\n'), 1) << qPrintable(viewer.recorded());
+    EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#w_tkt_refund")))
+        << qPrintable(viewer.recorded());
+
+    // The index without the sheet: the frame's start page.
+    QFile index(viewer.installFolder() + QStringLiteral("/orvexhelp.index"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(index.readAll()).split(u'\n');
+    index.close();
+    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("w_tkt_refund=")); });
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    index.write(lines.join(u'\n').toUtf8());
+    index.close();
+    QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
+    into->setFocus();
+    QTest::keyClick(into, Qt::Key_F1);
+    settle();
+    ASSERT_TRUE(viewer.waitForViewer());
+    EXPECT_TRUE(viewer.recorded().endsWith(QStringLiteral("/kovhlp.html\n"))) << qPrintable(viewer.recorded());
     EXPECT_EQ(rt::ui::close(w), 1);
 }
 
