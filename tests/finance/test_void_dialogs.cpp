@@ -5,6 +5,7 @@
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
+#include "support/queryrows.h"
 #include "support/shown.h"
 
 #include "finance/w_tkt_blank_waste.h"
@@ -12,6 +13,8 @@
 #include "runtime/procedures.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+
+#include "support/queryrows.h"
 
 #include <QTest>
 #include <functional>
@@ -91,31 +94,8 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
 
-    // Rows of a query, columns joined by "|", null as "-".
-    QStringList rows(const QString& sql)
-    {
-        QStringList out;
-        rt::Cursor c = tr().declareCursor(sql);
-        EXPECT_EQ(c.open(), 0) << sql.toStdString();
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0) {
-            QStringList cells;
-            for (const rt::Value& v : row) {
-                QString cell = v.isNull() ? QStringLiteral("-") : v.toString();
-                if (v.type() == rt::Type::Decimal && cell.contains(QLatin1Char('.'))) {
-                    while (cell.endsWith(QLatin1Char('0')))
-                        cell.chop(1);
-                    if (cell.endsWith(QLatin1Char('.')))
-                        cell.chop(1);
-                }
-                cells << cell;
-            }
-            out << cells.join(QLatin1Char('|'));
-        }
-        c.close();
-        tr().rollback();
-        return out;
-    }
+    // Rows of a query, columns joined by "|", null as "-" (tests/support/queryrows.h).
+    QStringList rows(const QString& sql) { return testsupport::queryRows(tr(), sql); }
     // The stock rows and the history as stored.
     QStringList footprint()
     {
