@@ -14,6 +14,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "sharedkit/salemoney.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
@@ -250,6 +251,13 @@ int w_settle_air::of_save()
     rt::TransactionScope scope(*tr);
     if (dw_1->of_update(false, false, false, false) != 1)
         return -1;  // rolled back and reported by the control
+    // The settled tickets' profit and their sales' margins follow the price.
+    if (sk_ticket_money(*tr, written) != 1) {
+        const QString why = tr->sqlErrText();
+        scope.rollback();
+        cb_save->of_messagebox(kSettleAirError, QStringLiteral("计算利润失败，本次结算未保存！！\r\n") + why);
+        return -1;
+    }
     for (const qint32 id : written) {
         if (pf_tkt_status_log(id, QStringLiteral("ASET"), userid, QString()) != 1) {
             const QString why = tr->sqlErrText();

@@ -8,6 +8,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
+#include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -80,6 +81,16 @@ void w_settle_fang::cb_save_clicked()
     // The row checks, then the UPDATEs; a refusal has spoken and rolled back.
     if (dw_1->of_update(false, false, false, false) != 1)
         return;
+    // The settled tickets' profit and their sales' margins follow the prices.
+    std::vector<qint32> tickets;
+    for (const SettleWritten& row : written)
+        tickets.push_back(row.tktId);
+    if (sk_ticket_money(*tr, tickets) != 1) {
+        const QString why = tr->sqlErrText();
+        scope.rollback();
+        of_messagebox(kSettleRangeError, QStringLiteral("计算利润失败，本次结算未保存！！\r\n") + why);
+        return;
+    }
     for (const SettleWritten& row : written) {
         if (pf_tkt_status_log(row.tktId, QStringLiteral("FSET"), emp, QString()) != 1) {
             const QString why = tr->sqlErrText();

@@ -1,6 +1,7 @@
 #include "runtime/schema.h"
 
 #include "runtime/datetime.h"
+#include "runtime/object.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +21,8 @@ namespace rt {
 namespace {
 
 constexpr int kMaxDecimalPrecision = 15;
+// The calls owed by programs that did not hold the function (see Calls).
+constexpr char kCallTable[] = "schema_call";
 
 // A definition error; the loader adds the file name.
 struct DefinitionError : std::runtime_error {
@@ -359,7 +363,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     const YAML::Node root = YAML::Load(text.toStdString());
     if (root.IsNull())
         return m;
-    checkKeys(root, {"tables", "add_columns", "indexes", "sql"}, QStringLiteral("migration"));
+    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls"}, QStringLiteral("migration"));
     std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
         for (const auto& t : tables)
@@ -401,6 +405,12 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
             if (s["postgres"])
                 m.postgres << str(s["postgres"]);
         }
+    }
+    if (const YAML::Node calls = root["calls"]) {
+        if (!calls.IsSequence())
+            fail(QStringLiteral("calls: a list of function names is required"));
+        for (const auto& c : calls)
+            m.calls << name(c, QStringLiteral("calls"));
     }
     return m;
 }
@@ -513,6 +523,32 @@ bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>
     return true;
 }
 
+// Runs one registered call of a migration on `tr` (see Calls in schema.h).
+bool runCall(Transaction& tr, const QString& function, const QString& label)
+{
+    const std::optional<Value> answer = callFunction(function, {Value(static_cast<Object*>(&tr))});
+    if (answer && !answer->isNull() && answer->toLong() == 1)
+        return true;
+    const QString why = tr.sqlCode() == -1 ? tr.sqlErrText() : QStringLiteral("it did not answer 1");
+    tr.reportFailure(tr.sqlCode() == -1 ? tr.sqlDbCode() : 0,
+                     QStringLiteral("%1call %2 failed: %3").arg(label, function, why), tr.sqlReturnData());
+    return false;
+}
+
+// Whether the table of owed calls exists; nothing on error.
+std::optional<bool> callTableExists(Transaction& tr)
+{
+    const QString sql = tr.backend() == Backend::PostgreSQL
+                            ? QStringLiteral("SELECT 1 FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema() AND table_name = ?")
+                            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    std::vector<Value> row;
+    const long rc = tr.selectInto(sql, {Value(QString::fromLatin1(kCallTable))}, row);
+    if (rc == -1)
+        return std::nullopt;
+    return rc == 0;
+}
+
 }  // namespace
 
 int Schema::currentVersion(Transaction& tr)
@@ -546,9 +582,13 @@ std::optional<Schema::State> Schema::inspect(Transaction& tr, int* version) cons
     if (!readAll(tr, tablesSql, tables))
         return std::nullopt;
     bool versionTable = false;
-    for (const auto& t : tables)
-        versionTable |= t.at(0).toString() == QLatin1String("schema_version");
-    const bool otherTables = tables.size() > (versionTable ? 1u : 0u);
+    size_t ownTables = 0;  // schema_version, schema_call
+    for (const auto& t : tables) {
+        const QString table = t.at(0).toString();
+        versionTable |= table == QLatin1String("schema_version");
+        ownTables += table == QLatin1String("schema_version") || table == QLatin1String(kCallTable) ? 1 : 0;
+    }
+    const bool otherTables = tables.size() > ownTables;
 
     std::vector<std::vector<Value>> rows;
     if (versionTable && !readAll(tr, QStringLiteral("SELECT version, name FROM schema_version ORDER BY version"), rows))
@@ -646,8 +686,11 @@ long Schema::upgrade(Transaction& tr, State* found) const
             return tr.reportFailure(0, QStringLiteral("数据库 %1 不是本系统的数据库（其中没有本系统的版本记录），"
                                                       "本程序不能使用它。数据库未作任何修改。")
                                            .arg(databaseWhere(tr)));
-        if (*state == State::Current)
-            return scope.rollback() == 0 ? tr.reportSuccess() : -1;
+        if (*state == State::Current) {
+            if (scope.rollback() != 0)
+                return -1;
+            return runOwedCalls(tr, takeTurn);
+        }
         if (tr.executeImmediate(versionTable) != 0)
             return failWith(tr, QStringLiteral("Cannot create schema_version: "));
         if (scope.commit() != 0)
@@ -679,9 +722,68 @@ long Schema::upgrade(Transaction& tr, State* found) const
             if (tr.executeImmediate(statement) != 0)
                 return failWith(tr, label);
         }
+        for (const QString& function : m.calls) {
+            if (hasFunction(function)) {
+                if (!runCall(tr, function, label))
+                    return -1;
+                continue;
+            }
+            if (tr.executeImmediate(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n"
+                                                   "    name VARCHAR(63) NOT NULL PRIMARY KEY,\n"
+                                                   "    version INTEGER NOT NULL\n"
+                                                   ")")
+                                        .arg(QLatin1String(kCallTable)))
+                    != 0
+                || tr.execute(
+                       QStringLiteral("INSERT INTO %1 (name, version) VALUES (?, ?)").arg(QLatin1String(kCallTable)),
+                       {Value(function), Value(m.version)})
+                       != 0)
+                return failWith(tr, label);
+        }
         if (scope.commit() != 0)
             return failWith(tr, label);
     }
+    return runOwedCalls(tr, takeTurn);
+}
+
+long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn) const
+{
+    const bool anyCalls = std::any_of(migrations_.begin(), migrations_.end(),
+                                      [](const Migration& m) { return !m.calls.isEmpty(); });
+    if (!anyCalls)
+        return tr.reportSuccess();
+    const QString label = QStringLiteral("Owed schema calls: ");
+    TransactionScope scope(tr);
+    if (!takeTurn())
+        return failWith(tr, label);
+    const std::optional<bool> exists = callTableExists(tr);
+    if (!exists)
+        return failWith(tr, label);
+    if (!*exists)
+        return scope.rollback() == 0 ? tr.reportSuccess() : -1;
+    std::vector<std::vector<Value>> owed;
+    if (!readAll(tr,
+                 QStringLiteral("SELECT name, version FROM %1 ORDER BY version, name").arg(QLatin1String(kCallTable)),
+                 owed))
+        return failWith(tr, label);
+    bool ran = false;
+    for (const auto& row : owed) {
+        const QString function = row.at(0).toString();
+        if (!hasFunction(function))
+            continue;  // still owed, for a program that holds it
+        const QString callLabel = QStringLiteral("Schema version %1: ").arg(row.at(1).toLong());
+        if (!runCall(tr, function, callLabel))
+            return -1;
+        if (tr.execute(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(QLatin1String(kCallTable)),
+                       {Value(function)})
+            != 0)
+            return failWith(tr, callLabel);
+        ran = true;
+    }
+    if (!ran)
+        return scope.rollback() == 0 ? tr.reportSuccess() : -1;
+    if (scope.commit() != 0)
+        return failWith(tr, label);
     return tr.reportSuccess();
 }
 

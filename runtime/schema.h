@@ -32,6 +32,20 @@
 //   sql:                            # anything else, per backend or common
 //     - {sqlite: "...", postgres: "..."}
 //     - "UPDATE ticket SET remark = '' WHERE remark IS NULL"
+//   calls: [sk_money_fill]          # registered functions, run after the sql
+//
+// Calls: a step a statement cannot say (a business rule kept in the code,
+// filling a new column of existing rows) is a function registered by name
+// (RT_REGISTER_FUNCTION, runtime/object.h), called after the migration's
+// statements in its transaction with one argument, the Transaction, and
+// answering 1 (anything else fails the migration, rolled back whole). A
+// program that does not hold the function (the setup tool, the kernel's own
+// tests) records the call as owed in the table schema_call (name, version),
+// in the same transaction; every later upgrade() by a program that holds it
+// runs what is owed, oldest first, and removes the record, in one
+// transaction. So a call runs once per database, by the first program able
+// to run it. A function must therefore give the same result when it runs
+// later, on the rows as they stand then.
 //
 // Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters. Tables and
 // indexes share one name space: a migration that creates a name twice
@@ -90,6 +104,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -105,6 +120,7 @@ public:
         QString name;              // from the file name
         QStringList sqlite;        // statements per backend
         QStringList postgres;
+        QStringList calls;  // registered functions run after them
     };
 
     // The definitions compiled into the runtime (db/schema/).
@@ -134,10 +150,11 @@ public:
     std::optional<State> inspect(Transaction& tr, int* version = nullptr) const;
 
     // Applies the missing migrations on `tr`, which must be connected and
-    // have no transaction open. Returns the transaction's SQLCode: 0 when the
-    // database is at latestVersion(), -1 with the error fields set (the text
-    // names the migration) when a definition is invalid or a migration fails,
-    // which leaves that migration undone and the earlier ones applied; -1
+    // have no transaction open, then the calls owed (see Calls). Returns the
+    // transaction's SQLCode: 0 when the database is at latestVersion(), -1
+    // with the error fields set (the text names the migration or the call)
+    // when a definition is invalid or a migration or an owed call fails,
+    // which leaves that step undone and the earlier ones applied; -1
     // with nothing written for a Newer or Foreign database (see above).
     // `found`, when given, receives the state the upgrade started from (left
     // alone when it could not be read).
@@ -155,6 +172,8 @@ public:
     static int currentVersion(Transaction& tr);
 
 private:
+    long runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn) const;
+
     std::vector<Migration> migrations_;
     QString error_;
     int lockTimeout_ = 30;

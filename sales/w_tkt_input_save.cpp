@@ -39,8 +39,9 @@
 //      controls, without resetting their flags; both objects compare the
 //      columns as read (updatewhere 1), so a sale refunded, voided or changed
 //      elsewhere since loading is refused (-3), not overwritten;
-//   4. the sale-state columns (uf_tkt_saled_state), "UPD", and for a changed
-//      ticket "STN" for the given-up one and "SALE" for the new one;
+//   4. the sale-state and money columns (uf_tkt_saled_state; a given-up
+//      ticket's profit cleared), "UPD", and for a changed ticket "STN" for
+//      the given-up one and "SALE" for the new one;
 //   5. one checked commit; then the flags are reset, the dependent sheets are
 //      closed by title and "修改保存成功！" is shown.
 // Any failure rolls all back before it is reported, returns -1 and leaves the
@@ -49,6 +50,7 @@
 #include "sales/salestate.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
+#include "sharedkit/salemoney.h"
 
 #include "runtime/events.h"
 #include "runtime/sysobjects.h"
@@ -212,8 +214,8 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         return fail(segmentsWritten == -3 ? QStringLiteral("该销售的航段已被他人修改或退票，修改未保存！！")
                                           : QString());
 
-    // 4. State and history.
-    if (uf_tkt_saled_state(flowId) != 1)
+    // 4. State and history; a given-up ticket loses the sale's profit.
+    if (uf_tkt_saled_state(flowId) != 1 || (changedTicket && sk_ticket_money(*tr, {il_tkt_id_old}) != 1))
         return fail(QStringLiteral("写入销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
     const QString emp = sales_operator();
     if (pf_tkt_log(flowId, QStringLiteral("UPD"), emp) != 1)

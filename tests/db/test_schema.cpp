@@ -2,7 +2,9 @@
 #include "support/dbfixture.h"
 
 #include "runtime/datetime.h"
+#include "runtime/object.h"
 #include "runtime/schema.h"
+#include "runtime/transaction.h"
 
 #include <QDateTime>
 #include <thread>
@@ -150,6 +152,73 @@ TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
     EXPECT_EQ(tableRows(tr(), QStringLiteral("sale")), 0) << "version 1 stays applied";
     EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), -1) << "version 2's table was rolled back";
     tr().rollback();
+}
+
+// A migration's calls run in its transaction with the Transaction; one this
+// program does not hold is owed and run by the first upgrade that holds it;
+// a call that fails undoes its migration whole.
+TEST_F(SchemaTest, MigrationCallsRunOnceInTheirMigrationOrAreOwedUntilAProgramHoldsThem)
+{
+    static int made = 0;
+    const QString held = QStringLiteral("schema_test_held_%1").arg(++made);
+    const QString later = QStringLiteral("schema_test_later_%1").arg(made);
+    const QString failing = QStringLiteral("schema_test_failing_%1").arg(made);
+    int heldRuns = 0, laterRuns = 0;
+    // Each call adds a row, so what it did is rolled back with its migration.
+    const auto marking = [](int* runs, int mark) {
+        return [runs, mark](const rt::Args& a) {
+            auto* t = dynamic_cast<rt::Transaction*>(a.empty() ? nullptr : a[0].toObject());
+            ++*runs;
+            return rt::Value::integer(
+                t
+                        && t->execute(QStringLiteral("INSERT INTO employee (emp_no, name) VALUES (?, ?)"),
+                                      {Value(QStringLiteral("C%1").arg(mark)), Value(QStringLiteral("call"))})
+                               == 0
+                    ? 1
+                    : -1);
+        };
+    };
+    ASSERT_TRUE(rt::registerFunction(held, marking(&heldRuns, 1)));
+    const auto file = [](const QString& function) { return QStringLiteral("calls: [%1]\n").arg(function); };
+    const Files base{{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+                     {QStringLiteral("0002_held.yaml"), file(held)},
+                     {QStringLiteral("0003_later.yaml"), file(later)}};
+    const Schema schema = Schema::fromTexts(base);
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(heldRuns, 1);
+    EXPECT_EQ(laterRuns, 0);
+    EXPECT_EQ(Schema::currentVersion(tr()), 3) << "an owed call does not hold its migration back";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("employee")), 1);
+    ASSERT_EQ(schema.upgrade(tr()), 0);
+    EXPECT_EQ(heldRuns, 1) << "a call runs once";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1);
+
+    // A program that holds the owed call runs it at its next upgrade, once.
+    ASSERT_TRUE(rt::registerFunction(later, marking(&laterRuns, 2)));
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(laterRuns, 1);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("employee")), 2);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 0);
+    ASSERT_EQ(schema.upgrade(tr()), 0);
+    EXPECT_EQ(laterRuns, 1);
+    std::optional<Schema::State> state = schema.inspect(tr());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(*state, Schema::State::Current) << "the table of owed calls is the schema's own";
+    tr().rollback();
+
+    // A failing call: its migration is not applied and leaves nothing.
+    ASSERT_TRUE(rt::registerFunction(failing, [](const rt::Args&) { return rt::Value::integer(-1); }));
+    Files more = base;
+    more.emplace_back(QStringLiteral("0004_failing.yaml"),
+                      QStringLiteral("tables: [{name: extra, columns: [{name: a, type: integer}]}]\n") + file(failing));
+    EXPECT_EQ(Schema::fromTexts(more).upgrade(tr()), -1);
+    EXPECT_TRUE(tr().sqlErrText().contains(failing)) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(tr()), 3);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), -1);
+    tr().rollback();
+
+    EXPECT_FALSE(Schema::fromTexts({{QStringLiteral("0001_a.yaml"), QStringLiteral("calls: Bad")}}).isValid());
 }
 
 TEST_F(SchemaTest, TwoProgramsUpgradingAtOnceApplyEachMigrationOnce)
