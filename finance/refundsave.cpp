@@ -6,6 +6,7 @@
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
+#include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -77,7 +78,10 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (segments && segments->of_update(true, false, false, false) != 1)
         return fail({});
 
-    // 3. History.
+    // 3. The sale's money columns (its margin follows the refund or void),
+    // then history.
+    if (sk_sale_money(*tr, flowId, flowId) != 1)
+        return fail(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
     if (pf_tkt_log(flowId, QString::fromLatin1(kind.saleLog), emp) != 1)
         return fail(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
     if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)

@@ -8,8 +8,9 @@
 //      be the ticket's) with dt_do stamped from the server clock, then the
 //      segment flags: seg_if_refund "Y" on row n of `segments` (n = 1..4)
 //      when box n is ticked; other rows keep their value;
-//   3. history: pf_tkt_log(flow, "RFD"), pf_tkt_status_log(tkt, "REFUND",
-//      operator, null);
+//   3. the sale's money columns (sharedkit/salemoney.h), then history:
+//      pf_tkt_log(flow, "RFD"), pf_tkt_status_log(tkt, "REFUND", operator,
+//      null);
 //   4. one checked commit.
 // Any failure rolls the whole transaction back before it is reported under
 // "错误信息" (a DataWindow's database error by the framework's own handler)

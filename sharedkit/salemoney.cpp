@@ -27,12 +27,13 @@ std::optional<rt::Decimal> sk_ticket_cost(const sk_money_inputs& in)
 {
     if (in.has_stock && isYes(in.if_settle_air))
         return orZero(in.air_settle_fare);
-    if (in.settle_fare)
+    // A price left at 0 (a face's hidden fields start so) is no price.
+    if (in.settle_fare && !in.settle_fare->isZero())
         return in.settle_fare;
-    if (in.net_fare)
+    if (in.net_fare && !in.net_fare->isZero())
         return in.net_fare;
     const std::optional<rt::Decimal> face = in.equiv_fare && !in.equiv_fare->isZero() ? in.equiv_fare : in.face_fare;
-    if (!face)
+    if (!face || face->isZero())
         return std::nullopt;
     return *face - orZero(in.agent_charge);
 }

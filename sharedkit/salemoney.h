@@ -23,12 +23,13 @@
 //   that is known:
 //   1. the airline settlement's price, ticket.settle_fare, once the ticket is
 //      settled with its airline (ticket.if_settle_air "Y");
-//   2. the sale's settlement price, tick_saled.settle_fare;
-//   3. the sale's net price, tick_saled.net_fare;
+//   2. the sale's settlement price, tick_saled.settle_fare, when not 0;
+//   3. the sale's net price, tick_saled.net_fare, when not 0;
 //   4. the face price less the agency's commission: the equivalent fare
 //      (equiv_fare, the local currency of a foreign-currency face) when it
 //      is not null or 0, else face_fare, minus agent_charge.
-//   None known (no settlement, no face price): the cost is unknown.
+//   None known (no settlement, no face price, or a face price of 0, as a
+//   face left untyped holds): the cost is unknown.
 // Gross margin (tick_saled.tkt_ml), while the sale stands:
 //   sale_fare - cost - (bouns_co + bouns_psn + bonus_back);
 //   once the ticket is refunded or voided (its stock row "R" or "W") the

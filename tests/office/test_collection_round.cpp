@@ -1,6 +1,7 @@
 // Collections and rewards from the main window: a ticket sold in "机票维护"
 // for 1,200.00 with a company reward of 60.00 due, two collections covering
-// it recorded on "机票收款" (the face then shows it collected), the reward
+// it recorded on "机票收款" (the face then shows it partly paid, then
+// collected, with the amount received), the reward
 // paid out on "客户奖励" (its face then shows it rewarded), "收款情况"
 // listing the ticket by its number with its amounts, states and totals,
 // and "退    票" deducting the paid reward from what the refund pays back.
@@ -32,9 +33,9 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
 
-    // "机票维护": one passenger on 999-`number`, the customer, the company
-    // reward typed on the face, one segment, saved. The domestic face has no
-    // field for the amount received: it is set to 1,200.00 in the database.
+    // "机票维护": one passenger on 999-`number`, the customer, the sale price
+    // and the company reward typed on the face, one segment, saved. What is
+    // received is what the collections record.
     void sellWithAmounts(const QString& number)
     {
         auto* w = openSaleEntry();
@@ -43,11 +44,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
         ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 1));
         u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+        typeIntoCell(face, 1, QStringLiteral("sale_fare"), QStringLiteral("1200"));
         typeIntoCell(face, 1, QStringLiteral("bouns_co"), QStringLiteral("60"));
         clearMessages();
         ASSERT_NO_FATAL_FAILURE(confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！")));
-        exec(QStringLiteral("UPDATE tick_saled SET receive_fare = 1200 WHERE tkt_no = ?"), {number});
-        ASSERT_EQ(tr().commit(), 0);
     }
 
     // The ticket looked up on a collection or reward sheet, one amount typed
@@ -86,8 +86,10 @@ TEST_F(CollectionRound, CollectedRewardedAndRefunded)
     settle();
     ASSERT_NO_FATAL_FAILURE(recordEntry(collect, QStringLiteral("23000051"), QStringLiteral("700")));
     EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("tkt_sk_status")), QStringLiteral("未付清"));
+    EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("receive_fare")), QStringLiteral("700.00"));
     ASSERT_NO_FATAL_FAILURE(recordEntry(collect, QStringLiteral("23000051"), QStringLiteral("500")));
     EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("tkt_sk_status")), QStringLiteral("已收讫"));
+    EXPECT_EQ(testsupport::shownText(collect->dw_1, 1, QStringLiteral("receive_fare")), QStringLiteral("1,200.00"));
     EXPECT_EQ(testsupport::columnValues(collect->dw_2, QStringLiteral("sk_id")), (QStringList{"1", "2"}));
 
     testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("客户奖励"));

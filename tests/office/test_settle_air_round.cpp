@@ -7,6 +7,7 @@
 
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
+#include "support/queryrows.h"
 
 #include "finance/w_settle_air.h"
 

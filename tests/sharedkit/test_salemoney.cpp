@@ -1,0 +1,297 @@
+// The money rule of a sale and its ticket: the received amount and the
+// collection and reward states, the gross margin and the ticket's profit,
+// as a table of sales worked out by hand; then on the database: the rule's
+// writes, and the migration that brought it filling the rows stored before.
+#include "support/dbfixture.h"
+#include "support/decimals.h"
+#include "support/queryrows.h"
+
+#include "runtime/schema.h"
+#include "sharedkit/salemoney.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using testsupport::dec;
+using testsupport::queryRows;
+
+std::optional<rt::Decimal> opt(const char* text) { return text ? std::optional<rt::Decimal>(dec(text)) : std::nullopt; }
+
+// An amount as the tables below write it: "-" for null, no trailing zeros.
+QString shown(const std::optional<rt::Decimal>& v) { return v ? v->normalized().toString() : QStringLiteral("-"); }
+QString shown(const char* text) { return shown(text && qstrcmp(text, "-") != 0 ? opt(text) : std::nullopt); }
+QString shown(const QString& text) { return shown(text.toLatin1().constData()); }
+
+TEST(SaleMoneyRule, CollectionAndRewardStatesFollowWhatWasEnteredAgainstWhatIsOwed)
+{
+    const struct {
+        const char* collected;  // nothing: no collection entry
+        const char* sale;
+        const char* received;  // what the rule sets ("" keeps the stored)
+        const char* state;
+    } cases[] = {
+        {"1.00", "1000.00", "1.00", "P"},       {"1000.00", "1000.00", "1000.00", "Y"},
+        {"1001.00", "1000.00", "1001.00", "Y"}, {"999.99", "1000.00", "999.99", "P"},
+        {"0.00", "1000.00", "0.00", "N"},       {"-5.00", "1000.00", "-5.00", "N"},
+        {"1.00", nullptr, "1.00", "Y"},         {nullptr, "1000.00", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.collected ? c.collected : "none") + " of " + (c.sale ? c.sale : "null"));
+        sk_money_inputs in;
+        in.has_sale = true;
+        in.collected = opt(c.collected);
+        in.sale_fare = opt(c.sale);
+        const sk_money_result out = sk_money_rule(in);
+        EXPECT_EQ((out.receive_fare ? shown(out.receive_fare) : QString()).toStdString(),
+                  (*c.received ? shown(c.received) : QString()).toStdString());
+        EXPECT_EQ(out.tkt_sk_status, QString::fromLatin1(c.state));
+    }
+
+    // Rewards: 30 + 20 + 5 due.
+    sk_money_inputs in;
+    in.has_sale = true;
+    in.bouns_co = dec("30");
+    in.bouns_psn = dec("20");
+    in.bonus_back = dec("5");
+    for (const auto& [paid, state] : {std::pair{"20.00", "P"}, {"55.00", "Y"}, {"0", "N"}}) {
+        in.paid = dec(paid);
+        const sk_money_result out = sk_money_rule(in);
+        EXPECT_EQ(out.if_bouns_back, QString::fromLatin1(state)) << paid;
+        EXPECT_EQ(shown(out.bouns_tl_fang).toStdString(), shown(paid).toStdString());
+    }
+}
+
+// One sale or stock ticket of the table: its amounts and the margin and
+// profit worked out by hand.
+struct MoneyCase {
+    const char* name;
+    const char* sale;  // sale_fare; nullptr and has no sale: a stock row alone
+    const char* face;
+    const char* equiv;
+    const char* agent;
+    const char* saleSettle;
+    const char* net;
+    const char* rewards;  // bouns_co, bouns_psn, bonus_back as "co psn back"
+    const char* status;   // the stock row's tkt_status
+    const char* settledAir;
+    const char* airPrice;
+    const char* airBack;
+    const char* refund;  // refund_fare, refund_sx_fare, waste_fare as "fee charge waste"
+    const char* cplb;
+    const char* fangPrice;
+    const char* fangBack;
+    const char* margin;  // expected; "-" null
+    const char* profit;
+};
+
+const MoneyCase kCases[] = {
+    // name                       sale       face       equiv      agent    settle   net      rewards      status settled air      airBack refund          cplb fang     fangBack margin   profit
+    {"domestic, not settled", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "S", "N", nullptr,
+     nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
+    {"domestic, settled at 950", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "S", "Y", "950.00",
+     nullptr, nullptr, "S", nullptr, nullptr, "30.00", "30.00"},
+    {"settled, rewarded, back-rebate", "1000.00", "1000.00", nullptr, "30.00", nullptr, nullptr, "20 10 5", "S", "y",
+     "950.00", "12.50", nullptr, "S", nullptr, nullptr, "15.00", "27.50"},
+    {"international, equivalent fare", "3500.00", "500.00", "3400.00", "102.00", nullptr, nullptr, nullptr, "S", "N",
+     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "202.00", "202.00"},
+    {"equivalent 0: the face", "980.00", "1000.00", "0", "30.00", nullptr, nullptr, nullptr, "S", "N", nullptr, nullptr,
+     nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
+    {"the sale's settlement price", "950.00", "1000.00", nullptr, "30.00", "900.00", "880.00", nullptr, "S", "N",
+     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "50.00", "50.00"},
+    {"settlement price 0: the net price", "900.00", "1000.00", nullptr, "30.00", "0.00", "880.00", "10 0 0", "S", "N",
+     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
+    {"the sale's net price", "900.00", "1000.00", nullptr, "30.00", nullptr, "880.00", "10 0 0", "S", "N", nullptr,
+     nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
+    {"refunded: the fees kept", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, "20 0 0", "R", "Y", "950.00",
+     "12.50", "100 20 0", "S", nullptr, nullptr, "120.00", "120.00"},
+    {"voided: the void fee", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "w", "N", nullptr,
+     nullptr, "0 0 50", "S", nullptr, nullptr, "50.00", "50.00"},
+    {"refunded, then voided", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "W", "N", nullptr,
+     nullptr, "100 20 30", "S", nullptr, nullptr, "150.00", "150.00"},
+    {"a face of 0 is no price", "980.00", "0.00", nullptr, "0.00", nullptr, nullptr, nullptr, "S", "N", nullptr,
+     nullptr, nullptr, "S", nullptr, nullptr, "-", "-"},
+    {"no price to cost it", "980.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "N", nullptr, nullptr,
+     nullptr, "S", nullptr, nullptr, "-", "-"},
+    {"released, both settled", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "Y", "950.00",
+     "10.00", nullptr, "T", "970.00", "5.00", "-", "25.00"},
+    {"released, airline not settled", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "N", nullptr,
+     nullptr, nullptr, "T", "970.00", "5.00", "-", "-"},
+    {"blank stock", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "N", "N", nullptr, nullptr, nullptr,
+     "S", nullptr, nullptr, "-", "-"},
+};
+
+std::vector<std::optional<rt::Decimal>> three(const char* text)
+{
+    std::vector<std::optional<rt::Decimal>> out(3);
+    if (!text)
+        return out;
+    const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+        out[size_t(i)] = dec(parts[i].toLatin1().constData());
+    return out;
+}
+
+sk_money_inputs inputsOf(const MoneyCase& c)
+{
+    sk_money_inputs in;
+    in.has_sale = c.sale != nullptr;
+    in.sale_fare = opt(c.sale);
+    in.face_fare = opt(c.face);
+    in.equiv_fare = opt(c.equiv);
+    in.agent_charge = opt(c.agent);
+    in.settle_fare = opt(c.saleSettle);
+    in.net_fare = opt(c.net);
+    const auto rewards = three(c.rewards);
+    in.bouns_co = rewards[0];
+    in.bouns_psn = rewards[1];
+    in.bonus_back = rewards[2];
+    const auto kept = three(c.refund);
+    in.refund_fare = kept[0];
+    in.refund_sx_fare = kept[1];
+    in.waste_fare = kept[2];
+    in.has_stock = true;
+    in.stock_holds_sale = in.has_sale;
+    in.tkt_status = QString::fromLatin1(c.status);
+    in.cplb = QString::fromLatin1(c.cplb);
+    in.if_settle_air = QString::fromLatin1(c.settledAir);
+    in.air_settle_fare = opt(c.airPrice);
+    in.air_back = opt(c.airBack);
+    in.fang_settle_fare = opt(c.fangPrice);
+    in.fang_back = opt(c.fangBack);
+    return in;
+}
+
+TEST(SaleMoneyRule, MarginAndProfitAsWorkedOutByHand)
+{
+    for (const MoneyCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const sk_money_result out = sk_money_rule(inputsOf(c));
+        EXPECT_EQ(shown(out.tkt_ml).toStdString(), shown(c.margin).toStdString());
+        EXPECT_EQ(shown(out.tkt_profit).toStdString(), shown(c.profit).toStdString());
+    }
+}
+
+// The table stored as sale and stock rows (ticket i, sale i when it has
+// one), each value bound.
+class SaleMoneyDb : public testsupport::DbTest {
+protected:
+    void applySchema(int upTo)
+    {
+        std::vector<std::pair<QString, QString>> files;
+        const rt::Schema all = rt::Schema::builtIn();
+        ASSERT_TRUE(all.isValid());
+        // Rebuild the files of the first `upTo` versions from the built-in folder.
+        QDir dir(QStringLiteral(":/db/schema"));
+        for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
+            if (entry.left(4).toInt() > upTo)
+                continue;
+            QFile f(dir.filePath(entry));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            files.emplace_back(entry, QString::fromUtf8(f.readAll()));
+        }
+        const rt::Schema schema = rt::Schema::fromTexts(files);
+        ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+        ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    }
+
+    static rt::Value money(const char* text)
+    {
+        return text ? rt::Value(dec(text)) : rt::Value::null(rt::Type::Decimal);
+    }
+
+    void storeCases()
+    {
+        qint32 id = 0;
+        for (const MoneyCase& c : kCases) {
+            ++id;
+            const bool sold = c.sale != nullptr;
+            exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, "
+                                "if_settle_air, settle_fare, tkt_bouns_back, settle_fare_fang, tkt_take_bouns_back) "
+                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, sold ? rt::Value(id) : rt::Value::null(rt::Type::Long), QStringLiteral("%1").arg(70000000 + id),
+                  QString::fromLatin1(c.status), QString::fromLatin1(c.cplb), QString::fromLatin1(c.settledAir),
+                  money(c.airPrice), money(c.airBack), money(c.fangPrice), money(c.fangBack)});
+            if (!sold)
+                continue;
+            const auto rewards = three(c.rewards);
+            const auto kept = three(c.refund);
+            const auto value = [](const std::optional<rt::Decimal>& v) {
+                return v ? rt::Value(*v) : rt::Value::null(rt::Type::Decimal);
+            };
+            exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, face_fare, "
+                                "equiv_fare, agent_charge, settle_fare, net_fare, bouns_co, bouns_psn, bonus_back, "
+                                "refund_fare, refund_sx_fare, waste_fare) "
+                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, id, QStringLiteral("%1").arg(70000000 + id), money(c.sale), money(c.face), money(c.equiv),
+                  money(c.agent), money(c.saleSettle), money(c.net), value(rewards[0]), value(rewards[1]),
+                  value(rewards[2]), value(kept[0]), value(kept[1]), value(kept[2])});
+        }
+        ASSERT_EQ(tr().commit(), 0);
+    }
+
+    // "name margin profit" per case, as stored.
+    QStringList stored()
+    {
+        const QStringList rows = queryRows(
+            tr(), QStringLiteral("SELECT t.tkt_id, s.tkt_ml, t.tkt_profit FROM ticket t "
+                                 "LEFT JOIN tick_saled s ON s.flow_id = t.flow_id ORDER BY t.tkt_id"));
+        QStringList out;
+        for (const QString& r : rows) {
+            const QStringList cells = r.split(QLatin1Char('|'));
+            const MoneyCase& c = kCases[size_t(cells[0].toInt() - 1)];
+            out << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(c.name), shown(cells[1]), shown(cells[2]));
+        }
+        return out;
+    }
+    static QStringList expected()
+    {
+        QStringList out;
+        for (const MoneyCase& c : kCases)
+            out << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(c.name), shown(c.margin), shown(c.profit));
+        return out;
+    }
+};
+
+// A database stored before the rule: its upgrade fills every margin and
+// profit once, as the saves would have.
+TEST_F(SaleMoneyDb, TheUpgradeFillsTheRowsStoredBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(applySchema(16));
+    ASSERT_NO_FATAL_FAILURE(storeCases());
+    exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
+                        "(1, 2, '0', 700), (2, 1, '0', 1)"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status FROM tick_saled "
+                                             "WHERE flow_id IN (1, 2, 3) ORDER BY flow_id")),
+              (QStringList{"1|1000|Y", "2|1|P", "3|-|-"}))
+        << "received is what was collected; a sale without collections keeps its own";
+}
+
+// The rule on chosen rows: a sale's and a stock row's, writing only what
+// changed (a second run writes nothing).
+TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(applySchema(rt::Schema::builtIn().latestVersion()));
+    ASSERT_NO_FATAL_FAILURE(storeCases());
+    ASSERT_EQ(sk_sale_money(tr(), 1, 11), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(sk_ticket_money(tr(), {12, 13, 14}), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
+
+    // The airline settles ticket 1 at 950: margin and profit follow.
+    exec(QStringLiteral("UPDATE ticket SET if_settle_air = 'Y', settle_fare = 950 WHERE tkt_id = 1"));
+    ASSERT_EQ(sk_ticket_money(tr(), {1}), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT s.tkt_ml, t.tkt_profit FROM ticket t, tick_saled s "
+                                             "WHERE s.flow_id = t.flow_id AND t.tkt_id = 1")),
+              QStringList{"30|30"});
+    ASSERT_EQ(sk_sale_money(tr(), 1, 14), 1);
+    EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
+    tr().rollback();
+}
+
+}  // namespace
