@@ -24,7 +24,8 @@ std::vector<sale_period> sale_split_periods(const QDateTime& s, const QDateTime&
         int m = start.date().month();
         for (int k = 1; k <= n; ++k) {
             const QDateTime first = salePeriodAt(y, m, 1);
-            const QDateTime next = m < 12 ? salePeriodAt(y, m + 1, 1) : salePeriodAt(y + 1, 1, 1);
+            // The last instant before the next month: no instant in two months.
+            const QDateTime next = (m < 12 ? salePeriodAt(y, m + 1, 1) : salePeriodAt(y + 1, 1, 1)).addMSecs(-1);
             const QString label = k == 1 || m == 1 ? QStringLiteral("%1年%2月").arg(y).arg(m)
                                                    : QStringLiteral("%1月").arg(m);
             out.push_back({label, k == 1 ? start : first, k == n ? end : next});

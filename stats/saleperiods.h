@@ -4,9 +4,9 @@
 // sale_split_periods(s, e, byMonth):
 // - by month: one period per calendar month from the month of s to the month
 //   of e. The first runs from s, the last to e; every other from the first
-//   day of its month at 00:00:00 to the first day of the next month at
-//   00:00:00 (so a ticket at that midnight counts in both months; the length
-//   of a month is never reckoned). The first period and every January are
+//   day of its month at 00:00:00 to the last instant before the next month
+//   (the last day's 23:59:59.999), so no instant falls in two months and the
+//   months add up to the whole span. The first period and every January are
 //   labelled "2003年11月", the others "12月" (no leading zeros).
 // - by year: one period per calendar year from the year of s to the year of
 //   e. The first runs from s, the last to e; every other from 1 January

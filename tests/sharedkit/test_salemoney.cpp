@@ -64,62 +64,127 @@ TEST(SaleMoneyRule, CollectionAndRewardStatesFollowWhatWasEnteredAgainstWhatIsOw
 }
 
 // One sale or stock ticket of the table: its amounts and the margin and
-// profit worked out by hand.
+// profit worked out by hand ("-": null). No sale price: a stock row alone.
 struct MoneyCase {
     const char* name;
-    const char* sale;  // sale_fare; nullptr and has no sale: a stock row alone
-    const char* face;
-    const char* equiv;
-    const char* agent;
-    const char* saleSettle;
-    const char* net;
-    const char* rewards;  // bouns_co, bouns_psn, bonus_back as "co psn back"
-    const char* status;   // the stock row's tkt_status
-    const char* settledAir;
-    const char* airPrice;
-    const char* airBack;
-    const char* refund;  // refund_fare, refund_sx_fare, waste_fare as "fee charge waste"
-    const char* cplb;
-    const char* fangPrice;
-    const char* fangBack;
-    const char* margin;  // expected; "-" null
-    const char* profit;
+    const char* sale = nullptr;  // sale_fare
+    const char* face = nullptr;
+    const char* equiv = nullptr;
+    const char* agent = nullptr;
+    const char* saleSettle = nullptr;
+    const char* net = nullptr;
+    const char* rewards = nullptr;  // bouns_co, bouns_psn, bonus_back: "co psn back"
+    const char* status = "S";       // the stock row's tkt_status
+    const char* settledAir = "N";
+    const char* airPrice = nullptr;
+    const char* airBack = nullptr;
+    const char* kept = nullptr;  // refund_fare, refund_sx_fare, waste_fare: "fee charge void"
+    const char* cplb = "S";
+    const char* fangPrice = nullptr;
+    const char* fangBack = nullptr;
+    const char* margin = "-";
+    const char* profit = "-";
 };
 
 const MoneyCase kCases[] = {
-    // name                       sale       face       equiv      agent    settle   net      rewards      status settled air      airBack refund          cplb fang     fangBack margin   profit
-    {"domestic, not settled", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "S", "N", nullptr,
-     nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
-    {"domestic, settled at 950", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "S", "Y", "950.00",
-     nullptr, nullptr, "S", nullptr, nullptr, "30.00", "30.00"},
-    {"settled, rewarded, back-rebate", "1000.00", "1000.00", nullptr, "30.00", nullptr, nullptr, "20 10 5", "S", "y",
-     "950.00", "12.50", nullptr, "S", nullptr, nullptr, "15.00", "27.50"},
-    {"international, equivalent fare", "3500.00", "500.00", "3400.00", "102.00", nullptr, nullptr, nullptr, "S", "N",
-     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "202.00", "202.00"},
-    {"equivalent 0: the face", "980.00", "1000.00", "0", "30.00", nullptr, nullptr, nullptr, "S", "N", nullptr, nullptr,
-     nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
-    {"the sale's settlement price", "950.00", "1000.00", nullptr, "30.00", "900.00", "880.00", nullptr, "S", "N",
-     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "50.00", "50.00"},
-    {"settlement price 0: the net price", "900.00", "1000.00", nullptr, "30.00", "0.00", "880.00", "10 0 0", "S", "N",
-     nullptr, nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
-    {"the sale's net price", "900.00", "1000.00", nullptr, "30.00", nullptr, "880.00", "10 0 0", "S", "N", nullptr,
-     nullptr, nullptr, "S", nullptr, nullptr, "10.00", "10.00"},
-    {"refunded: the fees kept", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, "20 0 0", "R", "Y", "950.00",
-     "12.50", "100 20 0", "S", nullptr, nullptr, "120.00", "120.00"},
-    {"voided: the void fee", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "w", "N", nullptr,
-     nullptr, "0 0 50", "S", nullptr, nullptr, "50.00", "50.00"},
-    {"refunded, then voided", "980.00", "1000.00", nullptr, "30.00", nullptr, nullptr, nullptr, "W", "N", nullptr,
-     nullptr, "100 20 30", "S", nullptr, nullptr, "150.00", "150.00"},
-    {"a face of 0 is no price", "980.00", "0.00", nullptr, "0.00", nullptr, nullptr, nullptr, "S", "N", nullptr,
-     nullptr, nullptr, "S", nullptr, nullptr, "-", "-"},
-    {"no price to cost it", "980.00", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "N", nullptr, nullptr,
-     nullptr, "S", nullptr, nullptr, "-", "-"},
-    {"released, both settled", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "Y", "950.00",
-     "10.00", nullptr, "T", "970.00", "5.00", "-", "25.00"},
-    {"released, airline not settled", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "S", "N", nullptr,
-     nullptr, nullptr, "T", "970.00", "5.00", "-", "-"},
-    {"blank stock", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "N", "N", nullptr, nullptr, nullptr,
-     "S", nullptr, nullptr, "-", "-"},
+    {.name = "domestic, not settled", .sale = "980", .face = "1000", .agent = "30", .margin = "10", .profit = "10"},
+    {.name = "domestic, settled at 950",
+     .sale = "980",
+     .face = "1000",
+     .agent = "30",
+     .settledAir = "Y",
+     .airPrice = "950",
+     .margin = "30",
+     .profit = "30"},
+    {.name = "settled, rewarded, back-rebate",
+     .sale = "1000",
+     .face = "1000",
+     .agent = "30",
+     .rewards = "20 10 5",
+     .settledAir = "y",
+     .airPrice = "950",
+     .airBack = "12.50",
+     .margin = "15",
+     .profit = "27.50"},
+    {.name = "international, equivalent fare",
+     .sale = "3500",
+     .face = "500",
+     .equiv = "3400",
+     .agent = "102",
+     .margin = "202",
+     .profit = "202"},
+    {.name = "equivalent 0: the face",
+     .sale = "980",
+     .face = "1000",
+     .equiv = "0",
+     .agent = "30",
+     .margin = "10",
+     .profit = "10"},
+    {.name = "the sale's settlement price",
+     .sale = "950",
+     .face = "1000",
+     .agent = "30",
+     .saleSettle = "900",
+     .net = "880",
+     .margin = "50",
+     .profit = "50"},
+    {.name = "settlement price 0: the net price",
+     .sale = "900",
+     .face = "1000",
+     .agent = "30",
+     .saleSettle = "0",
+     .net = "880",
+     .rewards = "10 0 0",
+     .margin = "10",
+     .profit = "10"},
+    {.name = "the sale's net price",
+     .sale = "900",
+     .face = "1000",
+     .agent = "30",
+     .net = "880",
+     .rewards = "10 0 0",
+     .margin = "10",
+     .profit = "10"},
+    {.name = "refunded: the fees kept",
+     .sale = "980",
+     .face = "1000",
+     .agent = "30",
+     .rewards = "20 0 0",
+     .status = "R",
+     .settledAir = "Y",
+     .airPrice = "950",
+     .airBack = "12.50",
+     .kept = "100 20 0",
+     .margin = "120",
+     .profit = "120"},
+    {.name = "voided: the void fee",
+     .sale = "980",
+     .face = "1000",
+     .agent = "30",
+     .status = "w",
+     .kept = "0 0 50",
+     .margin = "50",
+     .profit = "50"},
+    {.name = "refunded, then voided",
+     .sale = "980",
+     .face = "1000",
+     .agent = "30",
+     .status = "W",
+     .kept = "100 20 30",
+     .margin = "150",
+     .profit = "150"},
+    {.name = "a face of 0 is no price", .sale = "980", .face = "0", .agent = "0"},
+    {.name = "no price to cost it", .sale = "980"},
+    {.name = "released, both settled",
+     .settledAir = "Y",
+     .airPrice = "950",
+     .airBack = "10",
+     .cplb = "T",
+     .fangPrice = "970",
+     .fangBack = "5",
+     .profit = "25"},
+    {.name = "released, airline not settled", .cplb = "T", .fangPrice = "970", .fangBack = "5"},
+    {.name = "blank stock", .status = "N"},
 };
 
 std::vector<std::optional<rt::Decimal>> three(const char* text)
@@ -147,7 +212,7 @@ sk_money_inputs inputsOf(const MoneyCase& c)
     in.bouns_co = rewards[0];
     in.bouns_psn = rewards[1];
     in.bonus_back = rewards[2];
-    const auto kept = three(c.refund);
+    const auto kept = three(c.kept);
     in.refund_fare = kept[0];
     in.refund_sx_fare = kept[1];
     in.waste_fare = kept[2];
@@ -216,7 +281,7 @@ protected:
             if (!sold)
                 continue;
             const auto rewards = three(c.rewards);
-            const auto kept = three(c.refund);
+            const auto kept = three(c.kept);
             const auto value = [](const std::optional<rt::Decimal>& v) {
                 return v ? rt::Value(*v) : rt::Value::null(rt::Type::Decimal);
             };

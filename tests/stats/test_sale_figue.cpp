@@ -261,15 +261,15 @@ TEST_F(SaleFigue, HistoryByMonthAndByYear)
     EXPECT_TRUE(messages().empty());
     testsupport::screenshot(w, QStringLiteral("w_sale_figue-history.png"));
 
-    // A ticket at midnight on 1 March counts in February and in March of
-    // the months; once in the year. A ticket in a year's last second counts
-    // in that year.
+    // A ticket at midnight on 1 March counts once, in March (the months add
+    // up to the tickets of the period); once in the year. A ticket in a
+    // year's last second counts in that year.
     addTickets({{8, QStringLiteral("CA"), "S", "D", "2004-03-01 00:00:00"},
                 {9, QStringLiteral("CA"), "S", "D", "2003-12-31 23:59:59.500"}});
     click(w->cb_ok);
     settle();
     EXPECT_EQ(points(w->dw_1, QStringLiteral("air_code2"), QStringLiteral("dt_string")),
-              (QStringList{"CA/2月=2", "MU/2月=3", "CA/3月=1", "MU/4月=2"}));
+              (QStringList{"CA/2月=1", "MU/2月=3", "CA/3月=1", "MU/4月=2"}));
 
     click(w->cbx_y);
     EXPECT_TRUE(w->cbx_y->isChecked());
