@@ -6,13 +6,16 @@
 // Per sale the raw loop draws its flow numbers from the counter, marks the
 // stock rows sold, inserts the sale rows (the columns the face fills) and
 // their segments, sets the route and states, writes the sale and stock
-// history rows (the procedures' own statements) and commits once. Only the
+// history rows (the procedures' own statements), reads the sales back and
+// writes their margins and profits (the money rule's own statements), and
+// commits once. Only the
 // saves are timed; typing the sale into the grids is not. Prints the ratio
 // sheet / raw per backend (target <= 2).
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
+#include "sharedkit/salemoney.h"
 #include "sharedkit/saleslog.h"
 #include "sharedkit/ticketstock.h"
 
@@ -128,12 +131,16 @@ struct RawSave {
           state(tr, QStringLiteral("UPDATE tick_saled SET hd_ct_code3 = ?, tkt_sk_status = COALESCE(tkt_sk_status, "
                                    "'N'), if_bouns_back = COALESCE(if_bouns_back, 'N'), bouns_tl_fang = "
                                    "COALESCE(bouns_tl_fang, 0) WHERE flow_id BETWEEN ? AND ?")),
+          money(tr, sk_money_sales_sql()),
+          saleMoney(tr, sk_money_sale_update_sql()),
+          stockMoney(tr, sk_money_ticket_update_sql()),
           saleLog(tr, sk_tktface_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL)),
           segmentLog(tr, sk_tktface_seg_log_insert_sql()),
           stockLog(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL))
     {
     }
-    benchkit::RawStatement raise, read, stock, sale, segment, state, saleLog, segmentLog, stockLog;
+    benchkit::RawStatement raise, read, stock, sale, segment, state, money, saleMoney, stockMoney, saleLog, segmentLog,
+        stockLog;
 };
 
 bool rawSale(n_tr& tr, RawSave& raw, const SaveShape& shape, int firstTicket)
@@ -161,6 +168,16 @@ bool rawSale(n_tr& tr, RawSave& raw, const SaveShape& shape, int firstTicket)
     }
     if (raw.state.exec({route.constData(), first, first + shape.passengers - 1}) != shape.passengers)
         return false;
+    // The face's 1,200.00 less its 1,230.00 (no commission): a margin of -30.00.
+    const auto sold = raw.money.integers({first, first + shape.passengers - 1});
+    if (!sold || sold->size() != size_t(shape.passengers))
+        return false;
+    for (int p = 0; p < shape.passengers; ++p) {
+        const qint64 flow = first + p;
+        if (raw.saleMoney.exec({0, "N", "N", 0, "-30.00", flow}) != 1
+            || raw.stockMoney.exec({"-30.00", firstTicket + p}) != 1)
+            return false;
+    }
     for (int p = 0; p < shape.passengers; ++p) {
         const qint64 flow = first + p;
         if (raw.saleLog.exec({"INS", "E01", flow}) != 1 || raw.segmentLog.exec({flow}) != shape.segments

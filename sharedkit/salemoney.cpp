@@ -220,9 +220,7 @@ bool writeRow(rt::Transaction& tr, const MoneyRow& row, bool saleSide, bool stoc
         const std::optional<rt::Decimal> paidOut = out.bouns_tl_fang ? out.bouns_tl_fang : row.bouns_tl_fang;
         if (receive != row.receive_fare || skStatus != row.tkt_sk_status || ifBack != row.if_bouns_back
             || paidOut != row.bouns_tl_fang || out.tkt_ml != row.tkt_ml) {
-            static const QString sql = QStringLiteral(
-                "UPDATE tick_saled SET receive_fare = ?, tkt_sk_status = ?, if_bouns_back = ?, bouns_tl_fang = ?, "
-                "tkt_ml = ? WHERE flow_id = ?");
+            static const QString sql = sk_money_sale_update_sql();
             if (tr.execute(sql, {decimalValue(receive), textValue(skStatus), textValue(ifBack), decimalValue(paidOut),
                                  decimalValue(out.tkt_ml), rt::Value(row.flowId)})
                 == -1)
@@ -231,7 +229,7 @@ bool writeRow(rt::Transaction& tr, const MoneyRow& row, bool saleSide, bool stoc
     }
     if (stockSide && row.in.has_stock && (!row.in.has_sale || row.in.stock_holds_sale)
         && out.tkt_profit != row.tkt_profit) {
-        static const QString sql = QStringLiteral("UPDATE ticket SET tkt_profit = ? WHERE tkt_id = ?");
+        static const QString sql = sk_money_ticket_update_sql();
         if (tr.execute(sql, {decimalValue(out.tkt_profit), rt::Value(row.tktId)}) == -1)
             return failed(tr, sql);
     }
@@ -279,6 +277,16 @@ constexpr qint32 kFillChunk = 1000;
 
 }  // namespace
 
+QString sk_money_sales_sql() { return saleSelect(QStringLiteral("s.flow_id BETWEEN ? AND ?")); }
+
+QString sk_money_sale_update_sql()
+{
+    return QStringLiteral("UPDATE tick_saled SET receive_fare = ?, tkt_sk_status = ?, if_bouns_back = ?, "
+                          "bouns_tl_fang = ?, tkt_ml = ? WHERE flow_id = ?");
+}
+
+QString sk_money_ticket_update_sql() { return QStringLiteral("UPDATE ticket SET tkt_profit = ? WHERE tkt_id = ?"); }
+
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id)
 {
     if (!tr.isConnected())
@@ -295,7 +303,7 @@ qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow
         if (found == 0 && r.size() >= ColumnCount)
             rows.push_back(readRow(r));
     } else {
-        static const QString range = saleSelect(QStringLiteral("s.flow_id BETWEEN ? AND ?"));
+        static const QString range = sk_money_sales_sql();
         if (!readRows(tr, range, {rt::Value(first_flow_id), rt::Value(last_flow_id)}, rows))
             return -1;
     }

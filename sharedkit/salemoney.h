@@ -108,3 +108,12 @@ sk_money_result sk_money_rule(const sk_money_inputs& in);
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
 qint16 sk_money_fill(rt::Transaction& tr);
+
+// The statements the rule runs, for benchmarks and logs (placeholders only):
+// the read of the sales first..last with their stock rows and entry sums,
+// the write of a sale row's money columns (receive_fare, tkt_sk_status,
+// if_bouns_back, bouns_tl_fang, tkt_ml, then flow_id) and of a stock row's
+// profit (tkt_profit, then tkt_id).
+QString sk_money_sales_sql();
+QString sk_money_sale_update_sql();
+QString sk_money_ticket_update_sql();
