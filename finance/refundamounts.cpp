@@ -19,6 +19,8 @@ rt::Decimal fin_typed_amount(const QString& text)
     return d ? *d : rt::Decimal();
 }
 
+rt::Decimal fin_as_stored(const rt::Decimal& d) { return d.rounded(2); }
+
 rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& charge,
                             const rt::Decimal& paid)
 {
@@ -32,11 +34,12 @@ bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
     const bool isFee = column == QLatin1String("refund_fare");
     if (!isFee && column != QLatin1String("refund_sx_fare"))
         return false;
-    const rt::Decimal typed = fin_typed_amount(data);
+    const rt::Decimal typed = fin_as_stored(fin_typed_amount(data));
     const rt::Decimal received = fin_amount(dw->getItem(1, QStringLiteral("receive_fare")));
     const rt::Decimal paid = fin_amount(dw->getItem(1, QStringLiteral("bouns_tl_fang")));
-    const rt::Decimal fee = isFee ? typed : fin_amount(dw->getItem(1, QStringLiteral("refund_fare")));
-    const rt::Decimal charge = isFee ? fin_amount(dw->getItem(1, QStringLiteral("refund_sx_fare"))) : typed;
+    const rt::Decimal fee = isFee ? typed : fin_as_stored(fin_amount(dw->getItem(1, QStringLiteral("refund_fare"))));
+    const rt::Decimal charge = isFee ? fin_as_stored(fin_amount(dw->getItem(1, QStringLiteral("refund_sx_fare"))))
+                                     : typed;
     dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_refund_back(received, fee, charge, paid)));
     return true;
 }

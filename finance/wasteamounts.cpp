@@ -17,7 +17,7 @@ bool fin_recalc_waste(u_dw* dw, const QString& column, const QString& data)
     if (!dw || dw->rowCount() < 1 || column != QLatin1String("waste_fare"))
         return false;
     const rt::Decimal back = fin_refund_back_w(fin_amount(dw->getItem(1, QStringLiteral("receive_fare"))),
-                                               fin_typed_amount(data),
+                                               fin_as_stored(fin_typed_amount(data)),
                                                fin_amount(dw->getItem(1, QStringLiteral("refund_back"))),
                                                fin_amount(dw->getItem(1, QStringLiteral("bouns_tl_fang"))));
     dw->setItem(1, QStringLiteral("refund_back_w"), rt::Value(back));

@@ -6,8 +6,8 @@
 //   the void, received - void fee - earlier refund - rewards paid, subtracted
 //   in that order, two places (half away from zero); may be negative.
 // fin_recalc_waste(dw, column, data): after an accepted change of `column`
-//   in the void row: "waste_fare" takes `data` as the void fee, the rest
-//   from row 1, and sets refund_back_w of row 1. Any other column (the typed
+//   in the void row: "waste_fare" takes `data` as the void fee, as its
+//   column stores it, the rest from row 1, and sets refund_back_w of row 1. Any other column (the typed
 //   refund_back_w too) changes nothing. Answers whether it was set.
 // fin_set_protect_price(dw): protect_fare of row 1 := the stock's void fee
 //   + material fee (ticket_tkt_waste_fare + ticket_tkt_material_fare), two

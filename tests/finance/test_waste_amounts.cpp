@@ -81,7 +81,7 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
         {"1000.00", "600.00", "0", "1200", "-800"},
         {"1000.00", "600.00", "50.00", "", "350"},  // a cleared fee is 0
         {nullptr, nullptr, nullptr, "100", "-100"},
-        {"0.30", "0.10", "0.10", "0.01", "0.09"},  // cents a binary float gets wrong
+        {"0.30", "0.10", "0.10", "0.01", "0.09"},        // cents a binary float gets wrong
         {"1000.00", nullptr, "0", "100.005", "899.99"},  // the fee as stored: 100.01
     };
     qint32 n = 0;
