@@ -9,6 +9,8 @@
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
+#include <vector>
+
 namespace finance {
 
 QString fin_operator() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
@@ -23,6 +25,25 @@ struct StoreKind {
     const char* stockLog;
     const char* verb;
 };
+
+// A segment flag as it was before the save set it.
+struct KeptFlag {
+    long row;
+    rt::Value value;
+    bool modified;
+};
+
+// Puts the flags a failed save set back as they were.
+void restoreFlags(u_dw* segments, std::vector<KeptFlag>& kept)
+{
+    for (const KeptFlag& f : kept) {
+        segments->setItem(f.row, QStringLiteral("seg_if_refund"), f.value);
+        if (!f.modified)
+            segments->dataStore()->setItemStatus(f.row, QStringLiteral("seg_if_refund"), rt::dw::Buffer::Primary,
+                                                 rt::dw::RowStatus::NotModified);
+    }
+    kept.clear();
+}
 
 // The one transaction of a refund or a void (see refundsave.h); `segments`
 // may be null (a void writes no segment flags).
@@ -40,16 +61,12 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     }
     const QString emp = fin_operator();
     const QString verb = QString::fromUtf8(kind.verb);
-    if (segments) {
-        const long segRows = segments->rowCount();
-        for (long n = 1; n <= std::min<long>(segRows, 4); ++n)
-            if (ticked[size_t(n - 1)])
-                segments->setItem(n, QStringLiteral("seg_if_refund"), rt::Value(QStringLiteral("Y")));
-    }
 
     rt::TransactionScope scope(*tr);
+    std::vector<KeptFlag> kept;
     const auto fail = [&](const QString& text) {
         scope.rollback();
+        restoreFlags(segments, kept);
         if (!text.isEmpty())
             report(text);
         return -1;
@@ -74,8 +91,18 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     if (amounts->of_update(true, false, false, false) != 1)
         return fail({});  // the framework has reported
-    if (segments && segments->of_update(true, false, false, false) != 1)
-        return fail({});
+    if (segments) {
+        const QString flag = QStringLiteral("seg_if_refund");
+        for (long n = 1; n <= std::min<long>(segments->rowCount(), 4); ++n) {
+            if (!ticked[size_t(n - 1)])
+                continue;
+            kept.push_back({n, segments->getItem(n, flag),
+                            segments->dataStore()->getItemStatus(n, flag) != rt::dw::RowStatus::NotModified});
+            segments->setItem(n, flag, rt::Value(QStringLiteral("Y")));
+        }
+        if (segments->of_update(true, false, false, false) != 1)
+            return fail({});
+    }
 
     // 3. History.
     if (pf_tkt_log(flowId, QString::fromLatin1(kind.saleLog), emp) != 1)

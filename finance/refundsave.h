@@ -6,15 +6,17 @@
 //      another operator, or gone) fails: "更新票库表失败！！";
 //   2. the refund row (row 1 of `amounts`, dw_tkt_refund, whose flow_id must
 //      be the ticket's) with dt_do stamped from the server clock, then the
-//      segment flags: seg_if_refund "Y" on row n of `segments` (n = 1..4)
-//      when box n is ticked; other rows keep their value;
+//      segment flags, set only now: seg_if_refund "Y" on row n of
+//      `segments` (n = 1..4) when box n is ticked; other rows keep their
+//      value;
 //   3. history: pf_tkt_log(flow, "RFD"), pf_tkt_status_log(tkt, "REFUND",
 //      operator, null);
 //   4. one checked commit.
 // Any failure rolls the whole transaction back before it is reported under
 // "错误信息" (a DataWindow's database error by the framework's own handler)
-// and answers -1; the two DataWindows keep their changes marked unsaved, so
-// a second save writes them again. On success the change flags are reset
+// and answers -1; the refund row keeps its changes marked unsaved and the
+// segment grid its flags as before the save (values and change flags), so a
+// second save writes the refund again with the boxes ticked then. On success the change flags are reset
 // after the commit and 0 is answered; the success message, closing the
 // report sheets and the buttons are the caller's.
 #pragma once

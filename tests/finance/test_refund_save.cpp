@@ -132,6 +132,35 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
     }
 }
 
+// A failed save leaves the segment grid as it was: the operator then unticks
+// a segment and saves again, and only the segments ticked now are stored as
+// refunded.
+TEST_F(RefundSave, SegmentFlagsFollowTheBoxesOfTheSaveThatStores)
+{
+    addSale(11, 1, "1000000001", "1000.00", "50.00", 3);
+    auto* w = prepared();
+    testsupport::click(w->cbx_2);
+    ASSERT_TRUE(w->cbx_2->isChecked());
+    {
+        testsupport::ProcedureStandIn failing(QStringLiteral("ap_tktface_log"), [](rt::ProcedureCall& call) {
+            return call.fail(QStringLiteral("测试故障"));
+        });
+        testsupport::click(w->cb_save);
+    }
+    EXPECT_TRUE(w->cb_save->isEnabled());
+    EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg ORDER BY seg_id")), (QStringList{"N", "N", "N"}));
+    for (long n = 1; n <= 3; ++n)
+        EXPECT_EQ(w->tab_1->dw_2->getItemString(n, QStringLiteral("seg_if_refund")), QStringLiteral("N")) << n;
+    EXPECT_EQ(w->tab_1->dw_2->modifiedCount(), 0);
+    testsupport::click(w->cbx_2);
+    testsupport::click(w->cbx_3);
+    ASSERT_FALSE(w->cbx_2->isChecked() || w->cbx_3->isChecked());
+    clearShown();
+    testsupport::click(w->cb_save);
+    ASSERT_EQ(shownTexts(), QStringList{QStringLiteral("提示|退票成功！")});
+    EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg ORDER BY seg_id")), (QStringList{"Y", "N", "N"}));
+}
+
 // Two sheets load one sold ticket; each refunds it. The first stores its
 // refund, the second fails whole and changes nothing.
 TEST_F(RefundSave, OfTwoRefundsOfOneTicketExactlyOneSucceeds)
