@@ -19,10 +19,12 @@ rt::Decimal fin_typed_amount(const QString& text)
     return d ? *d : rt::Decimal();
 }
 
+rt::Decimal fin_as_stored(const rt::Decimal& d) { return d.rounded(2); }
+
 rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& charge,
-                            const rt::Decimal& paid)
+                            const rt::Decimal& paid, const rt::Decimal& before)
 {
-    return (received - fee - charge - paid).rounded(2);
+    return (received - fee - charge - paid - before).rounded(2);
 }
 
 bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
@@ -32,13 +34,22 @@ bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
     const bool isFee = column == QLatin1String("refund_fare");
     if (!isFee && column != QLatin1String("refund_sx_fare"))
         return false;
-    const rt::Decimal typed = fin_typed_amount(data);
-    const rt::Decimal received = fin_amount(dw->getItem(1, QStringLiteral("receive_fare")));
-    const rt::Decimal paid = fin_amount(dw->getItem(1, QStringLiteral("bouns_tl_fang")));
-    const rt::Decimal fee = isFee ? typed : fin_amount(dw->getItem(1, QStringLiteral("refund_fare")));
-    const rt::Decimal charge = isFee ? fin_amount(dw->getItem(1, QStringLiteral("refund_sx_fare"))) : typed;
-    dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_refund_back(received, fee, charge, paid)));
+    const auto item = [&](const char* name) { return fin_amount(dw->getItem(1, QString::fromLatin1(name))); };
+    const rt::Decimal typed = fin_as_stored(fin_typed_amount(data));
+    const rt::Decimal fee = isFee ? typed : fin_as_stored(item("refund_fare"));
+    const rt::Decimal charge = isFee ? fin_as_stored(item("refund_sx_fare")) : typed;
+    const rt::Decimal before = item("prev_refund_back") + item("prev_refund_back_w");
+    dw->setItem(1, QStringLiteral("refund_back"),
+                rt::Value(fin_refund_back(item("receive_fare"), fee, charge, item("bouns_tl_fang"), before)));
     return true;
+}
+
+void fin_clear_amounts(u_dw* dw, const QStringList& columns)
+{
+    if (!dw || dw->rowCount() < 1)
+        return;
+    for (const QString& column : columns)
+        dw->setItem(1, column, rt::Value::null(rt::Type::Decimal));
 }
 
 }  // namespace finance

@@ -1,8 +1,10 @@
 #include "finance/refundsave.h"
 
+#include "finance/refundamounts.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/u_dw.h"
 #include "framework/app/qarn_globals.h"
+#include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
@@ -10,20 +12,114 @@
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
+#include <vector>
+
 namespace finance {
 
 QString fin_operator() { return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString(); }
 
 namespace {
 
+// A total of tick_saled over the operations of one kind: `column` := the
+// row's `earlier` (the total as read) + its `now` (this operation's).
+struct SaleTotal {
+    const char* column;
+    const char* earlier;
+    const char* now;
+};
+
+// A tick_saled column the operation was worked out from, and the row's
+// column holding it as read.
+struct SaleAsRead {
+    const char* column;
+    const char* row;
+};
+
 // What differs between a refund and a void: the new stock status, the two
-// history sub-types and the word of the failure messages.
+// history sub-types, the word of the messages, the operation's kind and
+// the columns of its amounts.
 struct StoreKind {
     const char* status;
     const char* saleLog;
     const char* stockLog;
     const char* verb;
+    const char* backKind;
+    std::vector<SaleTotal> totals;
+    std::vector<SaleAsRead> asRead;       // besides the totals' earlier values
+    std::vector<const char*> paidBefore;  // the row's columns paid back before
+    const char* fee;
+    const char* charge;  // nullptr: the kind has none
+    const char* back;
+    const char* protect;  // nullptr: the kind sets none
 };
+
+const StoreKind& refundKind()
+{
+    static const StoreKind kind{
+        "R",
+        "RFD",
+        "REFUND",
+        "退票",
+        "R",
+        {{"refund_fare", "prev_refund_fare", "refund_fare"},
+         {"refund_sx_fare", "prev_refund_sx_fare", "refund_sx_fare"},
+         {"refund_back", "prev_refund_back", "refund_back"}},
+        {{"refund_back_w", "prev_refund_back_w"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
+        {"prev_refund_back", "prev_refund_back_w"},
+        "refund_fare",
+        "refund_sx_fare",
+        "refund_back",
+        nullptr};
+    return kind;
+}
+
+const StoreKind& wasteKind()
+{
+    static const StoreKind kind{
+        "W",
+        "WST",
+        "FW",
+        "作废",
+        "W",
+        {{"waste_fare", "prev_waste_fare", "waste_fare"}, {"refund_back_w", "prev_refund_back_w", "refund_back_w"}},
+        {{"refund_back", "refund_back"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
+        {"refund_back", "prev_refund_back_w"},
+        "waste_fare",
+        nullptr,
+        "refund_back_w",
+        "protect_fare"};
+    return kind;
+}
+
+QString columnName(const char* column) { return QString::fromLatin1(column); }
+
+// Row 1's amount in `column` as its column stores it; null stays null.
+rt::Value storedAmount(u_dw* row, const char* column)
+{
+    const rt::Value v = row->getItem(1, columnName(column));
+    return v.isNull() ? rt::Value::null(rt::Type::Decimal) : rt::Value(fin_as_stored(fin_amount(v)));
+}
+
+QString moneyText(const rt::Decimal& d) { return rt::formatValue(rt::Value(d), QStringLiteral("#,##0.00")); }
+
+// A segment flag as it was before the save set it.
+struct KeptFlag {
+    long row;
+    rt::Value value;
+    bool modified;
+};
+
+// Puts the flags a failed save set back as they were.
+void restoreFlags(u_dw* segments, std::vector<KeptFlag>& kept)
+{
+    for (const KeptFlag& f : kept) {
+        segments->setItem(f.row, QStringLiteral("seg_if_refund"), f.value);
+        if (!f.modified)
+            segments->dataStore()->setItemStatus(f.row, QStringLiteral("seg_if_refund"), rt::dw::Buffer::Primary,
+                                                 rt::dw::RowStatus::NotModified);
+    }
+    kept.clear();
+}
 
 // The one transaction of a refund or a void (see refundsave.h); `segments`
 // may be null (a void writes no segment flags).
@@ -39,46 +135,135 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         report(QStringLiteral("该机票没有做过票面信息录入！"));
         return -1;
     }
-    const QString emp = fin_operator();
-    const QString verb = QString::fromUtf8(kind.verb);
-    if (segments) {
-        const long segRows = segments->rowCount();
-        for (long n = 1; n <= std::min<long>(segRows, 4); ++n)
-            if (ticked[size_t(n - 1)])
-                segments->setItem(n, QStringLiteral("seg_if_refund"), rt::Value(QStringLiteral("Y")));
+    // What is still being typed counts (refused as the control refuses it).
+    if (amounts->acceptText() != 1)
+        return -1;
+    const auto amount = [&](const char* column) { return fin_amount(amounts->getItem(1, columnName(column))); };
+
+    // Never more paid back than received.
+    const rt::Decimal back = fin_as_stored(amount(kind.back));
+    rt::Decimal paidBack = back;
+    for (const char* column : kind.paidBefore)
+        paidBack += amount(column);
+    const rt::Decimal received = amount("receive_fare");
+    if (back > rt::Decimal() && paidBack > received) {
+        report(QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
+                   .arg(moneyText(paidBack), moneyText(received)));
+        return -1;
     }
 
+    const QString emp = fin_operator();
+    const QString verb = QString::fromUtf8(kind.verb);
     rt::TransactionScope scope(*tr);
+    std::vector<KeptFlag> kept;
     const auto fail = [&](const QString& text) {
         scope.rollback();
+        restoreFlags(segments, kept);
         if (!text.isEmpty())
             report(text);
         return -1;
     };
+    // A failed statement: logged, rolled back, then reported as the
+    // database's error by the amount row's own handling.
+    const auto failStatement = [&](const QString& sql) {
+        of_log_sqlca_error(sql);
+        const qint32 code = qint32(tr->sqlDbCode());
+        const QString text = tr->sqlErrText();
+        fail({});
+        amounts->dberror(code, text, sql, 0, 1);
+        return -1;
+    };
 
     // 1. The stock row, as read at the lookup.
-    const QString sql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
-                        + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
-                                               : QStringLiteral("tkt_status = ?"));
-    rt::Args args{rt::Value(QString::fromLatin1(kind.status)), rt::Value(tktId)};
+    const QString stockSql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
+                             + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
+                                                    : QStringLiteral("tkt_status = ?"));
+    rt::Args stockArgs{rt::Value(QString::fromLatin1(kind.status)), rt::Value(tktId)};
     if (!statusRead.isNull())
-        args.push_back(statusRead);
-    if (tr->execute(sql, args) == -1) {
-        of_log_sqlca_error(sql);
+        stockArgs.push_back(statusRead);
+    if (tr->execute(stockSql, stockArgs) == -1) {
+        of_log_sqlca_error(stockSql);
         return fail(QStringLiteral("更新票库表失败！！"));
     }
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("更新票库表失败！！"));
 
-    // 2. The sale record and the segment flags.
+    // 2. The sale record: the totals with this operation, compared with what
+    // the operation was worked out from.
     amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
     amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
-    if (amounts->of_update(true, false, false, false) != 1)
-        return fail({});  // the framework has reported
-    if (segments && segments->of_update(true, false, false, false) != 1)
-        return fail({});
+    QStringList sets;
+    QStringList where{QStringLiteral("flow_id = ?")};
+    rt::Args setArgs;
+    rt::Args whereArgs{rt::Value(flowId)};
+    for (const SaleTotal& t : kind.totals) {
+        const rt::Value earlier = amounts->getItem(1, columnName(t.earlier));
+        const rt::Value now = amounts->getItem(1, columnName(t.now));
+        sets << columnName(t.column) + QStringLiteral(" = ?");
+        setArgs.push_back(earlier.isNull() && now.isNull()
+                              ? rt::Value::null(rt::Type::Decimal)
+                              : rt::Value(fin_as_stored(fin_amount(earlier) + fin_amount(now))));
+        where << QStringLiteral("COALESCE(%1, 0) = ?").arg(columnName(t.column));
+        whereArgs.push_back(rt::Value(fin_amount(earlier)));
+    }
+    for (const SaleAsRead& a : kind.asRead) {
+        where << QStringLiteral("COALESCE(%1, 0) = ?").arg(columnName(a.column));
+        whereArgs.push_back(rt::Value(amount(a.row)));
+    }
+    if (kind.protect) {
+        sets << columnName(kind.protect) + QStringLiteral(" = ?");
+        setArgs.push_back(storedAmount(amounts, kind.protect));
+    }
+    for (const char* column : {"live_cmt", "emp_no", "dt_do"}) {
+        sets << columnName(column) + QStringLiteral(" = ?");
+        setArgs.push_back(amounts->getItem(1, columnName(column)));
+    }
+    const QString saleSql = QStringLiteral("UPDATE tick_saled SET ") + sets.join(QStringLiteral(", "))
+                            + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    setArgs.insert(setArgs.end(), whereArgs.begin(), whereArgs.end());
+    if (tr->execute(saleSql, setArgs) == -1)
+        return failStatement(saleSql);
+    if (tr->sqlNRows() != 1)
+        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb));
 
-    // 3. The sale's money columns (its margin follows the refund or void),
+    // 3. The operation's own row, numbered after the sale's highest.
+    const QString nextSql = QStringLiteral(
+        "SELECT COALESCE(MAX(back_id), 0) + 1 FROM tick_saled_back WHERE flow_id = ?");
+    std::vector<rt::Value> next;
+    if (tr->selectInto(nextSql, {rt::Value(flowId)}, next) != 0)
+        return failStatement(nextSql);
+    const QString backSql = QStringLiteral(
+        "INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, dt_do, "
+        "live_cmt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const rt::Value none = rt::Value::null(rt::Type::Decimal);
+    const rt::Args backArgs{rt::Value(flowId),
+                            rt::Value(qint32(next.at(0).toLong())),
+                            rt::Value(QString::fromLatin1(kind.backKind)),
+                            storedAmount(amounts, kind.fee),
+                            kind.charge ? storedAmount(amounts, kind.charge) : none,
+                            storedAmount(amounts, kind.back),
+                            kind.protect ? storedAmount(amounts, kind.protect) : none,
+                            rt::Value(emp),
+                            amounts->getItem(1, QStringLiteral("dt_do")),
+                            amounts->getItem(1, QStringLiteral("live_cmt"))};
+    if (tr->execute(backSql, backArgs) == -1)
+        return failStatement(backSql);
+
+    // 4. The segment flags of the ticked boxes, set only now.
+    if (segments) {
+        const QString flag = QStringLiteral("seg_if_refund");
+        for (long n = 1; n <= std::min<long>(segments->rowCount(), 4); ++n) {
+            if (!ticked[size_t(n - 1)])
+                continue;
+            kept.push_back({n, segments->getItem(n, flag),
+                            segments->dataStore()->getItemStatus(n, flag) != rt::dw::RowStatus::NotModified});
+            segments->setItem(n, flag, rt::Value(QStringLiteral("Y")));
+        }
+        if (segments->of_update(true, false, false, false) != 1)
+            return fail({});  // the framework has reported
+    }
+
+    // 5. The sale's money columns (its margin follows the refund or void),
     // then history.
     if (sk_sale_money(*tr, flowId, flowId) != 1)
         return fail(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
@@ -87,7 +272,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)
         return fail(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
 
-    // 4. One commit.
+    // 6. One commit.
     if (scope.commit() != 0) {
         const QString why = tr->sqlErrText();
         return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb) + why);
@@ -104,13 +289,12 @@ qint32 fin_store_refund(const RefundRequest& rq)
 {
     if (!rq.segments)
         return -1;
-    return storeTicket({"R", "RFD", "REFUND", "退票"}, rq.tktId, rq.flowId, rq.statusRead, rq.amounts, rq.segments,
-                       rq.ticked);
+    return storeTicket(refundKind(), rq.tktId, rq.flowId, rq.statusRead, rq.amounts, rq.segments, rq.ticked);
 }
 
 qint32 fin_store_waste(const WasteRequest& rq)
 {
-    return storeTicket({"W", "WST", "FW", "作废"}, rq.tktId, rq.flowId, rq.statusRead, rq.amounts, nullptr, {});
+    return storeTicket(wasteKind(), rq.tktId, rq.flowId, rq.statusRead, rq.amounts, nullptr, {});
 }
 
 }  // namespace finance

@@ -1,23 +1,53 @@
-// The refund and void saves. The refund save: one transaction on sqlca (rt::TransactionScope), in this
+// The refund and void saves.
+//
+// Paybacks count earlier ones (finance/refundamounts.h): the amount row on
+// the sheet holds THIS operation's fee, charge and payback, beside the
+// sale's totals as read (prev_* columns). A save adds this operation to the
+// totals of tick_saled (refunds: refund_fare, refund_sx_fare, refund_back;
+// voids: waste_fare, refund_back_w; a total stays null only while every
+// operation left it empty) and records the operation as the sale's next row
+// of tick_saled_back (back_id 1, 2, ...; back_kind 'R' or 'W'; fee, charge,
+// back, protect_fare, emp_no, dt_do, live_cmt), so the sale row always says
+// what was kept and paid back in all, and each operation stays findable.
+//
+// Before anything is written: only the sale record of the admitted ticket
+// is saved ("该机票没有做过票面信息录入！" otherwise); and a positive
+// payback that would bring everything paid back (earlier refunds' and
+// voids' paybacks + this one) above the amount received (receive_fare, null
+// as 0) is refused: "实退金额合计（a）超过实收金额（b），不能保存！！". A
+// payback of 0 or less (fees owed on a ticket never collected) is allowed.
+// Amounts are taken as their decimal(15,2) columns store them.
+//
+// The refund save: one transaction on sqlca (rt::TransactionScope), in this
 // order:
 //   1. the stock row: tkt_status 'R' where tkt_id and the status read at the
 //      lookup both match (bound values; a null status read compares IS NULL).
 //      Anything but exactly one changed row (refunded or voided meanwhile by
-//      another operator, or gone) fails: "更新票库表失败！！";
-//   2. the refund row (row 1 of `amounts`, dw_tkt_refund, whose flow_id must
-//      be the ticket's) with dt_do stamped from the server clock, then the
-//      segment flags: seg_if_refund "Y" on row n of `segments` (n = 1..4)
-//      when box n is ticked; other rows keep their value;
-//   3. the sale's money columns (sharedkit/salemoney.h), then history:
+//      another operator, or gone) fails: "更新票库表失败！！". This row
+//      serialises the savers of one ticket;
+//   2. the sale record: the totals, the remark, the operator and dt_do
+//      (stamped from the server clock) in one UPDATE that compares what this
+//      operation was worked out from as read at the lookup (the totals, the
+//      amount received, the rewards paid; nulls as 0). Another operator's
+//      refund, void or collection since the lookup changes no row: "该机票的
+//      销售记录已被修改，本次退票未保存，请重新检索！！";
+//   3. the operation's row of tick_saled_back, numbered after the sale's
+//      highest (guarded by the key as well);
+//   4. the segment flags: seg_if_refund "Y" on row n of `segments` (n =
+//      1..4) when box n is ticked; other rows keep their value;
+//   5. the sale's money columns (sharedkit/salemoney.h), then history:
 //      pf_tkt_log(flow, "RFD"), pf_tkt_status_log(tkt, "REFUND", operator,
 //      null);
-//   4. one checked commit.
+//   6. one checked commit.
 // Any failure rolls the whole transaction back before it is reported under
-// "错误信息" (a DataWindow's database error by the framework's own handler)
-// and answers -1; the two DataWindows keep their changes marked unsaved, so
-// a second save writes them again. On success the change flags are reset
-// after the commit and 0 is answered; the success message, closing the
-// report sheets and the buttons are the caller's.
+// "错误信息" (a failed statement as the database's error by the amount row's
+// own database-error handling, a DataWindow's by the framework's) and
+// answers -1; the amount row keeps this operation's figures and its changes
+// marked unsaved, the segment grid its values as before the save, so a
+// second save writes them again. On success the change flags are reset
+// after the commit (the sheet still shows this operation's figures) and 0
+// is answered; the success message, closing the report sheets and the
+// buttons are the caller's.
 #pragma once
 
 #include "runtime/value.h"
@@ -41,9 +71,11 @@ struct RefundRequest {
 qint32 fin_store_refund(const RefundRequest& request);
 
 // The void save: the same transaction with the stock status 'W', the void
-// row (row 1 of `amounts`, dw_tkt_refund_to_waste, which updates tick_saled
-// only) and no segment flags; history pf_tkt_log(flow, "WST") and
-// pf_tkt_status_log(tkt, "FW", operator, null). Same failures and answers.
+// row (row 1 of `amounts`, dw_tkt_refund_to_waste) adding waste_fare and
+// refund_back_w to the voids' totals and setting protect_fare (the latest
+// void's), an operation row of kind 'W', no segment flags; history
+// pf_tkt_log(flow, "WST") and pf_tkt_status_log(tkt, "FW", operator, null).
+// Same refusals, failures and answers ("本次作废").
 struct WasteRequest {
     qint32 tktId = 0;
     qint32 flowId = 0;

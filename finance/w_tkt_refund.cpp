@@ -59,6 +59,9 @@ bool w_tkt_refund::loadAmounts(const finance::TicketFound& found)
 {
     if (dw_1->of_retrieve(rt::Value(found.flowId)) != 1)
         return false;
+    // A new refund: its own amounts start empty (the totals stay in prev_*).
+    finance::fin_clear_amounts(
+        dw_1, {QStringLiteral("refund_fare"), QStringLiteral("refund_sx_fare"), QStringLiteral("refund_back")});
     dw_1->setItem(1, QStringLiteral("emp_no"), rt::Value(finance::fin_operator()));
     dw_1->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     dw_1->setItem(1, QStringLiteral("live_cmt"), rt::Value(QString()));

@@ -6,15 +6,19 @@
 //   - each click of cb_ok first unticks and shows the four segment boxes;
 //   - the refund gate (finance/tktlookup.h);
 //   - the amount row dw_1 (dw_tkt_refund): the sale record by flow number,
-//     then the operator, the server time and an empty remark; the boxes
-//     follow the segment count (1: only cbx_1, ticked; 2, 3: that many;
-//     otherwise all four, none ticked);
+//     with this refund's fee, charge and payback empty (the sale's totals
+//     kept aside in prev_*, everything paid back before shown as
+//     "已退金额" on the formula line), then the operator, the server time
+//     and an empty remark; the boxes follow the segment count (1: only
+//     cbx_1, ticked; 2, 3: that many; otherwise all four, none ticked);
 //   - dw_1's recalculation of refund_back after each accepted change of the
-//     refund fee or the handling charge (finance/refundamounts.h);
-//   - cb_save: the refund save (finance/refundsave.h) with the clock paused;
-//     after the commit "提示" / "退票成功！", the sheets "机票利润",
+//     refund fee or the handling charge: received - fee - charge - rewards
+//     paid - paid back before (finance/refundamounts.h);
+//   - cb_save: the refund save (finance/refundsave.h: the totals, the
+//     operation's row, never more paid back than received) with the clock
+//     paused; after the commit "提示" / "退票成功！", the sheets "机票利润",
 //     "员工毛利", "机票维护历史", "票号历史查询" closed, cb_save off. A
-//     failed save leaves cb_save on and the entries unsaved.
+//     refused or failed save leaves cb_save on and the entries unsaved.
 // Layout of the amount band: dw_1 at x 10 (workspace width - cb_save width
 // - 20 - gb_hd width - 20 wide), gb_hd beside it (same top and height), the
 // check boxes in it 50 from its top-left with equal gaps, cb_save 15 right of

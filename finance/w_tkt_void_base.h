@@ -82,7 +82,9 @@ protected:
 
     virtual QString voidStatus() const = 0;     // the status the void sets
     virtual QString voidSubType() const = 0;    // the history entry's sub-type
-    virtual QString voidCondition() const = 0;  // SQL on ticket.tkt_status, no values
+    // SQL on ticket.tkt_status, no values; compares the status upper-cased,
+    // as the void sheet's gate does.
+    virtual QString voidCondition() const = 0;
     virtual QString savedText() const = 0;      // the success message
 
 private:

@@ -2,6 +2,7 @@
 
 #include "finance/tktlookup.h"
 
+#include "finance/refundamounts.h"
 #include "finance/refundsave.h"
 #include "finance/wasteamounts.h"
 #include "runtime/events.h"
@@ -57,6 +58,8 @@ bool w_tkt_waste::loadAmounts(const finance::TicketFound& found)
     if (dw_1->of_retrieve(rt::Value(found.flowId)) != 1)
         return false;
     finance::fin_set_protect_price(dw_1);
+    // A new void: its own amounts start empty (the totals stay in prev_*).
+    finance::fin_clear_amounts(dw_1, {QStringLiteral("waste_fare"), QStringLiteral("refund_back_w")});
     dw_1->setItem(1, QStringLiteral("emp_no"), rt::Value(finance::fin_operator()));
     dw_1->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     dw_1->setItem(1, QStringLiteral("live_cmt"), rt::Value(QString()));

@@ -9,18 +9,23 @@
 //     it, reads nothing back and keeps everything cleared);
 //   - the amount row dw_1 (dw_tkt_refund_to_waste): the sale record by flow
 //     number (none refuses, as on the core), the protection price set from
-//     the stock's fees, then the operator, the server time, an empty remark;
+//     the stock's fees, this void's fee and payback empty (the voids'
+//     totals kept aside in prev_*; the earlier refunds' payback shown as
+//     "退票实退额", the earlier voids' as "废票实退额"), then the operator,
+//     the server time, an empty remark;
 //   - dw_1's recalculation of refund_back_w after each accepted change of
-//     the void fee (finance/wasteamounts.h);
+//     the void fee: received - fee - refunds' payback - rewards paid -
+//     earlier voids' payback (finance/wasteamounts.h);
 //   - cb_blank, switched with cb_ok: the lookup alone (its refusals under
 //     "错误信息"), then w_tkt_blank_waste with "code\r\nnumber" whatever the
 //     status; the dialog's own save refuses what it may not void. Nothing
 //     of the sheet changes;
-//   - cb_save: the void save (finance/refundsave.h, fin_store_waste) on the
-//     admitted ticket and sale, with the clock paused; after the commit
+//   - cb_save: the void save (finance/refundsave.h, fin_store_waste: the
+//     totals, the operation's row, never more paid back than received) on
+//     the admitted ticket and sale, with the clock paused; after the commit
 //     "提示" / "费票成功！", the sheets "机票利润", "员工毛利",
-//     "机票维护历史", "票号历史查询" closed, cb_save off. A failed save
-//     leaves cb_save on and the entries unsaved.
+//     "机票维护历史", "票号历史查询" closed, cb_save off. A refused or
+//     failed save leaves cb_save on and the entries unsaved.
 // Layout of the amount band: dw_1 at x 10, workspace width - cb_save width
 // - 20 wide; cb_save 15 right of dw_1 and 150 below the band's top.
 #pragma once

@@ -116,6 +116,10 @@ protected:
                                                                         {"tick_saled", "refund_fare"},
                                                                         {"tick_saled", "refund_sx_fare"},
                                                                         {"tick_saled", "refund_back"},
+                                                                        {"tick_saled", "waste_fare"},
+                                                                        {"tick_saled", "refund_back_w"},
+                                                                        {"tick_saled_back", "back_kind"},
+                                                                        {"tick_saled_back", "back"},
                                                                         {"tick_saled", "live_cmt"},
                                                                         {"tick_saled", "emp_no"},
                                                                         {"tick_saled", "dt_do"},
@@ -160,9 +164,10 @@ protected:
         tr().rollback();
         return out;
     }
-    // A statement on `table` that fails: at once (an update trigger) or
-    // at the commit (a deferred reference the update breaks).
-    void breakTable(const QString& table, bool atCommit)
+    // A statement on `table` that fails: at once (a trigger on the
+    // statement, an UPDATE or an INSERT) or at the commit (a deferred
+    // reference the statement breaks).
+    void breakTable(const QString& table, bool atCommit, const QString& statement = QStringLiteral("UPDATE"))
     {
         if (atCommit) {
             exec(QStringLiteral("CREATE TABLE refund_guard_parent (id INTEGER PRIMARY KEY)"));
@@ -175,11 +180,12 @@ protected:
             exec(QStringLiteral("CREATE FUNCTION refund_fault_f() RETURNS trigger AS $$ BEGIN %1; RETURN NEW; END $$ "
                                 "LANGUAGE plpgsql")
                      .arg(atCommit ? body : QStringLiteral("RAISE EXCEPTION 'test fault'")));
-            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 FOR EACH ROW "
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE %1 ON %2 FOR EACH ROW "
                                 "EXECUTE FUNCTION refund_fault_f()")
-                     .arg(table));
+                     .arg(statement, table));
         } else {
-            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE UPDATE ON %1 BEGIN %2; END").arg(table, body));
+            exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE %1 ON %2 BEGIN %3; END")
+                     .arg(statement, table, body));
         }
         ASSERT_EQ(tr().commit(), 0);
     }

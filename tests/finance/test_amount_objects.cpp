@@ -1,10 +1,12 @@
 // The two amount objects on both backends: one sale record by flow number
 // (the void row only with its stock row), and updates that write tick_saled
-// alone and refuse a row another operator changed meanwhile.
+// alone and refuse a row another operator changed meanwhile; on the sheets,
+// every field and caption of the two rows apart from the others.
 #include "refund_fixture.h"
 
 #include "framework-ext/n_ds.h"
 #include "runtime/object.h"
+#include "runtime/ui/datawindow_paint.h"
 #include "shell/orvex_globals.h"
 
 namespace {
@@ -72,6 +74,33 @@ TEST_F(AmountObjects, UpdatesWriteTheSaleRecordOnlyAndNeverOverwrite)
     ASSERT_EQ(again->of_retrieve(rt::Value(11)), 1);
     EXPECT_EQ(again->getItem(1, QStringLiteral("refund_fare")).toDecimal(), *rt::Decimal::parse("70"));
     tr().rollback();
+}
+
+// The rows as the sheets show them, a sale with earlier paybacks loaded:
+// no field or caption of the detail band covers another.
+TEST_F(AmountObjects, EveryFieldOfTheRowsStandsApart)
+{
+    addSale(11, 1, "1000000001", "1280.00", "30.00");
+    exec(QStringLiteral("UPDATE tick_saled SET refund_back = 600, refund_back_w = 100, tax = 50"));
+    ASSERT_EQ(tr().commit(), 0);
+    for (w_tkt_lookup_sheet* w :
+         {static_cast<w_tkt_lookup_sheet*>(openRefund()), static_cast<w_tkt_lookup_sheet*>(openWaste())}) {
+        SCOPED_TRACE(w->dw_1->dataObject().toStdString());
+        lookUp(w, QStringLiteral("1000000001"));
+        rt::ui::DwPainter* painter = w->dw_1->painter();
+        painter->sync();
+        std::vector<const rt::ui::DwItem*> shown;
+        for (const rt::ui::DwItem& item : painter->items())
+            if (item.band == rt::ui::BandKind::Detail && painter->isVisible(item, 1) && !item.rect.isEmpty())
+                shown.push_back(&item);
+        EXPECT_GT(shown.size(), 20u);
+        QStringList overlaps;
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                if (shown[a]->rect.intersects(shown[b]->rect))
+                    overlaps << shown[a]->name + QLatin1Char('/') + shown[b]->name;
+        EXPECT_EQ(overlaps.join(QLatin1Char(' ')).toStdString(), "");
+    }
 }
 
 }  // namespace

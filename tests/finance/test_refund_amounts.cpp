@@ -46,7 +46,8 @@ TEST(RefundBack, ExactInTheOrderOfTheForm)
 
 // Typing into the refund row: each accepted fee or charge recomputes
 // refund_back; a typed refund_back stays until the next fee change; a
-// cleared fee counts as 0; nulls in the sale record count as 0.
+// cleared fee counts as 0; nulls in the sale record count as 0; a fee with a
+// third place counts as the cents it is stored as.
 TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
 {
     addSale(11, 1, "1000000001", "1000.00", "50.00");
@@ -60,8 +61,15 @@ TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
         const char* typed;
         const char* back;
     } steps[] = {
-        {"refund_fare", "100", "850.00"},      {"refund_sx_fare", "20", "830.00"}, {"refund_back", "500", "500.00"},
-        {"refund_sx_fare", "20.10", "829.90"}, {"refund_fare", "", "929.90"},      {"live_cmt", "备注", "929.90"},
+        {"refund_fare", "100", "850.00"},
+        {"refund_sx_fare", "20", "830.00"},
+        {"refund_back", "500", "500.00"},
+        {"refund_sx_fare", "20.10", "829.90"},
+        {"refund_fare", "", "929.90"},
+        {"live_cmt", "备注", "929.90"},
+        // Each fee as its column stores it (two places, half away from zero).
+        {"refund_fare", "100.005", "829.89"},
+        {"refund_sx_fare", "0.005", "849.98"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.column);

@@ -280,7 +280,9 @@ TEST_F(VoidDialogs, AReleasedTicketVoidWritesTheStockRowAndItsHistoryEntry)
 }
 
 // Each dialog voids only its own kind of ticket: a sold one, or a status the
-// void does not take, is refused with nothing written and the save kept.
+// void does not take, is refused with nothing written and the save kept. A
+// status stored in lower case counts as its upper-case letter, as on the
+// void sheet that hands the ticket over.
 TEST_F(VoidDialogs, TicketsTheVoidDoesNotTakeAreRefused)
 {
     const struct {
@@ -292,7 +294,8 @@ TEST_F(VoidDialogs, TicketsTheVoidDoesNotTakeAreRefused)
         {kBlank, "N", 7, false}, {kBlank, "S", 0, false}, {kBlank, "I", 0, false}, {kBlank, "K", 0, false},
         {kBlank, "R", 0, false}, {kBlank, "N", -1, true}, {kTake, "I", 0, false},  {kTake, "N", 0, false},
         {kTake, "W", 0, false},  {kTake, "S", 7, false},  {kTake, "R", 7, false},  {kTake, "R", -1, true},
-        {kTake, "K", 0, true},
+        {kTake, "K", 0, true},   {kBlank, "n", 0, true},  {kTake, "w", 0, false},  {kTake, "n", 0, false},
+        {kTake, "i", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.cls + QLatin1Char(' ') + QLatin1String(c.status) + QString::number(c.flow)).toStdString());

@@ -6,6 +6,7 @@
 #include "finance/tktlookup.h"
 #include "finance/w_tkt_void_base.h"
 #include "support/gridui.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 namespace wastetest {
@@ -80,7 +81,8 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
         {"1000.00", "600.00", "0", "1200", "-800"},
         {"1000.00", "600.00", "50.00", "", "350"},  // a cleared fee is 0
         {nullptr, nullptr, nullptr, "100", "-100"},
-        {"0.30", "0.10", "0.10", "0.01", "0.09"},  // cents a binary float gets wrong
+        {"0.30", "0.10", "0.10", "0.01", "0.09"},        // cents a binary float gets wrong
+        {"1000.00", nullptr, "0", "100.005", "899.99"},  // the fee as stored: 100.01
     };
     qint32 n = 0;
     for (const auto& c : cases) {
@@ -171,6 +173,52 @@ TEST_F(WasteSheet, GateByStatusAndSaleRecord)
         }
         if (c.admitted)
             EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("flow_id")).toLong(), n);
+        rt::ui::close(w);
+    }
+}
+
+// A status stored in lower case: the sheet hands the ticket to the dialog it
+// names upper-cased, and that dialog judges it the same way. A stored "n"
+// is voided as a blank; a stored "w" is not voided again.
+TEST_F(WasteSheet, AStatusStoredInLowerCaseIsJudgedAlikeBySheetAndDialog)
+{
+    const struct {
+        const char* status;
+        const char* dialog;
+        const char* after;  // the status stored after the dialog's save
+        const char* shown;  // the dialog's answer to its save
+    } cases[] = {
+        {"n", "w_tkt_blank_waste", "K", "提示信息|空白票作废保存成功！"},
+        {"w", "w_tkt_take_waste", "w", "错误信息|该机票状态不能作废！！"},
+    };
+    qint32 n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ++n;
+        const QString number = QStringLiteral("300000000%1").arg(n);
+        addTicket(n, number.toLatin1().constData(), c.status);
+        auto* w = openWaste();
+        testsupport::UiDriver driver;
+        QString opened;
+        driver.soon([&] {
+            for (rt::ui::Window* win : rt::ui::openWindows())
+                if (auto* d = qobject_cast<w_tkt_void_base*>(win)) {
+                    testsupport::showActive(d->widget());
+                    opened = QString::fromLatin1(d->metaObject()->className());
+                    const QPointer<w_tkt_void_base> open(d);
+                    EXPECT_TRUE(d->cb_save->isEnabled());
+                    clearShown();
+                    testsupport::click(d->cb_save);
+                    if (open && rt::isValid(open.data()))
+                        rt::ui::close(open.data());
+                    return;
+                }
+        });
+        lookUp(w, number);
+        EXPECT_EQ(opened, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(shownTexts().value(0), QString::fromUtf8(c.shown));
+        EXPECT_EQ(stored(QStringLiteral("ticket WHERE tkt_id = %1").arg(n), QStringLiteral("tkt_status")),
+                  QStringList{QString::fromLatin1(c.after)});
         rt::ui::close(w);
     }
 }

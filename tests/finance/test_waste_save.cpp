@@ -51,12 +51,15 @@ TEST_F(WasteSave, StoresTheVoidAndBothHistories)
     EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg")), (QStringList{"N", "N"}));
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, sub_type, emp_no FROM ticket_log")), QStringList{"11 WST E01"});
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no FROM tkt_status_log")), QStringList{"1 FW E01"});
+    EXPECT_EQ(row(QStringLiteral("SELECT flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, "
+                                 "live_cmt FROM tick_saled_back")),
+              QStringList{"11 1 W 100.10 null 849.90 25.05 E01 客人作废"});
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
 }
 
 TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
 {
-    enum class Step { Stock, Amounts, SaleHistory, StockHistory, Commit };
+    enum class Step { Stock, Amounts, Operation, SaleHistory, StockHistory, Commit };
     const struct {
         Step step;
         const char* what;
@@ -64,13 +67,15 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
     } cases[] = {
         {Step::Stock, "stock row changed meanwhile", "错误信息|更新票库表失败！！"},
         {Step::Amounts, "sale record refused", ""},
+        {Step::Operation, "operation row refused", ""},
         {Step::SaleHistory, "sale history fails", "错误信息|写入机票历史失败，本次作废未保存！！"},
         {Step::StockHistory, "stock history fails", "错误信息|写入票证历史失败，本次作废未保存！！"},
         {Step::Commit, "commit refused", "错误信息|提交作废失败，本次作废未保存！！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* table : {"ticket", "tick_saled", "tick_seg", "ticket_log", "ticket_seg_log", "tkt_status_log"})
+        for (const char* table :
+             {"ticket", "tick_saled_back", "tick_saled", "tick_seg", "ticket_log", "ticket_seg_log", "tkt_status_log"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         ASSERT_EQ(tr().commit(), 0);
         addSale(11, 1, "1000000001", "1000.00", "50.00", 2);
@@ -89,6 +94,7 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
             break;
         }
         case Step::Amounts: breakTable(QStringLiteral("tick_saled"), false); break;
+        case Step::Operation: breakTable(QStringLiteral("tick_saled_back"), false, QStringLiteral("INSERT")); break;
         case Step::SaleHistory: failProc("ap_tktface_log"); break;
         case Step::StockHistory: failProc("ap_tkt_status_log"); break;
         case Step::Commit: breakTable(QStringLiteral("tick_saled"), true); break;
@@ -109,6 +115,8 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         failing.reset();
         if (c.step == Step::Amounts || c.step == Step::Commit)
             mendTable(QStringLiteral("tick_saled"), c.step == Step::Commit);
+        if (c.step == Step::Operation)
+            mendTable(QStringLiteral("tick_saled_back"), false);
         if (c.step == Step::Stock)
             continue;
         clearShown();
@@ -116,6 +124,8 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示|费票成功！")}) << shownTexts().join("/").toStdString();
         EXPECT_EQ(row(QStringLiteral("SELECT waste_fare, refund_back_w, live_cmt FROM tick_saled")),
                   QStringList{"100.10 849.90 客人作废"});
+        EXPECT_EQ(row(QStringLiteral("SELECT back_id, back_kind, back FROM tick_saled_back")),
+                  QStringList{"1 W 849.90"});
         EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"W"});
         rt::ui::close(w);
     }
