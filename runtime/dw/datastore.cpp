@@ -411,13 +411,17 @@ QDateTime DataStore::getItemDateTime(long row, const QString& col, Buffer b, boo
     return getItem(row, col, b, original).toDateTime();
 }
 
-Decimal withScale(const Decimal& d, int scale)
+std::optional<Decimal> withScale(const Decimal& d, int scale)
 {
     if (d.scale() > scale)
         return d.rounded(scale);
+    constexpr __int128 limit = static_cast<__int128>(~static_cast<unsigned __int128>(0) >> 1) / 10;
     __int128 coef = d.coefficient();
-    for (int s = d.scale(); s < scale; ++s)
+    for (int s = d.scale(); s < scale; ++s) {
+        if (coef > limit || coef < -limit)
+            return std::nullopt;
         coef *= 10;
+    }
     return Decimal::fromParts(coef, scale);
 }
 
@@ -486,8 +490,12 @@ bool DataStore::convertForColumn(const Column& c, const Value& in, Value* out) c
         Decimal d = in.toDecimal(&ok);
         if (!ok && in.type() != Type::Boolean)
             return false;
-        if (c.type.scale >= 0 && d.scale() != c.type.scale)
-            d = withScale(d, c.type.scale);
+        if (c.type.scale >= 0 && d.scale() != c.type.scale) {
+            const std::optional<Decimal> scaled = withScale(d, c.type.scale);
+            if (!scaled)
+                return false;
+            d = *scaled;
+        }
         *out = Value(d);
         return true;
     }

@@ -5,13 +5,14 @@
 
 #include "runtime/dw/datastore.h"
 
+#include <optional>
 #include <vector>
 
 namespace rt::dw {
 
 // The decimal with exactly `scale` places: rounded half away from zero, or
-// padded with zeros.
-Decimal withScale(const Decimal& d, int scale);
+// padded with zeros; nothing when padding leaves the coefficient's range.
+std::optional<Decimal> withScale(const Decimal& d, int scale);
 
 // The expression context of a DataStore: columns 1..n, then the computed
 // fields; rows of the primary buffer; groups by the definition's groups.

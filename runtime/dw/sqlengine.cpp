@@ -651,9 +651,11 @@ void RetrieveReader::store(Row& row, int c, const sql::Field& f, Backend backend
             d = sql::decimalOfReal(f.real);
         else if (text)
             d = Decimal::parse(f.text());
+        if (d && t.scale >= 0 && d->scale() != t.scale)
+            d = withScale(*d, t.scale);
         if (!d)
             break;
-        row.setDecimal(c, t.scale >= 0 && d->scale() != t.scale ? withScale(*d, t.scale) : *d);
+        row.setDecimal(c, *d);
         return;
     }
     case Type::Date: {
