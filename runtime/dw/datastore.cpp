@@ -3,6 +3,7 @@
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore_p.h"
 #include "runtime/dw/objectregistry.h"
+#include "runtime/schema.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1208,11 +1209,97 @@ Value DataStore::evaluate(const QString& expression, long row) const
     return expr->evaluate(*ctx_, row);
 }
 
+namespace {
+
+// The built-in schema, read once: the precision of the database's decimal
+// columns.
+const Schema& builtInSchema()
+{
+    static const Schema schema = Schema::builtIn();
+    return schema;
+}
+
+}  // namespace
+
+bool decimalFits(const Value& v, int places, int wholeDigits)
+{
+    if (v.isNull() || wholeDigits < 0)
+        return true;
+    std::optional<Decimal> d;
+    if (v.type() == Type::String) {
+        d = Decimal::parse(v.toString().trimmed());
+    } else if (v.isNumeric()) {
+        bool ok = true;
+        d = v.toDecimal(&ok);
+        if (!ok)
+            d.reset();
+    }
+    if (!d)
+        return true;
+    __int128 whole = (places >= 0 ? d->rounded(places) : *d).truncated(0).coefficient();
+    if (whole < 0)
+        whole = -whole;
+    for (int i = 0; i < wholeDigits && whole > 0; ++i)
+        whole /= 10;
+    return whole == 0;
+}
+
+int DataStore::wholeDigits(int col) const
+{
+    const Column* c = column(col);
+    if (!c || c->type.valueType != Type::Decimal)
+        return -1;
+    QString table = def_->dw.value(QStringLiteral("table.updatetable")).trimmed();
+    QString name = c->dbName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        table = name.left(dot).trimmed();
+        name = name.mid(dot + 1).trimmed();
+    }
+    if (!table.isEmpty()) {
+        if (const auto declared = builtInSchema().decimalColumn(table, name))
+            return std::max(declared->precision - declared->scale, 0);
+    }
+    return std::max(Schema::MaxDecimalPrecision - std::max(c->type.scale, 0), 0);
+}
+
+bool DataStore::fitsColumn(int col, const Value& value) const
+{
+    const Column* c = column(col);
+    return !c || decimalFits(value, c->type.scale, wholeDigits(col));
+}
+
+QString DataStore::columnCaption(int col) const
+{
+    const Column* c = column(col);
+    if (!c)
+        return QString();
+    const DwObject* label = def_->object(c->name + QStringLiteral("_t"));
+    QString caption = label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text")) : QString();
+    caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption = caption.chopped(1).trimmed();
+    return caption.isEmpty() ? c->name : caption;
+}
+
+QString DataStore::tooLargeText(int col) const
+{
+    return QStringLiteral("数据项“%1”的数值太大，整数部分最多%2位！！").arg(columnCaption(col)).arg(wholeDigits(col));
+}
+
 int DataStore::validateItem(long row, int col, const Value& candidate, QString* message) const
 {
     const Column* c = column(col);
     if (!c)
         return fail(QStringLiteral("column %1 is out of range").arg(col));
+    // Measured before the conversion, which pads the places of a number
+    // however large.
+    if (!fitsColumn(col, candidate)) {
+        if (message)
+            *message = tooLargeText(col);
+        return -2;
+    }
     Value v;
     if (!convertForColumn(*c, candidate, &v)) {
         if (message)
