@@ -104,6 +104,10 @@ void fin_settle_offer_price(qarn_base* asker, u_dw* grid, long row, const QStrin
     if (f.isZero() || r.isZero())
         return;
     const rt::Decimal price = fin_settle_price_cents(f, r);
+    if (const QString refusal = fin_settle_price_refusal(grid, priceColumn, price); !refusal.isEmpty()) {
+        asker->of_messagebox(QStringLiteral("错误信息"), refusal);
+        return;
+    }
     const rt::Value current = grid->getItem(row, priceColumn);
     if (!current.isNull() && current.toDecimal().isZero()) {
         grid->setItem(row, priceColumn, rt::Value(price));
@@ -111,6 +115,13 @@ void fin_settle_offer_price(qarn_base* asker, u_dw* grid, long row, const QStrin
     }
     if (asker->of_messagebox(QStringLiteral("提示信息"), question, rt::Icon::Question, rt::Button::YesNo, 2) == 1)
         grid->setItem(row, priceColumn, rt::Value(price));
+}
+
+QString fin_settle_price_refusal(u_dw* grid, const QString& priceColumn, const rt::Decimal& price)
+{
+    const rt::dw::DataStore* store = grid->dataStore();
+    const int column = store->columnIndex(priceColumn);
+    return store->fitsColumn(column, rt::Value(price)) ? QString() : store->tooLargeText(column);
 }
 
 }  // namespace finance

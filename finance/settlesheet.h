@@ -37,7 +37,13 @@
 // in cents (fin_settle_price_cents) goes into the row's priceColumn: silently
 // when that holds exactly 0, else only when `question` ("提示信息", 是/否,
 // 否 the default, asked by asker) is answered 是. A missing factor: nothing
-// computed, nothing said.
+// computed, nothing said. A price too large for priceColumn is not set:
+// its refusal (fin_settle_price_refusal) is shown under "错误信息" instead.
+//
+// fin_settle_price_refusal(grid, priceColumn, price): the refusal of a price
+// too large for the grid's price column, in the words of the grid's own
+// refusal of a typed amount (rt::dw::DataStore::tooLargeText, "Amounts that
+// fit" in runtime/dw/datastore.h); empty when the price fits.
 #pragma once
 
 #include "runtime/value.h"
@@ -79,5 +85,7 @@ void fin_settle_use_data_object(u_dw* grid, n_tr* tr, const QString& dataObject)
 
 void fin_settle_offer_price(qarn_base* asker, u_dw* grid, long row, const QString& priceColumn, const QString& question,
                             const rt::Value& face, const rt::Value& rate);
+
+QString fin_settle_price_refusal(u_dw* grid, const QString& priceColumn, const rt::Decimal& price);
 
 }  // namespace finance

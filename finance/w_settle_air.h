@@ -27,7 +27,9 @@
 // neither null nor 0, P = F x (1 - R) rounded half away from zero to cents
 // (finance/settleprice.h):
 // a settle price of exactly 0 becomes P silently; a null or other one asks
-// "是否将计算结果填入结算价" (否 the default). tkt_status is shown only.
+// "是否将计算结果填入结算价" (否 the default); a P too large for the column is
+// refused under "错误信息" in the grid's words (finance/settlesheet.h) and not
+// set. tkt_status is shown only.
 //
 // 保存 (cb_save) and closing with unsaved changes: the pending cell edit is
 // accepted; nothing changed writes, asks and logs nothing; the framework's

@@ -54,9 +54,11 @@
 // nothing; 否 refuses it). Otherwise, when the row's other factor is set and
 // not 0, the price face x (1 - rate) (finance/settleprice.h), rounded half
 // away from zero to 2 places, goes into settle_fare_fang: at once when the
-// row's price is exactly 0, else after 是 to "是否将计算结果填入放票结算价".
-// Other columns compute nothing. Row checks before a save, over the shown
-// rows in grid order and then the changed filtered ones: the first row
+// row's price is exactly 0, else after 是 to "是否将计算结果填入放票结算价";
+// a price too large for the column is refused under "错误信息" in the grid's
+// words (finance/settlesheet.h) and not set. Other columns compute nothing.
+// Row checks before a save, over the shown rows in grid order and then the
+// changed filtered ones: the first row
 // without carriers (null or blanks), else without segments, stops the save
 // with its message ("票号<no>\r\n票面承运人不能为空，..." / "...票面航段
 // (机场三字代码)不能为空，..." under "提示信息"). tkt_status is shown only.
@@ -99,7 +101,9 @@
 // (trimmed, upper case) and the remark (trimmed), empty ones too; and the
 // status "S" only on a row read as "N" (a refunded, voided or blank-voided
 // ticket keeps its status). Prices are face x (1 - rate) to the cent
-// (finance/settleprice.h). The grid only: 保存 writes it.
+// (finance/settleprice.h); one too large for the column is left unset, the
+// first refused under "错误信息" in the grid's words. The grid only: 保存
+// writes it.
 #pragma once
 
 #include "framework-ext/n_ds.h"

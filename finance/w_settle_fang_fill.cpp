@@ -2,6 +2,7 @@
 // core; what it writes is described in w_settle_fang.h.
 #include "finance/settlefill.h"
 #include "finance/settleprice.h"
+#include "finance/settlesheet.h"
 #include "finance/w_settle_fang.h"
 
 #include "runtime/dw/datastore.h"
@@ -42,12 +43,21 @@ void w_settle_fang::cb_fill_clicked()
     const QString status = QStringLiteral("tkt_status");
 
     // The price from the row's factors once the pending edit is accepted,
-    // when the row's price is exactly 0 and the other factor is set.
-    const auto priceFrom = [this, &price](long row, const rt::Value& f, const rt::Value& r) {
+    // when the row's price is exactly 0 and the other factor is set; a price
+    // too large for its column is not set, and refused once per fill.
+    bool priceRefused = false;
+    const auto priceFrom = [this, &price, &priceRefused](long row, const rt::Value& f, const rt::Value& r) {
         const rt::Value p = dw_1->getItem(row, price);
         if (!settleFangFillSet(f) || !settleFangFillSet(r) || p.isNull() || !p.toDecimal().isZero())
             return;
-        dw_1->setItem(row, price, rt::Value(finance::fin_settle_price_cents(f.toDecimal(), r.toDecimal())));
+        const rt::Decimal computed = finance::fin_settle_price_cents(f.toDecimal(), r.toDecimal());
+        if (const QString refusal = finance::fin_settle_price_refusal(dw_1, price, computed); !refusal.isEmpty()) {
+            if (!priceRefused)
+                of_messagebox(QStringLiteral("错误信息"), refusal);
+            priceRefused = true;
+            return;
+        }
+        dw_1->setItem(row, price, rt::Value(computed));
     };
     spec.plan = [&](const std::vector<rt::Value>& amounts) {
         const rt::Value faceFare = amounts[0];

@@ -20,7 +20,7 @@ namespace rt {
 
 namespace {
 
-constexpr int kMaxDecimalPrecision = 15;
+constexpr int kMaxDecimalPrecision = Schema::MaxDecimalPrecision;
 // The calls owed by programs that did not hold the function (see Calls).
 constexpr char kCallTable[] = "schema_call";
 
@@ -254,8 +254,16 @@ QString onDeleteSql(const YAML::Node& n, const QString& what)
     return QStringLiteral(" ON DELETE ") + v.toUpper();
 }
 
-void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg, std::set<QString>& relations)
+void noteDecimal(Schema::Migration& m, const QString& table, const Column& c)
 {
+    const bool decimal = c.kind == QLatin1String("decimal");
+    m.decimals[table + QLatin1Char('.') + c.name] = {decimal ? c.precision : 0, decimal ? c.scale : 0};
+}
+
+void addTable(const YAML::Node& t, Schema::Migration& m, std::set<QString>& relations)
+{
+    QStringList& sqlite = m.sqlite;
+    QStringList& pg = m.postgres;
     checkKeys(t, {"name", "columns", "primary_key", "unique", "indexes", "foreign_keys", "checks"}, QStringLiteral("table"));
     const QString table = name(t["name"], QStringLiteral("table"));
     const QString where = QStringLiteral("table ") + table;
@@ -268,6 +276,7 @@ void addTable(const YAML::Node& t, QStringList& sqlite, QStringList& pg, std::se
         Column c = parseColumn(cn, table);
         if (!known.insert(c.name).second)
             fail(where + QStringLiteral(": column %1 is defined twice").arg(c.name));
+        noteDecimal(m, table, c);
         columns.push_back(std::move(c));
     }
     auto checkColumns = [&](const QStringList& cols, const QString& what) {
@@ -367,7 +376,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
         for (const auto& t : tables)
-            addTable(t, m.sqlite, m.postgres, relations);
+            addTable(t, m, relations);
     }
     if (const YAML::Node adds = root["add_columns"]) {
         for (const auto& a : adds) {
@@ -379,6 +388,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
                 const Column c = parseColumn(cn, table);
                 if (c.primaryKey || c.unique)
                     fail(QStringLiteral("column %1.%2: an added column cannot be a key; add an index").arg(table, c.name));
+                noteDecimal(m, table, c);
                 m.sqlite << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), columnSql(c, Backend::SQLite, table));
                 m.postgres << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoted(table), columnSql(c, Backend::PostgreSQL, table));
             }
@@ -481,6 +491,17 @@ QStringList Schema::statements(int version, Backend backend) const
             return backend == Backend::PostgreSQL ? m.postgres : m.sqlite;
     }
     return {};
+}
+
+std::optional<Schema::DecimalColumn> Schema::decimalColumn(const QString& table, const QString& column) const
+{
+    const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
+    for (auto m = migrations_.rbegin(); m != migrations_.rend(); ++m) {
+        const auto it = m->decimals.find(key);
+        if (it != m->decimals.end())
+            return it->second.precision > 0 ? std::optional(it->second) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Applying ------------------------------------------------------------------------

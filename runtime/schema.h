@@ -55,7 +55,8 @@
 //                        SQLite gets a length check so both refuse longer text
 //                        (error 8152)
 //   smallint, integer, bigint
-//   decimal(p,s)         NUMERIC(p,s) on both, p <= 15 (see runtime/sql.h:
+//   decimal(p,s)         NUMERIC(p,s) on both, p <= 15 (MaxDecimalPrecision;
+//                        see runtime/sql.h:
 //                        SQLite keeps up to 15 significant digits exactly);
 //                        SQLite gets a check that the value fits p and s
 //                        (rt_decimal_fits, runtime/sql.h; error 8115 for a
@@ -105,6 +106,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -115,12 +117,24 @@ class Transaction;
 
 class Schema {
 public:
+    // The most digits a decimal column may declare (decimal(p,s): p).
+    static constexpr int MaxDecimalPrecision = 15;
+
+    // A decimal column as declared: decimal(precision, scale).
+    struct DecimalColumn {
+        int precision = 0;
+        int scale = 0;
+    };
+
     struct Migration {
         int version = 0;
         QString name;              // from the file name
         QStringList sqlite;        // statements per backend
         QStringList postgres;
-        QStringList calls;  // registered functions run after them
+        QStringList calls;         // registered functions run after them
+        // Every column it creates or adds, by "table.column": its decimal
+        // (p,s), precision 0 for a column of another type.
+        std::map<QString, DecimalColumn> decimals;
     };
 
     // The definitions compiled into the runtime (db/schema/).
@@ -135,6 +149,10 @@ public:
     int latestVersion() const;                 // 0 when there are no migrations
     const std::vector<Migration>& migrations() const { return migrations_; }
     QStringList statements(int version, Backend backend) const;
+    // The decimal column `column` of `table` as the newest migration that
+    // creates or adds it declares it (names compare in lower case);
+    // std::nullopt for a column of another type or one no migration defines.
+    std::optional<DecimalColumn> decimalColumn(const QString& table, const QString& column) const;
 
     // What a database holds, measured against these definitions.
     enum class State {

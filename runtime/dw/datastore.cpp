@@ -3,6 +3,7 @@
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore_p.h"
 #include "runtime/dw/objectregistry.h"
+#include "runtime/schema.h"
 
 #include <algorithm>
 #include <atomic>
@@ -411,13 +412,17 @@ QDateTime DataStore::getItemDateTime(long row, const QString& col, Buffer b, boo
     return getItem(row, col, b, original).toDateTime();
 }
 
-Decimal withScale(const Decimal& d, int scale)
+std::optional<Decimal> withScale(const Decimal& d, int scale)
 {
     if (d.scale() > scale)
         return d.rounded(scale);
+    constexpr __int128 limit = static_cast<__int128>(~static_cast<unsigned __int128>(0) >> 1) / 10;
     __int128 coef = d.coefficient();
-    for (int s = d.scale(); s < scale; ++s)
+    for (int s = d.scale(); s < scale; ++s) {
+        if (coef > limit || coef < -limit)
+            return std::nullopt;
         coef *= 10;
+    }
     return Decimal::fromParts(coef, scale);
 }
 
@@ -486,8 +491,12 @@ bool DataStore::convertForColumn(const Column& c, const Value& in, Value* out) c
         Decimal d = in.toDecimal(&ok);
         if (!ok && in.type() != Type::Boolean)
             return false;
-        if (c.type.scale >= 0 && d.scale() != c.type.scale)
-            d = withScale(d, c.type.scale);
+        if (c.type.scale >= 0 && d.scale() != c.type.scale) {
+            const std::optional<Decimal> scaled = withScale(d, c.type.scale);
+            if (!scaled)
+                return false;
+            d = *scaled;
+        }
         *out = Value(d);
         return true;
     }
@@ -1200,11 +1209,97 @@ Value DataStore::evaluate(const QString& expression, long row) const
     return expr->evaluate(*ctx_, row);
 }
 
+namespace {
+
+// The built-in schema, read once: the precision of the database's decimal
+// columns.
+const Schema& builtInSchema()
+{
+    static const Schema schema = Schema::builtIn();
+    return schema;
+}
+
+}  // namespace
+
+bool decimalFits(const Value& v, int places, int wholeDigits)
+{
+    if (v.isNull() || wholeDigits < 0)
+        return true;
+    std::optional<Decimal> d;
+    if (v.type() == Type::String) {
+        d = Decimal::parse(v.toString().trimmed());
+    } else if (v.isNumeric()) {
+        bool ok = true;
+        d = v.toDecimal(&ok);
+        if (!ok)
+            d.reset();
+    }
+    if (!d)
+        return true;
+    __int128 whole = (places >= 0 ? d->rounded(places) : *d).truncated(0).coefficient();
+    if (whole < 0)
+        whole = -whole;
+    for (int i = 0; i < wholeDigits && whole > 0; ++i)
+        whole /= 10;
+    return whole == 0;
+}
+
+int DataStore::wholeDigits(int col) const
+{
+    const Column* c = column(col);
+    if (!c || c->type.valueType != Type::Decimal)
+        return -1;
+    QString table = def_->dw.value(QStringLiteral("table.updatetable")).trimmed();
+    QString name = c->dbName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        table = name.left(dot).trimmed();
+        name = name.mid(dot + 1).trimmed();
+    }
+    if (!table.isEmpty()) {
+        if (const auto declared = builtInSchema().decimalColumn(table, name))
+            return std::max(declared->precision - declared->scale, 0);
+    }
+    return std::max(Schema::MaxDecimalPrecision - std::max(c->type.scale, 0), 0);
+}
+
+bool DataStore::fitsColumn(int col, const Value& value) const
+{
+    const Column* c = column(col);
+    return !c || decimalFits(value, c->type.scale, wholeDigits(col));
+}
+
+QString DataStore::columnCaption(int col) const
+{
+    const Column* c = column(col);
+    if (!c)
+        return QString();
+    const DwObject* label = def_->object(c->name + QStringLiteral("_t"));
+    QString caption = label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text")) : QString();
+    caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    caption = caption.trimmed();
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption = caption.chopped(1).trimmed();
+    return caption.isEmpty() ? c->name : caption;
+}
+
+QString DataStore::tooLargeText(int col) const
+{
+    return QStringLiteral("数据项“%1”的数值太大，整数部分最多%2位！！").arg(columnCaption(col)).arg(wholeDigits(col));
+}
+
 int DataStore::validateItem(long row, int col, const Value& candidate, QString* message) const
 {
     const Column* c = column(col);
     if (!c)
         return fail(QStringLiteral("column %1 is out of range").arg(col));
+    // Measured before the conversion, which pads the places of a number
+    // however large.
+    if (!fitsColumn(col, candidate)) {
+        if (message)
+            *message = tooLargeText(col);
+        return -2;
+    }
     Value v;
     if (!convertForColumn(*c, candidate, &v)) {
         if (message)

@@ -23,6 +23,27 @@
 //    the primary buffer, then sorts again when sort criteria are set, so a
 //    sorted DataWindow stays sorted across filters.
 //
+// Amounts that fit their column: a decimal column holds at most
+// wholeDigits() digits before the point. That is p - s of the decimal(p,s)
+// column its dbname names in the built-in schema (rt::Schema::builtIn(); a
+// dbname "table.column", or a bare name under the update table), else
+// 15 - s, s being the column's own places (decimal(s); 0 without) and 15 the
+// most digits a database column declares (rt::Schema::MaxDecimalPrecision).
+// So money, decimal(15,2), holds up to 9999999999999.99 and a rate,
+// decimal(15,3), up to 999999999999.999, either sign (the sign is no digit).
+// A value is measured as the column keeps it, rounded to the column's places
+// first (9999999999999.995 is 10000000000000.00 in a decimal(2) column: 14
+// digits, too large). It is checked
+//  - where the operator types it: validateItem() answers -2 with
+//    tooLargeText() (the visual control's itemerror, runtime/ui/datawindow.h);
+//  - before an update sends it: that statement is not sent and the update
+//    fails as the database would have, SQLDBCode 8115
+//    (rt::DbCode::NumericOverflow) with tooLargeText() as the error text,
+//    raised through dberror.
+// Values set from code (setItem, importString) are kept as given until an
+// update sends them; only a number that the column's places would carry past
+// Decimal's range does not convert (setItem answers -1).
+//
 // Events (raised on eventTarget(), the DataStore itself by default; a
 // descendant class implements them as Q_INVOKABLE methods, or code attaches
 // handlers with on()):
@@ -241,8 +262,22 @@ public:
 
     // Validation of a candidate value for a column: 1 passes, 0 fails the
     // column's rule (*message gets its message or a default), -1 when the
-    // value cannot be converted to the column's type.
+    // value cannot be converted to the column's type, -2 when it is too
+    // large for the column (see "Amounts that fit" above; *message gets
+    // tooLargeText()). The rule is evaluated only for a value that fits.
     int validateItem(long row, int col, const Value& candidate, QString* message = nullptr) const;
+    // The most digits before the point that decimal column `col` holds (see
+    // "Amounts that fit" above); -1 for any other column.
+    int wholeDigits(int col) const;
+    // Whether `value` fits column `col` as the column keeps it (rounded to
+    // its places): false only for a number too large for a decimal column.
+    bool fitsColumn(int col, const Value& value) const;
+    // The column's caption as the operator sees it: the text of its header
+    // or label "<column>_t" (line breaks and a trailing colon dropped), else
+    // the column's name.
+    QString columnCaption(int col) const;
+    // "数据项“<caption>”的数值太大，整数部分最多<n>位！！", n = wholeDigits().
+    QString tooLargeText(int col) const;
     // A value as column `col` would hold it (text read as the column's type,
     // numbers to a decimal column's places, null as the column's null);
     // false, *out untouched, when it does not convert or there is no such

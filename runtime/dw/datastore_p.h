@@ -5,13 +5,20 @@
 
 #include "runtime/dw/datastore.h"
 
+#include <optional>
 #include <vector>
 
 namespace rt::dw {
 
 // The decimal with exactly `scale` places: rounded half away from zero, or
-// padded with zeros.
-Decimal withScale(const Decimal& d, int scale);
+// padded with zeros; nothing when padding leaves the coefficient's range.
+std::optional<Decimal> withScale(const Decimal& d, int scale);
+
+// Whether a number fits a decimal column of `places` places (-1: the number
+// as it stands) and `wholeDigits` digits before the point (-1: any), as the
+// column keeps it (rounded to its places). A text is read as a number;
+// anything that is no number passes here, for the conversion to refuse.
+bool decimalFits(const Value& v, int places, int wholeDigits);
 
 // The expression context of a DataStore: columns 1..n, then the computed
 // fields; rows of the primary buffer; groups by the definition's groups.

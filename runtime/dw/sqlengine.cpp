@@ -4,6 +4,7 @@
 // arguments replace the ":name" references of the SELECT, update statements
 // are generated with "?" for every value. Table and column names come from
 // the DataWindow object and are checked to be plain identifiers.
+#include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/datastore_p.h"
 #include "runtime/transaction.h"
@@ -60,8 +61,10 @@ struct SqlEngine {
     DataStore& ds;
     Transaction* tr;
     bool previewHandled = ds.eventTarget()->hasEvent(QStringLiteral("sqlpreview"));
-    // Update settings read once per update: key and updatable flags, where mode.
+    // Update settings read once per update: key and updatable flags, the
+    // digits of decimal columns, where mode.
     std::vector<char> isKey, isUpd;
+    std::vector<int> wholeDigits;  // per column: DataStore::wholeDigits(), -1 not decimal
     int whereMode = 0;
     SqlKinds kinds;   // the statement kinds this update sends
 
@@ -69,10 +72,13 @@ struct SqlEngine {
     {
         isKey.clear();
         isUpd.clear();
+        wholeDigits.clear();
         for (const Column& c : ds.def_->columns) {
             isKey.push_back(c.isKey());
             isUpd.push_back(c.isUpdatable());
         }
+        for (int col = 1; col <= ds.columnCount(); ++col)
+            wholeDigits.push_back(ds.wholeDigits(col));
         whereMode = ds.def_->dw.value(QStringLiteral("table.updatewhere"), QStringLiteral("0")).toInt();
     }
 
@@ -274,6 +280,7 @@ struct SqlEngine {
         std::vector<sql::Parameter> params;   // kept from row to row
         int unbindable = 0;                   // the 1-based parameter that cannot be bound, 0 none
         QString why;
+        int tooLarge = 0;                     // the 1-based column whose value does not fit it, 0 none
         bool held = false;                    // its kind is held back: neither bound, previewed nor sent
     };
 
@@ -379,10 +386,18 @@ struct SqlEngine {
         p.st = statementForPattern();
         p.params.resize(p.st->binds.size());
         p.unbindable = 0;
+        p.tooLarge = 0;
         for (size_t k = 0; k < p.st->binds.size(); ++k) {
             const Statement::Bind b = p.st->binds[k];
-            if (!r.parameter(b.col, b.original, ds.types_[size_t(b.col)], backend, &p.params[k], &p.why)) {
+            const ColumnType& t = ds.types_[size_t(b.col)];
+            if (!r.parameter(b.col, b.original, t, backend, &p.params[k], &p.why)) {
                 p.unbindable = int(k) + 1;
+                break;
+            }
+            // Values read from the database fit: only the current ones are measured.
+            const int whole = wholeDigits[size_t(b.col)];
+            if (whole >= 0 && !b.original && !r.isNull(b.col) && !decimalFits(r.get(b.col, t), t.scale, whole)) {
+                p.tooLarge = b.col + 1;
                 break;
             }
         }
@@ -462,8 +477,9 @@ struct SqlEngine {
         }
         if (pv == 2)
             return 2;
-        const long rc = p.unbindable ? tr->reportFailure(0, sql::unbindableText(p.unbindable, p.why))
-                                     : tr->executeBound(st.sql, p.params);
+        const long rc = p.tooLarge     ? tr->reportFailure(DbCode::NumericOverflow, ds.tooLargeText(p.tooLarge))
+                        : p.unbindable ? tr->reportFailure(0, sql::unbindableText(p.unbindable, p.why))
+                                       : tr->executeBound(st.sql, p.params);
         if (rc != 0) {
             dbError(tr->sqlDbCode(), tr->sqlErrText(), st.sql, buffer, row);
             return -1;
@@ -651,9 +667,11 @@ void RetrieveReader::store(Row& row, int c, const sql::Field& f, Backend backend
             d = sql::decimalOfReal(f.real);
         else if (text)
             d = Decimal::parse(f.text());
+        if (d && t.scale >= 0 && d->scale() != t.scale)
+            d = withScale(*d, t.scale);
         if (!d)
             break;
-        row.setDecimal(c, t.scale >= 0 && d->scale() != t.scale ? withScale(*d, t.scale) : *d);
+        row.setDecimal(c, *d);
         return;
     }
     case Type::Date: {

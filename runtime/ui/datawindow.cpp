@@ -695,11 +695,12 @@ int DataWindow::acceptText()
         } else {
             if (code == 0) {
                 const QString validationMessage = c ? c->prop(QStringLiteral("validationmsg")) : QString();
-                rt::ui::messageBox(QStringLiteral("数据窗口错误"),
-                                   validationMessage.isEmpty()
-                                       ? QStringLiteral("数据项“%1”的值“%2”不合法！！").arg(it->name, data)
-                                       : validationMessage,
-                                   rt::Icon::Exclamation, rt::Button::OK);
+                QString text = message;  // too large: the engine's words
+                if (valid != -2)
+                    text = validationMessage.isEmpty()
+                               ? QStringLiteral("数据项“%1”的值“%2”不合法！！").arg(ds_->columnCaption(col), data)
+                               : validationMessage;
+                rt::ui::messageBox(QStringLiteral("数据窗口错误"), text, rt::Icon::Exclamation, rt::Button::OK);
                 if (!self)
                     return -1;
             }

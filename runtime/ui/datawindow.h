@@ -46,11 +46,14 @@
 //                                       0 accept, 1 reject and keep the focus,
 //                                       2 reject (the old value comes back)
 //                                       and let the focus move
-//   itemerror(row, dwo, data)           the value does not convert or fails
-//                                       the validation rule: 0 reject with a
-//                                       message, 1 reject silently, 2 accept
-//                                       it all the same, 3 reject (old value
-//                                       back) and let the focus move
+//   itemerror(row, dwo, data)           the value does not convert, is too
+//                                       large for its column (the engine's
+//                                       "Amounts that fit", runtime/dw/
+//                                       datastore.h) or fails the validation
+//                                       rule: 0 reject with a message, 1
+//                                       reject silently, 2 accept it all the
+//                                       same, 3 reject (old value back) and
+//                                       let the focus move
 //   editchanged(row, dwo, data)         every change the operator makes in
 //                                       the editor, data the editor's text
 //   itemfocuschanged(row, dwo)          the current column or row changed
@@ -70,6 +73,13 @@
 // xpos and ypos are layout units relative to the control; `dwo` is a
 // DwObjectRef (Name, Type, Band) for the object under the pointer, the
 // control's own "datawindow" object where there is none.
+//
+// itemerror's message (answer 0), in a box "数据窗口错误": for a value too
+// large the engine's tooLargeText() ("数据项“退票费”的数值太大，整数部分
+// 最多13位！！"), else the column's validation message (validationmsg),
+// else "数据项“<caption>”的值“<data>”不合法！！", the caption being the
+// column's header or label text (DataStore::columnCaption()). A refused
+// value stays in the editor, selected, and the cell keeps the focus.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code

@@ -1,0 +1,150 @@
+// Amounts too large for their column, typed into a grid with real keys: the
+// cell refuses them in the system's words, naming the column's header, and
+// keeps the focus with the text selected; the limit holds for negative
+// amounts and rates; a window's own itemerror answer still decides.
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/messagebox.h"
+#include "support/shown.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Value;
+
+namespace {
+
+// A shown, active grid on d_ui_amounts with one row: price 100.00, rate
+// 0.030, remark "x". Message boxes are recorded ("title|text") and answered
+// 1.
+struct AmountGrid {
+    DataWindow* dw = nullptr;
+    QStringList boxes;
+
+    AmountGrid()
+    {
+        setMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxes << r.title + QLatin1Char('|') + r.text;
+            return 1;
+        });
+        dw = rt::create<DataWindow>();
+        dw->setSize(2400, 800);
+        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_amounts")), 1);
+        dw->importString(QStringLiteral("100\t0.03\tx\n"));
+        dw->resetUpdate();
+        testsupport::showActive(dw->widget());
+        dw->setFocus();
+    }
+    ~AmountGrid()
+    {
+        rt::destroy(dw);
+        setMessageBoxHook({});
+    }
+
+    // The editor of the current cell once it holds the focus; null (and the
+    // test failed) when it does not get it.
+    QLineEdit* editor() const
+    {
+        QLineEdit* e = nullptr;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                return e && dw->view()->viewport()->isAncestorOf(e);
+            },
+            5000);
+        EXPECT_TRUE(ready) << "the cell's editor never took the focus";
+        return ready ? e : nullptr;
+    }
+    // The cell made current, its text replaced by `keys`, then Tab.
+    void type(const char* column, const QString& keys)
+    {
+        ASSERT_EQ(dw->setColumn(QString::fromLatin1(column)), 1);
+        QLineEdit* e = editor();
+        ASSERT_TRUE(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, keys);
+        ASSERT_EQ(e->text(), keys);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    QString stored(const char* column) const
+    {
+        return dw->getItem(1, QString::fromLatin1(column)).toDecimal().normalized().toString();
+    }
+};
+
+TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
+{
+    const QString price = QStringLiteral("数据窗口错误|数据项“结算价”的数值太大，整数部分最多13位！！");
+    const QString rate = QStringLiteral("数据窗口错误|数据项“结算扣率”的数值太大，整数部分最多12位！！");
+    const struct {
+        const char* column;
+        const char* typed;
+        QString refusal;  // empty: accepted
+        const char* stored;
+    } cases[] = {
+        {"settle_fare", "9999999999999", {}, "9999999999999"},
+        {"settle_fare", "9999999999999.99", {}, "9999999999999.99"},
+        {"settle_fare", "-9999999999999.99", {}, "-9999999999999.99"},
+        {"settle_fare", "99999999999999", price, "100"},
+        {"settle_fare", "-10000000000000", price, "100"},
+        {"settle_fare", "9999999999999.995", price, "100"},  // rounded as stored: 14 digits
+        {"settle_fare", "99999999999999999999", price, "100"},
+        {"settle_rate", "999999999999.999", {}, "999999999999.999"},
+        {"settle_rate", "-999999999999.999", {}, "-999999999999.999"},
+        {"settle_rate", "1000000000000", rate, "0.03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        AmountGrid g;
+        const QString typed = QString::fromLatin1(c.typed);
+        g.type(c.column, typed);
+        EXPECT_EQ(g.stored(c.column), QString::fromLatin1(c.stored));
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_NE(g.dw->getColumnName(), QString::fromLatin1(c.column)) << "Tab moved on";
+            continue;
+        }
+        EXPECT_EQ(g.boxes, QStringList{c.refusal});
+        EXPECT_EQ(g.dw->getColumnName(), QString::fromLatin1(c.column)) << "the focus stays in the cell";
+        QLineEdit* e = g.editor();
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->text(), typed);
+        EXPECT_EQ(e->selectedText(), typed);
+        EXPECT_EQ(g.dw->dataStore()->getItemStatus(1, 0), rt::dw::RowStatus::NotModified);
+    }
+}
+
+// A window that answers itemerror itself keeps deciding: 1 refuses without
+// a box, 3 brings the old value back and lets the focus move, 2 takes the
+// value all the same (the update then refuses it, runtime/dw/datastore.h).
+TEST(DataWindowAmounts, AWindowsOwnItemErrorAnswerStillDecides)
+{
+    const struct {
+        int answer;
+        const char* stored;
+        const char* columnAfter;
+    } cases[] = {
+        {1, "100", "settle_fare"},
+        {3, "100", "settle_rate"},
+        {2, "99999999999999", "settle_rate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        AmountGrid g;
+        QStringList seen;
+        g.dw->on("itemerror", [&](rt::Object*, const rt::Args& a) {
+            seen << a[2].toString();
+            return Value(c.answer);
+        });
+        g.type("settle_fare", QStringLiteral("99999999999999"));
+        EXPECT_EQ(seen, QStringList{QStringLiteral("99999999999999")});
+        EXPECT_TRUE(g.boxes.isEmpty());
+        EXPECT_EQ(g.stored("settle_fare"), QString::fromLatin1(c.stored));
+        EXPECT_EQ(g.dw->getColumnName(), QString::fromLatin1(c.columnAfter));
+    }
+}
+
+}  // namespace
