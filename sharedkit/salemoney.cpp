@@ -341,37 +341,28 @@ qint16 sk_money_fill(rt::Transaction& tr)
 {
     if (!tr.isConnected())
         return -1;
-    // Every sale with the stock row it holds, a chunk of flow numbers at a time.
+    // Rows of `sql` a chunk at a time, each chunk after the last key read.
+    const auto fill = [&tr](const QString& sql, bool saleSide, qint32 MoneyRow::*key) {
+        qint32 after = std::numeric_limits<qint32>::min();
+        for (;;) {
+            std::vector<MoneyRow> rows;
+            if (!readRows(tr, sql, {rt::Value(after)}, rows))
+                return false;
+            for (const MoneyRow& row : rows)
+                if (!writeRow(tr, row, saleSide, true))
+                    return false;
+            if (rows.size() < size_t(kFillChunk))
+                return true;
+            after = rows.back().*key;
+        }
+    };
+    // Every sale with the stock row it holds, then the stock rows that hold
+    // no sale of ours (released tickets among them).
     static const QString sales = saleSelect(
         QStringLiteral("s.flow_id > ? ORDER BY s.flow_id LIMIT %1").arg(kFillChunk));
-    qint32 after = std::numeric_limits<qint32>::min();
-    for (;;) {
-        std::vector<MoneyRow> rows;
-        if (!readRows(tr, sales, {rt::Value(after)}, rows))
-            return -1;
-        for (const MoneyRow& row : rows)
-            if (!writeRow(tr, row, true, true))
-                return -1;
-        if (rows.size() < size_t(kFillChunk))
-            break;
-        after = rows.back().flowId;
-    }
-    // Stock rows that hold no sale of ours (released tickets among them).
     static const QString stock = stockSelect(
         QStringLiteral("s.flow_id IS NULL AND t.tkt_id > ? ORDER BY t.tkt_id LIMIT %1").arg(kFillChunk));
-    after = std::numeric_limits<qint32>::min();
-    for (;;) {
-        std::vector<MoneyRow> rows;
-        if (!readRows(tr, stock, {rt::Value(after)}, rows))
-            return -1;
-        for (const MoneyRow& row : rows)
-            if (!writeRow(tr, row, false, true))
-                return -1;
-        if (rows.size() < size_t(kFillChunk))
-            break;
-        after = rows.back().tktId;
-    }
-    return 1;
+    return fill(sales, true, &MoneyRow::flowId) && fill(stock, false, &MoneyRow::tktId) ? 1 : -1;
 }
 
 RT_REGISTER_FUNCTION(sk_money_fill, [](const rt::Args& a) {
