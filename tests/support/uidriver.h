@@ -33,6 +33,7 @@ class QWidget;
 
 namespace rt::ui {
 class Visual;
+class Window;
 }
 
 namespace testsupport {
@@ -46,6 +47,10 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
+// The open window of the class (rt::ui::findOpenWindow) once it is ready
+// for keys: shown, its top-level window active (shown.h) and the focus in
+// it (when it has a control that takes the focus); else null.
+rt::ui::Window* readyWindow(const QString& className);
 
 // What an open pop-up menu shows, top to bottom: each visible entry's text,
 // " (off)" after a disabled one, "-" for a separator.
@@ -54,8 +59,12 @@ QStringList shownEntries(QMenu* menu);
 QAction* menuEntry(QMenu* menu, const QString& text);
 // Types `text` into the focused widget with real key events; characters
 // beyond ASCII come as text of an unnamed key, the way an input method
-// delivers them.
+// delivers them. Each key goes where the focus is as it is typed; a key
+// with no widget holding the focus fails the test (make the target ready
+// first: fieldkeys.h, shown.h).
 void typeText(const QString& text);
+// A key pressed and released in the focused widget, as typeText types.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 class UiDriver {
 public:
@@ -74,6 +83,9 @@ public:
     // Runs `drive` on the next modal window (a Qt dialog or a response
     // window's peer) once it shows and is the active window (has the keys).
     void onModal(std::function<void(QWidget*)> drive);
+    // Runs `drive` on the window of the class once it is ready for keys
+    // (readyWindow).
+    void onWindow(const QString& className, std::function<void(rt::ui::Window*)> drive);
 
     // Closes what is open above the test's own windows: pop-up menus, then
     // modal Qt dialogs (rejected) and response windows (closed, destroyed
