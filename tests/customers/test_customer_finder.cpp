@@ -56,12 +56,11 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+        driver.onWindow(QStringLiteral("w_find_co_no"), [&](rt::ui::Window* window) {
+            auto* finder = qobject_cast<w_find_co_no*>(window);
             if (!finder)
                 return;
             shown = true;
-            testsupport::showActive(finder->widget());
             finder->dw_1->painter()->sync();
             const QPointer<w_find_co_no> open(finder);
             drive(finder);
@@ -281,12 +280,11 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* viewer = qobject_cast<w_show_co*>(rt::ui::findOpenWindow(QStringLiteral("w_show_co")));
+        driver.onWindow(QStringLiteral("w_show_co"), [&](rt::ui::Window* window) {
+            auto* viewer = qobject_cast<w_show_co*>(window);
             if (!viewer)
                 return;
             shown = true;
-            testsupport::showActive(viewer->widget());
             testsupport::settle();
             drive(viewer);
             rt::ui::close(viewer);

@@ -248,8 +248,8 @@ TEST_F(CustomerTab, ACompanyPickedFromTheBrowseOpensAsIfTyped)
     const auto browse = [&](bool pick) {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+        driver.onWindow(QStringLiteral("w_browseget"), [&](rt::ui::Window* window) {
+            auto* d = qobject_cast<w_browseget*>(window);
             if (!d)
                 return;
             shown = true;

@@ -41,8 +41,8 @@ protected:
     // when empty; `openedOn` gets the company it opened on.
     void answerFinder(const QString& pick, QString* openedOn)
     {
-        ui.soon([pick, openedOn] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+        ui.onWindow(QStringLiteral("w_find_co_no"), [pick, openedOn](rt::ui::Window* window) {
+            auto* finder = qobject_cast<w_find_co_no*>(window);
             ASSERT_TRUE(finder);
             const long first = finder->dw_1->getSelectedRow(0);
             *openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")) : QString();

@@ -406,8 +406,8 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
         QPointer<w_dwsvr> seen;
         QPointer<u_dw> served;
         testsupport::UiDriver closer;
-        closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; }, [&] {
-            seen = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
+        closer.onWindow(QStringLiteral("w_dwsvr"), [&](rt::ui::Window* window) {
+            seen = qobject_cast<w_dwsvr*>(window);
             if (seen) {
                 served = seen->idw_parent.data();
                 rt::ui::close(seen);
@@ -423,8 +423,8 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
     QPointer<w_dwpropertites> inspector;
     QPointer<u_dw> inspected;
     testsupport::UiDriver closer;
-    closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")) != nullptr; }, [&] {
-        inspector = qobject_cast<w_dwpropertites*>(rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")));
+    closer.onWindow(QStringLiteral("w_dwpropertites"), [&](rt::ui::Window* window) {
+        inspector = qobject_cast<w_dwpropertites*>(window);
         if (inspector) {
             inspected = inspector->idw_parent.data();
             rt::ui::close(inspector);

@@ -399,8 +399,8 @@ TEST_F(EmployeeSheet, TheListPicksAnEmployeeAndNeitherItNorTheFormOffersSaveAsOr
     EXPECT_FALSE(w->dw_1->of_is_allowinsert() || w->dw_1->of_is_allowdelete());
 
     // Cancelled: nothing changes.
-    ui.soon([] {
-        if (auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget"))))
+    ui.onWindow(QStringLiteral("w_browseget"), [](rt::ui::Window* window) {
+        if (auto* d = qobject_cast<w_browseget*>(window))
             testsupport::click(d->cb_cancel);
     });
     testsupport::click(w->cb_brows);
@@ -408,8 +408,8 @@ TEST_F(EmployeeSheet, TheListPicksAnEmployeeAndNeitherItNorTheFormOffersSaveAsOr
     EXPECT_EQ(state(w), QStringLiteral("101000"));
 
     bool shown = false;
-    ui.soon([&] {
-        auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+    ui.onWindow(QStringLiteral("w_browseget"), [&](rt::ui::Window* window) {
+        auto* d = qobject_cast<w_browseget*>(window);
         if (!d)
             return;
         shown = true;

@@ -2,6 +2,7 @@
 // events (the business areas' tests of one-grid sheets):
 //
 //     testsupport::typeIntoCell(w->dw_1, 1, "ct_code3", "pek");   // replaces the text, then Tab
+//     testsupport::typeIntoCell(w->dw_1, 1, "ct_code3", "");      // deletes it, then Tab
 //     QStringList shown = testsupport::gridMenu(ui, w->dw_1, 1, "ct_code3", "保存");
 //
 // gridMenu right-clicks the cell, returns what the pop-up menu shows
@@ -44,14 +45,17 @@ inline QPoint gridCell(u_dw* dw, long row, const QString& column)
     return item ? dw->viewportPoint(row, item->rect.center()) : QPoint();
 }
 
-// Makes the cell the focus cell, replaces its text by typing `text`, then
-// leaves it with Tab (the value is accepted as the operator's Tab accepts
-// it). The keys go to the cell's editor once it holds the focus.
+// Makes the cell the focus cell, replaces its text by typing `text`
+// (nothing: deletes it with Delete), then leaves it with Tab (the value is
+// accepted as the operator's Tab accepts it). The keys go to the cell's
+// editor once it holds the focus.
 inline void typeIntoCell(u_dw* dw, long row, const QString& column, const QString& text)
 {
     QWidget* editor = focusCell(dw, row, column);
     ASSERT_TRUE(editor) << qPrintable(column);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        typeKey(Qt::Key_Delete);
     typeText(text);
     typeKey(Qt::Key_Tab);
     QApplication::processEvents();

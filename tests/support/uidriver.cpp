@@ -39,7 +39,11 @@ QFileDialog* shownFileDialog()
 
 rt::ui::Window* readyWindow(const QString& className)
 {
-    rt::ui::Window* w = rt::ui::findOpenWindow(className);
+    rt::ui::Window* w = nullptr;
+    const QList<rt::ui::Window*> open = rt::ui::openWindows();
+    for (auto it = open.crbegin(); it != open.crend() && !w; ++it)
+        if ((*it)->isA(className))
+            w = *it;
     QWidget* peer = w ? w->widget() : nullptr;
     if (!peer || !peer->isVisible() || !isActive(peer))
         return nullptr;
@@ -194,6 +198,12 @@ void UiDriver::onWindow(const QString& className, std::function<void(rt::ui::Win
 {
     when([className] { return readyWindow(className) != nullptr; },
          [className, drive = std::move(drive)] { drive(readyWindow(className)); });
+}
+
+void UiDriver::onFileDialog(std::function<void(QFileDialog*)> drive)
+{
+    when([] { return shownFileDialog() && isActive(shownFileDialog()); },
+         [drive = std::move(drive)] { drive(shownFileDialog()); });
 }
 
 void UiDriver::closeLeftOpen()

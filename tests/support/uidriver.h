@@ -47,9 +47,9 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
-// The open window of the class (rt::ui::findOpenWindow) once it is ready
-// for keys: shown, its top-level window active (shown.h) and the focus in
-// it (when it has a control that takes the focus); else null.
+// The newest open window of the class (or of a descendant) once it is
+// ready for keys: shown, its top-level window active (shown.h) and the
+// focus in it (when it has a control that takes the focus); else null.
 rt::ui::Window* readyWindow(const QString& className);
 
 // What an open pop-up menu shows, top to bottom: each visible entry's text,
@@ -86,6 +86,9 @@ public:
     // Runs `drive` on the window of the class once it is ready for keys
     // (readyWindow).
     void onWindow(const QString& className, std::function<void(rt::ui::Window*)> drive);
+    // Runs `drive` on the next file dialog once it shows and is the active
+    // window.
+    void onFileDialog(std::function<void(QFileDialog*)> drive);
 
     // Closes what is open above the test's own windows: pop-up menus, then
     // modal Qt dialogs (rejected) and response windows (closed, destroyed
