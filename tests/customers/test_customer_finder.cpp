@@ -360,7 +360,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {},
                           testsupport::gridCell(form, 1, QStringLiteral("co_nm_ch")));
         testsupport::typeText(QStringLiteral("XYZ"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(form->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("天津海通国际旅行社"));
         EXPECT_EQ(form->modifiedCount(), 0);
         const std::string formMenu = testsupport::gridMenu(ui, form, 1, QStringLiteral("co_nm_ch"));
@@ -371,7 +371,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
                           testsupport::gridCell(list, 1, QStringLiteral("pf_number")));
         testsupport::typeText(QStringLiteral("999"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(list->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("65000001"));
         EXPECT_EQ(list->modifiedCount(), 0);
         for (u_dw* dw : {form, list})

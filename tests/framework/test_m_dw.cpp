@@ -170,7 +170,7 @@ protected:
     // Types at the end of the focus cell's text.
     void typeAtEnd(const QString& text)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        testsupport::typeKey(Qt::Key_End);
         QTest::keyClicks(QApplication::focusWidget(), text);
     }
     // Right-clicks at `at` in the control, shows what the menu offers and,

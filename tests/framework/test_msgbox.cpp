@@ -362,7 +362,7 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
             EXPECT_EQ(q->cb_1->text(), "确定");
             EXPECT_EQ(q->cb_2->text(), "取消");
             EXPECT_TRUE(q->cb_2->hasFocus());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::typeKey(Qt::Key_Return);
         });
         EXPECT_EQ(get(old), "old contents");
         pressSave(box, old, [](qarn_w_msgbox* q) { click(q->cb_1); });

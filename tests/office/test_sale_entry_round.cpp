@@ -51,7 +51,7 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     QTest::keyClick(QApplication::focusWidget(), '1');
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("cplb")), QStringLiteral("S"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     settle();
 
     // Passenger 2: the first number again is refused, then the next one.

@@ -48,7 +48,7 @@ protected:
         testsupport::showActive(w->widget()->window());
         w->sle_co_no->setFocus();
         QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         QApplication::processEvents();
     }
@@ -64,7 +64,7 @@ TEST_F(CustomerFill, TypingEnablesTheFillAndLeavingGoesToIt)
     EXPECT_FALSE(w->cb_co_no_fill->isEnabled());
     typeNumber(QStringLiteral("c"));
     EXPECT_TRUE(w->cb_co_no_fill->isEnabled());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(testsupport::focus(), w->cb_co_no_fill->widget());
 }

@@ -70,7 +70,7 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "1000000001 1000000002");
         EXPECT_EQ(column(dlg->dw_2, "conj_id_sub"), "0 1");
         EXPECT_EQ(column(dlg->dw_2, "xh_tkt"), "4 5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        testsupport::typeKey(Qt::Key_Up);
         testsupport::settle();
         EXPECT_EQ(dlg->dw_1->getRow(), 2);
         EXPECT_EQ(dlg->dw_2->rowCount(), 0);  // WANG/WU: a row without number holds nothing

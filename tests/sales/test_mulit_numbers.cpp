@@ -53,7 +53,7 @@ protected:
         ASSERT_EQ(dw->setColumn(col), 1);
         testsupport::settle();
         ASSERT_TRUE(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         if (leave)
             leaveCell();
@@ -63,7 +63,7 @@ protected:
     // the last row goes nowhere).
     static void leaveCell()
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        testsupport::typeKey(Qt::Key_Tab, Qt::ShiftModifier);
         testsupport::settle();
     }
     QString lastText() const { return messages().empty() ? QString() : messages().back().text; }

@@ -300,7 +300,7 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
         QApplication::processEvents();
         ASSERT_TRUE(QApplication::focusWidget());
         testsupport::typeText(QStringLiteral("XYZ"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(l.dw->getItemString(1, QString::fromLatin1(l.column)), before);
         EXPECT_EQ(l.dw->modifiedCount(), 0);

@@ -84,7 +84,7 @@ TEST_F(SegmentGrid, OrderOfEntry)
     QStringList order;
     for (int i = 0; i < 4; ++i) {
         order << w->dw_seg->getColumnName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         QApplication::processEvents();
     }
     EXPECT_EQ(order, QStringList({"seg_sale_fare", "seg_protect_fare", "seg_type", "xo"}));

@@ -145,7 +145,7 @@ TEST_F(SaleSeg, OpensOnTheWeekWithItsListsAndListsNothingYet)
     EXPECT_EQ(w_sale_seg::listValue(w->ddlb_pfrom, QStringLiteral("ct_code3")).toString(), QStringLiteral("PEK"));
     w->ddlb_airlines->setFocus();
     testsupport::typeText(QStringLiteral("ZZ"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     EXPECT_EQ(w->ddlb_airlines->of_get_currentindex(), 0);
     EXPECT_TRUE(w_sale_seg::listValue(w->ddlb_airlines, QStringLiteral("air_code2")).isNull());
 

@@ -148,8 +148,8 @@ TEST_F(StockControls, TheOperatorsEditOfTheFormRunsTheRules)
     ASSERT_EQ(w->dw_1->setColumn(QStringLiteral("tkt_i_d")), 1);
     QApplication::processEvents();
     ASSERT_TRUE(QApplication::focusWidget());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the next choice
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Space);  // the next choice
+    testsupport::typeKey(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("tkt_i_d")), QStringLiteral("I"));
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("jpls")), QStringLiteral("4"));

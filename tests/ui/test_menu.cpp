@@ -544,14 +544,14 @@ TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
     for (const auto& c : cases) {
         log.clear();
         handledBy = c.handledBy;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, c.modifiers);
+        testsupport::typeKey(Qt::Key_F1, c.modifiers);
         EXPECT_EQ(log.join(u','), c.log.join(u',')) << c.handledBy << " " << int(c.modifiers);
     }
     // A disabled item takes no key: the press goes the ordinary way.
     menu->findItem("m_help")->setEnabled(false);
     log.clear();
     handledBy = 0;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    testsupport::typeKey(Qt::Key_F1);
     EXPECT_EQ(log.join(u','), QStringLiteral("sheet F1/0,frame F1/0"));
 }
 

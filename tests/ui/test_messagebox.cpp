@@ -279,7 +279,7 @@ TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
         shown << r;
         return 1;
     });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
     testsupport::typeText(QStringLiteral("12"));   // fails age >= 18; no itemerror handler
     EXPECT_EQ(dw->acceptText(), -1);
     setMessageBoxHook({});
