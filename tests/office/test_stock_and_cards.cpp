@@ -111,7 +111,7 @@ TEST_F(StockAndCards, AClerksRoundFromTheMainWindow)
     settle();
     ASSERT_EQ(tab->dw_7->rowCount(), 1);
     testsupport::typeIntoCell(tab->dw_7, 1, QStringLiteral("card_no"), QStringLiteral("K7"));
-    tab->dw_3->setFocus();
+    testsupport::gridFocus(tab->dw_3);
     settle();
     ASSERT_EQ(tab->dw_3->getItemString(1, QStringLiteral("card_no")), QStringLiteral("K7"));
     testsupport::typeIntoCell(tab->dw_3, 1, QStringLiteral("holder_nm_ch"), QStringLiteral("王五"));

@@ -45,9 +45,7 @@ protected:
     }
     void typeNumber(const QString& text)
     {
-        testsupport::showActive(w->widget()->window());
-        w->sle_co_no->setFocus();
-        QApplication::processEvents();
+        testsupport::giveFocus(w->sle_co_no->widget());
         testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         QApplication::processEvents();

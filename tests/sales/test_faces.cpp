@@ -318,10 +318,7 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
         ASSERT_EQ(w->tab_face->selectTab(page), 1);
         u_dw* dw = face(page);
         newFaceRow(dw);
-        testsupport::showActive(w->widget()->window());
-        dw->setFocus();
-        ASSERT_EQ(dw->setColumn(order.first()), 1);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusCell(dw, 1, order.first()));
         QStringList visited{dw->getColumnName()};
         for (int i = 1; i < order.size(); ++i) {
             testsupport::typeKey(Qt::Key_Tab);

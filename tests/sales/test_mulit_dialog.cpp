@@ -65,7 +65,7 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
         // dw_2 shows the last passenger's ticket; ZHANG/SAN's two lie
         // filtered, from place 0 in the datastore's place order.
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "2000000001");
-        dlg->dw_1->setFocus();
+        testsupport::gridFocus(dlg->dw_1);
         clickCell(dlg->dw_1, 3, QStringLiteral("pass"));
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "1000000001 1000000002");
         EXPECT_EQ(column(dlg->dw_2, "conj_id_sub"), "0 1");

@@ -48,11 +48,7 @@ protected:
     // it with Tab only when asked.
     static void typeInto(u_dw* dw, long row, const QString& col, const QString& text, bool leave)
     {
-        dw->setFocus();
-        ASSERT_EQ(dw->setRow(row), 1);
-        ASSERT_EQ(dw->setColumn(col), 1);
-        testsupport::settle();
-        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_TRUE(testsupport::focusCell(dw, row, col));
         testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         if (leave)

@@ -41,18 +41,11 @@ protected:
     // Puts the cursor into a cell with the keys' editor on it.
     void enterCell(long row, const char* column)
     {
-        QWidget* top = w->dw_pass->widget()->window();
-        if (!top->isActiveWindow())
-            testsupport::showActive(top);
-        w->dw_pass->setFocus();
-        ASSERT_EQ(w->dw_pass->setRow(row), 1);
-        ASSERT_EQ(w->dw_pass->setColumn(QString::fromLatin1(column)), 1);
-        QApplication::processEvents();
-        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_TRUE(testsupport::focusCell(w->dw_pass, row, QString::fromLatin1(column)));
     }
     static void key(char c)
     {
-        QTest::keyClick(QApplication::focusWidget(), c);
+        testsupport::typeText(QString(QLatin1Char(c)));
         QApplication::processEvents();
     }
 };

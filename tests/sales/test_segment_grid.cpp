@@ -78,8 +78,7 @@ TEST_F(SegmentGrid, ModifyingWithFilteredRows)
 TEST_F(SegmentGrid, OrderOfEntry)
 {
     testsupport::click(w->cb_seg_i);
-    w->dw_seg->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::gridFocus(w->dw_seg));
     EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("seg_sale_fare"));
     QStringList order;
     for (int i = 0; i < 4; ++i) {
