@@ -394,10 +394,15 @@ TEST_F(MsgBox, TimeOutWaitsForTheSaveDialog)
     // The time-out runs out while the save dialog is open on the box: the
     // box stays until the dialog is done, then closes with the default.
     bool openAfterTimeOut = false;
+    bool ranOut = false;
     onBox([&](qarn_w_msgbox* box) {
         QPointer<qarn_w_msgbox> alive(box);
-        g_ui->onFileDialog([&openAfterTimeOut, alive](QFileDialog* dialog) {
-            QTest::qWait(1500);
+        box->onCall(QStringLiteral("qarn_timerclose"), [box, &ranOut] {
+            ranOut = true;
+            box->qarn_timerclose();
+        });
+        g_ui->onFileDialog([&openAfterTimeOut, &ranOut, alive](QFileDialog* dialog) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ranOut; }, 10000)) << "the time-out did not run out";
             openAfterTimeOut = alive && rt::isValid(alive);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });

@@ -20,6 +20,7 @@
 #include "runtime/application.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,8 +53,7 @@ protected:
     void show()
     {
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
     }
     // Makes gnv_app and records what reaches its qarn_error (the handler
     // stands in for the manager's own, which would show a message box).

@@ -6,6 +6,7 @@
 #include "runtime/ui/appearance.h"
 #include "shell/sheets.h"
 #include "support/helpviewer.h"
+#include "support/shown.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,8 +60,7 @@ protected:
     }
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        main->widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main->widget()));
+        ASSERT_TRUE(testsupport::makeActive(main->widget()));
         QTest::keyClick(main->widget(), key, modifiers);
         settle();
     }

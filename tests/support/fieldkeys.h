@@ -56,7 +56,7 @@ inline void clickInto(QWidget* into)
 
 // The widget holding the focus when it is the grid's own and where the grid
 // puts it (in the cell's editor when one shows), else null.
-inline QWidget* gridKeyTarget(u_dw* dw)
+inline QWidget* gridKeyTarget(rt::ui::DataWindow* dw)
 {
     QWidget* focus = QApplication::focusWidget();
     QWidget* peer = dw->widget();
@@ -69,7 +69,7 @@ inline QWidget* gridKeyTarget(u_dw* dw)
     return focus;
 }
 
-inline QWidget* gridFocus(u_dw* dw)
+inline QWidget* gridFocus(rt::ui::DataWindow* dw)
 {
     if (!makeActive(dw->widget())) {
         ADD_FAILURE() << "the window of " << dw->objectName().toStdString() << " did not become active";
@@ -83,7 +83,7 @@ inline QWidget* gridFocus(u_dw* dw)
     return target;
 }
 
-inline QWidget* focusCell(u_dw* dw, long row, const QString& column)
+inline QWidget* focusCell(rt::ui::DataWindow* dw, long row, const QString& column)
 {
     if (!gridFocus(dw))
         return nullptr;

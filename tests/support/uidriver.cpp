@@ -51,6 +51,11 @@ rt::ui::Window* readyWindow(const QString& className)
     return !focus || focus == peer || peer->isAncestorOf(focus) ? w : nullptr;
 }
 
+bool popupReady(QWidget* menu)
+{
+    return menu->isVisible() && menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle();
+}
+
 QStringList shownEntries(QMenu* menu)
 {
     QStringList out;
@@ -172,12 +177,8 @@ void UiDriver::onPopup(std::function<void(QMenu*)> drive)
 {
     when(
         [] {
-            // Holding the focus as well as shown: the platform's activation of
-            // the menu arrives as an event after it shows, and delivered once
-            // the menu has closed it would make the closed menu the active
-            // window, and the keys that follow would reach nothing.
             auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return popup && popup->isVisible() && QGuiApplication::focusWindow() == popup->windowHandle();
+            return popup && popupReady(popup);
         },
         [drive = std::move(drive)] { drive(qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
 }

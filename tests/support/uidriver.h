@@ -47,6 +47,11 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
+// Whether a pop-up menu (or a cascade of one) shows and holds the keys: the
+// platform's activation of it has arrived. Delivered once the menu has
+// closed, that activation would make the closed menu the active window and
+// the keys that follow would reach nothing.
+bool popupReady(QWidget* menu);
 // The newest open window of the class (or of a descendant) once it is
 // ready for keys: shown, its top-level window active (shown.h) and the
 // focus in it (when it has a control that takes the focus); else null.

@@ -5,6 +5,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QAction>
@@ -484,8 +485,7 @@ TEST_F(MenuFrameTest, ActiveSheetWithItsOwnMenuShowsItInTheFrame)
 
 TEST_F(MenuFrameTest, F1AndShiftF1RunTheirItems)
 {
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    ASSERT_TRUE(testsupport::makeActive(frame->widget()));
     QStringList log;
     for (const char* name : {"m_help", "m_about", "m_co_wh"})
         menu->findItem(name)->on("clicked", [&log](rt::Object* self, const rt::Args&) {
@@ -526,8 +526,7 @@ TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
             log << static_cast<MenuItem*>(self)->name();
             return Value();
         });
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    ASSERT_TRUE(testsupport::makeActive(frame->widget()));
     edit->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), edit->widget());
     const struct {

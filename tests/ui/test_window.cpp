@@ -294,7 +294,7 @@ TEST(Window, AResizeHandlerThatHidesTheMinimisedWindowIsNotOverruled)
     w->setVisible(true);
     w->setWindowState(WindowState::Maximized);
     ASSERT_TRUE(peer->isVisible());
-    QTest::qWait(50);
+    testsupport::settle();
     EXPECT_TRUE(peer->isVisible()) << "a late report of the minimised state hid it again";
     EXPECT_EQ(w->windowState(), WindowState::Maximized);
     EXPECT_NE(states.last(), 1);
@@ -454,7 +454,7 @@ TEST_F(MdiFixture, ControlsCountFromTheTopOfTheFramesToolbar)
 
     frame->setToolBarVisible(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->childOrigin().isNull(); }, 2000));
-    QTest::qWait(50);
+    testsupport::settle();
     EXPECT_EQ(label->widget()->y(), unitsToPixelsY(label->y()));
 }
 
