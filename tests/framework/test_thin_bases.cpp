@@ -21,6 +21,7 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/windows.h"
 #include "support/shown.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -183,7 +184,7 @@ TEST_F(ThinBasesTest, EditsRaiseQarnEditchangedForTheOperatorsChangesOnly)
     }
 
     plain->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+    testsupport::typeText(QStringLiteral("xy"));
     EXPECT_EQ(plain->text(), QStringLiteral("xy"));
     EXPECT_EQ(plain->editchanged(), 0);
 }
