@@ -198,14 +198,11 @@ TEST_F(CardList, ACardTypedIntoTheListIsSavedWithItsNumberedTelephones)
 
     // The number typed into the list goes into the form as it is taken
     // over, here as the focus leaves the list.
-    tab->dw_7->setFocus();
     ASSERT_EQ(tab->dw_7->setColumn(QStringLiteral("card_no")), 1);
-    QApplication::processEvents();
-    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("K5"));
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(testsupport::gridFocus(tab->dw_7)));
+    testsupport::typeText(QStringLiteral("K5"));
     EXPECT_EQ(form("card_no"), QString());
-    tab->dw_3->setFocus();
-    QApplication::processEvents();
+    testsupport::gridFocus(tab->dw_3);
     EXPECT_EQ(form("card_no"), QStringLiteral("K5"));
     tab->dw_3->setItem(1, QStringLiteral("holder_nm_ch"), QStringLiteral("孙七"));
     tab->dw_4->qarn_add();
@@ -220,13 +217,7 @@ TEST_F(CardList, ACardTypedIntoTheListIsSavedWithItsNumberedTelephones)
     testsupport::typeIntoCell(tab->dw_4, 1, QStringLiteral("pf_number"), QStringLiteral("8801"));
     // An extension typed and emptied again stores no extension.
     testsupport::typeIntoCell(tab->dw_4, 1, QStringLiteral("pf_ext"), QStringLiteral("12"));
-    ASSERT_EQ(tab->dw_4->setColumn(QStringLiteral("pf_ext")), 1);
-    ASSERT_EQ(tab->dw_4->setRow(1), 1);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QApplication::processEvents();
+    testsupport::typeIntoCell(tab->dw_4, 1, QStringLiteral("pf_ext"), QString());
 
     answerWith({1});  // 是
     EXPECT_EQ(rt::ui::close(w), 1);

@@ -56,12 +56,11 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+        driver.onWindow(QStringLiteral("w_find_co_no"), [&](rt::ui::Window* window) {
+            auto* finder = qobject_cast<w_find_co_no*>(window);
             if (!finder)
                 return;
             shown = true;
-            testsupport::showActive(finder->widget());
             finder->dw_1->painter()->sync();
             const QPointer<w_find_co_no> open(finder);
             drive(finder);
@@ -281,12 +280,11 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* viewer = qobject_cast<w_show_co*>(rt::ui::findOpenWindow(QStringLiteral("w_show_co")));
+        driver.onWindow(QStringLiteral("w_show_co"), [&](rt::ui::Window* window) {
+            auto* viewer = qobject_cast<w_show_co*>(window);
             if (!viewer)
                 return;
             shown = true;
-            testsupport::showActive(viewer->widget());
             testsupport::settle();
             drive(viewer);
             rt::ui::close(viewer);
@@ -362,7 +360,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {},
                           testsupport::gridCell(form, 1, QStringLiteral("co_nm_ch")));
         testsupport::typeText(QStringLiteral("XYZ"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(form->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("天津海通国际旅行社"));
         EXPECT_EQ(form->modifiedCount(), 0);
         const std::string formMenu = testsupport::gridMenu(ui, form, 1, QStringLiteral("co_nm_ch"));
@@ -373,7 +371,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
                           testsupport::gridCell(list, 1, QStringLiteral("pf_number")));
         testsupport::typeText(QStringLiteral("999"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(list->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("65000001"));
         EXPECT_EQ(list->modifiedCount(), 0);
         for (u_dw* dw : {form, list})

@@ -77,8 +77,7 @@ protected:
         EXPECT_TRUE(w && w->tab_1 && w->tab_1->dw_1 && w->tab_1->dw_2 && w->tab_1->dw_3);
         if (!w || !w->tab_1 || !w->tab_1->dw_1)
             return nullptr;
-        QApplication::setActiveWindow(w->widget()->window());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        EXPECT_TRUE(testsupport::makeActive(w->widget()));
         settle();
         return w;
     }
@@ -99,10 +98,9 @@ protected:
     static QStringList walk(u_tab_ask_base* tab, const QString& key, const QString& number)
     {
         QStringList seen{shown(tab, key, number)};
-        tab->dw_1->setFocus();
-        QApplication::processEvents();
+        testsupport::gridFocus(tab->dw_1);
         for (long r = 2; r <= tab->dw_1->rowCount(); ++r) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            testsupport::typeKey(Qt::Key_Down);
             settle();
             seen << shown(tab, key, number);
         }
@@ -130,12 +128,11 @@ protected:
             EXPECT_EQ(dw->describe(QStringLiteral("datawindow.readonly")), QStringLiteral("yes"));
             if (dw == tab->dw_1 && dw->rowCount() > 0) {
                 const QString before = dw->getItemString(1, column);
-                dw->setFocus();
                 dw->setRow(1);
                 dw->setColumn(column);
-                QApplication::processEvents();
+                ASSERT_TRUE(testsupport::gridFocus(dw));
                 testsupport::typeText(QStringLiteral("XY"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                testsupport::typeKey(Qt::Key_Tab);
                 settle();
                 EXPECT_EQ(dw->getItemString(1, column), before);
             }
@@ -205,8 +202,8 @@ TEST_F(CustomerQueries, TheCardQueryFollowsTheListWithRecordAndTelephones)
     EXPECT_EQ(display(tab->dw_2, 1, QStringLiteral("card_type")), QStringLiteral("金卡"));
     EXPECT_EQ(display(tab->dw_1, 2, QStringLiteral("card_type")), QStringLiteral("GOLD"));
 
-    tab->dw_1->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    testsupport::gridFocus(tab->dw_1);
+    testsupport::typeKey(Qt::Key_Up);
     settle();
     struct {
         u_dw* dw;
@@ -252,8 +249,8 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
     // The companies: C1 with its telephones, then the deleted C2.
     u_tab_cust_co_ask* co = companies->tab_1;
     ASSERT_EQ(shown(co, QStringLiteral("co_no"), QStringLiteral("pf_number")), QStringLiteral("C1|C1|5551,5552"));
-    co->dw_1->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    testsupport::gridFocus(co->dw_1);
+    testsupport::typeKey(Qt::Key_Down);
     settle();
     const auto expectEmptyCompany = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -277,7 +274,7 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
 
     // Back to C1, then the list filtered by a typed name that no company
     // has: no current row. A name with quotes finds its own company only.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    testsupport::typeKey(Qt::Key_Up);
     settle();
     ASSERT_EQ(shown(co, QStringLiteral("co_no"), QStringLiteral("pf_number")), QStringLiteral("C1|C1|5551,5552"));
     co->dw_1->setFilter(QStringLiteral("co_nm_ch = ")
@@ -294,12 +291,12 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
 
     // The cards: K1 (deleted) is the first row read.
     u_tab_cust_contacter_ask* card = cards->tab_1;
-    card->dw_1->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    testsupport::gridFocus(card->dw_1);
+    testsupport::typeKey(Qt::Key_Down);
     settle();
     ASSERT_EQ(shown(card, QStringLiteral("card_no"), QStringLiteral("pf_number")),
               kQuotedCard + "|" + kQuotedCard + "|");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    testsupport::typeKey(Qt::Key_Up);
     settle();
     ASSERT_EQ(card->dw_2->rowCount(), 1);
     EXPECT_TRUE(card->dw_2->getItem(1, QStringLiteral("card_no")).isNull());
@@ -361,8 +358,8 @@ TEST_F(CustomerQueries, ThePagesFillTheTabAtEverySize)
     }
     companies->setSize(4400, 1500);
     settle();
-    companies->tab_1->dw_1->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    testsupport::gridFocus(companies->tab_1->dw_1);
+    testsupport::typeKey(Qt::Key_Down);
     settle();
     testsupport::screenshot(companies, QStringLiteral("w_ask_co.png"));
 }

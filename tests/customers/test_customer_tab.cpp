@@ -6,6 +6,7 @@
 
 #include "framework-ext/w_browseget.h"
 #include "runtime/ui/windows.h"
+#include "support/fieldkeys.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -36,10 +37,9 @@ protected:
     void chooseKind(Qt::Key step)
     {
         ASSERT_EQ(tab->dw_1->setColumn(QStringLiteral("if_competition")), 1);
-        tab->dw_1->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), step);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(testsupport::gridFocus(tab->dw_1));
+        testsupport::typeKey(step);
+        testsupport::typeKey(Qt::Key_Tab);
         testsupport::settle();
     }
     std::vector<u_dw*> seven() const
@@ -68,8 +68,7 @@ TEST_F(CustomerTab, TypedNumbersAreCapitalsAndEnterTwiceOpensTheCompany)
 {
     addCompanies();
     ASSERT_TRUE(openTab());
-    tab->sle_co_no->setFocus();
-    QApplication::processEvents();
+    testsupport::giveFocus(tab->sle_co_no->widget());
 
     testsupport::typeText(QStringLiteral("   "));
     EXPECT_FALSE(tab->cb_ok->isEnabled());  // blanks are no number
@@ -77,9 +76,9 @@ TEST_F(CustomerTab, TypedNumbersAreCapitalsAndEnterTwiceOpensTheCompany)
     EXPECT_EQ(tab->sle_co_no->text(), QStringLiteral("   C1"));
     EXPECT_TRUE(tab->cb_ok->isEnabled());
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::typeKey(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), tab->cb_ok->widget());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::typeKey(Qt::Key_Return);
     testsupport::settle();
 
     EXPECT_EQ(strip(), QStringLiteral("00011"));
@@ -220,12 +219,10 @@ TEST_F(CustomerTab, ChoosingASettlementModeTakesItsAmountLimit)
     lookUp(QStringLiteral("C2"));
     auto* dw = tab->dw_1;
     const auto enter = [&](const char* column, const QString& text) {
-        ASSERT_EQ(dw->setColumn(QString::fromLatin1(column)), 1);
-        dw->setFocus();
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusCell(dw, 1, QString::fromLatin1(column)));
         dw->selectAll();
         testsupport::typeText(text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         testsupport::settle();
     };
     enter("settle_mode_id", QStringLiteral("月结"));
@@ -248,8 +245,8 @@ TEST_F(CustomerTab, ACompanyPickedFromTheBrowseOpensAsIfTyped)
     const auto browse = [&](bool pick) {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+        driver.onWindow(QStringLiteral("w_browseget"), [&](rt::ui::Window* window) {
+            auto* d = qobject_cast<w_browseget*>(window);
             if (!d)
                 return;
             shown = true;

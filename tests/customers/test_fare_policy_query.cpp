@@ -6,6 +6,7 @@
 
 #include "customers/w_find_co_no.h"
 #include "runtime/ui/windows.h"
+#include "support/fieldkeys.h"
 #include "support/uidriver.h"
 
 namespace {
@@ -22,11 +23,7 @@ protected:
     // Types into the number box with real keys (the box emptied first).
     void type(const QString& text)
     {
-        QWidget* top = q->sle_1->widget()->window();
-        if (!top->isActiveWindow())
-            testsupport::showActive(top);
-        q->sle_1->setFocus();
-        testsupport::settle();
+        testsupport::giveFocus(q->sle_1->widget());
         QTest::keyClick(q->sle_1->widget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(q->sle_1->widget(), Qt::Key_Delete);
         testsupport::typeText(text);
@@ -34,15 +31,15 @@ protected:
     }
     void enter()
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testsupport::typeKey(Qt::Key_Return);
         testsupport::settle();
     }
     // The finder's answer to the next cb_co: the company `pick`, or cancel
     // when empty; `openedOn` gets the company it opened on.
     void answerFinder(const QString& pick, QString* openedOn)
     {
-        ui.soon([pick, openedOn] {
-            auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+        ui.onWindow(QStringLiteral("w_find_co_no"), [pick, openedOn](rt::ui::Window* window) {
+            auto* finder = qobject_cast<w_find_co_no*>(window);
             ASSERT_TRUE(finder);
             const long first = finder->dw_1->getSelectedRow(0);
             *openedOn = first > 0 ? finder->dw_1->getItemString(first, QStringLiteral("co_no")) : QString();

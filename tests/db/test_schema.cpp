@@ -109,15 +109,20 @@ TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
     EXPECT_EQ(Schema::currentVersion(tr()), 1);
     EXPECT_FALSE(tr().inTransaction());
 
+    const QDateTime before = rt::nowDateTime();
     exec(QStringLiteral("INSERT INTO employee (emp_no, name) VALUES (?, ?)"), {"E001", "Li"});
     exec(QStringLiteral("INSERT INTO sale (flow_id, emp_no) VALUES (?, ?)"), {1, "E001"});
     ASSERT_EQ(tr().commit(), 0);
     std::vector<Value> r;
     ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT fare, status, created, sold_on FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    const QDateTime after = rt::nowDateTime();
     EXPECT_EQ(r[0].toDecimal(), rt::Decimal(0));
     EXPECT_EQ(r[1].toString(), QStringLiteral("N"));
     EXPECT_EQ(r[2].type(), rt::Type::DateTime);
-    EXPECT_LT(std::abs(rt::secondsAfter(r[2].toDateTime(), rt::nowDateTime())), 5) << "default now is local time";
+    // Default now is local time: between the clock before and after (a
+    // stored whole second may be rounded up).
+    EXPECT_GE(rt::secondsAfter(before, r[2].toDateTime()), 0);
+    EXPECT_GE(rt::secondsAfter(r[2].toDateTime(), after), -1);
     EXPECT_EQ(r[3].toDate(), QDate::currentDate());
 
     ASSERT_EQ(v1.upgrade(tr()), 0) << "a re-run applies nothing";

@@ -14,12 +14,7 @@ using RefundAmounts = RefundTest;
 void clearCell(u_dw* dw, const QString& column)
 {
     testsupport::typeIntoCell(dw, 1, column, QStringLiteral("1"));
-    ASSERT_EQ(dw->setColumn(column), 1);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QApplication::processEvents();
+    testsupport::typeIntoCell(dw, 1, column, QString());
 }
 
 TEST(RefundBack, ExactInTheOrderOfTheForm)

@@ -115,16 +115,12 @@ protected:
         testsupport::UiDriver driver;
         bool shown = false;
         bool closedItself = false;
-        driver.soon([&] {
-            // The newest open dialog of the class (another may be open under it).
-            w_tkt_void_base* d = nullptr;
-            for (rt::ui::Window* w : rt::ui::openWindows())
-                if (QLatin1String(w->metaObject()->className()) == cls)
-                    d = qobject_cast<w_tkt_void_base*>(w);
+        // The newest open dialog of the class (another may be open under it).
+        driver.onWindow(cls, [&](rt::ui::Window* w) {
+            auto* d = qobject_cast<w_tkt_void_base*>(w);
             if (!d)
                 return;
             shown = true;
-            testsupport::showActive(d->widget());
             const QPointer<w_tkt_void_base> open(d);
             drive(d);
             if (open && rt::isValid(open.data()))

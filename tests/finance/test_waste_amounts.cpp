@@ -17,12 +17,7 @@ using refundtest::RefundTest;
 void wasteClearCell(u_dw* dw, const QString& column)
 {
     testsupport::typeIntoCell(dw, 1, column, QStringLiteral("7"));
-    ASSERT_EQ(dw->setColumn(column), 1);
-    QApplication::processEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QApplication::processEvents();
+    testsupport::typeIntoCell(dw, 1, column, QString());
 }
 
 class WasteSheet : public RefundTest {
@@ -33,14 +28,11 @@ protected:
     {
         testsupport::UiDriver driver;
         QString dialog;
-        driver.soon([&] {
-            for (rt::ui::Window* win : rt::ui::openWindows())
-                if (auto* d = qobject_cast<w_tkt_void_base*>(win)) {
-                    dialog = QString::fromLatin1(d->metaObject()->className()) + QLatin1Char(' ')
-                             + d->em_tkt_code3->text() + QLatin1Char('|') + d->em_tkt_no->text();
-                    rt::ui::close(d);
-                    return;
-                }
+        driver.onWindow(QStringLiteral("w_tkt_void_base"), [&](rt::ui::Window* win) {
+            auto* d = qobject_cast<w_tkt_void_base*>(win);
+            dialog = QString::fromLatin1(d->metaObject()->className()) + QLatin1Char(' ') + d->em_tkt_code3->text()
+                     + QLatin1Char('|') + d->em_tkt_no->text();
+            rt::ui::close(d);
         });
         if (blankButton) {
             w->ddlb_1->of_selectitem(1);

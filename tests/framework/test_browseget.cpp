@@ -50,8 +50,8 @@ protected:
     {
         testsupport::UiDriver ui;
         shown = false;
-        ui.soon([&] {
-            auto* dialog = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+        ui.onWindow(QStringLiteral("w_browseget"), [&](rt::ui::Window* window) {
+            auto* dialog = qobject_cast<w_browseget*>(window);
             if (!dialog)
                 return;
             shown = true;

@@ -7,6 +7,8 @@
 #include "framework-ext/u_cb.h"
 #include "framework-ext/u_cbx.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,8 +37,7 @@ protected:
             buttons << b;
         }
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
     }
     void TearDown() override
     {
@@ -72,14 +73,14 @@ TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
     focus(1);
     QTest::keyClick(peer(1), Qt::Key_Return);
     EXPECT_EQ(clicks[1], 0);   // posted: runs once the key event is over
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(clicks[1], 1);
 
     // Modifiers make no difference; the keypad's Enter counts too.
     QTest::keyClick(peer(1), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(peer(1), Qt::Key_Return, Qt::ControlModifier);
     QTest::keyClick(peer(1), Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(clicks[1], 4);
 
     // A held Enter clicks once per repeated key-down.
@@ -89,7 +90,7 @@ TEST_F(ControlBasesTest, EnterClicksTheFocusedButtonAfterTheKeyEvent)
     }
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(peer(1), &release);
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(clicks[1], 7);
     EXPECT_EQ(clicks[0] + clicks[2], 0);
 }
@@ -98,11 +99,11 @@ TEST_F(ControlBasesTest, OtherKeysBehaveAsOnAPlainButton)
 {
     focus(0);
     QTest::keyClick(peer(0), Qt::Key_Space);
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(clicks[0], 1);   // the button's own click, once
     QTest::keyClick(peer(0), Qt::Key_A);
     QTest::keyClick(peer(0), Qt::Key_F2);
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(clicks[0], 1);
     EXPECT_EQ(focused(), 0);
     EXPECT_EQ(buttons[0]->qarn_keydown(65, 0), 0);   // the default result
@@ -114,7 +115,7 @@ TEST_F(ControlBasesTest, ArrowKeysWithoutAManagerAreLeftToTheButton)
     focus(1);
     QTest::keyClick(peer(1), Qt::Key_Up);
     QTest::keyClick(peer(1), Qt::Key_Down);
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(focused(), 1);
     EXPECT_EQ(buttons[1]->qarn_keydown(38, 0), 0);
 }

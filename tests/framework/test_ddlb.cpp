@@ -82,8 +82,7 @@ protected:
     void show()
     {
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
         focusList();
     }
     void focusList()
@@ -519,5 +518,6 @@ TEST_F(HorzSplitterTest, ModifiersOrTwoButtonsDoNotMoveButColoursFollow)
     EXPECT_EQ(horz->backColor(), 255);
 }
 
+#include "support/shown.h"
 #include "support/uidriver.h"
 #include "test_ddlb.moc"

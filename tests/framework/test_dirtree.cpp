@@ -331,9 +331,8 @@ protected:
     {
         testsupport::UiDriver ui;
         rt::message()->setStringParm(QStringLiteral("stale"));
-        ui.soon([&] {
-            QPointer<w_getdirectory> dialog =
-                qobject_cast<w_getdirectory*>(rt::ui::findOpenWindow(QStringLiteral("w_getdirectory")));
+        ui.onWindow(QStringLiteral("w_getdirectory"), [&](rt::ui::Window* window) {
+            QPointer<w_getdirectory> dialog = qobject_cast<w_getdirectory*>(window);
             ASSERT_TRUE(dialog);
             drive(dialog);
             if (rt::isValid(dialog) && dialog->widget()->isVisible())
@@ -384,9 +383,8 @@ protected:
     QString ask(const QString& parm, std::function<void(w_getopenfiles*)> drive)
     {
         testsupport::UiDriver ui;
-        ui.soon([&] {
-            QPointer<w_getopenfiles> dialog =
-                qobject_cast<w_getopenfiles*>(rt::ui::findOpenWindow(QStringLiteral("w_getopenfiles")));
+        ui.onWindow(QStringLiteral("w_getopenfiles"), [&](rt::ui::Window* window) {
+            QPointer<w_getopenfiles> dialog = qobject_cast<w_getopenfiles*>(window);
             ASSERT_TRUE(dialog);
             drive(dialog);
             if (rt::isValid(dialog) && dialog->widget()->isVisible())

@@ -7,6 +7,9 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/u_dw.h"
 #include "runtime/ui/windows.h"
+#include "support/fieldkeys.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -34,8 +37,7 @@ protected:
                 ->importString(QStringLiteral("O'Hare\t\nBeijing\t\nberlin\t\nBonn\t\nQ\"x\t\n"));
         ASSERT_EQ(dw->insertRow(0), 1);
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
         dw->setFocus();
         dw->of_set_dropdownsearchsvr(true);
         ASSERT_TRUE(dw->of_is_dropdownsearchsvr());
@@ -51,14 +53,14 @@ protected:
     void startAt(const char* column)
     {
         ASSERT_EQ(dw->setColumn(QString::fromUtf8(column)), 1);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::gridFocus(dw));
     }
     // Letters as keys; other characters as the input method commits them.
     void type(const QString& text)
     {
         for (const QChar c : text) {
             if (c.unicode() < 128) {
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                testsupport::typeText(QString(c));
             } else {
                 QInputMethodEvent commit;
                 commit.setCommitString(QString(c));
@@ -66,7 +68,7 @@ protected:
             }
         }
     }
-    void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+    void key(Qt::Key k) { testsupport::typeKey(k); }
     // The edit text with its selection in brackets: "Be[ijing]".
     QString shown() const
     {

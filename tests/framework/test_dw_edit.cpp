@@ -8,6 +8,7 @@
 #include "framework-ext/u_dw.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,8 +40,7 @@ protected:
         child("day")->importString(QStringLiteral("2024-03-01\t三月一日\n"));
         ASSERT_EQ(dw->insertRow(0), 1);
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
         dw->setFocus();
         QApplication::processEvents();
     }

@@ -15,6 +15,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/misc.h"
 #include "support/sheetfixture.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -134,7 +135,7 @@ TEST_F(DwMouse, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationManager)
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* menu) { menu->close(); });
         QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(1, "id"));
-        QTest::qWait(30);
+        testsupport::settle();
         gnv_app = manager;
         EXPECT_EQ(driver.driven, 0);
     }

@@ -224,25 +224,23 @@ TEST_F(DwSvrPrint, PrintToFileWritesThePageRangeTwiceIntoAPdfOfTheChosenName)
 
         testsupport::UiDriver ui;
         QString title, filters;
-        ui.when([] { return shownFileDialog() != nullptr; },
-                [&] {
-                    QFileDialog* dialog = shownFileDialog();
-                    title = dialog->windowTitle();
-                    filters = dialog->nameFilters().join(u'|');
-                    dialog->setDirectory(dir.path());
-                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-                    ASSERT_TRUE(name && buttons);
-                    QPushButton* save = buttons->button(QDialogButtonBox::Save);
-                    name->clear();
-                    QTest::keyClicks(name, QFileInfo(chosen).fileName());
-                    EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
-                    QTest::keyClick(name, Qt::Key_Return);
-                    if (dialog->isVisible()) {
-                        ADD_FAILURE() << "the save dialog did not take the name";
-                        dialog->reject();
-                    }
-                });
+        ui.onFileDialog([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters().join(u'|');
+            dialog->setDirectory(dir.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(name && buttons);
+            QPushButton* save = buttons->button(QDialogButtonBox::Save);
+            name->clear();
+            QTest::keyClicks(name, QFileInfo(chosen).fileName());
+            EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the save dialog did not take the name";
+                dialog->reject();
+            }
+        });
         Boxes boxes;
         click(t->cb_print_ok);
         EXPECT_EQ(ui.driven, 1);
@@ -270,8 +268,7 @@ TEST_F(DwSvrPrint, AFailedPrintIsShownAndTheCancelledFileDialogSendsNothing)
         click(t->rb_quality_3);
         {
             testsupport::UiDriver ui;
-            ui.when([] { return shownFileDialog() != nullptr; },
-                    [] { QTest::keyClick(shownFileDialog(), Qt::Key_Escape); });
+            ui.onFileDialog([](QFileDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
             Boxes boxes;
             click(t->cb_print_ok);
             EXPECT_EQ(ui.driven, 1);

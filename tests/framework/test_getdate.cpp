@@ -36,8 +36,8 @@ protected:
     {
         testsupport::UiDriver ui;
         shown = false;
-        ui.soon([&] {
-            auto* dialog = qobject_cast<w_getdate*>(rt::ui::findOpenWindow(dialogClass));
+        ui.onWindow(dialogClass, [&](rt::ui::Window* window) {
+            auto* dialog = qobject_cast<w_getdate*>(window);
             if (!dialog)
                 return;
             shown = true;

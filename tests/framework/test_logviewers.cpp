@@ -12,6 +12,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/windows.h"
 #include "support/tempfolder.h"
+#include "support/uidriver.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
@@ -170,7 +171,7 @@ TEST_F(LogViewer, TextFillsTheWorkspaceAfterEveryResize)
         for (QSize size : {QSize(0, 0), QSize(3000, 2000), QSize(1500, 900)}) {
             if (!size.isNull())
                 w->setSize(size.width(), size.height());
-            QTest::qWait(10);
+            testsupport::settle();
             u_mle* mle = textOf(w);
             EXPECT_EQ(QRect(mle->x(), mle->y(), mle->width(), mle->height()),
                       QRect(10, 10, w->workSpaceWidth() - 20, w->workSpaceHeight() - 20))

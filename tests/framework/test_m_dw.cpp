@@ -17,7 +17,9 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
+#include "support/fieldkeys.h"
 #include "support/sheetfixture.h"
+#include "support/shown.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -128,8 +130,7 @@ protected:
         master = makeDw("dw_master", "d_mdw_master", kMaster, 100);
         detail = makeDw("dw_detail", "d_mdw_detail", kDetail, 1100);
         ASSERT_FALSE(HasFatalFailure());
-        QApplication::setActiveWindow(frame()->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame()->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(frame()->widget()->window()));
         QApplication::processEvents();
     }
     void TearDown() override
@@ -162,16 +163,13 @@ protected:
     // Makes the cell the focus cell, its editor focused.
     void focusCell(u_dw* dw, long row, const char* column)
     {
-        dw->setFocus();
-        ASSERT_EQ(dw->setRow(row), 1);
-        ASSERT_EQ(dw->setColumn(QString::fromLatin1(column)), 1);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusCell(dw, row, QString::fromLatin1(column)));
     }
     // Types at the end of the focus cell's text.
     void typeAtEnd(const QString& text)
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        testsupport::typeKey(Qt::Key_End);
+        testsupport::typeText(text);
     }
     // Right-clicks at `at` in the control, shows what the menu offers and,
     // when `choose` names an entry, clicks it (else closes the menu).
@@ -406,8 +404,8 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
         QPointer<w_dwsvr> seen;
         QPointer<u_dw> served;
         testsupport::UiDriver closer;
-        closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; }, [&] {
-            seen = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
+        closer.onWindow(QStringLiteral("w_dwsvr"), [&](rt::ui::Window* window) {
+            seen = qobject_cast<w_dwsvr*>(window);
             if (seen) {
                 served = seen->idw_parent.data();
                 rt::ui::close(seen);
@@ -423,8 +421,8 @@ TEST_F(MDw, DialogEntriesOpenTheirWindowsByNameWithTheControl)
     QPointer<w_dwpropertites> inspector;
     QPointer<u_dw> inspected;
     testsupport::UiDriver closer;
-    closer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")) != nullptr; }, [&] {
-        inspector = qobject_cast<w_dwpropertites*>(rt::ui::findOpenWindow(QStringLiteral("w_dwpropertites")));
+    closer.onWindow(QStringLiteral("w_dwpropertites"), [&](rt::ui::Window* window) {
+        inspector = qobject_cast<w_dwpropertites*>(window);
         if (inspector) {
             inspected = inspector->idw_parent.data();
             rt::ui::close(inspector);

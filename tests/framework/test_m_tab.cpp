@@ -8,6 +8,7 @@
 #include "framework/menus/qarn_m_empty.h"
 #include "runtime/ui/windows.h"
 #include "support/sheetfixture.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -109,15 +110,14 @@ protected:
                 return QTest::keyClick(menu, Qt::Key_Escape);
             // Into the cascade as the operator goes: open it, click the entry.
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cascade).center());
-            driver.when([sub] { return sub->isVisible(); },
-                        [sub, inSub] {
-                            QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(inSub).center());
-                        });
+            driver.when(
+                [sub] { return testsupport::popupReady(sub); },
+                [sub, inSub] { QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(inSub).center()); });
         });
         const QPoint at = bar()->tabRect(header - 1).center();
         QCursor::setPos(bar()->mapToGlobal(at));
         QTest::mouseClick(bar(), Qt::RightButton, keys, at);
-        QTest::qWait(30);
+        testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is gone";
         return shown;
@@ -242,7 +242,7 @@ TEST(EmptyFrameMenu, WindowShowsNoMenuTitleAndNoToolbarButton)
     ASSERT_TRUE(menu);
     ASSERT_TRUE(menu->attach(w.data()));
     ASSERT_EQ(rt::ui::open(w.data()), 1);
-    QTest::qWait(10);
+    testsupport::settle();
 
     const auto titles = [&] {
         QStringList out;

@@ -620,11 +620,9 @@ TEST_F(MainWindowMenuActionsTest, OpensOneLogViewerAndTheLayoutFileDialogs)
         SCOPED_TRACE(name);
         testsupport::UiDriver ui;
         bool shown = false;
-        ui.soon([&] {
-            Window* dialog = findOpenWindow(QString::fromLatin1(name));
-            shown = dialog != nullptr;
-            if (dialog)
-                rt::ui::close(dialog);
+        ui.onWindow(QString::fromLatin1(name), [&](Window* dialog) {
+            shown = true;
+            rt::ui::close(dialog);
         });
         item->action()->trigger();
         EXPECT_TRUE(shown);

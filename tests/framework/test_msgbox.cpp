@@ -14,6 +14,7 @@
 #include "runtime/ui/misc.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
 
@@ -36,8 +37,6 @@ using rt::Button;
 using rt::Icon;
 
 namespace {
-
-using testsupport::shownFileDialog;
 
 using testsupport::click;
 
@@ -69,7 +68,7 @@ void onBox(std::function<void(qarn_w_msgbox*)> action, int depth = 1)
             if (boxes.size() != depth)
                 return false;
             QWidget* peer = boxes.constLast()->widget();
-            return peer && peer->isVisible() && QApplication::activeWindow() == peer->window();
+            return peer && peer->isVisible() && testsupport::isActive(peer);
         },
         [action] { action(openBoxes().constLast()); });
 }
@@ -300,34 +299,32 @@ namespace {
 // meanwhile (the overwrite question, the failure message).
 void pressSave(qarn_w_msgbox* box, const QString& typed, std::function<void(qarn_w_msgbox*)> question = {})
 {
-    when([] { return shownFileDialog() != nullptr; },
-         [typed] {
-             QFileDialog* dialog = shownFileDialog();
-             EXPECT_EQ(dialog->windowTitle(), "Select File");
-             EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files (*.TXT *.txt)", "All Files (*)"}));
-             if (typed.isEmpty()) {
-                 QTest::keyClick(dialog, Qt::Key_Escape);
-                 return;
-             }
-             // As the operator does it: go to the folder, type the name and
-             // press Enter once the dialog takes the name (it reads the
-             // folder in the background).
-             const QFileInfo target(typed);
-             dialog->setDirectory(target.absolutePath());
-             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-             ASSERT_TRUE(name && buttons);
-             QPushButton* save = buttons->button(QDialogButtonBox::Save);
-             ASSERT_NE(save, nullptr);
-             name->clear();
-             QTest::keyClicks(name, target.fileName());
-             EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
-             QTest::keyClick(name, Qt::Key_Return);
-             if (dialog->isVisible()) {   // not taken: fail, never hang
-                 ADD_FAILURE() << "the save dialog did not take " << typed.toStdString();
-                 dialog->reject();
-             }
-         });
+    g_ui->onFileDialog([typed](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Select File");
+        EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files (*.TXT *.txt)", "All Files (*)"}));
+        if (typed.isEmpty()) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        // As the operator does it: go to the folder, type the name and
+        // press Enter once the dialog takes the name (it reads the
+        // folder in the background).
+        const QFileInfo target(typed);
+        dialog->setDirectory(target.absolutePath());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        name->clear();
+        QTest::keyClicks(name, target.fileName());
+        EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 3000));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {  // not taken: fail, never hang
+            ADD_FAILURE() << "the save dialog did not take " << typed.toStdString();
+            dialog->reject();
+        }
+    });
     if (question)
         onBox(question, 2);
     click(box->cb_save);
@@ -365,7 +362,7 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
             EXPECT_EQ(q->cb_1->text(), "确定");
             EXPECT_EQ(q->cb_2->text(), "取消");
             EXPECT_TRUE(q->cb_2->hasFocus());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            testsupport::typeKey(Qt::Key_Return);
         });
         EXPECT_EQ(get(old), "old contents");
         pressSave(box, old, [](qarn_w_msgbox* q) { click(q->cb_1); });
@@ -397,14 +394,18 @@ TEST_F(MsgBox, TimeOutWaitsForTheSaveDialog)
     // The time-out runs out while the save dialog is open on the box: the
     // box stays until the dialog is done, then closes with the default.
     bool openAfterTimeOut = false;
+    bool ranOut = false;
     onBox([&](qarn_w_msgbox* box) {
         QPointer<qarn_w_msgbox> alive(box);
-        when([] { return shownFileDialog() != nullptr; },
-             [&openAfterTimeOut, alive] {
-                 QTest::qWait(1500);
-                 openAfterTimeOut = alive && rt::isValid(alive);
-                 QTest::keyClick(shownFileDialog(), Qt::Key_Escape);
-             });
+        box->onCall(QStringLiteral("qarn_timerclose"), [box, &ranOut] {
+            ranOut = true;
+            box->qarn_timerclose();
+        });
+        g_ui->onFileDialog([&openAfterTimeOut, &ranOut, alive](QFileDialog* dialog) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ranOut; }, 10000)) << "the time-out did not run out";
+            openAfterTimeOut = alive && rt::isValid(alive);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
         click(box->cb_save);
     });
     EXPECT_EQ(carrier->of_messagebox("提示信息", "等待", Icon::Information, Button::OKCancel, 2, 1), 2);

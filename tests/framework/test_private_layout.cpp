@@ -60,8 +60,8 @@ protected:
     void withWindow(const QString& name, const std::function<void(u_cb*)>& drive)
     {
         testsupport::UiDriver driver;
-        driver.soon([&] {
-            QPointer<rt::ui::Window> w = rt::ui::findOpenWindow(name);
+        driver.onWindow(name, [&](rt::ui::Window* window) {
+            QPointer<rt::ui::Window> w(window);
             ASSERT_TRUE(w);
             drive(w->control<u_cb>(QStringLiteral("cb_1")));
             if (w)
@@ -75,12 +75,10 @@ protected:
     {
         testsupport::UiDriver driver;
         bool picked = false;
-        driver.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_getdirectory")) != nullptr; },
-                    [&] {
-                        picked = true;
-                        rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_getdirectory")),
-                                                rt::Value(answer));
-                    });
+        driver.onWindow(QStringLiteral("w_getdirectory"), [&](rt::ui::Window* window) {
+            picked = true;
+            rt::ui::closeWithReturn(window, rt::Value(answer));
+        });
         QTest::mouseClick(button->widget(), Qt::LeftButton);
         return picked;
     }

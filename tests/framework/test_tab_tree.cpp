@@ -13,6 +13,7 @@
 #include "framework-ext/w_main.h"
 #include "framework/menus/qarn_popmenu.h"
 #include "support/sheetfixture.h"
+#include "support/uidriver.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -98,7 +99,7 @@ protected:
         });
         QCursor::setPos(target->mapToGlobal(at));
         QTest::mouseClick(target, Qt::RightButton, {}, at);
-        QTest::qWait(30);
+        testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return texts;
     }
@@ -147,7 +148,7 @@ TEST_F(TabTest, BeforeHookMayKeepThePageAndTheAfterHookPostsTheNewIndex)
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(to - 1).center());
         if (result == tab->prevent_action) {
             EXPECT_EQ(tab->selectedTab(), from);
-            QTest::qWait(10);
+            testsupport::settle();
             EXPECT_EQ(tab->of_get_indexpage(), indexBefore);
             continue;
         }
@@ -212,7 +213,7 @@ TEST_F(TabTest, PopMenuProtocolHandsOverTheControlAndDestroysTheMenuShownOrNot)
         EXPECT_EQ(m_test_popup::parentGiven, tab);
         EXPECT_TRUE(m_test_popup::initParentSet);
         EXPECT_EQ(m_test_popup::initArgs, QList<qint64>({2, 7, 9}));
-        QTest::qWait(20);
+        testsupport::settle();
         EXPECT_EQ(shown, init ? 1 : 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(m_test_popup::gone, 1);

@@ -20,6 +20,8 @@
 #include "runtime/application.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,8 +54,7 @@ protected:
     void show()
     {
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
     }
     // Makes gnv_app and records what reaches its qarn_error (the handler
     // stands in for the manager's own, which would show a message box).
@@ -183,7 +184,7 @@ TEST_F(ThinBasesTest, EditsRaiseQarnEditchangedForTheOperatorsChangesOnly)
     }
 
     plain->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xy"));
+    testsupport::typeText(QStringLiteral("xy"));
     EXPECT_EQ(plain->text(), QStringLiteral("xy"));
     EXPECT_EQ(plain->editchanged(), 0);
 }

@@ -10,6 +10,7 @@
 #include "framework-ext/u_tv.h"
 #include "framework-ext/w_main.h"
 #include "support/sheetfixture.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -329,7 +330,7 @@ protected:
         });
         QCursor::setPos(viewport->mapToGlobal(at));
         QTest::mouseClick(viewport, Qt::RightButton, {}, at);
-        QTest::qWait(30);
+        testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return entries;
     }

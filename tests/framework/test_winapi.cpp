@@ -3,6 +3,8 @@
 // through the kernel32 wrapper, declarations without a Linux meaning, and
 // the window functions of user32 and shell32 on real widgets.
 #include "runtime/ui/windows.h"
+#include "support/runtimefolder.h"
+#include "support/shown.h"
 #include "winapi/n_cst_advapi32.h"
 #include "winapi/n_cst_gdi32.h"
 #include "winapi/n_cst_kernel32.h"
@@ -13,7 +15,6 @@
 #include "winapi/n_cst_user32.h"
 #include "winapi/n_cst_wininet.h"
 #include "winapi/win32_windows.h"
-#include "support/runtimefolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -486,8 +487,7 @@ TEST(WinapiUser32, TabAndShiftTabStrokesMoveTheFocus)
         layout->addWidget(e);
     }
     form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(testsupport::makeActive(&form));
     edits[0]->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(edits[0]->hasFocus());

@@ -14,8 +14,9 @@
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
-#include "winapi/win32_windows.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
+#include "winapi/win32_windows.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,8 +135,7 @@ protected:
         T* w = rt::create<T>();
         windows_ << w;
         EXPECT_EQ(rt::ui::open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        EXPECT_TRUE(testsupport::makeActive(w->widget()->window()));
         return w;
     }
 
@@ -154,7 +154,7 @@ TEST_F(WindowBaseTest, OpenHooksRunInOrderAndTheSheetBaseSwitchesThePopupMenuOn)
     // qarn_after_open is posted: it waits for the queue, after open and
     // everything that extends it.
     EXPECT_EQ(g_log, QStringList({"before_open", "open popmenu=1"}));
-    QTest::qWait(10);
+    testsupport::settle();
     EXPECT_EQ(g_log, QStringList({"before_open", "open popmenu=1", "after_open"}));
     EXPECT_TRUE(sheet->of_is_allowpopmenu());
 
@@ -258,15 +258,14 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
         edits << e;
     }
     ASSERT_EQ(rt::ui::open(w), 1);
-    QApplication::setActiveWindow(w->widget());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()));
+    ASSERT_TRUE(testsupport::makeActive(w->widget()));
     auto focusOn = [&](int i) { return QTest::qWaitFor([&] { return edits[i]->hasFocus(); }, 1000); };
 
     // Off: Enter leaves the focus where it is.
     edits[0]->setFocus();
     ASSERT_TRUE(focusOn(0));
     QTest::keyClick(edits[0]->widget(), Qt::Key_Return);
-    QTest::qWait(20);
+    testsupport::settle();
     EXPECT_TRUE(edits[0]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
 
@@ -287,7 +286,7 @@ TEST_F(WindowBaseTest, EnterActsAsTabWhileSwitchedOn)
     // Other keys are not touched.
     w->answers.clear();
     QTest::keyClick(edits[2]->widget(), Qt::Key_F2);
-    QTest::qWait(20);
+    testsupport::settle();
     EXPECT_TRUE(edits[2]->hasFocus());
     EXPECT_EQ(w->answers, QList<qint32>({0}));
 
@@ -357,7 +356,7 @@ TEST_F(WindowBaseTest, WithoutATrayTheMinimisedWindowStaysVisible)
     EXPECT_TRUE(w->of_is_icontraysvr());
     EXPECT_FALSE(winapi::trayIconExists(hwnd, 100));
     w->setWindowState(WindowState::Minimized);
-    QTest::qWait(50);
+    testsupport::settle();
     EXPECT_EQ(w->windowState(), WindowState::Minimized);
     EXPECT_TRUE(w->widget()->isVisible());
     EXPECT_EQ(w->of_get_windowstate(), 0);
@@ -493,7 +492,7 @@ TEST_F(WindowBaseTest, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationMa
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* menu) { menu->close(); });
         QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
-        QTest::qWait(30);
+        testsupport::settle();
         EXPECT_FALSE(driver.driven);
         rt::ui::close(w);
     }

@@ -193,7 +193,7 @@ TEST_F(OfficeEndToEndLater, DISABLED_TheEmployeeKeepsACompany)
                  ASSERT_TRUE(customers);
                  u_tab_co_wh* tab = customers->tab_1;
                  settle();
-                 tab->sle_co_no->setFocus();
+                 testsupport::giveFocus(tab->sle_co_no->widget());
                  typeAndConfirm(QStringLiteral("n1"));
                  ASSERT_EQ(tab->dw_1->rowCount(), 1);
                  testsupport::typeIntoCell(tab->dw_1, 1, QStringLiteral("co_nm_ch"), QStringLiteral("东方商贸"));
@@ -209,7 +209,7 @@ TEST_F(OfficeEndToEndLater, DISABLED_TheEmployeeKeepsACompany)
                  ASSERT_TRUE(customers);
                  tab = customers->tab_1;
                  settle();
-                 tab->sle_co_no->setFocus();
+                 testsupport::giveFocus(tab->sle_co_no->widget());
                  typeAndConfirm(QStringLiteral("N1"));
                  EXPECT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("东方商贸"));
                  EXPECT_EQ(tab->dw_2->rowCount(), 1);

@@ -59,7 +59,7 @@ TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
                 ASSERT_TRUE(d);
                 testsupport::showActive(d->widget());
                 QTest::mouseClick(d->mle_1->textEdit()->viewport(), Qt::LeftButton);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+                testsupport::typeKey(Qt::Key_V, Qt::ControlModifier);
                 pasted = d->mle_1->text() == kRoundDisplay;
                 click(d->rb_a);
                 click(d->cb_ok);

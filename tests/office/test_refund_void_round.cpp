@@ -115,11 +115,10 @@ TEST_F(RefundVoidRound, RefundVoidAndBlankVoidAndTheQueriesShowThem)
     {
         testsupport::UiDriver driver;
         QString onDialog;
-        driver.soon([&] {
-            auto* d = qobject_cast<w_tkt_blank_waste*>(rt::ui::findOpenWindow(QStringLiteral("w_tkt_blank_waste")));
+        driver.onWindow(QStringLiteral("w_tkt_blank_waste"), [&](rt::ui::Window* window) {
+            auto* d = qobject_cast<w_tkt_blank_waste*>(window);
             if (!d)
                 return;
-            testsupport::showActive(d->widget());
             onDialog = d->em_tkt_code3->text() + QLatin1Char('|') + d->em_tkt_no->text();
             if (!d->cb_save->isEnabled()) {
                 rt::ui::close(d);

@@ -41,17 +41,15 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     testsupport::click(w->cb_pass_i);
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
-    w->dw_pass->setFocus();
-    ASSERT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
-    settle();
+    ASSERT_TRUE(testsupport::focusCell(w->dw_pass, 1, QStringLiteral("tkt_no")));
     for (QChar digit : QStringLiteral("2300001")) {
-        QTest::keyClick(QApplication::focusWidget(), char(digit.unicode()));
+        testsupport::typeText(QString(digit));
         EXPECT_TRUE(w->dw_pass->getItem(1, QStringLiteral("tkt_status")).isNull());
     }
-    QTest::keyClick(QApplication::focusWidget(), '1');
+    testsupport::typeText(QStringLiteral("1"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("cplb")), QStringLiteral("S"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     settle();
 
     // Passenger 2: the first number again is refused, then the next one.
@@ -106,16 +104,14 @@ TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
             });
 
     testsupport::click(w->cb_pass_i);
-    w->dw_pass->setFocus();
     ASSERT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
-    settle();
     const struct {
         QWidget* into;
         Qt::KeyboardModifiers modifiers;
-    } presses[] = {{QApplication::focusWidget(), Qt::NoModifier}, {w->sle_co_no->widget(), Qt::ShiftModifier}};
+    } presses[] = {{testsupport::gridFocus(w->dw_pass), Qt::NoModifier}, {w->sle_co_no->widget(), Qt::ShiftModifier}};
     for (const auto& p : presses) {
         ASSERT_TRUE(p.into && w->widget()->isAncestorOf(p.into));
-        p.into->setFocus();
+        testsupport::giveFocus(p.into);
         settle();
         QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
         QTest::keyClick(p.into, Qt::Key_F1, p.modifiers);
@@ -144,8 +140,7 @@ TEST_F(SaleEntryRound, F1InASheetOpensItsSectionOfTheHelp)
     ASSERT_TRUE(w);
     settle();
     QWidget* into = w->em_tkt_no->lineEdit();
-    into->setFocus();
-    settle();
+    testsupport::giveFocus(into);
     QTest::keyClick(into, Qt::Key_F1);
     settle();
     ASSERT_TRUE(viewer.waitForViewer());
@@ -163,7 +158,7 @@ TEST_F(SaleEntryRound, F1InASheetOpensItsSectionOfTheHelp)
     index.write(lines.join(u'\n').toUtf8());
     index.close();
     QFile::remove(viewer.installFolder() + QStringLiteral("/../args.txt"));
-    into->setFocus();
+    testsupport::giveFocus(into);
     QTest::keyClick(into, Qt::Key_F1);
     settle();
     ASSERT_TRUE(viewer.waitForViewer());

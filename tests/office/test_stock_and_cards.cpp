@@ -99,9 +99,9 @@ TEST_F(StockAndCards, AClerksRoundFromTheMainWindow)
     ASSERT_TRUE(customers);
     u_tab_co_wh* tab = customers->tab_1;
     typeInto(tab->sle_co_no->widget(), QStringLiteral("c1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::typeKey(Qt::Key_Return);
     settle();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    testsupport::typeKey(Qt::Key_Return);
     settle();
     ASSERT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("东方商贸"));
     tab->selectTab(2);
@@ -111,7 +111,7 @@ TEST_F(StockAndCards, AClerksRoundFromTheMainWindow)
     settle();
     ASSERT_EQ(tab->dw_7->rowCount(), 1);
     testsupport::typeIntoCell(tab->dw_7, 1, QStringLiteral("card_no"), QStringLiteral("K7"));
-    tab->dw_3->setFocus();
+    testsupport::gridFocus(tab->dw_3);
     settle();
     ASSERT_EQ(tab->dw_3->getItemString(1, QStringLiteral("card_no")), QStringLiteral("K7"));
     testsupport::typeIntoCell(tab->dw_3, 1, QStringLiteral("holder_nm_ch"), QStringLiteral("王五"));

@@ -69,10 +69,10 @@ TEST(DateTime, WallClockValuesNeverPassThroughTheZone)
     // The clock: the local clock's fields, once, kept in Qt::UTC.
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime now = rt::nowDateTime();
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(now.timeSpec(), Qt::UTC);
-    const qint64 drift = rt::secondsAfter(rt::wallClock(before), now);
-    EXPECT_GE(drift, 0);
-    EXPECT_LE(drift, 2);
+    EXPECT_GE(rt::secondsAfter(rt::wallClock(before), now), 0);
+    EXPECT_GE(rt::secondsAfter(now, rt::wallClock(after)), 0);
 
     // Seconds across the New York gap and fold count the wall clock.
     EXPECT_EQ(rt::secondsAfter(rt::datetime("2024-03-10 01:59:59"), rt::datetime("2024-03-10 03:00:00")), 3601);

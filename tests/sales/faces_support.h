@@ -28,38 +28,35 @@ struct FinderSeen {
 // 确定 pressed, or 取消 pressed when `pick` is empty.
 inline void whenFinderOpens(testsupport::UiDriver& ui, FinderSeen& seen, const QString& pick)
 {
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")) != nullptr; },
-            [&seen, pick] {
-                // The finder lives in the customer library: its controls by name.
-                rt::ui::Window* finder = rt::ui::findOpenWindow(QStringLiteral("w_find_co_no"));
-                u_dw* list = finder ? finder->control<u_dw>(QStringLiteral("dw_1")) : nullptr;
-                u_cb* ok = finder ? finder->control<u_cb>(QStringLiteral("cb_ok")) : nullptr;
-                u_cb* cancel = finder ? finder->control<u_cb>(QStringLiteral("cb_cancel")) : nullptr;
-                if (!list || !ok || !cancel)
-                    return;
-                seen.shown = true;
-                testsupport::showActive(finder->widget());
-                list->painter()->sync();
-                const long marked = list->getSelectedRow(0);
-                seen.highlighted = marked > 0 ? list->getItemString(marked, QStringLiteral("co_no")) : QString();
-                if (pick.isEmpty()) {
-                    QTest::mouseClick(cancel->widget(), Qt::LeftButton);
-                    return;
-                }
-                long row = 0;
-                for (long r = 1; r <= list->rowCount(); ++r)
-                    if (list->getItemString(r, QStringLiteral("co_no")) == pick)
-                        row = r;
-                ASSERT_GT(row, 0) << qPrintable(pick);
-                if (marked != row) {
-                    const QPoint at = testsupport::gridCell(list, row, QStringLiteral("co_no"));
-                    QWidget* viewport = list->view()->viewport();
-                    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-                    QApplication::processEvents();
-                }
-                QTest::mouseClick(ok->widget(), Qt::LeftButton);
-            });
+    ui.onWindow(QStringLiteral("w_find_co_no"), [&seen, pick](rt::ui::Window* finder) {
+        // The finder lives in the customer library: its controls by name.
+        u_dw* list = finder ? finder->control<u_dw>(QStringLiteral("dw_1")) : nullptr;
+        u_cb* ok = finder ? finder->control<u_cb>(QStringLiteral("cb_ok")) : nullptr;
+        u_cb* cancel = finder ? finder->control<u_cb>(QStringLiteral("cb_cancel")) : nullptr;
+        if (!list || !ok || !cancel)
+            return;
+        seen.shown = true;
+        list->painter()->sync();
+        const long marked = list->getSelectedRow(0);
+        seen.highlighted = marked > 0 ? list->getItemString(marked, QStringLiteral("co_no")) : QString();
+        if (pick.isEmpty()) {
+            QTest::mouseClick(cancel->widget(), Qt::LeftButton);
+            return;
+        }
+        long row = 0;
+        for (long r = 1; r <= list->rowCount(); ++r)
+            if (list->getItemString(r, QStringLiteral("co_no")) == pick)
+                row = r;
+        ASSERT_GT(row, 0) << qPrintable(pick);
+        if (marked != row) {
+            const QPoint at = testsupport::gridCell(list, row, QStringLiteral("co_no"));
+            QWidget* viewport = list->view()->viewport();
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+        }
+        QTest::mouseClick(ok->widget(), Qt::LeftButton);
+    });
 }
 
 }  // namespace facestest

@@ -26,16 +26,12 @@ inline w_pnr_trans* openPasteDialog()
     return d && d->widget() && d->widget()->isVisible() ? d : nullptr;
 }
 
-// Runs `drive` once on the paste dialog when it next shows, made the active
-// window so that keys reach it. Keep `ui` alive over the call that opens it.
+// Runs `drive` once on the paste dialog when it next shows, once it is the
+// active window so that keys reach it. Keep `ui` alive over the call that
+// opens it.
 inline void whenPasteDialogShows(testsupport::UiDriver& ui, std::function<void(w_pnr_trans*)> drive)
 {
-    ui.when([] { return openPasteDialog() != nullptr; },
-            [drive] {
-                w_pnr_trans* d = openPasteDialog();
-                testsupport::showActive(d->widget());
-                drive(d);
-            });
+    ui.onWindow(QStringLiteral("w_pnr_trans"), [drive](rt::ui::Window* d) { drive(qobject_cast<w_pnr_trans*>(d)); });
 }
 
 // A click into a field, as the operator puts the cursor there.

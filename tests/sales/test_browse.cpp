@@ -77,39 +77,35 @@ protected:
     Run browse(qint32 pick, bool cancelDates = false, const std::function<void()>& meanwhile = {})
     {
         Run run;
-        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
-                [&run, cancelDates] {
-                    auto* prompt = qobject_cast<qarn_w_getdate*>(rt::ui::findOpenWindow(QStringLiteral("w_get_date")));
-                    ASSERT_TRUE(prompt);
-                    run.proposedStart = prompt->em_start->text();
-                    run.proposedEnd = prompt->em_end->text();
-                    QTest::mouseClick((cancelDates ? prompt->cb_cancel : prompt->cb_ok)->widget(), Qt::LeftButton);
-                });
+        ui.onWindow(QStringLiteral("w_get_date"), [&run, cancelDates](rt::ui::Window* window) {
+            auto* prompt = qobject_cast<qarn_w_getdate*>(window);
+            ASSERT_TRUE(prompt);
+            run.proposedStart = prompt->em_start->text();
+            run.proposedEnd = prompt->em_end->text();
+            QTest::mouseClick((cancelDates ? prompt->cb_cancel : prompt->cb_ok)->widget(), Qt::LeftButton);
+        });
         if (!cancelDates)
-            ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
-                    [&run, pick, meanwhile] {
-                        auto* list = qobject_cast<w_tkt_input_bws*>(
-                            rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")));
-                        ASSERT_TRUE(list);
-                        run.listShown = true;
-                        testsupport::showActive(list->widget());
-                        for (long r = 1; r <= list->dw_1->rowCount(); ++r)
-                            run.listed << list->dw_1->getItemString(r, QStringLiteral("flow_id"));
-                        if (meanwhile)
-                            meanwhile();
-                        long row = 0;
-                        for (long r = 1; r <= list->dw_1->rowCount(); ++r)
-                            if (list->dw_1->getItemString(r, QStringLiteral("flow_id")) == QString::number(pick))
-                                row = r;
-                        if (row == 0) {
-                            QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
-                            return;
-                        }
-                        const QPoint at = testsupport::gridCell(list->dw_1, row, QStringLiteral("passenger"));
-                        QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
-                        QApplication::processEvents();
-                        QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
-                    });
+            ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&run, pick, meanwhile](rt::ui::Window* window) {
+                auto* list = qobject_cast<w_tkt_input_bws*>(window);
+                ASSERT_TRUE(list);
+                run.listShown = true;
+                for (long r = 1; r <= list->dw_1->rowCount(); ++r)
+                    run.listed << list->dw_1->getItemString(r, QStringLiteral("flow_id"));
+                if (meanwhile)
+                    meanwhile();
+                long row = 0;
+                for (long r = 1; r <= list->dw_1->rowCount(); ++r)
+                    if (list->dw_1->getItemString(r, QStringLiteral("flow_id")) == QString::number(pick))
+                        row = r;
+                if (row == 0) {
+                    QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+                    return;
+                }
+                const QPoint at = testsupport::gridCell(list->dw_1, row, QStringLiteral("passenger"));
+                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+                QApplication::processEvents();
+                QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+            });
         QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
         QApplication::processEvents();
         return run;
@@ -238,17 +234,13 @@ TEST_F(Browse, APeriodAnswerNotExactlyTwoDatesStopsBeforeTheList)
                                "2026/03/03\r\n2026/03/10\r\n", "2026-03-03\r\n2026-03-10"}) {
         SCOPED_TRACE(answer);
         bool listed = false;
-        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
-                [answer] {
-                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_get_date")),
-                                            rt::Value(QString::fromLatin1(answer)));
-                });
-        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
-                [&listed] {
-                    listed = true;
-                    rt::ui::closeWithReturn(rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")),
-                                            rt::Value(QStringLiteral("cancel")));
-                });
+        ui.onWindow(QStringLiteral("w_get_date"), [answer](rt::ui::Window* window) {
+            rt::ui::closeWithReturn(window, rt::Value(QString::fromLatin1(answer)));
+        });
+        ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&listed](rt::ui::Window* window) {
+            listed = true;
+            rt::ui::closeWithReturn(window, rt::Value(QStringLiteral("cancel")));
+        });
         QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_FALSE(listed);
@@ -259,30 +251,27 @@ TEST_F(Browse, APeriodAnswerNotExactlyTwoDatesStopsBeforeTheList)
 
 TEST_F(Browse, TheListFillsItsWindow)
 {
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_get_date")) != nullptr; },
-            [] {
-                auto* prompt = qobject_cast<qarn_w_getdate*>(rt::ui::findOpenWindow(QStringLiteral("w_get_date")));
-                ASSERT_TRUE(prompt);
-                QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
-            });
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
-            [] {
-                auto* list = qobject_cast<w_tkt_input_bws*>(rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")));
-                ASSERT_TRUE(list);
-                testsupport::showActive(list->widget());
-                EXPECT_EQ(list->text(), QStringLiteral("浏览窗"));
-                EXPECT_EQ(list->dw_1->x(), 10);
-                EXPECT_EQ(list->dw_1->y(), 0);
-                EXPECT_EQ(list->dw_1->width(), list->workSpaceWidth() - 20);
-                EXPECT_EQ(list->dw_1->height(), list->workSpaceHeight() - 120);
-                EXPECT_TRUE(testsupport::layoutFaults(list).empty())
-                    << testsupport::layoutFaults(list).join("\n").toStdString();
-                const QPoint at = testsupport::gridCell(list->dw_1, 3, QStringLiteral("passenger"));
-                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
-                QApplication::processEvents();
-                testsupport::screenshot(list, QStringLiteral("w_tkt_input_bws.png"));
-                QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
-            });
+    ui.onWindow(QStringLiteral("w_get_date"), [](rt::ui::Window* window) {
+        auto* prompt = qobject_cast<qarn_w_getdate*>(window);
+        ASSERT_TRUE(prompt);
+        QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+    });
+    ui.onWindow(QStringLiteral("w_tkt_input_bws"), [](rt::ui::Window* window) {
+        auto* list = qobject_cast<w_tkt_input_bws*>(window);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->text(), QStringLiteral("浏览窗"));
+        EXPECT_EQ(list->dw_1->x(), 10);
+        EXPECT_EQ(list->dw_1->y(), 0);
+        EXPECT_EQ(list->dw_1->width(), list->workSpaceWidth() - 20);
+        EXPECT_EQ(list->dw_1->height(), list->workSpaceHeight() - 120);
+        EXPECT_TRUE(testsupport::layoutFaults(list).empty())
+            << testsupport::layoutFaults(list).join("\n").toStdString();
+        const QPoint at = testsupport::gridCell(list->dw_1, 3, QStringLiteral("passenger"));
+        QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        testsupport::screenshot(list, QStringLiteral("w_tkt_input_bws.png"));
+        QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+    });
     QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
     QApplication::processEvents();
 }

@@ -45,10 +45,8 @@ protected:
     }
     void typeNumber(const QString& text)
     {
-        testsupport::showActive(w->widget()->window());
-        w->sle_co_no->setFocus();
-        QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        testsupport::giveFocus(w->sle_co_no->widget());
+        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         QApplication::processEvents();
     }
@@ -64,7 +62,7 @@ TEST_F(CustomerFill, TypingEnablesTheFillAndLeavingGoesToIt)
     EXPECT_FALSE(w->cb_co_no_fill->isEnabled());
     typeNumber(QStringLiteral("c"));
     EXPECT_TRUE(w->cb_co_no_fill->isEnabled());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(testsupport::focus(), w->cb_co_no_fill->widget());
 }

@@ -318,13 +318,10 @@ TEST_F(Faces, TabGoesThroughEachFaceInTheOrderOfEntry)
         ASSERT_EQ(w->tab_face->selectTab(page), 1);
         u_dw* dw = face(page);
         newFaceRow(dw);
-        testsupport::showActive(w->widget()->window());
-        dw->setFocus();
-        ASSERT_EQ(dw->setColumn(order.first()), 1);
-        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusCell(dw, 1, order.first()));
         QStringList visited{dw->getColumnName()};
         for (int i = 1; i < order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            testsupport::typeKey(Qt::Key_Tab);
             QApplication::processEvents();
             visited << dw->getColumnName();
         }
@@ -368,7 +365,7 @@ TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
                           - dw->viewportPoint(1, item->rect.topLeft()).x();
         const QPoint at(middle.x() - width / 2 + width * c.sixth / 6, middle.y());
         QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // the choice taken as the operator moves on
+        testsupport::typeKey(Qt::Key_Tab);  // the choice taken as the operator moves on
         QApplication::processEvents();
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(c.stored));
     }

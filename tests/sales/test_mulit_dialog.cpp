@@ -65,12 +65,12 @@ TEST_F(MulitDialog, FillsPassengersTicketsAndNumbersFromTheDatastore)
         // dw_2 shows the last passenger's ticket; ZHANG/SAN's two lie
         // filtered, from place 0 in the datastore's place order.
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "2000000001");
-        dlg->dw_1->setFocus();
+        testsupport::gridFocus(dlg->dw_1);
         clickCell(dlg->dw_1, 3, QStringLiteral("pass"));
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "1000000001 1000000002");
         EXPECT_EQ(column(dlg->dw_2, "conj_id_sub"), "0 1");
         EXPECT_EQ(column(dlg->dw_2, "xh_tkt"), "4 5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        testsupport::typeKey(Qt::Key_Up);
         testsupport::settle();
         EXPECT_EQ(dlg->dw_1->getRow(), 2);
         EXPECT_EQ(dlg->dw_2->rowCount(), 0);  // WANG/WU: a row without number holds nothing

@@ -48,12 +48,8 @@ protected:
     // it with Tab only when asked.
     static void typeInto(u_dw* dw, long row, const QString& col, const QString& text, bool leave)
     {
-        dw->setFocus();
-        ASSERT_EQ(dw->setRow(row), 1);
-        ASSERT_EQ(dw->setColumn(col), 1);
-        testsupport::settle();
-        ASSERT_TRUE(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::focusCell(dw, row, col));
+        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         if (leave)
             leaveCell();
@@ -63,7 +59,7 @@ protected:
     // the last row goes nowhere).
     static void leaveCell()
     {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        testsupport::typeKey(Qt::Key_Tab, Qt::ShiftModifier);
         testsupport::settle();
     }
     QString lastText() const { return messages().empty() ? QString() : messages().back().text; }

@@ -143,9 +143,9 @@ TEST_F(MulitPassengers, ATypedNameHeldByAnotherPassengerAsksWithNoPreselected)
                     EXPECT_EQ(dlg->dw_1->getItemString(c.row, QStringLiteral("pass")), QString::fromUtf8(c.stored));
                     EXPECT_EQ(dlg->dw_1->getColumnName(), "pass");
                     // The old name typed back is taken without a question.
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
                     testsupport::typeText(QString::fromUtf8(c.stored));
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    testsupport::typeKey(Qt::Key_Tab);
                     testsupport::settle();
                     EXPECT_EQ(messages().size(), 1u);
                 } else {

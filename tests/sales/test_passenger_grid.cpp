@@ -41,18 +41,11 @@ protected:
     // Puts the cursor into a cell with the keys' editor on it.
     void enterCell(long row, const char* column)
     {
-        QWidget* top = w->dw_pass->widget()->window();
-        if (!top->isActiveWindow())
-            testsupport::showActive(top);
-        w->dw_pass->setFocus();
-        ASSERT_EQ(w->dw_pass->setRow(row), 1);
-        ASSERT_EQ(w->dw_pass->setColumn(QString::fromLatin1(column)), 1);
-        QApplication::processEvents();
-        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_TRUE(testsupport::focusCell(w->dw_pass, row, QString::fromLatin1(column)));
     }
     static void key(char c)
     {
-        QTest::keyClick(QApplication::focusWidget(), c);
+        testsupport::typeText(QString(QLatin1Char(c)));
         QApplication::processEvents();
     }
 };
@@ -72,7 +65,7 @@ TEST_F(PassengerGrid, PropertiesFollowTheNumberFromItsEighthDigit)
         key(digits[i]);
         EXPECT_EQ(props(1), QString::fromLatin1(expected[i])) << "after digit " << i + 1;
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("1234567890"));
     EXPECT_EQ(props(1), QStringLiteral("102/4/B/I/S/T"));
@@ -159,7 +152,7 @@ TEST_F(PassengerGrid, RepeatedNameAsked)
         EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("pass")), QStringLiteral("ZHANG/SAN"));
         if (c.answer == 2) {
             EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("pass")) << "the cursor stays";
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            testsupport::typeKey(Qt::Key_Escape);
         } else {
             EXPECT_EQ(rt::trim(w->dw_pass->getItemString(2, QStringLiteral("pass"))), QString::fromLatin1(c.second));
         }

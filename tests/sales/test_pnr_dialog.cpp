@@ -92,7 +92,7 @@ TEST_F(PnrDialog, AnswersWhatTheOperatorTypedAndPicked)
             }
             if (!c.boxKeys.isEmpty()) {
                 clickInto(d->mle_1);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+                testsupport::typeKey(Qt::Key_End, Qt::ControlModifier);
                 typeText(c.boxKeys);
             }
             if (c.radio >= 0)

@@ -208,7 +208,7 @@ TEST_F(PnrImport, APastedDisplayFillsTheSheet)
     QApplication::clipboard()->setText(importTwoAdultsAndAChild());
     pnrtest::whenPasteDialogShows(ui, [](w_pnr_trans* d) {
         clickInto(d->mle_1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        testsupport::typeKey(Qt::Key_V, Qt::ControlModifier);
         click(d->rb_a);
         click(d->cb_ok);
     });
@@ -419,18 +419,14 @@ TEST_F(PnrImportSerial, AChunkWhileTheDialogWaitsJoinsItsText)
     int rowsWhileOpen = -1;
     size_t messagesWhileOpen = 99;
     QString boxWhileOpen;
-    ui.when([&] { return pnrtest::openPasteDialog() != nullptr; },
-            [&] {
-                w_pnr_trans* d = pnrtest::openPasteDialog();
-                pty.send(rt::toGbk(second));
-                joined = QTest::qWaitFor([&] { return d->mle_1->text().endsWith(QStringLiteral("15.SHA888\r\n")); },
-                                         5000);
-                boxWhileOpen = d->mle_1->text();
-                rowsWhileOpen = int(w->dw_pass->rowCount() + w->dw_seg->rowCount());
-                messagesWhileOpen = messages().size();
-                testsupport::showActive(d->widget());
-                click(d->cb_ok);
-            });
+    pnrtest::whenPasteDialogShows(ui, [&](w_pnr_trans* d) {
+        pty.send(rt::toGbk(second));
+        joined = QTest::qWaitFor([&] { return d->mle_1->text().endsWith(QStringLiteral("15.SHA888\r\n")); }, 5000);
+        boxWhileOpen = d->mle_1->text();
+        rowsWhileOpen = int(w->dw_pass->rowCount() + w->dw_seg->rowCount());
+        messagesWhileOpen = messages().size();
+        click(d->cb_ok);
+    });
     pty.send(rt::toGbk(first));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return w->dw_seg->rowCount() > 0 || ui.driven > 0 && !pnrtest::openPasteDialog(); }, 10000));

@@ -294,13 +294,13 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
         testsupport::settle();
         ASSERT_GT(l.dw->rowCount(), 0);
         const QString before = l.dw->getItemString(1, QString::fromLatin1(l.column));
-        testsupport::showActive(w->widget()->window());
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
         QTest::mouseClick(l.dw->view()->viewport(), Qt::LeftButton, {},
                           testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
         QApplication::processEvents();
-        ASSERT_TRUE(QApplication::focusWidget());
+        ASSERT_TRUE(testsupport::gridFocus(l.dw));
         testsupport::typeText(QStringLiteral("XYZ"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(l.dw->getItemString(1, QString::fromLatin1(l.column)), before);
         EXPECT_EQ(l.dw->modifiedCount(), 0);

@@ -1,6 +1,7 @@
 // The sale entry sheet as a whole: what a freshly opened sheet shows and how
 // other parts of the program reach it.
 #include "sales_fixture.h"
+#include "support/fieldkeys.h"
 #include "support/helpviewer.h"
 #include "support/uidriver.h"
 
@@ -53,14 +54,11 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
     gnv_app->of_set_errorlogsvr(true);
     testsupport::click(w->cb_pass_i);
     auto inGrid = [&] {
-        w->dw_pass->setFocus();
         EXPECT_EQ(w->dw_pass->setColumn(QStringLiteral("tkt_no")), 1);
-        testsupport::settle();
-        return QApplication::focusWidget();
+        return testsupport::gridFocus(w->dw_pass);
     };
     auto inCustomer = [&] {
-        w->sle_co_no->setFocus();
-        testsupport::settle();
+        testsupport::giveFocus(w->sle_co_no->widget());
         return QApplication::focusWidget();
     };
     QWidget* grid = inGrid();

@@ -73,16 +73,14 @@ protected:
     void saveThrough(const std::function<void(w_tkt_mulit_hd*)>& drive)
     {
         bool opened = false;
-        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")) != nullptr; },
-                [&] {
-                    auto* dlg = qobject_cast<w_tkt_mulit_hd*>(rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")));
-                    opened = dlg != nullptr;
-                    if (!dlg)
-                        return;
-                    testsupport::showActive(dlg->widget());
-                    testsupport::settle();
-                    drive(dlg);
-                });
+        ui.onWindow(QStringLiteral("w_tkt_mulit_hd"), [&](rt::ui::Window* window) {
+            auto* dlg = qobject_cast<w_tkt_mulit_hd*>(window);
+            opened = dlg != nullptr;
+            if (!dlg)
+                return;
+            testsupport::settle();
+            drive(dlg);
+        });
         testsupport::click(w->cb_save);
         testsupport::settle();
         EXPECT_TRUE(opened) << "the allocation dialog did not open";

@@ -78,13 +78,12 @@ TEST_F(SegmentGrid, ModifyingWithFilteredRows)
 TEST_F(SegmentGrid, OrderOfEntry)
 {
     testsupport::click(w->cb_seg_i);
-    w->dw_seg->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::gridFocus(w->dw_seg));
     EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("seg_sale_fare"));
     QStringList order;
     for (int i = 0; i < 4; ++i) {
         order << w->dw_seg->getColumnName();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeKey(Qt::Key_Tab);
         QApplication::processEvents();
     }
     EXPECT_EQ(order, QStringList({"seg_sale_fare", "seg_protect_fare", "seg_type", "xo"}));

@@ -5,6 +5,7 @@
 // changed or deleted alone; a changed airline code carrying its offices; a
 // failed save rolled back whole; two operators adding an office at once.
 #include "support/businessfixture.h"
+#include "support/gridui.h"
 #include "support/layoutcheck.h"
 
 #include "runtime/dw/datastore.h"
@@ -87,8 +88,7 @@ protected:
         EXPECT_TRUE(w && w->tab_1 && w->tab_1->dw_1 && w->tab_1->dw_2);
         if (!w || !w->tab_1)
             return nullptr;
-        QApplication::setActiveWindow(w->widget()->window());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        EXPECT_TRUE(testsupport::makeActive(w->widget()));
         settle();
         return w;
     }
@@ -112,15 +112,7 @@ protected:
     // it) and leaves the cell with Tab.
     static void typeOver(u_dw* dw, long row, const QString& column, const QString& text)
     {
-        dw->setFocus();
-        ASSERT_EQ(dw->setRow(row), 1);
-        ASSERT_EQ(dw->setColumn(column), 1);
-        QApplication::processEvents();
-        dw->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        testsupport::typeText(text);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        testsupport::typeIntoCell(dw, row, column, text);
         settle();
     }
     // Right-clicks the control (on a row's cell, or below the rows for row

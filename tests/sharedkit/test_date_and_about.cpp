@@ -31,11 +31,9 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* dialog = qobject_cast<w_get_date*>(rt::ui::findOpenWindow(QStringLiteral("w_get_date")));
+        driver.onWindow(QStringLiteral("w_get_date"), [&](rt::ui::Window* window) {
+            auto* dialog = qobject_cast<w_get_date*>(window);
             ASSERT_TRUE(dialog);
-            QApplication::setActiveWindow(dialog->widget());
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog->widget()));
             shown = true;
             drive(dialog);
         });
@@ -111,21 +109,20 @@ TEST_F(DateAndAbout, TheAboutBoxOpensFromTheHelpMenuWithTheOfficesSupportLine)
 
     QStringList shown;
     bool centred = false;
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_about")) != nullptr; },
-            [&] {
-                auto* about = qobject_cast<w_about*>(rt::ui::findOpenWindow(QStringLiteral("w_about")));
-                ASSERT_TRUE(about);
-                testsupport::settle();
-                for (u_st* st : {about->st_1, about->st_2, about->st_6, about->st_3, about->st_4, about->st_5})
-                    shown << st->text();
-                EXPECT_EQ(about->p_1->setPictureName(about->p_1->pictureName()), 1) << "the logo is there";
-                const QRect screen = about->widget()->screen()->availableGeometry();
-                const QPoint mid = about->widget()->frameGeometry().center();
-                centred = std::abs(mid.x() - screen.center().x()) < 40 && std::abs(mid.y() - screen.center().y()) < 40;
-                EXPECT_EQ(testsupport::layoutFaults(about), QStringList());
-                testsupport::screenshot(about, QStringLiteral("w_about.png"));
-                rt::ui::close(about);  // its control menu's 关闭
-            });
+    ui.onWindow(QStringLiteral("w_about"), [&](rt::ui::Window* window) {
+        auto* about = qobject_cast<w_about*>(window);
+        ASSERT_TRUE(about);
+        testsupport::settle();
+        for (u_st* st : {about->st_1, about->st_2, about->st_6, about->st_3, about->st_4, about->st_5})
+            shown << st->text();
+        EXPECT_EQ(about->p_1->setPictureName(about->p_1->pictureName()), 1) << "the logo is there";
+        const QRect screen = about->widget()->screen()->availableGeometry();
+        const QPoint mid = about->widget()->frameGeometry().center();
+        centred = std::abs(mid.x() - screen.center().x()) < 40 && std::abs(mid.y() - screen.center().y()) < 40;
+        EXPECT_EQ(testsupport::layoutFaults(about), QStringList());
+        testsupport::screenshot(about, QStringLiteral("w_about.png"));
+        rt::ui::close(about);  // its control menu's 关闭
+    });
     testsupport::chooseFromMenu(ui, main, QStringLiteral("帮助[&H]"), QStringLiteral("关于\tShift+F1"));
     ASSERT_TRUE(QTest::qWaitFor([] { return !rt::ui::findOpenWindow(QStringLiteral("w_about")); }, 5000));
     ASSERT_EQ(shown.size(), 6);

@@ -5,6 +5,7 @@
 // permission-setting item), the refusal of a save that leaves that item
 // without a holder, and SaveAs and the inspector off.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
 
 #include "framework-ext/w_browseget.h"
@@ -48,19 +49,17 @@ protected:
     {
         EXPECT_EQ(QApplication::focusWidget(), w->sle_emp_no->widget());
         testsupport::typeText(code);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testsupport::typeKey(Qt::Key_Return);
         settle();
         EXPECT_EQ(QApplication::focusWidget(), w->cb_ok->widget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        testsupport::typeKey(Qt::Key_Return);
         settle();
     }
     // Replaces the text of a form cell with real keys and accepts it.
     static void typeInto(w_wh_ygb* w, const QString& column, const QString& text)
     {
-        w->dw_1->setFocus();
-        ASSERT_EQ(w->dw_1->setColumn(column), 1) << qPrintable(column);
-        settle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, column)) << qPrintable(column);
+        testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(text);
         ASSERT_EQ(w->dw_1->acceptText(), 1);
     }
@@ -111,8 +110,8 @@ TEST_F(EmployeeSheet, ALookUpFindsAStoredEmployeeOrStartsANewOneWithItsDefaults)
     EXPECT_FALSE(w->cb_ok->isEnabled());
     w->cb_ok_clicked();
     EXPECT_EQ(state(w), QStringLiteral("101000"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeKey(Qt::Key_Delete);
 
     // A stored code shows the employee, the password as asterisks.
     lookUp(w, QStringLiteral("E02"));
@@ -399,8 +398,8 @@ TEST_F(EmployeeSheet, TheListPicksAnEmployeeAndNeitherItNorTheFormOffersSaveAsOr
     EXPECT_FALSE(w->dw_1->of_is_allowinsert() || w->dw_1->of_is_allowdelete());
 
     // Cancelled: nothing changes.
-    ui.soon([] {
-        if (auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget"))))
+    ui.onWindow(QStringLiteral("w_browseget"), [](rt::ui::Window* window) {
+        if (auto* d = qobject_cast<w_browseget*>(window))
             testsupport::click(d->cb_cancel);
     });
     testsupport::click(w->cb_brows);
@@ -408,8 +407,8 @@ TEST_F(EmployeeSheet, TheListPicksAnEmployeeAndNeitherItNorTheFormOffersSaveAsOr
     EXPECT_EQ(state(w), QStringLiteral("101000"));
 
     bool shown = false;
-    ui.soon([&] {
-        auto* d = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+    ui.onWindow(QStringLiteral("w_browseget"), [&](rt::ui::Window* window) {
+        auto* d = qobject_cast<w_browseget*>(window);
         if (!d)
             return;
         shown = true;

@@ -288,8 +288,8 @@ TEST_F(Grants, CopiesTheGrantsOfAnotherEmployeePickedFromTheOthers)
 {
     withDialog(QStringLiteral("E02"), [&](w_set_ygqx* d) {
         // A cancelled pick changes nothing.
-        ui.soon([] {
-            auto* picker = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+        ui.onWindow(QStringLiteral("w_browseget"), [](rt::ui::Window* window) {
+            auto* picker = qobject_cast<w_browseget*>(window);
             ASSERT_TRUE(picker);
             press(picker->cb_cancel);
         });
@@ -297,8 +297,8 @@ TEST_F(Grants, CopiesTheGrantsOfAnotherEmployeePickedFromTheOthers)
         EXPECT_EQ(d->dw_2->rowCount(), 0);
 
         doubleClick(d->dw_1, 7);  // selected before the copy: granted with it
-        ui.soon([] {
-            auto* picker = qobject_cast<w_browseget*>(rt::ui::findOpenWindow(QStringLiteral("w_browseget")));
+        ui.onWindow(QStringLiteral("w_browseget"), [](rt::ui::Window* window) {
+            auto* picker = qobject_cast<w_browseget*>(window);
             ASSERT_TRUE(picker);
             u_dw* list = picker->dw_1;
             ASSERT_EQ(list->rowCount(), 2) << "never the edited employee";

@@ -239,8 +239,8 @@ TEST_F(StaffQuery, ThePermissionSheetOpensTheGrantDialogForTheOneEmployeeChosen)
 
     // The dialog opens for that employee; afterwards the choice stands.
     QString dialogFor;
-    ui.soon([&] {
-        auto* dialog = qobject_cast<w_set_ygqx*>(rt::ui::findOpenWindow(QStringLiteral("w_set_ygqx")));
+    ui.onWindow(QStringLiteral("w_set_ygqx"), [&](rt::ui::Window* window) {
+        auto* dialog = qobject_cast<w_set_ygqx*>(window);
         ASSERT_TRUE(dialog);
         dialogFor = dialog->is_ygbm;
         rt::ui::close(dialog);

@@ -128,8 +128,11 @@ TEST_F(Clock, TheServerTimeOrTheLocalClockWithOneLogLine)
     const QDateTime before = rt::nowDateTime();
     exec(QStringLiteral("INSERT INTO caller_row (n) VALUES (1)"));
     const QDateTime server = of_get_dt();
+    const QDateTime read = rt::nowDateTime();
     ASSERT_TRUE(server.isValid());
-    EXPECT_LT(std::abs(rt::secondsAfter(before, server)), 300) << "the same machine's clock";
+    // The same machine's clock: between the readings before and after.
+    EXPECT_GE(rt::secondsAfter(before, server), 0);
+    EXPECT_GE(rt::secondsAfter(server, read), 0);
     EXPECT_TRUE(tr().hasPendingWrites()) << "neither commit nor rollback";
     EXPECT_EQ(rt::callFunction(QStringLiteral("of_get_dt"))->type(), rt::Type::DateTime);
     EXPECT_TRUE(logText(QStringLiteral("error1.log")).isEmpty());

@@ -50,8 +50,8 @@ protected:
     {
         testsupport::UiDriver driver;
         bool shown = false;
-        driver.soon([&] {
-            auto* d = qobject_cast<w_set_dbserver*>(rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")));
+        driver.onWindow(QStringLiteral("w_set_dbserver"), [&](rt::ui::Window* window) {
+            auto* d = qobject_cast<w_set_dbserver*>(window);
             if (!d)
                 return;
             shown = true;

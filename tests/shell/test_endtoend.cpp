@@ -57,7 +57,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
                  testsupport::typeText(QStringLiteral(" KadRun "));
                  pressEnter();
              });
-    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
+    ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
              [&] {
                  auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
                  firstItems = navItems(main);
@@ -156,7 +156,7 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
              });
     QStringList items;
     int opened = 0;
-    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
+    ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
              [&] {
                  auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
                  standInForTicketHistory();

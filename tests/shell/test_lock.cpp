@@ -144,14 +144,14 @@ TEST_F(Lock, NeitherTheTrayNorTheDesktopBringsTheMainWindowBackWhileLocked)
     const QString answer = lock([&](w_sys_hangup* d) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main->widget()->isVisible(); }, 1000)) << "hidden to the tray";
         winapi::deliverMessage(hwnd, 1024, 100, 515);   // a double-click on the icon
-        QTest::qWait(20);
+        testsupport::settle();
         EXPECT_FALSE(main->widget()->isVisible());
         EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
 
         // The desktop restores it (its window list): turned back at once.
         main->widget()->show();
         main->widget()->setWindowState(Qt::WindowNoState);
-        QTest::qWait(20);
+        testsupport::settle();
         EXPECT_EQ(main->windowState(), rt::ui::WindowState::Minimized);
         EXPECT_FALSE(main->widget()->isVisible());
         QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Escape);
@@ -178,7 +178,7 @@ TEST_F(Lock, WithoutATrayTheRightPasswordGivesBackTheStateBeforeTheLock)
     EXPECT_EQ(answer, QStringLiteral("ok"));
     EXPECT_TRUE(main->widget()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->windowState() == rt::ui::WindowState::Maximized; }, 1000));
-    QTest::qWait(20);
+    testsupport::settle();
     EXPECT_EQ(main->windowState(), rt::ui::WindowState::Maximized);
 }
 

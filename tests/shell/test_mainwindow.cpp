@@ -369,19 +369,17 @@ TEST_F(MainWindow, AnEmployeeNumberedLikeTheDefaultOperatorLocksAndChangesHisPas
     // The lock screen shows his number and gives the window back on his password.
     QString lockedFor;
     bool locked = false;
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_sys_hangup")) != nullptr; },
-            [&] {
-                rt::ui::Window* lock = rt::ui::findOpenWindow(QStringLiteral("w_sys_hangup"));
-                auto* number = lock->control<u_sle>(QStringLiteral("sle_czybm"));
-                auto* password = lock->control<u_sle>(QStringLiteral("sle_pwd"));
-                auto* ok = lock->control<u_cb>(QStringLiteral("cb_ok"));
-                ASSERT_TRUE(number && password && ok);
-                lockedFor = number->text();
-                locked = main->of_is_locked();
-                password->widget()->setFocus();
-                QTest::keyClicks(password->widget(), QStringLiteral("pw"));
-                QTest::mouseClick(ok->widget(), Qt::LeftButton);
-            });
+    ui.onWindow(QStringLiteral("w_sys_hangup"), [&](rt::ui::Window* lock) {
+        auto* number = lock->control<u_sle>(QStringLiteral("sle_czybm"));
+        auto* password = lock->control<u_sle>(QStringLiteral("sle_pwd"));
+        auto* ok = lock->control<u_cb>(QStringLiteral("cb_ok"));
+        ASSERT_TRUE(number && password && ok);
+        lockedFor = number->text();
+        locked = main->of_is_locked();
+        password->widget()->setFocus();
+        QTest::keyClicks(password->widget(), QStringLiteral("pw"));
+        QTest::mouseClick(ok->widget(), Qt::LeftButton);
+    });
     pressItem(rowOf(QStringLiteral("暂时离开")));
     EXPECT_EQ(lockedFor, QStringLiteral("kadrun"));
     EXPECT_TRUE(locked);
@@ -391,14 +389,12 @@ TEST_F(MainWindow, AnEmployeeNumberedLikeTheDefaultOperatorLocksAndChangesHisPas
 
     // The password change opens for him with his number.
     QString changingFor;
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_change_password")) != nullptr; },
-            [&] {
-                rt::ui::Window* change = rt::ui::findOpenWindow(QStringLiteral("w_change_password"));
-                auto* number = change->control<u_sle>(QStringLiteral("sle_1"));
-                ASSERT_TRUE(number);
-                changingFor = number->text();
-                rt::ui::close(change);
-            });
+    ui.onWindow(QStringLiteral("w_change_password"), [&](rt::ui::Window* change) {
+        auto* number = change->control<u_sle>(QStringLiteral("sle_1"));
+        ASSERT_TRUE(number);
+        changingFor = number->text();
+        rt::ui::close(change);
+    });
     pressItem(rowOf(QStringLiteral("当前操作员口令更改")));
     EXPECT_EQ(changingFor, QStringLiteral("kadrun"));
 }

@@ -6,6 +6,7 @@
 #include "runtime/ui/appearance.h"
 #include "shell/sheets.h"
 #include "support/helpviewer.h"
+#include "support/shown.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,8 +60,7 @@ protected:
     }
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        main->widget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main->widget()));
+        ASSERT_TRUE(testsupport::makeActive(main->widget()));
         QTest::keyClick(main->widget(), key, modifiers);
         settle();
     }
@@ -162,12 +162,11 @@ TEST_F(MainMenu, F1OpensTheInstalledHelpAndShiftF1TheAboutBox)
     // The shared library's own box, when an earlier test loaded it, stays
     // open until it is closed: closed here as its control menu does.
     bool libraryBox = false;
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_about")) != nullptr; },
-            [&] {
-                libraryBox = !qobject_cast<t_about*>(rt::ui::findOpenWindow(QStringLiteral("w_about")));
-                if (libraryBox)
-                    rt::ui::close(rt::ui::findOpenWindow(QStringLiteral("w_about")));
-            });
+    ui.onWindow(QStringLiteral("w_about"), [&](rt::ui::Window* window) {
+        libraryBox = !qobject_cast<t_about*>(window);
+        if (libraryBox)
+            rt::ui::close(window);
+    });
     pressKey(Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !rt::ui::findOpenWindow(QStringLiteral("w_about")); }, 2000));
     if (rt::findClass(QStringLiteral("w_about")) == &t_about::staticMetaObject) {

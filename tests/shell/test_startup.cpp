@@ -152,11 +152,11 @@ private:
             return;
         ui.when(
             [this] {
-                rt::ui::Window* w = rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver"));
+                rt::ui::Window* w = testsupport::readyWindow(QStringLiteral("w_set_dbserver"));
                 return w && w != lastDialog_.data();
             },
             [this] {
-                auto* d = qobject_cast<w_set_dbserver*>(rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")));
+                auto* d = qobject_cast<w_set_dbserver*>(testsupport::readyWindow(QStringLiteral("w_set_dbserver")));
                 lastDialog_ = d;
                 const Step step = steps_[std::size_t(dialogs_++)];
                 armNext();
@@ -389,10 +389,7 @@ TEST_F(StartUp, PostgresUpgradeLockHeldTooLongIsToldThenTheDialog)
 TEST_F(StartUp, TheLoginCountsOnlyAnOkAndTheLayoutServiceWaitsForIt)
 {
     // Whatever login dialog there is, closed without logging in; none is a cancel too.
-    ui.soon([] {
-        if (rt::ui::Window* login = rt::ui::findOpenWindow(QStringLiteral("w_login")))
-            rt::ui::close(login);
-    });
+    ui.onWindow(QStringLiteral("w_login"), [](rt::ui::Window* login) { rt::ui::close(login); });
     EXPECT_FALSE(app_->of_login());
     EXPECT_FALSE(gnv_app->of_is_dwprivatesvr());
 }

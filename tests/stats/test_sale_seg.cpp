@@ -6,6 +6,7 @@
 // the rights check.
 #include "stats_fixture.h"
 
+#include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -139,13 +140,13 @@ TEST_F(SaleSeg, OpensOnTheWeekWithItsListsAndListsNothingYet)
 
     // Typing completes to the first item that begins so; a text that begins
     // none leaves the list without a choice.
-    w->ddlb_pfrom->setFocus();
+    testsupport::giveFocus(w->ddlb_pfrom->widget());
     testsupport::typeText(QStringLiteral("P"));
     EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
     EXPECT_EQ(w_sale_seg::listValue(w->ddlb_pfrom, QStringLiteral("ct_code3")).toString(), QStringLiteral("PEK"));
-    w->ddlb_airlines->setFocus();
+    testsupport::giveFocus(w->ddlb_airlines->widget());
     testsupport::typeText(QStringLiteral("ZZ"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Tab);
     EXPECT_EQ(w->ddlb_airlines->of_get_currentindex(), 0);
     EXPECT_TRUE(w_sale_seg::listValue(w->ddlb_airlines, QStringLiteral("air_code2")).isNull());
 
@@ -273,7 +274,7 @@ TEST_F(SaleSeg, SearchChecksThePeriodAndTypingEnablesIt)
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(w->cb_ok->isEnabled());
     // One character typed into the end enables it again.
-    w->em_curr_d_e->setFocus();
+    testsupport::giveFocus(w->em_curr_d_e->lineEdit());
     QTest::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_End);
     QTest::keyClick(w->em_curr_d_e->lineEdit(), Qt::Key_Backspace);
     EXPECT_TRUE(w->cb_ok->isEnabled());

@@ -140,16 +140,9 @@ TEST_F(StockControls, CouponsFollowKindAndDomesticOrInternational)
 TEST_F(StockControls, TheOperatorsEditOfTheFormRunsTheRules)
 {
     // 国内 to 国际 by the keyboard in the form's own editor: 二联 becomes 四联.
-    QWidget* top = w->dw_1->widget()->window();
-    QApplication::setActiveWindow(top);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    w->dw_1->setFocus();
-    ASSERT_EQ(w->dw_1->setRow(1), 1);
-    ASSERT_EQ(w->dw_1->setColumn(QStringLiteral("tkt_i_d")), 1);
-    QApplication::processEvents();
-    ASSERT_TRUE(QApplication::focusWidget());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // the next choice
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, QStringLiteral("tkt_i_d")));
+    testsupport::typeKey(Qt::Key_Space);  // the next choice
+    testsupport::typeKey(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("tkt_i_d")), QStringLiteral("I"));
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("jpls")), QStringLiteral("4"));

@@ -45,15 +45,10 @@ inline rt::ui::Window* shown(const char* className)
     return w && w->widget() && w->widget()->isVisible() ? w : nullptr;
 }
 
-// The window is shown and holds the focus, ready for keys.
-inline bool ready(const char* className)
-{
-    rt::ui::Window* w = shown(className);
-    QWidget* focus = QApplication::focusWidget();
-    return w && focus && w->widget()->isAncestorOf(focus);
-}
+// The window is ready for keys (readyWindow).
+inline bool ready(const char* className) { return readyWindow(QString::fromLatin1(className)) != nullptr; }
 
-inline void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+inline void pressEnter() { typeKey(Qt::Key_Return); }
 
 // Presses the picture of the navigation bar's item `caption`, as the
 // operator opens a sheet from the bar.

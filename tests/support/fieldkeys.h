@@ -4,21 +4,31 @@
 //     testsupport::giveFocus(w->em_min->lineEdit());        // window active, then the focus
 //     testsupport::clickInto(w->em_min->lineEdit());        // the focus as a click into it gives it
 //     testsupport::typeKeys(w->em_min->lineEdit(), "0001");  // a press and release per character
+//     QWidget* cell = testsupport::focusCell(w->dw_1, 2, "tkt_no");  // the cell's editor, holding the focus
 //     testsupport::columnValues(w->dw_1, "tkt_no");          // the column, trimmed, in row order
 //     testsupport::rowTexts(w->dw_1, {"tkt_no", "tkt_status"}); // "no status" per row, trimmed
 //     testsupport::shownText(w->dw_1, 1, "tkt_status");      // a cell as the grid paints it
 //
-// giveFocus fails the test when the window does not become active or the
-// widget does not take the focus within two seconds. clickInto gives the
-// focus for a mouse click (Qt::MouseFocusReason): the window made active
-// when it is not, then the focus asked for twice at most, as an operator
-// clicks once more when leaving a changed field sent the focus on; it fails
-// the test when the widget has no focus then. typeKeys sends Latin-1
-// characters only.
+// Keys go to a widget only once it holds the focus: its window active
+// (shown.h) and the focus arrived, never after a pause. giveFocus fails the
+// test when the window does not become active or the widget does not take
+// the focus. clickInto gives the focus for a mouse click
+// (Qt::MouseFocusReason): the window made active when it is not, then the
+// focus asked for twice at most, as an operator clicks once more when
+// leaving a changed field sent the focus on; it fails the test when the
+// widget has no focus then. gridFocus gives a grid the focus and returns the
+// widget that takes its keys: the current cell's editor, or the grid itself
+// when the cell has none (read-only, a check box); focusCell makes a cell
+// the current one first. Both fail the test and give null when the focus
+// does not arrive there. typeKeys sends Latin-1 characters only.
 #pragma once
+
+#include "shown.h"
 
 #include "framework-ext/u_dw.h"
 #include "runtime/ui/datawindow_paint.h"
+
+#include <QAbstractScrollArea>
 
 #include <QApplication>
 #include <QStringList>
@@ -29,23 +39,57 @@ namespace testsupport {
 
 inline void giveFocus(QWidget* widget)
 {
-    QApplication::setActiveWindow(widget->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+    ASSERT_TRUE(makeActive(widget)) << "the window did not become active";
     widget->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget->hasFocus(); }, 5000));
 }
 
 inline void clickInto(QWidget* into)
 {
-    if (!into->window()->isActiveWindow()) {
-        QApplication::setActiveWindow(into->window());
-        (void)QTest::qWaitFor([&] { return into->window()->isActiveWindow(); }, 2000);
-    }
+    ASSERT_TRUE(makeActive(into)) << "the window did not become active";
     for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
         into->setFocus(Qt::MouseFocusReason);
         (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
     }
     ASSERT_TRUE(into->hasFocus());
+}
+
+// The widget holding the focus when it is the grid's own and where the grid
+// puts it (in the cell's editor when one shows), else null.
+inline QWidget* gridKeyTarget(rt::ui::DataWindow* dw)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* peer = dw->widget();
+    if (!focus || !isActive(peer) || (focus != peer && !peer->isAncestorOf(focus)))
+        return nullptr;
+    // The editor is the rows' only widget; one being deleted is hidden.
+    for (QWidget* editor : dw->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (editor->isVisible() && editor != focus && !editor->isAncestorOf(focus))
+            return nullptr;
+    return focus;
+}
+
+inline QWidget* gridFocus(rt::ui::DataWindow* dw)
+{
+    if (!makeActive(dw->widget())) {
+        ADD_FAILURE() << "the window of " << dw->objectName().toStdString() << " did not become active";
+        return nullptr;
+    }
+    if (!gridKeyTarget(dw))
+        dw->setFocus();
+    QWidget* target = nullptr;
+    if (!QTest::qWaitFor([&] { return (target = gridKeyTarget(dw)) != nullptr; }, 5000))
+        ADD_FAILURE() << dw->objectName().toStdString() << " did not take the focus";
+    return target;
+}
+
+inline QWidget* focusCell(rt::ui::DataWindow* dw, long row, const QString& column)
+{
+    if (!gridFocus(dw))
+        return nullptr;
+    EXPECT_EQ(dw->setRow(row), 1) << row;
+    EXPECT_EQ(dw->setColumn(column), 1) << column.toStdString();
+    return gridFocus(dw);
 }
 
 inline void typeKeys(QWidget* into, const QString& keys)

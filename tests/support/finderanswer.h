@@ -20,8 +20,8 @@ namespace testsupport {
 // alive over the click that opens the finder.
 inline void answerFinder(UiDriver& driver, const QString& pick, QString* openedOn = nullptr)
 {
-    driver.soon([pick, openedOn] {
-        auto* finder = qobject_cast<w_find_co_no*>(rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")));
+    driver.onWindow(QStringLiteral("w_find_co_no"), [pick, openedOn](rt::ui::Window* window) {
+        auto* finder = qobject_cast<w_find_co_no*>(window);
         if (!finder)
             return;
         const long first = finder->dw_1->getSelectedRow(0);

@@ -2,6 +2,7 @@
 // events (the business areas' tests of one-grid sheets):
 //
 //     testsupport::typeIntoCell(w->dw_1, 1, "ct_code3", "pek");   // replaces the text, then Tab
+//     testsupport::typeIntoCell(w->dw_1, 1, "ct_code3", "");      // deletes it, then Tab
 //     QStringList shown = testsupport::gridMenu(ui, w->dw_1, 1, "ct_code3", "保存");
 //
 // gridMenu right-clicks the cell, returns what the pop-up menu shows
@@ -17,6 +18,7 @@
 // there.
 #pragma once
 
+#include "fieldkeys.h"
 #include "shown.h"
 #include "uidriver.h"
 
@@ -43,22 +45,19 @@ inline QPoint gridCell(u_dw* dw, long row, const QString& column)
     return item ? dw->viewportPoint(row, item->rect.center()) : QPoint();
 }
 
-// Makes the cell the focus cell, replaces its text by typing `text`, then
-// leaves it with Tab (the value is accepted as the operator's Tab accepts
-// it).
+// Makes the cell the focus cell, replaces its text by typing `text`
+// (nothing: deletes it with Delete), then leaves it with Tab (the value is
+// accepted as the operator's Tab accepts it). The keys go to the cell's
+// editor once it holds the focus.
 inline void typeIntoCell(u_dw* dw, long row, const QString& column, const QString& text)
 {
-    QWidget* top = dw->widget()->window();
-    if (!top->isActiveWindow())
-        showActive(top);
-    dw->setFocus();
-    ASSERT_EQ(dw->setRow(row), 1);
-    ASSERT_EQ(dw->setColumn(column), 1);
-    QApplication::processEvents();
-    ASSERT_TRUE(QApplication::focusWidget());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QWidget* editor = focusCell(dw, row, column);
+    ASSERT_TRUE(editor) << qPrintable(column);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        typeKey(Qt::Key_Delete);
     typeText(text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKey(Qt::Key_Tab);
     QApplication::processEvents();
 }
 
@@ -93,9 +92,7 @@ inline void gridBlankMenu(UiDriver& ui, u_dw* dw, const QString& choose)
 
 inline QPoint faceObjectPoint(u_dw* face, const QString& name)
 {
-    QWidget* top = face->widget()->window();
-    if (!top->isActiveWindow())
-        showActive(top);
+    EXPECT_TRUE(makeActive(face->widget())) << "the window did not become active";
     QApplication::processEvents();
     face->painter()->sync();
     const rt::ui::DwItem* item = face->painter()->item(name);

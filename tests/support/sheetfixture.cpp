@@ -93,10 +93,7 @@ void SheetTest::openResponse(const QString& className, const rt::Value& parm,
 {
     UiDriver driver;
     bool shown = false;
-    driver.soon([&] {
-        rt::ui::Window* window = rt::ui::findOpenWindow(className);
-        if (!window)
-            return;
+    driver.onWindow(className, [&](rt::ui::Window* window) {
         shown = true;
         QApplication::processEvents();
         look(window);

@@ -71,8 +71,8 @@ protected:
     rt::ui::Window* openSheet(rt::ui::Window* sheet);
 
     // Opens the response window `className` with `parm` as PowerObjectParm,
-    // runs `look` on it once it shows (after the events its opening posted),
-    // then closes it from outside, as its title bar does. A window that
+    // runs `look` on it once it is ready for keys (shown and active, after
+    // the events its opening posted), then closes it from outside, as its title bar does. A window that
     // never shows fails the test.
     void openResponse(const QString& className, const rt::Value& parm,
                       const std::function<void(rt::ui::Window*)>& look);

@@ -69,13 +69,11 @@ protected:
         UiDriver driver;
         bool shown = false;
         bool open = false;
-        driver.soon([&] {
-            auto* dialog = qobject_cast<W*>(rt::ui::findOpenWindow(className));
+        driver.onWindow(className, [&](rt::ui::Window* window) {
+            auto* dialog = qobject_cast<W*>(window);
             if (!dialog)
                 return;
             shown = true;
-            QApplication::setActiveWindow(dialog->widget()->window());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog->widget()->window()));
             drive(dialog);
             open = rt::isValid(dialog);
             if (open)

@@ -1,11 +1,15 @@
 #include "uidriver.h"
 
+#include "shown.h"
+
 #include "runtime/ui/visual.h"
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QStringList>
@@ -33,6 +37,25 @@ QFileDialog* shownFileDialog()
     return nullptr;
 }
 
+rt::ui::Window* readyWindow(const QString& className)
+{
+    rt::ui::Window* w = nullptr;
+    const QList<rt::ui::Window*> open = rt::ui::openWindows();
+    for (auto it = open.crbegin(); it != open.crend() && !w; ++it)
+        if ((*it)->isA(className))
+            w = *it;
+    QWidget* peer = w ? w->widget() : nullptr;
+    if (!peer || !peer->isVisible() || !isActive(peer))
+        return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    return !focus || focus == peer || peer->isAncestorOf(focus) ? w : nullptr;
+}
+
+bool popupReady(QWidget* menu)
+{
+    return menu->isVisible() && menu->windowHandle() && QGuiApplication::focusWindow() == menu->windowHandle();
+}
+
 QStringList shownEntries(QMenu* menu)
 {
     QStringList out;
@@ -50,15 +73,38 @@ QAction* menuEntry(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+namespace {
+
+// The widget the next key goes to; a failure when none holds the focus.
+QWidget* keyTarget(const QString& key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        ADD_FAILURE() << "no widget holds the focus for the key " << key.toStdString() << "; the active window: "
+                      << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className()
+                                                       : "none");
+    return focus;
+}
+
+}  // namespace
+
 void typeText(const QString& text)
 {
     for (const QChar c : text) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = keyTarget(QString(c));
+        if (!focus)
+            return;
         if (c.unicode() < 0x80)
             QTest::keyClick(focus, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, focus, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWidget* focus = keyTarget(QKeySequence(key | modifiers).toString()))
+        QTest::keyClick(focus, key, modifiers);
 }
 
 namespace {
@@ -132,7 +178,7 @@ void UiDriver::onPopup(std::function<void(QMenu*)> drive)
     when(
         [] {
             auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return popup && popup->isVisible();
+            return popup && popupReady(popup);
         },
         [drive = std::move(drive)] { drive(qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
 }
@@ -144,9 +190,21 @@ void UiDriver::onModal(std::function<void(QWidget*)> drive)
             // Active as well as shown: the desktop gives the window its focus
             // only when it activates it, and keys before that reach nothing.
             QWidget* modal = QApplication::activeModalWidget();
-            return modal && modal->isVisible() && modal->isActiveWindow();
+            return modal && modal->isVisible() && isActive(modal);
         },
         [drive = std::move(drive)] { drive(QApplication::activeModalWidget()); });
+}
+
+void UiDriver::onWindow(const QString& className, std::function<void(rt::ui::Window*)> drive)
+{
+    when([className] { return readyWindow(className) != nullptr; },
+         [className, drive = std::move(drive)] { drive(readyWindow(className)); });
+}
+
+void UiDriver::onFileDialog(std::function<void(QFileDialog*)> drive)
+{
+    when([] { return shownFileDialog() && isActive(shownFileDialog()); },
+         [drive = std::move(drive)] { drive(shownFileDialog()); });
 }
 
 void UiDriver::closeLeftOpen()

@@ -33,6 +33,7 @@ class QWidget;
 
 namespace rt::ui {
 class Visual;
+class Window;
 }
 
 namespace testsupport {
@@ -46,6 +47,15 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
+// Whether a pop-up menu (or a cascade of one) shows and holds the keys: the
+// platform's activation of it has arrived. Delivered once the menu has
+// closed, that activation would make the closed menu the active window and
+// the keys that follow would reach nothing.
+bool popupReady(QWidget* menu);
+// The newest open window of the class (or of a descendant) once it is
+// ready for keys: shown, its top-level window active (shown.h) and the
+// focus in it (when it has a control that takes the focus); else null.
+rt::ui::Window* readyWindow(const QString& className);
 
 // What an open pop-up menu shows, top to bottom: each visible entry's text,
 // " (off)" after a disabled one, "-" for a separator.
@@ -54,8 +64,12 @@ QStringList shownEntries(QMenu* menu);
 QAction* menuEntry(QMenu* menu, const QString& text);
 // Types `text` into the focused widget with real key events; characters
 // beyond ASCII come as text of an unnamed key, the way an input method
-// delivers them.
+// delivers them. Each key goes where the focus is as it is typed; a key
+// with no widget holding the focus fails the test (make the target ready
+// first: fieldkeys.h, shown.h).
 void typeText(const QString& text);
+// A key pressed and released in the focused widget, as typeText types.
+void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 class UiDriver {
 public:
@@ -74,6 +88,12 @@ public:
     // Runs `drive` on the next modal window (a Qt dialog or a response
     // window's peer) once it shows and is the active window (has the keys).
     void onModal(std::function<void(QWidget*)> drive);
+    // Runs `drive` on the window of the class once it is ready for keys
+    // (readyWindow).
+    void onWindow(const QString& className, std::function<void(rt::ui::Window*)> drive);
+    // Runs `drive` on the next file dialog once it shows and is the active
+    // window.
+    void onFileDialog(std::function<void(QFileDialog*)> drive);
 
     // Closes what is open above the test's own windows: pop-up menus, then
     // modal Qt dialogs (rejected) and response windows (closed, destroyed

@@ -14,6 +14,7 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -75,8 +76,7 @@ protected:
     void openWindow()
     {
         ASSERT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        ASSERT_TRUE(testsupport::makeActive(w->widget()->window()));
     }
     // Commits a string the way an input method does (Chinese input).
     static void inputMethodCommit(QWidget* widget, const QString& text)

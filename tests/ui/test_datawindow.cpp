@@ -6,6 +6,7 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "support/dbfixture.h"
+#include "support/fieldkeys.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
@@ -510,12 +511,10 @@ TEST(DataWindowFocus, TheControlAndItsEditorCountAsOne)
     g.key(Qt::Key_Tab);
     QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_no"));
     EXPECT_TRUE(log.isEmpty());
-    QApplication::setActiveWindow(&other);
-    other.setFocus();
+    testsupport::giveFocus(&other);
     QApplication::processEvents();
     EXPECT_EQ(log, QStringList{QStringLiteral("losefocus")});
-    QApplication::setActiveWindow(g.dw->widget());
-    g.dw->setFocus();
+    ASSERT_TRUE(testsupport::gridFocus(g.dw));
     QApplication::processEvents();
     EXPECT_EQ(log, (QStringList{QStringLiteral("losefocus"), QStringLiteral("getfocus")}));
     EXPECT_TRUE(qobject_cast<QLineEdit*>(g.focus()));   // the editor takes the keys

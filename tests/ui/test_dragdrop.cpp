@@ -6,6 +6,7 @@
 #include "runtime/ui/dragdrop.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,8 +45,7 @@ struct TwoLabels {
             });
         }
         EXPECT_EQ(open(w), 1);
-        QApplication::setActiveWindow(w->widget()->window());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w->widget()->window()));
+        EXPECT_TRUE(testsupport::makeActive(w->widget()->window()));
     }
     ~TwoLabels()
     {

@@ -29,7 +29,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -393,29 +392,6 @@ TEST(DwPrint, AFailedPrintSaysWhyInTheSystemsLanguage)
     EXPECT_EQ(DwPrintSupport::of(r.dw)->lastError(), QStringLiteral("打印已取消"));
 }
 
-namespace {
-
-// Runs `action` on the file dialog as soon as it shows.
-void onFileDialog(std::function<void(QFileDialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (dialog && dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                action(dialog);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
-}  // namespace
-
 TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
 {
     Report r(3);
@@ -429,12 +405,11 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
         {QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("report"), QStringLiteral("report.pdf")},
     };
     for (const Case& c : cases) {
-        onFileDialog([&](QFileDialog* dialog) {
+        testsupport::UiDriver ui;
+        ui.onFileDialog([&](QFileDialog* dialog) {
             // As the operator does it: choose the folder and the type, type
-            // the file name (once the dialog has read the folder, which it
-            // does in the background).
+            // the file name.
             dialog->setDirectory(r.dir.path());
-            QTest::qWait(150);
             dialog->selectNameFilter(c.filter);
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
@@ -460,7 +435,8 @@ TEST(DwPrint, SaveAsAsksForTheFileAndItsType)
     // Saving into a PDF leaves the print settings as they were.
     EXPECT_EQ(r.dw->describe(QStringLiteral("DataWindow.Print.FileName")), QString());
     // The dialog cancelled: nothing saved.
-    onFileDialog([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
+    testsupport::UiDriver ui;
+    ui.onFileDialog([](QFileDialog* dialog) { QMetaObject::invokeMethod(dialog, "reject"); });
     EXPECT_EQ(r.dw->saveAs(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QAction>
@@ -484,8 +485,7 @@ TEST_F(MenuFrameTest, ActiveSheetWithItsOwnMenuShowsItInTheFrame)
 
 TEST_F(MenuFrameTest, F1AndShiftF1RunTheirItems)
 {
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    ASSERT_TRUE(testsupport::makeActive(frame->widget()));
     QStringList log;
     for (const char* name : {"m_help", "m_about", "m_co_wh"})
         menu->findItem(name)->on("clicked", [&log](rt::Object* self, const rt::Args&) {
@@ -526,8 +526,7 @@ TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
             log << static_cast<MenuItem*>(self)->name();
             return Value();
         });
-    frame->widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->widget()));
+    ASSERT_TRUE(testsupport::makeActive(frame->widget()));
     edit->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), edit->widget());
     const struct {
@@ -544,14 +543,14 @@ TEST_F(MenuFrameTest, ShortcutKeysReachTheSheetsKeyEventFirst)
     for (const auto& c : cases) {
         log.clear();
         handledBy = c.handledBy;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, c.modifiers);
+        testsupport::typeKey(Qt::Key_F1, c.modifiers);
         EXPECT_EQ(log.join(u','), c.log.join(u',')) << c.handledBy << " " << int(c.modifiers);
     }
     // A disabled item takes no key: the press goes the ordinary way.
     menu->findItem("m_help")->setEnabled(false);
     log.clear();
     handledBy = 0;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    testsupport::typeKey(Qt::Key_F1);
     EXPECT_EQ(log.join(u','), QStringLiteral("sheet F1/0,frame F1/0"));
 }
 

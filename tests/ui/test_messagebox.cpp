@@ -5,6 +5,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -246,8 +247,7 @@ TEST(MessageBox, OpensModalAndCentredOverTheActiveWindow)
     w->setSize(2400, 1600);
     ASSERT_EQ(open(w), 1);
     QWidget* top = w->widget()->window();
-    QApplication::setActiveWindow(top);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    ASSERT_TRUE(testsupport::makeActive(top));
     EXPECT_EQ(answer(Button::YesNoCancel, 2,
                      [&](QMessageBox* box) {
                          EXPECT_EQ(box->parentWidget(), top);
@@ -270,8 +270,7 @@ TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
     dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\n"));
     QWidget* widget = dw->widget();
     widget->show();
-    QApplication::setActiveWindow(widget);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(widget));
+    ASSERT_TRUE(testsupport::makeActive(widget));
     dw->setFocus();
     ASSERT_EQ(dw->setColumn(QStringLiteral("age")), 1);
     QList<MessageBoxRequest> shown;
@@ -279,7 +278,7 @@ TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
         shown << r;
         return 1;
     });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeKey(Qt::Key_A, Qt::ControlModifier);
     testsupport::typeText(QStringLiteral("12"));   // fails age >= 18; no itemerror handler
     EXPECT_EQ(dw->acceptText(), -1);
     setMessageBoxHook({});

@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/serialport.h"
 #include "support/pty.h"
+#include "support/uidriver.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -134,9 +135,10 @@ TEST_F(SerialTest, InputLenNullDiscardAndEndOfFile)
     ASSERT_TRUE(port->setInputMode(SerialPort::BinaryMode));
     ASSERT_TRUE(port->setPortOpen(true));
     pty.send(QByteArray("ab\0cd", 5));
-    QTest::qWait(200);
-    EXPECT_FALSE(events.contains(SerialPort::EvReceive));   // 4 bytes wait, threshold 6
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() >= 4; }, 5000));
+    testsupport::settle();
     EXPECT_EQ(port->inBufferCount(), 4);                     // the NUL was dropped
+    EXPECT_FALSE(events.contains(SerialPort::EvReceive));    // 4 bytes wait, threshold 6
     pty.send(QByteArray("e\x1a", 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(SerialPort::EvEof); }, 3000));
     EXPECT_TRUE(events.contains(SerialPort::EvReceive));

@@ -4,6 +4,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/windows.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -140,7 +141,8 @@ TEST(Window, EscapeClicksTheCancelButtonThroughItsHandler)
         keys += a.at(0).toLong() == keys::Escape;
         return Value();
     });
-    f.ui.soon([&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
+    f.ui.when([&] { return testsupport::isActive(f.w->widget()); },
+              [&] { QTest::keyClick(f.edit->widget(), Qt::Key_Escape); });
     rt::message()->clearParms();
     ASSERT_EQ(open(f.w), 1);   // returns once the cancel handler closed it
     EXPECT_EQ(keys, 1);
@@ -154,16 +156,17 @@ TEST(Window, DisabledOrMissingCancelButtonAndAltF4WithoutControlMenuDoNothing)
     for (bool withCancel : {false, true}) {
         ResponseFixture f(withCancel, false);
         bool stillOpen = false;
-        f.ui.soon([&] {
-            if (f.cancel)
-                f.cancel->setEnabled(false);
-            QTest::keyClick(f.edit->widget(), Qt::Key_Escape);
-            QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);
-            f.w->widget()->close();   // the close box, had it one
-            stillOpen = f.w->isOpen() && f.w->widget()->isVisible();
-            f.w->setControlMenu(true);
-            QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);   // now it closes
-        });
+        f.ui.when([&] { return testsupport::isActive(f.w->widget()); },
+                  [&] {
+                      if (f.cancel)
+                          f.cancel->setEnabled(false);
+                      QTest::keyClick(f.edit->widget(), Qt::Key_Escape);
+                      QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);
+                      f.w->widget()->close();  // the close box, had it one
+                      stillOpen = f.w->isOpen() && f.w->widget()->isVisible();
+                      f.w->setControlMenu(true);
+                      QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier);  // now it closes
+                  });
         ASSERT_EQ(open(f.w), 1);
         EXPECT_TRUE(stillOpen) << withCancel;
         EXPECT_EQ(f.cancelClicks, 0);
@@ -294,7 +297,7 @@ TEST(Window, AResizeHandlerThatHidesTheMinimisedWindowIsNotOverruled)
     w->setVisible(true);
     w->setWindowState(WindowState::Maximized);
     ASSERT_TRUE(peer->isVisible());
-    QTest::qWait(50);
+    testsupport::settle();
     EXPECT_TRUE(peer->isVisible()) << "a late report of the minimised state hid it again";
     EXPECT_EQ(w->windowState(), WindowState::Maximized);
     EXPECT_NE(states.last(), 1);
@@ -454,7 +457,7 @@ TEST_F(MdiFixture, ControlsCountFromTheTopOfTheFramesToolbar)
 
     frame->setToolBarVisible(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->childOrigin().isNull(); }, 2000));
-    QTest::qWait(50);
+    testsupport::settle();
     EXPECT_EQ(label->widget()->y(), unitsToPixelsY(label->y()));
 }
 
