@@ -4,6 +4,7 @@
 // face fare and a row's rate, is refused in the same words and not set.
 #include "refund_fixture.h"
 #include "settle_fang_fixture.h"
+#include "support/fieldkeys.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -14,18 +15,7 @@ namespace {
 
 // The editor of the grid's current cell once it holds the focus; null (and
 // the test failed) when it does not get it.
-QLineEdit* focusedCellEditor(u_dw* dw)
-{
-    QLineEdit* e = nullptr;
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            return e && dw->view()->viewport()->isAncestorOf(e);
-        },
-        5000);
-    EXPECT_TRUE(ready) << "the cell's editor never took the focus";
-    return ready ? e : nullptr;
-}
+QLineEdit* focusedCellEditor(u_dw* dw) { return qobject_cast<QLineEdit*>(testsupport::gridFocus(dw)); }
 
 // The current cell's text replaced by `keys` once its editor holds the
 // focus, then Tab.

@@ -5,6 +5,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "support/shown.h"
+#include "support/fieldkeys.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -46,18 +47,7 @@ struct AmountGrid {
 
     // The editor of the current cell once it holds the focus; null (and the
     // test failed) when it does not get it.
-    QLineEdit* editor() const
-    {
-        QLineEdit* e = nullptr;
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                return e && dw->view()->viewport()->isAncestorOf(e);
-            },
-            5000);
-        EXPECT_TRUE(ready) << "the cell's editor never took the focus";
-        return ready ? e : nullptr;
-    }
+    QLineEdit* editor() const { return qobject_cast<QLineEdit*>(testsupport::gridFocus(dw)); }
     // The cell made current, its text replaced by `keys`, then Tab.
     void type(const char* column, const QString& keys)
     {
