@@ -6,7 +6,9 @@
 // sale entry opened from the menu, and the customer finder answered
 // (support/finderanswer.h). SaleRoundTest adds the customer the sale rounds
 // sell to, picked and typed into the sale entry as the operator does, with
-// the passenger and the journey.
+// the passenger and the journey, a ticket looked up on the refund and void
+// sheets, a collection or reward entry recorded, and the customer clicked in
+// the consumption sheet's tree.
 #pragma once
 
 #include "support/businessfixture.h"
@@ -17,13 +19,18 @@
 
 #include "sales/faces_support.h"
 
+#include "customers/w_cust_consume.h"
+#include "finance/w_tkt_lookup_sheet.h"
+#include "finance/w_tkt_sk.h"
 #include "runtime/ui/windows.h"
 #include "sales/w_tkt_input.h"
 #include "stock/w_tkt_in.h"
 #include "stock/w_tkt_out.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace testsupport {
 
@@ -193,6 +200,53 @@ protected:
             click(w->cb_seg_i);
             typeIntoCell(w->dw_seg, r, QStringLiteral("flight"), QStringLiteral("ca150") + QString::number(r));
         }
+    }
+    // A refund or void sheet's code picked by its first digit and the number
+    // typed; a number shown already is selected first (Ctrl+A) and typed over.
+    void lookUp(w_tkt_lookup_sheet* w, const QString& number)
+    {
+        QLineEdit* edit = w->em_tkt_no->lineEdit();
+        if (edit->text().trimmed().isEmpty()) {
+            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typeInto(edit, QString()));
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        }
+        typeInto(edit, number);
+    }
+    // On a collection or reward sheet: 999-`number` looked up, `amount`
+    // typed into the new entry and saved.
+    void recordEntry(w_tkt_sk* w, const QString& number, const QString& amount)
+    {
+        if (w->ddlb_1->of_get_currentindex() < 1)
+            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        QLineEdit* field = w->em_min->lineEdit();
+        giveFocus(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        typeInto(field, number);
+        ASSERT_TRUE(w->cb_check->isEnabled());
+        click(w->cb_check);
+        settle();
+        ASSERT_EQ(w->dw_3->rowCount(), 1);
+        typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), amount);
+        clearMessages();
+        click(w->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("收款成功！"));
+        EXPECT_EQ(w->dw_3->rowCount(), 0);
+    }
+    // "C001-东方公司" clicked in the consumption sheet's tree, as the
+    // operator clicks it.
+    static void clickCompany(w_cust_consume* w)
+    {
+        QTreeWidget* tw = w->tv_1->treeWidget();
+        tw->expandAll();
+        const QList<QTreeWidgetItem*> found = tw->findItems(QStringLiteral("C001-东方公司"),
+                                                            Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
+        settle();
     }
 };
 

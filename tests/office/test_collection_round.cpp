@@ -49,29 +49,6 @@ protected:
         clearMessages();
         ASSERT_NO_FATAL_FAILURE(confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！")));
     }
-
-    // The ticket looked up on a collection or reward sheet, one amount typed
-    // into the new entry and saved.
-    void recordEntry(w_tkt_sk* w, const QString& number, const QString& amount)
-    {
-        if (w->ddlb_1->of_get_currentindex() < 1)
-            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
-        QLineEdit* field = w->em_min->lineEdit();
-        testsupport::giveFocus(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        typeInto(field, number);
-        ASSERT_TRUE(w->cb_check->isEnabled());
-        click(w->cb_check);
-        settle();
-        ASSERT_EQ(w->dw_3->rowCount(), 1);
-        typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), amount);
-        clearMessages();
-        click(w->cb_save);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("收款成功！"));
-        EXPECT_EQ(w->dw_3->rowCount(), 0);
-    }
 };
 
 TEST_F(CollectionRound, CollectedRewardedAndRefunded)

@@ -36,14 +36,7 @@ TEST_F(ConsumeRound, ACompanysSalesAreListedWithTheirTotals)
     settle();
     EXPECT_FALSE(w->cb_ok->isEnabled());
 
-    // The company in the tree, as the operator clicks it.
-    QTreeWidget* tw = w->tv_1->treeWidget();
-    tw->expandAll();
-    const QList<QTreeWidgetItem*> found = tw->findItems(QStringLiteral("C001-东方公司"),
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCompany(w));
     ASSERT_TRUE(w->cb_ok->isEnabled());
     testsupport::click(w->cb_ok);
     settle();

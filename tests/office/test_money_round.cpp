@@ -71,35 +71,14 @@ protected:
             w = sheet<w_tkt_sk>();
             ASSERT_TRUE(w);
             settle();
-            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
         }
-        QLineEdit* field = w->em_min->lineEdit();
-        testsupport::giveFocus(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        typeInto(field, number);
-        ASSERT_TRUE(w->cb_check->isEnabled());
-        click(w->cb_check);
-        settle();
-        ASSERT_EQ(w->dw_3->rowCount(), 1);
-        typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), amount);
-        clearMessages();
-        click(w->cb_save);
-        settle();
-        ASSERT_EQ(lastText(), QStringLiteral("收款成功！"));
+        ASSERT_NO_FATAL_FAILURE(recordEntry(w, number, amount));
     }
 
     // A lookup sheet with 999-`number` searched.
-    void lookUp(w_tkt_lookup_sheet* w, const QString& number)
+    void search(w_tkt_lookup_sheet* w, const QString& number)
     {
-        QLineEdit* edit = w->em_tkt_no->lineEdit();
-        if (edit->text().trimmed().isEmpty()) {
-            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(typeInto(edit, QString()));
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        }
-        typeInto(edit, number);
+        ASSERT_NO_FATAL_FAILURE(lookUp(w, number));
         ASSERT_TRUE(w->cb_ok->isEnabled());
         click(w->cb_ok);
         settle();
@@ -118,7 +97,7 @@ protected:
                 return QStringLiteral("no sheet");
             settle();
         }
-        lookUp(w, number);
+        search(w, number);
         typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), fee);
         if (!charge.isEmpty())
             typeIntoCell(w->dw_1, 1, QStringLiteral("refund_sx_fare"), charge);
@@ -197,13 +176,7 @@ TEST_F(MoneyRound, WhatWasReceivedReadsAlikeOnEverySheetAndBoundsTheRefund)
     auto* consume = sheet<w_cust_consume>();
     ASSERT_TRUE(consume);
     settle();
-    QTreeWidget* tw = consume->tv_1->treeWidget();
-    tw->expandAll();
-    const QList<QTreeWidgetItem*> found = tw->findItems(QStringLiteral("C001-东方公司"),
-                                                        Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCompany(consume));
     ASSERT_TRUE(consume->cb_ok->isEnabled());
     click(consume->cb_ok);
     settle();
@@ -273,7 +246,7 @@ TEST_F(MoneyRound, MarginsAndProfitsFollowEverySaveAndTheReportsAddThemUp)
     auto* waste = sheet<w_tkt_waste>();
     ASSERT_TRUE(waste);
     settle();
-    ASSERT_NO_FATAL_FAILURE(lookUp(waste, QStringLiteral("23000073")));
+    ASSERT_NO_FATAL_FAILURE(search(waste, QStringLiteral("23000073")));
     typeIntoCell(waste->dw_1, 1, QStringLiteral("waste_fare"), QStringLiteral("50"));
     clearMessages();
     click(waste->cb_save);

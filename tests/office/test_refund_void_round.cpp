@@ -26,19 +26,6 @@ using testsupport::settle;
 
 class RefundVoidRound : public testsupport::SaleRoundTest {
 protected:
-    // A lookup sheet's code picked by its first digit and the number typed;
-    // a number shown already is selected first (Ctrl+A) and typed over.
-    void lookUp(w_tkt_lookup_sheet* w, const QString& number)
-    {
-        QLineEdit* edit = w->em_tkt_no->lineEdit();
-        if (edit->text().trimmed().isEmpty()) {
-            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(typeInto(edit, QString()));
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        }
-        typeInto(edit, number);
-    }
     // 机票历史查询 for 999-`number`: its entries "sub_type refund_fare
     // refund_back waste_fare".
     QStringList saleHistory(const QString& number)
