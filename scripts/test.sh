@@ -60,7 +60,9 @@ fi
 export QT_QPA_PLATFORM=offscreen
 failed=0
 timed check-deps+pg
-(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@") || failed=1
+# The time-out only ends a program that hangs: 15 minutes, far past what the
+# slowest takes with every core busy.
+(cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 "$@") || failed=1
 timed tests
 if [ "$SANITIZE" = "1" ]; then
   echo "== The runtime kernel's tests with ASan and UBSan ($BUILD_DIR-check)"

@@ -8,6 +8,7 @@
 #include "runtime/passwords.h"
 #include "runtime/ui/windows.h"
 #include "shell/w_change_password.h"
+#include "support/fieldkeys.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -34,11 +35,12 @@ protected:
     {
         return driveDialog<w_change_password>(QStringLiteral("w_change_password"), drive);
     }
-    // Replaces a field's text with real keys and presses Enter in it.
+    // Replaces a field's text with real keys, once it holds the focus, and
+    // presses Enter in it.
     static void enter(u_sle* field, const QString& text)
     {
         QWidget* w = field->widget();
-        w->setFocus();
+        ASSERT_NO_FATAL_FAILURE(testsupport::giveFocus(w));
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w, Qt::Key_Delete);
         testsupport::typeText(text);

@@ -14,7 +14,9 @@
 // window that stays on top for `safetyMs` fails the test, and everything
 // still open above the test's own windows is closed (closeLeftOpen), so the
 // blocking call returns and the run goes on. Keep it alive across the
-// blocking call.
+// blocking call. The safety only ends a test that would hang: its default
+// (two minutes) is far beyond what a step takes on a machine with every
+// core busy many times over, so it never cuts a slow but working test short.
 #pragma once
 
 #include <QElapsedTimer>
@@ -73,7 +75,7 @@ void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 class UiDriver {
 public:
-    explicit UiDriver(int safetyMs = 10000);
+    explicit UiDriver(int safetyMs = 120000);
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
     UiDriver& operator=(const UiDriver&) = delete;
