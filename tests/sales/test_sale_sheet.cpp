@@ -158,7 +158,7 @@ TEST_F(SaleSheet, ResetStartsANewSale)
 
 // "&S 保存" refuses a sale without segments; with segments it runs the
 // check, and a sale without passengers stores nothing after the check's
-// question: the save ran and failed, so the button is disabled.
+// question: the save ran and stored nothing, so the button stays enabled.
 TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
 {
     testsupport::click(w->cb_save);
@@ -172,7 +172,7 @@ TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
     EXPECT_EQ(messages()[0].text, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
     EXPECT_EQ(messages()[1].text, QStringLiteral("无乘客？"));
     EXPECT_TRUE(stored(QStringLiteral("tick_saled"), QStringLiteral("flow_id")).isEmpty());
-    EXPECT_FALSE(w->cb_save->isEnabled());
+    EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
 }  // namespace

@@ -170,9 +170,9 @@ TEST_F(SaveCommand, Dispatch)
          'E',
          false},
         {"hand-written without coupons", 5, 3, std::nullopt, false, {}, 0, 0, "check:2 ue_save(5)", "", 'E', false},
-        {"a failed save disables all the same", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', false},
-        {"a failed conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D',
-         false},
+        {"a save that stored nothing keeps it enabled", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', true},
+        {"a conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D', true},
+        {"a modification too", 1, 2, 2, true, {}, 0, -1, "check:2 ue_save_bws(1)", "", 'E', true},
         {"browse-and-modify, two segments", 1, 2, 2, true, {}, 0, 0, "check:2 ue_save_bws(1)", "", 'E', false},
         {"browse-and-modify, three segments: refused before the dialog", 1, 3, 2, true, allocated, 0, 0, "",
          "机票浏览修改，航段数超过一张机票？？", 'E', true},
@@ -225,9 +225,11 @@ TEST_F(SaveCommand, OnlyShownRowsTravel)
     EXPECT_EQ(w->dw_pass->deletedCount(), 0);
 }
 
-// The real check and saves: a failed save and a stored one both disable the
-// button; "&N 新机票" enables it again. A conjunction round through the
-// dialog's answer stores two sets under consecutive flow numbers.
+// The real check and saves: a save that stored nothing leaves the button
+// enabled and the sale as typed, and the same button then stores it; a
+// stored sale disables the button, and a disabled button saves nothing;
+// "&N 新机票" enables it again. A conjunction round through the dialog's
+// answer stores two sets under consecutive flow numbers.
 TEST_F(SaveCommand, ButtonAfterRealSaves)
 {
     enter({{"张三", "C001", "1000000001"}}, 2);
@@ -237,21 +239,31 @@ TEST_F(SaveCommand, ButtonAfterRealSaves)
         testsupport::click(w->cb_save);
     }
     EXPECT_EQ(count("tick_saled"), 0);
-    EXPECT_FALSE(w->cb_save->isEnabled()) << "a failed save disables the button";
+    EXPECT_TRUE(w->cb_save->isEnabled()) << "a save that stored nothing leaves it enabled";
+    EXPECT_EQ(grid(), QStringList{"张三/1000000001/0"});
+    EXPECT_EQ(w->dw_seg->rowCount(), 2);
+    clearMessages();
+    answerWith({1});
     testsupport::click(w->cb_save);
-    EXPECT_EQ(count("tick_saled"), 0) << "a disabled button saves nothing";
+    EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id FROM tick_saled")), QStringList{"张三|1"});
+    EXPECT_FALSE(w->cb_save->isEnabled());
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(count("tick_saled"), 1) << "a disabled button saves nothing";
 
     testsupport::click(w->cb_reset);
     EXPECT_TRUE(w->cb_save->isEnabled());
-    enter({{"张三", "C001", "1000000001"}, {"李四", "C001", "1000000002"}}, 3);
-    conjAnswer = {"OK", {{"张三", 1, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
+    enter({{"张三", "C001", "1000000005"}, {"李四", "C001", "1000000002"}}, 3);
+    conjAnswer = {"OK", {{"张三", 5, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);
     EXPECT_EQ(messages().back().text, QStringLiteral("联程票保存成功！"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id, conj_id_sub FROM tick_saled ORDER BY flow_id")),
-              (QStringList{"李四|2|0", "李四|4|1", "张三|1|0", "张三|3|1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT conj_tkt_id) FROM tick_saled")), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id, conj_id_sub FROM tick_saled WHERE tkt_id <> 1 "
+                                  "ORDER BY flow_id")),
+              (QStringList{"李四|2|0", "李四|4|1", "张三|5|0", "张三|3|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT conj_tkt_id) FROM tick_saled WHERE tkt_id <> 1")),
+              QStringList{"2"});
     EXPECT_FALSE(w->cb_save->isEnabled());
 }
 
