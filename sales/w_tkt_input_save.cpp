@@ -6,7 +6,9 @@
 // cb_save (its round is of_save_sale):
 //   1. no segment: "无航段？", nothing else (no edit accepted);
 //   2. the edits of the passenger grid, the segment grid and the face page
-//      in front (1 to 5; none: stop) accepted;
+//      in front (1 to 5; none: stop) accepted, in this order; an edit
+//      refused stops the round there: the field has shown why and keeps the
+//      focus, nothing is asked or written;
 //   3. the segments one ticket of the page holds (of_ticket_capacity): 2 on
 //      pages 1 and 2, 4 on 3 and 4, the hand-written face's jpls on page 5;
 //   4. the segments fit one ticket (or the hand-written face has no jpls):
@@ -119,13 +121,13 @@ qint32 w_tkt_input::of_save_sale()
         of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("无航段？"));
         return 0;
     }
-    dw_pass->acceptText();
-    dw_seg->acceptText();
+    if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
+        return 0;  // the refused field has said why and holds the focus
     const qint32 index = tab_face->uf_get_index();
     if (index < 1 || index > 5)
         return 0;
-    if (u_dw* face = tab_face->uf_face(index))
-        face->acceptText();
+    if (u_dw* face = tab_face->uf_face(index); face && face->acceptText() != 1)
+        return 0;
     const qint32 capacity = of_ticket_capacity(index);
     if (capacity < 0 || segments <= capacity) {
         if (of_check_for_save() != 0)

@@ -1,9 +1,11 @@
 // The save button "&S 保存": which save event it raises for the page in
 // front, the segments against the coupons one ticket holds, browse-and-modify
 // and the allocation dialog's answer; what the dialog is given and what the
-// passenger grid holds after it; and the button's state after each stop and
-// after each save event, stored or failed.
+// passenger grid holds after it; the button's state after each stop and
+// after each save event, stored or failed; and an edit refused at its field.
 #include "save_support.h"
+#include "support/fieldkeys.h"
+#include "support/uidriver.h"
 
 #include "framework-ext/n_ds.h"
 #include "framework-ext/w_response.h"
@@ -265,6 +267,95 @@ TEST_F(SaveCommand, ButtonAfterRealSaves)
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT conj_tkt_id) FROM tick_saled WHERE tkt_id <> 1")),
               QStringList{"2"});
     EXPECT_FALSE(w->cb_save->isEnabled());
+}
+
+// An edit its field refuses, still in the field as "&S 保存" is pressed,
+// stops the save there: the field's own message and nothing else (no check,
+// no question), nothing stored, the field holding the focus with the text
+// typed, and the button enabled. Typed over with a value the field takes,
+// the same button stores the sale.
+TEST_F(SaveCommand, ARefusedEditStopsTheSaveAtItsField)
+{
+    const QString tooLarge = QStringLiteral("99999999999999999999");
+    const struct Case {
+        const char* what;
+        int control;  // 0 the passenger grid, 1 the segment grid, 2 the face in front
+        long row;
+        const char* column;
+        QString typed;
+        qint16 answer;        // to the field's own question (0: none asked)
+        const char* refusal;  // "title|text" of what the field says
+        const char* good;
+        const char* tickets[2];
+    } cases[] = {
+        {"a passenger named twice, not allowed",
+         0,
+         2,
+         "pass",
+         QStringLiteral("张三"),
+         2,
+         "错误信息|乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？",
+         "王五",
+         {"1000000001", "1000000002"}},
+        {"a segment price too large",
+         1,
+         1,
+         "seg_sale_fare",
+         tooLarge,
+         0,
+         "数据窗口错误|数据项“航段销售价”的数值太大，整数部分最多13位！！",
+         "800",
+         {"1000000003", "1000000004"}},
+        {"a face fare too large",
+         2,
+         1,
+         "face_fare",
+         tooLarge,
+         0,
+         "数据窗口错误|数据项“face_fare”的数值太大，整数部分最多13位！！",
+         "1234.5",
+         {"1000000005", "1000000006"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::click(w->cb_reset);
+        enter({{"张三", "C001", c.tickets[0]}, {"李四", "C001", c.tickets[1]}}, 2);
+        u_dw* dw = c.control == 0 ? w->dw_pass : c.control == 1 ? w->dw_seg : face(1);
+        QWidget* editor = testsupport::focusCell(dw, c.row, QString::fromLatin1(c.column));
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(c.typed);
+        const QString before = footprint();
+        clearMessages();
+        plain.clear();
+        if (c.answer)
+            answerWith({c.answer});
+        testsupport::click(w->cb_save);
+        testsupport::settle();
+
+        QStringList said = plain;
+        for (const auto& m : messages())
+            said << m.title + QLatin1Char('|') + m.text;
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(footprint(), before);
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        QWidget* back = testsupport::gridKeyTarget(dw);
+        ASSERT_TRUE(back) << "the focus is not back in the field";
+        EXPECT_EQ(dw->getRow(), c.row);
+        EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.column));
+        EXPECT_EQ(dw->getText(), c.typed);
+
+        QTest::keyClick(back, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(QString::fromUtf8(c.good));
+        clearMessages();
+        answerWith({1});
+        testsupport::click(w->cb_save);
+        testsupport::settle();
+        EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE tkt_no IN (?, ?)"),
+                       {QString::fromLatin1(c.tickets[0]), QString::fromLatin1(c.tickets[1])}),
+                  QStringList{"2"});
+    }
 }
 
 }  // namespace
