@@ -48,12 +48,15 @@
 //      the given-up one and "SALE" for the new one;
 //   5. one checked commit; then the flags are reset, the dependent sheets are
 //      closed by title and "修改保存成功！" is shown.
-// Any failure rolls all back before it is reported, returns -1 and leaves the
-// page and the segment grid as they were, edits still pending.
+// Any failure rolls all back before it is reported (a statement that another
+// program's writing stopped as "数据库正忙（其他程序正在写入），修改未保存，
+// 请稍后再保存！！", sharedkit/dbbusy.h), returns -1 and leaves the page and
+// the segment grid as they were, edits still pending.
 #include "sales/salesave.h"
 #include "sales/salestate.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 
 #include "runtime/events.h"
@@ -196,9 +199,10 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
 
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
+        const bool busy = sk_database_busy(*tr);
         scope.rollback();
         if (!text.isEmpty())
-            rt::ui::messageBox(QStringLiteral("错误信息"), text);
+            rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(QStringLiteral("修改未保存")) : text);
         return -1;
     };
 
