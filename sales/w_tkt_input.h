@@ -181,6 +181,12 @@ public:
     // check refused).
     qint32 of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
 
+    // The typed sale (w_tkt_input.cpp): of_mark_clean takes what the grids
+    // and the five faces hold as the sale started afresh, loaded or stored;
+    // of_sale_changed says whether they hold anything else now.
+    void of_mark_clean();
+    bool of_sale_changed() const;
+
     // Helpers ---------------------------------------------------------------
     // Looks the ticket up in the stock (dw_get_tkt_id's select, bound, one
     // query on the stock's unique index) and puts its six properties into
@@ -197,8 +203,12 @@ public:
 
 private:
     void findControls();
-    // A save event's answer as of_save_sale's: 1 for 0, else -1.
+    // A save event's answer as of_save_sale's: 1 (the sale marked clean)
+    // for 0, else -1.
     qint32 of_saved(const std::optional<qint32>& result);
+    // What the grids and the five faces hold, every buffer, as one text.
+    QString of_sale_contents() const;
+    QString is_sale_clean;               // of_sale_contents() when last marked clean
     QPointer<w_pnr_trans> iw_pnr_trans;  // the paste dialog while an import waits for it
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
     // dw_pass's columns by number: code, number, name, the six properties.

@@ -3,7 +3,7 @@
 // core (sales/salesave.h); the conjunction save ue_save_lc lives in its own
 // file.
 //
-// cb_save (its round is of_save_sale):
+// cb_save (its round is of_save_sale, which closing runs too):
 //   1. no segment: "无航段？", nothing else (no edit accepted);
 //   2. the edits of the passenger grid, the segment grid and the face page
 //      in front (1 to 5; none: stop) accepted, in this order; an edit
@@ -24,7 +24,8 @@
 //      the store's rows as the dialog rebuilt them, the check runs and
 //      ue_save_lc(page, segments per ticket, segment count);
 //   6. once a save event has stored the sale (answered 0), the button is
-//      disabled until "&N 新机票" or "&B 浏览修改" enables it; a save that
+//      disabled until "&N 新机票" or "&B 浏览修改" enables it, and the sale
+//      on the sheet is the clean one closing compares with; a save that
 //      stored nothing (a ticket sold meanwhile, a busy database ...) and
 //      every earlier stop leave it enabled, the typed sale kept, so that it
 //      can be saved again.
@@ -148,6 +149,7 @@ qint32 w_tkt_input::of_saved(const std::optional<qint32>& result)
 {
     if (!result || *result != 0)
         return -1;
+    of_mark_clean();
     return 1;
 }
 

@@ -94,8 +94,8 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
 }
 
 // "&W外开票入库" opens the stock-in of tickets issued elsewhere once, brings
-// it forward when it is open, and closing the sale entry (no question, even
-// with unsaved rows) closes it too.
+// it forward when it is open, and closing the sale entry closes it too (the
+// passenger row added is a change: the save question, answered 否).
 TEST_F(SaleSheet, OutsideStockInOpensOnceAndClosesWithTheSheet)
 {
     testsupport::click(w->cb_pass_i);
@@ -114,9 +114,11 @@ TEST_F(SaleSheet, OutsideStockInOpensOnceAndClosesWithTheSheet)
     testsupport::click(w->cb_tkt_type);  // bound to nothing
     clearMessages();
     QPointer<rt::ui::Window> stockIn = wk;
+    answerWith({2});
     EXPECT_EQ(rt::ui::close(w), 1);
     testsupport::settle();
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
     EXPECT_FALSE(stockIn);
     EXPECT_EQ(w_tkt_input::running(), nullptr);
 }
