@@ -122,6 +122,7 @@ std::optional<double> keystrokes(benchmark::State& state, rt::Backend backend, b
                 seconds = watch.seconds() / kKeystrokes;
             else
                 state.SkipWithError("a lookup failed");
+            w.sheet().cb_reset_clicked();  // the sale dropped: the sheet closes without its save question
             return seconds;
         },
         QStringLiteral("w_tkt_input"));
@@ -168,6 +169,7 @@ std::optional<double> checks(benchmark::State& state, rt::Backend backend, bool 
                 seconds = watch.seconds() / kChecks;
             else
                 state.SkipWithError("the check did not pass");
+            w.sheet().cb_reset_clicked();  // the sale dropped: the sheet closes without its save question
             return seconds;
         },
         QStringLiteral("w_tkt_input"));

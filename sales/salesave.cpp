@@ -9,6 +9,7 @@
 #include "runtime/ui/messagebox.h"
 #include "sales/salestate.h"
 #include "sales/syscounter.h"
+#include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -177,9 +178,10 @@ qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicke
         return -1;
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
+        const bool busy = sk_database_busy(*tr);
         scope.rollback();
         if (!text.isEmpty())
-            saveReport(text);
+            saveReport(busy ? sk_busy_text(QStringLiteral("本次销售未保存")) : text);
         return -1;
     };
 

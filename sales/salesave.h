@@ -23,8 +23,10 @@
 //   6. one checked commit.
 // Any failure rolls everything back (the numbers drawn included) before it is
 // reported under "错误信息" (a datastore's database error by the framework's
-// own handler, a draw by the counter's own message) and gives -1; nothing on
-// the sheet changes. After the commit: 0, the plans hold their flow numbers,
+// own handler, a draw by the counter's own message; a statement that another
+// program's writing stopped as "数据库正忙（其他程序正在写入），本次销售未保存，
+// 请稍后再保存！！", sharedkit/dbbusy.h) and gives -1; nothing on the sheet
+// changes. After the commit: 0, the plans hold their flow numbers,
 // and every dw_seg row holds the last ticket's flow number (unless told not
 // to). The success
 // message is the caller's.

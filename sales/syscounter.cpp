@@ -3,18 +3,24 @@
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
+#include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 
 namespace {
 
 constexpr qint64 kCounterCeiling = 2147483647;
 
+// A counter that another program holds (busy past the time-out) is no fault
+// of the counter: the operator reads that the database is busy and the sale
+// can be saved again.
 qint32 counterFailure(const QString& statement, const QString& message)
 {
+    const bool connected = rt::isValid(sqlca.data()) && sqlca->isConnected();
+    const bool busy = connected && sk_database_busy(*sqlca);
     of_log_sqlca_error(statement);
-    if (rt::isValid(sqlca.data()) && sqlca->isConnected())
+    if (connected)
         sqlca->of_rollback();
-    rt::ui::messageBox(QStringLiteral("错误信息"), message);
+    rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(QStringLiteral("本次销售未保存")) : message);
     return -1;
 }
 

@@ -24,7 +24,10 @@
 // (all the caller's pending work goes with it) and the message under
 // "错误信息" in the plain message box: "读取系统参数失败！！" when the
 // counter cannot be read, "设置系统参数失败！！" when it cannot be created or
-// raised (past the largest value included). The log texts name the counter:
+// raised (past the largest value included); but when the statement failed
+// because another program holds the database (1205, sharedkit/dbbusy.h)
+// "数据库正忙（其他程序正在写入），本次销售未保存，请稍后再保存！！". The log
+// texts name the counter:
 // "select max(cs1) into :ll_rtn from sys_para where cs_xh=<n>;",
 // "insert into sys_para(cs_xh,cs1) values(<n>,1);",
 // "update sys_para set cs1 = :ll_rtn where cs_xh=<n>;".

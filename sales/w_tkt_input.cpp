@@ -7,9 +7,19 @@
 // "orvexhelp.hlp" of the installation folder at "票面信息录入"; a missing
 // help file opens nothing and leaves a line in the error log. "&W外开票入库"
 // brings an open w_tkt_in_wk forward, else opens one by class name as a
-// sheet of the main window (the sheet's own frame without one). Closing
-// never asks: unsaved entries are dropped, the lookup store destroyed and
-// an open w_tkt_in_wk closed with the sheet.
+// sheet of the main window (the sheet's own frame without one).
+//
+// Closing (the sheet alone, or its frame as the program ends): while the sale
+// on the sheet may still be saved (the save button enabled), the edits in
+// the passenger grid, the segment grid and the face in front are accepted
+// (one refused keeps the sheet open, its field holding the focus); when the
+// grids and faces then hold anything else than the sale as last started
+// afresh ("&N 新机票", the opening), loaded ("&B 浏览修改") or stored, the
+// framework's save question "数据已经修改！！\r\n\r\n是否保存?" is asked:
+// 是 runs the save button's round and closes only when it stored the sale, 否
+// closes without saving, 取消 keeps the sheet with the sale. A sale already
+// stored (the button disabled) is not asked about. Then the lookup store is
+// destroyed and an open w_tkt_in_wk closed with the sheet.
 //
 // Layout: tkt_input_layout (sales/tktinputlayout.h) on every resize, with
 // the current shares; a released split bar takes new shares from where the
@@ -21,6 +31,7 @@
 
 #include "framework-ext/dialog_help.h"
 #include "framework/app/qarn_logfile.h"
+#include "framework/dw/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
@@ -148,12 +159,57 @@ qint32 w_tkt_input::open()
 
 qint32 w_tkt_input::closequery()
 {
+    if (dw_pass && cb_save->isEnabled()) {
+        u_dw* face = tab_face->uf_face(tab_face->uf_get_index());
+        if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1 || (face && face->acceptText() != 1))
+            return 1;  // the refused field has said why and holds the focus
+        if (of_sale_changed()) {
+            switch (qarn_ask_save(*this)) {
+            case 1:
+                if (of_save_sale() != 1)
+                    return 1;
+                break;
+            case 2: break;
+            default: return 1;
+            }
+        }
+    }
     if (ids_get_tkt_id)
         rt::destroy(ids_get_tkt_id.data());
     if (rt::ui::Window* wk = rt::ui::findOpenWindow(kTktInWk); wk && wk != this)
         rt::ui::close(wk);
     return 0;
 }
+
+QString w_tkt_input::of_sale_contents() const
+{
+    QString out;
+    const auto add = [&out](const u_dw* dw) {
+        const rt::dw::DataStore* ds = dw ? dw->dataStore() : nullptr;
+        if (!ds)
+            return;
+        const int columns = ds->columnCount();
+        for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter, rt::dw::Buffer::Delete}) {
+            const long rows = ds->rowCount(b);
+            out += QLatin1Char('\x1e') + QString::number(rows);
+            for (long r = 1; r <= rows; ++r)
+                for (int c = 1; c <= columns; ++c) {
+                    const rt::Value v = ds->getItem(r, c, b);
+                    out += QLatin1Char('\x1f');
+                    out += v.isNull() ? QStringLiteral("\x01") : v.toString();
+                }
+        }
+    };
+    add(dw_pass);
+    add(dw_seg);
+    for (int page = 1; page <= 5; ++page)
+        add(tab_face ? tab_face->uf_face(page) : nullptr);
+    return out;
+}
+
+void w_tkt_input::of_mark_clean() { is_sale_clean = of_sale_contents(); }
+
+bool w_tkt_input::of_sale_changed() const { return of_sale_contents() != is_sale_clean; }
 
 qint32 w_tkt_input::key(int key, quint32 keyflags)
 {

@@ -39,6 +39,7 @@
 
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <vector>
 
 class u_tkt_face;
@@ -162,6 +163,10 @@ public:
 
     // The save (w_tkt_input_save.cpp).
     void cb_save_clicked();
+    // The save button's round (w_tkt_input_save.cpp, steps in its head): 1
+    // when a save event stored the sale, -1 when one ran and stored nothing,
+    // 0 when the round stopped before any save event.
+    qint32 of_save_sale();
     // The segments one ticket of a face page holds; -1 for no page and for a
     // hand-written face without a coupon count (the sale then goes as one
     // ticket per passenger).
@@ -170,10 +175,17 @@ public:
     // no answer).
     long of_check_for_save();
     // The save button's conjunction round: more segments than one ticket
-    // holds, outside browse-and-modify. True when ue_save_lc ran (stored or
-    // failed); false when the round stopped before (the dialog cancelled or
-    // closed without a decision, the check refused).
-    bool of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
+    // holds, outside browse-and-modify. As of_save_sale: 1 when ue_save_lc
+    // stored the sale, -1 when it ran and stored nothing, 0 when the round
+    // stopped before (the dialog cancelled or closed without a decision, the
+    // check refused).
+    qint32 of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd);
+
+    // The typed sale (w_tkt_input.cpp): of_mark_clean takes what the grids
+    // and the five faces hold as the sale started afresh, loaded or stored;
+    // of_sale_changed says whether they hold anything else now.
+    void of_mark_clean();
+    bool of_sale_changed() const;
 
     // Helpers ---------------------------------------------------------------
     // Looks the ticket up in the stock (dw_get_tkt_id's select, bound, one
@@ -191,6 +203,12 @@ public:
 
 private:
     void findControls();
+    // A save event's answer as of_save_sale's: 1 (the sale marked clean)
+    // for 0, else -1.
+    qint32 of_saved(const std::optional<qint32>& result);
+    // What the grids and the five faces hold, every buffer, as one text.
+    QString of_sale_contents() const;
+    QString is_sale_clean;               // of_sale_contents() when last marked clean
     QPointer<w_pnr_trans> iw_pnr_trans;  // the paste dialog while an import waits for it
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
     // dw_pass's columns by number: code, number, name, the six properties.

@@ -2,7 +2,8 @@
 // through w_get_date (proposed: the week up to the server's date), the sold
 // tickets of that period listed in w_tkt_input_bws, and the chosen ticket
 // loaded for change: its face on the page of its kind, its segments and one
-// passenger row; then the sheet is in browse-and-modify mode.
+// passenger row; then the sheet is in browse-and-modify mode, the sale as
+// loaded being the clean one closing compares with.
 //
 // What the sheet keeps when the load does not happen:
 // - the period cancelled or not two dates yyyy/mm/dd (read strictly), or the
@@ -156,4 +157,5 @@ void w_tkt_input::cb_bws_clicked()
     ib_bro_save = true;
     tab_face->uf_show_button(true);
     cb_save->setEnabled(true);
+    of_mark_clean();
 }

@@ -3,10 +3,11 @@
 // emptied and given one fresh row (coupons 2 and "D" on the two domestic
 // faces, 4 and "I" on the three international ones, the logged-in operator
 // as emp_no), browse-and-modify left (ib_bro_save false, il_tkt_id_old 0),
-// the faces' customer-query buttons hidden and the save button enabled.
-// The page in front, the customer number typed in sle_co_no, the last
-// booking record taken in and the split bars stay as they are. Nothing is
-// asked and nothing is written.
+// the faces' customer-query buttons hidden and the save button enabled;
+// the sale it leaves is the clean one closing compares with. The page in
+// front, the customer number typed in sle_co_no, the last booking record
+// taken in and the split bars stay as they are. Nothing is asked and nothing
+// is written.
 #include "sales/w_tkt_input.h"
 
 #include "sales/u_tkt_face.h"
@@ -48,4 +49,5 @@ void w_tkt_input::cb_reset_clicked()
     il_tkt_id_old = 0;
     tab_face->uf_show_button(false);
     cb_save->setEnabled(true);
+    of_mark_clean();
 }

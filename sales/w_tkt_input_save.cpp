@@ -3,10 +3,12 @@
 // core (sales/salesave.h); the conjunction save ue_save_lc lives in its own
 // file.
 //
-// cb_save:
+// cb_save (its round is of_save_sale, which closing runs too):
 //   1. no segment: "无航段？", nothing else (no edit accepted);
 //   2. the edits of the passenger grid, the segment grid and the face page
-//      in front (1 to 5; none: stop) accepted;
+//      in front (1 to 5; none: stop) accepted, in this order; an edit
+//      refused stops the round there: the field has shown why and keeps the
+//      focus, nothing is asked or written;
 //   3. the segments one ticket of the page holds (of_ticket_capacity): 2 on
 //      pages 1 and 2, 4 on 3 and 4, the hand-written face's jpls on page 5;
 //   4. the segments fit one ticket (or the hand-written face has no jpls):
@@ -21,9 +23,12 @@
 //      "cancel") the grid is untouched and nothing runs; else the grid takes
 //      the store's rows as the dialog rebuilt them, the check runs and
 //      ue_save_lc(page, segments per ticket, segment count);
-//   6. once a save event has run, stored or failed, the button is disabled
-//      until "&N 新机票" or "&B 浏览修改" enables it; every earlier stop
-//      leaves it enabled.
+//   6. once a save event has stored the sale (answered 0), the button is
+//      disabled until "&N 新机票" or "&B 浏览修改" enables it, and the sale
+//      on the sheet is the clean one closing compares with; a save that
+//      stored nothing (a ticket sold meanwhile, a busy database ...) and
+//      every earlier stop leave it enabled, the typed sale kept, so that it
+//      can be saved again.
 // The check and the save events are raised by name. The command writes
 // nothing itself.
 //
@@ -44,12 +49,15 @@
 //      the given-up one and "SALE" for the new one;
 //   5. one checked commit; then the flags are reset, the dependent sheets are
 //      closed by title and "修改保存成功！" is shown.
-// Any failure rolls all back before it is reported, returns -1 and leaves the
-// page and the segment grid as they were, edits still pending.
+// Any failure rolls all back before it is reported (a statement that another
+// program's writing stopped as "数据库正忙（其他程序正在写入），修改未保存，
+// 请稍后再保存！！", sharedkit/dbbusy.h), returns -1 and leaves the page and
+// the segment grid as they were, edits still pending.
 #include "sales/salesave.h"
 #include "sales/salestate.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 
 #include "runtime/events.h"
@@ -103,33 +111,46 @@ long w_tkt_input::of_check_for_save()
 
 void w_tkt_input::cb_save_clicked()
 {
+    QPointer<w_tkt_input> self(this);
+    if (of_save_sale() == 1 && self && cb_save)
+        cb_save->setEnabled(false);
+}
+
+qint32 w_tkt_input::of_save_sale()
+{
     if (!dw_seg || !dw_pass || !tab_face || !cb_save)
-        return;
+        return 0;
     const long segments = dw_seg->rowCount();
     if (segments < 1) {
         of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("无航段？"));
-        return;
+        return 0;
     }
-    dw_pass->acceptText();
-    dw_seg->acceptText();
+    if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
+        return 0;  // the refused field has said why and holds the focus
     const qint32 index = tab_face->uf_get_index();
     if (index < 1 || index > 5)
-        return;
-    if (u_dw* face = tab_face->uf_face(index))
-        face->acceptText();
+        return 0;
+    if (u_dw* face = tab_face->uf_face(index); face && face->acceptText() != 1)
+        return 0;
     const qint32 capacity = of_ticket_capacity(index);
     if (capacity < 0 || segments <= capacity) {
         if (of_check_for_save() != 0)
-            return;
-        rt::trigger<qint32>(this, ib_bro_save ? "ue_save_bws" : "ue_save", index);
-    } else if (ib_bro_save) {
-        of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
-        return;
-    } else if (!of_save_conj(index, capacity, qint32(segments))) {
-        return;
+            return 0;
+        return of_saved(rt::trigger<qint32>(this, ib_bro_save ? "ue_save_bws" : "ue_save", index));
     }
-    if (cb_save)
-        cb_save->setEnabled(false);
+    if (ib_bro_save) {
+        of_messagebox(QString::fromUtf8(kSaveTitle), QStringLiteral("机票浏览修改，航段数超过一张机票？？"));
+        return 0;
+    }
+    return of_save_conj(index, capacity, qint32(segments));
+}
+
+qint32 w_tkt_input::of_saved(const std::optional<qint32>& result)
+{
+    if (!result || *result != 0)
+        return -1;
+    of_mark_clean();
+    return 1;
 }
 
 qint32 w_tkt_input::ue_save(qint32 ai_tab_index)
@@ -180,9 +201,10 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
 
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
+        const bool busy = sk_database_busy(*tr);
         scope.rollback();
         if (!text.isEmpty())
-            rt::ui::messageBox(QStringLiteral("错误信息"), text);
+            rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(QStringLiteral("修改未保存")) : text);
         return -1;
     };
 
@@ -242,12 +264,12 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
 
 // ---------------------------------------------------------------------------
 // The conjunction round of the save button (steps in the file's head, 5).
-bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd)
+qint32 w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32 ai_curr_hd)
 {
     setTag(QStringLiteral("jump"));
     std::unique_ptr<n_ds, SaveStoreDeleter> exchange(rt::create<n_ds>());
     if (!exchange || !rt::message())
-        return false;
+        return 0;
     exchange->setDataObject(QStringLiteral("dw_pass_tkt_ex"));
     exchange->of_settransobject(sqlca.data());
     const long rows = dw_pass->rowCount();
@@ -257,7 +279,7 @@ bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32
     rt::ui::openWithParm(is_mulit_hd, rt::Value(static_cast<rt::Object*>(exchange.get())));
     const QString outcome = tag();
     if (outcome == QLatin1String("jump") || outcome == QLatin1String("cancel"))
-        return false;
+        return 0;
     // The dialog rebuilds the store it was given in place (and answers it):
     // the rows are read from that store.
     dw_pass->reset();
@@ -265,7 +287,6 @@ bool w_tkt_input::of_save_conj(qint32 ai_tab_index, qint32 ai_one_tkt_hd, qint32
     if (back > 0)
         exchange->rowsCopy(1, back, rt::dw::Buffer::Primary, dw_pass->dataStore(), 999, rt::dw::Buffer::Primary);
     if (of_check_for_save() != 0)
-        return false;
-    rt::trigger<qint32>(this, "ue_save_lc", ai_tab_index, ai_one_tkt_hd, ai_curr_hd);
-    return true;
+        return 0;
+    return of_saved(rt::trigger<qint32>(this, "ue_save_lc", ai_tab_index, ai_one_tkt_hd, ai_curr_hd));
 }

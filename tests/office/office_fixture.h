@@ -43,6 +43,14 @@ protected:
             return;
         addStockAirlines();
     }
+    // A sale a round leaves on the sale entry is dropped ("&N 新机票")
+    // before the main window closes, so closing asks nothing.
+    void TearDown() override
+    {
+        if (w_tkt_input* open = w_tkt_input::running(); open && open->cb_reset)
+            open->cb_reset->triggerEvent(QStringLiteral("clicked"));
+        BusinessTest::TearDown();
+    }
 
     // A click into the field (testsupport::clickInto), then its keys.
     // Leaving a changed field may send the focus on (a ticket number to its

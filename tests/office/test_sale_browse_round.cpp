@@ -92,7 +92,10 @@ TEST_F(SaleBrowseRound, ASavedSaleLoadedOnItsPageForChange)
     testsupport::typeIntoCell(face, 1, QStringLiteral("tour_code"), QStringLiteral("IT26CA"));
     EXPECT_EQ(face->getItemString(1, QStringLiteral("tour_code")), QStringLiteral("IT26CA"));
     EXPECT_TRUE(messages().empty()) << qPrintable(messages().empty() ? QString() : messages().back().text);
+    answerWith({2});  // the change not saved: the save question, 否
     EXPECT_EQ(rt::ui::close(w), 1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
 }
 
 }  // namespace

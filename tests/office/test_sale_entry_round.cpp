@@ -4,7 +4,8 @@
 // forward), two passengers typed with their properties filling while the
 // numbers are typed, a repeated number refused, the customer picked with the
 // finder and filled into both rows, the face and two segments typed, and the
-// save pressed: the check passes and asks its question.
+// save pressed: the check passes and asks its question; answered 否, the
+// sale stays unsaved, and closing the sheet asks the save question.
 #include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/helpviewer.h"
@@ -79,7 +80,14 @@ TEST_F(SaleEntryRound, TwoPassengersTypedAndChecked)
     settle();
     ASSERT_EQ(messages().size(), 1u) << qPrintable(lastText());
     EXPECT_EQ(lastText(), QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
+
+    // Closed with the sale not saved: the save question, answered 否.
+    clearMessages();
+    answerWith({2});
     EXPECT_EQ(rt::ui::close(w), 1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastText(), QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
+    EXPECT_TRUE(stored(QStringLiteral("tick_saled"), QStringLiteral("flow_id")).isEmpty());
 }
 
 // In the main window, whose menu binds F1 to the system's help and Shift+F1
@@ -123,6 +131,7 @@ TEST_F(SaleEntryRound, HelpKeysInsideTheSheetOpenItsHelp)
     QTest::qWait(200);  // a second viewer, had the frame's help followed
     EXPECT_TRUE(viewer.recorded().contains(QStringLiteral("orvexhelp.html#ticket-face")));
     EXPECT_FALSE(aboutShown);
+    answerWith({2});  // the passenger row added: the save question, 否
     EXPECT_EQ(rt::ui::close(w), 1);
 }
 

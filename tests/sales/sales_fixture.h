@@ -1,7 +1,9 @@
 // The sale entry's fixture: the business fixture with three airlines (CA
 // "999", MU "781", the BSP code "000"), two customers (C001 with a customer
 // type and the salesman E01, C002 without a type), and the sale entry sheet
-// opened. addTicket puts a stock row in, committed.
+// opened. addTicket puts a stock row in, committed. A sale a test leaves on
+// the sheet is dropped ("&N 新机票") before the frame closes, so closing asks
+// nothing; tests of closing close the sheet themselves.
 #pragma once
 
 #include "support/businessfixture.h"
@@ -32,6 +34,12 @@ protected:
             w = openSheet<w_tkt_input>();
             ASSERT_NE(w, nullptr);
         }
+    }
+    void TearDown() override
+    {
+        if (w_tkt_input* open = w_tkt_input::running(); open && open->cb_reset)
+            open->cb_reset->triggerEvent(QStringLiteral("clicked"));
+        BusinessTest::TearDown();
     }
     virtual bool openOnSetUp() const { return true; }
 

@@ -212,6 +212,28 @@ TEST_F(Browse, ATicketThatCannotBeLoadedIsRefusedAndTheSheetStays)
     EXPECT_EQ(w->il_tkt_id_old, 31);
 }
 
+// A sale loaded for change is no typed work until it changes: closing the
+// sheet then asks nothing; a face changed after the load asks the save
+// question, and 取消 keeps the sheet with the change.
+TEST_F(Browse, ClosingAsksOnlyOnceTheLoadedSaleChanged)
+{
+    ASSERT_TRUE(browse(11).listShown);
+    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_TRUE(messages().empty());
+
+    w = openSheet<w_tkt_input>();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(browse(11).listShown);
+    u_dw* face = w->tab_face->uf_face(1);
+    face->setItem(1, QStringLiteral("tour_code"), QStringLiteral("IT26CA"));
+    answerWith({3});
+    EXPECT_EQ(rt::ui::close(w), -1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
+    EXPECT_EQ(face->getItemString(1, QStringLiteral("tour_code")), QStringLiteral("IT26CA"));
+    EXPECT_TRUE(w->ib_bro_save);
+}
+
 TEST_F(Browse, CancellingKeepsTheLoadedTicketAndItsKey)
 {
     ASSERT_TRUE(browse(12).listShown);

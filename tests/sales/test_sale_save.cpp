@@ -1,7 +1,9 @@
 // Saving a new sale (ue_save), the counters it draws from, the sale-state
-// rule and the history procedure: what is stored, and that a failure at any
-// step stores nothing.
+// rule and the history procedure: what is stored, that a failure at any
+// step stores nothing, and that a database another program holds is said to
+// be busy, the sale left to be saved again.
 #include "save_support.h"
+#include "support/uidriver.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "sales/salestate.h"
@@ -215,6 +217,45 @@ TEST_F(SaleSave, TwoSessionsAtOnce)
             EXPECT_EQ(plain.size(), 1);
         }
     }
+}
+
+// Another program writing to the database past the busy time-out (on SQLite
+// its write lock beyond the 5 s wait; on PostgreSQL the counter's row lock,
+// given up at the session's lock_timeout): "&S 保存" says the database is
+// busy, stores nothing, and leaves the typed sale with the button enabled;
+// once the other program is done, the same button stores it.
+TEST_F(SaleSave, ABusyDatabaseLeavesTheSaleToSaveAgain)
+{
+    setCounter(3, 100);
+    if (isPg()) {
+        exec(QStringLiteral("SET lock_timeout = 200"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    enter({{"张三", "C001", "1000000001"}}, 2);
+    const QString before = footprint();
+    const std::unique_ptr<rt::Transaction> other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 WHERE cs_xh = 3")), 0);
+    clearMessages();
+    plain.clear();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(plain,
+              QStringList{QStringLiteral("错误信息|数据库正忙（其他程序正在写入），本次销售未保存，请稍后再保存！！")});
+    EXPECT_EQ(messages().back().text, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
+    EXPECT_EQ(footprint(), before);
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_TRUE(w->cb_save->isEnabled());
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("1000000001"));
+    EXPECT_EQ(w->dw_seg->rowCount(), 2);
+    EXPECT_EQ(face(1)->getItemString(1, QStringLiteral("face_fare")), QStringLiteral("1234.50"));
+
+    ASSERT_EQ(other->rollback(), 0);
+    plain.clear();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(plain, QStringList{});
+    EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, tkt_id FROM tick_saled")), QStringList{"101|1"});
 }
 
 // The counters: a new counter starts at 1, counters count apart, a block is

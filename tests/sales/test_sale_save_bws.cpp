@@ -142,8 +142,9 @@ TEST_F(SaleModify, ASaleChangedElsewhereIsRefused)
 }
 
 // The save button: in browse-and-modify mode more segments than a ticket
-// holds are refused before anything opens, the button enabled; a stored
-// sale and a refused one both disable it until the reset.
+// holds are refused before anything opens, the button enabled; a save that
+// stored nothing leaves it enabled and the same button then stores the
+// sale; a stored sale disables it until the reset.
 TEST_F(SaleModify, SaveButton)
 {
     const long row = w->dw_seg->insertRow(0);
@@ -170,19 +171,19 @@ TEST_F(SaleModify, SaveButton)
         testsupport::click(w->cb_save);  // the save fails and rolls back
     }
     EXPECT_EQ(count("tick_saled"), 1);
-    EXPECT_FALSE(w->cb_save->isEnabled()) << "a failed save disables it too";
-    testsupport::click(w->cb_save);
-    EXPECT_EQ(count("tick_saled"), 1);
+    EXPECT_TRUE(w->cb_save->isEnabled()) << "a save that stored nothing leaves it enabled";
 
-    w->cb_reset->triggerEvent(QStringLiteral("clicked"));
-    ASSERT_TRUE(w->cb_save->isEnabled());
-    enter({{"李四", "C001", "1000000002"}}, 2);
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);
     EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
     EXPECT_EQ(rows(QStringLiteral("SELECT passenger FROM tick_saled WHERE flow_id = 2")), QStringList{"李四"});
     EXPECT_FALSE(w->cb_save->isEnabled());
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(count("tick_saled"), 2) << "a disabled button saves nothing";
+
+    w->cb_reset->triggerEvent(QStringLiteral("clicked"));
+    EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
 }  // namespace

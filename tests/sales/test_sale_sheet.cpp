@@ -94,8 +94,8 @@ TEST_F(SaleSheet, F1OpensTheHelpAtItsKeyword)
 }
 
 // "&W外开票入库" opens the stock-in of tickets issued elsewhere once, brings
-// it forward when it is open, and closing the sale entry (no question, even
-// with unsaved rows) closes it too.
+// it forward when it is open, and closing the sale entry closes it too (the
+// passenger row added is a change: the save question, answered 否).
 TEST_F(SaleSheet, OutsideStockInOpensOnceAndClosesWithTheSheet)
 {
     testsupport::click(w->cb_pass_i);
@@ -114,9 +114,11 @@ TEST_F(SaleSheet, OutsideStockInOpensOnceAndClosesWithTheSheet)
     testsupport::click(w->cb_tkt_type);  // bound to nothing
     clearMessages();
     QPointer<rt::ui::Window> stockIn = wk;
+    answerWith({2});
     EXPECT_EQ(rt::ui::close(w), 1);
     testsupport::settle();
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
     EXPECT_FALSE(stockIn);
     EXPECT_EQ(w_tkt_input::running(), nullptr);
 }
@@ -158,7 +160,7 @@ TEST_F(SaleSheet, ResetStartsANewSale)
 
 // "&S 保存" refuses a sale without segments; with segments it runs the
 // check, and a sale without passengers stores nothing after the check's
-// question: the save ran and failed, so the button is disabled.
+// question: the save ran and stored nothing, so the button stays enabled.
 TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
 {
     testsupport::click(w->cb_save);
@@ -172,7 +174,7 @@ TEST_F(SaleSheet, SaveRunsTheSegmentTestAndTheCheck)
     EXPECT_EQ(messages()[0].text, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));
     EXPECT_EQ(messages()[1].text, QStringLiteral("无乘客？"));
     EXPECT_TRUE(stored(QStringLiteral("tick_saled"), QStringLiteral("flow_id")).isEmpty());
-    EXPECT_FALSE(w->cb_save->isEnabled());
+    EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The save button "&S 保存": which save event it raises for the page in
 // front, the segments against the coupons one ticket holds, browse-and-modify
 // and the allocation dialog's answer; what the dialog is given and what the
-// passenger grid holds after it; and the button's state after each stop and
-// after each save event, stored or failed.
+// passenger grid holds after it; the button's state after each stop and
+// after each save event, stored or failed; and an edit refused at its field.
 #include "save_support.h"
+#include "support/fieldkeys.h"
+#include "support/uidriver.h"
 
 #include "framework-ext/n_ds.h"
 #include "framework-ext/w_response.h"
@@ -170,9 +172,9 @@ TEST_F(SaveCommand, Dispatch)
          'E',
          false},
         {"hand-written without coupons", 5, 3, std::nullopt, false, {}, 0, 0, "check:2 ue_save(5)", "", 'E', false},
-        {"a failed save disables all the same", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', false},
-        {"a failed conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D',
-         false},
+        {"a save that stored nothing keeps it enabled", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', true},
+        {"a conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D', true},
+        {"a modification too", 1, 2, 2, true, {}, 0, -1, "check:2 ue_save_bws(1)", "", 'E', true},
         {"browse-and-modify, two segments", 1, 2, 2, true, {}, 0, 0, "check:2 ue_save_bws(1)", "", 'E', false},
         {"browse-and-modify, three segments: refused before the dialog", 1, 3, 2, true, allocated, 0, 0, "",
          "机票浏览修改，航段数超过一张机票？？", 'E', true},
@@ -225,9 +227,11 @@ TEST_F(SaveCommand, OnlyShownRowsTravel)
     EXPECT_EQ(w->dw_pass->deletedCount(), 0);
 }
 
-// The real check and saves: a failed save and a stored one both disable the
-// button; "&N 新机票" enables it again. A conjunction round through the
-// dialog's answer stores two sets under consecutive flow numbers.
+// The real check and saves: a save that stored nothing leaves the button
+// enabled and the sale as typed, and the same button then stores it; a
+// stored sale disables the button, and a disabled button saves nothing;
+// "&N 新机票" enables it again. A conjunction round through the dialog's
+// answer stores two sets under consecutive flow numbers.
 TEST_F(SaveCommand, ButtonAfterRealSaves)
 {
     enter({{"张三", "C001", "1000000001"}}, 2);
@@ -237,22 +241,121 @@ TEST_F(SaveCommand, ButtonAfterRealSaves)
         testsupport::click(w->cb_save);
     }
     EXPECT_EQ(count("tick_saled"), 0);
-    EXPECT_FALSE(w->cb_save->isEnabled()) << "a failed save disables the button";
+    EXPECT_TRUE(w->cb_save->isEnabled()) << "a save that stored nothing leaves it enabled";
+    EXPECT_EQ(grid(), QStringList{"张三/1000000001/0"});
+    EXPECT_EQ(w->dw_seg->rowCount(), 2);
+    clearMessages();
+    answerWith({1});
     testsupport::click(w->cb_save);
-    EXPECT_EQ(count("tick_saled"), 0) << "a disabled button saves nothing";
+    EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id FROM tick_saled")), QStringList{"张三|1"});
+    EXPECT_FALSE(w->cb_save->isEnabled());
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(count("tick_saled"), 1) << "a disabled button saves nothing";
 
     testsupport::click(w->cb_reset);
     EXPECT_TRUE(w->cb_save->isEnabled());
-    enter({{"张三", "C001", "1000000001"}, {"李四", "C001", "1000000002"}}, 3);
-    conjAnswer = {"OK", {{"张三", 1, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
+    enter({{"张三", "C001", "1000000005"}, {"李四", "C001", "1000000002"}}, 3);
+    conjAnswer = {"OK", {{"张三", 5, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
     clearMessages();
     answerWith({1});
     testsupport::click(w->cb_save);
     EXPECT_EQ(messages().back().text, QStringLiteral("联程票保存成功！"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id, conj_id_sub FROM tick_saled ORDER BY flow_id")),
-              (QStringList{"李四|2|0", "李四|4|1", "张三|1|0", "张三|3|1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT conj_tkt_id) FROM tick_saled")), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT passenger, tkt_id, conj_id_sub FROM tick_saled WHERE tkt_id <> 1 "
+                                  "ORDER BY flow_id")),
+              (QStringList{"李四|2|0", "李四|4|1", "张三|5|0", "张三|3|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(DISTINCT conj_tkt_id) FROM tick_saled WHERE tkt_id <> 1")),
+              QStringList{"2"});
     EXPECT_FALSE(w->cb_save->isEnabled());
+}
+
+// An edit its field refuses, still in the field as "&S 保存" is pressed,
+// stops the save there: the field's own message and nothing else (no check,
+// no question), nothing stored, the field holding the focus with the text
+// typed, and the button enabled. Typed over with a value the field takes,
+// the same button stores the sale.
+TEST_F(SaveCommand, ARefusedEditStopsTheSaveAtItsField)
+{
+    const QString tooLarge = QStringLiteral("99999999999999999999");
+    const struct Case {
+        const char* what;
+        int control;  // 0 the passenger grid, 1 the segment grid, 2 the face in front
+        long row;
+        const char* column;
+        QString typed;
+        qint16 answer;        // to the field's own question (0: none asked)
+        const char* refusal;  // "title|text" of what the field says
+        const char* good;
+        const char* tickets[2];
+    } cases[] = {
+        {"a passenger named twice, not allowed",
+         0,
+         2,
+         "pass",
+         QStringLiteral("张三"),
+         2,
+         "错误信息|乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？",
+         "王五",
+         {"1000000001", "1000000002"}},
+        {"a segment price too large",
+         1,
+         1,
+         "seg_sale_fare",
+         tooLarge,
+         0,
+         "数据窗口错误|数据项“航段销售价”的数值太大，整数部分最多13位！！",
+         "800",
+         {"1000000003", "1000000004"}},
+        {"a face fare too large",
+         2,
+         1,
+         "face_fare",
+         tooLarge,
+         0,
+         "数据窗口错误|数据项“face_fare”的数值太大，整数部分最多13位！！",
+         "1234.5",
+         {"1000000005", "1000000006"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::click(w->cb_reset);
+        enter({{"张三", "C001", c.tickets[0]}, {"李四", "C001", c.tickets[1]}}, 2);
+        u_dw* dw = c.control == 0 ? w->dw_pass : c.control == 1 ? w->dw_seg : face(1);
+        QWidget* editor = testsupport::focusCell(dw, c.row, QString::fromLatin1(c.column));
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(c.typed);
+        const QString before = footprint();
+        clearMessages();
+        plain.clear();
+        if (c.answer)
+            answerWith({c.answer});
+        testsupport::click(w->cb_save);
+        testsupport::settle();
+
+        QStringList said = plain;
+        for (const auto& m : messages())
+            said << m.title + QLatin1Char('|') + m.text;
+        EXPECT_EQ(said, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(footprint(), before);
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        QWidget* back = testsupport::gridKeyTarget(dw);
+        ASSERT_TRUE(back) << "the focus is not back in the field";
+        EXPECT_EQ(dw->getRow(), c.row);
+        EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.column));
+        EXPECT_EQ(dw->getText(), c.typed);
+
+        QTest::keyClick(back, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(QString::fromUtf8(c.good));
+        clearMessages();
+        answerWith({1});
+        testsupport::click(w->cb_save);
+        testsupport::settle();
+        EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE tkt_no IN (?, ?)"),
+                       {QString::fromLatin1(c.tickets[0]), QString::fromLatin1(c.tickets[1])}),
+                  QStringList{"2"});
+    }
 }
 
 }  // namespace

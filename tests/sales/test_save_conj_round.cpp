@@ -126,7 +126,7 @@ TEST_F(ConjRound, TwoSetsStoredThroughTheDialog)
 }
 
 // A failure inside the conjunction save rolls all back: nothing stored, the
-// grid holding the dialog's rows, the button disabled all the same.
+// grid holding the dialog's rows, the button enabled to save them again.
 TEST_F(ConjRound, AFailedSaveLeavesNothing)
 {
     enterJourney();
@@ -139,7 +139,7 @@ TEST_F(ConjRound, AFailedSaveLeavesNothing)
     EXPECT_EQ(footprint(), before);
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(gridRows().size(), 4);
-    EXPECT_FALSE(w->cb_save->isEnabled());
+    EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
 // "&C 取消": the grid keeps its rows, no check, the button stays enabled.

@@ -1,0 +1,25 @@
+// A save stopped by another program writing to the database: the one place
+// where a business save tells that apart from its own failures and says it
+// in the system's words.
+//
+// sk_database_busy(tr): the transaction's last statement failed with 1205
+// (rt::DbCode::Busy: SQLite still locked by another connection past its busy
+// time-out, a PostgreSQL deadlock, serialisation failure or lock not
+// granted). Nothing of the save is stored then, and the same save can simply
+// be made again. Ask before a rollback that reports success (n_tr's
+// of_rollback, rt::Transaction::rollback), which clears the code; a
+// TransactionScope's rollback keeps it.
+//
+// sk_busy_text(unsaved): what the operator reads then,
+// "数据库正忙（其他程序正在写入），" + unsaved + "，请稍后再保存！！", where
+// `unsaved` names what was not stored ("本次销售未保存").
+#pragma once
+
+#include <QString>
+
+namespace rt {
+class Transaction;
+}
+
+bool sk_database_busy(const rt::Transaction& tr);
+QString sk_busy_text(const QString& unsaved);
