@@ -2,9 +2,10 @@
 // of the return list dw_3 go back into the store, all or nothing.
 //
 // Every row dw_3 shows (filtered or deleted rows stay out, in the order
-// shown) must be status "N" with both settlement flags "N" (upper-cased; a
-// null passes) and must have its twin in dw_take_back_update, found by code
-// and number through one map; the first row failing either is named
+// shown) must be status "N" (either case; a null or empty status is
+// refused) with both settlement flags "N" (upper-cased; a null flag passes)
+// and must have its twin in dw_take_back_update, found by code and number
+// through one map; the first row failing either is named
 // ("票号：code-number状态错！！") and nothing changes. An empty list does
 // nothing. After the question ("机票张数：n\r\n票号起止：\r\ncode-first --
 // code-last\r\n是否确定机票返回？", naming the listed rows by count, code and
@@ -48,7 +49,8 @@ bool backFlagOpen(u_dw* dw, long row, const QString& column)
 
 bool backReturnable(u_dw* dw, long row)
 {
-    return backFlagOpen(dw, row, QStringLiteral("if_settle_air")) && backFlagOpen(dw, row, QStringLiteral("tkt_status"))
+    return backFlagOpen(dw, row, QStringLiteral("if_settle_air"))
+           && rt::upper(dw->getItemString(row, QStringLiteral("tkt_status"))) == QLatin1String("N")
            && backFlagOpen(dw, row, QStringLiteral("if_settle_take"));
 }
 
