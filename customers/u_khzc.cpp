@@ -23,7 +23,6 @@ RT_REGISTER_CLASS(u_khzc)
 namespace {
 
 const QString kPolicyNumber = QStringLiteral("zc_xh");
-const QString kMaxPolicy = QStringLiteral("SELECT max(zc_xh) FROM kuzczb");
 const QString kDeletePolicyGrants = QStringLiteral("DELETE FROM kuzc_co WHERE zc_xh = ?");
 const QString kStoredPolicyFloor = QStringLiteral("SELECT MAX(zc_xh) FROM kuzczb");
 constexpr int kPolicyBand = 100;  // the band above the lists of pages 1 to 3
@@ -169,9 +168,11 @@ long u_khzc::policyNumber(long row) const
 void u_khzc::dw_1_qarn_after_insert(qint32 row)
 {
     dw_1->qarn_after_insert(row);
-    std::vector<rt::Value> stored;
-    if (sqlca->selectInto(kMaxPolicy, {}, stored) == -1) {
-        of_log_sqlca_error(kMaxPolicy);
+    // What the policy counter would give next (never at or below a stored
+    // number), read without drawing: the save draws for good.
+    const CounterDraw next = sk_peek_counter(*sqlca, sk_counter::policy, kStoredPolicyFloor);
+    if (!next.ok()) {
+        of_log_sqlca_error(next.statement);
         sqlca->of_rollback();
         dw_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("读取客户政策主表失败！！"));
         return;  // the row stays without a number
@@ -179,7 +180,7 @@ void u_khzc::dw_1_qarn_after_insert(qint32 row)
     // The read ends the shared transaction, unless it holds writes of its own.
     if (!sqlca->hasPendingWrites())
         sqlca->of_rollback();
-    long candidate = stored.empty() || stored[0].isNull() ? 0 : stored[0].toLong();
+    long candidate = next.first - 1;
     // Above the stored maximum, the first number no policy on screen carries
     // (shown or filtered; deleted ones are not consulted).
     const int filterBuffer = int(rt::dw::Buffer::Filter);

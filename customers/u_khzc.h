@@ -8,9 +8,10 @@
 // zc_xh; a save through either writes dw_1 and dw_2 in one linkage save
 // (deletions dw_2 then dw_1, inserts and updates dw_1 then dw_2, one commit;
 // any failure rolls back whole, is reported, and every row stays as it was).
-// - A new policy (inserted or appended) shows the stored maximum of zc_xh
-//   plus one, or the next number above it that no policy on screen carries
-//   (shown or filtered; deleted ones do not count). The save numbers the new
+// - A new policy (inserted or appended) shows the number the policy counter
+//   would give next (never at or below a stored zc_xh), or the next number
+//   above it that no policy on screen carries (shown or filtered; deleted
+//   ones do not count). The save numbers the new
 //   policies for good before its writes: one block of the policy counter
 //   (sk_counter::policy, sharedkit/syscounter.h, never at or below a stored
 //   number), given in the order of the numbers shown, so that a policy

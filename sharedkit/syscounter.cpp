@@ -5,6 +5,8 @@
 #include "runtime/ui/messagebox.h"
 #include "shell/orvex_globals.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kCounterCeiling = 2147483647;
@@ -60,6 +62,22 @@ CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, c
         return fault(CounterFault::Read, readText);
     draw.first = qint32(row[0].toLong() - block + 1);
     return draw;
+}
+
+CounterDraw sk_peek_counter(rt::Transaction& tr, qint16 counter, const QString& floor)
+{
+    CounterDraw peek;
+    const QString read = QStringLiteral(
+                             "SELECT COALESCE((SELECT cs1 FROM sys_para WHERE cs_xh = ?), 0), COALESCE((%1), 0)")
+                             .arg(floor.isEmpty() ? QStringLiteral("SELECT 0") : floor);
+    std::vector<rt::Value> row;
+    if (tr.selectInto(read, {rt::Value{qint32(counter)}}, row) != 0 || row.size() < 2) {
+        peek.fault = CounterFault::Read;
+        peek.statement = read;
+        return peek;
+    }
+    peek.first = qint32(std::min<qint64>(std::max(row[0].toLong(), row[1].toLong()), kCounterCeiling - 1) + 1);
+    return peek;
 }
 
 qint32 uf_get_sys_cs_block(qint16 ai_cs_xh, qint32 al_count)

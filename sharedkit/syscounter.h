@@ -63,6 +63,11 @@ struct CounterDraw {
 };
 
 CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, const QString& floor = QString());
+// The value the next draw of `counter` would give first (lifted by `floor`
+// as a draw is), read without raising or locking anything: a proposal only,
+// which a draw at the save confirms unless another session drew meanwhile.
+// On a fault (Read) `first` is -1 and `statement` the read's log text.
+CounterDraw sk_peek_counter(rt::Transaction& tr, qint16 counter, const QString& floor = QString());
 
 qint32 uf_get_sys_cs1(qint16 ai_cs_xh);
 qint32 uf_get_sys_cs_block(qint16 ai_cs_xh, qint32 al_count);

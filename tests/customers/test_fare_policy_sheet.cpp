@@ -66,6 +66,8 @@ TEST_F(FarePolicySheet, ANewPolicyTakesTheFirstNumberAboveTheStoredMaximumThatNo
     EXPECT_EQ(added("qarn_add"), 3);  // a filtered one is
     byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh) VALUES (12)"));
     EXPECT_EQ(added("qarn_insert"), 13);
+    byAnother(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 20)"));  // numbers handed out before
+    EXPECT_EQ(added("qarn_add"), 21);
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(trans().hasPendingWrites());
 }
