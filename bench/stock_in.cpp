@@ -3,7 +3,8 @@
 // one INSERT per row counted by sqlpreview on the progress bar, one "INPUT"
 // history line per ticket through the history procedure, one commit)
 // against a raw loop on the database's own C API (bench/benchkit.h) that
-// writes the same ticket and history rows in one transaction, on the
+// draws the keys from the same counter and writes the same ticket and
+// history rows in one transaction, on the
 // backends of bench/benchkit.h. Two pairs: w_tkt_in ("INPUT", status "I",
 // category "S") and w_tkt_in_wk (tickets issued elsewhere: "WKIN", "N",
 // "W", the operator and the issue time stamped). Prints the ratio sheet /
@@ -25,7 +26,12 @@ bool rawStockIn(rt::Transaction& tr, bool outside)
     const QByteArray now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
     if (!benchkit::rawExec(tr, "BEGIN"))
         return false;
-    bool ok = true;
+    // The keys' draw: the counter made once, lifted to the highest stored
+    // key, raised by the range and read back, as the sheet draws them.
+    bool ok = benchkit::rawExec(tr, "INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 0) ON CONFLICT (cs_xh) DO NOTHING")
+              && benchkit::rawExec(tr, "UPDATE sys_para SET cs1 = (SELECT MAX(tkt_id) FROM ticket) WHERE cs_xh = 5 "
+                                       "AND COALESCE(cs1, 0) < COALESCE((SELECT MAX(tkt_id) FROM ticket), 0)")
+              && benchkit::rawExec(tr, "UPDATE sys_para SET cs1 = COALESCE(cs1, 0) + 10000 WHERE cs_xh = 5");
     {
         benchkit::RawStatement ticket(
             tr,

@@ -11,19 +11,36 @@
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
+#include "runtime/transaction.h"
+#include "sharedkit/syscounter.h"
 #include "shell/orvex_globals.h"
 
 #include <algorithm>
+#include <map>
 
 RT_REGISTER_CLASS(u_khzc)
 
 namespace {
 
 const QString kPolicyNumber = QStringLiteral("zc_xh");
-const QString kMaxPolicy = QStringLiteral("SELECT max(zc_xh) FROM kuzczb");
 const QString kDeletePolicyGrants = QStringLiteral("DELETE FROM kuzc_co WHERE zc_xh = ?");
+const QString kStoredPolicyFloor = QStringLiteral("SELECT MAX(zc_xh) FROM kuzczb");
 constexpr int kPolicyBand = 100;  // the band above the lists of pages 1 to 3
 constexpr int kPolicyButtonMargin = 20;
+
+// Sets a cell of a row in the primary or the filter buffer; a filtered row
+// is set in view and put back in its place.
+void policyNumberSet(rt::dw::DataStore* ds, rt::dw::Buffer buffer, long row, int column, const rt::Value& value)
+{
+    if (buffer == rt::dw::Buffer::Primary) {
+        ds->setItem(row, column, value);
+        return;
+    }
+    const long at = ds->rowCount() + 1;
+    ds->rowsMove(row, row, rt::dw::Buffer::Filter, ds, at, rt::dw::Buffer::Primary);
+    ds->setItem(at, column, value);
+    ds->rowsMove(at, at, rt::dw::Buffer::Primary, ds, row, rt::dw::Buffer::Filter);
+}
 
 bool policyIsDeleteStatement(const rt::Value& sqltype, const rt::Value& buffer)
 {
@@ -61,6 +78,7 @@ u_khzc::u_khzc(QObject* parent) : u_tab(parent)
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_insert"), this, &u_khzc::dw_1_qarn_after_insert);
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_add"), this, &u_khzc::dw_1_qarn_after_add);
     rt::bindEvent(dw_1, QStringLiteral("qarn_before_delete"), this, &u_khzc::dw_1_qarn_before_delete);
+    rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &u_khzc::dw_1_qarn_before_update);
     rt::bindEvent(dw_1, QStringLiteral("doubleclicked"), this, &u_khzc::dw_1_doubleclicked);
     rt::bindEvent(dw_1, QStringLiteral("sqlpreview"), this, &u_khzc::dw_1_sqlpreview);
     rt::bindEvent(dw_2, QStringLiteral("qarn_after_insert"), this, &u_khzc::dw_2_qarn_after_insert);
@@ -150,9 +168,11 @@ long u_khzc::policyNumber(long row) const
 void u_khzc::dw_1_qarn_after_insert(qint32 row)
 {
     dw_1->qarn_after_insert(row);
-    std::vector<rt::Value> stored;
-    if (sqlca->selectInto(kMaxPolicy, {}, stored) == -1) {
-        of_log_sqlca_error(kMaxPolicy);
+    // What the policy counter would give next (never at or below a stored
+    // number), read without drawing: the save draws for good.
+    const CounterDraw next = sk_peek_counter(*sqlca, sk_counter::policy, kStoredPolicyFloor);
+    if (!next.ok()) {
+        of_log_sqlca_error(next.statement);
         sqlca->of_rollback();
         dw_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("读取客户政策主表失败！！"));
         return;  // the row stays without a number
@@ -160,7 +180,7 @@ void u_khzc::dw_1_qarn_after_insert(qint32 row)
     // The read ends the shared transaction, unless it holds writes of its own.
     if (!sqlca->hasPendingWrites())
         sqlca->of_rollback();
-    long candidate = stored.empty() || stored[0].isNull() ? 0 : stored[0].toLong();
+    long candidate = next.first - 1;
     // Above the stored maximum, the first number no policy on screen carries
     // (shown or filtered; deleted ones are not consulted).
     const int filterBuffer = int(rt::dw::Buffer::Filter);
@@ -212,6 +232,71 @@ qint16 u_khzc::dw_1_qarn_before_delete()
     for (auto r = filtered.rbegin(); r != filtered.rend(); ++r)
         grants->rowsMove(*r, *r, rt::dw::Buffer::Filter, grants, 1, rt::dw::Buffer::Delete);
     return 2;
+}
+
+qint16 u_khzc::dw_1_qarn_before_update()
+{
+    if (dw_1->qarn_before_update() != 1)
+        return -1;
+    return numberNewPolicies() ? 1 : -1;
+}
+
+bool u_khzc::numberNewPolicies()
+{
+    rt::dw::DataStore* policies = dw_1->dataStore();
+    const int numberColumn = policies->columnIndex(kPolicyNumber);
+    struct Fresh {
+        rt::dw::Buffer buffer;
+        long row;
+        rt::Value shown;
+    };
+    std::vector<Fresh> fresh;  // the new policies, shown or filtered
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= policies->rowCount(b); ++r)
+            if (policies->getItemStatus(r, 0, b) == rt::dw::RowStatus::NewModified)
+                fresh.push_back({b, r, policies->getItem(r, numberColumn, b)});
+    if (fresh.empty())
+        return true;
+    // In the order of the numbers they show, so that without a policy
+    // stored meanwhile each keeps its own.
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
+        return !a.shown.isNull() && (b.shown.isNull() || a.shown.toLong() < b.shown.toLong());
+    });
+    // Drawn on the transaction the lists save on.
+    n_tr* trans = dw_1->of_get_trans();
+    if (!rt::isValid(trans))
+        return false;
+    const CounterDraw draw = sk_draw_counter(*trans, sk_counter::policy, qint32(fresh.size()), kStoredPolicyFloor);
+    if (!draw.ok()) {
+        const QString why = trans->sqlErrText();
+        of_log_sqlca_error(draw.statement);
+        trans->of_rollback();
+        dw_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("分配政策序号失败，本次未保存！！\r\n") + why);
+        return false;
+    }
+    std::map<long, qint32> renumbered;  // shown number -> drawn number
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const qint32 number = draw.first + qint32(i);
+        if (!fresh[i].shown.isNull())
+            renumbered[fresh[i].shown.toLong()] = number;
+        policyNumberSet(policies, fresh[i].buffer, fresh[i].row, numberColumn, rt::Value(number));
+    }
+    // The new grants of those policies follow them, each moved once.
+    rt::dw::DataStore* grants = dw_2->dataStore();
+    const int grantNumberColumn = grants->columnIndex(kPolicyNumber);
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
+        for (long r = 1; r <= grants->rowCount(b); ++r) {
+            const rt::Value shown = grants->getItem(r, grantNumberColumn, b);
+            const rt::dw::RowStatus status = grants->getItemStatus(r, 0, b);
+            if (shown.isNull() || (status != rt::dw::RowStatus::New && status != rt::dw::RowStatus::NewModified))
+                continue;
+            if (const auto to = renumbered.find(shown.toLong()); to != renumbered.end())
+                policyNumberSet(grants, b, r, grantNumberColumn, rt::Value(to->second));
+        }
+    }
+    // The grant list shows the current policy's grants again.
+    rt::trigger<qint32>(dw_1, QStringLiteral("rowfocuschanged"), qint32(dw_1->getRow()));
+    return true;
 }
 
 qint32 u_khzc::dw_1_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)

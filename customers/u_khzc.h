@@ -8,11 +8,17 @@
 // zc_xh; a save through either writes dw_1 and dw_2 in one linkage save
 // (deletions dw_2 then dw_1, inserts and updates dw_1 then dw_2, one commit;
 // any failure rolls back whole, is reported, and every row stays as it was).
-// - A new policy (inserted or appended) gets the stored maximum of zc_xh
-//   plus one, or the next number above it that no policy on screen carries
-//   (shown or filtered; deleted ones do not count). The key guards it: of two
-//   operators adding policies at once the later save fails on the key and
-//   rolls back whole, grants too.
+// - A new policy (inserted or appended) shows the number the policy counter
+//   would give next (never at or below a stored zc_xh), or the next number
+//   above it that no policy on screen carries (shown or filtered; deleted
+//   ones do not count). The save numbers the new
+//   policies for good before its writes: one block of the policy counter
+//   (sk_counter::policy, sharedkit/syscounter.h, never at or below a stored
+//   number), given in the order of the numbers shown, so that a policy
+//   keeps its number unless another operator stored that number meanwhile;
+//   the new grants of each policy follow it. Of two operators adding
+//   policies at once the later save waits for the earlier's commit and both
+//   are stored. A failed draw rolls back and shows "分配政策序号失败...".
 // - Deleting a policy deletes its grants, told apart by zc_xh (grants of
 //   other policies that a grant run left in dw_2 stay): with grants it asks
 //   "删除该条政策将使所有客户不能再使用该条政策！\r\n是否确定删除？" (确定 /
@@ -80,6 +86,7 @@ public:
     void dw_1_qarn_after_insert(qint32 row);
     void dw_1_qarn_after_add(qint32 row);
     qint16 dw_1_qarn_before_delete();
+    qint16 dw_1_qarn_before_update();
     qint32 dw_1_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo);
     qint32 dw_1_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
                            const rt::Value& buffer, const rt::Value& row);
@@ -115,6 +122,10 @@ private:
     std::vector<long> deletedPolicies() const;
     // The number of policy `row` of dw_1 (0 when it has none).
     long policyNumber(long row) const;
+    // At a save, before its writes: the new policies take their numbers
+    // from the policy counter and their new grants follow them; false after
+    // a failed draw (rolled back and reported).
+    bool numberNewPolicies();
     // Runs the closing steps of a grant run clicked on `button`.
     void finishGrantRun(u_cb* button);
     // A heading "<column>_t" double-clicked outside the rows of `dw` sorts

@@ -353,6 +353,10 @@ bool w_tkt_sk::storeEntries()
     }
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("该机票的销售记录已不存在，本次%1未保存！！").arg(word));
+    // Numbers another operator stored for this sale and kind since the
+    // lookup: those entries take the lowest numbers still free.
+    if (!renumberTakenEntries(*tr))
+        return fail(QStringLiteral("读取%1记录失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});
@@ -368,6 +372,57 @@ bool w_tkt_sk::storeEntries()
     if (scope.commit() != 0) {
         const QString why = tr->sqlErrText();
         return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(word) + why);
+    }
+    return true;
+}
+
+bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)
+{
+    static const QString takenSql = QStringLiteral("SELECT sk_id FROM tkt_history_sk WHERE flow_id = ? AND sk_lb = ?");
+    std::set<qint64> taken;
+    rt::Cursor stored = tr.declareCursor(takenSql, {rt::Value(il_flow_id), rt::Value(kind_.kind)});
+    if (stored.open() != 0) {
+        of_log_sqlca_error(takenSql);
+        return false;
+    }
+    std::vector<rt::Value> row;
+    long fetched = 0;
+    while ((fetched = stored.fetch(row)) == 0)
+        if (!row.empty() && !row[0].isNull())
+            taken.insert(row[0].toLong());
+    stored.close();
+    if (fetched == -1) {
+        of_log_sqlca_error(takenSql);
+        return false;
+    }
+    // The entries keep the numbers no stored entry holds; the others take
+    // the lowest numbers free of both.
+    rt::dw::DataStore* entries = dw_3->dataStore();
+    std::vector<std::pair<rt::dw::Buffer, long>> moved;
+    std::set<qint64> used = taken;
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
+        for (long r = 1; r <= entries->rowCount(b); ++r) {
+            const rt::Value v = entries->getItem(r, QStringLiteral("sk_id"), b);
+            if (v.isNull() || taken.count(v.toLong()))
+                moved.emplace_back(b, r);
+            else
+                used.insert(v.toLong());
+        }
+    }
+    qint64 next = 1;
+    for (const auto& [b, r] : moved) {
+        while (used.count(next))
+            ++next;
+        used.insert(next);
+        if (b == rt::dw::Buffer::Primary) {
+            entries->setItem(r, QStringLiteral("sk_id"), rt::Value(qint32(next)));
+            continue;
+        }
+        // A filtered entry is renumbered in view and put back in its place.
+        const long at = entries->rowCount() + 1;
+        entries->rowsMove(r, r, rt::dw::Buffer::Filter, entries, at, rt::dw::Buffer::Primary);
+        entries->setItem(at, QStringLiteral("sk_id"), rt::Value(qint32(next)));
+        entries->rowsMove(at, at, rt::dw::Buffer::Primary, entries, r, rt::dw::Buffer::Filter);
     }
     return true;
 }

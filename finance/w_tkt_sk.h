@@ -19,16 +19,20 @@
 // number from 1 used by no row of dw_2 or dw_3 (shown or filtered; deleted
 // rows free their numbers), the operator, the server time, il_flow_id, the
 // sheet's kind, the first payment of the list (none when the list is empty).
+// The save keeps these numbers unless another operator stored one of them
+// for the sale and kind since the lookup; such an entry takes the lowest
+// number free then.
 //
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
 // nothing. Otherwise one rt::TransactionScope on sqlca: the sale row written
 // first (so two savers of one sale run one after the other), the entries
+// renumbered where another operator took their numbers (read after
+// the sale row, so two savers of one sale both store), the entries
 // inserted, the sale's states by "uf_tkt_saled_state" (by name), the "SK"
 // history entry, one checked commit. Then dw_3 is emptied, the face and the
 // history re-read, cb_save off and "收款成功！" shown under "提示信息". Any
-// failure rolls all of it back: the entries stay in dw_3 with their numbers
-// (a number taken meanwhile by another operator fails on the key; the
-// operator renumbers and saves again), cb_save stays on, no success box.
+// failure rolls all of it back: the entries stay in dw_3, cb_save stays on,
+// no success box.
 //
 // Layout (ue_resize, on resize and on the release of either splitter): the
 // top bar keeps its place above id_dis; ll_h = workspace height - id_dis -
@@ -56,6 +60,9 @@
 
 #include <QPointer>
 
+namespace rt {
+class Transaction;
+}
 namespace rt::dw {
 class DataStore;
 }
@@ -144,6 +151,11 @@ private:
     bool holdsEntries() const;
     // The save's transaction; true when committed.
     bool storeEntries();
+    // Inside the save, after the sale row is taken: the entries whose
+    // numbers another operator has stored for the sale and kind meanwhile
+    // take the lowest numbers free; false when the stored ones cannot be
+    // read (logged).
+    bool renumberTakenEntries(rt::Transaction& tr);
     void splitterReleased(u_horz* bar);
 
     finance::SheetKind kind_;

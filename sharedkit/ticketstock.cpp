@@ -55,3 +55,8 @@ QString sk_tkt_status_log_insert_sql(bool postgres)
 }
 
 RT_REGISTER_PROCEDURE(ap_tkt_status_log, sk_ap_tkt_status_log)
+
+CounterDraw sk_draw_ticket_ids(rt::Transaction& tr, qint32 count)
+{
+    return sk_draw_counter(tr, sk_counter::ticket, count, QStringLiteral("SELECT MAX(tkt_id) FROM ticket"));
+}

@@ -15,10 +15,13 @@
 // statement fails. Never commits or rolls back.
 #pragma once
 
+#include "sharedkit/syscounter.h"
+
 #include <QString>
 
 namespace rt {
 class ProcedureCall;
+class Transaction;
 }
 
 // The procedure itself (registered as "ap_tkt_status_log").
@@ -27,3 +30,10 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call);
 // The statement texts the procedure runs, for tests and logs (placeholders
 // only).
 QString sk_tkt_status_log_insert_sql(bool postgres);
+
+// The keys of `count` new stock rows, drawn at once from the counter
+// sk_counter::ticket (sharedkit/syscounter.h) inside the caller's
+// transaction and never at or below a tkt_id already stored: of two
+// stock-ins at once the later waits for the earlier's commit and continues
+// after its keys.
+CounterDraw sk_draw_ticket_ids(rt::Transaction& tr, qint32 count);

@@ -12,6 +12,7 @@
 namespace {
 
 const QString kAirlineCodeColumn = QStringLiteral("air_code2");
+const QString kOfficeCodeColumn = QStringLiteral("office_code");
 const QString kOfficeNumberColumn = QStringLiteral("office_id");
 
 // An airline code as the lists compare it: null and "" are one.
@@ -94,7 +95,8 @@ void u_tab_airlines::dw_1_constructor()
     dw_1->of_set_allowsaveas(false);
     if (n_cst_dwsvr_linkage* link = dw_1->inv_linkage) {
         link->of_set_linkagestyle(n_cst_dwsvr_linkage::filter);
-        link->of_linkto(dw_2, {kAirlineCodeColumn}, {kAirlineCodeColumn});
+        // The offices the row holds: those under its office code.
+        link->of_linkto(dw_2, {kOfficeCodeColumn}, {kAirlineCodeColumn});
         link->of_set_updateorder({dw_1, dw_2});
     }
 }
@@ -141,11 +143,8 @@ qint32 u_tab_airlines::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
     dw_1->qarn_after_itemchanged(row, dwo, data);
     if (!dwo || dwo->name().compare(kAirlineCodeColumn, Qt::CaseInsensitive) != 0)
         return 0;
-    const rt::Value previous = dw_1->getItem(row, kAirlineCodeColumn);
-    if (data.isEmpty()) {
-        carryOffices(previous, rt::Value(data));
-        return 0;
-    }
+    if (data.isEmpty())
+        return 0;  // an emptied code carries nothing: the offices wait under the row's earlier code
     const QString expression = kAirlineCodeColumn + QLatin1Char('=') + rt::dw::quotedLiteral(data, u'"');
     const long rows = dw_1->rowCount();
     qint32 found = dw_1->of_find(expression, 1, rows);
@@ -162,31 +161,48 @@ qint32 u_tab_airlines::dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectR
         if (found != 0) {
             dw_1->of_messagebox(QStringLiteral("错误信息"),
                                 QStringLiteral("航空公司二字码不能重复！\r\n重复位置：过滤缓冲区第%1行").arg(found));
-            const rt::Value none = rt::Value::null(rt::Type::String);
-            dw_1->setItem(row, kAirlineCodeColumn, none);
-            carryOffices(previous, none);
+            dw_1->setItem(row, kAirlineCodeColumn, rt::Value::null(rt::Type::String));
             return 1;
         }
     }
-    carryOffices(previous, rt::Value(data));
+    // An airline whose code was emptied still holds its offices under its
+    // earlier code: that code stays its own.
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter}) {
+        const long count = b == rt::dw::Buffer::Primary ? rows : filtered;
+        for (long r = 1; r <= count; ++r) {
+            if ((b == rt::dw::Buffer::Primary && r == row)
+                || airlineCodeOf(dw_1->getItem(r, kOfficeCodeColumn, b)) != data)
+                continue;
+            dw_1->of_messagebox(QStringLiteral("错误信息"),
+                                QStringLiteral("航空公司二字码不能重复！\r\n%1第%2行的航空公司的办事处仍用此二字码")
+                                    .arg(b == rt::dw::Buffer::Filter ? QStringLiteral("过滤缓冲区") : QString())
+                                    .arg(r));
+            return 1;
+        }
+    }
+    carryOffices(row, data);
     return 0;
 }
 
-void u_tab_airlines::carryOffices(const rt::Value& from, const rt::Value& to)
+void u_tab_airlines::carryOffices(long row, const QString& to)
 {
-    const QString oldCode = airlineCodeOf(from);
-    const QString newCode = airlineCodeOf(to);
-    if (oldCode == newCode && from.isNull() == to.isNull())
+    const QString from = airlineCodeOf(dw_1->getItem(row, kOfficeCodeColumn));
+    if (from == to)
         return;
+    dw_1->setItem(row, kOfficeCodeColumn, rt::Value(to));
+    // Its offices in view once the new code is stored (after this check).
+    postEvent(QStringLiteral("ue_refresh_offices"));
+    if (from.isEmpty())
+        return;  // a new airline has no offices to carry yet
     // Every office into view: the airline's may lie behind the filter.
     dw_2->setFilter(QString());
     dw_2->filter();
     // Carried offices keep their numbers where the new code's offices leave
     // them free; the others take the lowest numbers left.
-    std::set<qint32> taken = airlineOfficeNumbers(dw_2, newCode);
+    std::set<qint32> taken = airlineOfficeNumbers(dw_2, to);
     std::vector<long> carried, renumbered;
     for (long r = 1; r <= dw_2->rowCount(); ++r) {
-        if (airlineCodeOf(dw_2->getItem(r, kAirlineCodeColumn)) == oldCode)
+        if (airlineCodeOf(dw_2->getItem(r, kAirlineCodeColumn)) == from)
             carried.push_back(r);
     }
     std::set<qint32> kept;
@@ -198,15 +214,14 @@ void u_tab_airlines::carryOffices(const rt::Value& from, const rt::Value& to)
             kept.insert(n.toLong());
     }
     taken.insert(kept.begin(), kept.end());
+    const rt::Value code(to);
     for (const long r : carried)
-        dw_2->setItem(r, kAirlineCodeColumn, to);
+        dw_2->setItem(r, kAirlineCodeColumn, code);
     for (const long r : renumbered) {
         const qint32 number = lowestFreeOfficeNumber(taken);
         dw_2->setItem(r, kOfficeNumberColumn, rt::Value(number));
         taken.insert(number);
     }
-    // The new code is stored once this check returns: filter then.
-    postEvent(QStringLiteral("ue_refresh_offices"));
 }
 
 qint16 u_tab_airlines::dw_2_qarn_before_insert()

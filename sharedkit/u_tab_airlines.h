@@ -2,8 +2,11 @@
 // airline list dw_1 (dw_airlines), page 2 "办事处" the office list dw_2
 // (dw_air_china); each list fills its page as the page is resized.
 //
-// dw_1 is the master of dw_2 (linkage by filter on air_code2): dw_2 shows the
-// offices of dw_1's current airline, the others wait behind the filter. Both
+// dw_1 is the master of dw_2 (linkage by filter, dw_1's office_code against
+// the offices' air_code2): dw_2 shows the offices of dw_1's current airline,
+// the others wait behind the filter. An airline row's office_code (hidden)
+// is the code its offices stand under on the sheet: the stored code as read,
+// none for a new row, the code it takes when a code is typed. Both
 // lists allow insert, update and delete, scroll to inserted rows and offer
 // column selection, drop-down search, print preview, print and sort (dw_1
 // filter too, not save-as); both save through the linkage in the order dw_1,
@@ -18,11 +21,16 @@
 //   row's code becomes null. Re-typing the row's own code is accepted. The
 //   typed text goes into the search as a quoted literal, so any text is
 //   searched for as it is and never changes the expression;
-// - an accepted change (and the null above) carries the airline's offices,
-//   those holding its previous code, to the new code at once, so they stay
-//   with it and are written with it by the same save. A carried office
-//   keeps its number unless an office of the new code already holds it,
-//   then it takes the lowest number free there.
+// - a code another airline's offices still stand under (its own code was
+//   emptied) is refused too: "航空公司二字码不能重复！\r\n第N行的航空公司的
+//   办事处仍用此二字码" (过滤缓冲区第N行 for a filtered row);
+// - an accepted code carries the row's offices, those under its office
+//   code, to the new code at once, so they stay with it and are written
+//   with it by the same save. A carried office keeps its number unless an
+//   office of the new code already holds it, then it takes the lowest
+//   number free there. An emptied code (and the null above) carries
+//   nothing: the offices wait under the earlier code, still the row's, and
+//   follow the next code typed into that row, never into another.
 //
 // Offices: the airline code of an office is protected. A new office
 // (inserted or appended alike) needs a current airline: without one nothing
@@ -77,6 +85,7 @@ public:
     u_dw* dw_2 = nullptr;
 
 private:
-    // The offices holding `from` (null and "" alike) take `to`.
-    void carryOffices(const rt::Value& from, const rt::Value& to);
+    // Airline `row` takes the code `to` (not empty): the offices under its
+    // office code take `to` too, and so does its office code.
+    void carryOffices(long row, const QString& to);
 };

@@ -227,17 +227,19 @@ qint16 w_wh_ygb::dw_1_qarn_before_update()
     if (passwordTyped()) {
         const bool stored = dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::New
                             && dw_1->getItemStatus(1, 0) != rt::dw::RowStatus::NewModified;
-        const QString password = rt::trim(dw_1->getItemString(1, kPwdColumn));
+        // Stored as typed, blanks included: the login compares what is typed.
+        const QString password = dw_1->getItemString(1, kPwdColumn);
+        const bool blank = rt::trim(password).isEmpty();
         if (stored && !maySetPasswords()) {
             dw_1->of_messagebox(qarn_title_error,
                                 QStringLiteral("只有具有《设置操作员权限》权限的用户才能修改员工的口令！！！"));
             return -1;
         }
-        if (password.isEmpty() && stored) {
+        if (blank && stored) {
             dw_1->of_messagebox(qarn_title_error, QStringLiteral("新口令不能为空！！！"));
             return -1;
         }
-        if (!password.isEmpty()) {   // a new employee without one keeps none
+        if (!blank) {  // a new employee without one keeps none
             is_pwd_record = rt::hashPassword(password);
             if (is_pwd_record.isEmpty()) {
                 dw_1->of_messagebox(qarn_title_error, QStringLiteral("更新员工口令失败！！！"));

@@ -22,14 +22,15 @@
 // failed or refused row delete rolls back both and shows the employee again.
 //
 // Password: "口令*" shows ten asterisks and never holds the stored record.
-// A password typed into it is trimmed (spaces) and stored as a new
-// rt::hashPassword record in the same save, after the row's own statement;
+// A password typed into it is stored exactly as typed (blanks count, as at
+// the login) as a new rt::hashPassword record in the same save, after the
+// row's own statement;
 // an untouched one is never written. A new employee saved without a typed
 // password keeps a null record. Setting the password of a stored employee
 // is refused ("错误信息") unless the operator holds the permission-setting
 // item (qxb.m_name "m_base.m_emp_power") or is the default operator; a
-// typed password that is empty after trimming is refused for a stored
-// employee and ignored for a new one.
+// typed password of blanks alone (or none) is refused for a stored employee
+// and ignored for a new one.
 // Last holder: a save (a change of "允许登录" to "N" or a delete) after which
 // no employee who may log in holds the permission-setting item, while
 // someone did before it, is refused with shell_last_holder_text() under

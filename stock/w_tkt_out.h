@@ -18,7 +18,8 @@
 // and nothing changes. Each listed row is matched to its twin by code and
 // number through a map built once; a listed ticket missing from the twin
 // is refused the same way. After the question ("机票张数：n ... 是否确定领
-// 票？", 取消 by default) the twin's rows get status "N", the department,
+// 票？" naming the listed rows, whatever code or numbers the inputs hold by
+// then: listedRange; 取消 by default) the twin's rows get status "N", the department,
 // the taker, the operator, one server time read once for the run and the
 // remark; dw_2 shows them (without the remark). The twin's UPDATEs, which
 // compare the status as read, one "NSELF" history line per ticket and one
@@ -77,12 +78,22 @@ public:
 
     // The value behind the chosen item of a list (null when none is chosen).
     static rt::Value listValue(u_ddlb* list, const QString& column);
+    // The range line of an action's question for the rows `list` shows:
+    // their code, then the lowest and the highest number
+    // ("999-00001000 -- 999-00001004"), whatever the order shown.
+    static QString listedRange(const u_dw* list);
 
     // The two ranges (sharedkit/rangeinput.h): the issue range (ddlb_1, em_min,
     // em_max governing cb_1) and the return range (ddlb_2, em_tick_no_s,
     // em_tick_no_e governing cb_check).
     TicketRangeInput irg_issue;
     TicketRangeInput irg_return;
+    // The range the waiting list was read with (code, first, last number):
+    // the twin is read again with it after a failed issue or release,
+    // whatever the inputs hold by then.
+    QString is_take_code;
+    QString is_take_start;
+    QString is_take_end;
 
     // Instance variables.
     rt::Decimal id_bl1 = rt::Decimal::fromParts(5, 1);   // upper lists' share of the height

@@ -2,11 +2,14 @@
 // of the return list dw_3 go back into the store, all or nothing.
 //
 // Every row dw_3 shows (filtered or deleted rows stay out, in the order
-// shown) must be status "N" with both settlement flags "N" (upper-cased; a
-// null passes) and must have its twin in dw_take_back_update, found by code
-// and number through one map; the first row failing either is named
-// ("票号：code-number状态错！！") and nothing changes. After the question
-// ("是否确定机票返回？", 取消 by default) each row and its twin go back to
+// shown) must be status "N" (either case; a null or empty status is
+// refused) with both settlement flags "N" (upper-cased; a null flag passes)
+// and must have its twin in dw_take_back_update, found by code and number
+// through one map; the first row failing either is named
+// ("票号：code-number状态错！！") and nothing changes. An empty list does
+// nothing. After the question ("机票张数：n\r\n票号起止：\r\ncode-first --
+// code-last\r\n是否确定机票返回？", naming the listed rows by count, code and
+// lowest and highest number; 取消 by default) each row and its twin go back to
 // status "I", category "S", with the taker columns emptied; the twin also
 // takes the remark of sle_1 as typed. The twin's UPDATE, the "NBACK" history
 // line of each ticket and one commit form one rt::TransactionScope on sqlca.
@@ -46,7 +49,8 @@ bool backFlagOpen(u_dw* dw, long row, const QString& column)
 
 bool backReturnable(u_dw* dw, long row)
 {
-    return backFlagOpen(dw, row, QStringLiteral("if_settle_air")) && backFlagOpen(dw, row, QStringLiteral("tkt_status"))
+    return backFlagOpen(dw, row, QStringLiteral("if_settle_air"))
+           && rt::upper(dw->getItemString(row, QStringLiteral("tkt_status"))) == QLatin1String("N")
            && backFlagOpen(dw, row, QStringLiteral("if_settle_take"));
 }
 
@@ -70,6 +74,8 @@ void w_tkt_out::cb_del_clicked()
         return;
     ids_tkt_status_log->reset();
     const long n = dw_3->rowCount();
+    if (n < 1)
+        return;  // nothing listed: nothing to return, nothing to ask
 
     // Each listed row against its twin, matched once by code and number.
     QHash<QString, long> twinRow;
@@ -96,8 +102,7 @@ void w_tkt_out::cb_del_clicked()
     const QString start = rt::trim(em_tick_no_s->text());
     const QString end = rt::trim(em_tick_no_e->text());
     const QString question = QStringLiteral("机票张数：") + QString::number(n) + QStringLiteral("\r\n")
-                             + QStringLiteral("票号起止：\r\n") + code + QLatin1Char('-') + start
-                             + QStringLiteral(" -- ") + code + QLatin1Char('-') + end + QStringLiteral("\r\n")
+                             + QStringLiteral("票号起止：\r\n") + listedRange(dw_3) + QStringLiteral("\r\n")
                              + QStringLiteral("是否确定机票返回？");
     if (of_messagebox(kBackNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) == 2)
         return;

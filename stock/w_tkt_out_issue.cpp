@@ -155,12 +155,9 @@ bool w_tkt_out::of_take(const QString& subType, const std::vector<std::pair<QStr
     if (!matched)
         return false;
 
-    const QString code = irg_issue.code().toString();
-    const QString start = rt::trim(em_min->text());
-    const QString end = rt::trim(em_max->text());
+    // The question names the tickets listed, which are those the run changes.
     const QString question = QStringLiteral("机票张数：") + QString::number(n) + QStringLiteral("\r\n票号起止：\r\n")
-                             + code + QLatin1Char('-') + start + QStringLiteral(" -- ") + code + QLatin1Char('-') + end
-                             + QStringLiteral("\r\n是否确定领票？");
+                             + listedRange(dw_1) + QStringLiteral("\r\n是否确定领票？");
     if (of_messagebox(kIssueNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) == 2)
         return false;
 
@@ -193,7 +190,7 @@ bool w_tkt_out::of_take(const QString& subType, const std::vector<std::pair<QStr
     }
     dw_2->setRedraw(true);
 
-    if (!of_save_take(subType, first, second, code, start, end))
+    if (!of_save_take(subType, first, second, is_take_code, is_take_start, is_take_end))
         return false;
     dw_1->reset();
     return true;

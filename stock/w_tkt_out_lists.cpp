@@ -28,6 +28,28 @@ bool outCheckRange(w_tkt_out* w, const TicketRangeInput& range, QString* code)
 
 }  // namespace
 
+QString w_tkt_out::listedRange(const u_dw* list)
+{
+    const long rows = list->rowCount();
+    if (rows < 1)
+        return QString();
+    // Numbers of one code compare by length, then as text: as numbers.
+    const auto below = [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    QString low = rt::trim(list->getItemString(1, QStringLiteral("tkt_no")));
+    QString high = low;
+    for (long r = 2; r <= rows; ++r) {
+        const QString number = rt::trim(list->getItemString(r, QStringLiteral("tkt_no")));
+        if (below(number, low))
+            low = number;
+        if (below(high, number))
+            high = number;
+    }
+    const QString code = rt::trim(list->getItemString(1, QStringLiteral("air_code3")));
+    return code + QLatin1Char('-') + low + QStringLiteral(" -- ") + code + QLatin1Char('-') + high;
+}
+
 void w_tkt_out::cb_1_clicked()
 {
     QString code;
@@ -35,6 +57,9 @@ void w_tkt_out::cb_1_clicked()
         return;
     const QString start = rt::trim(em_min->text());
     const QString end = rt::trim(em_max->text());
+    is_take_code = code;
+    is_take_start = start;
+    is_take_end = end;
     dw_1->of_retrieve(code, start, end);
     dw_take_update->reset();
     dw_take_update->of_retrieve(code, start, end);

@@ -36,12 +36,16 @@
 // of sharedkit/ticketrange.h, the form's mandatory fields), then numbers
 // already in stock refused naming the first ("票号已在库中：" code-number
 // "！！"), then the question "机票张数：n\r\n票号起止：\r\n...是否确定入库？"
-// (取消 by default). The keys continue after the highest tkt_id; the rows,
-// the "INPUT" history line of each and the one commit form one
-// rt::TransactionScope on sqlca: any failure rolls all of it back, is
-// reported, and leaves the form as typed. Of two operators stocking in at
-// once the later fails on the key or the unique (air_code3, tkt_no) and
-// stores nothing.
+// (取消 by default). The keys are one block of the stock rows' counter
+// (sk_draw_ticket_ids, sharedkit/ticketstock.h: after the highest tkt_id
+// handed out or stored); the draw, the rows, the "INPUT" history line of
+// each and the one commit form one rt::TransactionScope on sqlca: any
+// failure rolls all of it back, is reported ("分配票序号失败..." for the
+// draw; "票序号已用尽，不能入库！！" past the largest key), and leaves the
+// form as typed. Of two operators stocking in at once the later waits for
+// the earlier's commit and takes the keys after its; only the same number
+// stocked twice is refused, by the unique (air_code3, tkt_no), storing
+// nothing.
 //
 // Maintenance (检索, 保存, 删除 with no end number): 检索 reads one stock
 // row into dw_3 by code and number as typed; a row the sheet may change

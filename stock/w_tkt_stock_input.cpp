@@ -9,9 +9,9 @@
 #include "runtime/ui/windows.h"
 
 #include "sharedkit/ticketrange.h"
+#include "sharedkit/ticketstock.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
-#include <limits>
 
 namespace {
 
@@ -196,20 +196,25 @@ bool w_tkt_stock::of_update()
         return false;
 
     rt::TransactionScope scope(*tr);
-    static const QString maxSql = QStringLiteral("select max(tkt_id) from ticket");
-    std::vector<rt::Value> top;
-    if (tr->selectInto(maxSql, {}, top) == -1) {
-        of_log_sqlca_error(maxSql);
+    // The stock-in time first: the counter's row is then held only while
+    // the rows are written.
+    dw_1->setItem(1, QStringLiteral("dt_input"), rt::Value(of_get_dt()));
+    // The keys: a block of the stock rows' counter, raised inside this
+    // transaction (another stock-in at once waits for this one's end).
+    const CounterDraw keys = sk_draw_ticket_ids(*tr, qint32(il_rows));
+    if (keys.fault == CounterFault::Ceiling) {
         scope.rollback();
-        of_messagebox(kStockInError, QStringLiteral("读取票库信息失败！！"));
-        return false;
-    }
-    const qint64 highest = top.empty() || top[0].isNull() ? 0 : qint64(top[0].toLong());
-    if (highest + il_rows > std::numeric_limits<qint32>::max()) {
         of_messagebox(kStockInError, QStringLiteral("票序号已用尽，不能入库！！"));
         return false;
     }
-    dw_1->setItem(1, QStringLiteral("dt_input"), rt::Value(of_get_dt()));
+    if (!keys.ok()) {
+        const QString why = tr->sqlErrText();
+        of_log_sqlca_error(keys.statement);
+        scope.rollback();
+        of_messagebox(kStockInError, QStringLiteral("分配票序号失败，本次入库未保存！！\r\n") + why);
+        return false;
+    }
+    const qint64 highest = qint64(keys.first) - 1;
 
     dw_2->setRedraw(false);
     dw_2->reset();

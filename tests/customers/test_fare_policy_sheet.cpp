@@ -1,11 +1,15 @@
-// The policy maintenance sheet: policy numbers above the stored maximum and
-// guarded by the key, a policy deleted with exactly its own grants (also
+// The policy maintenance sheet: policy numbers shown above the stored
+// maximum and drawn for good by the save (two operators at once), a policy deleted with exactly its own grants (also
 // those another operator stored), the grant runs (each missing pair once,
 // saved whole or not at all), the selections and header sorts of the
 // lists, a quote in a company number, closing with changes, the layout.
 #include "farepolicy_fixture.h"
 
 #include "support/uidriver.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -62,6 +66,8 @@ TEST_F(FarePolicySheet, ANewPolicyTakesTheFirstNumberAboveTheStoredMaximumThatNo
     EXPECT_EQ(added("qarn_add"), 3);  // a filtered one is
     byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh) VALUES (12)"));
     EXPECT_EQ(added("qarn_insert"), 13);
+    byAnother(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 20)"));  // numbers handed out before
+    EXPECT_EQ(added("qarn_add"), 21);
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(trans().hasPendingWrites());
 }
@@ -80,37 +86,61 @@ TEST_F(FarePolicySheet, WhenTheStoredMaximumCannotBeReadTheNewPolicyStaysWithout
     tab->dw_1->reset();
 }
 
-TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceTheLaterSaveIsRefusedWholeAndKeepsItsRows)
+// Two operators adding policies at once: the other's save has drawn number
+// 2 and stored its policy, uncommitted, when ours saves two new policies
+// shown as 2 and 3, each with a grant. Ours waits for the other's commit,
+// then its policies take 3 and 4 in the order shown, and each grant follows
+// its own policy (moved once, never along a chain).
+TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceBothAreStoredAndGrantsFollowTheirPolicy)
 {
     addCompanies();
     addPolicy(1, QStringLiteral("SHA-PEK"));
     ASSERT_TRUE(openPolicies());
-    ASSERT_EQ(added("qarn_add"), 2);
-    const long row = tab->dw_1->getRow();
-    testsupport::typeIntoCell(tab->dw_1, row, QStringLiteral("zc_router"), QStringLiteral("PEK-CAN"));
-    testsupport::settle();
-    tab->dw_2->triggerEvent(QStringLiteral("qarn_add"));
-    ASSERT_EQ(tab->dw_2->rowCount(), 1);
-    EXPECT_EQ(tab->dw_2->getItemNumber(1, QStringLiteral("zc_xh")), 2);  // the current policy's number
-    tab->dw_2->setItem(1, QStringLiteral("co_no"), QStringLiteral("C1"));
+    const auto addWithGrant = [&](const QString& route, const QString& company) {
+        const long number = added("qarn_add");
+        const long row = tab->dw_1->getRow();
+        testsupport::typeIntoCell(tab->dw_1, row, QStringLiteral("zc_router"), route);
+        testsupport::settle();
+        tab->dw_2->triggerEvent(QStringLiteral("qarn_add"));
+        const long grant = tab->dw_2->rowCount();
+        EXPECT_EQ(tab->dw_2->getItemNumber(grant, QStringLiteral("zc_xh")), number);
+        tab->dw_2->setItem(grant, QStringLiteral("co_no"), company);
+        return number;
+    };
+    ASSERT_EQ(addWithGrant(QStringLiteral("PEK-CAN"), QStringLiteral("C1")), 2);
+    ASSERT_EQ(addWithGrant(QStringLiteral("CAN-PEK"), QStringLiteral("C2")), 3);
 
-    // Another operator numbered his policy 2 as well, and saved first.
-    byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')"));
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), -1);
-    ASSERT_FALSE(messages().empty());
-    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
+    std::promise<void> locked;
+    const auto other = [this, &locked] {
+        auto t = newTransaction();
+        if (t->connect() != 0) {
+            locked.set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        QString error;
+        if (t->execute(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 2)")) != 0
+            || t->execute(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')")) != 0)
+            error = t->sqlErrText();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    };
+    std::future<QString> done = std::async(std::launch::async, other);
+    locked.get_future().wait();
+    EXPECT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_EQ(done.get(), QString());
+    EXPECT_TRUE(messages().empty()) << qPrintable(messages().empty() ? QString() : messages().back().text);
     EXPECT_FALSE(trans().hasPendingWrites());
-    EXPECT_EQ(committed(QStringLiteral("SELECT zc_xh, zc_router FROM kuzczb")), QStringLiteral("1:SHA-PEK 2:CAN-SHA"));
-    EXPECT_EQ(storedGrants(), QString());  // the grant went back with the policy
-    // Both rows stay for the operator to renumber and save again.
-    EXPECT_EQ(tab->dw_1->getItemString(row, QStringLiteral("zc_router")), QStringLiteral("PEK-CAN"));
-    EXPECT_EQ(grantsIn(rt::dw::Buffer::Primary), QStringLiteral("2:C1"));
-    tab->dw_1->setItem(row, QStringLiteral("zc_xh"), 3);
-    tab->dw_2->setItem(1, QStringLiteral("zc_xh"), 3);
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
     EXPECT_EQ(committed(QStringLiteral("SELECT zc_xh, zc_router FROM kuzczb")),
-              QStringLiteral("1:SHA-PEK 2:CAN-SHA 3:PEK-CAN"));
-    EXPECT_EQ(storedGrants(), QStringLiteral("3:C1"));
+              QStringLiteral("1:SHA-PEK 2:CAN-SHA 3:PEK-CAN 4:CAN-PEK"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("3:C1 4:C2"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = 6")), QStringLiteral("4"));
+    // The sheet shows the numbers stored, the current policy's grant with it.
+    EXPECT_EQ(shown(tab->dw_1, QStringLiteral("zc_xh")), QStringLiteral("1 3 4"));
+    EXPECT_EQ(heldGrants(), QStringLiteral("3:C1 4:C2"));
+    EXPECT_EQ(grantsIn(rt::dw::Buffer::Primary), QStringLiteral("4:C2"));
 }
 
 TEST_F(FarePolicySheet, DeletingAPolicyDeletesItsOwnGrantsOnlyThoseStoredByOthersToo)

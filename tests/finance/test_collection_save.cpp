@@ -1,7 +1,11 @@
 // Collection and reward payout entries: their numbers and defaults, the
-// save with the sale's states, two operators saving for one sale, failures
+// save with the sale's states, two operators saving for one sale at once, failures
 // that roll the whole save back, and a save with nothing to write.
 #include "collection_fixture.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -127,11 +131,11 @@ TEST_F(CollectionSave, SavesFollowTheSaleStates)
     EXPECT_EQ(saleLog(), (QStringList{"SK", "SK", "SK", "SK"}));
 }
 
-// Two operators number an entry of one sale alike; the later save fails on
-// the key and is refused whole: nothing of it stored or logged, the sale's
-// states as the first left them, its entry kept for renumbering, after
-// which it saves.
-TEST_F(CollectionSave, TheLaterOfTwoSaversIsRefusedWhole)
+// Two operators number an entry of one sale alike, and the other's save is
+// under way (the sale row taken, its entry 1 stored, uncommitted) when ours
+// saves: ours waits for it, then its entry takes number 2. Both are stored,
+// the sale's states count both, one "SK" line is ours.
+TEST_F(CollectionSave, TwoOperatorsSavingForOneSaleAtOnceBothStore)
 {
     addRewardedSale(51, 51, "10000051");
     auto* w = openCollect<w_tkt_sk>();
@@ -140,35 +144,38 @@ TEST_F(CollectionSave, TheLaterOfTwoSaversIsRefusedWhole)
     testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("700"));
     ASSERT_EQ(ids(w->dw_3), QStringList{"1"});
 
-    // The other operator's sheet saves entry 1 first, on its own connection.
-    {
-        auto other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 51")), 0);
-        ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no) "
-                                                "VALUES (51, 1, '0', 300, 'E09')")),
-                  0);
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET tkt_sk_status = 'P' WHERE flow_id = 51")), 0);
-        ASSERT_EQ(other->commit(), 0);
-    }
+    std::promise<void> locked;
+    const auto other = [this, &locked] {
+        auto t = newTransaction();
+        if (t->connect() != 0) {
+            locked.set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        QString error;
+        if (t->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 51")) != 0
+            || t->execute(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no) "
+                                         "VALUES (51, 1, '0', 300, 'E09')"))
+                   != 0
+            || t->execute(QStringLiteral("UPDATE tick_saled SET tkt_sk_status = 'P' WHERE flow_id = 51")) != 0)
+            error = t->sqlErrText();
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    };
+    std::future<QString> done = std::async(std::launch::async, other);
+    locked.get_future().wait();
     clearShown();
     save(w);
-    EXPECT_FALSE(messages().empty()) << "the framework reports the key";
-    EXPECT_FALSE(shownTexts().contains(QStringLiteral("提示信息|收款成功！")));
-    EXPECT_EQ(entries(), QStringList{"51 0 1 300.00"});
-    EXPECT_EQ(states(), QStringList{"51 P N 0.00"});
-    EXPECT_EQ(saleLog(), QStringList());
-    EXPECT_FALSE(tr().inTransaction());
-    EXPECT_TRUE(w->cb_save->isEnabled());
-    ASSERT_EQ(w->dw_3->rowCount(), 1);
-    EXPECT_EQ(w->dw_3->getItemString(1, QStringLiteral("sk_fare")).toDouble(), 700);
-
-    testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_id"), QStringLiteral("2"));
-    clearShown();
-    save(w);
+    EXPECT_EQ(done.get(), QString());
     EXPECT_EQ(lastShown(), QStringLiteral("提示信息|收款成功！"));
     EXPECT_EQ(entries(), (QStringList{"51 0 1 300.00", "51 0 2 700.00"}));
     EXPECT_EQ(states(), QStringList{"51 Y N 0.00"}) << "the states count both operators' entries";
     EXPECT_EQ(saleLog(), QStringList{"SK"});
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_EQ(w->dw_3->rowCount(), 0);
+    EXPECT_EQ(w->dw_2->rowCount(), 2) << "the history read again shows both";
 }
 
 // A failure inside the save rolls everything back: the history entry

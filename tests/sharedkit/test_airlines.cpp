@@ -2,8 +2,9 @@
 // drop-down's text; the sheet's opening and layout; the two-letter code
 // checked as typed (quotes included, the filtered rows); the delete cascade
 // and its order in the save; new offices and their numbers; one office
-// changed or deleted alone; a changed airline code carrying its offices; a
-// failed save rolled back whole; two operators adding an office at once.
+// changed or deleted alone; a changed airline code carrying its offices,
+// which stay with their row when its code is emptied; a failed save rolled
+// back whole; two operators adding an office at once.
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
@@ -447,6 +448,54 @@ TEST_F(Airlines, ChangingAnAirlinesCodeCarriesItsOfficesIntoTheSameSave)
     EXPECT_EQ(storedAirlines(), (QStringList{"CX|中国国航", "MU|东方航空"}));
     EXPECT_EQ(storedOffices(),
               (QStringList{"CX|1|无主|-|-", "CX|2|上海|-|上海营业部", "CX|3|北京|-|北京营业部", "MU|1|东航|-|-"}));
+}
+
+// Offices go with the airline row they belong to, not with a code's value:
+// an emptied code carries nothing and its offices wait, still the row's; a
+// new airline typed meanwhile gets none of them, nor may it take the code
+// they stand under; the row's next code, its old one or another, has them.
+TEST_F(Airlines, OfficesStayWithTheirAirlineRowWhenItsCodeIsEmptied)
+{
+    addAirline(QStringLiteral("XX"), QStringLiteral("甲航"));
+    addAirline(QStringLiteral("MU"), QStringLiteral("东方航空"));
+    addOffice(QStringLiteral("XX"), 1, QStringLiteral("北京"));
+    addOffice(QStringLiteral("XX"), 2, QStringLiteral("上海"));
+    auto* w = open();
+    ASSERT_TRUE(w);
+    u_dw* dw_1 = w->tab_1->dw_1;
+
+    typeOver(dw_1, 1, QStringLiteral("air_code2"), QString());
+    EXPECT_EQ(shownOffices(w), (QStringList{"XX|1|北京", "XX|2|上海"})) << "still the row's";
+    menu(dw_1, 0, QString(), QStringLiteral("添加行"));
+    ASSERT_EQ(dw_1->rowCount(), 3);
+    typeOver(dw_1, 3, QStringLiteral("air_nm_ch"), QStringLiteral("乙航"));
+    typeOver(dw_1, 3, QStringLiteral("air_code2"), QStringLiteral("yy"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(shownOffices(w), QStringList());
+    // The code the emptied row's offices stand under is not free.
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QStringLiteral("xx"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("航空公司二字码不能重复！\r\n第1行的航空公司的办事处仍用此二字码"));
+    dw_1->setEditText(QStringLiteral("MU"));
+    ASSERT_EQ(dw_1->acceptText(), 1);
+
+    // Typed back, the code has its offices; the save stores them there.
+    clickRow(dw_1, 1, QStringLiteral("air_nm_ch"));
+    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("xx"));
+    EXPECT_EQ(shownOffices(w), (QStringList{"XX|1|北京", "XX|2|上海"}));
+    clearMessages();
+    menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("保存"));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(storedAirlines(), (QStringList{"MU|东方航空", "XX|甲航", "YY|乙航"}));
+    EXPECT_EQ(storedOffices(), (QStringList{"XX|1|北京|-|-", "XX|2|上海|-|-"}));
+
+    // Emptied, then another code: the offices follow the row to it.
+    typeOver(dw_1, 1, QStringLiteral("air_code2"), QString());
+    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("zz"));
+    EXPECT_EQ(shownOffices(w), (QStringList{"ZZ|1|北京", "ZZ|2|上海"}));
+    menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("保存"));
+    EXPECT_EQ(storedAirlines(), (QStringList{"MU|东方航空", "YY|乙航", "ZZ|甲航"}));
+    EXPECT_EQ(storedOffices(), (QStringList{"ZZ|1|北京|-|-", "ZZ|2|上海|-|-"}));
 }
 
 TEST_F(Airlines, AFailedSaveIsRolledBackWholeAndTheListsKeepTheirRows)

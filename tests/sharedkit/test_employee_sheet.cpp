@@ -271,15 +271,17 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
 {
     auto* w = open();
     ASSERT_TRUE(w);
-    // A new employee with a password: stored trimmed as a record.
+    // A new employee with a password: stored as typed, blanks and all (the
+    // login compares what is typed), as a record.
     lookUp(w, QStringLiteral("E09"));
     typeInto(w, QStringLiteral("emp_name"), QStringLiteral("周九"));
     typeInto(w, QStringLiteral("pwd"), QStringLiteral(" pw 9 "));
     ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
     settle();
     const QString record = column(QStringLiteral("E09"), QStringLiteral("pwd"));
-    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("pw 9"), record)) << qPrintable(record);
-    EXPECT_NE(record, QStringLiteral("pw 9"));
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral(" pw 9 "), record)) << qPrintable(record);
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("pw 9"), record));
+    EXPECT_NE(record, QStringLiteral(" pw 9 "));
     // The form shows the asterisks again and holds no change.
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("pwd")), QStringLiteral("**********"));
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
@@ -302,15 +304,18 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
     EXPECT_EQ(employees(QStringLiteral("E10")), 1);
     EXPECT_EQ(column(QStringLiteral("E10"), QStringLiteral("pwd")), QString());
 
-    // A holder sets a stored employee's password; blanks are refused.
+    // A holder sets a stored employee's password; blanks alone are refused,
+    // blanks around a password are part of it.
     typeInto(w, QStringLiteral("pwd"), QStringLiteral("   "));
     clearMessages();
     EXPECT_EQ(w->dw_1->of_update(true, true, true, false), -1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("新口令不能为空！！！"));
-    typeInto(w, QStringLiteral("pwd"), QStringLiteral("ten"));
+    typeInto(w, QStringLiteral("pwd"), QStringLiteral("ten "));
     ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
-    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("ten"), column(QStringLiteral("E10"), QStringLiteral("pwd"))));
+    const QString ten = column(QStringLiteral("E10"), QStringLiteral("pwd"));
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("ten "), ten));
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("ten"), ten));
 }
 
 TEST_F(EmployeeSheet, OnlyAHolderOfThePermissionSettingItemSetsAStoredEmployeesPassword)

@@ -1,5 +1,6 @@
-// The range stock-in of w_tkt_in: its checks in order, the numbering, the
-// one transaction of rows and history, and two operators at once.
+// The range stock-in of w_tkt_in: its checks in order, the numbering from
+// the stock rows' counter, the one transaction of rows and history, and two
+// operators at once.
 #include "stock_fixture.h"
 #include "support/procedurestandin.h"
 
@@ -7,7 +8,9 @@
 #include "runtime/procedures.h"
 #include "sharedkit/ticketstock.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,37 +172,95 @@ TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
     EXPECT_EQ(w->dw_2->rowCount(), 0);
 }
 
-TEST_F(StockIn, OfTwoOperatorsAtOnceTheLaterIsRefusedWhole)
+// Two operators stocking in other ranges at once: the other's stock-in has
+// drawn its keys from the counter and written its rows, and commits only
+// once ours is under way (when ours reads the server's clock). Ours waits
+// for it and takes the keys after its: both ranges are stored, each with its
+// history. The stand-in clock answers the local clock, as the built-in one
+// does on SQLite.
+TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
 {
-    // The other operator's stock-in commits while ours has drawn its keys
-    // (when ours reads the server's clock), with the same first key. The
-    // stand-in clock answers the local clock, as the built-in one does on
-    // SQLite; the built-in one is put back as the test ends.
-    auto other = connectAnother();
-    bool interleave = true;
+    // The stock as the counter found it: the highest key 41.
+    exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (41, '781', '55555555')"));
+    exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 41)"));
+    ASSERT_EQ(tr().commit(), 0);
+
+    std::promise<void> drawn;
+    std::promise<void> release;
+    std::future<void> go = release.get_future();
+    const auto other = [this, &drawn, &go] {
+        auto t = newTransaction();
+        QString error;
+        if (t->connect() != 0) {
+            drawn.set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        if (t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 2 WHERE cs_xh = 5")) != 0
+            || t->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1 - 1, '781', "
+                                         "'87654321' FROM sys_para WHERE cs_xh = 5"))
+                   != 0
+            || t->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1, '781', "
+                                         "'87654322' FROM sys_para WHERE cs_xh = 5"))
+                   != 0)
+            error = t->sqlErrText();
+        drawn.set_value();
+        if (go.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+            return QStringLiteral("never released");
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    };
+    std::future<QString> done = std::async(std::launch::async, other);
+    drawn.get_future().wait();
+    bool released = false;
     testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
-        if (interleave) {
-            interleave = false;
-            EXPECT_EQ(other->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) "
-                                                    "VALUES (1, '781', '87654321')")),
-                      0);
-            EXPECT_EQ(other->commit(), 0);
+        if (!released) {
+            released = true;
+            release.set_value();
         }
         c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::nowDateTime()));
         return true;
     });
     setRange(1, QStringLiteral("12345678"), QStringLiteral("12345680"));
+    answerWith({1});
     w->cb_1_clicked();
-    EXPECT_FALSE(interleave);
-    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-87654321 1")}));
-    EXPECT_EQ(historyLines(), 0);
-    ASSERT_GE(messages().size(), 2u);
-    EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
-    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));
-    // Tried again, the keys follow the other's.
+    if (!released)
+        release.set_value();
+    EXPECT_EQ(done.get(), QString());
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-55555555 41"), QStringLiteral("781-87654321 42"),
+                                    QStringLiteral("781-87654322 43"), QStringLiteral("999-12345678 44"),
+                                    QStringLiteral("999-12345679 45"), QStringLiteral("999-12345680 46")}));
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id")),
+              QStringList({QStringLiteral("44"), QStringLiteral("45"), QStringLiteral("46")}));
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();  // the question alone
+    EXPECT_EQ(w->dw_2->rowCount(), 0);
+    EXPECT_EQ(stored(QStringLiteral("sys_para"), QStringLiteral("cs_xh || ':' || cs1")),
+              QStringList({QStringLiteral("5:46")}));
+}
+
+// Keys follow rows stored around the counter, and a stock-in that would
+// pass the largest key is refused whole with its own text.
+TEST_F(StockIn, KeysPassNoStoredRowAndStopAtTheLargest)
+{
+    exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (70, '781', '55555555')"));
+    exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 12)"));
+    ASSERT_EQ(tr().commit(), 0);
+    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345678"));
+    w->cb_1_clicked();
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("781-55555555 70"), QStringLiteral("999-12345678 71")}));
+
+    exec(QStringLiteral("UPDATE sys_para SET cs1 = 2147483646 WHERE cs_xh = 5"));
+    ASSERT_EQ(tr().commit(), 0);
     clearMessages();
+    setRange(1, QStringLiteral("22345678"), QStringLiteral("22345679"));
     w->cb_1_clicked();
-    EXPECT_EQ(stock().size(), 4);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages()[1].text, QStringLiteral("票序号已用尽，不能入库！！"));
+    EXPECT_EQ(stock().size(), 2);
+    EXPECT_EQ(historyLines(), 1);
+    EXPECT_EQ(stored(QStringLiteral("sys_para"), QStringLiteral("cs1")), QStringList({QStringLiteral("2147483646")}));
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("22345678")) << "the form keeps what was typed";
 }
 
 }  // namespace

@@ -123,8 +123,9 @@ TEST_F(StockReturn, RefusesTheFirstWrongRowAndReturnsOnlyWhatIsStillListed)
 
 TEST_F(StockReturn, ChecksEachListedRowsStatusFlagsAndTwin)
 {
-    // Ticket 2's values as listed: lower case and null pass, anything else
-    // names it; a ticket missing from the twin is refused the same way.
+    // Ticket 2's values as listed: lower case passes, and a null settlement
+    // flag; anything else names it, a null or empty status too; a ticket
+    // missing from the twin is refused the same way.
     struct Case {
         const char* column;
         rt::Value value;
@@ -132,11 +133,18 @@ TEST_F(StockReturn, ChecksEachListedRowsStatusFlagsAndTwin)
     };
     const rt::Value none = rt::Value::null(rt::Type::String);
     const Case cases[] = {
-        {"tkt_status", QStringLiteral("n"), false},     {"tkt_status", none, false},
-        {"if_settle_air", none, false},                 {"if_settle_take", QStringLiteral("n"), false},
-        {"tkt_status", QStringLiteral("I"), true},      {"tkt_status", QStringLiteral(" "), true},
-        {"if_settle_air", QStringLiteral("Y"), true},   {"if_settle_take", QStringLiteral("Y"), true},
-        {"if_settle_take", QStringLiteral(""), true},   {nullptr, none, true},
+        {"tkt_status", QStringLiteral("n"), false},
+        {"tkt_status", none, true},
+        {"tkt_status", QStringLiteral(""), true},
+        {"if_settle_take", none, false},
+        {"if_settle_air", none, false},
+        {"if_settle_take", QStringLiteral("n"), false},
+        {"tkt_status", QStringLiteral("I"), true},
+        {"tkt_status", QStringLiteral(" "), true},
+        {"if_settle_air", QStringLiteral("Y"), true},
+        {"if_settle_take", QStringLiteral("Y"), true},
+        {"if_settle_take", QStringLiteral(""), true},
+        {nullptr, none, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column ? c.column : "no twin");

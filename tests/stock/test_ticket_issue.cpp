@@ -164,6 +164,59 @@ TEST_F(TicketIssue, IssuesTheListedTicketsWithOneHistoryLineEach)
     EXPECT_EQ(t[6], QStringLiteral("00001006 I  0"));
 }
 
+// Another code picked after the listing: each action's question names the
+// tickets listed, which are those it changes (the issue answered 取消, the
+// release 确定); the return, whose list that choice empties, asks nothing.
+TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
+{
+    const auto pickCode = [](u_ddlb* list, const QString& key) {
+        QLineEdit* code = list->lineEdit();
+        ASSERT_NE(code, nullptr);
+        ASSERT_NO_FATAL_FAILURE(giveFocus(code));
+        QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(code, key);
+        ASSERT_EQ(code->text(), QStringLiteral("781-东航"));
+    };
+    const QString asked = QStringLiteral("机票张数：4\r\n票号起止：\r\n999-00001001 -- 999-00001004\r\n是否确定领票？");
+    listRange(QStringLiteral("00001001"), QStringLiteral("00001004"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->ddlb_5->of_selectitem(1);
+    w->ddlb_5_selectionchanged(1);
+    ASSERT_NO_FATAL_FAILURE(pickCode(w->ddlb_1, QStringLiteral("7")));
+    // Listed in a shuffled order: the range is still the lowest to the highest.
+    w->dw_1->setSort(QStringLiteral("tkt_no D"));
+    w->dw_1->sort();
+
+    answerWith({2});
+    QTest::mouseClick(w->cb_2->widget(), Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, asked);
+    EXPECT_EQ(w->dw_1->rowCount(), 4);
+
+    clearMessages();
+    answerWith({1});
+    QTest::mouseClick(w->cb_3->widget(), Qt::LeftButton);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text, asked);
+    EXPECT_EQ(lastMessage(), QStringLiteral("放票成功！"));
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("air_code3 || '-' || tkt_no || ' ' || tkt_status")),
+              QStringList({"999-00001000 I", "999-00001001 N", "999-00001002 N", "999-00001003 N", "999-00001004 N",
+                           "999-00001005 S", "999-00001006 I", "999-00001007 I", "999-00001008 I", "999-00001009 I"}));
+
+    // The return list, emptied by picking another code: nothing to ask.
+    w->ddlb_2->of_selectitem(1);
+    w->em_tick_no_s->setText(QStringLiteral("00001001"));
+    w->em_tick_no_e->setText(QStringLiteral("00001004"));
+    w->cb_check_clicked();
+    ASSERT_EQ(w->dw_3->rowCount(), 4);
+    ASSERT_NO_FATAL_FAILURE(pickCode(w->ddlb_2, QStringLiteral("7")));
+    ASSERT_EQ(w->dw_3->rowCount(), 0);
+    clearMessages();
+    QTest::mouseClick(w->cb_del->widget(), Qt::LeftButton);
+    EXPECT_TRUE(messages().empty()) << qPrintable(lastMessage());
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_type")), QStringList(4, "FANG"));
+}
+
 struct IssueRefusal {
     const char* what;
     const char* sql;  // run on the stock before listing
