@@ -440,8 +440,23 @@ struct Transaction::Impl {
     bool held = false;   // an attempt failed in this turn of the event loop
     QString failedText;  // the failed reconnect's SQLErrText and SQLReturnData
     QString failedReason;
-    qint64 lostSession = 0;  // PostgreSQL: the server process of the connection a reconnect replaced
-    qint64 session = 0;      // PostgreSQL: the server process of this connection (libpq forgets it once lost)
+    // PostgreSQL: the server's session of this connection (libpq forgets it
+    // once lost), and of the connection a reconnect replaced: its process
+    // and when it started (a process number alone may be another's by now).
+    struct Session {
+        qint64 pid = 0;
+        qint64 started = 0;  // microseconds of the epoch
+        // The condition that picks it out of pg_stat_activity.
+        QByteArray where() const
+        {
+            return "pid = " + QByteArray::number(pid)
+                   + " AND CAST(extract(epoch FROM backend_start) * 1000000 AS "
+                     "bigint) = "
+                   + QByteArray::number(started);
+        }
+    };
+    Session session;
+    Session lostSession;
 
     // The open transaction ended (commit or rollback).
     void ended()
@@ -1234,6 +1249,9 @@ long Transaction::connect()
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(d.lock).toLatin1(),
             "SET statement_timeout = " + QByteArray::number(qint64(d.statementTimeout) * 1000),
         };
+        // The session itself, to be found again should the connection go.
+        const QByteArray sessionSql = "SELECT pid, CAST(extract(epoch FROM backend_start) * 1000000 AS bigint) "
+                                      "FROM pg_stat_activity WHERE pid = pg_backend_pid()";
         for (const QByteArray& statement : setup) {
             PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, statement.constData()); });
             if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
@@ -1243,12 +1261,21 @@ long Transaction::connect()
             }
             PQclear(res);
         }
+        PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, sessionSql.constData()); });
+        if (!res || PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
+            const QSqlError error = pgError(d.pgConn, res);
+            PQclear(res);
+            return d.unanswered ? fail(error, ConnectFault::Refused, d.timedOutText()) : fail(error);
+        }
+        d.session = {QByteArray(PQgetvalue(res, 0, 0)).toLongLong(), QByteArray(PQgetvalue(res, 0, 1)).toLongLong()};
+        PQclear(res);
     }
 
     d.db = db;
     d.sqliteConn = sqliteOf(db);
     d.pgConn = pgOf(db);
-    d.session = d.pgConn ? PQbackendPID(d.pgConn) : 0;
+    if (!d.pgConn)
+        d.session = {};
     d.connectionName = name;
     d.backend = backend;
     d.handle = handle;
@@ -1267,7 +1294,7 @@ long Transaction::disconnect()
         return notConnected(this);
     d.closeConnection();
     d.held = false;
-    d.lostSession = 0;
+    d.lostSession = {};
     return reportSuccess();
 }
 
@@ -1278,16 +1305,16 @@ long Transaction::reconnect()
         return connect();
     const qint64 handle = d.handle;
     const Backend backend = d.backend;
-    const qint64 session = d.pgConn ? d.session : d.lostSession;
+    const Impl::Session session = d.pgConn ? d.session : d.lostSession;
     d.closeConnection();
     if (connect() == 0) {
         d.held = false;
         d.lostSession = session;
-        if (session != 0) {
+        if (session.pid != 0) {
             // Ends the replaced session should it linger (nothing to wait for
             // here: endLostSession() waits).
-            PQclear(d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = "
-                                         + QByteArray::number(session)));
+            PQclear(
+                d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + session.where()));
         }
         return reportSuccess();
     }
@@ -1308,11 +1335,11 @@ long Transaction::endLostSession()
         return notConnected(this);
     if (!d.hasNative())
         return reportFailure(DbCode::ConnectFailed, d.failedText, d.failedReason);
-    if (d.backend != Backend::PostgreSQL || d.lostSession == 0)
+    if (d.backend != Backend::PostgreSQL || d.lostSession.pid == 0)
         return reportSuccess();
-    const QByteArray pid = QByteArray::number(d.lostSession);
-    const QByteArray count = "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid;
-    PQclear(d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = " + pid));
+    const QByteArray where = d.lostSession.where();
+    const QByteArray count = "SELECT count(*) FROM pg_stat_activity WHERE " + where;
+    PQclear(d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + where));
     const QDeadlineTimer deadline(qint64(d.statementTimeout) * 1000);
     for (;;) {
         PGresult* res = d.pgRun(this, count);
@@ -1321,7 +1348,7 @@ long Transaction::endLostSession()
         const bool gone = PQntuples(res) == 1 && qstrcmp(PQgetvalue(res, 0, 0), "0") == 0;
         PQclear(res);
         if (gone) {
-            d.lostSession = 0;
+            d.lostSession = {};
             return reportSuccess();
         }
         if (deadline.hasExpired())

@@ -103,7 +103,8 @@
 //   bound to it (DataWindows, datastores), goes on with the new connection.
 //   Not connected: connect(). On success it asks the server to end the
 //   session of the replaced connection, should it linger (a server that has
-//   not yet seen its client go keeps its locks). On failure the object stays
+//   not yet seen its client go keeps its locks); a session is known by its
+//   process and start time, read at connect(). On failure the object stays
 //   connected with its connection lost (connectionLost() true; statements
 //   fail until a reconnect succeeds or disconnect()): SQLDBCode 10005,
 //   SQLErrText "与数据库服务器 <ServerName> 的连接已断开，重新连接没有成功。",
