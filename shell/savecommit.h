@@ -20,10 +20,11 @@
 //     the server cannot be reached, the lost session does not end in time,
 //       the probe fails or has no SELECT: Unknown, already told under
 //       "错误信息":
-//       "提交时与数据库服务器 <server> 的连接断开，重新连接没有成功，不能确定本次是否已保存！！"
-//       then "请在连接恢复后到<check>，确认后再操作，切勿重复录入！！" (or
-//       "……断开，本次是否已保存暂时不能确定！！", then "请稍后到<check>……"); the caller
-//       keeps the screen as after a failure and says nothing more.
+//       "提交时与数据库服务器 <server> 的连接断开，重新连接没有成功，不能确定
+//       本次是否已保存！！", then "请在连接恢复后到<check>，确认后再操作，切勿
+//       重复录入！！" (reached but not settled: "……断开，本次是否已保存暂时不能
+//       确定！！", then "请稍后到<check>……"); the caller keeps the screen as
+//       after a failure and says nothing more.
 //   A failed reconnect or probe is written to the database-error log.
 // SQLite never leaves a COMMIT in doubt: there this is scope.commit() alone.
 #pragma once
@@ -40,8 +41,7 @@ class TransactionScope;
 // What a save looks for to know that it is stored: a SELECT of its own marks
 // (its flow numbers, its stock rows as it marked them, its entries ...), with
 // bound values, giving rows exactly when they are there (the first one
-// answers); and where the
-// operator looks when that cannot be found out, e.g.
+// answers); and where the operator looks when that cannot be found out, e.g.
 // "《票号查询》查看票证号 999 票号 0023000041 是否已售出".
 struct SaveProbe {
     QString sql;
