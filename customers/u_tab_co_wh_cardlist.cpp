@@ -29,6 +29,7 @@
 #include "runtime/events.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 
 void u_tab_co_wh::bind_card_list()
 {
@@ -161,10 +162,18 @@ qint16 u_tab_co_wh::dw_7_qarn_before_delete()
                 return -1;
             }
         }
-        if (scope.commit() != 0) {
-            of_log_sqlca_error(QStringLiteral("commit using this;"));
+        // An answer lost on the way is looked up: the card gone.
+        const SaveProbe probe{
+            QStringLiteral(
+                "SELECT 1 WHERE NOT EXISTS (SELECT card_no FROM cust_contacter WHERE card_no = ? AND co_no = ?)"),
+            {card, company},
+            QStringLiteral("《客户卡号查询》查看卡号 %1 是否已删除").arg(card.toString().trimmed())};
+        if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
             scope.rollback();
-            dw_7->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("删除公司客户信息失败！！"));
+            if (outcome == SaveOutcome::NotStored) {
+                of_log_sqlca_error(QStringLiteral("commit using this;"));
+                dw_7->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("删除公司客户信息失败！！"));
+            }
             return -1;
         }
     }

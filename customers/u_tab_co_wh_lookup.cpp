@@ -28,6 +28,7 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 
 #include <memory>
 
@@ -155,10 +156,17 @@ void u_tab_co_wh::cb_del_clicked()
                 return;
             }
         }
-        if (scope.commit() != 0) {
-            of_log_sqlca_error(QStringLiteral("commit using this;"));
+        // An answer lost on the way is looked up: the company gone.
+        const SaveProbe probe{
+            QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT co_no FROM cust_co WHERE co_no = ?)"),
+            {company},
+            QStringLiteral("《客户公司查询》查看公司 %1 是否已删除").arg(company.toString().trimmed())};
+        if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
             scope.rollback();
-            of_messagebox(QStringLiteral("错误信息"), QStringLiteral("删除公司信息失败！！"));
+            if (outcome == SaveOutcome::NotStored) {
+                of_log_sqlca_error(QStringLiteral("commit using this;"));
+                of_messagebox(QStringLiteral("错误信息"), QStringLiteral("删除公司信息失败！！"));
+            }
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "runtime/ui/messagebox.h"
 #include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <vector>
@@ -272,10 +273,17 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)
         return fail(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
 
-    // 6. One commit.
-    if (scope.commit() != 0) {
-        const QString why = tr->sqlErrText();
-        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb) + why);
+    // 6. One commit; an answer lost on the way is looked up: the
+    // operation's own row.
+    const SaveProbe probe{QStringLiteral("SELECT back_id FROM tick_saled_back WHERE flow_id = ? AND back_id = ? AND "
+                                         "back_kind = ? AND emp_no = ? AND dt_do = ?"),
+                          {backArgs[0], backArgs[1], backArgs[2], backArgs[7], backArgs[8]},
+                          QStringLiteral("《机票历史查询》查看流水号 %1 是否已%2").arg(flowId).arg(verb)};
+    switch (shell_commit_save(scope, *tr, probe)) {
+    case SaveOutcome::Stored: break;
+    case SaveOutcome::NotStored:
+        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+    case SaveOutcome::Unknown: return fail({});
     }
     amounts->resetUpdate();
     if (segments)

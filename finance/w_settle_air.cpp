@@ -17,6 +17,7 @@
 #include "sharedkit/salemoney.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <algorithm>
@@ -266,10 +267,15 @@ int w_settle_air::of_save()
             return -1;
         }
     }
-    if (scope.commit() != 0) {
+    // An answer lost on the way is looked up: the first ticket's line.
+    const SaveProbe probe = shell_stock_log_probe(*tr, written.empty() ? 0 : written.front(),
+                                                  QStringLiteral("《票号历史查询》查看%1是否已有本次航空结算"));
+    const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
+    if (outcome != SaveOutcome::Stored) {
         const QString why = tr->sqlErrText();
         tr->rollback();
-        cb_save->of_messagebox(kSettleAirError, QStringLiteral("提交失败，本次结算未保存！！\r\n") + why);
+        if (outcome == SaveOutcome::NotStored)
+            cb_save->of_messagebox(kSettleAirError, QStringLiteral("提交失败，本次结算未保存！！\r\n") + why);
         return -1;
     }
     ds->resetUpdate();

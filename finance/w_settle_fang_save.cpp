@@ -10,6 +10,7 @@
 #include "runtime/transaction.h"
 #include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <vector>
@@ -107,10 +108,14 @@ void w_settle_fang::cb_save_clicked()
             return;
         }
     }
-    if (scope.commit() != 0) {
+    // An answer lost on the way is looked up: the first ticket's line.
+    const SaveProbe probe = shell_stock_log_probe(*tr, written.empty() ? 0 : written.front().tktId,
+                                                  QStringLiteral("《票号历史查询》查看%1是否已有本次放票结算"));
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         const QString why = tr->sqlErrText();
         scope.rollback();
-        of_messagebox(kSettleRangeError, QStringLiteral("提交结算失败，本次结算未保存！！\r\n") + why);
+        if (outcome == SaveOutcome::NotStored)
+            of_messagebox(kSettleRangeError, QStringLiteral("提交结算失败，本次结算未保存！！\r\n") + why);
         return;
     }
     dw_1->resetUpdate();

@@ -11,6 +11,7 @@
 #include "runtime/ui/windows.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <set>
@@ -368,12 +369,17 @@ bool w_tkt_sk::storeEntries()
     // 4. History.
     if (pf_tkt_log(il_flow_id, QStringLiteral("SK"), finance::fin_operator()) != 1)
         return fail(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
-    // 5. One commit.
-    if (scope.commit() != 0) {
-        const QString why = tr->sqlErrText();
-        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(word) + why);
+    // 5. One commit; an answer lost on the way is looked up: the history
+    // entry just written.
+    const SaveProbe probe = shell_sale_log_probe(
+        *tr, il_flow_id, QStringLiteral("《机票历史查询》查看流水号 %1 是否已有本次%2").arg(il_flow_id).arg(word));
+    switch (shell_commit_save(scope, *tr, probe)) {
+    case SaveOutcome::Stored: return true;
+    case SaveOutcome::NotStored:
+        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+    case SaveOutcome::Unknown: break;
     }
-    return true;
+    return fail({});
 }
 
 bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)

@@ -8,6 +8,7 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <algorithm>
@@ -194,6 +195,7 @@ qint32 w_tkt_void_base::cb_save_clicked()
     QString failedStep;  // a database error, reported after the rollback
     qint32 errorCode = 0;
     QString errorText;
+    bool stored = false;
     {
         rt::TransactionScope scope(*tr);
         if (tr->execute(sql, args) == -1) {
@@ -203,10 +205,16 @@ qint32 w_tkt_void_base::cb_save_clicked()
             refusal = QStringLiteral("该机票状态不能作废！！");
         } else if (pf_tkt_status_log(il_tkt_id, voidSubType(), voidUserId(), QString()) != 1) {
             failedStep = QStringLiteral("execute ap_tkt_status_log");
-        } else if (scope.commit() != 0) {
-            failedStep = QStringLiteral("commit");
+        } else {
+            // An answer lost on the way is looked up: the line just written.
+            const SaveProbe probe = shell_stock_log_probe(*tr, il_tkt_id,
+                                                          QStringLiteral("《票号查询》查看%1是否已作废"));
+            const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
+            stored = outcome == SaveOutcome::Stored;
+            if (outcome == SaveOutcome::NotStored)
+                failedStep = QStringLiteral("commit");
         }
-        if (!scope.committed()) {
+        if (!stored) {
             errorCode = qint32(tr->sqlDbCode());
             errorText = tr->sqlErrText();
             scope.rollback();
@@ -220,6 +228,8 @@ qint32 w_tkt_void_base::cb_save_clicked()
         dw_1->dberror(errorCode, errorText, failedStep, 0, 1);
         return -1;
     }
+    if (!stored)
+        return -1;  // in doubt, and told so
     dw_1->resetUpdate();
     cb_save->of_messagebox(kVoidNotice, savedText());
     cb_save->setEnabled(false);

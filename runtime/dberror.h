@@ -18,7 +18,8 @@
 //         connected)
 //   10025 the connection to the server was lost; also a server that did not
 //         answer within the statement time-out (the connection is then
-//         dropped; SQLReturnData "57014", runtime/transaction.h)
+//         dropped; SQLReturnData "57014", runtime/transaction.h), and a
+//         COMMIT whose answer was lost (SQLReturnData kCommitInDoubtState)
 // Any other error keeps its native code: SQLite's extended result code as it
 // is; for PostgreSQL the SQLSTATE read as a decimal number when it is all
 // digits (22012), else read as a base-36 number (42P01 -> 6844177). For
@@ -44,6 +45,11 @@ constexpr long NoSuchProcedure = 2812;
 constexpr long ConnectFailed = 10005;
 constexpr long NetworkError = 10025;
 }  // namespace DbCode
+
+// SQLReturnData of a COMMIT in doubt: the connection went after the COMMIT
+// left, so it may or may not have been carried out (the SQL state
+// "transaction resolution unknown"; runtime/transaction.h).
+inline constexpr char kCommitInDoubtState[] = "08007";
 
 struct DbError {
     long code = 0;            // SQLDBCode

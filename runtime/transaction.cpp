@@ -2,6 +2,7 @@
 
 #include "runtime/paths.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
+#include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
@@ -432,6 +435,29 @@ struct Transaction::Impl {
     bool lost = false;    // the connection was lost inside it
     bool unanswered = false;  // PostgreSQL: dropped after the server did not answer in time
 
+    // Reconnecting (see transaction.h).
+    bool reconnecting = false;
+    bool held = false;   // an attempt failed in this turn of the event loop
+    QString failedText;  // the failed reconnect's SQLErrText and SQLReturnData
+    QString failedReason;
+    // PostgreSQL: the server's session of this connection (libpq forgets it
+    // once lost), and of the connection a reconnect replaced: its process
+    // and when it started (a process number alone may be another's by now).
+    struct Session {
+        qint64 pid = 0;
+        qint64 started = 0;  // microseconds of the epoch
+        // The condition that picks it out of pg_stat_activity.
+        QByteArray where() const
+        {
+            return "pid = " + QByteArray::number(pid)
+                   + " AND CAST(extract(epoch FROM backend_start) * 1000000 AS "
+                     "bigint) = "
+                   + QByteArray::number(started);
+        }
+    };
+    Session session;
+    Session lostSession;
+
     // The open transaction ended (commit or rollback).
     void ended()
     {
@@ -676,10 +702,8 @@ struct Transaction::Impl {
     // whose rows are being read is not reused (a fresh one is made).
     std::shared_ptr<Prepared> statement(Transaction* tr, const QString& sql)
     {
-        if (handle == 0) {
-            notConnected(tr);
+        if (!ready(tr))
             return nullptr;
-        }
         // capacity(): the text owns its characters (no literal, no raw data).
         if (lastPrepared && !lastPrepared->busy
             && ((sql.capacity() > 0 && sql.isSharedWith(lastSql)) || sql == lastSql))
@@ -908,6 +932,50 @@ struct Transaction::Impl {
         return 1;
     }
 
+    bool hasNative() const { return sqliteConn || pgConn; }
+
+    // Before a statement: false, with the failure reported, when it cannot
+    // run. With reconnecting on, a connection found lost outside work is
+    // made again first, once per turn of the event loop (transaction.h).
+    bool ready(Transaction* tr)
+    {
+        if (handle == 0) {
+            notConnected(tr);
+            return false;
+        }
+        if (sqliteConn || (pgConn && (begun || !reconnecting || !tr->connectionLost())))
+            return true;
+        if (reconnecting && !held) {
+            if (tr->reconnect() == 0)
+                return true;
+            // The application tells the operator; the turn of the event loop
+            // that ends the hold comes after that.
+            tr->triggerEvent(QStringLiteral("reconnectfailed"));
+            tr->reportFailure(DbCode::ConnectFailed, failedText, failedReason);
+            hold(tr);
+            return false;
+        }
+        if (!hasNative()) {
+            tr->reportFailure(DbCode::ConnectFailed, failedText, failedReason);
+            return false;
+        }
+        return true;  // lost: the statement fails on it
+    }
+
+    // No more attempts until the event loop turns.
+    void hold(Transaction* tr)
+    {
+        if (!QCoreApplication::instance())
+            return;
+        held = true;
+        QTimer::singleShot(0, tr, [this] { held = false; });
+    }
+
+    QString reconnectFailedText() const
+    {
+        return QStringLiteral("与数据库服务器 %1 的连接已断开，重新连接没有成功。").arg(serverName.trimmed());
+    }
+
     void closeConnection()
     {
         // Roll back first: PostgreSQL frees prepared statements only outside
@@ -929,7 +997,8 @@ struct Transaction::Impl {
         if (db.isOpen())
             db.close();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
+        if (!connectionName.isEmpty())
+            QSqlDatabase::removeDatabase(connectionName);
         connectionName.clear();
         backend = Backend::None;
         handle = 0;
@@ -1013,7 +1082,11 @@ bool Transaction::createdFile() const { return impl_->createdFile; }
 bool Transaction::connectionLost()
 {
     Impl& d = *impl_;
-    if (d.handle == 0 || d.backend != Backend::PostgreSQL)
+    if (d.handle == 0)
+        return false;
+    if (!d.hasNative())
+        return true;  // a reconnect failed
+    if (d.backend != Backend::PostgreSQL)
         return false;
     // Whatever the server sent while nothing was asked (the notice that it
     // ended the session, then the end of the stream) is read now.
@@ -1024,6 +1097,15 @@ bool Transaction::connectionLost()
     }
     return d.lost || d.connectionBad();
 }
+
+bool Transaction::commitInDoubt() const
+{
+    return impl_->sqlCode == -1 && impl_->sqlDbCode == DbCode::NetworkError
+           && impl_->sqlReturnData == QLatin1String(kCommitInDoubtState);
+}
+
+bool Transaction::reconnecting() const { return impl_->reconnecting; }
+void Transaction::setReconnecting(bool on) { impl_->reconnecting = on; }
 
 Backend Transaction::backend() const { return impl_->backend; }
 qint64 Transaction::dbHandle() const { return impl_->handle; }
@@ -1167,6 +1249,9 @@ long Transaction::connect()
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(d.lock).toLatin1(),
             "SET statement_timeout = " + QByteArray::number(qint64(d.statementTimeout) * 1000),
         };
+        // The session itself, to be found again should the connection go.
+        const QByteArray sessionSql = "SELECT pid, CAST(extract(epoch FROM backend_start) * 1000000 AS bigint) "
+                                      "FROM pg_stat_activity WHERE pid = pg_backend_pid()";
         for (const QByteArray& statement : setup) {
             PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, statement.constData()); });
             if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
@@ -1176,11 +1261,21 @@ long Transaction::connect()
             }
             PQclear(res);
         }
+        PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, sessionSql.constData()); });
+        if (!res || PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
+            const QSqlError error = pgError(d.pgConn, res);
+            PQclear(res);
+            return d.unanswered ? fail(error, ConnectFault::Refused, d.timedOutText()) : fail(error);
+        }
+        d.session = {QByteArray(PQgetvalue(res, 0, 0)).toLongLong(), QByteArray(PQgetvalue(res, 0, 1)).toLongLong()};
+        PQclear(res);
     }
 
     d.db = db;
     d.sqliteConn = sqliteOf(db);
     d.pgConn = pgOf(db);
+    if (!d.pgConn)
+        d.session = {};
     d.connectionName = name;
     d.backend = backend;
     d.handle = handle;
@@ -1194,10 +1289,73 @@ long Transaction::connect()
 
 long Transaction::disconnect()
 {
-    if (impl_->handle == 0)
+    Impl& d = *impl_;
+    if (d.handle == 0)
         return notConnected(this);
-    impl_->closeConnection();
+    d.closeConnection();
+    d.held = false;
+    d.lostSession = {};
     return reportSuccess();
+}
+
+long Transaction::reconnect()
+{
+    Impl& d = *impl_;
+    if (d.handle == 0)
+        return connect();
+    const qint64 handle = d.handle;
+    const Backend backend = d.backend;
+    const Impl::Session session = d.pgConn ? d.session : d.lostSession;
+    d.closeConnection();
+    if (connect() == 0) {
+        d.held = false;
+        d.lostSession = session;
+        if (session.pid != 0) {
+            // Ends the replaced session should it linger (nothing to wait for
+            // here: endLostSession() waits).
+            PQclear(
+                d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + session.where()));
+        }
+        return reportSuccess();
+    }
+    // Still connected, the connection lost.
+    d.handle = handle;
+    d.backend = backend;
+    d.lostSession = session;
+    d.failedText = d.reconnectFailedText();
+    d.failedReason = sqlErrText();
+    d.hold(this);
+    return reportFailure(DbCode::ConnectFailed, d.failedText, d.failedReason);
+}
+
+long Transaction::endLostSession()
+{
+    Impl& d = *impl_;
+    if (d.handle == 0)
+        return notConnected(this);
+    if (!d.hasNative())
+        return reportFailure(DbCode::ConnectFailed, d.failedText, d.failedReason);
+    if (d.backend != Backend::PostgreSQL || d.lostSession.pid == 0)
+        return reportSuccess();
+    const QByteArray where = d.lostSession.where();
+    const QByteArray count = "SELECT count(*) FROM pg_stat_activity WHERE " + where;
+    PQclear(d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + where));
+    const QDeadlineTimer deadline(qint64(d.statementTimeout) * 1000);
+    for (;;) {
+        PGresult* res = d.pgRun(this, count);
+        if (!res)
+            return -1;
+        const bool gone = PQntuples(res) == 1 && qstrcmp(PQgetvalue(res, 0, 0), "0") == 0;
+        PQclear(res);
+        if (gone) {
+            d.lostSession = {};
+            return reportSuccess();
+        }
+        if (deadline.hasExpired())
+            return reportFailure(
+                DbCode::Busy, QStringLiteral("数据库服务器上断开前的会话在 %1 秒内没有结束。").arg(d.statementTimeout));
+        QThread::msleep(10);
+    }
 }
 
 long Transaction::commit()
@@ -1225,10 +1383,14 @@ long Transaction::commit()
         }
         PGresult* res = d.pgRun(this, "COMMIT");
         if (!res) {
-            // A COMMIT sent to a server that stopped answering may still be
-            // carried out when it goes on.
-            if (d.unanswered)
-                d.sqlErrText = d.timedOutText().chopped(1) + QStringLiteral("；提交是否已完成不能确定。");
+            // The connection went after the COMMIT left (it was good before):
+            // the server may have carried it out, or may still do so.
+            if (d.unanswered || sqlDbCode() == DbCode::NetworkError) {
+                const QString lost = d.unanswered ? d.timedOutText().chopped(1)
+                                                  : QStringLiteral("与数据库服务器的连接在提交时断开");
+                return reportFailure(DbCode::NetworkError, lost + QStringLiteral("；提交是否已完成不能确定。"),
+                                     QString::fromLatin1(kCommitInDoubtState));
+            }
             return -1;
         }
         // The server answers an aborted transaction's COMMIT with ROLLBACK.
@@ -1271,6 +1433,10 @@ bool Transaction::beginIfNeeded(bool mayWrite)
     Impl& d = *impl_;
     if (d.handle == 0) {
         notConnected(this);
+        return false;
+    }
+    if (!d.hasNative()) {
+        reportFailure(DbCode::ConnectFailed, d.failedText, d.failedReason);
         return false;
     }
     if (d.autoCommit || (!mayWrite && !d.beginOnRead) || d.nativeInTransaction())
@@ -1352,8 +1518,8 @@ long Transaction::readRows(const QString& sql, const Args& args, RowReader& read
 long Transaction::executeImmediate(const QString& text)
 {
     Impl& d = *impl_;
-    if (d.handle == 0)
-        return notConnected(this);
+    if (!d.ready(this))
+        return -1;
     const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
     if (!p || !d.countMatches(this, *p, 0))
         return -1;
@@ -1385,9 +1551,9 @@ long Cursor::open(const Args& args)
     if (!tr)
         return -1;
     Transaction::Impl& d = *tr->impl_;
-    if (d.handle == 0 || d.handle != state_->handle) {
-        if (d.handle == 0)
-            return notConnected(tr);
+    if (!d.ready(tr))
+        return -1;
+    if (d.handle != state_->handle) {
         // Reconnected since the declaration: the cursor follows the new connection.
         state_->handle = d.handle;
         d.track(state_);

@@ -55,9 +55,9 @@
 //   half a second longer; then the connection is dropped and the operation
 //   fails as on a lost connection: SQLDBCode 10025, SQLReturnData "57014",
 //   SQLErrText "数据库服务器在 <n> 秒内没有响应，连接已断开。", and every
-//   later statement fails the same way until disconnect(). A COMMIT sent to
-//   such a server may still take effect when it goes on: its text ends
-//   "……连接已断开；提交是否已完成不能确定。" instead. A change of
+//   later statement fails the same way until disconnect() or reconnect().
+//   A COMMIT sent to such a server may still take effect when it goes on:
+//   see "A COMMIT in doubt" below. A change of
 //   statementTimeout() bounds the client's wait at once; the server's own
 //   limit stays the one set at connect() unless the caller changes it
 //   (SET LOCAL statement_timeout). SQLite waits only for another writer
@@ -85,6 +85,48 @@
 // the transaction failed until rollback(): commit() then fails (-1, SQLDBCode
 // 10025, the text saying nothing was committed) instead of reporting the
 // lost work as committed; rollback() clears the state (0).
+// A COMMIT in doubt (PostgreSQL): when the connection goes after the COMMIT
+// was handed to the server (dropped, or a server that did not answer within
+// the statement time-out), the server may or may not have carried it out.
+// commit() then fails with SQLDBCode 10025, SQLReturnData "08007"
+// (kCommitInDoubtState, runtime/dberror.h) and a text ending
+// "提交是否已完成不能确定。" ("数据库服务器在 <n> 秒内没有响应，连接已断开；…"
+// after a time-out, "与数据库服务器的连接在提交时断开；…" otherwise);
+// commitInDoubt() tells it by these codes. The caller finds out by looking
+// for what it wrote on a new connection: reconnect(), endLostSession(), its
+// own SELECT. SQLite never leaves a COMMIT in doubt.
+//
+// Reconnecting (PostgreSQL):
+//   reconnect() drops the connection (whatever it held is gone: the server
+//   rolls its open transaction back; cursors and prepared statements go)
+//   and connects again with the same settings; the object, and everything
+//   bound to it (DataWindows, datastores), goes on with the new connection.
+//   Not connected: connect(). On success it asks the server to end the
+//   session of the replaced connection, should it linger (a server that has
+//   not yet seen its client go keeps its locks); a session is known by its
+//   process and start time, read at connect(). On failure the object stays
+//   connected with its connection lost (connectionLost() true; statements
+//   fail until a reconnect succeeds or disconnect()): SQLDBCode 10005,
+//   SQLErrText "与数据库服务器 <ServerName> 的连接已断开，重新连接没有成功。",
+//   SQLReturnData the driver's reason.
+//   endLostSession(), after a reconnect: waits until the server has ended
+//   the session of the replaced connection, at most the statement time-out,
+//   so that nothing it still held (a COMMIT in doubt) can take effect later:
+//   0 when it has ended (at once when there was none, and on SQLite), -1
+//   when it is still there ("数据库服务器上断开前的会话在 <n> 秒内没有结
+//   束。", SQLDBCode 1205) or the server cannot be asked.
+//   With setReconnecting(true) (off by default; the application turns it on
+//   for sqlca) a statement that starts new work (none of this object's
+//   transaction open) on a connection found lost (connectionLost()) first
+//   reconnects, once per turn of the event loop: a failed attempt raises the
+//   event "reconnectfailed" on the object (no arguments; the status that of
+//   the failed reconnect), where the application tells the operator; after
+//   it (and after a failed reconnect() call) the statements of the same turn
+//   fail at once with that status, and the next turn (the operator's next
+//   action) tries again. Inside a transaction
+//   nothing is reconnected: the statement fails and the transaction stays
+//   failed until rollback(), after which the next statement starts afresh.
+//   SQLite: nothing to lose, nothing is reconnected.
 // commit() / rollback() with no transaction open succeed (0); on a
 // transaction that is not connected they fail (-1). disconnect() and the
 // destructor roll back what is not committed.
@@ -204,11 +246,21 @@ public:
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;
     // True when connected but the connection to the server is gone: after
-    // an operation failed on it (10025, a time-out included), or when the
+    // an operation failed on it (10025, a time-out included), when the
     // server has ended the session since (PostgreSQL; what the server sent
-    // is read without waiting). The object stays connected until
-    // disconnect(); a caller that wants to go on reconnects.
+    // is read without waiting), or after a reconnect() that failed. The
+    // object stays connected until disconnect(); a caller that wants to go
+    // on reconnects (see above).
     bool connectionLost();
+    // The last operation was a commit() whose COMMIT is in doubt (above):
+    // SQLCode -1, SQLDBCode 10025, SQLReturnData "08007". TransactionScope's
+    // rollback keeps that status readable.
+    bool commitInDoubt() const;
+    // Reconnecting (above).
+    long reconnect();
+    long endLostSession();
+    bool reconnecting() const;
+    void setReconnecting(bool on);
 
     qint64 dbHandle() const;                // 0 when not connected
     bool isConnected() const { return dbHandle() != 0; }

@@ -11,6 +11,7 @@
 #include "sales/syscounter.h"
 #include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 namespace {
@@ -241,10 +242,21 @@ qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicke
             return fail(QStringLiteral("写入票证历史失败，本次销售未保存！！\r\n") + tr->sqlErrText());
     }
 
-    // 6. One commit.
-    if (scope.commit() != 0) {
-        const QString why = tr->sqlErrText();
-        return fail(QStringLiteral("提交销售失败，本次销售未保存！！\r\n") + why);
+    // 6. One commit; an answer lost on the way is looked up: the first
+    // ticket sold under its flow number.
+    const SaleTicketPlan& firstPlan = plans.front();
+    const SaveProbe probe{
+        QStringLiteral("SELECT s.flow_id FROM ticket t, tick_saled s WHERE t.tkt_id = ? AND t.tkt_status = 'S' "
+                       "AND t.flow_id = ? AND s.flow_id = t.flow_id AND s.tkt_id = t.tkt_id"),
+        {pass->getItem(firstPlan.passRow, QStringLiteral("tkt_id")), rt::Value(firstPlan.flowId)},
+        QStringLiteral("《票号查询》查看票证号 %1 票号 %2 是否已售出（流水号 %3）")
+            .arg(saveText(pass->getItem(firstPlan.passRow, QStringLiteral("air_code3"))),
+                 saveText(pass->getItem(firstPlan.passRow, QStringLiteral("tkt_no"))))
+            .arg(firstPlan.flowId)};
+    switch (shell_commit_save(scope, *tr, probe)) {
+    case SaveOutcome::Stored: break;
+    case SaveOutcome::NotStored: return fail(QStringLiteral("提交销售失败，本次销售未保存！！\r\n") + tr->sqlErrText());
+    case SaveOutcome::Unknown: return fail({});
     }
     if (!markSegmentGrid)
         return 0;

@@ -66,6 +66,7 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 #include "shell/sheets.h"
 
@@ -248,10 +249,14 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
             return fail(QStringLiteral("写入票证历史失败，修改未保存！！\r\n") + tr->sqlErrText());
     }
 
-    // 5. One commit.
-    if (scope.commit() != 0) {
-        const QString why = tr->sqlErrText();
-        return fail(QStringLiteral("提交修改失败，修改未保存！！\r\n") + why);
+    // 5. One commit; an answer lost on the way is looked up: the history
+    // entry just written.
+    const SaveProbe probe = shell_sale_log_probe(
+        *tr, flowId, QStringLiteral("《机票历史查询》查看流水号 %1 是否已有本次修改").arg(flowId));
+    switch (shell_commit_save(scope, *tr, probe)) {
+    case SaveOutcome::Stored: break;
+    case SaveOutcome::NotStored: return fail(QStringLiteral("提交修改失败，修改未保存！！\r\n") + tr->sqlErrText());
+    case SaveOutcome::Unknown: return fail({});
     }
     face->resetUpdate();
     dw_seg->resetUpdate();

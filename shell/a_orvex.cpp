@@ -161,7 +161,9 @@ bool a_orvex::of_connect_loop()
         }
         sqlca_->setServerName(server);
         switch (connectOnce()) {
-        case Attempt::Connected: return true;
+        case Attempt::Connected:
+            shell_keep_connected(*sqlca_);  // from here on a lost connection is made again
+            return true;
         case Attempt::End: return false;
         case Attempt::Retry: break;
         }

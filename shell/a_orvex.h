@@ -45,7 +45,10 @@
 //                            database file, a data folder or file that cannot
 //                            be written: the runtime's text naming it, then
 //                            the program ends (false; nothing was written).
-//                        No limit on attempts. True once connected; false
+//                        No limit on attempts. Once connected (not during
+//                        the upgrade), sqlca reconnects a connection it
+//                        finds lost (shell_keep_connected,
+//                        shell/orvex_globals.h). True once connected; false
 //                        when the dialog answered anything but "ok" or the
 //                        fault ends the program (open then halts);
 //     of_login           the login dialog w_login ("ok" after a login; a

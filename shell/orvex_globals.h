@@ -23,6 +23,15 @@ extern qint32 gi_login_num;
 // never values), when gnv_app is valid and that log is on; nothing else.
 void of_log_sqlca_error(const QString& as_statement);
 
+// The connection kept after the start-up: `tr` (sqlca) reconnects a
+// connection it finds lost before the next statement outside a transaction,
+// once per turn of the event loop (rt::Transaction::setReconnecting), and
+// each attempt that fails is told under "错误信息": "与数据库服务器 <ServerName>
+// 的连接已断开，重新连接没有成功！！\r\n请检查网络和数据库服务器后再试！！"
+// (not again while that message is open); the statement then fails as it
+// would without a connection.
+void shell_keep_connected(n_tr& tr);
+
 // The application's idle time-out of an operator's session: 300 seconds,
 // whose callback does nothing (the application's idle event has no work of
 // its own). The main window arms it after the login, the lock screen again

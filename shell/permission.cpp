@@ -6,11 +6,13 @@
 
 #include <vector>
 
-bool of_super_permission(qint32 al_id)
+bool of_super_permission(qint32 al_id) { return shell_super_permission(al_id) == 1; }
+
+qint32 shell_super_permission(qint32 al_id)
 {
     n_tr* tr = sqlca.data();
     if (!rt::isValid(gnv_app) || !rt::isValid(tr))
-        return false;
+        return 0;
     const QString statement =
         QStringLiteral("SELECT count(*) FROM czyqxb WHERE emp_no = ? AND yyid = 1 AND xh = ?");
     std::vector<rt::Value> row;
@@ -20,7 +22,9 @@ bool of_super_permission(qint32 al_id)
     // The read ends here unless it ran inside the caller's unfinished work.
     if (!tr->hasPendingWrites())
         tr->of_rollback();
-    return code == 0 && !row.empty() && row[0].toLong() != 0;
+    if (code == -1)
+        return -1;
+    return code == 0 && !row.empty() && row[0].toLong() != 0 ? 1 : 0;
 }
 
 RT_REGISTER_FUNCTION(of_super_permission, [](const rt::Args& a) {

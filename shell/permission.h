@@ -18,6 +18,9 @@
 #include <QtGlobal>
 
 bool of_super_permission(qint32 al_id);
+// The same check, telling a grant that cannot be read: 1 held, 0 not held
+// (also without gnv_app or sqlca), -1 the read failed (logged as above).
+qint32 shell_super_permission(qint32 al_id);
 
 // The holders of the permission-setting item (the catalogue row whose m_name
 // is "m_base.m_emp_power", application id 1): employees who may log in

@@ -21,6 +21,16 @@ QString textArgument(const rt::Args& args)
     return args.empty() || args[0].isNull() ? QString() : args[0].toString();
 }
 
+// The refusal when the catalogue or the operator's grants cannot be read:
+// the database cannot be reached (a connection lost and not made again, or
+// none), or the read failed; never a right the operator lacks.
+QString unreadableRefusal(n_tr* tr)
+{
+    if (!tr->isConnected() || tr->connectionLost())
+        return QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！").arg(tr->serverName().trimmed());
+    return QStringLiteral("读取权限信息失败，窗口不能打开！！");
+}
+
 void logRefused(const QString& className)
 {
     const QString text = QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）");
@@ -111,7 +121,7 @@ bool shell_open_sheet(rt::ui::Window* frame, const QString& className)
 QString shell_sheet_refusal(const QString& className)
 {
     n_tr* tr = sqlca.data();
-    if (!rt::isValid(gnv_app) || !rt::isValid(tr) || !tr->isConnected())
+    if (!rt::isValid(gnv_app) || !rt::isValid(tr))
         return QString();
     const QString statement = QStringLiteral(
         "SELECT xh, w_title FROM qxb WHERE yyid = 1 AND upper(w_name) = upper(?) ORDER BY xh");
@@ -129,9 +139,10 @@ QString shell_sheet_refusal(const QString& className)
         cursor.close();
         if (code == -1) {
             of_log_sqlca_error(statement);
+            const QString refusal = unreadableRefusal(tr);
             if (!tr->hasPendingWrites())
                 tr->of_rollback();
-            return refused.arg(className);
+            return refusal;
         }
     }
     if (!tr->hasPendingWrites())
@@ -144,9 +155,13 @@ QString shell_sheet_refusal(const QString& className)
                                         QStringLiteral("w_tree_set_ygqx")};
         return own.contains(className.trimmed(), Qt::CaseInsensitive) ? QString() : refused.arg(title);
     }
-    for (const auto& [xh, rowTitle] : rows)
-        if (of_super_permission(xh))
+    for (const auto& [xh, rowTitle] : rows) {
+        const qint32 held = shell_super_permission(xh);
+        if (held == 1)
             return QString();
+        if (held == -1)
+            return unreadableRefusal(tr);
+    }
     return refused.arg(title);
 }
 

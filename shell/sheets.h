@@ -49,8 +49,13 @@
 // default operator (gnv_app.of_is_defaultoperator) may open only his three
 // navigation items, w_wh_bmb, w_wh_ygb and w_tree_set_ygqx; any other
 // operator must hold one of the class's rows (of_super_permission). Without
-// gnv_app or a connected sqlca nothing is checked (""). A catalogue that
-// cannot be read refuses (logged through of_log_sqlca_error).
+// gnv_app or sqlca nothing is checked (""). A catalogue or grant that cannot
+// be read refuses (logged through of_log_sqlca_error) saying that the
+// database cannot be reached, never that a right is lacking: "不能连接数据库
+// 服务器 <ServerName>，窗口不能打开！！" (sqlca not connected, or its
+// connection lost and not made again: sqlca reconnects first,
+// shell_keep_connected), else
+// "读取权限信息失败，窗口不能打开！！".
 // By name: "shell_sheet_refusal" (string) -> string.
 #pragma once
 

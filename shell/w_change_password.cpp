@@ -9,6 +9,7 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/w_login.h"
 
 
@@ -122,6 +123,7 @@ qint32 w_change_password::cb_1_clicked()
         return 1;
     }
     bool saved = false;
+    SaveOutcome outcome = SaveOutcome::NotStored;
     const QString record = rt::hashPassword(newPassword);
     if (record.isEmpty()) {
         qarn_log_line(QStringLiteral("操作员口令未能更改：无法生成新的口令记录"));
@@ -129,16 +131,23 @@ qint32 w_change_password::cb_1_clicked()
         rt::TransactionScope scope(*sqlca);
         // of_execute logs a failed statement itself.
         if (sqlca->of_execute(kUpdateSql, {record, userId}) != -1) {
-            if (sqlca->sqlNRows() != 1)
+            if (sqlca->sqlNRows() != 1) {
                 of_log_sqlca_error(kUpdateSql);  // the operator's row is not there (or not alone)
-            else if (scope.commit() != 0)
-                of_log_sqlca_error(QStringLiteral("commit using this;"));
-            else
-                saved = true;
+            } else {
+                // An answer lost on the way is looked up: the record written.
+                const SaveProbe probe{QStringLiteral("SELECT emp_no FROM employee WHERE emp_no = ? AND pwd = ?"),
+                                      {userId, record},
+                                      QStringLiteral("登录窗口用新口令登录一次")};
+                outcome = shell_commit_save(scope, *sqlca, probe);
+                if (outcome == SaveOutcome::NotStored)
+                    of_log_sqlca_error(QStringLiteral("commit using this;"));
+                saved = outcome == SaveOutcome::Stored;
+            }
         }
     }  // not saved: rolled back here
     if (!saved) {
-        cb_1->of_messagebox(qarn_title_error, QStringLiteral("更新操作员口令失败！！！"));
+        if (outcome != SaveOutcome::Unknown)
+            cb_1->of_messagebox(qarn_title_error, QStringLiteral("更新操作员口令失败！！！"));
         return -1;
     }
     gnv_app->of_set_userpwdrecord(record);  // the record just written: nothing to derive again

@@ -29,11 +29,13 @@ const QString kLookUpSql = QStringLiteral("SELECT emp_no, emp_name, pwd, if_logi
 const QString kUpgradeSql = QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = ? AND pwd = ?");
 
 // A failed read's message, with the reason when the server did not answer
-// in time (the transaction's text is then the operator's).
+// in time or could not be connected again (the transaction's text is then
+// the operator's).
 QString readFailed(const QString& text)
 {
-    return sqlca->sqlReturnData() == QLatin1String("57014") ? text + QStringLiteral("\r\n") + sqlca->sqlErrText()
-                                                            : text;
+    const bool told = sqlca->sqlReturnData() == QLatin1String("57014")
+                      || (sqlca->sqlDbCode() == rt::DbCode::ConnectFailed && sqlca->isConnected());
+    return told ? text + QStringLiteral("\r\n") + sqlca->sqlErrText() : text;
 }
 
 }  // namespace
@@ -88,11 +90,11 @@ void w_login::sle_ygbm_modified()
         sle_ygbm->of_messagebox(qarn_title_error, QStringLiteral("读取员工信息失败！！！"));
         return;
     }
-    // A connection lost since the last look-up (or by it) is made again first.
-    if (sqlca->connectionLost()) {
-        sqlca->of_disconnect();
-        sqlca->of_connect();  // a failure is logged; the look-up then fails as usual
-    }
+    // A connection lost since the last look-up (or by it), or not made again
+    // by the last try, is made again first; a failure is logged, and the
+    // look-up then fails saying so.
+    if (sqlca->connectionLost() && sqlca->reconnect() != 0)
+        of_log_sqlca_error(QStringLiteral("connect using this;"));
     if (rt::lower(entry) == QStringLiteral("kadrun"))
         loginDefaultOperator(entry);
     else

@@ -43,13 +43,15 @@
 // Database: two reads on sqlca (the holders' count, the look-up), each
 // followed by of_rollback, so no transaction stays open (nor after an
 // upgrade). Before either, a
-// connection that was lost (the server ended it, or a read failed on it) is
-// made again. A failed read (SQLCode -1) goes to the
+// connection that was lost (the server ended it, or a read failed on it), or
+// that the last try could not make again, is made again
+// (rt::Transaction::reconnect), so every try while the server is away tries
+// once more. A failed read (SQLCode -1) goes to the
 // database-error log (statement text with "?" placeholders) when that
 // service is on, and shows "读取操作员信息失败！！！" (the count) or
 // "读取员工信息失败！！！" (the look-up) under "错误信息"; when the server did
-// not answer in time, a second line gives the transaction's text (runtime/
-// transaction.h). Nothing about a password is logged: neither the typed
+// not answer in time, or could not be connected again, a second line gives
+// the transaction's text (runtime/transaction.h: it names the server). Nothing about a password is logged: neither the typed
 // text nor a record.
 //
 // Placement: below the splash "w_title" and centred on it when that window

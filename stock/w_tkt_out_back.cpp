@@ -23,6 +23,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <QHash>
@@ -147,8 +148,14 @@ bool w_tkt_out::of_save_back()
             return false;
         }
     }
-    if (scope.commit() != 0) {
-        dw_take_back_update->dberror(qint32(tr->sqlDbCode()), tr->sqlErrText(), QStringLiteral("commit"), 0, 0);
+    // An answer lost on the way is looked up: the first ticket's line.
+    const qint32 first = ids_tkt_status_log->rowCount() > 0
+                             ? qint32(ids_tkt_status_log->getItem(1, QStringLiteral("tkt_id")).toLong())
+                             : 0;
+    const SaveProbe probe = shell_stock_log_probe(*tr, first, QStringLiteral("《票号查询》查看%1是否已返回"));
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
+        if (outcome == SaveOutcome::NotStored)
+            dw_take_back_update->dberror(qint32(tr->sqlDbCode()), tr->sqlErrText(), QStringLiteral("commit"), 0, 0);
         return false;
     }
     dw_take_back_update->resetUpdate();

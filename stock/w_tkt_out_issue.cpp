@@ -6,6 +6,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 #include <QHash>
@@ -130,10 +131,16 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
             return false;
         }
     }
-    if (scope.commit() != 0) {
+    // An answer lost on the way is looked up: the first ticket's line.
+    const qint32 firstId = ids_tkt_status_log->rowCount() > 0
+                               ? qint32(ids_tkt_status_log->getItem(1, QStringLiteral("tkt_id")).toLong())
+                               : 0;
+    const SaveProbe probe = shell_stock_log_probe(*tr, firstId, QStringLiteral("《票号查询》查看%1是否已领出"));
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         const QString why = tr->sqlErrText();
         restore();
-        of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
+        if (outcome == SaveOutcome::NotStored)
+            of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
         return false;
     }
     return true;

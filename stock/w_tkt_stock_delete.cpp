@@ -20,6 +20,7 @@
 #include "runtime/ui/datawindow.h"
 #include "sharedkit/ticketrange.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 namespace {
@@ -121,10 +122,20 @@ bool w_tkt_stock::of_delete()
         of_run(0, il_rows);
         return false;  // rolled back and reported by the control
     }
-    if (scope.commit() != 0) {
-        of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
+    // An answer lost on the way is looked up: the first row gone.
+    const rt::Value firstId = dw_4->getItem(1, QStringLiteral("tkt_id"), rt::dw::Buffer::Delete);
+    const SaveProbe probe{
+        QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT tkt_id FROM ticket WHERE tkt_id = ?)"),
+        {firstId},
+        QStringLiteral("《票号查询》查看票证号 %1 票号 %2 起的机票是否已删除")
+            .arg(dw_4->getItemString(1, QStringLiteral("air_code3"), rt::dw::Buffer::Delete).trimmed(),
+                 dw_4->getItemString(1, QStringLiteral("tkt_no"), rt::dw::Buffer::Delete).trimmed())};
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         of_run(0, il_rows);
-        of_messagebox(kRangeDeleteError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+        if (outcome == SaveOutcome::NotStored) {
+            of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
+            of_messagebox(kRangeDeleteError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+        }
         return false;
     }
     dw_4->resetUpdate();

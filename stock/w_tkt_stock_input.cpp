@@ -11,6 +11,7 @@
 #include "sharedkit/ticketrange.h"
 #include "sharedkit/ticketstock.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 namespace {
@@ -252,9 +253,18 @@ bool w_tkt_stock::of_update()
         }
         of_run(k, il_rows);
     }
-    if (scope.commit() != 0) {
+    // An answer lost on the way is looked up: the first ticket with its line.
+    const SaveProbe probe{
+        QStringLiteral("SELECT t.tkt_id FROM ticket t, tkt_status_log l WHERE t.tkt_id = ? AND t.air_code3 = ? AND "
+                       "t.tkt_no = ? AND l.tkt_id = t.tkt_id AND l.tkt_sub_type = ? AND l.emp_no = ?"),
+        {batch->getItem(1, idColumn), codeValue, batch->getItem(1, noColumn), rt::Value(inputSubType()),
+         rt::Value(user)},
+        QStringLiteral("《票号查询》查看票证号 %1 票号 %2 是否已入库").arg(code, range.number(1))};
+    const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
+    if (outcome != SaveOutcome::Stored) {
         of_run(0, il_rows);
-        of_messagebox(kStockInError, QStringLiteral("提交入库失败，本次入库未保存！！\r\n") + tr->sqlErrText());
+        if (outcome == SaveOutcome::NotStored)
+            of_messagebox(kStockInError, QStringLiteral("提交入库失败，本次入库未保存！！\r\n") + tr->sqlErrText());
         return false;
     }
     dw_2->resetUpdate();

@@ -18,6 +18,7 @@
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
 #include "shell/orvex_globals.h"
+#include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
 namespace {
@@ -140,9 +141,13 @@ void w_tkt_stock::cb_save_clicked()
         of_messagebox(kMaintError, QStringLiteral("写入票证历史失败，本次修改未保存！！\r\n") + why);
         return;
     }
-    if (scope.commit() != 0) {
-        of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
-        of_messagebox(kMaintError, QStringLiteral("提交修改失败，本次修改未保存！！\r\n") + tr->sqlErrText());
+    // An answer lost on the way is looked up: the line just written.
+    const SaveProbe probe = shell_stock_log_probe(*tr, id, QStringLiteral("《票号历史查询》查看%1是否已修改"));
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
+        if (outcome == SaveOutcome::NotStored) {
+            of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
+            of_messagebox(kMaintError, QStringLiteral("提交修改失败，本次修改未保存！！\r\n") + tr->sqlErrText());
+        }
         return;
     }
     dw_3->resetUpdate();
@@ -183,10 +188,16 @@ bool w_tkt_stock::deleteShownTicket()
         restore();
         return false;  // rolled back and reported by the control
     }
-    if (scope.commit() != 0) {
-        of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
+    // An answer lost on the way is looked up: the row gone.
+    const SaveProbe probe{QStringLiteral("SELECT 1 WHERE NOT EXISTS (SELECT tkt_id FROM ticket WHERE tkt_id = ?)"),
+                          {rt::Value(id)},
+                          QStringLiteral("《票号查询》查看机票 %1 是否已删除").arg(ticket)};
+    if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         restore();
-        of_messagebox(kMaintError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+        if (outcome == SaveOutcome::NotStored) {
+            of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
+            of_messagebox(kMaintError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+        }
         return false;
     }
     dw_3->resetUpdate();

@@ -626,7 +626,8 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
         if (c.givesUp) {
             EXPECT_EQ(rc, -1);
             EXPECT_EQ(t->sqlDbCode(), 10025);
-            EXPECT_EQ(t->sqlReturnData(), QStringLiteral("57014"));
+            EXPECT_EQ(t->sqlReturnData(), c.inDoubt ? QStringLiteral("08007") : QStringLiteral("57014"));
+            EXPECT_EQ(t->commitInDoubt(), c.inDoubt);
             EXPECT_EQ(t->sqlErrText(), c.inDoubt ? QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开；"
                                                                      "提交是否已完成不能确定。")
                                                  : QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开。"))

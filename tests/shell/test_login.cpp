@@ -10,6 +10,7 @@
 #include "runtime/ui/windows.h"
 #include "shell/w_login.h"
 #include "support/pgbackend.h"
+#include "support/pgproxy.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -330,6 +331,41 @@ TEST_F(Login, PostgresServerThatStopsAnsweringIsToldAndTheNextPressReconnects)
               }),
               QStringLiteral("ok"));
     EXPECT_EQ(messages().size(), 1u);
+    EXPECT_FALSE(trans().connectionLost());
+}
+
+TEST_F(Login, PostgresServerDownAtTheFirstTryIsReachedByATryOnceItIsBack)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database has no server to be down";
+    addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
+    testsupport::PgProxy proxy;
+    ASSERT_TRUE(proxy.listening());
+    ASSERT_NO_FATAL_FAILURE(testsupport::connectThrough(trans(), proxy));
+    proxy.setDown(true);
+    testsupport::waitUntilLost(trans());
+    const QString failed = QStringLiteral(
+                               "错误信息|读取员工信息失败！！！\r\n与数据库服务器 %1 的连接已断开，重新连接没有成功。")
+                               .arg(proxy.serverName());
+    const auto retype = [](w_login* d, const QString& number) {
+        QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->sle_ygbm->widget(), Qt::Key_Delete);
+        enter(d->sle_ygbm, number);
+    };
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("E01"));
+                  EXPECT_EQ(texts(), QStringList{failed});
+                  const int tried = proxy.connectionsTried();
+                  retype(d, QStringLiteral("e01"));
+                  EXPECT_EQ(texts(), (QStringList{failed, failed}));
+                  EXPECT_EQ(proxy.connectionsTried(), tried + 1) << "every try while the server is away tries again";
+                  proxy.setDown(false);
+                  retype(d, QStringLiteral("E01"));
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
+    EXPECT_EQ(messages().size(), 2u);
     EXPECT_FALSE(trans().connectionLost());
 }
 

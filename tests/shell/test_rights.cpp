@@ -107,6 +107,27 @@ TEST_F(Rights, TheDefaultOperatorOpensHisThreeItemsOnly)
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_wh_ygb")), QStringLiteral("您没有使用《员工维护》的权限！！！"));
 }
 
+// A catalogue or grant that cannot be read never reads as a right the
+// operator lacks.
+TEST_F(Rights, ACatalogueThatCannotBeReadSaysSoNotThatARightIsLacking)
+{
+    gnv_app->of_set_userid(QStringLiteral("E01"));
+    exec(QStringLiteral("DROP TABLE czyqxb"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_FALSE(opens(QStringLiteral("w_t_granted")));
+    EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_t_granted")), QStringLiteral("读取权限信息失败，窗口不能打开！！"));
+
+    // No connection at all: the database cannot be reached.
+    clearMessages();
+    ASSERT_EQ(trans().disconnect(), 0);
+    EXPECT_FALSE(opens(QStringLiteral("w_t_granted")));
+    EXPECT_EQ(w_t_granted::opened, 0);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text,
+              QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！").arg(trans().serverName().trimmed()));
+    ASSERT_EQ(trans().connect(), 0);
+}
+
 }  // namespace
 
 #include "test_rights.moc"

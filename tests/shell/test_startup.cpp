@@ -189,6 +189,7 @@ TEST_F(StartUp, WithoutAServerTheDialogComesFirstThenTheConnectionBringsTheSchem
     EXPECT_EQ(shownTexts(), madeMessages()) << "no message before the first attempt";
 
     EXPECT_TRUE(sqlca->of_is_connected());
+    EXPECT_TRUE(sqlca->reconnecting()) << "a connection lost from here on is made again";
     EXPECT_FALSE(sqlca->autoCommit());
     EXPECT_EQ(sqlca->dbParm(), QString());
     EXPECT_EQ(sqlca->serverName(), goodServer());

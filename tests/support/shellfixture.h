@@ -1,7 +1,8 @@
 // The fixture of the shell's tests: SheetTest (a fresh database with the
 // built-in schema on the area's backend, gnv_app, an MDI frame, message
 // boxes recorded and answered, the UI driver) with the global sqlca pointed
-// at the test's transaction, and helpers that store operators and grants.
+// at the test's transaction, reconnecting a lost connection as the program's
+// does after its start-up, and helpers that store operators and grants.
 //
 //     class Login : public testsupport::ShellTest {};
 //     TEST_F(Login, ...) { addOperator("E01", "张三", "secret"); ... }
@@ -28,6 +29,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         sqlca = &trans();
+        shell_keep_connected(trans());
     }
     void TearDown() override
     {
