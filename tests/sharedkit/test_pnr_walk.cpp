@@ -673,7 +673,7 @@ travel_d(2): "TU03FEB  " "SU15FEB26"
 travel_t(2): "0150" "1320"
 dt_travel(2): 2026-02-03T01:50 2026-02-15T13:20
 arrtime(2): "0555" "0540"
-dt_arrive(2): 2026-02-03T05:55 2026-02-15T05:40
+dt_arrive(2): 2026-02-03T05:55 2026-02-16T05:40
 fare_basis(2): "" ""
 status(2): "HK" "HK"
 not_valid_bef(2): "" ""
