@@ -1,6 +1,7 @@
 #include "dbsetup/setuptool.h"
 
 #include "runtime/dbsettings.h"
+#include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/profile.h"
 #include "runtime/registry.h"
@@ -225,30 +226,60 @@ QString toolFolder(const QStringList& arguments)
     return QCoreApplication::applicationDirPath();
 }
 
-QString connectIni(const QString& folder)
+QString connectIniName(const QString& folder)
 {
-    const QStringList found = QDir(folder).entryList({QStringLiteral("connect.ini")}, QDir::Files);
+    const QStringList found = QDir(folder).entryList({QStringLiteral("connect.ini")},
+                                                     QDir::AllEntries | QDir::System | QDir::Hidden);
     for (const QString& name : found)
         if (name.compare(QLatin1String("connect.ini"), Qt::CaseInsensitive) == 0)
-            return folder + QLatin1Char('/') + name;
-    return folder + QStringLiteral("/connect.ini");
+            return name;
+    return QStringLiteral("connect.ini");
 }
 
-ToolSettings readSettings(const QString& iniFile)
+QString connectIni(const QString& folder) { return folder + QLatin1Char('/') + connectIniName(folder); }
+
+ToolSettings readSettings(const QString& folder)
 {
     ToolSettings s;
-    s.dbName = rt::profileString(iniFile, QStringLiteral("Database"), QStringLiteral("Database"), QString());
-    s.serverMode = rt::profileString(iniFile, QStringLiteral("config"), QStringLiteral("sorc"), QString())
-                   == QLatin1String("s");
-    s.dbms = rt::profileString(iniFile, QStringLiteral("database"), QStringLiteral("dbms"), QString());
-    s.logId = rt::profileString(iniFile, QStringLiteral("database"), QStringLiteral("LogId"), QString());
+    const QString name = connectIniName(folder);
+    QByteArray bytes;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    const int read = rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why);
+    if (read < 0) {
+        s.refusal = rt::ownFileRefusalText(connectIni(folder),
+                                           why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+        return s;
+    }
+    s.found = read > 0;
+    const rt::IniDocument doc = rt::IniDocument::parse(bytes);
+    const auto value = [&doc](const char* section, const char* key) {
+        return doc.value(QLatin1String(section), QLatin1String(key)).value_or(QString());
+    };
+    s.dbName = value("Database", "Database");
+    s.serverMode = value("config", "sorc") == QLatin1String("s");
+    s.dbms = value("database", "dbms");
+    s.logId = value("database", "LogId");
     return s;
 }
 
-void saveSettings(const QString& iniFile, const QString& server, const QString& login)
+QString saveSettings(const QString& folder, const QString& server, const QString& login)
 {
-    rt::setProfileString(iniFile, QStringLiteral("database"), QStringLiteral("servername"), server);
-    rt::setProfileString(iniFile, QStringLiteral("database"), QStringLiteral("LogId"), login);
+    const QString name = connectIniName(folder);
+    const QString path = connectIni(folder);
+    QByteArray bytes;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    if (rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why) < 0)
+        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+    const rt::OwnFileInfo info = rt::ownFileInfo(folder, name);
+    if (info.exists && info.readOnly)
+        return QStringLiteral("连接文件是只读的，不能写入：") + QDir::toNativeSeparators(path);
+    rt::IniDocument doc = rt::IniDocument::parse(bytes);
+    if (!doc.setValue(QStringLiteral("database"), QStringLiteral("servername"), server)
+        || !doc.setValue(QStringLiteral("database"), QStringLiteral("LogId"), login))
+        return QStringLiteral("服务器名或登录名不能写入连接文件：") + QDir::toNativeSeparators(path);
+    if (rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why) != 1)
+        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+    return {};
 }
 
 bool isValidDatabaseName(const QString& name)

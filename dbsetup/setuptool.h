@@ -3,9 +3,14 @@
 // Folder: the tool works in one folder, the one given with "--dir <folder>"
 // (or "--dir=<folder>") on the command line, else the program's own folder;
 // never the current directory. Its connection file is the file "connect.ini"
-// there, its name compared without regard to case (folder/connect.ini when
-// there is none yet); sections and keys are compared without regard to case
-// as in every profile file. Read: [Database] Database (the database name),
+// there, its name compared without regard to case (connect.ini when there is
+// none yet); sections and keys are compared without regard to case as in
+// every profile file. The file is reached only through the checked own-file
+// access of runtime/files.h: a regular file under that name (a link is never
+// followed, a device, FIFO or folder never opened), read whole up to
+// ConnectIniLimit bytes, and written (replaced in one step) only when it is
+// the user's own file and not read-only; a refusal is worded by
+// rt::ownFileRefusalText. Read: [Database] Database (the database name),
 // [config] sorc (exactly "s": server mode, anything else client mode),
 // [database] dbms (may force a backend, runtime/transaction.h) and
 // [database] LogId (the login saved last). Written: [database] servername and
@@ -58,7 +63,11 @@
 
 namespace vaultsetup {
 
+constexpr qint64 ConnectIniLimit = 64 * 1024;  // bytes of connect.ini read at most
+
 QString toolFolder(const QStringList& arguments);
+// The connection file's name in the folder, and its path (for messages).
+QString connectIniName(const QString& folder);
 QString connectIni(const QString& folder);
 
 struct ToolSettings {
@@ -66,10 +75,12 @@ struct ToolSettings {
     bool serverMode = false;
     QString dbms;
     QString logId;
+    bool found = false;  // the file is there and was read
+    QString refusal;     // why it was not read ("" when read or missing)
 };
-ToolSettings readSettings(const QString& iniFile);
-// Writes [database] servername and LogId.
-void saveSettings(const QString& iniFile, const QString& server, const QString& login);
+ToolSettings readSettings(const QString& folder);
+// Writes [database] servername and LogId; "" when written, else why not.
+QString saveSettings(const QString& folder, const QString& server, const QString& login);
 
 bool isValidDatabaseName(const QString& name);
 

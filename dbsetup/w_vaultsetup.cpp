@@ -43,17 +43,20 @@ qint32 w_vaultsetup::open()
     if (folder_.isEmpty())
         folder_ = vaultsetup::toolFolder({});
     const QString ini = vaultsetup::connectIni(folder_);
-    const vaultsetup::ToolSettings s = vaultsetup::readSettings(ini);
+    const vaultsetup::ToolSettings s = vaultsetup::readSettings(folder_);
     is_dbname = s.dbName;
     is_dbms = s.dbms;
-    if (!vaultsetup::isValidDatabaseName(is_dbname)) {
-        rt::ui::messageBox(kNotice,
-                           (QFileInfo::exists(ini)
-                                ? QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、"
-                                                 "数字和下划线，至多48个字符。\r\n\r\n")
-                                : QStringLiteral("找不到连接文件 connect.ini：\r\n\r\n"))
-                               + QDir::toNativeSeparators(ini),
-                           rt::Icon::StopSign);
+    QString refusal;
+    if (!s.refusal.isEmpty())
+        refusal = QStringLiteral("连接文件 connect.ini 不能读取：\r\n\r\n") + s.refusal;
+    else if (!s.found)
+        refusal = QStringLiteral("找不到连接文件 connect.ini：\r\n\r\n") + QDir::toNativeSeparators(ini);
+    else if (!vaultsetup::isValidDatabaseName(is_dbname))
+        refusal = QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、"
+                                 "数字和下划线，至多48个字符。\r\n\r\n")
+                  + QDir::toNativeSeparators(ini);
+    if (!refusal.isEmpty()) {
+        rt::ui::messageBox(kNotice, refusal, rt::Icon::StopSign);
         rt::ui::close(this);
         return 0;
     }
@@ -82,7 +85,10 @@ qint32 w_vaultsetup::cb_1_clicked()
 {
     const QString server = sle_1->text();
     const QString login = sle_user->text();
-    vaultsetup::saveSettings(vaultsetup::connectIni(folder_), server, login);
+    if (const QString refusal = vaultsetup::saveSettings(folder_, server, login); !refusal.isEmpty()) {
+        rt::ui::messageBox(kNotice, QStringLiteral("服务器名和登录名未能保存：\r\n\r\n") + refusal, rt::Icon::StopSign);
+        return 0;
+    }
     vaultsetup::pointDataSource(is_dbname, vaultsetup::backendDriver(is_dbms, server), server, login);
     if (is_mode != kServerMode)
         return 0;

@@ -2,17 +2,19 @@
 // are dbsetup/setuptool.h's, this class holds the fields and the questions.
 //
 // Opening (open()): reads connect.ini of the tool's folder (setFolder()
-// before opening). A database name that is empty or breaks the name rule is
-// refused under "系统提示", naming the file (or saying that it is missing),
-// and the window closes. Server mode: title
+// before opening). A file that cannot be read (refused by the own-file
+// rules: a link, no regular file, too large), a missing one, and a database
+// name that is empty or breaks the name rule are refused under "系统提示",
+// naming the file, and the window closes. Server mode: title
 // "数据库注册"; client mode: "数据库连接设置". The server field shows the
 // computer name (the registry's host value), the login field the login saved
 // last ("sa" when none) and is enabled in both modes: the login is typed.
 // The password field starts empty. Then the data sources are registered.
 //
-// 确定 (cb_1, Enter): saves the server and login in connect.ini and points the
-// data source at the server (both modes, always); client mode stops there,
-// silently. Server mode creates the database (setuptool.h) and reports:
+// 确定 (cb_1, Enter): saves the server and login in connect.ini (a refusal
+// is shown and nothing else happens) and points the data source at the
+// server (both modes, always); client mode stops there, silently. Server
+// mode creates the database (setuptool.h) and reports:
 //   connection refused  "系统提示" "数据库连接失败!..." naming our backends
 //                        and the cause; the window stays open;
 //   a database there    "系统提示" "数据库已经存在,..." then "警告！"

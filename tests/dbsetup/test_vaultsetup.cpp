@@ -1,5 +1,5 @@
 // The setup tool in a folder of its own: connect.ini's variants and the name
-// rule, the data sources, client mode, and the database put in place: SQLite
+// rule, the file reached only as a plain file of its own, the data sources, client mode, and the database put in place: SQLite
 // (a new file, a shipped file moved only after a verified copy, a damaged
 // one kept, an existing file kept or put aside) on the sqlite run;
 // PostgreSQL (created and upgraded as the application's login, both answers
@@ -33,6 +33,8 @@
 
 #include <deque>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -245,6 +247,54 @@ TEST_F(VaultSetupFile, TheConnectionFileDecidesModeAndNameAndABadNameIsRefused)
         EXPECT_TRUE(shown_.empty());
         rt::ui::close(w);
     }
+}
+
+TEST_F(VaultSetupFile, TheConnectionFileIsReadAndWrittenOnlyAsAPlainFileOfItsOwn)
+{
+    const QString file = folder_.path() + QStringLiteral("/connect.ini");
+    const QString other = home_.path() + QStringLiteral("/other.ini");
+    const QByteArray content("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n");
+    putFile(other, content);
+    const QString link = QStringLiteral("拒绝读写文件：%1（它是符号链接，本系统不跟随链接）").arg(file);
+    const QString notFile = QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(file);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString refusal;
+    } cases[] = {
+        {"a link to another file", [&] { ASSERT_TRUE(QFile::link(other, file)); }, link},
+        {"a link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file)); }, link},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }, notFile},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, notFile},
+        {"too large", [&] { putFile(file, content + QByteArray(vaultsetup::ConnectIniLimit, ';')); },
+         QStringLiteral("拒绝读取文件：%1（文件过大）").arg(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        c.make();
+        shown_.clear();
+        EXPECT_EQ(openTool(), nullptr);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0], QStringLiteral("系统提示|连接文件 connect.ini 不能读取：\n\n") + c.refusal);
+        // Nothing is written through a link or into what is no file of its own.
+        EXPECT_FALSE(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db1"), QStringLiteral("sa")).isEmpty());
+    }
+    EXPECT_EQ(getFile(other), content);
+    QFile::remove(file);
+
+    // A plain file of its own is read and written; a read-only one only read.
+    putFile(file, content);
+    EXPECT_EQ(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db1"), QStringLiteral("sa")), QString());
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("db1"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    EXPECT_EQ(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db2"), QStringLiteral("sa")),
+              QStringLiteral("连接文件是只读的，不能写入：") + file);
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("db1"));
+    ASSERT_TRUE(openTool());
+    EXPECT_EQ(w_->text(), QStringLiteral("数据库注册"));
+    rt::ui::close(w_);
 }
 
 TEST_F(VaultSetupFile, OpeningRegistersBothDataSourcesKeepingAServerSet)
