@@ -8,6 +8,7 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -132,4 +133,16 @@ qint32 w_vaultsetup::cb_2_clicked()
 {
     rt::ui::close(this);
     return 0;
+}
+
+int runTool(const QStringList& arguments)
+{
+    QPointer<w_vaultsetup> w = rt::create<w_vaultsetup>();
+    w->setFolder(vaultsetup::toolFolder(arguments));
+    // The program lives as long as its window: closing it (by any path)
+    // ends the event loop.
+    QObject::connect(w, &rt::ui::Window::closed, qApp, [] { QCoreApplication::exit(0); });
+    if (rt::ui::open(w) != 1 || !w || !w->isOpen())
+        return 0;
+    return QCoreApplication::exec();
 }

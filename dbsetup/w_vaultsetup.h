@@ -24,6 +24,10 @@
 //   a failed step       "数据库注册" "数据库注册失败!" with the cause; stays open;
 //   success             "数据库注册" "数据库注册成功!", then the window closes.
 // 取消 (cb_2) closes the window, writing nothing.
+//
+// runTool(arguments): the program: the window on the tool's folder
+// (vaultsetup::toolFolder), run until it closes by any path, which ends the
+// program; 0.
 #pragma once
 
 #include "runtime/ui/buttons.h"
@@ -58,3 +62,5 @@ public:
 private:
     QString folder_;
 };
+
+int runTool(const QStringList& arguments);

@@ -1,13 +1,15 @@
 // The setup tool in a folder of its own: connect.ini's variants and the name
-// rule, the file reached only as a plain file of its own, the data sources, client mode, and the database put in place: SQLite
-// (a new file, a shipped file moved only after a verified copy, a damaged
-// one kept, an existing file kept or put aside) on the sqlite run;
+// rule, the file reached only as a plain file of its own, the data sources,
+// client mode, the program ending with its window, and the database put in
+// place: SQLite (a new file, a shipped file moved only after a verified copy,
+// a damaged one kept, an existing file kept or put aside) on the sqlite run;
 // PostgreSQL (created and upgraded as the application's login, both answers
 // to the questions, a wrong password) on the postgres run. The password
 // typed never reaches a file or a log line.
 #include "support/layoutcheck.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
+#include "support/uidriver.h"
 
 #include "dbsetup/setuptool.h"
 #include "dbsetup/w_vaultsetup.h"
@@ -295,6 +297,45 @@ TEST_F(VaultSetupFile, TheConnectionFileIsReadAndWrittenOnlyAsAPlainFileOfItsOwn
     ASSERT_TRUE(openTool());
     EXPECT_EQ(w_->text(), QStringLiteral("数据库注册"));
     rt::ui::close(w_);
+}
+
+// The program ends when its window closes, by 取消 or after success: the
+// event loop it runs returns (a loop still turning after the window went
+// fails the test and is ended).
+TEST_F(VaultSetupFile, TheProgramEndsWithItsWindow)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    const struct {
+        const char* how;
+        std::function<void(w_vaultsetup*)> close;
+    } ways[] = {
+        {"取消", [](w_vaultsetup* w) { testsupport::click(w->cb_2); }},
+        {"success",
+         [](w_vaultsetup* w) {
+             w->sle_1->setText(QStringLiteral("office.db"));
+             testsupport::click(w->cb_1);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        shown_.clear();
+        QObject turns;  // the check below ends with the run
+        testsupport::UiDriver ui;
+        ui.onWindow(QStringLiteral("w_vaultsetup"), [&](rt::ui::Window* window) {
+            way.close(qobject_cast<w_vaultsetup*>(window));
+            // Two turns of the loop later it must have returned.
+            QTimer::singleShot(0, &turns, [&turns] {
+                QTimer::singleShot(0, &turns, [] {
+                    ADD_FAILURE() << "the program runs on without its window";
+                    QCoreApplication::exit(1);
+                });
+            });
+        });
+        EXPECT_EQ(runTool({QStringLiteral("vaultsetup"), QStringLiteral("--dir"), folder_.path()}), 0);
+        EXPECT_EQ(ui.driven, 1);
+    }
+    EXPECT_EQ(shown_, std::vector<QString>{QStringLiteral("数据库注册|数据库注册成功!")});
+    EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current"));
 }
 
 TEST_F(VaultSetupFile, OpeningRegistersBothDataSourcesKeepingAServerSet)
