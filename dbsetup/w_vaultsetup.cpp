@@ -101,11 +101,16 @@ qint32 w_vaultsetup::cb_1_clicked()
     rq.server = server;
     rq.login = login;
     rq.password = sle_pw->text();
-    rq.replace = [] {
-        return rt::ui::messageBox(kNotice, QStringLiteral("数据库已经存在,是否删除该库，再注册新数据库？"),
+    rq.replace = [](const QString& existing, const QString& aside) {
+        return rt::ui::messageBox(kNotice,
+                                  QStringLiteral("数据库“%1”已经存在，是否把它改名为“%2”保留起来，再注册新数据库？")
+                                      .arg(existing, aside),
                                   rt::Icon::Question, rt::Button::YesNo, 2)
                    == 1
-               && rt::ui::messageBox(QStringLiteral("警告！"), QStringLiteral("此操作将丢失该库上所有数据，确定删除？"),
+               && rt::ui::messageBox(QStringLiteral("警告！"),
+                                     QStringLiteral("改名后程序将使用新注册的数据库，原有的数据只留在“%1”中。"
+                                                    "确定改名？")
+                                         .arg(aside),
                                      rt::Icon::Question, rt::Button::YesNo, 2)
                       == 1;
     };
@@ -122,7 +127,9 @@ qint32 w_vaultsetup::cb_1_clicked()
         rt::ui::messageBox(kTitle, QStringLiteral("数据库注册失败!\r\n\r\n") + r.cause, rt::Icon::StopSign);
         return 0;
     case vaultsetup::Outcome::Created:
-        rt::ui::messageBox(kTitle, QStringLiteral("数据库注册成功!"));
+        rt::ui::messageBox(kTitle, r.aside.isEmpty()
+                                       ? QStringLiteral("数据库注册成功!")
+                                       : QStringLiteral("数据库注册成功!\r\n\r\n原数据库已改名为“%1”。").arg(r.aside));
         rt::ui::close(this);
         return 0;
     }

@@ -17,12 +17,16 @@
 // mode creates the database (setuptool.h) and reports:
 //   connection refused  "系统提示" "数据库连接失败!..." naming our backends
 //                        and the cause; the window stays open;
-//   a database there    "系统提示" "数据库已经存在,..." then "警告！"
-//                        "此操作将丢失该库上所有数据，..." (Yes and No, No
+//   a database there    "系统提示" "数据库“<name>”已经存在，是否把它改名为
+//                        “<aside>”保留起来，..." then "警告！" "改名后程序将
+//                        使用新注册的数据库，..." (Yes and No, No
 //                        preselected); a No closes the window, the database
 //                        kept as it was;
-//   a failed step       "数据库注册" "数据库注册失败!" with the cause; stays open;
-//   success             "数据库注册" "数据库注册成功!", then the window closes.
+//   a failed step       "数据库注册" "数据库注册失败!" with the cause (the
+//                        application's login refused: which settings of
+//                        database.ini to fix); stays open;
+//   success             "数据库注册" "数据库注册成功!" (and the name the old
+//                        database now has), then the window closes.
 // 取消 (cb_2) closes the window, writing nothing.
 //
 // runTool(arguments): the program: the window on the tool's folder
