@@ -73,7 +73,11 @@ QString checkApplicationLogin(const rt::DatabaseSettings& app, const QString& se
     c.tr.setDatabase(kMaintenanceDb);
     if (c.tr.connect() == 0)
         return {};
-    const QString reply = c.tr.sqlErrText();
+    // The server's own words, without the driver's frame around them.
+    QString reply = c.tr.sqlErrText();
+    const QLatin1String frame("Cannot connect to the database. (");
+    if (reply.startsWith(frame) && reply.endsWith(QLatin1Char(')')))
+        reply = reply.mid(frame.size(), reply.size() - frame.size() - 1);
     const bool credentials = reply.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)
                              || (reply.contains(QLatin1String("role \""), Qt::CaseInsensitive)
                                  && reply.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
