@@ -1,6 +1,7 @@
 #include "dbsetup/setuptool.h"
 
 #include "runtime/dbsettings.h"
+#include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/profile.h"
 #include "runtime/registry.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace vaultsetup {
 
@@ -50,11 +53,48 @@ CreateResult failed(const QString& step, const rt::Transaction& tr)
 CreateResult failed(const QString& cause) { return {Outcome::Failed, cause}; }
 
 // The migrations on an open connection.
-CreateResult migrate(rt::Transaction& tr)
+CreateResult migrate(rt::Transaction& tr, const CreateRequest& rq)
 {
-    if (rt::Schema::builtIn().upgrade(tr) != 0)
+    std::optional<rt::Schema> builtIn;
+    if (!rq.schema)
+        builtIn = rt::Schema::builtIn();
+    if ((rq.schema ? *rq.schema : *builtIn).upgrade(tr) != 0)
         return failed(QStringLiteral("建立数据库结构失败"), tr);
-    return {Outcome::Created, {}};
+    return {Outcome::Created, {}, {}};
+}
+
+// The application's login (database.ini) can log in to the server: "" when
+// it can, else what to fix, in the system's words.
+QString checkApplicationLogin(const rt::DatabaseSettings& app, const QString& server)
+{
+    Connection c;
+    app.applyTo(c.tr);
+    c.tr.setServerName(server);
+    c.tr.setDatabase(kMaintenanceDb);
+    if (c.tr.connect() == 0)
+        return {};
+    // The server's own words, without the driver's frame around them.
+    QString reply = c.tr.sqlErrText();
+    const QLatin1String frame("Cannot connect to the database. (");
+    if (reply.startsWith(frame) && reply.endsWith(QLatin1Char(')')))
+        reply = reply.mid(frame.size(), reply.size() - frame.size() - 1);
+    const bool credentials = reply.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)
+                             || (reply.contains(QLatin1String("role \""), Qt::CaseInsensitive)
+                                 && reply.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
+                             || reply.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
+    QString text = QStringLiteral("应用程序的登录名“%1”不能登录数据库服务器 %2").arg(app.logId, server);
+    text += credentials ? QStringLiteral("：登录名或密码不对。") : QStringLiteral("（服务器的答复：%1）。").arg(reply);
+    text += QStringLiteral("\r\n请改正数据库设置文件 %1 中 [database] 的 logid（登录名）和 logpass（密码），"
+                           "再按“确定”。")
+                .arg(QDir::toNativeSeparators(rt::DatabaseSettings::defaultPath()));
+    return text;
+}
+
+// The name of the successor while it is made: "_new" and a 10-digit stamp
+// after the name, within PostgreSQL's 63 bytes as the aside name is.
+QString successorName(const QString& dbName)
+{
+    return dbName + QStringLiteral("_new") + QDateTime::currentDateTime().toString(QStringLiteral("MMddhhmmss"));
 }
 
 CreateResult createOnServer(const CreateRequest& rq)
@@ -69,34 +109,55 @@ CreateResult createOnServer(const CreateRequest& rq)
     admin.tr.setLogId(rq.login);
     admin.tr.setLogPass(rq.password);
     if (admin.tr.connect() != 0)
-        return {Outcome::ConnectFailed, admin.tr.sqlErrText()};
+        return {Outcome::ConnectFailed, admin.tr.sqlErrText(), {}};
+    if (const QString fault = checkApplicationLogin(app, rq.server); !fault.isEmpty())
+        return failed(fault);
     std::vector<rt::Value> row;
     if (admin.tr.selectInto(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {rq.dbName}, row)
         != 0)
         return failed(QStringLiteral("查询数据库失败"), admin.tr);
     admin.tr.setAutoCommit(true);
-    if (row.at(0).toLong() > 0) {
-        if (!rq.replace || !rq.replace())
-            return {Outcome::Kept, {}};
-        const QString aside = rq.dbName + QLatin1Char('_') + stamp();
-        if (admin.tr.executeImmediate(
-                QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(rq.dbName), quoted(aside)))
-            != 0)
-            return failed(QStringLiteral("原数据库改名失败"), admin.tr);
-    }
-    if (admin.tr.executeImmediate(
-            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(rq.dbName), quoted(app.logId)))
+    const bool exists = row.at(0).toLong() > 0;
+    const QString aside = exists ? rq.dbName + QLatin1Char('_') + stamp() : QString();
+    if (exists && (!rq.replace || !rq.replace(rq.dbName, aside)))
+        return {Outcome::Kept, {}, {}};
+
+    // The successor first, under its own name, with its schema.
+    const QString work = successorName(rq.dbName);
+    const auto rename = [&admin](const QString& from, const QString& to) {
+        return admin.tr.executeImmediate(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)))
+               == 0;
+    };
+    // What this run made goes again; a failure to drop it is named.
+    const auto abandon = [&admin, &work](CreateResult result) {
+        if (admin.tr.executeImmediate(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quoted(work))) != 0)
+            result.cause += QStringLiteral("\r\n未完成的新数据库 %1 未能删除：%2").arg(work, admin.tr.sqlErrText());
+        return result;
+    };
+    if (admin.tr.executeImmediate(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(work), quoted(app.logId)))
         != 0)
         return failed(QStringLiteral("建立数据库失败"), admin.tr);
-    admin.tr.disconnect();
-
-    Connection owner;
-    app.applyTo(owner.tr);
-    owner.tr.setServerName(rq.server);
-    owner.tr.setDatabase(rq.dbName);
-    if (owner.tr.connect() != 0)
-        return failed(QStringLiteral("以应用程序的登录名连接新数据库失败"), owner.tr);
-    return migrate(owner.tr);
+    CreateResult made;
+    {
+        Connection owner;  // closed before the successor is renamed or dropped
+        app.applyTo(owner.tr);
+        owner.tr.setServerName(rq.server);
+        owner.tr.setDatabase(work);
+        made = owner.tr.connect() == 0 ? migrate(owner.tr, rq)
+                                       : failed(QStringLiteral("以应用程序的登录名连接新数据库失败"), owner.tr);
+    }
+    if (made.outcome != Outcome::Created)
+        return abandon(made);
+    // Then the old one aside and the successor in its place.
+    if (exists && !rename(rq.dbName, aside))
+        return abandon(failed(QStringLiteral("原数据库改名失败"), admin.tr));
+    if (!rename(work, rq.dbName)) {
+        CreateResult result = failed(QStringLiteral("新数据库改名失败"), admin.tr);
+        if (exists && !rename(aside, rq.dbName))
+            result.cause += QStringLiteral("\r\n原数据库现名为 %1，未能改回：%2").arg(aside, admin.tr.sqlErrText());
+        return abandon(result);
+    }
+    return {Outcome::Created, {}, aside};
 }
 
 // The file name a SQLite server name gives, and the file it stands for
@@ -152,64 +213,99 @@ QString checkCopy(const QString& copy)
     return {};
 }
 
+// Renames a database file with its -wal and -shm files; false when the
+// file itself does not move.
+bool renameDatabaseFile(const QString& from, const QString& to)
+{
+    if (!QFile::rename(from, to))
+        return false;
+    for (const char* companion : {"-wal", "-shm"})
+        if (QFileInfo::exists(from + QLatin1String(companion)))
+            QFile::rename(from + QLatin1String(companion), to + QLatin1String(companion));
+    return true;
+}
+
+void removeDatabaseFile(const QString& file)
+{
+    for (const char* companion : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(companion));
+}
+
 CreateResult createFile(const CreateRequest& rq)
 {
     const QString name = sqliteName(rq.server);
     const QString target = sqliteTarget(name);
     if (name.isEmpty())
-        return {Outcome::ConnectFailed, QStringLiteral("没有数据库文件名")};
+        return {Outcome::ConnectFailed, QStringLiteral("没有数据库文件名"), {}};
     if (target.isEmpty())
         return failed(QStringLiteral("数据文件夹不能建立"));
-    // An existing file put aside has its successor made in its place; any
-    // other new file only from a plain name, in the data folder.
-    bool inPlace = false;
-    if (QFileInfo(target).isFile()) {
-        if (!rq.replace || !rq.replace())
-            return {Outcome::Kept, {}};
-        const QString aside = stamped(target);
-        if (!QFile::rename(target, aside))
-            return failed(QStringLiteral("原数据库文件改名失败：") + QDir::toNativeSeparators(target));
-        for (const char* companion : {"-wal", "-shm"})
-            if (QFileInfo::exists(target + QLatin1String(companion)))
-                QFile::rename(target + QLatin1String(companion), aside + QLatin1String(companion));
-        inPlace = true;
+    // An existing file is replaced by its successor; any other new file
+    // only from a plain name, in the data folder.
+    const bool exists = QFileInfo(target).isFile();
+    const QString aside = exists ? stamped(target) : QString();
+    if (exists) {
+        if (!rq.replace || !rq.replace(QFileInfo(target).fileName(), QFileInfo(aside).fileName()))
+            return {Outcome::Kept, {}, {}};
     } else if (!isPlainFileName(name)) {
-        return {Outcome::ConnectFailed, QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(target)};
+        return {Outcome::ConnectFailed, QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(target), {}};
     }
+
+    // The successor beside the target: the shipped file's checked copy, or
+    // a new file; then its schema.
     const QString temp = rq.folder + QStringLiteral("/db/temp");
     const QString shipped = temp + QLatin1Char('/') + rq.dbName + QStringLiteral(".db");
-    QString serverName = rq.server;
-    if (QFileInfo::exists(shipped)) {
-        const QString copy = target + QStringLiteral(".part");
-        QFile::remove(copy);
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(shipped, copy)) {
-            QFile::remove(copy);
+    const bool fromShipped = QFileInfo::exists(shipped);
+    const QString successor = target + QStringLiteral(".part");
+    removeDatabaseFile(successor);
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
+    if (fromShipped) {
+        if (!QFile::copy(shipped, successor)) {
+            removeDatabaseFile(successor);
             return failed(QStringLiteral("复制数据库文件失败：") + QDir::toNativeSeparators(shipped));
         }
-        if (const QString fault = checkCopy(copy); !fault.isEmpty()) {
-            QFile::remove(copy);
+        if (const QString fault = checkCopy(successor); !fault.isEmpty()) {
+            removeDatabaseFile(successor);
             return failed(fault);
         }
-        if (!QFile::rename(copy, target)) {
-            QFile::remove(copy);
-            return failed(QStringLiteral("数据库文件不能放到位：") + QDir::toNativeSeparators(target));
-        }
-        QFile::remove(shipped);
-        QDir().rmdir(temp);
-        serverName = target;
-    } else if (inPlace) {
-        QFile empty(target);
+    } else {
+        QFile empty(successor);
         if (!empty.open(QIODevice::NewOnly))
             return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
         empty.close();
-        serverName = target;
     }
-    Connection c;
-    c.tr.setDbms(QStringLiteral("sqlite"));
-    c.tr.setServerName(serverName);
-    if (c.tr.connect() != 0)
-        return {Outcome::ConnectFailed, c.tr.sqlErrText()};
-    return migrate(c.tr);
+    {
+        Connection c;
+        c.tr.setDbms(QStringLiteral("sqlite"));
+        c.tr.setServerName(successor);
+        if (c.tr.connect() != 0) {
+            const QString why = c.tr.sqlErrText();
+            removeDatabaseFile(successor);
+            return {Outcome::ConnectFailed, why, {}};
+        }
+        if (CreateResult made = migrate(c.tr, rq); made.outcome != Outcome::Created) {
+            c.tr.disconnect();
+            removeDatabaseFile(successor);
+            return made;
+        }
+    }
+    // Then the old file aside and the successor in its place.
+    if (exists && !renameDatabaseFile(target, aside)) {
+        removeDatabaseFile(successor);
+        return failed(QStringLiteral("原数据库文件改名失败：") + QDir::toNativeSeparators(target));
+    }
+    if (!renameDatabaseFile(successor, target)) {
+        QString cause = QStringLiteral("数据库文件不能放到位：") + QDir::toNativeSeparators(target);
+        if (exists && !renameDatabaseFile(aside, target))
+            cause += QStringLiteral("\r\n原数据库文件现名为 %1，未能改回。").arg(QDir::toNativeSeparators(aside));
+        removeDatabaseFile(successor);
+        return failed(cause);
+    }
+    if (fromShipped) {
+        QFile::remove(shipped);
+        QDir().rmdir(temp);
+    }
+    return {Outcome::Created, {}, exists ? QFileInfo(aside).fileName() : QString()};
 }
 
 }  // namespace
@@ -225,30 +321,60 @@ QString toolFolder(const QStringList& arguments)
     return QCoreApplication::applicationDirPath();
 }
 
-QString connectIni(const QString& folder)
+QString connectIniName(const QString& folder)
 {
-    const QStringList found = QDir(folder).entryList({QStringLiteral("connect.ini")}, QDir::Files);
+    const QStringList found = QDir(folder).entryList({QStringLiteral("connect.ini")},
+                                                     QDir::AllEntries | QDir::System | QDir::Hidden);
     for (const QString& name : found)
         if (name.compare(QLatin1String("connect.ini"), Qt::CaseInsensitive) == 0)
-            return folder + QLatin1Char('/') + name;
-    return folder + QStringLiteral("/connect.ini");
+            return name;
+    return QStringLiteral("connect.ini");
 }
 
-ToolSettings readSettings(const QString& iniFile)
+QString connectIni(const QString& folder) { return folder + QLatin1Char('/') + connectIniName(folder); }
+
+ToolSettings readSettings(const QString& folder)
 {
     ToolSettings s;
-    s.dbName = rt::profileString(iniFile, QStringLiteral("Database"), QStringLiteral("Database"), QString());
-    s.serverMode = rt::profileString(iniFile, QStringLiteral("config"), QStringLiteral("sorc"), QString())
-                   == QLatin1String("s");
-    s.dbms = rt::profileString(iniFile, QStringLiteral("database"), QStringLiteral("dbms"), QString());
-    s.logId = rt::profileString(iniFile, QStringLiteral("database"), QStringLiteral("LogId"), QString());
+    const QString name = connectIniName(folder);
+    QByteArray bytes;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    const int read = rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why);
+    if (read < 0) {
+        s.refusal = rt::ownFileRefusalText(connectIni(folder),
+                                           why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+        return s;
+    }
+    s.found = read > 0;
+    const rt::IniDocument doc = rt::IniDocument::parse(bytes);
+    const auto value = [&doc](const char* section, const char* key) {
+        return doc.value(QLatin1String(section), QLatin1String(key)).value_or(QString());
+    };
+    s.dbName = value("Database", "Database");
+    s.serverMode = value("config", "sorc") == QLatin1String("s");
+    s.dbms = value("database", "dbms");
+    s.logId = value("database", "LogId");
     return s;
 }
 
-void saveSettings(const QString& iniFile, const QString& server, const QString& login)
+QString saveSettings(const QString& folder, const QString& server, const QString& login)
 {
-    rt::setProfileString(iniFile, QStringLiteral("database"), QStringLiteral("servername"), server);
-    rt::setProfileString(iniFile, QStringLiteral("database"), QStringLiteral("LogId"), login);
+    const QString name = connectIniName(folder);
+    const QString path = connectIni(folder);
+    QByteArray bytes;
+    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    if (rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why) < 0)
+        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+    const rt::OwnFileInfo info = rt::ownFileInfo(folder, name);
+    if (info.exists && info.readOnly)
+        return QStringLiteral("连接文件是只读的，不能写入：") + QDir::toNativeSeparators(path);
+    rt::IniDocument doc = rt::IniDocument::parse(bytes);
+    if (!doc.setValue(QStringLiteral("database"), QStringLiteral("servername"), server)
+        || !doc.setValue(QStringLiteral("database"), QStringLiteral("LogId"), login))
+        return QStringLiteral("服务器名或登录名不能写入连接文件：") + QDir::toNativeSeparators(path);
+    if (rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why) != 1)
+        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+    return {};
 }
 
 bool isValidDatabaseName(const QString& name)

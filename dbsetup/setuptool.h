@@ -3,9 +3,14 @@
 // Folder: the tool works in one folder, the one given with "--dir <folder>"
 // (or "--dir=<folder>") on the command line, else the program's own folder;
 // never the current directory. Its connection file is the file "connect.ini"
-// there, its name compared without regard to case (folder/connect.ini when
-// there is none yet); sections and keys are compared without regard to case
-// as in every profile file. Read: [Database] Database (the database name),
+// there, its name compared without regard to case (connect.ini when there is
+// none yet); sections and keys are compared without regard to case as in
+// every profile file. The file is reached only through the checked own-file
+// access of runtime/files.h: a regular file under that name (a link is never
+// followed, a device, FIFO or folder never opened), read whole up to
+// ConnectIniLimit bytes, and written (replaced in one step) only when it is
+// the user's own file and not read-only; a refusal is worded by
+// rt::ownFileRefusalText. Read: [Database] Database (the database name),
 // [config] sorc (exactly "s": server mode, anything else client mode),
 // [database] dbms (may force a backend, runtime/transaction.h) and
 // [database] LogId (the login saved last). Written: [database] servername and
@@ -27,24 +32,31 @@
 // createDatabase() (server mode) puts the database in place on the server the
 // field names, with the login and password typed; the password is only
 // handed to the connection (its password attribute), never written, shown
-// or logged. Every connection it opens is closed before it returns.
+// or logged. Every connection it opens is closed before it returns. The
+// successor is made and checked first, under a name of its own; only then
+// is an existing database renamed aside (<name>_<yyyyMMddhhmmss>, never
+// dropped) and the successor renamed into its place, the old one renamed
+// back when that last step fails. A run that fails anywhere leaves the
+// database under its name as it was (what it made itself is removed), and
+// one that succeeds has a database of this system there.
 //   PostgreSQL (a host[:port]): connects to the maintenance database
-//     "postgres"; looks the name up in pg_database (bound); when it is there,
-//     `replace` asks (false: Kept, nothing changed) and the old database is
-//     renamed <name>_<yyyyMMddhhmmss> (never dropped; a failed rename
-//     stops); then CREATE DATABASE owned by the application's login
-//     (rt::DatabaseSettings); then, connected as that login to the new
-//     database, the built-in migrations create the schema and installed rows.
+//     "postgres" with the login typed; then checks that the application's
+//     login (rt::DatabaseSettings, database.ini) can log in there, before
+//     anything is made (refused: the cause names the file and its logid and
+//     logpass); looks the name up in pg_database (bound); when it is there,
+//     `replace` asks (false: Kept, nothing changed); then CREATE DATABASE
+//     <name>_new<MMddhhmmss> owned by the application's login, whose
+//     migrations run connected as that login, and the renames.
 //   SQLite (a file name, runtime/transaction.h's rules: a relative name lies
 //     in the data folder, and a new file comes only from a plain name, so
 //     any other name must name an existing file: ConnectFailed else): an
-//     existing file is, after `replace` says yes, renamed
-//     <stem>_<yyyyMMddhhmmss><suffix> and its successor made in its place.
-//     A shipped file <folder>/db/temp/<name>.db is copied beside the target,
-//     checked (integrity, schema version of this system and not newer) and
-//     only then moved into place and the shipped file removed (with db/temp
-//     when empty); a failed copy or check removes the copy and keeps the
-//     shipped file. Without one a new file is made. Then the migrations.
+//     existing file is replaced only after `replace` says yes. The successor
+//     is <file>.part beside it: a copy of the shipped file
+//     <folder>/db/temp/<name>.db, checked (integrity, schema version of this
+//     system and not newer), or else a new file; then the migrations. The
+//     old file is renamed <stem>_<yyyyMMddhhmmss><suffix> (with its -wal and
+//     -shm files) and the successor takes its name; the shipped file is
+//     removed (with db/temp when empty) only then.
 // Identifiers go into statement texts in double quotes, a quote inside
 // doubled (the database name by its rule has none; the application's login
 // may); values are bound; no text typed or read from a file runs as SQL.
@@ -56,9 +68,17 @@
 #include <QStringList>
 #include <functional>
 
+namespace rt {
+class Schema;
+}
+
 namespace vaultsetup {
 
+constexpr qint64 ConnectIniLimit = 64 * 1024;  // bytes of connect.ini read at most
+
 QString toolFolder(const QStringList& arguments);
+// The connection file's name in the folder, and its path (for messages).
+QString connectIniName(const QString& folder);
 QString connectIni(const QString& folder);
 
 struct ToolSettings {
@@ -66,10 +86,12 @@ struct ToolSettings {
     bool serverMode = false;
     QString dbms;
     QString logId;
+    bool found = false;  // the file is there and was read
+    QString refusal;     // why it was not read ("" when read or missing)
 };
-ToolSettings readSettings(const QString& iniFile);
-// Writes [database] servername and LogId.
-void saveSettings(const QString& iniFile, const QString& server, const QString& login);
+ToolSettings readSettings(const QString& folder);
+// Writes [database] servername and LogId; "" when written, else why not.
+QString saveSettings(const QString& folder, const QString& server, const QString& login);
 
 bool isValidDatabaseName(const QString& name);
 
@@ -85,14 +107,18 @@ struct CreateRequest {
     QString server;
     QString login;
     QString password;
-    // Asked when a database of that name is there: true to put it aside.
-    std::function<bool()> replace;
+    // Asked when a database of that name is there, with its name and the
+    // name it gets when put aside (file names on SQLite): true to replace it.
+    std::function<bool(const QString& existing, const QString& aside)> replace;
+    // The schema the new database gets; the built-in one when null.
+    const rt::Schema* schema = nullptr;
 };
 
 enum class Outcome { Created, Kept, ConnectFailed, Failed };
 struct CreateResult {
     Outcome outcome = Outcome::Failed;
     QString cause;  // the failed step and the database's own text
+    QString aside;  // Created: the name the old database now has ("" when none)
 };
 CreateResult createDatabase(const CreateRequest& request);
 

@@ -8,6 +8,7 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,17 +44,20 @@ qint32 w_vaultsetup::open()
     if (folder_.isEmpty())
         folder_ = vaultsetup::toolFolder({});
     const QString ini = vaultsetup::connectIni(folder_);
-    const vaultsetup::ToolSettings s = vaultsetup::readSettings(ini);
+    const vaultsetup::ToolSettings s = vaultsetup::readSettings(folder_);
     is_dbname = s.dbName;
     is_dbms = s.dbms;
-    if (!vaultsetup::isValidDatabaseName(is_dbname)) {
-        rt::ui::messageBox(kNotice,
-                           (QFileInfo::exists(ini)
-                                ? QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、"
-                                                 "数字和下划线，至多48个字符。\r\n\r\n")
-                                : QStringLiteral("找不到连接文件 connect.ini：\r\n\r\n"))
-                               + QDir::toNativeSeparators(ini),
-                           rt::Icon::StopSign);
+    QString refusal;
+    if (!s.refusal.isEmpty())
+        refusal = QStringLiteral("连接文件 connect.ini 不能读取：\r\n\r\n") + s.refusal;
+    else if (!s.found)
+        refusal = QStringLiteral("找不到连接文件 connect.ini：\r\n\r\n") + QDir::toNativeSeparators(ini);
+    else if (!vaultsetup::isValidDatabaseName(is_dbname))
+        refusal = QStringLiteral("connect.ini 中的数据库名无效：应以字母或下划线开头，只含字母、"
+                                 "数字和下划线，至多48个字符。\r\n\r\n")
+                  + QDir::toNativeSeparators(ini);
+    if (!refusal.isEmpty()) {
+        rt::ui::messageBox(kNotice, refusal, rt::Icon::StopSign);
         rt::ui::close(this);
         return 0;
     }
@@ -82,7 +86,10 @@ qint32 w_vaultsetup::cb_1_clicked()
 {
     const QString server = sle_1->text();
     const QString login = sle_user->text();
-    vaultsetup::saveSettings(vaultsetup::connectIni(folder_), server, login);
+    if (const QString refusal = vaultsetup::saveSettings(folder_, server, login); !refusal.isEmpty()) {
+        rt::ui::messageBox(kNotice, QStringLiteral("服务器名和登录名未能保存：\r\n\r\n") + refusal, rt::Icon::StopSign);
+        return 0;
+    }
     vaultsetup::pointDataSource(is_dbname, vaultsetup::backendDriver(is_dbms, server), server, login);
     if (is_mode != kServerMode)
         return 0;
@@ -94,11 +101,16 @@ qint32 w_vaultsetup::cb_1_clicked()
     rq.server = server;
     rq.login = login;
     rq.password = sle_pw->text();
-    rq.replace = [] {
-        return rt::ui::messageBox(kNotice, QStringLiteral("数据库已经存在,是否删除该库，再注册新数据库？"),
+    rq.replace = [](const QString& existing, const QString& aside) {
+        return rt::ui::messageBox(kNotice,
+                                  QStringLiteral("数据库“%1”已经存在，是否把它改名为“%2”保留起来，再注册新数据库？")
+                                      .arg(existing, aside),
                                   rt::Icon::Question, rt::Button::YesNo, 2)
                    == 1
-               && rt::ui::messageBox(QStringLiteral("警告！"), QStringLiteral("此操作将丢失该库上所有数据，确定删除？"),
+               && rt::ui::messageBox(QStringLiteral("警告！"),
+                                     QStringLiteral("改名后程序将使用新注册的数据库，原有的数据只留在“%1”中。"
+                                                    "确定改名？")
+                                         .arg(aside),
                                      rt::Icon::Question, rt::Button::YesNo, 2)
                       == 1;
     };
@@ -115,7 +127,9 @@ qint32 w_vaultsetup::cb_1_clicked()
         rt::ui::messageBox(kTitle, QStringLiteral("数据库注册失败!\r\n\r\n") + r.cause, rt::Icon::StopSign);
         return 0;
     case vaultsetup::Outcome::Created:
-        rt::ui::messageBox(kTitle, QStringLiteral("数据库注册成功!"));
+        rt::ui::messageBox(kTitle, r.aside.isEmpty()
+                                       ? QStringLiteral("数据库注册成功!")
+                                       : QStringLiteral("数据库注册成功!\r\n\r\n原数据库已改名为“%1”。").arg(r.aside));
         rt::ui::close(this);
         return 0;
     }
@@ -126,4 +140,16 @@ qint32 w_vaultsetup::cb_2_clicked()
 {
     rt::ui::close(this);
     return 0;
+}
+
+int runTool(const QStringList& arguments)
+{
+    QPointer<w_vaultsetup> w = rt::create<w_vaultsetup>();
+    w->setFolder(vaultsetup::toolFolder(arguments));
+    // The program lives as long as its window: closing it (by any path)
+    // ends the event loop.
+    QObject::connect(w, &rt::ui::Window::closed, qApp, [] { QCoreApplication::exit(0); });
+    if (rt::ui::open(w) != 1 || !w || !w->isOpen())
+        return 0;
+    return QCoreApplication::exec();
 }

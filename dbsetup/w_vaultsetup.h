@@ -2,26 +2,36 @@
 // are dbsetup/setuptool.h's, this class holds the fields and the questions.
 //
 // Opening (open()): reads connect.ini of the tool's folder (setFolder()
-// before opening). A database name that is empty or breaks the name rule is
-// refused under "系统提示", naming the file (or saying that it is missing),
-// and the window closes. Server mode: title
+// before opening). A file that cannot be read (refused by the own-file
+// rules: a link, no regular file, too large), a missing one, and a database
+// name that is empty or breaks the name rule are refused under "系统提示",
+// naming the file, and the window closes. Server mode: title
 // "数据库注册"; client mode: "数据库连接设置". The server field shows the
 // computer name (the registry's host value), the login field the login saved
 // last ("sa" when none) and is enabled in both modes: the login is typed.
 // The password field starts empty. Then the data sources are registered.
 //
-// 确定 (cb_1, Enter): saves the server and login in connect.ini and points the
-// data source at the server (both modes, always); client mode stops there,
-// silently. Server mode creates the database (setuptool.h) and reports:
+// 确定 (cb_1, Enter): saves the server and login in connect.ini (a refusal
+// is shown and nothing else happens) and points the data source at the
+// server (both modes, always); client mode stops there, silently. Server
+// mode creates the database (setuptool.h) and reports:
 //   connection refused  "系统提示" "数据库连接失败!..." naming our backends
 //                        and the cause; the window stays open;
-//   a database there    "系统提示" "数据库已经存在,..." then "警告！"
-//                        "此操作将丢失该库上所有数据，..." (Yes and No, No
+//   a database there    "系统提示" "数据库“<name>”已经存在，是否把它改名为
+//                        “<aside>”保留起来，..." then "警告！" "改名后程序将
+//                        使用新注册的数据库，..." (Yes and No, No
 //                        preselected); a No closes the window, the database
 //                        kept as it was;
-//   a failed step       "数据库注册" "数据库注册失败!" with the cause; stays open;
-//   success             "数据库注册" "数据库注册成功!", then the window closes.
+//   a failed step       "数据库注册" "数据库注册失败!" with the cause (the
+//                        application's login refused: which settings of
+//                        database.ini to fix); stays open;
+//   success             "数据库注册" "数据库注册成功!" (and the name the old
+//                        database now has), then the window closes.
 // 取消 (cb_2) closes the window, writing nothing.
+//
+// runTool(arguments): the program: the window on the tool's folder
+// (vaultsetup::toolFolder), run until it closes by any path, which ends the
+// program; 0.
 #pragma once
 
 #include "runtime/ui/buttons.h"
@@ -56,3 +66,5 @@ public:
 private:
     QString folder_;
 };
+
+int runTool(const QStringList& arguments);

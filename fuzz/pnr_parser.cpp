@@ -1,6 +1,6 @@
 // The booking-display parser: the input is a 5-byte locator and a display,
 // both GBK bytes. The parser must answer -1 or 0, leave the records untouched
-// when it refuses, store only valid text, and keep one document entry per
+// when it refuses, store only valid text and never a null one, and keep one document entry per
 // passenger and no more names than the display has marks; the segments and
 // the contact line as fuzzPnrSegments says; the line walk's fields whole,
 // upper-case text, at most MaxDisplayTickets tickets. The locator finder runs
@@ -90,9 +90,17 @@ FUZZ_TARGET(data, size)
     fuzzPnrLocator(display, hex);
     FUZZ_CHECK(result == -1 || result == 0, hex);
     if (result == -1) {
-        FUZZ_CHECK(rec.agent_rec.isNull() && rec.if_group.isNull() && rec.passenger.isEmpty(), hex);
+        FUZZ_CHECK(rec.agent_rec.isEmpty() && rec.if_group.isEmpty() && rec.passenger.isEmpty(), hex);
         return;
     }
+    // No text field comes back null: a field no step fills is empty.
+    for (const QString* s : {&rec.agent_rec, &rec.airlines_rec, &rec.if_group, &rec.restriction, &rec.tour_code,
+                             &rec.agent_office, &rec.agent_info, &rec.tn})
+        FUZZ_CHECK(!s->isNull(), hex);
+    for (const auto* a : {&fn.kind_fare, &fn.kind_total, &fn.kind_equiv, &fn.kind_tax, &fn.tax1, &fn.tax2, &fn.tax3,
+                          &fn.kind_cash_collection, &fn.fn_type, &rec.payment, &rec.tkt_no, &rec.contact_info})
+        for (const QString& s : a->list())
+            FUZZ_CHECK(!s.isNull(), hex);
     FUZZ_CHECK(rec.if_group == "Y" || rec.if_group == "N", hex);
     FUZZ_CHECK(rec.passenger.size() <= display.count(QLatin1Char('.')), hex);
     for (const QString& name : rec.passenger.list()) {

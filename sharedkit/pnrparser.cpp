@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 namespace pnr {
@@ -10,6 +11,44 @@ namespace pnr {
 namespace {
 
 constexpr qsizetype SpareDisplayBytes = 64 * 1024;  // storage kept for the next display at most
+
+// A line end of several carriage returns before its line feed (CR CR LF, as
+// some terminals and captures send it) made one CR LF, in place; false when
+// the bytes hold none.
+bool pnrSingleCarriageReturns(QByteArray& bytes)
+{
+    const char* b = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype at = 0;
+    for (;;) {
+        const void* cr = at < n ? std::memchr(b + at, '\r', size_t(n - at)) : nullptr;
+        if (!cr)
+            return false;
+        at = static_cast<const char*>(cr) - b;
+        if (at + 1 < n && b[at + 1] == '\r')
+            break;
+        at += 1;
+    }
+    // The first doubled CR is at `at`: copy from there, dropping every CR
+    // that another CR follows within a run that ends in a line feed.
+    char* o = bytes.data();  // detaches once, here
+    qsizetype w = at;
+    for (qsizetype i = at; i < n;) {
+        if (o[i] != '\r') {
+            o[w++] = o[i++];
+            continue;
+        }
+        qsizetype e = i;
+        while (e < n && o[e] == '\r')
+            ++e;
+        if (e < n && o[e] == '\n')
+            i = e - 1;  // one CR of the run stays, before its LF
+        while (i < e)
+            o[w++] = o[i++];
+    }
+    bytes.truncate(w);
+    return true;
+}
 
 // A stored name: the first display line of the cut, upper-cased and trimmed.
 QString pnrCleanName(GbkView cut) { return beforeFgf(beforeFgf(cut, "\n"), "\r").upperText(); }
@@ -130,6 +169,8 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
         if (t.capacity() <= pnr::SpareDisplayBytes)
             spare = std::move(t);
     };
+    if (QByteArray bytes = text.bytes(); pnr::pnrSingleCarriageReturns(bytes))
+        text = pnr::GbkText(std::move(bytes));  // CR CR LF read as CR LF
     if (text.len() > MaxDisplayBytes || (text.len() < 50 && text.pos("NO PNR") > 0)) {
         keep(text);
         return -1;  // too long, or the reservation system's reply for an unknown booking

@@ -120,8 +120,9 @@ void readNames(PnrParse& p);
 // One empty entry in each per-passenger document array.
 void sizeDocuments(PnrParse& p);
 // Segments phase (pnrsegments.cpp): the itinerary lines, the contact line
-// (agent_info and each passenger's first contact entry), the segment dates;
-// leaves pos2 = 1 and count = P + S for the walk.
+// (agent_info and each passenger's first contact entry), the segment dates
+// (env.travelDate; an arrival earlier than its departure is on the next
+// day); leaves pos2 = 1 and count = P + S for the walk.
 void readSegments(PnrParse& p);
 // The numbered-line walk from count + 1 (pnrwalk.cpp), the office line, the
 // child scan and the fare and ticket generators; the parser's result (0, or

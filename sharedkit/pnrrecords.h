@@ -7,8 +7,9 @@
 //
 // Array fields are 1-based and grow when an element past the end is set
 // (PnrArray::set); size() is the upper bound, 0 when nothing was set. Elements
-// skipped over by a growth are empty. Texts are what the display held, decoded
-// from GBK; a field that no step assigns stays empty.
+// skipped over by a growth are empty (an empty text, not a null one). Texts
+// are what the display held, decoded from GBK; a field that no step assigns
+// stays empty: a text field of fresh records is the empty text, never null.
 #pragma once
 
 #include "runtime/decimal.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 template <typename T> class PnrArray {
@@ -39,7 +41,9 @@ public:
                 items_.append(std::move(v));  // the next element: made in place
                 return;
             }
-            items_.resize(i);
+            items_.resize(i - 1, skipped());
+            items_.append(std::move(v));
+            return;
         }
         items_[i - 1] = std::move(v);
     }
@@ -53,13 +57,21 @@ public:
 
 private:
     static constexpr qsizetype MinRoom = 8;  // elements an array first makes room for
+    // What an element skipped over by a growth holds.
+    static T skipped()
+    {
+        if constexpr (std::is_same_v<T, QString>)
+            return QString(QLatin1String(""));
+        else
+            return T();
+    }
     QList<T> items_;
 };
 
 struct str_pnr {
-    QString agent_rec;            // record locator, as passed to the parser
-    QString airlines_rec;         // airline locators from remark lines
-    QString if_group;             // "Y" group, "N" individual
+    QString agent_rec = QString(QLatin1String(""));     // record locator, as passed to the parser
+    QString airlines_rec = QString(QLatin1String(""));  // airline locators from remark lines
+    QString if_group = QString(QLatin1String(""));      // "Y" group, "N" individual
     PnrArray<QString> passenger;  // per passenger, upper case; a child's ends in "CHD"
     PnrArray<QString> baby_nm;    // infant entries
     PnrArray<QString> seg_type;   // per segment: "", "OPEN" or "ARNK"
@@ -79,14 +91,14 @@ struct str_pnr {
     PnrArray<QString> air_code3;  // per ticket
     PnrArray<QString> tkt_no;
     PnrArray<QString> tkt_in_chd;
-    QString restriction;
-    QString tour_code;
+    QString restriction = QString(QLatin1String(""));
+    QString tour_code = QString(QLatin1String(""));
     PnrArray<QString> exchange_for;
     PnrArray<QString> payment;
     PnrArray<QString> payment_type;  // never assigned
-    QString agent_office;
-    QString agent_info;
-    QString tn;
+    QString agent_office = QString(QLatin1String(""));
+    QString agent_info = QString(QLatin1String(""));
+    QString tn = QString(QLatin1String(""));
     PnrArray<QString> cert_kind;  // per passenger from here on
     PnrArray<QString> cert_no;
     PnrArray<QString> contact_info;

@@ -115,8 +115,9 @@ QDateTime segDate(const PnrEnv& env, const QString& wdmy, const QString& time)
     return env.travelDate ? env.travelDate(wdmy, time) : QDateTime();
 }
 
-// Departure and arrival from each segment's date field; the arrival keeps
-// the departure's date. Bounds are those of the arrays as they stand.
+// Departure and arrival from each segment's date field; an arrival whose
+// time lies before the departure's is on the next day (a flight past
+// midnight). Bounds are those of the arrays as they stand.
 void segDates(PnrParse& p)
 {
     str_pnr& r = p.rec;
@@ -124,8 +125,14 @@ void segDates(PnrParse& p)
     for (int32_t i = 1; i <= n; ++i)
         r.dt_travel.set(i, segDate(p.env, r.travel_d.at(i), r.travel_t.at(i)));
     n = std::min(n, r.arrtime.size());
-    for (int32_t i = 1; i <= n; ++i)
-        r.dt_arrive.set(i, segDate(p.env, r.travel_d.at(i), r.arrtime.at(i)));
+    for (int32_t i = 1; i <= n; ++i) {
+        QDateTime arrive = segDate(p.env, r.travel_d.at(i), r.arrtime.at(i));
+        const QDateTime& depart = r.dt_travel.list().at(i - 1);
+        // Both from the same date field: the times decide (no time-zone work).
+        if (arrive.isValid() && depart.isValid() && arrive.time() < depart.time() && arrive.date() == depart.date())
+            arrive = arrive.addDays(1);
+        r.dt_arrive.set(i, arrive);
+    }
     for (int32_t i = 1; i <= n; ++i) {
         r.not_valid_bef.set(i, QString(QLatin1String("")));
         r.not_valid_af.set(i, QString(QLatin1String("")));

@@ -6,12 +6,18 @@
 #include "runtime/ui/serialport.h"
 #include "runtime/ui/windows.h"
 
+#include <QTimer>
+
 using rt::ui::SerialPort;
 
 QPointer<w_mscomm> w_mscomm::running_;
 
 w_mscomm::w_mscomm(QObject* parent) : w_main(parent)
 {
+    displayEnd_ = new QTimer(this);
+    displayEnd_->setSingleShot(true);
+    displayEnd_->setInterval(DisplayEndQuietMs);
+    connect(displayEnd_, &QTimer::timeout, this, &w_mscomm::wf_display_end);
     ole_mscomm = rt::create<SerialPort>();
     if (createControls(QStringLiteral("w_mscomm")) != 1)
         return;  // reported as a system error
@@ -44,8 +50,15 @@ qint32 w_mscomm::open()
     return 0;
 }
 
+void w_mscomm::wf_display_end()
+{
+    if (rt::isValid(ole_mscomm) && ole_mscomm->dropHalfCharacter())
+        qarn_log_line(QStringLiteral("终端串口取数：收到的内容止于半个汉字，这半个汉字已丢弃。"));
+}
+
 qint32 w_mscomm::close()
 {
+    displayEnd_->stop();
     w_main::close();
     if (rt::isValid(ole_mscomm) && ole_mscomm->get(QStringLiteral("portopen")).toBool())
         ole_mscomm->set(QStringLiteral("portopen"), false);
@@ -123,8 +136,17 @@ void w_mscomm::ole_mscomm_oncomm()
         return;
     const int code = int(ole_mscomm->get(QStringLiteral("commevent")).toLong());
     if (code == SerialPort::EvReceive) {
+        QPointer<w_mscomm> self(this);
         if (ole_mscomm->get(QStringLiteral("inbuffercount")).toLong() >= 1)
             ue_result(ole_mscomm->get(QStringLiteral("input")).toString());
+        if (!self || !rt::isValid(ole_mscomm))
+            return;
+        // Half a character left waiting: the display ends there unless more
+        // comes before the line has been quiet for a while.
+        if (ole_mscomm->get(QStringLiteral("inbuffercount")).toLong() >= 1)
+            displayEnd_->start();
+        else
+            displayEnd_->stop();
         return;
     }
     wf_line_error(code);

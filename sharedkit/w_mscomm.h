@@ -29,7 +29,10 @@
 //
 // oncomm: reads commevent. 2 (received): with at least one byte waiting,
 // reads input (GBK text decoded, a malformed byte as U+FFFD; a character is
-// never split) and calls ue_result with it. 1001, 1004, 1006, 1008, 1009,
+// never split) and calls ue_result with it. The first byte of a character
+// whose second has not come stays in the port; when the line then stays
+// quiet for DisplayEndQuietMs the display has ended there and that lone byte
+// is dropped (wf_display_end, logged), so it never starts the next display. 1001, 1004, 1006, 1008, 1009,
 // 1010, 1011: the line error's box "提示信息" / "串口,..."; while a box of
 // that code is still open, a further one of the same code is only logged.
 // Other codes: nothing. The port stays open and receiving goes on, also
@@ -52,6 +55,8 @@
 
 #include <QPointer>
 #include <QSet>
+
+class QTimer;
 
 namespace rt::ui {
 class SerialPort;
@@ -79,6 +84,13 @@ public:
     // A line-error notification: its box, or a log line while a box of the
     // same code is open; nothing for a code without a text.
     void wf_line_error(int code);
+    // The end of a display: a half character left waiting is dropped.
+    void wf_display_end();
+
+    // How long the line stays quiet after half a character before the
+    // display counts as ended (a character's bytes follow each other within
+    // a few milliseconds at any speed the terminal runs).
+    static constexpr int DisplayEndQuietMs = 500;
 
     gstr_serial istr_serial;
     QString is_setting;
@@ -86,5 +98,6 @@ public:
 
 private:
     QSet<int> boxesOpen_;  // line-error codes whose box is on screen
+    QTimer* displayEnd_ = nullptr;  // runs while half a character waits
     static QPointer<w_mscomm> running_;
 };

@@ -96,11 +96,17 @@ std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString&
     const int month = monthNumber(v.sliced(4, 3).toString());
     if (day < 0 || month == 0)
         return QDateTime();
-    const QDate date = rt::date(year, month, day);
-    if (!date.isValid())
-        return QDateTime();
     static const char* const kWeekdays[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-    if (v.sliced(0, 2) != QLatin1String(kWeekdays[date.dayOfWeek() - 1]))
+    const auto fits = [&](const QDate& d) {
+        return d.isValid() && v.sliced(0, 2) == QLatin1String(kWeekdays[d.dayOfWeek() - 1]);
+    };
+    QDate date = rt::date(year, month, day);
+    bool fit = fits(date);
+    if (!fit && yearText.trimmed().isEmpty()) {
+        date = rt::date(year + 1, month, day);  // a date of next year, read late in this one
+        fit = fits(date);
+    }
+    if (!fit)
         return QDateTime();
     QTime time(0, 0);
     if (!t.isNull() && t.size() == 4 && isAscii(t)) {
@@ -136,10 +142,14 @@ QDateTime travelDateTime(const QString& as_wdmy, const QString& as_t, int server
     const int month = monthNumber(monthText);
     if (!allDigits(year) || !allDigits(dayText) || month == 0)
         return {};
-    const QDate date = rt::date(year.toInt(), month, dayText.toInt());
-    if (!date.isValid())
-        return {};
-    if (rt::left(rt::upper(rt::dayName(date)), 2) != weekday)
+    const auto fits = [&](const QDate& d) { return d.isValid() && rt::left(rt::upper(rt::dayName(d)), 2) == weekday; };
+    QDate date = rt::date(year.toInt(), month, dayText.toInt());
+    bool fit = fits(date);
+    if (!fit && rt::trim(yearText).isEmpty()) {
+        date = rt::date(year.toInt() + 1, month, dayText.toInt());
+        fit = fits(date);
+    }
+    if (!fit)
         return {};
     return rt::datetime(date, timeOfText(as_t));
 }

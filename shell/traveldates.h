@@ -10,11 +10,11 @@
 //   the server.
 //   The year: the server's (of_get_dt, read exactly once, only for an
 //   accepted length) when the year text is blank, else the server year's
-//   century followed by the year text as it stands. There is no roll-over
-//   into another year: a date that lies in another year than the server's
-//   is built in the server's year and stands or falls by the weekday check.
-//   A date that does not exist (31APR, 29FEB of a common year, an unknown
-//   month, a day or year that is not all digits) gives null.
+//   century followed by the year text as it stands. Without a year text a
+//   date whose weekday does not fit the server's year (or that it does not
+//   have, 29FEB) is tried in the next year: a flight of early January read
+//   in December. A date that does not exist (31APR, 29FEB of a common year,
+//   an unknown month, a day or year that is not all digits) gives null.
 //   as_t: "hhmm"; a null text, one not four characters long, or one that is
 //   not a number gives 00:00, and so does a number that is no time of day
 //   ("2500"). Seconds are always 0.

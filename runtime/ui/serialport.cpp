@@ -192,7 +192,7 @@ bool SerialPort::setRThreshold(int n)
     if (n < 0)
         return fail(Error::BadValue, tr("Invalid receive threshold %1.").arg(n));
     rThreshold_ = n;
-    if (portOpen() && rThreshold_ > 0 && in_.size() >= rThreshold_)
+    if (portOpen() && receiveDue())
         scheduleDispatch();
     return ok();
 }
@@ -422,7 +422,7 @@ void SerialPort::pull()
     checkDriverCounters();
     if (eof)
         pending_.append(EvEof);
-    if (!pending_.isEmpty() || (rThreshold_ > 0 && in_.size() >= rThreshold_))
+    if (!pending_.isEmpty() || receiveDue())
         scheduleDispatch();
 }
 
@@ -498,7 +498,7 @@ void SerialPort::dispatch()
         if (!isValid(this) || !portOpen())
             return;
     }
-    if (rThreshold_ > 0 && in_.size() >= rThreshold_) {
+    if (receiveDue()) {
         raise(EvReceive);
         if (!isValid(this) || !portOpen())
             return;
@@ -512,6 +512,15 @@ void SerialPort::raise(int event)
     commEvent_ = event;
     emit comm(event);
     triggerEvent(QStringLiteral("oncomm"));
+}
+
+bool SerialPort::receiveDue() const
+{
+    if (rThreshold_ <= 0 || in_.size() < rThreshold_)
+        return false;
+    // In text mode a half character at the end is not there to read yet: it
+    // alone raises nothing (else each read would raise the next at once).
+    return inputMode_ != TextMode || gbkBoundary(in_, in_.size()) >= rThreshold_;
 }
 
 QByteArray SerialPort::take(bool text)
@@ -545,6 +554,21 @@ QString SerialPort::inputText()
     }
     ok();
     return fromGbk(take(true));
+}
+
+bool SerialPort::dropHalfCharacter()
+{
+    if (!portOpen() || inputMode_ != TextMode)
+        return false;
+    // What the device holds already comes in first: the second half may be
+    // on its way.
+    if (port_->waitForReadyRead(0))
+        pull();
+    if (in_.size() != 1 || !isGbkLead(uchar(in_[0])))
+        return false;
+    in_.clear();
+    pull();
+    return true;
 }
 
 QByteArray SerialPort::inputBytes()

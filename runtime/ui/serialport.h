@@ -23,7 +23,8 @@
 // Events: `oncomm` (no arguments) with CommEvent holding the reason:
 //   1 send: the output count fell below SThreshold (SThreshold 0: never)
 //   2 receive: at least RThreshold bytes wait in the input buffer
-//     (RThreshold 0: never); raised after each arrival while that holds
+//     (RThreshold 0: never), a half character at its end in text mode not
+//     counted; raised after each arrival while that holds
 //   3 CTS, 4 DSR, 5 CD changed, 6 ring: on devices that report modem lines,
 //     which are read every 200 ms while the port is open
 //   7 end-of-file character (26) received, while EOFEnable is on
@@ -44,7 +45,10 @@
 // mode (InputMode 0) the bytes are GBK text and a character is never split:
 // a trailing half character stays in the buffer for the next read. In binary
 // mode (1) the bytes come as they are. Output takes text (written as GBK) or
-// bytes.
+// bytes. dropHalfCharacter() ends a text where the sender stopped: it takes
+// in what the device holds already, and when the buffer then holds only the
+// first byte of a double-byte character, drops it (so it cannot join the
+// first byte of the next text).
 //
 // Errors: a setter or operation that fails returns false and leaves the
 // reason in errorCode() / errorText(); nothing is thrown or raised as a
@@ -154,6 +158,7 @@ public:
     // one of the kind when nothing waits or the port is closed.
     QVariant input();
     QString inputText();       // text mode's reading whatever InputMode says
+    bool dropHalfCharacter();  // true when a waiting half character was dropped
     QByteArray inputBytes();   // binary mode's reading whatever InputMode says
     QVariant output() const { return {}; }   // write-only, reads as nothing
     bool setOutput(const QVariant& data);   // QString (as GBK) or QByteArray
@@ -204,6 +209,7 @@ private:
     void checkModemLines();
     void onBytesWritten(qint64 bytes);
     QByteArray take(bool text);
+    bool receiveDue() const;  // RThreshold bytes a read can take wait
 
     QSerialPort* port_ = nullptr;
     QTimer* lineTimer_ = nullptr;

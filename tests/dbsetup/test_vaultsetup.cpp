@@ -1,13 +1,18 @@
 // The setup tool in a folder of its own: connect.ini's variants and the name
-// rule, the data sources, client mode, and the database put in place: SQLite
-// (a new file, a shipped file moved only after a verified copy, a damaged
-// one kept, an existing file kept or put aside) on the sqlite run;
-// PostgreSQL (created and upgraded as the application's login, both answers
-// to the questions, a wrong password) on the postgres run. The password
-// typed never reaches a file or a log line.
+// rule, the file reached only as a plain file of its own, the data sources,
+// client mode, the program ending with its window, and the database put in
+// place: SQLite (a new file, a shipped file moved only after a verified
+// copy, a damaged one kept, an existing file kept or put aside, a failed
+// successor leaving the old file in place) on the sqlite run; PostgreSQL
+// (created and upgraded as the application's login, both answers to the
+// questions, a wrong password typed, a wrong application password named
+// before anything is made, a failed successor leaving the old database in
+// place) on the postgres run. The password typed never reaches a file or a
+// log line.
 #include "support/layoutcheck.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
+#include "support/uidriver.h"
 
 #include "dbsetup/setuptool.h"
 #include "dbsetup/w_vaultsetup.h"
@@ -33,6 +38,8 @@
 
 #include <deque>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -88,12 +95,12 @@ protected:
         return rt::profileString(vaultsetup::connectIni(folder_.path()), section, key, QStringLiteral("<missing>"));
     }
     // The application's settings: its login on the test's server.
-    void writeAppSettings()
+    void writeAppSettings(const QString& password = qEnvironmentVariable("TICKETRY_PG_PASSWORD"))
     {
         QDir().mkpath(home_.path() + QStringLiteral("/config"));
         putFile(home_.path() + QStringLiteral("/config/database.ini"),
                 QStringLiteral("[database]\ndatabase=ticketry\nlogid=%1\nlogpass=%2\n")
-                    .arg(qEnvironmentVariable("TICKETRY_PG_USER"), qEnvironmentVariable("TICKETRY_PG_PASSWORD"))
+                    .arg(qEnvironmentVariable("TICKETRY_PG_USER"), password)
                     .toUtf8());
         QFile::setPermissions(home_.path() + QStringLiteral("/config/database.ini"),
                               QFile::ReadOwner | QFile::WriteOwner);
@@ -160,6 +167,21 @@ protected:
     std::deque<int> answers_;
     QtMessageHandler oldHandler_ = nullptr;
 };
+
+// A schema whose second migration fails: a successor that cannot be made.
+const rt::Schema& failingSchema()
+{
+    static const rt::Schema schema = rt::Schema::fromTexts(
+        {{QStringLiteral("0001_one.yaml"),
+          QStringLiteral("tables:\n  - name: one\n    columns:\n      - {name: id, type: integer}\n")},
+         {QStringLiteral("0002_broken.yaml"), QStringLiteral("sql:\n  - \"INSERT INTO no_such_table VALUES (1)\"\n")}});
+    return schema;
+}
+
+const QString kReplaceQuestion = QStringLiteral(
+    "系统提示|数据库“%1”已经存在，是否把它改名为“%2”保留起来，再注册新数据库？");
+const QString kReplaceWarning = QStringLiteral(
+    "警告！|改名后程序将使用新注册的数据库，原有的数据只留在“%1”中。确定改名？");
 
 // ---- the folder, connect.ini and the data sources (sqlite run) -------------
 
@@ -245,6 +267,93 @@ TEST_F(VaultSetupFile, TheConnectionFileDecidesModeAndNameAndABadNameIsRefused)
         EXPECT_TRUE(shown_.empty());
         rt::ui::close(w);
     }
+}
+
+TEST_F(VaultSetupFile, TheConnectionFileIsReadAndWrittenOnlyAsAPlainFileOfItsOwn)
+{
+    const QString file = folder_.path() + QStringLiteral("/connect.ini");
+    const QString other = home_.path() + QStringLiteral("/other.ini");
+    const QByteArray content("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n");
+    putFile(other, content);
+    const QString link = QStringLiteral("拒绝读写文件：%1（它是符号链接，本系统不跟随链接）").arg(file);
+    const QString notFile = QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(file);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        QString refusal;
+    } cases[] = {
+        {"a link to another file", [&] { ASSERT_TRUE(QFile::link(other, file)); }, link},
+        {"a link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file)); }, link},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }, notFile},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, notFile},
+        {"too large", [&] { putFile(file, content + QByteArray(vaultsetup::ConnectIniLimit, ';')); },
+         QStringLiteral("拒绝读取文件：%1（文件过大）").arg(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        c.make();
+        shown_.clear();
+        EXPECT_EQ(openTool(), nullptr);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0], QStringLiteral("系统提示|连接文件 connect.ini 不能读取：\n\n") + c.refusal);
+        // Nothing is written through a link or into what is no file of its own.
+        EXPECT_FALSE(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db1"), QStringLiteral("sa")).isEmpty());
+    }
+    EXPECT_EQ(getFile(other), content);
+    QFile::remove(file);
+
+    // A plain file of its own is read and written; a read-only one only read.
+    putFile(file, content);
+    EXPECT_EQ(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db1"), QStringLiteral("sa")), QString());
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("db1"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    EXPECT_EQ(vaultsetup::saveSettings(folder_.path(), QStringLiteral("db2"), QStringLiteral("sa")),
+              QStringLiteral("连接文件是只读的，不能写入：") + file);
+    EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("db1"));
+    ASSERT_TRUE(openTool());
+    EXPECT_EQ(w_->text(), QStringLiteral("数据库注册"));
+    rt::ui::close(w_);
+}
+
+// The program ends when its window closes, by 取消 or after success: the
+// event loop it runs returns (a loop still turning after the window went
+// fails the test and is ended).
+TEST_F(VaultSetupFile, TheProgramEndsWithItsWindow)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    const struct {
+        const char* how;
+        std::function<void(w_vaultsetup*)> close;
+    } ways[] = {
+        {"取消", [](w_vaultsetup* w) { testsupport::click(w->cb_2); }},
+        {"success",
+         [](w_vaultsetup* w) {
+             w->sle_1->setText(QStringLiteral("office.db"));
+             testsupport::click(w->cb_1);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        shown_.clear();
+        QObject turns;  // the check below ends with the run
+        testsupport::UiDriver ui;
+        ui.onWindow(QStringLiteral("w_vaultsetup"), [&](rt::ui::Window* window) {
+            way.close(qobject_cast<w_vaultsetup*>(window));
+            // Two turns of the loop later it must have returned.
+            QTimer::singleShot(0, &turns, [&turns] {
+                QTimer::singleShot(0, &turns, [] {
+                    ADD_FAILURE() << "the program runs on without its window";
+                    QCoreApplication::exit(1);
+                });
+            });
+        });
+        EXPECT_EQ(runTool({QStringLiteral("vaultsetup"), QStringLiteral("--dir"), folder_.path()}), 0);
+        EXPECT_EQ(ui.driven, 1);
+    }
+    EXPECT_EQ(shown_, std::vector<QString>{QStringLiteral("数据库注册|数据库注册成功!")});
+    EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current"));
 }
 
 TEST_F(VaultSetupFile, OpeningRegistersBothDataSourcesKeepingAServerSet)
@@ -350,14 +459,53 @@ TEST_F(VaultSetupFile, AnExistingFileIsKeptUnlessBothAnswersAreYes)
     answers_ = {1, 1};
     ASSERT_TRUE(openTool());
     typeAndConfirm(QStringLiteral("office.db"), QString());
-    ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_EQ(shown_[0], QStringLiteral("系统提示|数据库已经存在,是否删除该库，再注册新数据库？"));
-    EXPECT_EQ(shown_[1], QStringLiteral("警告！|此操作将丢失该库上所有数据，确定删除？"));
-    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
-    EXPECT_EQ(contentOf(target), QStringLiteral("current"));
     const QStringList aside = QDir(dataFile(QString())).entryList({QStringLiteral("office_*.db")});
     ASSERT_EQ(aside.size(), 1);
+    ASSERT_EQ(shown_.size(), 3u);
+    // The questions say what happens: the old file is renamed, its data kept.
+    EXPECT_EQ(shown_[0], kReplaceQuestion.arg(QStringLiteral("office.db"), aside[0]));
+    EXPECT_EQ(shown_[1], kReplaceWarning.arg(aside[0]));
+    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!\n\n原数据库已改名为“%1”。").arg(aside[0]));
+    EXPECT_EQ(contentOf(target), QStringLiteral("current"));
     EXPECT_EQ(contentOf(dataFile(aside[0])), QStringLiteral("current OLD"));
+}
+
+TEST_F(VaultSetupFile, AFailedSuccessorLeavesTheOldFileUnderItsName)
+{
+    writeIni(QStringLiteral("[Database]\nDatabase=ticketry\n[config]\nsorc=s\n"));
+    const QString target = dataFile(QStringLiteral("office.db"));
+    makeDatabase(target, QStringLiteral("OLD"));
+    const QString shipped = folder_.path() + QStringLiteral("/db/temp/ticketry.db");
+    const auto unchanged = [&] {
+        EXPECT_EQ(contentOf(target), QStringLiteral("current OLD"));
+        EXPECT_EQ(QDir(dataFile(QString())).entryList(QDir::Files), QStringList{QStringLiteral("office.db")})
+            << "nothing put aside, nothing left over";
+    };
+
+    // A damaged shipped file: refused after both answers, the old file kept.
+    QDir().mkpath(QFileInfo(shipped).absolutePath());
+    putFile(shipped, QByteArray("SQLite format 3") + QByteArray(5000, 'x'));
+    answers_ = {1, 1};
+    ASSERT_TRUE(openTool());
+    typeAndConfirm(QStringLiteral("office.db"), QString());
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_TRUE(shown_[2].startsWith(QStringLiteral("数据库注册|数据库注册失败!\n\n复制的数据库文件")))
+        << shown_[2].toStdString();
+    unchanged();
+    EXPECT_TRUE(QFileInfo::exists(shipped));
+
+    // A new file whose schema fails.
+    QDir(folder_.path() + QStringLiteral("/db")).removeRecursively();
+    vaultsetup::CreateRequest rq;
+    rq.folder = folder_.path();
+    rq.dbName = QStringLiteral("ticketry");
+    rq.server = QStringLiteral("office.db");
+    rq.replace = [](const QString&, const QString&) { return true; };
+    rq.schema = &failingSchema();
+    const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+    EXPECT_EQ(r.outcome, vaultsetup::Outcome::Failed);
+    EXPECT_TRUE(r.cause.startsWith(QStringLiteral("建立数据库结构失败"))) << r.cause.toStdString();
+    unchanged();
 }
 
 TEST_F(VaultSetupFile, ANameWithAFolderMustNameAnExistingFile)
@@ -391,7 +539,7 @@ TEST_F(VaultSetupFile, ANameWithAFolderMustNameAnExistingFile)
     ASSERT_TRUE(openTool());
     typeAndConfirm(there, QString());
     ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_TRUE(shown_[2].startsWith(QStringLiteral("数据库注册|数据库注册成功!"))) << shown_[2].toStdString();
     EXPECT_EQ(contentOf(there), QStringLiteral("current"));
     const QStringList aside = QDir(QFileInfo(there).absolutePath()).entryList({QStringLiteral("office_*.db")});
     ASSERT_EQ(aside.size(), 1);
@@ -518,8 +666,6 @@ TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
     shown_.clear();
     answers_ = {1, 1};
     create();
-    ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!"));
     const QStringList all = databases();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
@@ -527,6 +673,41 @@ TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{14}$").arg(name_)).match(aside).hasMatch())
         << aside.toStdString();
     EXPECT_EQ(contentOf(aside), QStringLiteral("current OLD"));
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_EQ(shown_[0], kReplaceQuestion.arg(name_, aside));
+    EXPECT_EQ(shown_[1], kReplaceWarning.arg(aside));
+    EXPECT_EQ(shown_[2], QStringLiteral("数据库注册|数据库注册成功!\n\n原数据库已改名为“%1”。").arg(aside));
+}
+
+TEST_F(VaultSetupServer, AFailedSuccessorLeavesTheOldDatabaseUnderItsName)
+{
+    create();
+    ASSERT_EQ(databases(), QStringList{name_});
+    {
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(name_);
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        ASSERT_EQ(tr.connect(), 0);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    vaultsetup::CreateRequest rq;
+    rq.folder = folder_.path();
+    rq.dbName = name_;
+    rq.server = server_;
+    rq.login = qEnvironmentVariable("TICKETRY_PG_USER");
+    rq.password = qEnvironmentVariable("TICKETRY_PG_PASSWORD");
+    int asked = 0;
+    rq.replace = [&asked](const QString&, const QString&) { return ++asked > 0; };
+    rq.schema = &failingSchema();
+    const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.outcome, vaultsetup::Outcome::Failed);
+    EXPECT_TRUE(r.cause.startsWith(QStringLiteral("建立数据库结构失败"))) << r.cause.toStdString();
+    EXPECT_EQ(databases(), QStringList{name_}) << "nothing put aside, nothing left over";
+    EXPECT_EQ(contentOf(name_), QStringLiteral("current OLD"));
 }
 
 TEST_F(VaultSetupServer, AWrongPasswordIsRefusedAndNeverWrittenOrLogged)
@@ -615,20 +796,62 @@ TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
     EXPECT_TRUE(g_logLines.filter(password).isEmpty());
 }
 
+TEST_F(VaultSetupServer, AWrongApplicationPasswordIsNamedBeforeAnythingIsMadeOrMoved)
+{
+    writeAppSettings(QStringLiteral("not-the-password"));
+    const QString refused = QStringLiteral("数据库注册|数据库注册失败!\n\n应用程序的登录名“%1”不能登录数据库服务器 %2："
+                                           "登录名或密码不对。\n请改正数据库设置文件 %3 中 [database] 的 "
+                                           "logid（登录名）和 logpass（密码），再按“确定”。")
+                                .arg(qEnvironmentVariable("TICKETRY_PG_USER"), server_,
+                                     QDir::toNativeSeparators(home_.path() + QStringLiteral("/config/database.ini")));
+    create();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], refused);
+    EXPECT_TRUE(toolOpen());
+    EXPECT_TRUE(databases().isEmpty()) << "no empty database made";
+
+    // A database there: neither asked about nor moved.
+    writeAppSettings();
+    shown_.clear();
+    QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+    ASSERT_EQ(databases(), QStringList{name_});
+    writeAppSettings(QStringLiteral("not-the-password"));
+    shown_.clear();
+    answers_ = {1, 1};
+    create();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], refused);
+    EXPECT_EQ(databases(), QStringList{name_});
+    EXPECT_EQ(contentOf(name_), QStringLiteral("current"));
+}
+
 TEST_F(VaultSetupServer, TheApplicationsLoginIsOneNameInTheStatement)
 {
-    // A login in quotes whose words would add a clause to CREATE DATABASE.
+    // A login in quotes whose words would add a clause to CREATE DATABASE:
+    // a role of exactly that name owns the new database.
+    const QString user = qEnvironmentVariable("TICKETRY_PG_USER");
+    const QString odd = QStringLiteral("\"%1\" TEMPLATE \"template0\"").arg(user);
+    const QString role = QLatin1Char('"') + QString(odd).replace(QLatin1String("\""), QLatin1String("\"\""))
+                         + QLatin1Char('"');
+    admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    ASSERT_TRUE(admin(
+        QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role, qEnvironmentVariable("TICKETRY_PG_PASSWORD"))));
     {
         QSettings ini(home_.path() + QStringLiteral("/config/database.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("database/logid"),
-                     QStringLiteral("\"%1\" TEMPLATE \"template0\"").arg(qEnvironmentVariable("TICKETRY_PG_USER")));
+        ini.setValue(QStringLiteral("database/logid"), odd);
     }
     create();
     ASSERT_EQ(shown_.size(), 1u);
-    EXPECT_TRUE(shown_[0].startsWith(QStringLiteral("数据库注册|数据库注册失败!\n\n建立数据库失败")))
-        << shown_[0].toStdString();
-    EXPECT_TRUE(toolOpen());
-    EXPECT_TRUE(databases().isEmpty());
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!")) << shown_[0].toStdString();
+    std::vector<rt::Value> row;
+    EXPECT_TRUE(admin(QStringLiteral("SELECT r.rolname FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+                                     "WHERE d.datname = '%1'")
+                          .arg(name_),
+                      &row));
+    EXPECT_EQ(row.empty() ? QString() : row.at(0).toString(), odd);
+    for (const QString& db : databases())
+        admin(QStringLiteral("DROP DATABASE \"%1\"").arg(db));
+    EXPECT_TRUE(admin(QStringLiteral("DROP ROLE %1").arg(role)));
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(FaceFill, TheFareLineIsTheFirstOfThePassengerTypeExactly)
         {"no child line, one payment", {"A"}, "C", 1, 0},
         {"no fare line at all", {}, "A", 1, 0},
         {"lower case", {"A"}, "a", 1, 0},
-        {"an empty type never meets a skipped line", {nullptr, "A"}, "", 3, 0},
+        {"an empty type meets a skipped line, which is empty", {nullptr, "A"}, "", 3, 1},
         {"a null type", {"A"}, nullptr, 1, 0},
     };
     ASSERT_EQ(w->tab_face->selectTab(1), 1);
@@ -286,7 +286,7 @@ TEST_F(FaceFill, TheFareLineIsTheFirstOfThePassengerTypeExactly)
 // A second import over the first: each value is guarded by its own array, so
 // a partial fare line writes only what it has, and what it skips keeps the
 // first import's values; the booking-wide texts are written even when the
-// booking lacks them.
+// booking lacks them (as empty texts, never null).
 TEST_F(FaceFill, ASecondImportWritesWhatItHasAndKeepsTheRest)
 {
     ASSERT_EQ(w->tab_face->selectTab(4), 1);
@@ -319,10 +319,10 @@ TEST_F(FaceFill, ASecondImportWritesWhatItHasAndKeepsTheRest)
     w->tab_face->dw_i_bsp->setItem(1, QStringLiteral("restriction"), rt::Value("手工输入"));
     import(p, fn, QStringLiteral("SHA/PEK"), QStringLiteral("B"));
     const Case infant[] = {
-        {"restriction", rt::Value::null(rt::Type::String)},  // even over a typed text
-        {"tour_code", rt::Value::null(rt::Type::String)},
+        {"restriction", rt::Value("")},  // even over a typed text
+        {"tour_code", rt::Value("")},
         {"agent_rec", rt::Value("XYZ99")},
-        {"air_rec", rt::Value::null(rt::Type::String)},
+        {"air_rec", rt::Value("")},
         {"origin_des", rt::Value("SHA/PEK")},
         {"form_of_payment", rt::Value("CASH")},   // one text only: the first import's stays
         {"bsp_airlines_code", rt::Value("999")},  // no ticket: the first import's stays
@@ -349,7 +349,7 @@ TEST_F(FaceFill, ASecondImportWritesWhatItHasAndKeepsTheRest)
     const Case adult[] = {
         {"face_fare", rt::Value(dec("800"))},
         {"tax1", rt::Value("CN50.00")},
-        {"tax2", rt::Value::null(rt::Type::String)},
+        {"tax2", rt::Value("")},
         {"form_of_payment", rt::Value("TKT")},
         {"kind_equiv", rt::Value("CNY")},
         {"equiv_fare", rt::Value(dec("800"))},

@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                   segAt(1, 15, 11, 20)},
                  {"ARNK", "", "VOID", " ", "", "PEKSHA", "", "", "", {}, {}},
                  {"OPEN", "MU", "OPEN", "", "", "SHACAN", "", "", "", {}, {}},
-                 // the arrival keeps the departure's date
+                 // an arrival before the departure is on the next day
                  {"", "CA", "981", "Y", "FR22MAY  ", "PEKLAX", "HK", "1300", "0940", segAt(5, 22, 13),
-                  segAt(5, 22, 9, 40)}},
+                  segAt(5, 23, 9, 40)}},
                 "CAN/T 020-87654321/SOUTH STAR AIR SERVICE",
                 1,
                 5},
@@ -165,25 +165,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "arnk              PEKSHA",
                 1,
                 2},
-        // A weekday that is not the date's gives no date-time; no other year is
-        // tried (5 January of next year, read in this one, is a Monday). Times
-        // that are not four digits give 00:00.
+        // A weekday that fits neither this year nor the next gives no
+        // date-time; 5 January, a Monday this year, is next year's Tuesday. An
+        // arrival before its departure is on the next day, into the next year
+        // too. Times that are not four digits give 00:00.
         SegCase{"dates",
                 QStringLiteral(" 1.SUN/QI ABC12\r\n"
                                " 2.  HU7601 Y   SU12JAN  PEKCAN HK1   0930 1300          E\r\n"
                                " 3.  HU7602 Y   FR22MAY  CANPEK HK1   9:30 2500          E\r\n"
                                " 4.  CA1301 Y   TH31DEC  PEKSHA HK1   2330 0105+1        E\r\n"
                                " 5.  CA1302 Y   TU05JAN  SHAPEK HK1   0800 1010          E\r\n"
-                               " 6.PEK/T 010-0000\r\n 7.TL/1200/10JAN/PEK001\r\n"),
+                               " 6.  CA1303 Y   MO05JAN  SHAPEK HK1   2330 0210+1        E\r\n"
+                               " 7.  CA1304 Y   MO05JAN  SHAPEK HK1   0800 0800          E\r\n"
+                               " 8.PEK/T 010-0000\r\n 9.TL/1200/10JAN/PEK001\r\n"),
                 "ABC12",
                 {{"", "HU", "7601", "Y", "SU12JAN  ", "PEKCAN", "HK", "0930", "1300", {}, {}},
                  {"", "HU", "7602", "Y", "FR22MAY  ", "CANPEK", "HK", "9:30", "2500", segAt(5, 22), segAt(5, 22)},
                  {"", "CA", "1301", "Y", "TH31DEC  ", "PEKSHA", "HK", "2330", "0105", segAt(12, 31, 23, 30),
-                  segAt(12, 31, 1, 5)},
-                 {"", "CA", "1302", "Y", "TU05JAN  ", "SHAPEK", "HK", "0800", "1010", {}, {}}},
+                  QDateTime(QDate(testsupport::PnrTestYear + 1, 1, 1), QTime(1, 5))},
+                 {"", "CA", "1302", "Y", "TU05JAN  ", "SHAPEK", "HK", "0800", "1010",
+                  QDateTime(QDate(testsupport::PnrTestYear + 1, 1, 5), QTime(8, 0)),
+                  QDateTime(QDate(testsupport::PnrTestYear + 1, 1, 5), QTime(10, 10))},
+                 {"", "CA", "1303", "Y", "MO05JAN  ", "SHAPEK", "HK", "2330", "0210", segAt(1, 5, 23, 30),
+                  segAt(1, 6, 2, 10)},
+                 {"", "CA", "1304", "Y", "MO05JAN  ", "SHAPEK", "HK", "0800", "0800", segAt(1, 5, 8), segAt(1, 5, 8)}},
                 "PEK/T 010-0000",
                 1,
-                5},
+                7},
         // Chinese text shifts later columns by two bytes a character (the
         // times read " 080", no time of day, and " 101", 01:01); a column
         // never keeps half a character (travel_d loses its ninth byte, the

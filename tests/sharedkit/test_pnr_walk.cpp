@@ -328,6 +328,34 @@ TEST(PnrWalkRules, ChildListAndResult)
     EXPECT_TRUE(walkRun(walkHead, {"WANG/DA"}, 3).chdPno.isEmpty());
 }
 
+// A field no line fills is an empty text, never null: the booking-wide
+// texts of a display without their lines, and elements a fare line skips.
+TEST(PnrWalkRules, FieldsNoLineFillsAreEmptyTexts)
+{
+    str_pnr rec;
+    str_pnr_fn fn;
+    const QString text = walkHead
+                         + " 6.FC/PEK CA SHA 1000.00CNY1000.00END\r\n"
+                           " 7.FN/FCNY1000.00/SCNY1000.00/ACNY1050.00\r\n";
+    ASSERT_EQ(uf_pnr_trans(text, "ABC12", rec, fn, testsupport::pnrTestEnv()), 0);
+    for (const QString* field : {&rec.airlines_rec, &rec.restriction, &rec.tour_code, &rec.agent_office, &rec.tn}) {
+        EXPECT_FALSE(field->isNull());
+        EXPECT_TRUE(field->isEmpty());
+    }
+    // The FC line holds no currency items: the FN line's are its second.
+    ASSERT_EQ(fn.kind_total.size(), 2);
+    for (const PnrArray<QString>* a : {&fn.kind_fare, &fn.kind_total, &fn.kind_cash_collection}) {
+        EXPECT_FALSE(a->at(1).isNull());
+        EXPECT_TRUE(a->at(1).isEmpty());
+        EXPECT_EQ(a->at(2), "CNY");
+    }
+
+    PnrArray<QString> grown;
+    grown.set(3, "C");
+    EXPECT_EQ(grown.list(), QStringList({"", "", "C"}));
+    EXPECT_FALSE(grown.list().at(0).isNull() || grown.list().at(1).isNull());
+}
+
 TEST(PnrWalkRules, WorkIsLinearInTheText)
 {
     // Thousands of false marks of line 10 with line 11 far behind them: each
@@ -356,9 +384,12 @@ TEST(PnrWalkRules, WorkIsLinearInTheText)
 
 // Whole displays through uf_pnr_trans: every field of both records, one
 // line each: 'field: "text"', 'field(n): "a" "b"' for arrays; CR, LF and
-// other control characters shown escaped (\r, \n, \x01).
+// other control characters shown escaped (\r, \n, \x01), a null text as
+// null.
 QString walkShow(const QString& s)
 {
+    if (s.isNull())
+        return QStringLiteral("null");
     QString out = "\"";
     for (const QChar c : s) {
         if (c == '\r')
@@ -469,6 +500,22 @@ TEST_P(PnrDisplay, FillsBothRecords)
     str_pnr rec;
     str_pnr_fn fn;
     EXPECT_EQ(uf_pnr_trans(c.text, c.locator, rec, fn, testsupport::pnrTestEnv()), c.result);
+    const QStringList got = walkDump(rec, fn).split('\n');
+    const QStringList want = c.records.split('\n');
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), want[i].toStdString());
+}
+
+// Lines ending in CR CR LF (as some terminals send them) read as CR LF.
+TEST_P(PnrDisplay, ReadsTheSameWithDoubledCarriageReturns)
+{
+    const WalkDisplay& c = GetParam();
+    QString doubled = c.text;
+    doubled.replace("\r\n", "\r\r\n");
+    str_pnr rec;
+    str_pnr_fn fn;
+    EXPECT_EQ(uf_pnr_trans(doubled, c.locator, rec, fn, testsupport::pnrTestEnv()), c.result);
     const QStringList got = walkDump(rec, fn).split('\n');
     const QStringList want = c.records.split('\n');
     ASSERT_EQ(got.size(), want.size());
@@ -673,7 +720,7 @@ travel_d(2): "TU03FEB  " "SU15FEB26"
 travel_t(2): "0150" "1320"
 dt_travel(2): 2026-02-03T01:50 2026-02-15T13:20
 arrtime(2): "0555" "0540"
-dt_arrive(2): 2026-02-03T05:55 2026-02-15T05:40
+dt_arrive(2): 2026-02-03T05:55 2026-02-16T05:40
 fare_basis(2): "" ""
 status(2): "HK" "HK"
 not_valid_bef(2): "" ""

@@ -158,6 +158,37 @@ TEST_F(SerialCapture, OnlyNonBlankTextIsForwardedWholeAndNulsAndBadBytesNeverRea
     EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("RT KQ8N2 \uFFFD张三\r\n"));
 }
 
+TEST_F(SerialCapture, ADisplayCutInsideACharacterEndsThereAndTheNextStartsClean)
+{
+    QPointer<tktinput_standin> entry = openSheet<tktinput_standin>();
+    QPointer<w_mscomm> w = openCapture();
+    ASSERT_TRUE(entry && w);
+    // The first display stops after the first byte of 李: that byte waits
+    // for its second until the line has stayed quiet, then goes.
+    const QByteArray cut = rt::toGbk(QStringLiteral(" 1.张三 kq8n2\r\n 2.李")).chopped(1);
+    pty.send(cut);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !entry->pieces.isEmpty() && w && w->ole_mscomm->inBufferCount() == 0; }, 10000))
+        << "the half character still waits";
+    EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral(" 1.张三 KQ8N2\r\n 2."));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("半个汉字已丢弃")));
+    // The next display begins with a letter that would have made a
+    // character with that byte.
+    entry->pieces.clear();
+    pty.send("a 1.WANG/WU kq8n3\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("\r\n")); }, 10000));
+    EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("A 1.WANG/WU KQ8N3\r\n"));
+
+    // A character whose halves come apart within a display stays whole.
+    entry->pieces.clear();
+    const QByteArray name = rt::toGbk(QStringLiteral("王五\r\n"));
+    pty.send(name.left(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->ole_mscomm->inBufferCount() == 1; }, 10000));
+    pty.send(name.mid(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("\r\n")); }, 10000));
+    EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("王五\r\n"));
+}
+
 TEST_F(SerialCapture, ABurstLargerThanTheInputBufferArrivesWholeInBufferSizedPieces)
 {
     QPointer<tktinput_standin> entry = openSheet<tktinput_standin>();

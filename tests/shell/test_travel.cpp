@@ -1,5 +1,5 @@
 // Reservation date and time texts: the segment date-time with its weekday
-// check and no year roll-over, and the way back to texts.
+// check and its try of the next year, and the way back to texts.
 #include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
@@ -26,10 +26,15 @@ TEST(TravelDates, TheSegmentDateTimeFromItsTextsAndTheServerYear)
         {"SA12JUN04", "1430", 2004, rt::datetime("2004-06-12 14:30")},
         {"MO14JUN  ", "0800", 2004, rt::datetime("2004-06-14 08:00")},   // a blank year: the server's
         {"mo14jun", "0800", 2004, rt::datetime("2004-06-14 08:00")},
-        {"FR02JAN", "0730", 2003, null},                                   // 2 Jan 2003 is a Thursday
+        // A weekday that does not fit the server's year: the next year's date.
+        {"FR02JAN", "0730", 2003, rt::datetime("2004-01-02 07:30")},       // 2 Jan 2003 is a Thursday
         {"FR02JAN", "0730", 2004, rt::datetime("2004-01-02 07:30")},
-        {"TU14JUN", "0800", 2004, null},
-        {"SA12JUN03", "1430", 2004, null},                                 // the year text counts
+        {"FR07JAN", "0730", 2021, rt::datetime("2022-01-07 07:30")},       // read in late December
+        {"fr07jan  ", "0730", 2021, rt::datetime("2022-01-07 07:30")},
+        {"TH31DEC", "2330", 2026, rt::datetime("2026-12-31 23:30")},
+        {"MO14JUN", "0800", 2003, rt::datetime("2004-06-14 08:00")},
+        {"WE14JUN", "0800", 2004, null},                                   // neither 2004 nor 2005
+        {"SA12JUN03", "1430", 2004, null},                                 // a year text: no other year
         // Times that are not "hhmm" of a real time: midnight.
         {"MO14JUN", "08", 2004, rt::datetime("2004-06-14 00:00")},
         {"MO14JUN", "08000", 2004, rt::datetime("2004-06-14 00:00")},
@@ -40,6 +45,7 @@ TEST(TravelDates, TheSegmentDateTimeFromItsTextsAndTheServerYear)
         // Days that do not exist, and texts of another shape: null.
         {"SA31APR", "0800", 2004, null},                                   // 1 May 2004 is a Saturday
         {"SU29FEB", "0800", 2004, rt::datetime("2004-02-29 08:00")},
+        {"SU29FEB", "0800", 2003, rt::datetime("2004-02-29 08:00")},       // none in 2003
         {"SA29FEB", "0800", 2003, null},                                   // 1 Mar 2003 is a Saturday
         {"MO14JUX", "0800", 2004, null},
         {"MO1AJUN", "0800", 2004, null},

@@ -76,6 +76,37 @@ TEST_F(SerialTest, GbkCharacterSplitAcrossArrivalsIsNotBroken)
         << allText().toStdString();
 }
 
+TEST_F(SerialTest, AHalfCharacterWhereTheTextStopsIsDroppedOnlyAlone)
+{
+    ASSERT_TRUE(port->setPortOpen(true));
+    const QByteArray gbk = rt::toGbk(QStringLiteral("AB张三"));
+    EXPECT_FALSE(port->dropHalfCharacter()) << "nothing waits";
+    pty.send(gbk.left(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() == 1 && !texts.isEmpty(); }, 3000));
+    // The half character alone raises nothing more: nothing is there to read.
+    const qsizetype received = events.count(SerialPort::EvReceive);
+    testsupport::settle();
+    testsupport::settle();
+    EXPECT_EQ(events.count(SerialPort::EvReceive), received);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("AB")});
+    EXPECT_TRUE(port->dropHalfCharacter());
+    EXPECT_EQ(port->inBufferCount(), 0);
+    // The next text starts afresh: its first letter is no second half.
+    pty.send("Zx");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allText().endsWith(QStringLiteral("x")); }, 3000));
+    EXPECT_EQ(allText(), QStringLiteral("ABZx"));
+    // Whole characters and binary input are never touched.
+    pty.send(gbk.mid(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allText().endsWith(QStringLiteral("张三")); }, 3000));
+    EXPECT_FALSE(port->dropHalfCharacter());
+    ASSERT_TRUE(port->setInputMode(SerialPort::BinaryMode));
+    port->on("oncomm", [](rt::Object*, const rt::Args&) { return rt::Value(); });
+    pty.send(gbk.left(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() == 3; }, 3000));
+    EXPECT_FALSE(port->dropHalfCharacter());
+    EXPECT_EQ(port->inBufferCount(), 3);
+}
+
 TEST_F(SerialTest, DataArrivingWhileHandlerRunsModalLoopRaisesNestedEvent)
 {
     // The capture window's handler opens a modal dialog on the first piece;
