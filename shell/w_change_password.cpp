@@ -75,7 +75,7 @@ qint32 w_change_password::open()
 qint32 w_change_password::sle_oldpwd_modified()
 {
     // Exactly as typed: the manager holds the password that matched at the
-    // login, or the trimmed one of the last change.
+    // login, or the one of the last change.
     if (!rt::isValid(gnv_app) || !gnv_app->of_check_userpwd(sle_oldpwd->text())) {
         sle_oldpwd->of_messagebox(qarn_title_error, QStringLiteral("口令错误！！\n\n请重新输入！！！"));
         return 1;
@@ -111,13 +111,15 @@ qint32 w_change_password::cb_1_clicked()
     if (!rt::isValid(gnv_app) || !prepared())
         return 0;
     const QString userId = gnv_app->of_get_userid();
-    const QString newPassword = rt::trim(sle_pwd->text());
-    if (newPassword != rt::trim(sle_pwdcfg->text())) {
+    // Stored exactly as typed, as the login compares it; only a password of
+    // blanks alone counts as none.
+    const QString newPassword = sle_pwd->text();
+    if (newPassword != sle_pwdcfg->text()) {
         cb_1->of_messagebox(qarn_title_error, QStringLiteral("口令校验失败！！！"));
         sle_pwdcfg->setFocus();
         return 1;
     }
-    if (newPassword.isEmpty()) {
+    if (rt::trim(newPassword).isEmpty()) {
         cb_1->of_messagebox(qarn_title_error, QStringLiteral("新口令不能为空！！！"));
         sle_pwd->setFocus();
         return 1;

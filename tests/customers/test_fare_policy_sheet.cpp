@@ -110,25 +110,9 @@ TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceBothAreStoredAndGrants
     ASSERT_EQ(addWithGrant(QStringLiteral("PEK-CAN"), QStringLiteral("C1")), 2);
     ASSERT_EQ(addWithGrant(QStringLiteral("CAN-PEK"), QStringLiteral("C2")), 3);
 
-    std::promise<void> locked;
-    const auto other = [this, &locked] {
-        auto t = newTransaction();
-        if (t->connect() != 0) {
-            locked.set_value();
-            return QStringLiteral("connect: ") + t->sqlErrText();
-        }
-        QString error;
-        if (t->execute(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 2)")) != 0
-            || t->execute(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')")) != 0)
-            error = t->sqlErrText();
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (error.isEmpty() && t->commit() != 0)
-            error = t->sqlErrText();
-        return error;
-    };
-    std::future<QString> done = std::async(std::launch::async, other);
-    locked.get_future().wait();
+    std::future<QString> done =
+        holdInAnotherSession({{QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 2)"), {}},
+                              {QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')"), {}}});
     EXPECT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
     EXPECT_EQ(done.get(), QString());
     EXPECT_TRUE(messages().empty()) << qPrintable(messages().empty() ? QString() : messages().back().text);

@@ -144,28 +144,12 @@ TEST_F(CollectionSave, TwoOperatorsSavingForOneSaleAtOnceBothStore)
     testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("700"));
     ASSERT_EQ(ids(w->dw_3), QStringList{"1"});
 
-    std::promise<void> locked;
-    const auto other = [this, &locked] {
-        auto t = newTransaction();
-        if (t->connect() != 0) {
-            locked.set_value();
-            return QStringLiteral("connect: ") + t->sqlErrText();
-        }
-        QString error;
-        if (t->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 51")) != 0
-            || t->execute(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no) "
-                                         "VALUES (51, 1, '0', 300, 'E09')"))
-                   != 0
-            || t->execute(QStringLiteral("UPDATE tick_saled SET tkt_sk_status = 'P' WHERE flow_id = 51")) != 0)
-            error = t->sqlErrText();
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (error.isEmpty() && t->commit() != 0)
-            error = t->sqlErrText();
-        return error;
-    };
-    std::future<QString> done = std::async(std::launch::async, other);
-    locked.get_future().wait();
+    std::future<QString> done =
+        holdInAnotherSession({{QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 51"), {}},
+                              {QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no) "
+                                              "VALUES (51, 1, '0', 300, 'E09')"),
+                               {}},
+                              {QStringLiteral("UPDATE tick_saled SET tkt_sk_status = 'P' WHERE flow_id = 51"), {}}});
     clearShown();
     save(w);
     EXPECT_EQ(done.get(), QString());

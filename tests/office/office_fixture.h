@@ -222,9 +222,9 @@ protected:
         }
         typeInto(edit, number);
     }
-    // On a collection or reward sheet: 999-`number` looked up, `amount`
-    // typed into the new entry and saved.
-    void recordEntry(w_tkt_sk* w, const QString& number, const QString& amount)
+    // On a collection or reward sheet: 999-`number` looked up and `amount`
+    // typed into the new entry.
+    void typeEntry(w_tkt_sk* w, const QString& number, const QString& amount)
     {
         if (w->ddlb_1->of_get_currentindex() < 1)
             typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
@@ -238,6 +238,11 @@ protected:
         settle();
         ASSERT_EQ(w->dw_3->rowCount(), 1);
         typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), amount);
+    }
+    // The same, then saved.
+    void recordEntry(w_tkt_sk* w, const QString& number, const QString& amount)
+    {
+        ASSERT_NO_FATAL_FAILURE(typeEntry(w, number, amount));
         clearMessages();
         click(w->cb_save);
         settle();

@@ -80,8 +80,8 @@ protected:
         return direct(QStringLiteral("SELECT tkt_status FROM ticket WHERE air_code3 = '999' AND tkt_no = ?"), {number});
     }
     // The press of `button` with the next COMMIT as the case has it (every
-    // question answered 是 / 确定); the proxy is up again afterwards and the
-    // messages of the press are left.
+    // question answered 是 / 确定, answers left over dropped); the proxy is up
+    // again afterwards and the messages of the press are left.
     void pressWith(const Case& c, rt::ui::Visual* button)
     {
         clearMessages();
@@ -91,6 +91,7 @@ protected:
         answerWith({1, 1});
         click(button);
         settle();
+        dropAnswers();
         EXPECT_EQ(proxy.commitsSeen(), commits + 1);
         proxy.setDown(false);
     }
@@ -175,7 +176,12 @@ TEST_F(CommitOutcome, ASale)
                                      << qPrintable(texts().join(QLatin1Char('|')));
         if (c.outcome != Outcome::Stored)
             EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")).trimmed(), number) << "kept";
+        // A sale kept on the screen: closing asks the save question, 否.
+        clearMessages();
+        if (c.outcome != Outcome::Stored)
+            answerWith({2});
         EXPECT_EQ(rt::ui::close(w), 1);
+        EXPECT_EQ(messages().size(), c.outcome == Outcome::Stored ? 0u : 1u) << said();
         settle();
     }
 }
@@ -248,18 +254,7 @@ TEST_F(CommitOutcome, ACollection)
         SCOPED_TRACE(c.what);
         ++i;
         const QString number = QStringLiteral("2300005%1").arg(i);
-        if (w->ddlb_1->of_get_currentindex() < 1)
-            typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
-        QLineEdit* field = w->em_min->lineEdit();
-        testsupport::giveFocus(field);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        typeInto(field, number);
-        ASSERT_TRUE(w->cb_check->isEnabled());
-        click(w->cb_check);
-        settle();
-        ASSERT_EQ(w->dw_3->rowCount(), 1);
-        typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("300"));
+        ASSERT_NO_FATAL_FAILURE(typeEntry(w, number, QStringLiteral("300")));
         ASSERT_NO_FATAL_FAILURE(pressWith(c, w->cb_save));
         switch (c.outcome) {
         case Outcome::Stored:

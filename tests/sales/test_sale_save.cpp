@@ -173,27 +173,12 @@ TEST_F(SaleSave, OneTicketTwiceInASaleIsRefused)
 // number. When the other one sells our ticket, ours is refused: one sale.
 TEST_F(SaleSave, TwoSessionsAtOnce)
 {
-    const auto other = [this](qint32 ticket, std::promise<void>& locked) {
-        auto t = newTransaction();
-        if (t->connect() != 0) {
-            locked.set_value();
-            return QStringLiteral("connect: ") + t->sqlErrText();
-        }
-        QString error;
-        if (t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3")) != 0
-            || t->execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) SELECT cs1, ? FROM sys_para "
-                                         "WHERE cs_xh = 3"),
-                          {ticket})
-                   != 0
-            || t->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = ? AND tkt_status = 'N'"),
-                          {ticket})
-                   != 0)
-            error = t->sqlErrText();
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (error.isEmpty() && t->commit() != 0)
-            error = t->sqlErrText();
-        return error;
+    const auto other = [this](qint32 ticket) {
+        return holdInAnotherSession(
+            {{QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3"), {}},
+             {QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) SELECT cs1, ? FROM sys_para WHERE cs_xh = 3"),
+              {ticket}},
+             {QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = ? AND tkt_status = 'N'"), {ticket}}});
     };
     for (const qint32 theirs : {2, 1}) {
         SCOPED_TRACE(theirs);
@@ -202,9 +187,7 @@ TEST_F(SaleSave, TwoSessionsAtOnce)
         ASSERT_EQ(tr().commit(), 0);
         setCounter(3, 100);
         enter({{"张三", "C001", "1000000001"}}, 1);
-        std::promise<void> locked;
-        std::future<QString> done = std::async(std::launch::async, other, theirs, std::ref(locked));
-        locked.get_future().wait();
+        std::future<QString> done = other(theirs);
         const qint32 result = w->ue_save(1);
         EXPECT_EQ(done.get(), QString());
         if (theirs == 2) {
@@ -372,25 +355,9 @@ TEST_F(SaleSave, CounterFailures)
 TEST_F(SaleSave, CountersOfTwoSessionsAtOnce)
 {
     setCounter(3, 100);
-    const auto other = [this](std::promise<void>& locked) {
-        auto t = newTransaction();
-        if (t->connect() != 0) {
-            locked.set_value();
-            return QStringLiteral("connect: ") + t->sqlErrText();
-        }
-        QString error;
-        if (t->execute(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (9, 1)")) != 0
-            || t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3")) != 0)
-            error = t->sqlErrText();
-        locked.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (error.isEmpty() && t->commit() != 0)
-            error = t->sqlErrText();
-        return error;
-    };
-    std::promise<void> locked;
-    std::future<QString> done = std::async(std::launch::async, other, std::ref(locked));
-    locked.get_future().wait();
+    std::future<QString> done =
+        holdInAnotherSession({{QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (9, 1)"), {}},
+                              {QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3"), {}}});
     const qint32 nine = uf_get_sys_cs1(9);
     const qint32 three = uf_get_sys_cs1(3);
     ASSERT_EQ(tr().commit(), 0);

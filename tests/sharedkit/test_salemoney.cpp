@@ -9,8 +9,6 @@
 #include "runtime/schema.h"
 #include "sharedkit/salemoney.h"
 
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -242,25 +240,6 @@ TEST(SaleMoneyRule, MarginAndProfitAsWorkedOutByHand)
 // one), each value bound.
 class SaleMoneyDb : public testsupport::DbTest {
 protected:
-    void applySchema(int upTo)
-    {
-        std::vector<std::pair<QString, QString>> files;
-        const rt::Schema all = rt::Schema::builtIn();
-        ASSERT_TRUE(all.isValid());
-        // Rebuild the files of the first `upTo` versions from the built-in folder.
-        QDir dir(QStringLiteral(":/db/schema"));
-        for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
-            if (entry.left(4).toInt() > upTo)
-                continue;
-            QFile f(dir.filePath(entry));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            files.emplace_back(entry, QString::fromUtf8(f.readAll()));
-        }
-        const rt::Schema schema = rt::Schema::fromTexts(files);
-        ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
-        ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    }
-
     static rt::Value money(const char* text)
     {
         return text ? rt::Value(dec(text)) : rt::Value::null(rt::Type::Decimal);
@@ -323,7 +302,7 @@ protected:
 // profit once, as the saves would have.
 TEST_F(SaleMoneyDb, TheUpgradeFillsTheRowsStoredBefore)
 {
-    ASSERT_NO_FATAL_FAILURE(applySchema(16));
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(16));
     ASSERT_NO_FATAL_FAILURE(storeCases());
     exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
                         "(1, 2, '0', 700), (2, 1, '0', 1)"));
@@ -340,7 +319,7 @@ TEST_F(SaleMoneyDb, TheUpgradeFillsTheRowsStoredBefore)
 // changed (a second run writes nothing).
 TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
 {
-    ASSERT_NO_FATAL_FAILURE(applySchema(rt::Schema::builtIn().latestVersion()));
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
     ASSERT_NO_FATAL_FAILURE(storeCases());
     ASSERT_EQ(sk_sale_money(tr(), 1, 11), 1) << tr().sqlErrText().toStdString();
     ASSERT_EQ(sk_ticket_money(tr(), {12, 13, 14}), 1) << tr().sqlErrText().toStdString();

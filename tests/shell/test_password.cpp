@@ -1,6 +1,7 @@
 // The password change dialog on real widgets: the current password checked
 // exactly as typed through the manager, new password and confirmation
-// compared trimmed, a blank one refused, and the update that must find the
+// compared and stored as typed (the login compares what is typed), a blank one
+// refused, and the update that must find the
 // operator's row and commit before the manager takes the new password.
 #include "support/shellfixture.h"
 
@@ -98,7 +99,7 @@ TEST_F(PasswordChange, TheCurrentPasswordMustMatchExactlyAsTyped)
     }));
 }
 
-TEST_F(PasswordChange, AMismatchOrABlankPasswordWritesNothingThenTheTrimmedOneIsStored)
+TEST_F(PasswordChange, AMismatchOrABlankPasswordWritesNothingThenTheOneTypedIsStoredAsTyped)
 {
     const QString before = stored();
     EXPECT_FALSE(change([&](w_change_password* d) {
@@ -122,21 +123,28 @@ TEST_F(PasswordChange, AMismatchOrABlankPasswordWritesNothingThenTheTrimmedOneIs
         EXPECT_EQ(d->sle_pwd->text(), QStringLiteral("abc"));
         EXPECT_TRUE(d->cb_1->isEnabled());
 
-        // Blanks enable 确定 but trim to nothing: refused.
+        // Blanks alone enable 确定 but are no password: refused.
         clearMessages();
-        submit(d, QStringLiteral("  "), QStringLiteral(" "));
+        submit(d, QStringLiteral("  "), QStringLiteral("  "));
         EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|新口令不能为空！！！")});
         EXPECT_EQ(stored(), before);
         EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral("old pw")));
 
+        // Blanks around a password are part of it.
         clearMessages();
         submit(d, QStringLiteral(" n3w Pw "), QStringLiteral("n3w Pw"));
+        EXPECT_EQ(texts(), QStringList{QStringLiteral("错误信息|口令校验失败！！！")});
+        EXPECT_EQ(stored(), before);
+
+        clearMessages();
+        submit(d, QStringLiteral(" n3w Pw "), QStringLiteral(" n3w Pw "));
     })) << "closed after the save";
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(trans().inTransaction());
-    EXPECT_TRUE(rt::verifyPassword(QStringLiteral("n3w Pw"), stored()));
+    EXPECT_TRUE(rt::verifyPassword(QStringLiteral(" n3w Pw "), stored()));
+    EXPECT_FALSE(rt::verifyPassword(QStringLiteral("n3w Pw"), stored()));
     EXPECT_EQ(gnv_app->of_get_userpwd(), stored()) << "the manager keeps the record written, not another";
-    EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral("n3w Pw")));
+    EXPECT_TRUE(gnv_app->of_check_userpwd(QStringLiteral(" n3w Pw ")));
     EXPECT_FALSE(gnv_app->of_check_userpwd(QStringLiteral("old pw")));
 }
 

@@ -7,30 +7,12 @@
 #include "runtime/schema.h"
 #include "sharedkit/ticketstock.h"
 
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
 class KeyCounters : public testsupport::DbTest {
 protected:
-    // The built-in migrations up to `upTo`, applied.
-    void applySchemaUpTo(int upTo)
-    {
-        std::vector<std::pair<QString, QString>> files;
-        QDir dir(QStringLiteral(":/db/schema"));
-        for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
-            if (entry.left(4).toInt() > upTo)
-                continue;
-            QFile f(dir.filePath(entry));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            files.emplace_back(entry, QString::fromUtf8(f.readAll()));
-        }
-        const rt::Schema schema = rt::Schema::fromTexts(files);
-        ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
-        ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    }
     QStringList counters()
     {
         return testsupport::queryRows(tr(), QStringLiteral("SELECT cs_xh, cs1 FROM sys_para ORDER BY cs_xh"));
@@ -39,7 +21,7 @@ protected:
 
 TEST_F(KeyCounters, TheUpgradeSeedsThemFromTheHighestKeysStored)
 {
-    ASSERT_NO_FATAL_FAILURE(applySchemaUpTo(18));
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(18));
     for (const int id : {3, 77, 12})
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (?, '999', ?)"),
              {id, QStringLiteral("100000%1").arg(id, 2, 10, QLatin1Char('0'))});
@@ -57,7 +39,7 @@ TEST_F(KeyCounters, TheUpgradeSeedsThemFromTheHighestKeysStored)
 
 TEST_F(KeyCounters, ADatabaseWithoutKeysIsLeftToTheFirstDraw)
 {
-    ASSERT_NO_FATAL_FAILURE(applySchemaUpTo(rt::Schema::builtIn().latestVersion()));
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
     EXPECT_EQ(counters(), QStringList());
     const CounterDraw draw = sk_draw_ticket_ids(tr(), 3);
     EXPECT_TRUE(draw.ok());

@@ -1,9 +1,14 @@
 #include "dbfixture.h"
 
+#include "runtime/schema.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <chrono>
+#include <thread>
 
 namespace testsupport {
 
@@ -144,6 +149,49 @@ void DbTest::SetUp()
 }
 
 void DbTest::TearDown() { tr_.reset(); }
+
+void DbTest::applyBuiltInSchemaUpTo(int upTo)
+{
+    std::vector<std::pair<QString, QString>> files;
+    QDir dir(QStringLiteral(":/db/schema"));
+    for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
+        if (entry.left(4).toInt() > upTo)
+            continue;
+        QFile f(dir.filePath(entry));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << entry.toStdString();
+        files.emplace_back(entry, QString::fromUtf8(f.readAll()));
+    }
+    const rt::Schema schema = rt::Schema::fromTexts(files);
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+}
+
+std::future<QString> DbTest::holdInAnotherSession(std::vector<HeldStatement> statements) const
+{
+    auto locked = std::make_shared<std::promise<void>>();
+    std::future<void> ready = locked->get_future();
+    std::future<QString> done = std::async(std::launch::async, [this, locked, statements = std::move(statements)] {
+        auto t = newTransaction();
+        if (t->connect() != 0) {
+            locked->set_value();
+            return QStringLiteral("connect: ") + t->sqlErrText();
+        }
+        QString error;
+        for (const auto& [sql, args] : statements) {
+            if (t->execute(sql, args) != 0) {
+                error = t->sqlErrText();
+                break;
+            }
+        }
+        locked->set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (error.isEmpty() && t->commit() != 0)
+            error = t->sqlErrText();
+        return error;
+    });
+    ready.wait();
+    return done;
+}
 
 std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
 {

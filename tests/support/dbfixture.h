@@ -12,8 +12,11 @@
 #include "runtime/transaction.h"
 
 #include <QTemporaryDir>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -37,6 +40,19 @@ protected:
     // Another connection to this test's database (connected; fails the test
     // when it cannot connect).
     std::unique_ptr<rt::Transaction> connectAnother() const;
+
+    // Another operator's save under way: a new connection, on a thread of
+    // its own, runs `statements` (with their bound values) in one
+    // transaction; this returns once they have run, their locks held, and
+    // that session commits 300 ms later. The future gives the first failure's
+    // text ("connect: ..." when it could not connect), empty when all went
+    // through.
+    using HeldStatement = std::pair<QString, rt::Args>;
+    std::future<QString> holdInAnotherSession(std::vector<HeldStatement> statements) const;
+
+    // The built-in schema's migrations up to version `upTo` (their files as
+    // shipped), applied to tr(); fails the test when that cannot be done.
+    void applyBuiltInSchemaUpTo(int upTo);
 
     // Runs a statement on tr() and expects success (a test set-up helper).
     void exec(const QString& sql, const rt::Args& args = {});

@@ -85,6 +85,8 @@ protected:
     void clearMessages() { messages_.clear(); }
     // The buttons the next boxes answer with, in order.
     void answerWith(std::initializer_list<qint16> buttons) { answers_.insert(answers_.end(), buttons); }
+    // Drops the answers no box has taken.
+    void dropAnswers() { answers_.clear(); }
 
     UiDriver ui;
 
