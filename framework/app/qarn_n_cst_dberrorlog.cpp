@@ -61,6 +61,8 @@ QString qarn_n_cst_dberrorlog::causeText(rt::Object* apo_dwds, qint32 sqldbcode,
     case -3: return QStringLiteral("数据在检索后更新前已被修改！！！") + qarn_crlf;
     case 10005: return QStringLiteral("数据库连接失败！！") + qarn_crlf;
     case 10025: return QStringLiteral("网络故障，请与数据库管理员联系！！") + qarn_crlf;
+    case 1205: return QStringLiteral("数据库正忙（其他程序正在写入），请稍后再保存！！") + qarn_crlf;
+    case 8115: return QStringLiteral("数值超出该字段的范围！！") + qarn_crlf;
     default: return QStringLiteral("未知错误") + qarn_crlf;
     }
 }

@@ -41,7 +41,9 @@ public:
 
     // Shared with the application manager's error message ----------------------
 
-    // The likely cause by database error code, ending in CR LF. A not-null
+    // The likely cause by database error code, ending in CR LF (a busy
+    // database, 1205, and an amount too large for its column, 8115, named
+    // too; "未知错误" for a code not known). A not-null
     // error (515, -195) names the column found after "column '" in the
     // error text by its tag text, else its header text ("<column>_t"), else
     // its name, as apo_dwds describes them.
