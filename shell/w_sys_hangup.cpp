@@ -142,8 +142,10 @@ void w_sys_hangup::cb_ok_clicked()
     if (rt::isValid(gnv_app) && gnv_app->of_check_userpwd(typed)) {
         if (w_base* mainWindow = gnv_app->of_get_mainwindow()) {
             mainWindow->of_set_locked(false);
-            mainWindow->setVisible(true);
+            // The state first: a window hidden in the tray takes it as it
+            // shows, and is not minimised back into the tray on the way.
             mainWindow->setWindowState(rt::ui::WindowState(ii_windowstate));
+            mainWindow->setVisible(true);
             mainWindow->setFocus();
         }
         rt::ui::closeWithReturn(this, QStringLiteral("ok"));
