@@ -73,6 +73,50 @@ TEST_F(SegmentGrid, ModifyingWithFilteredRows)
     EXPECT_EQ(numbers(rt::dw::Buffer::Filter), QStringLiteral("4"));
 }
 
+// The city lists hold only the cities marked 常用, the city and airline
+// lists as they stood when the sheet opened: rows added to the code tables
+// since show once the sheet is opened again. A city left out of the list can
+// still be typed by its code.
+TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
+{
+    const auto listed = [this](const char* column, const char* key) {
+        QStringList codes;
+        if (rt::dw::DataStore* list = w->dw_seg->getChild(QString::fromLatin1(column)))
+            for (long r = 1; r <= list->rowCount(); ++r)
+                codes << list->getItemString(r, QString::fromLatin1(key)).trimmed();
+        codes.sort();
+        return codes.join(QLatin1Char(','));
+    };
+    const auto addCity = [this](const char* code, const char* often) {
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES (?, '城市', 'D', ?)"),
+             {QString::fromLatin1(code), QString::fromLatin1(often)});
+        ASSERT_EQ(tr().commit(), 0);
+    };
+    addCity("PEK", "Y");
+    addCity("XIY", "N");
+    w->close();
+    w = openSheet<w_tkt_input>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("PEK"));
+    EXPECT_EQ(listed("pto", "ct_code3"), QStringLiteral("PEK"));
+    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,MU,XB"));
+
+    addCity("CAN", "Y");
+    addAirline(QStringLiteral("CZ"), QStringLiteral("南航"), QStringLiteral("784"));
+    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("PEK")) << "the open sheet's list is not read again";
+    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,MU,XB"));
+    w->close();
+    w = openSheet<w_tkt_input>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("CAN,PEK"));
+    EXPECT_EQ(listed("pto", "ct_code3"), QStringLiteral("CAN,PEK"));
+    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,CZ,MU,XB"));
+
+    testsupport::click(w->cb_seg_i);
+    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pfrom"), QStringLiteral("XIY"));
+    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pfrom")), QStringLiteral("XIY"));
+}
+
 // The order of entry: seg_id is not reached by Tab; the first field is the
 // segment's sale price, then its protected price, its kind (OPEN or ARNK).
 TEST_F(SegmentGrid, OrderOfEntry)
