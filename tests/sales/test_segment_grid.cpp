@@ -75,8 +75,8 @@ TEST_F(SegmentGrid, ModifyingWithFilteredRows)
 
 // The city lists hold only the cities marked 常用, the city and airline
 // lists as they stood when the sheet opened: rows added to the code tables
-// since show once the sheet is opened again. A city left out of the list can
-// still be typed by its code.
+// since show once the sheet is opened again. A city left out of the list is
+// refused when typed.
 TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
 {
     const auto listed = [this](const char* column, const char* key) {
@@ -112,9 +112,14 @@ TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
     EXPECT_EQ(listed("pto", "ct_code3"), QStringLiteral("CAN,PEK"));
     EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,CZ,MU,XB"));
 
+    // Typed in: a listed city is taken, one left out of the list refused.
     testsupport::click(w->cb_seg_i);
-    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pfrom"), QStringLiteral("XIY"));
-    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pfrom")), QStringLiteral("XIY"));
+    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pfrom"), QStringLiteral("CAN"));
+    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pfrom")), QStringLiteral("CAN"));
+    EXPECT_TRUE(messages().empty());
+    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pto"), QStringLiteral("XIY"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("无匹配值！！！"));
+    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pto")), QString());
 }
 
 // The order of entry: seg_id is not reached by Tab; the first field is the
