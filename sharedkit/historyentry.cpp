@@ -2,16 +2,15 @@
 
 #include "runtime/transaction.h"
 
-std::optional<qint32> sk_history_next_entry(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id)
+bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound)
 {
     std::vector<rt::Value> row;
-    if (tr.backend() == rt::Backend::PostgreSQL) {
-        if (tr.selectInto(turn.lockSql, {id}, row) == -1)
-            return std::nullopt;
-    } else if (!tr.hasPendingWrites() && tr.execute(turn.claimSql) != 0) {
-        return std::nullopt;
-    }
+    if (tr.backend() == rt::Backend::PostgreSQL)
+        return tr.selectInto(turn.lockSql, {id}, row) != -1;
+    if (!tr.hasPendingWrites() && tr.execute(turn.claimSql) != 0)
+        return false;
     if (tr.selectInto(turn.nextSql, {id}, row) != 0 || row.empty())
-        return std::nullopt;
-    return row[0].toLong();
+        return false;
+    bound.push_back(row[0]);
+    return true;
 }

@@ -7,10 +7,10 @@
 // stands in the caller's transaction (its own uncommitted changes included),
 // the sub-type, the two employees (either may be null) and the database's
 // clock. tkt_sub_id is the ticket's next entry number (1 for its first),
-// drawn by sk_history_next_entry (sharedkit/historyentry.h: PostgreSQL
-// locks the stock row, SQLite takes the write lock, before the number is
-// read), so two sessions writing one ticket's history take turns and never
-// draw the same number.
+// drawn under the writer's turn of sk_history_take_turn
+// (sharedkit/historyentry.h: PostgreSQL locks the stock row, SQLite holds
+// the write lock), so two sessions writing one ticket's history take turns
+// and never draw the same number.
 // Fails (SQLCode -1, the caller rolls back) when no stock row has that
 // tkt_id ("票证历史：票库中没有票序号 <id>"), when tkt_id is null, or when a
 // statement fails. Never commits or rolls back.
@@ -29,9 +29,10 @@ class Transaction;
 bool sk_ap_tkt_status_log(rt::ProcedureCall& call);
 
 // The statement texts the procedure runs, for benchmarks and logs
-// (placeholders only): the next entry number of a ticket (its tkt_id bound),
-// then the entry (tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_id
-// bound), copied from the stock row.
+// (placeholders only): SQLite's read of a ticket's next entry number (its
+// tkt_id bound), and the entry copied from the stock row (tkt_sub_type,
+// emp_no, emp_no_bedone, tkt_id bound; on SQLite the number before them,
+// PostgreSQL's statement reads it).
 QString sk_tkt_status_log_next_sql();
 QString sk_tkt_status_log_insert_sql(bool postgres);
 
