@@ -186,6 +186,7 @@ void u_khzc::finishGrantRun(u_cb* button, long added)
     const int policyCol = grants->columnIndex(kGrantPolicy);
     const int companyCol = grants->columnIndex(kGrantCompany);
     runGrants_.clear();
+    runGrants_.reserve(size_t(std::max(0L, added)));
     const long rows = grants->rowCount();
     for (long r = std::max(1L, rows - added + 1); r <= rows && added > 0; ++r) {
         const rt::Value number = grants->getItem(r, policyCol);
