@@ -45,6 +45,15 @@ protected:
         all.sort();
         return all.join(QLatin1Char(' '));
     }
+    // A save refused by a grant another operator stored: reported, nothing
+    // left pending in the transaction.
+    void expectRefusedAndRolledBack()
+    {
+        ASSERT_FALSE(messages().empty());
+        EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一")))
+            << qPrintable(messages().back().text);
+        EXPECT_FALSE(trans().hasPendingWrites());
+    }
     void makeCurrent(long policy)
     {
         const long row = rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy));
@@ -231,9 +240,7 @@ TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackW
     byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C2')"));
     testsupport::click(tab->cb_dis);
     testsupport::settle();
-    ASSERT_FALSE(messages().empty());
-    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
-    EXPECT_FALSE(trans().hasPendingWrites());
+    expectRefusedAndRolledBack();
     EXPECT_EQ(storedGrants(), QStringLiteral("1:C2"));
     // The run's grants wait unsaved, in the order they were added; the list
     // of grants is read again (the other operator's grant shows).
@@ -271,9 +278,7 @@ TEST_F(FarePolicySheet, AGrantRunBesideANewPolicyIsSavedWithItWholeOrNotAtAll)
     byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C2')"));
     testsupport::click(tab->cb_all);
     testsupport::settle();
-    ASSERT_FALSE(messages().empty());
-    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
-    EXPECT_FALSE(trans().hasPendingWrites());
+    expectRefusedAndRolledBack();
     EXPECT_EQ(storedPolicies(), QStringLiteral("1"));
     EXPECT_EQ(storedGrants(), QStringLiteral("1:C2"));
     EXPECT_EQ(heldGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));

@@ -92,25 +92,27 @@ TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
              {QString::fromLatin1(code), QString::fromLatin1(often)});
         ASSERT_EQ(tr().commit(), 0);
     };
+    // The three lists: cities of departure and arrival, airlines.
+    const auto expectLists = [&](const char* cities, const char* airlines) {
+        EXPECT_EQ(listed("pfrom", "ct_code3"), QString::fromLatin1(cities));
+        EXPECT_EQ(listed("pto", "ct_code3"), QString::fromLatin1(cities));
+        EXPECT_EQ(listed("air_code2", "air_code2"), QString::fromLatin1(airlines));
+    };
+    const auto reopen = [this] {
+        w->close();
+        w = openSheet<w_tkt_input>();
+        return w != nullptr;
+    };
     addCity("PEK", "Y");
     addCity("XIY", "N");
-    w->close();
-    w = openSheet<w_tkt_input>();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("PEK"));
-    EXPECT_EQ(listed("pto", "ct_code3"), QStringLiteral("PEK"));
-    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,MU,XB"));
+    ASSERT_TRUE(reopen());
+    expectLists("PEK", "CA,MU,XB");
 
     addCity("CAN", "Y");
     addAirline(QStringLiteral("CZ"), QStringLiteral("南航"), QStringLiteral("784"));
-    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("PEK")) << "the open sheet's list is not read again";
-    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,MU,XB"));
-    w->close();
-    w = openSheet<w_tkt_input>();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(listed("pfrom", "ct_code3"), QStringLiteral("CAN,PEK"));
-    EXPECT_EQ(listed("pto", "ct_code3"), QStringLiteral("CAN,PEK"));
-    EXPECT_EQ(listed("air_code2", "air_code2"), QStringLiteral("CA,CZ,MU,XB"));
+    expectLists("PEK", "CA,MU,XB");  // the open sheet's lists are not read again
+    ASSERT_TRUE(reopen());
+    expectLists("CAN,PEK", "CA,CZ,MU,XB");
 
     // Typed in: a listed city is taken, one left out of the list refused.
     testsupport::click(w->cb_seg_i);
