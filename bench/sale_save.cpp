@@ -12,12 +12,11 @@
 // saves are timed; typing the sale into the grids is not. Prints the ratio
 // sheet / raw per backend (target <= 2).
 #include "bench/benchkit.h"
+#include "bench/rawhistory.h"
 #include "bench/stockbench.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
 #include "sharedkit/salemoney.h"
-#include "sharedkit/saleslog.h"
-#include "sharedkit/ticketstock.h"
 
 namespace {
 
@@ -134,13 +133,11 @@ struct RawSave {
           money(tr, sk_money_sales_sql()),
           saleMoney(tr, sk_money_sale_update_sql()),
           stockMoney(tr, sk_money_ticket_update_sql()),
-          saleLog(tr, sk_tktface_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL)),
-          segmentLog(tr, sk_tktface_seg_log_insert_sql()),
-          stockLog(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL))
+          history(tr)
     {
     }
-    benchkit::RawStatement raise, read, stock, sale, segment, state, money, saleMoney, stockMoney, saleLog, segmentLog,
-        stockLog;
+    benchkit::RawStatement raise, read, stock, sale, segment, state, money, saleMoney, stockMoney;
+    benchkit::RawHistory history;
 };
 
 bool rawSale(n_tr& tr, RawSave& raw, const SaveShape& shape, int firstTicket)
@@ -180,8 +177,8 @@ bool rawSale(n_tr& tr, RawSave& raw, const SaveShape& shape, int firstTicket)
     }
     for (int p = 0; p < shape.passengers; ++p) {
         const qint64 flow = first + p;
-        if (raw.saleLog.exec({"INS", "E01", flow}) != 1 || raw.segmentLog.exec({flow}) != shape.segments
-            || raw.stockLog.exec({"SALE", "E01", nullptr, firstTicket + p}) != 1)
+        if (!raw.history.sale(flow, "INS", "E01", shape.segments)
+            || !raw.history.stock(firstTicket + p, "SALE", "E01", nullptr))
             return false;
     }
     return benchkit::rawExec(tr, "COMMIT");

@@ -7,9 +7,9 @@
 // history line, one commit. Listing the range is not timed. Prints the
 // ratio sheet / raw per backend; the target is <= 2.
 #include "bench/benchkit.h"
+#include "bench/rawhistory.h"
 #include "bench/stockbench.h"
 #include "finance/w_settle_air.h"
-#include "sharedkit/ticketstock.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ bool rawSettle(rt::Transaction& tr)
                                "if_bouns_back = ?, tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ? AND "
                                "settle_fare = ? AND if_settle_air = ? AND tkt_bouns_back = ? AND if_bouns_back = ? "
                                "AND tkt_live_cmt = ?"));
-        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
+        benchkit::RawHistory history(tr);
         const auto ids = keys.integers({stockbench::kStockCode, from.constData(), to.constData()});
         ok = ids && ids->size() == size_t(kTickets);
         for (size_t i = 0; ok && i < ids->size(); ++i) {
             ok = update.exec({"970", "Y", "12.5", "Y", "结清", (*ids)[i], "S", "0", "N", "0", "N", ""}) == 1
-                 && log.exec({"ASET", stockbench::kStockUser, nullptr, (*ids)[i]}) == 1;
+                 && history.stock((*ids)[i], "ASET", stockbench::kStockUser, nullptr);
         }
     }
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;

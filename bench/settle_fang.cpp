@@ -14,8 +14,7 @@
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "finance/w_settle_fang.h"
-#include "sharedkit/saleslog.h"
-#include "sharedkit/ticketstock.h"
+#include "bench/rawhistory.h"
 
 #include <string>
 
@@ -59,15 +58,10 @@ bool fillReleased(rt::Transaction& tr)
 // 900 + round). Answers the rows updated, -1 on an error.
 long rawSave(rt::Transaction& tr, int round)
 {
-    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
     benchkit::RawStatement update(tr, QStringLiteral("UPDATE ticket SET settle_fare_fang = ?, if_settle_take = ? "
                                                      "WHERE tkt_id = ? AND settle_fare_fang = ? AND "
                                                      "if_settle_take = ?"));
-    benchkit::RawStatement lockTicket(tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"));
-    benchkit::RawStatement stockLog(tr, sk_tkt_status_log_insert_sql(pg));
-    benchkit::RawStatement lockSale(tr, QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR UPDATE"));
-    benchkit::RawStatement saleLog(tr, sk_tktface_log_insert_sql(pg));
-    benchkit::RawStatement segmentLog(tr, sk_tktface_seg_log_insert_sql());
+    benchkit::RawHistory history(tr, true);
     const std::string price = std::to_string(900 + round);
     const std::string before = round == 1 ? "0" : std::to_string(900 + round - 1);
     const char* mark = round % 2 ? "Y" : "N";
@@ -79,15 +73,9 @@ long rawSave(rt::Transaction& tr, int round)
         if (update.exec({price.c_str(), mark, id, before.c_str(), markBefore}) != 1)
             return -1;
         ++updated;
-        if (pg && !lockTicket.integers({id}))
+        if (!history.stock(id, "FSET", "E01", nullptr))
             return -1;
-        if (stockLog.exec({"FSET", "E01", nullptr, id}) != 1)
-            return -1;
-        if (id % 2 != 0)
-            continue;
-        if (pg && !lockSale.integers({id}))
-            return -1;
-        if (saleLog.exec({"UPD", "E01", id}) != 1 || segmentLog.exec({id}) != 2)
+        if (id % 2 == 0 && !history.sale(id, "UPD", "E01", 2))
             return -1;
     }
     return benchkit::rawExec(tr, "COMMIT") ? updated : -1;

@@ -7,8 +7,8 @@
 // On the backends of bench/benchkit.h. Prints the ratio sheet / raw per
 // backend; the target is <= 2.
 #include "bench/benchkit.h"
+#include "bench/rawhistory.h"
 #include "bench/stockbench.h"
-#include "sharedkit/ticketstock.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ bool rawDelete(rt::Transaction& tr)
         const QByteArray first = kFirst.toLatin1(), last = kLast.toLatin1();
         benchkit::RawStatement keys(
             tr, QStringLiteral("SELECT tkt_id FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ?"));
-        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
+        benchkit::RawHistory history(tr);
         benchkit::RawStatement del(tr, QStringLiteral("DELETE FROM ticket WHERE tkt_id = ? AND tkt_status = ?"));
         const auto ids = keys.integers({stockbench::kStockCode, first.constData(), last.constData()});
         ok = ids && ids->size() == size_t(kTickets);
         for (size_t i = 0; ok && i < ids->size(); ++i)
-            ok = log.exec({"DEL", stockbench::kStockUser, nullptr, (*ids)[i]}) == 1 && del.exec({(*ids)[i], "I"}) == 1;
+            ok = history.stock((*ids)[i], "DEL", stockbench::kStockUser, nullptr) && del.exec({(*ids)[i], "I"}) == 1;
     }
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;
 }

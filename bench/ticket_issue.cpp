@@ -10,8 +10,8 @@
 // peer agency (外用票发放: category "T", the agency, "FANG" lines) is
 // measured the same way against its own raw loop.
 #include "bench/benchkit.h"
+#include "bench/rawhistory.h"
 #include "bench/stockbench.h"
-#include "sharedkit/ticketstock.h"
 #include "stock/w_tkt_out.h"
 
 namespace {
@@ -74,13 +74,14 @@ bool rawTake(rt::Transaction& tr, const char* set, std::initializer_list<benchki
         benchkit::RawStatement update(tr, QStringLiteral("UPDATE ticket SET %1, emp_no_fang = ?, dt_take = ?, "
                                                          "tkt_live_cmt = ? WHERE tkt_id = ? AND tkt_status = ?")
                                               .arg(QLatin1String(set)));
-        benchkit::RawStatement log(tr, sk_tkt_status_log_insert_sql(tr.backend() == rt::Backend::PostgreSQL));
+        benchkit::RawHistory history(tr);
         const auto ids = keys.integers({stockbench::kStockCode, from.constData(), to.constData()});
         ok = ids && ids->size() == size_t(kTickets);
         for (size_t i = 0; ok && i < ids->size(); ++i) {
             std::vector<benchkit::RawValue> params(values);
             params.insert(params.end(), {stockbench::kStockUser, "2026-03-05 06:07:08", "", (*ids)[i], "I"});
-            ok = update.exec(std::span<const benchkit::RawValue>(params)) == 1 && log.exec({subType, first, second, (*ids)[i]}) == 1;
+            ok = update.exec(std::span<const benchkit::RawValue>(params)) == 1
+                 && history.stock((*ids)[i], subType, first, second);
         }
     }
     return benchkit::rawExec(tr, ok ? "COMMIT" : "ROLLBACK") && ok;

@@ -84,6 +84,7 @@ u_khzc::u_khzc(QObject* parent) : u_tab(parent)
     rt::bindEvent(dw_2, QStringLiteral("qarn_after_insert"), this, &u_khzc::dw_2_qarn_after_insert);
     rt::bindEvent(dw_2, QStringLiteral("qarn_after_add"), this, &u_khzc::dw_2_qarn_after_add);
     rt::bindEvent(dw_2, QStringLiteral("sqlpreview"), this, &u_khzc::dw_2_sqlpreview);
+    rt::bindEvent(dw_2, QStringLiteral("qarn_after_update"), this, &u_khzc::dw_2_qarn_after_update);
     rt::bindEvent(tabpage_2, QStringLiteral("resize"), this, &u_khzc::tabpage_2_resize);
     rt::bindEvent(tabpage_2, QStringLiteral("ue_resize"), this, &u_khzc::tabpage_2_ue_resize);
     rt::bindEvent(dw_3, QStringLiteral("doubleclicked"), this, &u_khzc::dw_3_doubleclicked);

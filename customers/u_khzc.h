@@ -39,7 +39,12 @@
 // per run. Then the selections are cleared, policies and grants saved in one
 // linkage save (a failure, a grant another operator stored meanwhile
 // included, rolls back whole and is reported; the new grants stay pending),
-// page 3 is read again and the button disables itself.
+// page 3 is read again and the button disables itself. The run's grants of
+// stored policies are written as one set (multi-row INSERTs, values bound)
+// in that save's transaction, after the lists' own statements (dw_2 leaves
+// them out); a run with nothing else pending saves them alone, in a
+// transaction of their own. After the save they stand in dw_2 as stored
+// rows; a failure is reported as dw_2's database error.
 // tabpage_3 "客户明细政策" (u_khzc.yaml): the read-only grant list dw_4
 // (dw_khzc_detail) under the hint st_2.
 #pragma once
@@ -51,6 +56,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <utility>
 #include <vector>
 
 class n_ds;
@@ -107,6 +113,8 @@ public:
     // Adds the missing grants of every policy to every company, in that
     // order; the number of grants added.
     long addGrants(const std::vector<long>& policies, const std::vector<QString>& companies);
+    // dw_2's hook after the lists' statements of a save: a grant run's set.
+    qint16 dw_2_qarn_after_update();
 
     // Page 3 (u_khzc.cpp) ---------------------------------------------------
     qint32 tabpage_3_resize(quint32 sizetype, int newwidth, int newheight);
@@ -126,8 +134,16 @@ private:
     // from the policy counter and their new grants follow them; false after
     // a failed draw (rolled back and reported).
     bool numberNewPolicies();
-    // Runs the closing steps of a grant run clicked on `button`.
-    void finishGrantRun(u_cb* button);
+    // Runs the closing steps of a grant run clicked on `button` that added
+    // `added` grants (the last rows of dw_2's primary buffer).
+    void finishGrantRun(u_cb* button, long added);
+    // The grants of the run being saved (written by dw_2_qarn_after_update)
+    // as one set; false after a failure, reported as dw_2's database error.
+    bool writeRunGrants();
+    // The run's grants of stored policies, as (number, company), while
+    // finishGrantRun saves them.
+    std::vector<std::pair<qint32, QString>> runGrants_;
+    bool savingRun_ = false;
     // A heading "<column>_t" double-clicked outside the rows of `dw` sorts
     // it ascending by that column.
     static void sortByHeading(u_dw* dw, qint32 row, rt::ui::DwObjectRef* dwo);

@@ -3,6 +3,8 @@
 #include "customers/u_khzc.h"
 
 #include "framework-ext/n_ds.h"
+#include "framework-ext/n_tr.h"
+#include "framework/dw/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/rowstore.h"
 #include "runtime/events.h"
@@ -10,12 +12,17 @@
 #include "shell/orvex_globals.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
+#include <set>
 
 namespace {
 
 constexpr int kGrantBand = 100;  // the band above the company list
 constexpr int kGrantButtonMargin = 20;
+constexpr size_t kGrantsPerInsert = 500;  // the rows of one INSERT of a run's set
+const QString kGrantPolicy = QStringLiteral("zc_xh");
+const QString kGrantCompany = QStringLiteral("co_no");
 
 // The values of column `col` of the selected rows of `dw`, in row order.
 template <class T> std::vector<T> grantSelected(u_dw* dw, const QString& col)
@@ -92,15 +99,13 @@ void u_khzc::cb_all_clicked()
             if (const rt::Value v = ids_co_all->getItem(row, QStringLiteral("co_no")); !v.isNull())
                 companies.push_back(v.toString());
     }
-    addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")), companies);
-    finishGrantRun(cb_all);
+    finishGrantRun(cb_all, addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")), companies));
 }
 
 void u_khzc::cb_dis_clicked()
 {
-    addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")),
-              grantSelected<QString>(dw_3, QStringLiteral("co_no")));
-    finishGrantRun(cb_dis);
+    finishGrantRun(cb_dis, addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")),
+                                     grantSelected<QString>(dw_3, QStringLiteral("co_no"))));
 }
 
 long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QString>& companies)
@@ -160,14 +165,111 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
     return added;
 }
 
-void u_khzc::finishGrantRun(u_cb* button)
+void u_khzc::finishGrantRun(u_cb* button, long added)
 {
     dw_1->selectRow(0, false);
     if (button == cb_dis)
         dw_3->selectRow(0, false);
+    // The run's grants of stored policies (the last rows added) leave the
+    // lists' own statements (New!: not sent) and are written as one set; a
+    // new policy's grants follow its number through the lists' save.
+    rt::dw::DataStore* policies = dw_1->dataStore();
+    std::set<long> stored;
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= policies->rowCount(b); ++r) {
+            const rt::dw::RowStatus status = policies->getItemStatus(r, 0, b);
+            const rt::Value number = policies->getItem(r, kGrantPolicy, b);
+            if (!number.isNull() && status != rt::dw::RowStatus::New && status != rt::dw::RowStatus::NewModified)
+                stored.insert(number.toLong());
+        }
+    rt::dw::DataStore* grants = dw_2->dataStore();
+    const int policyCol = grants->columnIndex(kGrantPolicy);
+    const int companyCol = grants->columnIndex(kGrantCompany);
+    runGrants_.clear();
+    runGrants_.reserve(size_t(std::max(0L, added)));
+    const long rows = grants->rowCount();
+    for (long r = std::max(1L, rows - added + 1); r <= rows && added > 0; ++r) {
+        const rt::Value number = grants->getItem(r, policyCol);
+        if (number.isNull() || !stored.count(number.toLong()))
+            continue;
+        grants->setItemStatus(r, 0, rt::dw::Buffer::Primary, rt::dw::RowStatus::NotModified);
+        runGrants_.emplace_back(number.toLong(), grants->getItemString(r, companyCol));
+    }
     // Policies and grants in one save; a failure is rolled back whole and
     // reported by the save, and the new grants stay for the next one.
-    dw_1->of_update(true, true, true, false);
+    const bool othersPending = dw_1->modifiedCount() > 0 || dw_1->deletedCount() > 0 || dw_2->modifiedCount() > 0
+                               || dw_2->deletedCount() > 0;
+    bool saved = false;
+    savingRun_ = true;
+    if (othersPending || runGrants_.empty()) {
+        saved = dw_1->of_update(true, true, true, false) == 1;
+    } else {
+        n_tr* trans = dw_2->of_get_trans();
+        saved = writeRunGrants() && qarn_commit_stored(trans);
+        if (saved)
+            dw_2->resetUpdate();
+        else
+            qarn_rollback_bound(trans, dw_2->transObject());
+    }
+    savingRun_ = false;
+    if (!saved && !runGrants_.empty()) {
+        // Pending again, where they stand.
+        QHash<qint32, QSet<QString>> run;
+        for (const auto& [number, company] : runGrants_)
+            run[number].insert(company);
+        for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+            for (long r = 1; r <= grants->rowCount(b); ++r) {
+                if (grants->getItemStatus(r, 0, b) != rt::dw::RowStatus::New)
+                    continue;
+                const rt::Value number = grants->getItem(r, policyCol, b);
+                const auto at = number.isNull() ? run.constEnd() : run.constFind(number.toLong());
+                if (at != run.constEnd() && at->contains(grants->getItemString(r, companyCol, b)))
+                    grants->setItemStatus(r, 0, b, rt::dw::RowStatus::NewModified);
+            }
+    }
+    runGrants_.clear();
     dw_4->of_retrieve();
     button->setEnabled(false);
+}
+
+qint16 u_khzc::dw_2_qarn_after_update()
+{
+    if (dw_2->qarn_after_update() != 1)
+        return -1;
+    return !savingRun_ || writeRunGrants() ? 1 : -1;
+}
+
+bool u_khzc::writeRunGrants()
+{
+    n_tr* trans = dw_2->of_get_trans();
+    if (!rt::isValid(trans))
+        return false;
+    static const QString shown = QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (?, ?)");
+    for (size_t from = 0; from < runGrants_.size(); from += kGrantsPerInsert) {
+        const size_t to = std::min(runGrants_.size(), from + kGrantsPerInsert);
+        QString sql = QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (?, ?)");
+        rt::Args args;
+        args.reserve(2 * (to - from));
+        for (size_t i = from; i < to; ++i) {
+            if (i > from)
+                sql += QStringLiteral(", (?, ?)");
+            args.emplace_back(runGrants_[i].first);
+            args.emplace_back(runGrants_[i].second);
+        }
+        if (trans->execute(sql, args) != 0) {
+            // Reported at the first grant of the refused set.
+            rt::dw::DataStore* grants = dw_2->dataStore();
+            const int policyCol = grants->columnIndex(kGrantPolicy);
+            const int companyCol = grants->columnIndex(kGrantCompany);
+            const QString number = QString::number(runGrants_[from].first);
+            long row = 0;
+            for (long r = 1; r <= grants->rowCount() && row == 0; ++r)
+                if (grants->itemEquals(r, policyCol, number) && grants->itemEquals(r, companyCol, runGrants_[from].second))
+                    row = r;
+            dw_2->dberror(qint32(trans->sqlDbCode()), trans->sqlErrText(), shown, int(rt::dw::Buffer::Primary),
+                          qint32(row));
+            return false;
+        }
+    }
+    return true;
 }

@@ -1226,9 +1226,13 @@ long Transaction::connect()
     }
     if (backend == Backend::SQLite) {
         sqlite3* conn = sqliteOf(db);
+        // Statement journals and temporary tables in memory: a statement
+        // journal once spilled to a temporary file stays one, and every later
+        // statement of a save wrote its pages there with a system call each.
         // Reading the schema finds a file that is no database, or a damaged one.
         for (const char* statement : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL",
-                                      "PRAGMA synchronous = NORMAL", "SELECT count(*) FROM sqlite_master"}) {
+                                      "PRAGMA synchronous = NORMAL", "PRAGMA temp_store = MEMORY",
+                                      "SELECT count(*) FROM sqlite_master"}) {
             if (sqlite3_exec(conn, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
                 return sqliteFailure(sqliteError(conn), sqlite3_extended_errcode(conn));
         }

@@ -1,5 +1,7 @@
 #include "sharedkit/saleslog.h"
 
+#include "sharedkit/historyentry.h"
+
 #include "runtime/procedures.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
@@ -41,41 +43,53 @@ bool sk_ap_tktface_log(rt::ProcedureCall& call)
     const rt::Value id = call.arg(QStringLiteral("flow_id"));
     if (id.isNull())
         return call.fail(QStringLiteral("销售历史：没有流水号"));
+    static const SkHistoryTurn turn{QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR UPDATE"),
+                                    QStringLiteral("DELETE FROM ticket_log WHERE 0 = 1"), sk_tktface_log_next_sql()};
+    rt::Args number;
+    if (!sk_history_take_turn(tr, turn, id, number))
+        return false;
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    if (pg) {
-        std::vector<rt::Value> row;
-        if (tr.selectInto(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR UPDATE"), {id}, row)
-            == -1)
-            return false;
-    }
+    rt::Args args = number;
+    args.insert(args.end(), {call.arg(QStringLiteral("sub_type")), call.arg(QStringLiteral("emp_no")), id});
     static const QString insertSqlite = sk_tktface_log_insert_sql(false);
     static const QString insertPostgres = sk_tktface_log_insert_sql(true);
-    if (tr.execute(pg ? insertPostgres : insertSqlite,
-                   {call.arg(QStringLiteral("sub_type")), call.arg(QStringLiteral("emp_no")), id})
-        != 0)
+    if (tr.execute(pg ? insertPostgres : insertSqlite, args) != 0)
         return false;
     if (tr.sqlNRows() != 1)
         return call.fail(QStringLiteral("销售历史：没有流水号为 %1 的销售记录").arg(id.toString()));
-    static const QString segments = sk_tktface_seg_log_insert_sql();
-    const long copied = tr.execute(segments, {id});
+    static const QString segmentsSqlite = sk_tktface_seg_log_insert_sql(false);
+    static const QString segmentsPostgres = sk_tktface_seg_log_insert_sql(true);
+    number.push_back(id);
+    const long copied = tr.execute(pg ? segmentsPostgres : segmentsSqlite, number);
     return copied == 0 || copied == 100;
+}
+
+QString sk_tktface_log_next_sql()
+{
+    return QStringLiteral("SELECT COALESCE(MAX(sub_id), 0) + 1 FROM ticket_log WHERE flow_id = ?");
 }
 
 QString sk_tktface_log_insert_sql(bool postgres)
 {
+    const QString number = postgres ? QStringLiteral("(SELECT COALESCE(MAX(l.sub_id), 0) + 1 FROM ticket_log l "
+                                                     "WHERE l.flow_id = s.flow_id)")
+                                    : QStringLiteral("?");
     const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
-    return QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, emp_no, dt_do, %1) "
-                          "SELECT s.flow_id, (SELECT COALESCE(MAX(l.sub_id), 0) + 1 FROM ticket_log l "
-                          "WHERE l.flow_id = s.flow_id), ?, ?, %2, %3 FROM tick_saled s WHERE s.flow_id = ?")
-        .arg(QString::fromLatin1(kSaleLogColumns), now, saleLogPrefixed(kSaleLogColumns, QStringLiteral("s.")));
+    return QStringLiteral("INSERT INTO ticket_log (sub_id, flow_id, sub_type, emp_no, dt_do, %1) "
+                          "SELECT %2, s.flow_id, ?, ?, %3, %4 FROM tick_saled s WHERE s.flow_id = ?")
+        .arg(QString::fromLatin1(kSaleLogColumns), number, now,
+             saleLogPrefixed(kSaleLogColumns, QStringLiteral("s.")));
 }
 
-QString sk_tktface_seg_log_insert_sql()
+QString sk_tktface_seg_log_insert_sql(bool postgres)
 {
-    return QStringLiteral("INSERT INTO ticket_seg_log (flow_id, sub_id, %1) "
-                          "SELECT g.flow_id, (SELECT MAX(l.sub_id) FROM ticket_log l WHERE l.flow_id = g.flow_id), "
-                          "%2 FROM tick_seg g WHERE g.flow_id = ?")
-        .arg(QString::fromLatin1(kSegmentLogColumns), saleLogPrefixed(kSegmentLogColumns, QStringLiteral("g.")));
+    const QString number = postgres ? QStringLiteral("(SELECT MAX(l.sub_id) FROM ticket_log l "
+                                                     "WHERE l.flow_id = g.flow_id)")
+                                    : QStringLiteral("?");
+    return QStringLiteral("INSERT INTO ticket_seg_log (sub_id, flow_id, %1) "
+                          "SELECT %2, g.flow_id, %3 FROM tick_seg g WHERE g.flow_id = ?")
+        .arg(QString::fromLatin1(kSegmentLogColumns), number,
+             saleLogPrefixed(kSegmentLogColumns, QStringLiteral("g.")));
 }
 
 RT_REGISTER_PROCEDURE(ap_tktface_log, sk_ap_tktface_log)

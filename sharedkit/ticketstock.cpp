@@ -1,5 +1,7 @@
 #include "sharedkit/ticketstock.h"
 
+#include "sharedkit/historyentry.h"
+
 #include "runtime/procedures.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
@@ -21,24 +23,26 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
     const rt::Value id = call.arg(QStringLiteral("tkt_id"));
     if (id.isNull())
         return call.fail(QStringLiteral("票证历史：没有票序号"));
-    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    if (pg) {
-        std::vector<rt::Value> row;
-        const long found = tr.selectInto(QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"), {id},
-                                         row);
-        if (found == -1)
-            return false;
-    }
+    static const SkHistoryTurn turn{QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"),
+                                    QStringLiteral("DELETE FROM tkt_status_log WHERE 0 = 1"),
+                                    sk_tkt_status_log_next_sql()};
+    rt::Args args;
+    if (!sk_history_take_turn(tr, turn, id, args))
+        return false;
+    args.insert(args.end(), {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
+                             call.arg(QStringLiteral("emp_no_bedone")), id});
     static const QString insertSqlite = sk_tkt_status_log_insert_sql(false);
     static const QString insertPostgres = sk_tkt_status_log_insert_sql(true);
-    if (tr.execute(pg ? insertPostgres : insertSqlite,
-                   {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
-                    call.arg(QStringLiteral("emp_no_bedone")), id})
-        != 0)
+    if (tr.execute(tr.backend() == rt::Backend::PostgreSQL ? insertPostgres : insertSqlite, args) != 0)
         return false;
     if (tr.sqlNRows() != 1)
         return call.fail(QStringLiteral("票证历史：票库中没有票序号 %1").arg(id.toString()));
     return true;
+}
+
+QString sk_tkt_status_log_next_sql()
+{
+    return QStringLiteral("SELECT COALESCE(MAX(tkt_sub_id), 0) + 1 FROM tkt_status_log WHERE tkt_id = ?");
 }
 
 QString sk_tkt_status_log_insert_sql(bool postgres)
@@ -46,12 +50,14 @@ QString sk_tkt_status_log_insert_sql(bool postgres)
     const QString columns = QString::fromLatin1(kTicketStockLogColumns);
     QString copied = columns;
     copied.replace(QStringLiteral(", "), QStringLiteral(", t."));
+    const QString number = postgres ? QStringLiteral("(SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l "
+                                                     "WHERE l.tkt_id = t.tkt_id)")
+                                    : QStringLiteral("?");
     const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
-    return QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
+    return QStringLiteral("INSERT INTO tkt_status_log (tkt_sub_id, tkt_id, tkt_sub_type, emp_no, emp_no_bedone, "
                           "dt_log, %1) "
-                          "SELECT t.tkt_id, (SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l "
-                          "WHERE l.tkt_id = t.tkt_id), ?, ?, ?, %2, t.%3 FROM ticket t WHERE t.tkt_id = ?")
-        .arg(columns, now, copied);
+                          "SELECT %2, t.tkt_id, ?, ?, ?, %3, t.%4 FROM ticket t WHERE t.tkt_id = ?")
+        .arg(columns, number, now, copied);
 }
 
 RT_REGISTER_PROCEDURE(ap_tkt_status_log, sk_ap_tkt_status_log)

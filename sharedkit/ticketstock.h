@@ -6,10 +6,11 @@
 // One call appends one entry to tkt_status_log: the stock row tkt_id as it
 // stands in the caller's transaction (its own uncommitted changes included),
 // the sub-type, the two employees (either may be null) and the database's
-// clock. tkt_sub_id is the ticket's next entry number (1 for its first):
-// the ticket's stock row is locked first (PostgreSQL: FOR UPDATE; SQLite:
-// the write lock of the insert), so two sessions writing one ticket's
-// history take turns and never draw the same number.
+// clock. tkt_sub_id is the ticket's next entry number (1 for its first),
+// drawn under the writer's turn of sk_history_take_turn
+// (sharedkit/historyentry.h: PostgreSQL locks the stock row, SQLite holds
+// the write lock), so two sessions writing one ticket's history take turns
+// and never draw the same number.
 // Fails (SQLCode -1, the caller rolls back) when no stock row has that
 // tkt_id ("票证历史：票库中没有票序号 <id>"), when tkt_id is null, or when a
 // statement fails. Never commits or rolls back.
@@ -27,8 +28,12 @@ class Transaction;
 // The procedure itself (registered as "ap_tkt_status_log").
 bool sk_ap_tkt_status_log(rt::ProcedureCall& call);
 
-// The statement texts the procedure runs, for tests and logs (placeholders
-// only).
+// The statement texts the procedure runs, for benchmarks and logs
+// (placeholders only): SQLite's read of a ticket's next entry number (its
+// tkt_id bound), and the entry copied from the stock row (tkt_sub_type,
+// emp_no, emp_no_bedone, tkt_id bound; on SQLite the number before them,
+// PostgreSQL's statement reads it).
+QString sk_tkt_status_log_next_sql();
 QString sk_tkt_status_log_insert_sql(bool postgres);
 
 // The keys of `count` new stock rows, drawn at once from the counter

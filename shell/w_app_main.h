@@ -19,8 +19,9 @@
 //   (部门资料维护, 操作员资料维护, 操作员权限设置); no menu item enabled,
 //   no idle time-out;
 // - anyone else: one item per row of the datastore dw_czyqx_outlook (the
-//   operator's grants joined with the catalogue, database order, on sqlca) and
-//   wf_set_menu(m_name) for every row, whether or not the bar took the item
+//   operator's grants joined with the catalogue, in the catalogue's order xh
+//   on every database, on sqlca) and wf_set_menu(m_name) for every row,
+//   whether or not the bar took the item
 //   (it refuses a blank group, caption or picture); a failed retrieve adds
 //   nothing. Then, for a non-null operator number, the group "系统" (口令更改,
 //   暂时离开, the two log viewers) and an idle time-out of 300 s whose

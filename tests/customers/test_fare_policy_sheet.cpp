@@ -45,6 +45,15 @@ protected:
         all.sort();
         return all.join(QLatin1Char(' '));
     }
+    // A save refused by a grant another operator stored: reported, nothing
+    // left pending in the transaction.
+    void expectRefusedAndRolledBack()
+    {
+        ASSERT_FALSE(messages().empty());
+        EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一")))
+            << qPrintable(messages().back().text);
+        EXPECT_FALSE(trans().hasPendingWrites());
+    }
     void makeCurrent(long policy)
     {
         const long row = rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy));
@@ -231,9 +240,7 @@ TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackW
     byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C2')"));
     testsupport::click(tab->cb_dis);
     testsupport::settle();
-    ASSERT_FALSE(messages().empty());
-    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("主键不唯一"))) << qPrintable(messages().back().text);
-    EXPECT_FALSE(trans().hasPendingWrites());
+    expectRefusedAndRolledBack();
     EXPECT_EQ(storedGrants(), QStringLiteral("1:C2"));
     // The run's grants wait unsaved, in the order they were added; the list
     // of grants is read again (the other operator's grant shows).
@@ -250,6 +257,56 @@ TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackW
     EXPECT_EQ(tab->dw_3->getSelectedRow(0), 0);
     answerWith({2});  // closing: 否, the grants are dropped
     EXPECT_EQ(rt::ui::close(w.data()), 1);
+}
+
+// A grant run while a new policy waits unsaved: the new policy with its
+// grants (through the lists' save, under its number) and the stored
+// policy's grants (one set) go in one save. When another operator's grant
+// refuses the set, nothing is stored, all the run's grants and the policy
+// stay pending, and the next save stores them.
+TEST_F(FarePolicySheet, AGrantRunBesideANewPolicyIsSavedWithItWholeOrNotAtAll)
+{
+    addCompanies();
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    ASSERT_TRUE(openPolicies());
+    ASSERT_EQ(added("qarn_add"), 2);
+    testsupport::typeIntoCell(tab->dw_1, tab->dw_1->getRow(), QStringLiteral("zc_router"), QStringLiteral("PEK-CAN"));
+    testsupport::settle();
+    for (long policy : {1, 2})
+        doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy)),
+                    QStringLiteral("zc_router"), Qt::ControlModifier);
+    byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C2')"));
+    testsupport::click(tab->cb_all);
+    testsupport::settle();
+    expectRefusedAndRolledBack();
+    EXPECT_EQ(storedPolicies(), QStringLiteral("1"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("1:C2"));
+    EXPECT_EQ(heldGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));
+    EXPECT_EQ(tab->dw_2->dataStore()->modifiedCount(), 6);
+    EXPECT_EQ(tab->dw_1->dataStore()->modifiedCount(), 1);
+
+    byAnother(QStringLiteral("DELETE FROM kuzc_co"));
+    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_EQ(storedPolicies(), QStringLiteral("1 2"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));
+
+    // Both at once: the new policy and the stored one's set in one save.
+    ASSERT_EQ(added("qarn_add"), 3);
+    testsupport::typeIntoCell(tab->dw_1, tab->dw_1->getRow(), QStringLiteral("zc_router"), QStringLiteral("CAN-PEK"));
+    testsupport::settle();
+    byAnother(QStringLiteral("DELETE FROM kuzc_co WHERE zc_xh = 1"));
+    tab->dw_2->retrieve();
+    for (long policy : {1, 3})
+        doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy)),
+                    QStringLiteral("zc_router"), Qt::ControlModifier);
+    const size_t shownBefore = messages().size();
+    testsupport::click(tab->cb_all);
+    testsupport::settle();
+    EXPECT_EQ(messages().size(), shownBefore);
+    EXPECT_EQ(storedPolicies(), QStringLiteral("1 2 3"));
+    EXPECT_EQ(storedGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3 3:C1 3:C2 3:C3"));
+    EXPECT_EQ(tab->dw_2->dataStore()->modifiedCount(), 0);
+    EXPECT_EQ(tab->dw_1->dataStore()->modifiedCount(), 0);
 }
 
 TEST_F(FarePolicySheet, DoubleClicksSelectAndNarrowTheGrantListAndHeadingsSort)

@@ -73,6 +73,57 @@ TEST_F(SegmentGrid, ModifyingWithFilteredRows)
     EXPECT_EQ(numbers(rt::dw::Buffer::Filter), QStringLiteral("4"));
 }
 
+// The city lists hold only the cities marked 常用, the city and airline
+// lists as they stood when the sheet opened: rows added to the code tables
+// since show once the sheet is opened again. A city left out of the list is
+// refused when typed.
+TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
+{
+    const auto listed = [this](const char* column, const char* key) {
+        QStringList codes;
+        if (rt::dw::DataStore* list = w->dw_seg->getChild(QString::fromLatin1(column)))
+            for (long r = 1; r <= list->rowCount(); ++r)
+                codes << list->getItemString(r, QString::fromLatin1(key)).trimmed();
+        codes.sort();
+        return codes.join(QLatin1Char(','));
+    };
+    const auto addCity = [this](const char* code, const char* often) {
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES (?, '城市', 'D', ?)"),
+             {QString::fromLatin1(code), QString::fromLatin1(often)});
+        ASSERT_EQ(tr().commit(), 0);
+    };
+    // The three lists: cities of departure and arrival, airlines.
+    const auto expectLists = [&](const char* cities, const char* airlines) {
+        EXPECT_EQ(listed("pfrom", "ct_code3"), QString::fromLatin1(cities));
+        EXPECT_EQ(listed("pto", "ct_code3"), QString::fromLatin1(cities));
+        EXPECT_EQ(listed("air_code2", "air_code2"), QString::fromLatin1(airlines));
+    };
+    const auto reopen = [this] {
+        w->close();
+        w = openSheet<w_tkt_input>();
+        return w != nullptr;
+    };
+    addCity("PEK", "Y");
+    addCity("XIY", "N");
+    ASSERT_TRUE(reopen());
+    expectLists("PEK", "CA,MU,XB");
+
+    addCity("CAN", "Y");
+    addAirline(QStringLiteral("CZ"), QStringLiteral("南航"), QStringLiteral("784"));
+    expectLists("PEK", "CA,MU,XB");  // the open sheet's lists are not read again
+    ASSERT_TRUE(reopen());
+    expectLists("CAN,PEK", "CA,CZ,MU,XB");
+
+    // Typed in: a listed city is taken, one left out of the list refused.
+    testsupport::click(w->cb_seg_i);
+    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pfrom"), QStringLiteral("CAN"));
+    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pfrom")), QStringLiteral("CAN"));
+    EXPECT_TRUE(messages().empty());
+    testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pto"), QStringLiteral("XIY"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("无匹配值！！！"));
+    EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pto")), QString());
+}
+
 // The order of entry: seg_id is not reached by Tab; the first field is the
 // segment's sale price, then its protected price, its kind (OPEN or ARNK).
 TEST_F(SegmentGrid, OrderOfEntry)

@@ -78,7 +78,7 @@ const std::vector<NavItem> kOperatorItems{
 
 class MainWindow : public testsupport::MainWindowTest {
 protected:
-    // The grants in the order the grant object's own SELECT gives them, as
+    // The grants as the grant object's own SELECT gives them, in the order
     // the bar should show them.
     std::vector<NavItem> grantedItems(const QString& empNo)
     {
@@ -123,7 +123,7 @@ protected:
     }
 };
 
-TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
+TEST_F(MainWindow, GrantsFillTheBarInCatalogueOrderAndEnableTheirMenuItems)
 {
     addOperator("E01", "张三", "pw");
     // A path in upper case still matches, one with a blank does not; an
@@ -139,6 +139,10 @@ TEST_F(MainWindow, GrantsFillTheBarInDatabaseOrderAndEnableTheirMenuItems)
     ASSERT_TRUE(openMain("E01"));
     std::vector<NavItem> expected = grantedItems("E01");
     ASSERT_EQ(expected.size(), 4u);
+    QStringList captions;
+    for (const NavItem& item : expected)
+        captions << item.caption;
+    EXPECT_EQ(captions, (QStringList{"机票收款", "权限设置", "收款二", "带空格"})) << "the catalogue's order";
     expected.insert(expected.end(), kSystemItems.begin(), kSystemItems.end());
     EXPECT_EQ(navItems(), expected);
     for (const NavItem& item : navItems())

@@ -44,6 +44,28 @@ TEST_F(CatalogueObjects, GrantsOfOneOperatorJoinedWithTheCatalogue)
     EXPECT_EQ(ds->retrieve({"E03"}), 0);
 }
 
+// The navigation items follow the catalogue's order whatever order its rows
+// and the grants were stored in: xh, then the application id.
+TEST_F(CatalogueObjects, GrantsComeInTheCataloguesOrder)
+{
+    for (const int xh : {62, 60, 61})
+        for (const int yyid : {2, 1})
+            exec(QStringLiteral("INSERT INTO qxb (yyid, xh, g_name, w_name, w_title, b_name, open_type) "
+                                "VALUES (?, ?, '测试', 'w_x', ?, 'x.bmp', 1)"),
+                 {yyid, xh, QStringLiteral("%1/%2").arg(xh).arg(yyid)});
+    ASSERT_EQ(tr().commit(), 0);
+    for (const auto& [xh, yyid] : std::vector<std::pair<int, int>>{{62, 1}, {18, 1}, {60, 2}, {61, 1}, {62, 2},
+                                                                  {3, 1}, {60, 1}})
+        grant("E01", xh, yyid);
+    auto ds = store(QStringLiteral("dw_czyqx_outlook"));
+    ASSERT_EQ(ds->retrieve({"E01"}), 7);
+    QStringList order;
+    for (long r = 1; r <= ds->rowCount(); ++r)
+        order << QStringLiteral("%1/%2").arg(ds->getItemNumber(r, QStringLiteral("xh")))
+                     .arg(ds->getItemNumber(r, QStringLiteral("yyid")));
+    EXPECT_EQ(order, (QStringList{"3/1", "18/1", "60/1", "60/2", "61/1", "62/1", "62/2"}));
+}
+
 TEST_F(CatalogueObjects, CatalogueListAndDropDownOfApplicationOne)
 {
     auto list = store(QStringLiteral("dw_grid_qxb"));

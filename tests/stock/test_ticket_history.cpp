@@ -1,11 +1,17 @@
 // The stock table and its history on both backends: the database's own
 // last-operation time, the unique ticket, and the history procedure's
-// entries numbered per ticket in the caller's transaction.
+// entries numbered per ticket in the caller's transaction; both history
+// procedures numbering one row's entries from two sessions at once.
 #include "support/businessfixture.h"
 
 #include "shell/serverclock.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -111,6 +117,64 @@ TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_id")),
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+// Two sessions writing the history of one row at once, for each procedure:
+// the other session has written its entry (uncommitted, its turn held) when
+// ours writes; ours waits for the other's commit, then takes the next
+// number. Both entries are stored, the sale's segments under each number.
+TEST_F(TicketHistory, TwoSessionsWritingOneRowsHistoryAtOnceBothStore)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) VALUES (5, 1)"));
+    exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id) VALUES (5, 1)"));
+    ASSERT_EQ(tr().commit(), 0);
+    struct Case {
+        const char* procedure;
+        std::vector<rt::ProcParam> theirs;
+        std::function<qint16()> ours;
+        const char* entries;  // table and "number emp_no" column
+        const char* entry;
+    };
+    const rt::Value noOne = rt::Value::null(rt::Type::String);
+    const Case cases[] = {
+        {"ap_tkt_status_log",
+         {rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(qint32(1))),
+          rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(QStringLiteral("FANG"))),
+          rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(QStringLiteral("E02"))),
+          rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), noOne)},
+         [] { return pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()); },
+         "tkt_status_log", "tkt_sub_id || ' ' || emp_no"},
+        {"ap_tktface_log",
+         {rt::ProcParam::in(QStringLiteral("@flow_id"), rt::Value(qint32(5))),
+          rt::ProcParam::in(QStringLiteral("@sub_type"), rt::Value(QStringLiteral("SK"))),
+          rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(QStringLiteral("E02")))},
+         [] { return pf_tkt_log(5, QStringLiteral("UPD"), QStringLiteral("E01")); }, "ticket_log",
+         "sub_id || ' ' || emp_no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        std::promise<void> written;
+        std::future<void> turnHeld = written.get_future();
+        std::future<QString> other = std::async(std::launch::async, [&] {
+            auto t = connectAnother();
+            rt::Procedure p = t->declareProcedure(QString::fromLatin1(c.procedure), c.theirs);
+            const bool ok = p.execute() == 0;
+            const QString error = ok ? QString() : t->sqlErrText();
+            p.close();
+            written.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            return ok && t->commit() == 0 ? error : error + t->sqlErrText();
+        });
+        turnHeld.wait();
+        EXPECT_EQ(c.ours(), 1) << tr().sqlErrText().toStdString();
+        EXPECT_EQ(other.get(), QString());
+        ASSERT_EQ(tr().commit(), 0);
+        EXPECT_EQ(stored(QString::fromLatin1(c.entries), QString::fromLatin1(c.entry)),
+                  (QStringList{"1 E02", "2 E01"}));
+    }
+    EXPECT_EQ(stored(QStringLiteral("ticket_seg_log"), QStringLiteral("sub_id || ' ' || seg_id")),
+              (QStringList{"1 1", "2 1"}));
 }
 
 }  // namespace

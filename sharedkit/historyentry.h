@@ -1,0 +1,38 @@
+// The entry numbers of the two history procedures (ap_tkt_status_log,
+// sharedkit/ticketstock.h; ap_tktface_log, sharedkit/saleslog.h): each
+// numbers the entries of one source row (a stock row, a sale) 1, 2, 3 ...
+// in the order they are written, one greater than the highest stored.
+//
+// sk_history_take_turn(tr, turn, id, bound): takes the caller's turn to
+// write the history of source row `id`, held to its commit or rollback, so
+// that two sessions writing that row's history take turns and never number
+// two entries alike; then appends to `bound` the values the entry's
+// statements bind first. PostgreSQL: the source row is locked (turn.lockSql,
+// a SELECT ... FOR UPDATE of the row by id) and nothing is appended: the
+// entry's INSERT reads the next number itself, as a statement begun after
+// the lock sees the other session's committed entry. SQLite: the turn is
+// the database's write lock, which a transaction holds from its first
+// write on (one that holds none yet takes it with turn.claimSql, a write
+// that changes nothing); the next number is then read (turn.nextSql, the id
+// bound: 1 + the highest stored, 1 when none) and appended, so the entry is
+// written by an INSERT that never reads its own table (which SQLite would
+// copy into a scratch table first). False when a statement failed (its
+// error is the transaction's). Under AutoCommit each statement is its own
+// and no turn is held.
+#pragma once
+
+#include "runtime/value.h"
+
+#include <QString>
+
+namespace rt {
+class Transaction;
+}
+
+struct SkHistoryTurn {
+    QString lockSql;   // PostgreSQL: SELECT <id> FROM <source> WHERE <id> = ? FOR UPDATE
+    QString claimSql;  // SQLite: a write to the history table that changes nothing
+    QString nextSql;   // SQLite: SELECT COALESCE(MAX(<number>), 0) + 1 FROM <history> WHERE <id> = ?
+};
+
+bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound);
