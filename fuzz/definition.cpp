@@ -1,9 +1,11 @@
 // The DataWindow object loader: the input is the YAML text of one object. A
 // text it refuses must come with an error; one it takes must make a usable
 // DataStore: rows can be added, read, described, filtered, sorted and saved
-// as text.
+// as text. The object's compiled form (what the build makes of the file)
+// must read back as the same definition, or the same refusal.
 #include "fuzz/fuzz.h"
 
+#include "runtime/dw/compiled.h"
 #include "runtime/dw/datastore.h"
 
 using namespace rt;
@@ -14,10 +16,15 @@ FUZZ_TARGET(data, size)
     const QString text = fuzz::text(data, size);
     QString error;
     const auto def = parseDefinition(text, QStringLiteral("d_fuzz"), &error);
+    QString compiledError;
+    const auto compiled = loadCompiledObject(compileObject(text, QStringLiteral("d_fuzz")), QStringLiteral("d_fuzz"),
+                                             &compiledError);
     if (!def) {
         FUZZ_CHECK(!error.isEmpty(), text);
+        FUZZ_CHECK(!compiled && compiledError == error, text);
         return;
     }
+    FUZZ_CHECK(compiled && *compiled == *def, text);
     def->objectNames();
     def->hasSql();
 

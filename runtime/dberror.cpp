@@ -1,8 +1,9 @@
 #include "runtime/dberror.h"
 
+#include "runtime/pq_p.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace rt {

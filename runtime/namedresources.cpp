@@ -2,44 +2,53 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace rt {
 
 namespace {
 
-bool readFile(const QString& path, QString* text)
+bool readResourceFile(const QString& path, QByteArray* data)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    *text = QString::fromUtf8(f.readAll());
+    *data = f.readAll();
     return true;
 }
 
 }  // namespace
 
-bool readNamedResource(const QString& folder, const QString& name, QString* text, QString* base)
+bool readNamedResourceData(const QString& folder, const QString& name, const QString& suffix, QByteArray* data,
+                           QString* base)
 {
     for (const QString& n : {name, name.toLower()})
-        if (readFile(QStringLiteral("%1/%2.yaml").arg(folder, n), text)) {
+        if (readResourceFile(folder + QLatin1Char('/') + n + suffix, data)) {
             *base = n;
             return true;
         }
     // Resource names are case-sensitive: fall back to a scan of the folder.
-    for (const QString& b : namedResourceNames(folder))
-        if (b.compare(name, Qt::CaseInsensitive) == 0 && readFile(QStringLiteral("%1/%2.yaml").arg(folder, b), text)) {
+    for (const QString& b : namedResourceNames(folder, suffix))
+        if (b.compare(name, Qt::CaseInsensitive) == 0 && readResourceFile(folder + QLatin1Char('/') + b + suffix, data)) {
             *base = b;
             return true;
         }
     return false;
 }
 
-QStringList namedResourceNames(const QString& folder)
+bool readNamedResource(const QString& folder, const QString& name, QString* text, QString* base)
+{
+    QByteArray data;
+    if (!readNamedResourceData(folder, name, QStringLiteral(".yaml"), &data, base))
+        return false;
+    *text = QString::fromUtf8(data);
+    return true;
+}
+
+QStringList namedResourceNames(const QString& folder, const QString& suffix)
 {
     QStringList names;
-    for (const QString& entry : QDir(folder).entryList({QStringLiteral("*.yaml")}, QDir::Files))
-        names << QFileInfo(entry).completeBaseName();
+    for (const QString& entry : QDir(folder).entryList({QLatin1Char('*') + suffix}, QDir::Files))
+        names << entry.chopped(suffix.size());
     return names;
 }
 

@@ -1,18 +1,24 @@
-// Named resources: YAML files compiled into a library under a resource
-// folder (":/dw", ":/layout"; CMake add_named_resources) and found by their
-// base name from any library. Names match case-insensitively: the name as
-// given and in lower case are tried first, then the folder is scanned.
+// Named resources: files compiled into a library under a resource folder
+// (":/dw", ":/layout"; CMake add_named_resources) and found by their base
+// name from any library. Names match case-insensitively: the name as given
+// and in lower case are tried first, then the folder is scanned. Window
+// layouts are YAML files ("<name>.yaml"); DataWindow objects are kept in
+// their compiled form ("<name>.dwo", runtime/dw/compiled.h).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace rt {
 
-// The text of "<folder>/<name>.yaml"; *base gets the base name as the file
-// spells it. false when there is no such file or it cannot be read.
+// The bytes of "<folder>/<name><suffix>"; *base gets the base name as the
+// file spells it. false when there is no such file or it cannot be read.
+bool readNamedResourceData(const QString& folder, const QString& name, const QString& suffix, QByteArray* data,
+                           QString* base);
+// The UTF-8 text of "<folder>/<name>.yaml", as above.
 bool readNamedResource(const QString& folder, const QString& name, QString* text, QString* base);
-// The base names of every "*.yaml" in the folder.
-QStringList namedResourceNames(const QString& folder);
+// The base names of every "*<suffix>" in the folder.
+QStringList namedResourceNames(const QString& folder, const QString& suffix = QStringLiteral(".yaml"));
 
 }  // namespace rt

@@ -480,7 +480,11 @@ Schema Schema::fromDirectory(const QString& folder)
     return fromTexts(files);
 }
 
-Schema Schema::builtIn() { return fromDirectory(QStringLiteral(":/db/schema")); }
+Schema Schema::builtIn()
+{
+    static const Schema schema = fromDirectory(QStringLiteral(":/db/schema"));
+    return schema;
+}
 
 int Schema::latestVersion() const { return migrations_.empty() ? 0 : migrations_.back().version; }
 

@@ -137,7 +137,8 @@ public:
         std::map<QString, DecimalColumn> decimals;
     };
 
-    // The definitions compiled into the runtime (db/schema/).
+    // The definitions compiled into the runtime (db/schema/), read once per
+    // process: each call gives a copy of what the first read.
     static Schema builtIn();
     // NNNN_name.yaml files of a folder (a path or a ":/" resource folder).
     static Schema fromDirectory(const QString& folder);

@@ -1,6 +1,7 @@
 #include "runtime/sql.h"
 
 #include "runtime/datetime.h"
+#include "runtime/pq_p.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <new>
 #include <sqlite3.h>
 

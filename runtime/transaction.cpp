@@ -1,6 +1,7 @@
 #include "runtime/transaction.h"
 
 #include "runtime/paths.h"
+#include "runtime/pq_p.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,7 +21,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
 #include <span>

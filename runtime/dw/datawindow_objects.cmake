@@ -1,8 +1,31 @@
 # add_datawindow_objects(<target> <file.yaml>...)
 #
-# Compiles DataWindow object files into <target> as Qt resources under
-# ":/dw/<file name>", where the runtime finds them by object name
-# (rt::dw::findObject). Each library lists the object files of its own folder.
+# Compiles DataWindow object files into <target>: the build's compiler
+# (dwcompile, runtime/tools/dwcompile.cpp) turns each into its compiled form
+# (runtime/dw/compiled.h), kept as a Qt resource under ":/dw/<base
+# name>.dwo", uncompressed, where the runtime finds it by object name
+# (rt::dw::findObject) and reads it without parsing YAML. Each library lists
+# the object files of its own folder.
 function(add_datawindow_objects target)
-  add_named_resources(${target} datawindow_objects /dw ${ARGN})
+  if(NOT ARGN)
+    return()
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/dwo_${target}")
+  set(inputs)
+  set(outputs)
+  foreach(file ${ARGN})
+    get_filename_component(abs "${file}" ABSOLUTE)
+    get_filename_component(base "${abs}" NAME_WLE)
+    list(APPEND inputs "${abs}")
+    list(APPEND outputs "${folder}/${base}.dwo")
+  endforeach()
+  # The sanitized builds' compiler runs without leak checks: the build is no
+  # test of it (the tests and fuzz targets are).
+  add_custom_command(OUTPUT ${outputs}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+                     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:dwcompile> "${folder}" ${inputs}
+                     DEPENDS dwcompile ${inputs}
+                     COMMENT "Compiling the DataWindow objects of ${target}"
+                     VERBATIM)
+  add_named_resources(${target} datawindow_objects /dw UNCOMPRESSED ${outputs})
 endfunction()

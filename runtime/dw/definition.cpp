@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <type_traits>
 #include <yaml-cpp/yaml.h>
 
 namespace rt::dw {
@@ -75,15 +76,23 @@ struct Loader {
         return true;
     }
 
-    // Flattens a map into dotted property names under `prefix`.
+    // Flattens a map into dotted property names under `prefix`, passing over
+    // the entries of its own level that `skip` names (those its caller reads
+    // itself). The map is only read: a look-up or copy into another node
+    // would merge the whole document's node memory into it each time.
+    template <class Skip = std::nullptr_t>
     bool flatten(const YAML::Node& n, const QString& prefix, PropertyMap* props,
-                 std::vector<CodeEntry>* codeTable = nullptr)
+                 std::vector<CodeEntry>* codeTable = nullptr, const Skip& skip = nullptr)
     {
         if (!n.IsMap())
             return fail(n, QStringLiteral("a map was expected"));
         for (auto it = n.begin(); it != n.end(); ++it) {
-            const QString key = prefix + qs(it->first.as<std::string>()).toLower();
+            const std::string name = it->first.as<std::string>();
             const YAML::Node v = it->second;   // its own handle: what `it->` points at dies with the statement
+            if constexpr (!std::is_same_v<Skip, std::nullptr_t>)
+                if (skip(name, v))
+                    continue;
+            const QString key = prefix + qs(name).toLower();
             if (codeTable && (key == QLatin1String("edit.codetable") || key == QLatin1String("codetable"))) {
                 if (!parseCodeTable(v, codeTable))
                     return false;
@@ -131,26 +140,30 @@ struct Loader {
         if (!n["name"] || !n["name"].IsScalar() || n["name"].Scalar().empty())
             return fail(n, QStringLiteral("an object needs a name"));
         obj->name = qs(n["name"].Scalar());
-        YAML::Node rest(YAML::NodeType::Map);
+        const bool column = obj->kind == ObjectKind::Column;
+        // The entries read here, before the others are flattened.
+        const auto ownEntry = [column](const std::string& name, const YAML::Node& v) {
+            const QString key = qs(name).toLower();
+            return key == QLatin1String("name") || (key == QLatin1String("type") && column)
+                   || (key == QLatin1String("values") && v.IsSequence());
+        };
         for (auto it = n.begin(); it != n.end(); ++it) {
-            const QString key = qs(it->first.as<std::string>()).toLower();
-            if (key == QLatin1String("name"))
+            const std::string name = it->first.as<std::string>();
+            const YAML::Node v = it->second;
+            if (!ownEntry(name, v))
                 continue;
-            if (key == QLatin1String("type") && obj->kind == ObjectKind::Column) {
+            const QString key = qs(name).toLower();
+            if (key == QLatin1String("type")) {
                 QString t;
-                if (!scalarText(it->second, &t))
+                if (!scalarText(v, &t))
                     return false;
                 obj->props.insert(QStringLiteral("coltype"), t);
-                continue;
-            }
-            if (key == QLatin1String("values") && it->second.IsSequence()) {
-                if (!parseCodeTable(it->second, &obj->codeTable))
+            } else if (key == QLatin1String("values")) {
+                if (!parseCodeTable(v, &obj->codeTable))
                     return false;
-                continue;
             }
-            rest[it->first] = it->second;
         }
-        return flatten(rest, QString(), &obj->props, &obj->codeTable);
+        return flatten(n, QString(), &obj->props, &obj->codeTable, ownEntry);
     }
 
     bool parseArguments(const YAML::Node& n, std::vector<Argument>* args)
@@ -219,14 +232,15 @@ struct Loader {
                 if (!v.IsMap()) {
                     ok = fail(v, QStringLiteral("table must be a map"));
                 } else {
-                    YAML::Node rest(YAML::NodeType::Map);
+                    const auto arguments = [](const std::string& name, const YAML::Node&) {
+                        return qs(name).toLower() == QLatin1String("arguments");
+                    };
                     for (auto t = v.begin(); t != v.end(); ++t) {
-                        if (qs(t->first.as<std::string>()).toLower() == QLatin1String("arguments"))
-                            ok = ok && parseArguments(t->second, &def->arguments);
-                        else
-                            rest[t->first] = t->second;
+                        const YAML::Node a = t->second;
+                        if (arguments(t->first.as<std::string>(), a))
+                            ok = ok && parseArguments(a, &def->arguments);
                     }
-                    ok = ok && flatten(rest, QStringLiteral("table."), &def->dw);
+                    ok = ok && flatten(v, QStringLiteral("table."), &def->dw, nullptr, arguments);
                 }
             } else if (key == QLatin1String("sort") || key == QLatin1String("filter")) {
                 QString text;
@@ -272,11 +286,8 @@ struct Loader {
                             for (const QString& b : qs(by.as<std::string>()).split(QLatin1Char(','), Qt::SkipEmptyParts))
                                 group.by << b.trimmed();
                         }
-                        YAML::Node rest(YAML::NodeType::Map);
-                        for (auto t = g.begin(); t != g.end(); ++t)
-                            if (t->first.as<std::string>() != "by")
-                                rest[t->first] = t->second;
-                        if (!flatten(rest, QString(), &group.props))
+                        const auto byEntry = [](const std::string& name, const YAML::Node&) { return name == "by"; };
+                        if (!flatten(g, QString(), &group.props, nullptr, byEntry))
                             return nullptr;
                         def->groups.push_back(group);
                     }

@@ -74,12 +74,14 @@ struct ColumnType {
     QString text;            // as Describe("col.ColType") answers: "char(8)", "decimal(2)", "long" ...
 
     static bool parse(const QString& text, ColumnType* out);
+    bool operator==(const ColumnType&) const = default;
 };
 
 // One entry of a column's code table: what is shown and what is stored.
 struct CodeEntry {
     QString display;
     QString data;
+    bool operator==(const CodeEntry&) const = default;
 };
 
 // One visual or data object of the DataWindow: a column, computed field,
@@ -93,6 +95,7 @@ struct DwObject {
     QString prop(const QString& key, const QString& fallback = QString()) const { return props.value(key, fallback); }
     bool flag(const QString& key) const;  // "yes"/"true"/"1"
     QString band() const { return props.value(QStringLiteral("band"), QStringLiteral("detail")); }
+    bool operator==(const DwObject&) const = default;
 };
 
 // A column of the result set, with its parsed type.
@@ -102,6 +105,7 @@ struct Column : DwObject {
     QString dbName() const;            // dbname, or the column name
     bool isKey() const { return flag(QStringLiteral("key")); }
     bool isUpdatable() const { return flag(QStringLiteral("update")); }
+    bool operator==(const Column&) const = default;
 };
 
 // A retrieval argument of the SELECT.
@@ -110,11 +114,13 @@ struct Argument {
     QString typeName;                  // string, number, decimal, long, date, datetime, time, stringlist, numberlist ...
     Type valueType = Type::String;
     bool isList = false;               // a list argument expands to an IN list of bound values
+    bool operator==(const Argument&) const = default;
 };
 
 struct Group {
     QStringList by;                    // column names
     PropertyMap props;                 // "header.height", "trailer.height", "newpage", ...
+    bool operator==(const Group&) const = default;
 };
 
 // The whole DataWindow object. Copyable: each datastore holds its own copy,
@@ -136,6 +142,7 @@ struct Definition {
     const DwObject* object(const QString& name) const;
     QStringList objectNames() const;                     // columns first, then controls
     bool hasSql() const { return !dw.value(QStringLiteral("table.select")).trimmed().isEmpty(); }
+    bool operator==(const Definition&) const = default;   // every property, object and argument alike
 };
 
 // Parses the YAML text of one DataWindow object. On failure returns null and

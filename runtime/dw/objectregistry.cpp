@@ -1,5 +1,6 @@
 #include "runtime/dw/objectregistry.h"
 
+#include "runtime/dw/compiled.h"
 #include "runtime/namedresources_p.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ Registry& registry()
 }
 
 const QString kFolder = QStringLiteral(":/dw");
+const QString kCompiled = QStringLiteral(".dwo");   // the libraries' objects, compiled by the build
 
 }  // namespace
 
@@ -72,18 +74,20 @@ std::shared_ptr<Definition> findObject(const QString& name, QString* error)
     auto cached = r.cache.constFind(key);
     if (cached != r.cache.constEnd())
         return std::make_shared<Definition>(**cached);
-    QString text;
-    QString fileName = name.trimmed();
+    QString err;
+    std::shared_ptr<Definition> def;
     auto src = r.sources.constFind(key);
-    if (src != r.sources.constEnd())
-        text = *src;
-    else if (!readNamedResource(kFolder, name.trimmed(), &text, &fileName)) {
+    QByteArray compiled;
+    QString fileName;
+    if (src != r.sources.constEnd()) {
+        def = parseDefinition(*src, name.trimmed(), &err);
+    } else if (readNamedResourceData(kFolder, name.trimmed(), kCompiled, &compiled, &fileName)) {
+        def = loadCompiledObject(compiled, fileName, &err);
+    } else {
         if (error)
             *error = QStringLiteral("DataWindow object \"%1\" not found").arg(name);
         return nullptr;
     }
-    QString err;
-    std::shared_ptr<Definition> def = parseDefinition(text, fileName, &err);
     if (!def) {
         if (error)
             *error = err;
@@ -101,8 +105,9 @@ bool objectExists(const QString& name)
         if (r.sources.contains(name.trimmed().toLower()))
             return true;
     }
-    QString text, fileName;
-    return readNamedResource(kFolder, name.trimmed(), &text, &fileName);
+    QByteArray compiled;
+    QString fileName;
+    return readNamedResourceData(kFolder, name.trimmed(), kCompiled, &compiled, &fileName);
 }
 
 QStringList objectNames()
@@ -113,7 +118,7 @@ QStringList objectNames()
         QMutexLocker lock(&r.mutex);
         names = r.sources.keys();
     }
-    for (const QString& base : namedResourceNames(kFolder))
+    for (const QString& base : namedResourceNames(kFolder, kCompiled))
         if (!names.contains(base, Qt::CaseInsensitive))
             names << base;
     names.sort(Qt::CaseInsensitive);

@@ -1,14 +1,15 @@
 // Registry of DataWindow objects by name.
 //
 // Every library keeps its DataWindow object files (<name>.yaml) in its own
-// folder and compiles them in as Qt resources under ":/dw/" (CMake:
-// add_datawindow_objects(target file...)), so an object is found by name
-// from any library once that library is loaded. Code may also register the
+// folder; the build compiles each (runtime/dw/compiled.h) into the library
+// as a Qt resource under ":/dw/" (CMake: add_datawindow_objects(target
+// file...)), so an object is found by name from any library once that
+// library is loaded, without parsing its YAML. Code may also register the
 // text of an object directly (registerObjectSource) or a folder of files
 // (registerObjectFolder); registered texts win over resources.
 //
-// Names are matched case-insensitively. Parsed definitions are cached; each
-// caller gets its own copy to change with Modify.
+// Names are matched case-insensitively. Definitions are cached once read;
+// each caller gets its own copy to change with Modify.
 #pragma once
 
 #include "runtime/dw/definition.h"

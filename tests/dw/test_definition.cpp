@@ -1,7 +1,10 @@
-// DataWindow objects as data: the YAML loader and the registry by name.
+// DataWindow objects as data: the YAML loader, the compiled form the build
+// keeps of each object and the registry by name.
+#include "runtime/dw/compiled.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
 
+#include <QDirIterator>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -121,4 +124,64 @@ TEST(DwDefinition, DataObjectSwapRebindsAndEmpties)
     EXPECT_EQ(ds.dataObject(), QStringLiteral("dddw_partment"));
     EXPECT_EQ(ds.setDataObject(QStringLiteral("d_nothing_like_it")), -1);
     EXPECT_EQ(ds.dataObject(), QStringLiteral("dddw_partment"));   // unchanged on failure
+}
+
+// Every object file of the tree, and every layout (which the loader
+// refuses): the compiled form reads back as the definition its text makes,
+// or as the same refusal.
+TEST(DwCompiled, EveryObjectOfTheTreeReadsAsItsText)
+{
+    int objects = 0, refused = 0;
+    const QDir root(QStringLiteral(TICKETRY_SOURCE_DIR));
+    for (const QString& top : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (top.startsWith(QLatin1String("build")))
+            continue;
+        QDirIterator it(root.filePath(top), {QStringLiteral("*.yaml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const QString name = it.fileInfo().completeBaseName();
+            QString error, compiledError;
+            const auto def = parseDefinition(text, name, &error);
+            const auto compiled = loadCompiledObject(compileObject(text, name), name, &compiledError);
+            if (def) {
+                ASSERT_TRUE(compiled) << file.fileName().toStdString() << ": " << compiledError.toStdString();
+                EXPECT_TRUE(*compiled == *def) << file.fileName().toStdString();
+                ++objects;
+            } else {
+                EXPECT_FALSE(compiled) << file.fileName().toStdString();
+                EXPECT_EQ(compiledError, error) << file.fileName().toStdString();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(objects, 150);   // the libraries' objects
+    EXPECT_GT(refused, 100);   // the window layouts and the schema files
+}
+
+// The build compiled this program's own objects: the registry reads the
+// compiled one as its file's text reads.
+TEST(DwCompiled, RegistryReadsTheBuildsCompiledObject)
+{
+    QFile file(QStringLiteral(TICKETRY_SOURCE_DIR "/tests/dw/fixtures/dw_free_ygb.yaml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto fromText = parseDefinition(QString::fromUtf8(file.readAll()), QStringLiteral("dw_free_ygb"));
+    const auto found = findObject(QStringLiteral("dw_free_ygb"));
+    ASSERT_TRUE(fromText && found);
+    EXPECT_TRUE(*found == *fromText);
+}
+
+TEST(DwCompiled, DamagedFormIsRefused)
+{
+    const QByteArray good = compileObject(QStringLiteral("columns: [ { name: a, type: char(3) }, { name: b, type: long } ]\n"
+                                                         "texts: [ { name: a_t, text: 甲, band: header } ]\n"),
+                                          QStringLiteral("d_small"));
+    ASSERT_TRUE(loadCompiledObject(good, QStringLiteral("d_small"), nullptr));
+    for (const QByteArray& bad : {good.left(good.size() - 1), good + "x", QByteArray("TDWO"), QByteArray(),
+                                  QByteArray(good).replace(4, 1, "\x07")}) {
+        QString error;
+        EXPECT_FALSE(loadCompiledObject(bad, QStringLiteral("d_small"), &error));
+        EXPECT_EQ(error, QStringLiteral("d_small: the compiled DataWindow object cannot be read"));
+    }
 }

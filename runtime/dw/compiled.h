@@ -1,0 +1,24 @@
+// The compiled form of a DataWindow object: what the build makes of each
+// object file (runtime/tools/dwcompile.cpp, CMake add_datawindow_objects) so
+// that a program reads the object without parsing its YAML. It holds the
+// definition the loader (parseDefinition) makes of the file under its base
+// name, or, for a file the loader refuses, the file's text, so that the
+// refusal and its message come at run time as they would from the text.
+// The form belongs to one build: the program reads what its own build wrote.
+#pragma once
+
+#include "runtime/dw/definition.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace rt::dw {
+
+// The compiled form of the YAML text of the object `name`.
+QByteArray compileObject(const QString& yamlText, const QString& name);
+// The definition of a compiled object; null with *error when the object was
+// refused (the loader's message) or the data is no compiled object.
+std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error);
+
+}  // namespace rt::dw
