@@ -158,15 +158,13 @@ void pnrDocSize(PnrArray<QString>& a, int32_t passengers)
         a.set(i, QString(""));
 }
 
-QString pnrDocText(QByteArrayView ascii) { return QString::fromLatin1(ascii.data(), ascii.size()); }
-
 // The identity-document and passport lines: the same reading, a different
 // rule for the document kind.
 enum class PnrCertLine { IdentityDocument, Passport };
 
-int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, PnrArray<QString>& certKind,
-               PnrArray<QString>& certNo, PnrArray<QString>& nationality, PnrArray<QString>& birthday,
-               PnrArray<QString>& sex, PnrArray<QString>& holdFlag)
+int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, pnr::TextStore& texts,
+               PnrArray<QString>& certKind, PnrArray<QString>& certNo, PnrArray<QString>& nationality,
+               PnrArray<QString>& birthday, PnrArray<QString>& sex, PnrArray<QString>& holdFlag)
 {
     const int32_t count = names.count();
     if (count <= 0)
@@ -189,40 +187,66 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     const QByteArrayView first = d.pieces.at(0);
     const int32_t pieces = int32_t(d.pieces.size());
     if (kind == PnrCertLine::IdentityDocument) {
-        const QByteArrayView kindBytes = first.first(std::min<qsizetype>(2, first.size()));
-        certKind.set(who, pnr::decodeShared(kindBytes, certKind.at(who - 1)));
+        certKind.set(who, texts.latin1(first.first(std::min<qsizetype>(2, first.size()))));
         // A piece shorter than the kind leaves no number at all (a null text).
-        certNo.set(who, first.size() < 2 ? QString() : pnrDocText(pnrDocTrim(first.sliced(2))));
+        certNo.set(who, first.size() < 2 ? QString() : texts.latin1(pnrDocTrim(first.sliced(2))));
     } else {
         certKind.set(who, QStringLiteral("PP"));
-        certNo.set(who, pnrDocText(first));
+        certNo.set(who, texts.latin1(first));
     }
-    if (pieces > 2)
-        nationality.set(who, pnrDocText(d.pieces.at(1)));
     if (kind == PnrCertLine::IdentityDocument && first.startsWith("NI"))
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
+    else if (pieces > 2)
+        nationality.set(who, texts.latin1(d.pieces.at(1)));
     if (pieces > 3) {
         const QByteArrayView born = d.pieces.at(2);
-        birthday.set(who, pnrDocText(pnrDocTrim(born.first(std::min<qsizetype>(7, born.size())))));
+        birthday.set(who, texts.latin1(pnrDocTrim(born.first(std::min<qsizetype>(7, born.size())))));
     }
     return 0;
+}
+
+// The entry holds the text (both printable ASCII as the readers make them;
+// any other character of an entry matches no byte).
+bool pnrDocHolds(const QString& entry, QLatin1StringView text)
+{
+    const qsizetype n = text.size(), last = entry.size() - n;
+    if (n == 0)
+        return true;
+    const char16_t* e = reinterpret_cast<const char16_t*>(entry.constData());
+    const char* t = text.data();
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (e[i] != uchar(t[0]))
+            continue;
+        qsizetype k = 1;
+        while (k < n && e[i + k] == uchar(t[k]))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
 }
 
 // Appends "[" text "]" to entry i unless the entry already holds the text,
 // or would grow past MaxContactChars (the text is then dropped: an entry
 // stays bounded however many lines a display repeats).
-void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, QLatin1StringView text)
+void pnrDocAppendContact(PnrArray<QString>& contacts, int32_t i, QLatin1StringView text, pnr::TextStore& texts)
 {
     const QString& entry = contacts.list().at(i - 1);
-    if (entry.size() + text.size() + 2 > MaxContactChars || entry.contains(text))
+    const qsizetype n = entry.size() + text.size() + 2;
+    if (n > MaxContactChars || pnrDocHolds(entry, text))
         return;
-    QString grown;
-    grown.reserve(entry.size() + text.size() + 2);
-    grown.append(entry).append(QLatin1Char('[')).append(text).append(QLatin1Char(']'));
-    contacts.set(i, grown);
+    contacts.set(i, texts.make(n, [&entry, text](char16_t* o) {
+        std::copy_n(reinterpret_cast<const char16_t*>(entry.constData()), entry.size(), o);
+        o += entry.size();
+        *o++ = u'[';
+        for (const char c : text)
+            *o++ = char16_t(uchar(c));
+        *o = u']';
+        return entry.size() + text.size() + 2;
+    }));
 }
 
-int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, PnrArray<QString>& contacts)
+int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, pnr::TextStore& texts, PnrArray<QString>& contacts)
 {
     const int32_t count = names.count();
     if (count <= 0)
@@ -239,12 +263,12 @@ int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, PnrArray<QStrin
     if (who != PnrDocNobody || count == 1) {
         const int32_t one = who != PnrDocNobody ? who : 1;
         if (one <= contacts.size())
-            pnrDocAppendContact(contacts, one, text);
+            pnrDocAppendContact(contacts, one, text, texts);
         return 0;
     }
     const int32_t last = std::min(count, contacts.size());
     for (int32_t i = 1; i <= last; ++i)
-        pnrDocAppendContact(contacts, i, text);
+        pnrDocAppendContact(contacts, i, text, texts);
     return 0;
 }
 
@@ -334,23 +358,23 @@ int32_t PassengerNames::lastIn(QByteArrayView line)
     return last;
 }
 
-int readFoid(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
-             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+int readFoid(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
+             PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold)
 {
-    return pnrDocCert(PnrCertLine::IdentityDocument, line, names, kind, no, nationality, birthday, sex, hold);
+    return pnrDocCert(PnrCertLine::IdentityDocument, line, names, texts, kind, no, nationality, birthday, sex, hold);
 }
 
-int readPspt(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
-             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+int readPspt(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
+             PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold)
 {
-    return pnrDocCert(PnrCertLine::Passport, line, names, kind, no, nationality, birthday, sex, hold);
+    return pnrDocCert(PnrCertLine::Passport, line, names, texts, kind, no, nationality, birthday, sex, hold);
 }
 
-int readOsiCtc(QByteArrayView line, PassengerNames& names, PnrArray<QString>& contact)
+int readOsiCtc(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& contact)
 {
-    return pnrDocContact(line, names, contact);
+    return pnrDocContact(line, names, texts, contact);
 }
 
 }  // namespace pnr
@@ -362,7 +386,8 @@ int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenge
     if (as_in.isNull())
         return 0;
     pnr::PassengerNames names(as_passenger);
-    return pnr::readFoid(rt::toGbk(as_in), names, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
+    pnr::TextStore texts;
+    return pnr::readFoid(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
                          os_hold_flag);
 }
 
@@ -373,7 +398,8 @@ int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenge
     if (as_in.isNull())
         return 0;
     pnr::PassengerNames names(as_passenger);
-    return pnr::readPspt(rt::toGbk(as_in), names, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
+    pnr::TextStore texts;
+    return pnr::readPspt(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
                          os_hold_flag);
 }
 
@@ -383,5 +409,6 @@ int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passe
     if (as_in.isNull())
         return 0;
     pnr::PassengerNames names(as_passenger);
-    return pnr::readOsiCtc(rt::toGbk(as_in), names, os_contact_info);
+    pnr::TextStore texts;
+    return pnr::readOsiCtc(rt::toGbk(as_in), names, texts, os_contact_info);
 }

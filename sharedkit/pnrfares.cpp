@@ -99,10 +99,9 @@ rt::Decimal faresAmount(QByteArrayView figure, int places, int shift = 0)
 }
 
 // The numbers of the child tokens ("/P" and digits, not followed by a
-// further digit) and whether the line names one of the children. The
-// numbers are views of the list's own strings, which outlive this: only an
-// ASCII "P" and ASCII digits count, as in their GBK bytes (no other
-// character encodes to one).
+// further digit) and whether the line names one of the children: only an
+// ASCII "P" and ASCII digits count, as in their GBK bytes (no other character
+// encodes to one).
 class FaresChildren {
 public:
     explicit FaresChildren(const QStringList& chdPno)
@@ -111,9 +110,9 @@ public:
             const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
             if (c.size() > 1 && c[0] == QLatin1Char('P')
                 && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
-                numbers_.append(number);
+                numbers_.append(number.toLatin1());
         }
-        std::sort(numbers_.begin(), numbers_.end(), [](QStringView a, QStringView b) { return a.compare(b) < 0; });
+        std::sort(numbers_.begin(), numbers_.end());
     }
     bool names(GbkView line) const
     {
@@ -124,28 +123,25 @@ public:
             while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
                 ++end;
             const QByteArrayView number = line.bytes().sliced(at + 1, end - at - 1);
-            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{}))
+            if (!number.isEmpty()
+                && std::binary_search(numbers_.begin(), numbers_.end(), number,
+                                      [](QByteArrayView a, QByteArrayView b) { return a.compare(b) < 0; }))
                 return true;
         }
         return false;
     }
 
 private:
-    // Digit strings compared as their bytes.
-    struct Before {
-        bool operator()(QStringView a, QByteArrayView b) const { return a.compare(QLatin1StringView(b)) < 0; }
-        bool operator()(QByteArrayView a, QStringView b) const { return b.compare(QLatin1StringView(a)) > 0; }
-    };
-    QVarLengthArray<QStringView, 16> numbers_;  // sorted
+    QVarLengthArray<QByteArray, 16> numbers_;  // sorted by their bytes
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
 // the line).
-void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot)
+void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
 {
     const char letter = line.at(p - 1);
     const int32_t n = end - p;  // bytes of the item, letter included
-    const auto currency = [&] { return line.mid(p + 1, std::min(n - 1, 3)).text(); };
+    const auto currency = [&] { return texts.decode(line.mid(p + 1, std::min(n - 1, 3)).bytes()); };
     const auto amount = [&] { return line.mid(p + 4, n - 4).bytes(); };
     switch (letter) {
     case 'F':
@@ -179,7 +175,7 @@ void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, 
         break;
     case 'T':
     case 't': {
-        const QString tax = line.mid(p + 1, n - 1).text();
+        const QString tax = texts.decode(line.mid(p + 1, n - 1).bytes());
         if (taxSlot == 1)
             fn.tax1.set(i, tax);
         else if (taxSlot == 2)
@@ -238,23 +234,18 @@ public:
             tickets_.push_back({number, code, type});
     }
     const std::vector<FaresTicket>& tickets() const { return tickets_; }
-    // The airline code's index, a new code (decoded once) only when a line
-    // changes it.
+    // The airline code's index, a new code only when a line changes it.
     int32_t code(QByteArrayView bytes)
     {
-        if (codes_.isEmpty() || bytes != codes_.last().bytes)
-            codes_.append({bytes.toByteArray(), decode(bytes)});
+        if (codes_.isEmpty() || bytes != codes_.last())
+            codes_.append(bytes);
         return int32_t(codes_.size()) - 1;
     }
-    const QString& codeText(int32_t code) const { return codes_[code].text; }
+    QByteArrayView codeBytes(int32_t code) const { return codes_[code]; }
 
 private:
-    struct Code {
-        QByteArray bytes;
-        QString text;
-    };
     std::vector<FaresTicket> tickets_;
-    QVarLengthArray<Code, 2> codes_;
+    QVarLengthArray<QByteArrayView, 2> codes_;  // views of the ticket text
 };
 
 // The ticket number of the ten digits with their end replaced by last.
@@ -318,18 +309,19 @@ void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketLis
 }
 
 // A ticket number as its ten digits.
-QString faresTicketNumber(int64_t number)
+QString faresTicketNumber(int64_t number, TextStore& texts)
 {
-    QString out(10, Qt::Uninitialized);
-    QChar* o = out.data();
-    for (int k = 9; k >= 0; --k, number /= 10)
-        o[k] = QLatin1Char(char('0' + number % 10));
-    return out;
+    return texts.make(10, [number](char16_t* o) {
+        uint64_t v = uint64_t(number);
+        for (int k = 9; k >= 0; --k, v /= 10)
+            o[k] = char16_t('0' + v % 10);
+        return 10;
+    });
 }
 
 }  // namespace
 
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno)
+int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts)
 {
     const FaresChildren children(chdPno);
     const QString infant = QStringLiteral("B"), child = QStringLiteral("C"), adult = QStringLiteral("A");
@@ -345,11 +337,11 @@ int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno)
             const int32_t q = line.pos("/", p);
             if (q == 0) {
                 if (p <= line.len())
-                    faresItem(line, p, line.len() + 1, i, fn, taxSlot);
+                    faresItem(line, p, line.len() + 1, i, fn, taxSlot, texts);
                 break;
             }
             if (q > p)
-                faresItem(line, p, q, i, fn, taxSlot);
+                faresItem(line, p, q, i, fn, taxSlot, texts);
             p = q + 1;
         }
     });
@@ -357,7 +349,7 @@ int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno)
 }
 
 int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
-             const QStringList& chdPno)
+             const QStringList& chdPno, TextStore& texts)
 {
     const FaresChildren children(chdPno);
     FaresTicketList list;
@@ -377,8 +369,8 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
             if ((t.type == 'B') != infants)
                 continue;
             ++n;
-            airCode3.set(n, list.codeText(t.code));
-            tktNo.set(n, faresTicketNumber(t.number));
+            airCode3.set(n, texts.decode(list.codeBytes(t.code)));
+            tktNo.set(n, faresTicketNumber(t.number, texts));
             tktInChd.set(n, types[t.type == 'A' ? 0 : t.type == 'C' ? 1 : 2]);
         }
     return 0;
@@ -391,7 +383,8 @@ int uf_pnr_gen_fn(const QString& as_fn, str_pnr_fn& astr_pnr_fn, const QStringLi
     if (as_fn.isNull())
         return -1;
     const pnr::GbkText text = pnr::GbkText::fromText(as_fn);
-    return pnr::genFn(text.view(), astr_pnr_fn, as_chd_pno);
+    pnr::TextStore texts;
+    return pnr::genFn(text.view(), astr_pnr_fn, as_chd_pno, texts);
 }
 
 int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code3, PnrArray<QString>& os_tkt_no,
@@ -400,5 +393,6 @@ int uf_pnr_gen_tkt_no(const QString& as_temp_tkt, PnrArray<QString>& os_air_code
     if (as_temp_tkt.isNull())
         return 0;
     const pnr::GbkText text = pnr::GbkText::fromText(as_temp_tkt);
-    return pnr::genTktNo(text.view(), os_air_code3, os_tkt_no, os_tkt_in_chd, as_chd_pno);
+    pnr::TextStore texts;
+    return pnr::genTktNo(text.view(), os_air_code3, os_tkt_no, os_tkt_in_chd, as_chd_pno, texts);
 }

@@ -110,17 +110,17 @@ private:
 };
 
 // The line readers on GBK bytes (what the QString forms read once encoded),
-// for the parser: the passengers come with their names, and the fare and
-// ticket texts are encoded already.
-int readFoid(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
-             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+// for the parser: the passengers come with their names, the fare and ticket
+// texts are encoded already, and the texts they store are made in texts.
+int readFoid(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
+             PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);
-int readPspt(QByteArrayView line, PassengerNames& names, PnrArray<QString>& kind, PnrArray<QString>& no,
-             PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
+int readPspt(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
+             PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);
-int readOsiCtc(QByteArrayView line, PassengerNames& names, PnrArray<QString>& contact);
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno);
+int readOsiCtc(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& contact);
+int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts);
 int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
-             const QStringList& chdPno);
+             const QStringList& chdPno, TextStore& texts);
 
 }  // namespace pnr

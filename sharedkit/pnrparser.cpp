@@ -2,6 +2,8 @@
 
 #include "runtime/strings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -50,65 +52,66 @@ bool pnrSingleCarriageReturns(QByteArray& bytes)
     return true;
 }
 
-// A stored name: the first display line of the cut, upper-cased and trimmed.
-QString pnrCleanName(GbkView cut) { return beforeFgf(beforeFgf(cut, "\n"), "\r").upperText(); }
-
 GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end) { return p.text.view().mid(from, end - from).trimmed(); }
 
-void pnrGroupNames(PnrParse& p)
+// The entries of the names, in order; each is stored once all are found.
+using PnrNameCuts = QVarLengthArray<GbkView, 64>;
+
+void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
 {
     p.rec.if_group = QStringLiteral("Y");
     const int32_t nm = p.text.pos("NM");
     const int16_t size = toInteger16(trim(p.text.mid(nm + 2, 2)));
     p.count = 1;
-    p.pos1 = p.text.pos("1.");
+    p.pos1 = p.text.markPos("1.");
     for (int32_t i = 1; i <= size; ++i) {
         ++p.count;
-        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return;
         const int32_t length = LineMark(p.count - 1).len();
-        p.rec.passenger.set(i, pnrCleanName(pnrCut(p, p.pos1 + length, p.pos2)));
+        cuts.append(pnrCut(p, p.pos1 + length, p.pos2));
         p.pos1 = p.pos2;
     }
 }
 
-void pnrIndividualNames(PnrParse& p)
+// The element the first name goes to: 1 after a locator, else the one after
+// those the records hold.
+int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
 {
     p.rec.if_group = QStringLiteral("N");
     const int32_t posAgentRec = p.text.pos(p.agentRec);
     p.count = 1;
-    p.pos1 = p.text.pos("1.");
-    int32_t ncount = 0;
+    p.pos1 = p.text.markPos("1.");
     if (posAgentRec != 0) {
         // The locator ends the names: the name that reaches it is the last.
         for (;;) {
             ++p.count;
-            p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
+            p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
             if (p.pos2 <= 0)
-                return;
-            ++ncount;
+                return 1;
             const int32_t length = LineMark(p.count - 1).len();
             const int32_t end = p.pos2 < posAgentRec ? p.pos2 : posAgentRec;
-            p.rec.passenger.set(ncount, pnrCleanName(pnrCut(p, p.pos1 + length, end)));
+            cuts.append(pnrCut(p, p.pos1 + length, end));
             p.pos1 = p.pos2;
             if (p.pos2 > posAgentRec)
-                return;
+                return 1;
         }
     }
     // No locator in the text: short entries are names, the first long one
     // (38 bytes or more to the next mark) is the first segment.
+    const int32_t first = p.rec.passenger.size() + 1;
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
-            return;
+            return first;
         const int32_t length = LineMark(p.count - 1).len();
         if (p.pos2 - p.pos1 >= 38) {
             --p.count;
-            return;
+            return first;
         }
-        p.rec.passenger.set(p.rec.passenger.size() + 1, pnrCleanName(pnrCut(p, p.pos1 + length, p.pos2)));
+        cuts.append(pnrCut(p, p.pos1 + length, p.pos2));
         p.pos1 = p.pos2;
     }
 }
@@ -121,10 +124,18 @@ void readNames(PnrParse& p)
     const GbkView head = p.text.view().mid(1, 20);
     p.count = 0;
     p.pos1 = head.pos(LineMark(p.count).bytes());
+    PnrNameCuts cuts;
+    int32_t first = 1;
     if (p.pos1 != 0)
-        pnrGroupNames(p);
+        pnrGroupNames(p, cuts);
     else
-        pnrIndividualNames(p);
+        first = pnrIndividualNames(p, cuts);
+    // A stored name: the first display line of its entry, upper-cased and
+    // trimmed.
+    PnrArray<QString>& names = p.rec.passenger;
+    names.reserve(first - 1 + int32_t(cuts.size()));
+    for (qsizetype k = 0; k < cuts.size(); ++k)
+        names.set(first + int32_t(k), p.texts.upper(beforeFgf(beforeFgf(cuts[k], "\n"), "\r")));
 }
 
 void sizeDocuments(PnrParse& p)

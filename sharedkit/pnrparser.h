@@ -6,10 +6,12 @@
 // was read. It shows no message and never clears the records: it assigns
 // fields and elements from index 1 up, so callers pass fresh records.
 //
-// Work is linear in the text: it is encoded once and every mark is searched
-// forward from the last one found. Counters are 32-bit. The storage of the
-// encoded text (up to 64 KB of it) stays with the thread for its next
-// display.
+// Work is linear in the text: it is encoded once, its "."s are found once,
+// and every mark is searched forward from the last one found over those
+// "."s. The texts the records keep are made in a few shared blocks
+// (TextStore, sharedkit/pnrtext.h), not one allocation each. Counters are
+// 32-bit. The storage of the encoded text (up to 64 KB of it) stays with the
+// thread for its next display.
 //
 // The walk runs in phases over one shared state (PnrParse): the entry test,
 // the names (group or individual), one empty document entry per passenger,
@@ -111,6 +113,7 @@ struct PnrParse {
     // When set, sees every call the walk makes to a line reader or code
     // test, with the text it passes (for tests).
     std::function<void(const char* call, const QString& text)> walkTrace{};
+    TextStore texts{};  // where the texts the records keep are made
 };
 
 // Names phase: group or individual; leaves count and pos1 at the hand-over

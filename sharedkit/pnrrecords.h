@@ -49,7 +49,11 @@ public:
     }
     // Room for n elements in all, so that setting them one by one grows the
     // array in place; the elements do not change.
-    void reserve(int32_t n) { items_.reserve(n); }
+    void reserve(int32_t n)
+    {
+        if (n > items_.capacity())
+            items_.reserve(n);
+    }
     int32_t size() const { return int32_t(items_.size()); }
     bool isEmpty() const { return items_.isEmpty(); }
     const QList<T>& list() const { return items_; }

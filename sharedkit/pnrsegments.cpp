@@ -37,25 +37,24 @@ SegKind segKindOf(GbkView line)
     return SegKind::None;
 }
 
-// Element i of every segment array, from one segment text. A column equal
-// to the previous segment's shares its string.
-void segWrite(str_pnr& rec, int32_t i, SegKind kind, GbkView line)
+// Element i of every segment array, from one segment text.
+void segWrite(PnrParse& p, int32_t i, SegKind kind, GbkView line)
 {
-    const auto col = [line, i](const PnrArray<QString>& a, int32_t from, int32_t n) {
-        return decodeShared(line.mid(from, n).bytes(), a.at(i - 1));
-    };
+    str_pnr& rec = p.rec;
+    TextStore& texts = p.texts;
+    const auto col = [line, &texts](int32_t from, int32_t n) { return texts.decode(line.mid(from, n).bytes()); };
     const QString empty(QLatin1String(""));
     const bool flight = kind == SegKind::Flight;
     const bool surface = kind == SegKind::Surface;
     rec.seg_type.set(i, kind == SegKind::Open ? QStringLiteral("OPEN") : surface ? QStringLiteral("ARNK") : empty);
-    rec.carrier.set(i, surface ? empty : col(rec.carrier, 1, 2));
-    rec.flight.set(i, surface ? QStringLiteral("VOID") : line.mid(3, 5).trimmed().text());
-    rec.class_.set(i, kind == SegKind::Open ? empty : col(rec.class_, 8, 1));
-    rec.travel_d.set(i, flight ? col(rec.travel_d, 12, 9) : empty);
-    rec.router.set(i, surface ? col(rec.router, 19, 6) : col(rec.router, 21, 6));
-    rec.status.set(i, flight ? col(rec.status, 28, 2) : empty);
-    rec.travel_t.set(i, flight ? col(rec.travel_t, 34, 4) : empty);
-    rec.arrtime.set(i, flight ? col(rec.arrtime, 39, 4) : empty);
+    rec.carrier.set(i, surface ? empty : col(1, 2));
+    rec.flight.set(i, surface ? QStringLiteral("VOID") : texts.decode(line.mid(3, 5).trimmed().bytes()));
+    rec.class_.set(i, kind == SegKind::Open ? empty : col(8, 1));
+    rec.travel_d.set(i, flight ? col(12, 9) : empty);
+    rec.router.set(i, surface ? col(19, 6) : col(21, 6));
+    rec.status.set(i, flight ? col(28, 2) : empty);
+    rec.travel_t.set(i, flight ? col(34, 4) : empty);
+    rec.arrtime.set(i, flight ? col(39, 4) : empty);
     rec.fare_basis.set(i, empty);
 }
 
@@ -63,7 +62,7 @@ void segWalk(PnrParse& p)
 {
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.pos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         const int32_t from = p.pos1 + LineMark(p.count - 1).len();
         const GbkView text = p.text.view();
         const GbkView line = (p.pos2 > 0 ? text.mid(from, p.pos2 - from) : text.mid(from)).trimmed();
@@ -74,7 +73,7 @@ void segWalk(PnrParse& p)
         if (kind == SegKind::None)
             return;
         ++p.fcount;
-        segWrite(p.rec, p.fcount, kind, line);
+        segWrite(p, p.fcount, kind, line);
         if (p.pos2 == 0)
             return;
     }
@@ -86,8 +85,8 @@ void segWalk(PnrParse& p)
 void segContact(PnrParse& p)
 {
     const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
-    const int32_t at = p.text.pos(LineMark(line).bytes(), 1);
-    const int32_t next = p.text.pos(LineMark(line + 1).bytes(), 1);
+    const int32_t at = p.text.markPos(LineMark(line).bytes(), 1);
+    const int32_t next = p.text.markPos(LineMark(line + 1).bytes(), 1);
     const int32_t markLen = LineMark(line).len();
     // Its printable ASCII bytes, trimmed (what delInvisibleEngChar and trim
     // keep, read as GBK), without copies of the line on the way.

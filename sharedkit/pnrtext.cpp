@@ -3,6 +3,7 @@
 #include "runtime/strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -52,22 +53,6 @@ bool pnrIsLower(char c) { return c >= 'a' && c <= 'z'; }
 
 }  // namespace
 
-GbkView GbkView::mid(int32_t start, int32_t n) const
-{
-    if (n <= 0)
-        return {b_, lead_, 0};
-    int32_t first = start < 1 ? 0 : start - 1;  // 0-based
-    if (first >= n_)
-        return {b_, lead_, 0};
-    const int64_t endExcl = std::min<int64_t>(int64_t(first) + n, n_);
-    while (first < endExcl && !startsChar(first))
-        ++first;  // a start inside a character moves to the next one
-    int32_t last = int32_t(endExcl);
-    while (last > first && !startsChar(last))
-        --last;  // the last character must lie wholly inside
-    return {b_ + first, lead_ + first, last - first};
-}
-
 int32_t GbkView::pos(QByteArrayView t, int32_t start) const
 {
     const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
@@ -90,16 +75,6 @@ int32_t GbkView::pos(QByteArrayView t, int32_t start) const
             return at + 1;
     }
     return 0;
-}
-
-GbkView GbkView::trimmed() const
-{
-    int32_t a = 0, e = n_;
-    while (a < e && b_[a] == ' ')
-        ++a;
-    while (e > a && b_[e - 1] == ' ')
-        --e;
-    return {b_ + a, lead_ + a, e - a};
 }
 
 namespace {
@@ -130,24 +105,20 @@ void GbkView::appendUpper(QByteArray& to) const
         o[i] = pnrIsLower(b_[i]) && lead_[i] ? char(b_[i] - 'a' + 'A') : b_[i];
 }
 
-QString decode(QByteArrayView bytes)
+namespace {
+
+// Decodes n GBK bytes, not all ASCII, into o (room for n characters): ASCII
+// characters as they are, each stretch of other characters through
+// rt::fromGbk, which gives at most one unit per byte. A stretch ends in front
+// of an ASCII byte that follows an ASCII byte: whatever the first of the two
+// was (a character, or the second byte of one), the decoder starts a
+// character at the second. Returns the characters written.
+qsizetype pnrDecodeInto(const char* b, qsizetype n, char16_t* o)
 {
-    const qsizetype n = bytes.size();
-    if (n == 0)
-        return QString(QLatin1String(""));
-    if (pnrIsAscii(bytes.data(), n))
-        return QString::fromLatin1(bytes.data(), n);  // what rt::fromGbk makes of ASCII
-    // ASCII characters as they are, each stretch of other characters
-    // through rt::fromGbk, which gives at most one unit per byte. A stretch
-    // ends in front of an ASCII byte that follows an ASCII byte: whatever
-    // the first of the two was (a character, or the second byte of one),
-    // the decoder starts a character at the second.
-    const char* b = bytes.data();
-    QString out(n, Qt::Uninitialized);
-    QChar* o = out.data();
+    char16_t* const start = o;
     for (qsizetype i = 0; i < n;) {
         if (uchar(b[i]) < 0x80) {
-            *o++ = QLatin1Char(b[i++]);
+            *o++ = char16_t(uchar(b[i++]));
             continue;
         }
         qsizetype e = i + 1;
@@ -158,23 +129,96 @@ QString decode(QByteArrayView bytes)
         o += part.size();
         i = e;
     }
-    out.truncate(o - out.constData());
+    return o - start;
+}
+
+qsizetype pnrWiden(const char* b, qsizetype n, char16_t* o)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        o[i] = char16_t(uchar(b[i]));
+    return n;
+}
+
+}  // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return QString(QLatin1String(""));
+    if (pnrIsAscii(bytes.data(), n))
+        return QString::fromLatin1(bytes.data(), n);  // what rt::fromGbk makes of ASCII
+    QString out(n, Qt::Uninitialized);
+    out.truncate(pnrDecodeInto(bytes.data(), n, reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 
-QString decodeShared(QByteArrayView bytes, const QString& same)
+char16_t* TextStore::room(qsizetype n)
+{
+    if (n <= 0 || n > LongUnits)
+        return nullptr;
+    if (end_ - next_ < n + 1) {
+        release();
+        auto [block, data] = QTypedArrayData<char16_t>::allocate(BlockUnits);
+        if (!block)
+            return nullptr;
+        // Every text takes at least two characters (one and its 0): the
+        // block's references for all the texts it can hold are taken at once,
+        // the unused ones given back when the store moves on.
+        unused_ = int32_t(BlockUnits / 2);
+        block->ref_.storeRelaxed(unused_ + 1);
+        block_ = block;
+        next_ = data;
+        end_ = data + BlockUnits;
+    }
+    return next_;
+}
+
+QString TextStore::made(char16_t* at, qsizetype n)
+{
+    if (n <= 0)
+        return QString(QLatin1String(""));
+    at[n] = 0;
+    next_ = at + n + 1;
+    --unused_;
+    return QString(QString::DataPointer(block_, at, n));
+}
+
+void TextStore::release()
+{
+    if (!block_)
+        return;
+    const int32_t held = unused_ + 1;  // the texts not made, and the store's own
+    if (block_->ref_.fetchAndSubOrdered(held) == held)
+        QTypedArrayData<char16_t>::deallocate(block_);
+    block_ = nullptr;
+    next_ = end_ = nullptr;
+    unused_ = 0;
+}
+
+QString TextStore::decode(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
-    if (n > 0 && same.size() == n) {
-        // Short fields: compared in place, ASCII only (one unit a byte).
-        const QChar* s = same.constData();
-        qsizetype i = 0;
-        while (i < n && uchar(bytes[i]) < 0x80 && s[i].unicode() == uchar(bytes[i]))
-            ++i;
-        if (i == n)
-            return same;
-    }
-    return decode(bytes);
+    if (pnrIsAscii(bytes.data(), n))
+        return latin1(bytes);
+    return make(n, [bytes, n](char16_t* o) { return pnrDecodeInto(bytes.data(), n, o); });
+}
+
+QString TextStore::latin1(QByteArrayView bytes)
+{
+    return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
+}
+
+QString TextStore::upper(GbkView v)
+{
+    const QByteArrayView b = v.bytes();
+    if (!pnrIsAscii(b.data(), b.size()))
+        return decode(v.upper());
+    return make(b.size(), [b](char16_t* o) {
+        for (qsizetype i = 0; i < b.size(); ++i)
+            o[i] = char16_t(pnrIsLower(b[i]) ? b[i] - 'a' + 'A' : uchar(b[i]));
+        return b.size();
+    });
 }
 
 QString GbkView::text() const { return decode(bytes()); }
@@ -197,6 +241,54 @@ GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
     pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()), lead_);
 }
 
+void GbkText::findDots() const
+{
+    dotted_ = true;
+    dots_.clear();
+    const char* b = bytes_.constData();
+    const int32_t n = int32_t(bytes_.size());
+    int32_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the bytes equal to "." come out as set top
+        // bits (a borrow may mark a byte after a true one: each is checked).
+        constexpr uint64_t Ones = 0x0101010101010101ULL, Dots = 0x2E2E2E2E2E2E2E2EULL;
+        for (uint64_t eight; n - i >= 8; i += 8) {
+            std::memcpy(&eight, b + i, 8);
+            const uint64_t x = eight ^ Dots;
+            for (uint64_t hit = (x - Ones) & ~x & PnrHighBits; hit; hit &= hit - 1) {
+                const int32_t at = i + std::countr_zero(hit) / 8;
+                if (b[at] == '.' && lead_[size_t(at)])
+                    dots_.push_back(at);
+            }
+        }
+    }
+    for (; i < n; ++i)
+        if (b[i] == '.' && lead_[size_t(i)])
+            dots_.push_back(i);
+}
+
+int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
+{
+    const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
+    const int32_t m = int32_t(t.size());
+    if (m == 0 || first + m > len())
+        return 0;
+    if (!dotted_)
+        findDots();
+    // The mark's "." at or after first + m - 1; its other bytes are ASCII,
+    // so a mark that starts a character ends on a character boundary.
+    const char* b = bytes_.constData();
+    for (auto it = std::lower_bound(dots_.begin(), dots_.end(), int32_t(first + m - 1)); it != dots_.end(); ++it) {
+        const int32_t at = *it - m + 1;
+        int32_t k = 0;
+        while (k < m - 1 && b[at + k] == t[k])
+            ++k;
+        if (k == m - 1 && lead_[size_t(at)])
+            return at + 1;
+    }
+    return 0;
+}
+
 GbkText GbkText::fromText(const QString& text) { return fromText(text, GbkText()); }
 
 GbkText GbkText::fromText(const QString& text, GbkText&& spare)
@@ -205,6 +297,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     if (n == 0)
         return GbkText(rt::toGbk(text));
     GbkText made(std::move(spare));
+    made.dotted_ = false;
     QByteArray& out = made.bytes_;
     out.resize(n * 2);  // a unit gives at most two bytes
     char* o = out.data();

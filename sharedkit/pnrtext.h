@@ -10,11 +10,12 @@
 //
 // The character starts of a display are found once (GbkText); its lines and
 // fields are views of it (GbkView) that share them, and are decoded only when
-// stored. Positions and lengths are 32-bit; the parser keeps its texts far
+// stored, into the few blocks of a TextStore. Positions and lengths are 32-bit; the parser keeps its texts far
 // below that. A cut whose start lies past the end, or whose length is not
 // above 0, is empty. Nothing here throws or fails.
 #pragma once
 
+#include <QArrayData>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -39,12 +40,34 @@ public:
     QByteArrayView bytes() const { return {b_, n_}; }
     char at(int32_t i0) const { return b_[i0]; }  // byte i0 (0-based, below len())
     // Mid(s, start, n) / Mid(s, start); a start below 1 counts as 1.
-    GbkView mid(int32_t start, int32_t n) const;
+    GbkView mid(int32_t start, int32_t n) const
+    {
+        if (n <= 0)
+            return {b_, lead_, 0};
+        int32_t first = start < 1 ? 0 : start - 1;  // 0-based
+        if (first >= n_)
+            return {b_, lead_, 0};
+        const int32_t endExcl = n >= n_ - first ? n_ : first + n;
+        while (first < endExcl && !startsChar(first))
+            ++first;  // a start inside a character moves to the next one
+        int32_t last = endExcl;
+        while (last > first && !startsChar(last))
+            --last;  // the last character must lie wholly inside
+        return {b_ + first, lead_ + first, last - first};
+    }
     GbkView mid(int32_t start) const { return mid(start, n_); }
     // First position at or after start (below 1 counts as 1) where t begins
     // at a character start and ends on a character boundary; 0 when none.
     int32_t pos(QByteArrayView t, int32_t start = 1) const;
-    GbkView trimmed() const;  // blanks (0x20) off both ends
+    GbkView trimmed() const  // blanks (0x20) off both ends
+    {
+        int32_t a = 0, e = n_;
+        while (a < e && b_[a] == ' ')
+            ++a;
+        while (e > a && b_[e - 1] == ' ')
+            --e;
+        return {b_ + a, lead_ + a, e - a};
+    }
     bool startsChar(int32_t i0) const { return i0 >= n_ || lead_[i0]; }
 
     QByteArray toByteArray() const { return QByteArray(b_, n_); }
@@ -73,9 +96,51 @@ private:
 
 // rt::fromGbk(bytes), ASCII copied as it is; never null.
 QString decode(QByteArrayView bytes);
-// decode(bytes), given as same itself when same holds that text already and
-// it is not empty: a run of equal fields shares one string.
-QString decodeShared(QByteArrayView bytes, const QString& same);
+
+// The texts that the records of one display keep, made in a few shared
+// blocks of storage rather than in one allocation each. Every text is a
+// QString of its own: equal to the one decode() or upperText() gives, copied,
+// changed (a change copies it out of its block first while other texts share
+// it), and kept after the store and the records are gone; a block is freed
+// with the last text in it, so a text kept alone holds its block. Each text
+// is followed by the terminating 0 that QString keeps. An empty text is the
+// shared empty text (never null); a long one gets storage of its own.
+class TextStore {
+public:
+    TextStore() = default;
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    ~TextStore() { release(); }
+
+    QString decode(QByteArrayView gbk);    // as pnr::decode
+    QString latin1(QByteArrayView bytes);  // as QString::fromLatin1
+    QString upper(GbkView v);              // as v.upperText()
+    // A text of n characters written by fill(char16_t* into), which writes
+    // at most n of them and returns how many it wrote.
+    template <class Fill> QString make(qsizetype n, Fill fill)
+    {
+        if (char16_t* at = room(n))
+            return made(at, fill(at));
+        if (n <= 0)
+            return QString(QLatin1String(""));
+        QString alone(n, Qt::Uninitialized);  // long: storage of its own
+        alone.truncate(fill(reinterpret_cast<char16_t*>(alone.data())));
+        return alone;
+    }
+
+private:
+    static constexpr qsizetype BlockUnits = 4096;  // characters of a block
+    static constexpr qsizetype LongUnits = 256;    // a text longer than this gets storage of its own
+    // Room for n characters and the 0; null for an empty or a long text.
+    char16_t* room(qsizetype n);
+    QString made(char16_t* at, qsizetype n);
+    void release();
+
+    QTypedArrayData<char16_t>* block_ = nullptr;
+    char16_t* next_ = nullptr;  // the first free character of the block
+    char16_t* end_ = nullptr;
+    int32_t unused_ = 0;  // references to the block held for texts not yet made
+};
 
 // GBK bytes with a map of where each character starts, made once.
 class GbkText {
@@ -89,7 +154,10 @@ public:
     static GbkText fromText(const QString& text);
     static GbkText fromText(const QString& text, GbkText&& spare);
     // Bytes of storage held for bytes and map.
-    qsizetype capacity() const { return bytes_.capacity() + qsizetype(lead_.capacity()); }
+    qsizetype capacity() const
+    {
+        return bytes_.capacity() + qsizetype(lead_.capacity() + dots_.capacity() * sizeof(int32_t));
+    }
 
     GbkView view() const { return {bytes_.constData(), lead_.data(), int32_t(bytes_.size())}; }
     int32_t len() const { return int32_t(bytes_.size()); }
@@ -98,10 +166,18 @@ public:
     QByteArray mid(int32_t start, int32_t n) const { return view().mid(start, n).toByteArray(); }
     QByteArray mid(int32_t start) const { return view().mid(start).toByteArray(); }
     int32_t pos(QByteArrayView t, int32_t start = 1) const { return view().pos(t, start); }
+    // pos(mark, start) for a mark of ASCII bytes ending in "." (a line's
+    // number and its "."): the "."s of the text are found once, on the first
+    // call, and a search goes over them alone.
+    int32_t markPos(QByteArrayView mark, int32_t start = 1) const;
 
 private:
+    void findDots() const;
+
     QByteArray bytes_;
-    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based)
+    std::vector<uint8_t> lead_;          // 1 where a character starts (0-based)
+    mutable std::vector<int32_t> dots_;  // where a "." starts a character (0-based), once found
+    mutable bool dotted_ = false;
 };
 
 // delFgf / delMidFgf without the upper-casing, on a view: the same bytes as

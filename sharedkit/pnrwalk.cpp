@@ -78,7 +78,7 @@ int32_t walkFind(PnrParse& p, int32_t n, int32_t from)
     if (m.number == n && m.from <= from && (m.found == 0 || m.found >= from))
         return m.found;
     const LineMark mark(n);
-    const int32_t found = p.text.pos(mark.bytes(), from);
+    const int32_t found = p.text.markPos(mark.bytes(), from);
     p.walkScanned += found > 0 ? found - from + mark.len() : p.text.len() - from + 1;
     m = {n, from, found};
     return found;
@@ -113,7 +113,7 @@ GbkView walkCut(const PnrParse& p, int32_t start)
 }
 
 // A stored text: the cut freed of line breaks at its ends, upper-cased.
-QString walkField(GbkView cut) { return trimFgf(cut, walkCrLf).upperText(); }
+QString walkField(PnrParse& p, GbkView cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
 
 // The first line break (CR or LF) at or after from; 0 when none.
 int32_t walkLineBreak(PnrParse& p, int32_t from)
@@ -158,7 +158,7 @@ void walkRemark(PnrParse& p, int32_t k)
             break;
         }
     }
-    const QString locator = cut.trimmed().upperText();
+    const QString locator = p.texts.upper(cut.trimmed());
     QString& rec = p.rec.airlines_rec;
     if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
         rec = locator;
@@ -210,10 +210,10 @@ void walkService(PnrParse& p, int32_t k)
     str_pnr& r = p.rec;
     if (code == "FOID") {
         walkCall(p, "uf_pnr_trans_foid", line.bytes());
-        readFoid(line.bytes(), p.names, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
+        readFoid(line.bytes(), p.names, p.texts, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     } else if (code == "PSPT") {
         walkCall(p, "uf_pnr_trans_pspt", line.bytes());
-        readPspt(line.bytes(), p.names, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
+        readPspt(line.bytes(), p.names, p.texts, r.cert_kind, r.cert_no, r.nationality, r.birthday, r.sex, r.hold_flag);
     }
 }
 
@@ -224,7 +224,7 @@ void walkContact(PnrParse& p, int32_t k)
         return;
     const GbkView line = walkCut(p, k);
     walkCall(p, "uf_pnr_trans_osi_ctc", line.bytes());
-    readOsiCtc(line.bytes(), p.names, p.rec.contact_info);
+    readOsiCtc(line.bytes(), p.names, p.texts, p.rec.contact_info);
 }
 
 }  // namespace
@@ -246,7 +246,7 @@ int walkLines(PnrParse& p)
             GbkView t = walkCut(p, k + 3);
             if (p.pos2 > 0)
                 t = trimFgf(t, walkCrLf);
-            r.restriction = walkField(t);
+            r.restriction = walkField(p, t);
         } else if (zm == "FC" || zm == "FN") {
             GbkView t;
             if (p.pos2 > 0 && p.text.view().mid(p.pos2 + walkMarkLen(p.count + 1), 2) == "00") {
@@ -259,7 +259,7 @@ int walkLines(PnrParse& p)
             walkCollect(p.fareText, t);
         } else if (zm == "FP" || zm == "OI") {
             const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
-            const QString t = walkField(walkCut(p, k + a));
+            const QString t = walkField(p, walkCut(p, k + a));
             if (zm == "FP")
                 r.payment.set(li_p++, t);
             else
@@ -267,14 +267,14 @@ int walkLines(PnrParse& p)
         } else if (zm == "RM") {
             walkRemark(p, k);
         } else if (zm == "TC") {
-            r.tour_code = walkField(walkCut(p, k + 3));
+            r.tour_code = walkField(p, walkCut(p, k + 3));
         } else if (zm == "TN") {
             walkCollect(p.ticketText, walkCut(p, k + 3));
             tnLength = int32_t(p.ticketText.size());
         } else if (zm == "T/") {
             walkCollect(p.ticketText, walkCut(p, k + 2));
         } else if (zm == "XN") {
-            r.baby_nm.set(li_baby++, walkField(walkCut(p, k + 6)));
+            r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6)));
         } else if (zm == "SS") {
             walkService(p, k);
         } else if (zm == "OS") {
@@ -294,7 +294,7 @@ int walkLines(PnrParse& p)
             break;
     }
     if (tnLength >= 0)
-        r.tn = decode(QByteArrayView(p.ticketText).first(tnLength));
+        r.tn = p.texts.decode(QByteArrayView(p.ticketText).first(tnLength));
 
     for (int32_t i = 1; i <= r.passenger.size(); ++i) {
         if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
@@ -307,11 +307,11 @@ int walkLines(PnrParse& p)
     // The generators read the collected texts as they were encoded.
     walkCall(p, "uf_pnr_gen_fn", p.fareText);
     const GbkText fares(p.fareText);
-    if (const int i = genFn(fares.view(), p.fn, p.chdPno); i != 0)
+    if (const int i = genFn(fares.view(), p.fn, p.chdPno, p.texts); i != 0)
         return i;
     walkCall(p, "uf_pnr_gen_tkt_no", p.ticketText);
     const GbkText tickets(p.ticketText);
-    if (const int i = genTktNo(tickets.view(), r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno); i != 0)
+    if (const int i = genTktNo(tickets.view(), r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno, p.texts); i != 0)
         return i;
     return 0;
 }

@@ -73,6 +73,41 @@ int digitsValue(QStringView s)  // -1 unless every character is a digit
     return v;
 }
 
+char upperAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return char(u >= 'a' && u <= 'z' ? u - 'a' + 'A' : u);
+}
+
+// The month number of an ASCII abbreviation in either case, 0 for none.
+int asciiMonthNumber(QStringView s)
+{
+    const char m[3] = {upperAscii(s[0]), upperAscii(s[1]), upperAscii(s[2])};
+    for (size_t i = 0; i < kMonths.size(); ++i) {
+        if (m[0] == kMonths[i][0] && m[1] == kMonths[i][1] && m[2] == kMonths[i][2])
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// "hhmm" of ASCII characters as timeOfText reads it; the general reading
+// only for texts of signs, points or blanks other than one leading blank.
+QTime asciiTimeOfText(const QString& t)
+{
+    if (t.isNull() || t.size() != 4)
+        return timeOfText(t);
+    const QStringView v(t);
+    const int hh = digitsValue(v.sliced(0, 2));
+    const int mm = digitsValue(v.sliced(2, 2));
+    if (hh >= 0 && mm >= 0)
+        return QTime::isValid(hh, mm, 0) ? QTime(hh, mm) : QTime(0, 0);
+    // " hmm": a number, read as "h:mm" (a minute past 59 is no time).
+    const int h = digitsValue(v.sliced(1, 1));
+    if (v[0] == QLatin1Char(' ') && h >= 0 && mm >= 0)
+        return QTime::isValid(h, mm, 0) ? QTime(h, mm) : QTime(0, 0);
+    return timeOfText(t);  // signs, points, blanks: the general reading
+}
+
 // The same rules for an all-ASCII date text, where characters are bytes: no
 // encoding and no intermediate texts. Empty when the text is not ASCII.
 std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString& t, int server_year)
@@ -82,8 +117,7 @@ std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString&
     const qsizetype n = wdmy.size();
     if (n != 7 && n != 9)
         return QDateTime();
-    const QString text = wdmy.toUpper();
-    const QStringView v(text);
+    const QStringView v(wdmy);
     const QStringView yearText = n == 9 ? v.sliced(7, 2) : QStringView();
     int year = server_year;
     if (!yearText.trimmed().isEmpty()) {
@@ -93,12 +127,16 @@ std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString&
         year = server_year / 100 * 100 + yy;
     }
     const int day = digitsValue(v.sliced(2, 2));
-    const int month = monthNumber(v.sliced(4, 3).toString());
+    const int month = asciiMonthNumber(v.sliced(4, 3));
     if (day < 0 || month == 0)
         return QDateTime();
     static const char* const kWeekdays[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    const char weekday[2] = {upperAscii(v[0]), upperAscii(v[1])};
     const auto fits = [&](const QDate& d) {
-        return d.isValid() && v.sliced(0, 2) == QLatin1String(kWeekdays[d.dayOfWeek() - 1]);
+        if (!d.isValid())
+            return false;
+        const char* w = kWeekdays[d.dayOfWeek() - 1];
+        return weekday[0] == w[0] && weekday[1] == w[1];
     };
     QDate date = rt::date(year, month, day);
     bool fit = fits(date);
@@ -108,17 +146,7 @@ std::optional<QDateTime> asciiTravelDateTime(const QString& wdmy, const QString&
     }
     if (!fit)
         return QDateTime();
-    QTime time(0, 0);
-    if (!t.isNull() && t.size() == 4 && isAscii(t)) {
-        const int hh = digitsValue(QStringView(t).sliced(0, 2));
-        const int mm = digitsValue(QStringView(t).sliced(2, 2));
-        if (hh >= 0 && mm >= 0 && QTime::isValid(hh, mm, 0))
-            time = QTime(hh, mm);
-        else if (hh < 0 || mm < 0)
-            time = timeOfText(t);  // signs, points, blanks: the general reading
-    } else {
-        time = timeOfText(t);
-    }
+    const QTime time = !t.isNull() && isAscii(t) ? asciiTimeOfText(t) : timeOfText(t);
     return rt::datetime(date, time);
 }
 

@@ -85,6 +85,38 @@ TEST(PnrText, CutsAndSearchesKeepWholeCharacters)
     EXPECT_EQ(rt::fromGbk(pnr::upper(rt::toGbk("ab癗m"))), QString::fromUtf8("AB癗M"));
 }
 
+// The texts of a display share blocks of storage: each still behaves as a
+// text of its own, before and after the store and its neighbours are gone.
+TEST(PnrText, StoredTextsBehaveAsTextsOfTheirOwn)
+{
+    QStringList kept;
+    QString last;
+    {
+        pnr::TextStore texts;
+        for (int i = 0; i < 3000; ++i)  // several blocks
+            kept.append(texts.latin1(QByteArray::number(i)));
+        EXPECT_FALSE(texts.decode("").isNull());
+        EXPECT_TRUE(texts.decode("").isEmpty());
+        EXPECT_EQ(texts.decode(rt::toGbk(QStringLiteral("张三/li"))), QStringLiteral("张三/li"));
+        EXPECT_EQ(texts.upper(pnr::GbkText::fromText(QStringLiteral("ab癗m")).view()), QStringLiteral("AB癗M"));
+        const QByteArray longText(5000, 'x');
+        EXPECT_EQ(texts.latin1(longText), QString(5000, QLatin1Char('x')));
+        last = texts.latin1("END");
+    }
+    ASSERT_EQ(kept.size(), 3000);
+    for (int i = 0; i < 3000; i += 999)
+        EXPECT_EQ(kept[i], QString::number(i));
+    // A change touches the changed text alone, also once it is the last of
+    // its block.
+    kept[1] += QStringLiteral("+");
+    EXPECT_EQ(kept[1], "1+");
+    EXPECT_EQ(kept[2], "2");
+    kept.clear();
+    last.append(QStringLiteral(" OF DISPLAY"));
+    EXPECT_EQ(last, "END OF DISPLAY");
+    EXPECT_EQ(QString::fromUtf16(last.utf16()), "END OF DISPLAY");  // still 0-terminated
+}
+
 struct PnrCase {
     const char* name;
     QString text;

@@ -42,6 +42,11 @@ TEST(TravelDates, TheSegmentDateTimeFromItsTextsAndTheServerYear)
         {"MO14JUN", "2500", 2004, rt::datetime("2004-06-14 00:00")},
         {"MO14JUN", "0860", 2004, rt::datetime("2004-06-14 00:00")},
         {"MO14JUN", nullptr, 2004, rt::datetime("2004-06-14 00:00")},
+        // One leading blank: a number, read as "h:mm".
+        {"MO14JUN", " 805", 2004, rt::datetime("2004-06-14 08:05")},
+        {"MO14JUN", " 860", 2004, rt::datetime("2004-06-14 00:00")},
+        {"MO14JUN", "  05", 2004, rt::datetime("2004-06-14 00:00")},
+        {"MO14JUN", "805 ", 2004, rt::datetime("2004-06-14 00:00")},
         // Days that do not exist, and texts of another shape: null.
         {"SA31APR", "0800", 2004, null},                                   // 1 May 2004 is a Saturday
         {"SU29FEB", "0800", 2004, rt::datetime("2004-02-29 08:00")},
