@@ -3,7 +3,10 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -11,10 +14,35 @@ namespace rt::ui {
 
 namespace {
 
+// Check boxes and radio buttons with the classic gap between the box and
+// the caption: half the style's, so a caption fits the width its layout
+// gives it for the classic face.
+class ClassicGapStyle : public QProxyStyle {
+public:
+    ClassicGapStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing ? value / 2 : value;
+    }
+};
+
+QStyle* classicGapStyle()
+{
+    static QPointer<ClassicGapStyle> style;
+    if (!style) {
+        style = new ClassicGapStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // The check box's click order: unchecked -> checked -> third -> unchecked.
 // Like the radio button below, the whole control takes clicks.
 class CheckPeer : public QCheckBox {
 public:
+    CheckPeer() { setStyle(classicGapStyle()); }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
@@ -34,7 +62,11 @@ public:
 // control (Qt's own grouping is by parent widget only).
 class RadioPeer : public QRadioButton {
 public:
-    RadioPeer() { setAutoExclusive(false); }
+    RadioPeer()
+    {
+        setAutoExclusive(false);
+        setStyle(classicGapStyle());
+    }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
