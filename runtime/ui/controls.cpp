@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyleOptionFrame>
 #include <algorithm>
 
 namespace rt::ui {
@@ -467,13 +466,10 @@ protected:
         const QString title = QGroupBox::title();
         const QRect ink = fm.tightBoundingRect(QStringLiteral("国"));
         const int frameTop = title.isEmpty() ? 0 : ink.height() / 2;
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = QRect(0, frameTop, width(), height() - frameTop);
-        frame.lineWidth = 1;
-        frame.midLineWidth = 0;
-        frame.features = QStyleOptionFrame::None;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &p, this);
+        // The frame drawn here: the style's own starts a whole line of the
+        // face below the top when the box has a title.
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(QRect(0, frameTop, width() - 1, height() - frameTop - 1));
         if (title.isEmpty())
             return;
         const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
