@@ -354,9 +354,20 @@ QRect drawnArea(const DwPainter* p, const DwItem& it, long row)
     const QString text = p->displayText(it, row);
     if (text.isEmpty())
         return QRect();
-    if (it.tall() || text.contains(QLatin1Char('\n')))
-        return it.rect;
-    return lineInk(fm, text, textBox(it), across(it) | Qt::AlignVCenter);
+    const QRect box = textBox(it);
+    if (!it.tall() && !text.contains(QLatin1Char('\n')))
+        return lineInk(fm, text, box, across(it) | Qt::AlignVCenter);
+    // Lines one pitch apart, from the top of a tall box, else centred
+    // (textlines.h).
+    const QStringList lines = rt::ui::textLines(it.font, text, box.width(), it.tall());
+    const int pitch = rt::ui::textLinePitch(fm);
+    const int top = it.tall() ? box.top()
+                              : box.top() + (box.height() - (int(lines.size() - 1) * pitch + fm.height())) / 2;
+    QRect area;
+    for (int i = 0; i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            area |= lineInk(fm, lines[i], QRect(box.left(), top + i * pitch, box.width(), fm.height()), across(it));
+    return area.intersected(box);
 }
 
 // The pixel rectangle of a detail or header item in the view's viewport;
