@@ -129,6 +129,8 @@ protected:
             opened << w->metaObject();
             const QStringList faults = allFaults(w);
             EXPECT_TRUE(faults.isEmpty()) << joined(faults);
+            if (className == QLatin1String("w_dwpropertites"))
+                testsupport::screenshot(w, QStringLiteral("dw-properties.png"));
         });
         clearMessages();
     }
