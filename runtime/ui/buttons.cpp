@@ -1,11 +1,11 @@
 #include "runtime/ui/buttons.h"
 
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/sharedstyle_p.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,21 +28,11 @@ public:
     }
 };
 
-QStyle* classicGapStyle()
-{
-    static QPointer<ClassicGapStyle> style;
-    if (!style) {
-        style = new ClassicGapStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 // The check box's click order: unchecked -> checked -> third -> unchecked.
 // Like the radio button below, the whole control takes clicks.
 class CheckPeer : public QCheckBox {
 public:
-    CheckPeer() { setStyle(classicGapStyle()); }
+    CheckPeer() { setStyle(sharedStyle<ClassicGapStyle>()); }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
@@ -65,7 +55,7 @@ public:
     RadioPeer()
     {
         setAutoExclusive(false);
-        setStyle(classicGapStyle());
+        setStyle(sharedStyle<ClassicGapStyle>());
     }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override

@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/editmask_p.h"
 #include "runtime/ui/edits_p.h"
+#include "runtime/ui/sharedstyle_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QToolButton>
@@ -86,16 +86,6 @@ public:
     }
 };
 
-QStyle* cellComboStyle()
-{
-    static QPointer<CellComboStyle> style;
-    if (!style) {
-        style = new CellComboStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
-
 }  // namespace
 
 DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
@@ -113,7 +103,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         // its room for the entries (a code list's cell is laid out as wide
         // as its entries and a narrow arrow).
         combo_->setFrame(false);
-        combo_->setStyle(cellComboStyle());
+        combo_->setStyle(sharedStyle<CellComboStyle>());
         combo_->setEditable(item.allowEdit);
         // The edit field completes nothing by itself: completion is the
         // owner's (a search service selects the completed tail).

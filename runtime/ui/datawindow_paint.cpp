@@ -92,21 +92,16 @@ void paintBorder(QPainter& p, int border, const QRect& r, const QColor& fg)
     const QRect b = r.adjusted(-1, -1, 1, 1);
     switch (border) {
     case 5:  // lowered
-        p.setPen(pal.color(QPalette::Dark));
+    case 6: {  // raised
+        const bool lowered = border == 5;
+        p.setPen(pal.color(lowered ? QPalette::Dark : QPalette::Midlight));
         p.drawLine(b.topLeft(), b.topRight());
         p.drawLine(b.topLeft(), b.bottomLeft());
-        p.setPen(pal.color(QPalette::Mid));
+        p.setPen(pal.color(lowered ? QPalette::Mid : QPalette::Dark));
         p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight());
         p.drawLine(b.topRight() + QPoint(0, 1), b.bottomRight());
         break;
-    case 6:  // raised
-        p.setPen(pal.color(QPalette::Midlight));
-        p.drawLine(b.topLeft(), b.topRight());
-        p.drawLine(b.topLeft(), b.bottomLeft());
-        p.setPen(pal.color(QPalette::Dark));
-        p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight());
-        p.drawLine(b.topRight() + QPoint(0, 1), b.bottomRight());
-        break;
+    }
     case 3:  // underline
         p.setPen(fg);
         p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight() - QPoint(1, 0));
