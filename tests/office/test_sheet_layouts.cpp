@@ -211,26 +211,26 @@ TEST_F(SheetLayouts, EverySheetAndDialogAtItsOwnSizeAndMaximised)
         {"w_change_password", rt::Value()},
         {"w_dwpropertites", rt::Value(static_cast<rt::Object*>(grid))},
         {"w_dwsvr", rt::Value(static_cast<rt::Object*>(grid))},
+        {"w_getdirectory", rt::Value()},
+        {"w_getopenfiles", rt::Value(QString())},
+        {"w_exportprivate", rt::Value()},
+        {"w_importprivate", rt::Value()},
+        {"w_login", rt::Value()},
+        {"w_set_dbserver", rt::Value()},
+        {"w_sys_hangup", rt::Value()},
     };
     for (const auto& d : dialogs)
         checkDialog(QString::fromLatin1(d.name), d.parm);
     rt::destroy(passengers);
     rt::destroy(sales);
 
-    // Every window layout the program holds was opened, but for the windows
-    // of the start-up and the message box (the shell's and the framework's
-    // own tests open them) and the pickers that only the DataWindow service
-    // dialog opens.
-    const QStringList elsewhere = {QStringLiteral("w_login"),
-                                   QStringLiteral("w_set_dbserver"),
-                                   QStringLiteral("w_title"),
-                                   QStringLiteral("w_sys_hangup"),
-                                   QStringLiteral("qarn_w_msgbox"),
-                                   QStringLiteral("qarn_w_browseget"),
-                                   QStringLiteral("qarn_w_getdirectory"),
-                                   QStringLiteral("qarn_w_getopenfiles"),
-                                   QStringLiteral("qarn_w_exportprivate"),
-                                   QStringLiteral("qarn_w_importprivate")};
+    // Every window layout the program holds was opened, but for the splash
+    // (shown at start-up without taking the keys), the message box (the
+    // fixture records its messages instead) and the picker of rows, which
+    // only a list of the office's opens (the shell's, the framework's and
+    // the customers' own tests show them).
+    const QStringList elsewhere = {QStringLiteral("w_title"), QStringLiteral("qarn_w_msgbox"),
+                                   QStringLiteral("qarn_w_browseget")};
     QStringList unopened;
     for (const QString& name : rt::ui::layoutNames()) {
         const auto layout = rt::ui::findLayout(name);

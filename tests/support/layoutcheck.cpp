@@ -68,6 +68,26 @@ int textWidth(const QFontMetrics& fm, QString text, bool mnemonic = true)
     return widest;
 }
 
+// How many pixels of the characters of some line stand outside a box
+// `room` wide, each line placed with the alignment (0 when all fit, or
+// when only the one pixel of a glyph's smoothed edge does): a
+// caption is cut where its ink is, not where its last character's advance
+// ends (a full-width colon inks only its left half).
+int overhang(const QFontMetrics& fm, const QStringList& lines, int room, Qt::Alignment align)
+{
+    int most = 0;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const int width = fm.horizontalAdvance(line);
+        const int x = align & Qt::AlignRight ? room - width : (align & Qt::AlignHCenter ? (room - width) / 2 : 0);
+        const QRect ink = fm.tightBoundingRect(line).translated(x, 0);
+        most = std::max({most, -ink.left(), ink.right() + 1 - room});
+    }
+    // A pixel of smoothing at the edge of a glyph is no cut.
+    return most > 1 ? most : 0;
+}
+
 // How tall the lines of a text are from the top of the first line to the
 // foot of the last one's characters: the lines before the last at the
 // font's line spacing, the last to the lowest ink of its characters.
@@ -199,7 +219,14 @@ void captionFaults(const rt::ui::Visual* v, QStringList& faults)
             && text.contains(QLatin1Char('\n')))
             faults << nameOf(v) + QStringLiteral(": the caption ") + quoted(text)
                           + QStringLiteral(" is cut at its foot");
-        room = label->contentsRect().width();
+        QString shown = text;
+        if (label->buddy())
+            shown.remove(QLatin1Char('&'));
+        const int out = overhang(fm, shown.split(QLatin1Char('\n')), label->contentsRect().width(), label->alignment());
+        if (!text.isEmpty() && out > 0)
+            faults << nameOf(v) + QStringLiteral(": the caption ") + quoted(text)
+                          + QStringLiteral(" is cut (%1 pixels of its characters outside)").arg(out);
+        return;
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         text = button->text();
         if (button->isCheckable() && !w->inherits("QPushButton")) {
@@ -439,6 +466,7 @@ void textFaults(const QString& who, const DwPainter* p, const DwItem& it, long r
     const QRect box = textBox(it);
     const bool several = it.tall() || text.contains(QLatin1Char('\n'));
     const QStringList lines = rt::ui::textLines(it.font, text, box.width(), it.tall());
+    // The painter clips at the box: a line wider than the box is cut.
     const int width = textWidth(fm, lines.join(QLatin1Char('\n')), false);
     if (width > box.width()) {
         faults << who + QStringLiteral(": the text ") + quoted(text)
