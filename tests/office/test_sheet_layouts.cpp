@@ -93,7 +93,7 @@ protected:
         SaleRoundTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
-        for (const char* face : {rt::ui::kDefaultFaceName, "Courier New", "Arial"}) {
+        for (const char* face : {rt::ui::kDefaultFaceName, "新宋体", "Courier New", "Arial"}) {
             const QFont font = rt::ui::platformFont(QString::fromUtf8(face), rt::ui::kDefaultTextSize);
             ASSERT_EQ(QFontInfo(font).family(), font.families().first())
                 << "the font of " << face << " is not installed (scripts/install-deps.sh)";
