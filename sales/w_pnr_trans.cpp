@@ -6,6 +6,7 @@
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "runtime/units.h"
 
 #include <algorithm>
 
@@ -82,8 +83,11 @@ void w_pnr_trans::ue_resize()
     mle_1->move(10, 90);
     mle_1->setSize(std::max(0, workSpaceWidth() - 20), std::max(0, height - 210));
     // The strip under the box: the frame, the radio buttons 44 units and the
-    // buttons 36 units below its top.
-    const int strip = std::max(0, height - 120);
+    // buttons 36 units below its top, which is 120 units above the foot of
+    // the workspace, or the first pixel under the box when the box's
+    // position and height, each rounded to pixels on its own, reach lower.
+    const int below = rt::pixelsToUnitsY(rt::unitsToPixelsY(90) + rt::unitsToPixelsY(mle_1->height()));
+    const int strip = std::max({0, height - 120, below});
     gb_1->setY(strip);
     for (u_rb* rb : {rb_a, rb_b, rb_c, rb_d})
         rb->setY(strip + 44);

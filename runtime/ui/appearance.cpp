@@ -19,6 +19,7 @@ namespace rt::ui {
 namespace {
 
 constexpr const char* kCjkFamily = "Noto Sans CJK SC";
+constexpr const char* kCjkMonoFamily = "Noto Sans Mono CJK SC";
 
 QString faceKey(const QString& face)
 {
@@ -32,10 +33,13 @@ QString installedFamily(const QString& faceName)
     static const QHash<QString, QString> map = [] {
         QHash<QString, QString> m;
         const QString cjk = QString::fromLatin1(kCjkFamily);
-        for (const char* f : {"宋体", "新宋体", "黑体", "楷体", "楷体_gb2312", "仿宋", "仿宋_gb2312", "隶书",
-                              "幼圆", "微软雅黑", "simsun", "nsimsun", "simhei", "kaiti", "fangsong",
-                              "microsoft yahei"})
+        for (const char* f : {"宋体", "黑体", "楷体", "楷体_gb2312", "仿宋", "仿宋_gb2312", "隶书", "幼圆", "微软雅黑",
+                              "simsun", "simhei", "kaiti", "fangsong", "microsoft yahei"})
             m.insert(faceKey(QString::fromUtf8(f)), cjk);
+        // The fixed-pitch Chinese face: a Latin letter half as wide as a
+        // Chinese character, as a terminal's columns are.
+        for (const char* f : {"新宋体", "nsimsun"})
+            m.insert(faceKey(QString::fromUtf8(f)), QString::fromLatin1(kCjkMonoFamily));
         for (const char* f : {"arial", "ms sans serif", "microsoft sans serif", "small fonts", "system",
                               "tahoma", "verdana", "ms shell dlg", "helvetica", "arial black"})
             m.insert(QString::fromLatin1(f), QStringLiteral("DejaVu Sans"));

@@ -2,12 +2,15 @@
 // the stock pictures named "Name!" and the mouse pointers.
 //
 // Fonts. Windows face names map to fonts installed here: the Chinese faces
-// ("宋体", "新宋体", "黑体", "楷体", "仿宋" ...) to Noto Sans CJK SC, the Latin
-// sans faces ("Arial", "MS Sans Serif", "System", "Tahoma" ...) to DejaVu
-// Sans, "Courier New" / "Fixedsys" to DejaVu Sans Mono, "Times New Roman" to
-// DejaVu Serif; an unknown face is asked for by its own name. Every font
-// falls back to Noto Sans CJK SC for Chinese characters. A text size below 0
-// counts points (-9 is 9 pt), above 0 pixels.
+// ("宋体", "黑体", "楷体", "仿宋" ...) to Noto Sans CJK SC, the fixed-pitch
+// "新宋体" to Noto Sans Mono CJK SC (a Latin letter half as wide as a
+// Chinese character: a terminal's columns), the Latin sans faces ("Arial",
+// "MS Sans Serif", "System", "Tahoma" ...) to DejaVu Sans, "Courier New" /
+// "Fixedsys" to DejaVu Sans Mono, "Times New Roman" to DejaVu Serif; an
+// unknown face is asked for by its own name. Every font falls back to Noto
+// Sans CJK SC for Chinese characters. A text size below 0 counts points (-9
+// is 9 pt), above 0 pixels. How lines of text fit boxes laid out for the
+// classic face: textlines.h.
 //
 // Colours: the colour numbers themselves (red + 256 * green + 65536 * blue,
 // and the encoded system colours) are converted in visual.h

@@ -1,9 +1,12 @@
 #include "runtime/ui/buttons.h"
 
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/sharedstyle_p.h"
 #include "runtime/ui/window.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -11,10 +14,25 @@ namespace rt::ui {
 
 namespace {
 
+// Check boxes and radio buttons with the classic gap between the box and
+// the caption: half the style's, so a caption fits the width its layout
+// gives it for the classic face.
+class ClassicGapStyle : public QProxyStyle {
+public:
+    ClassicGapStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing ? value / 2 : value;
+    }
+};
+
 // The check box's click order: unchecked -> checked -> third -> unchecked.
 // Like the radio button below, the whole control takes clicks.
 class CheckPeer : public QCheckBox {
 public:
+    CheckPeer() { setStyle(sharedStyle<ClassicGapStyle>()); }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {
@@ -34,7 +52,11 @@ public:
 // control (Qt's own grouping is by parent widget only).
 class RadioPeer : public QRadioButton {
 public:
-    RadioPeer() { setAutoExclusive(false); }
+    RadioPeer()
+    {
+        setAutoExclusive(false);
+        setStyle(sharedStyle<ClassicGapStyle>());
+    }
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void nextCheckState() override
     {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <algorithm>
@@ -295,6 +296,14 @@ void applyBorder(QFrame* frame, int borderStyle, bool border)
         frame->setFrameStyle(QFrame::NoFrame);
         return;
     }
+    // The light edge of a lowered or raised panel in the palette's middle
+    // grey: the style's white would leave it open on two sides on a white
+    // box or on the window's own light grey.
+    if (borderStyle == int(BorderStyle::Lowered) || borderStyle == int(BorderStyle::Raised)) {
+        QPalette pal = frame->palette();
+        pal.setColor(QPalette::Light, QApplication::palette(frame).color(QPalette::Mid));
+        frame->setPalette(pal);
+    }
     switch (borderStyle) {
     case int(BorderStyle::Lowered): frame->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
     case int(BorderStyle::Raised): frame->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
@@ -388,6 +397,9 @@ void StaticText::updateLabel()
     if (!l)
         return;
     l->setAlignment(alignmentOf(alignment_));
+    // A text whose box holds two lines or more wraps at its width, as the
+    // platform's static texts do.
+    l->setWordWrap(l->height() >= 2 * QFontMetrics(l->font()).height());
     applyBorder(l, borderStyle_, border_);
     // The buddy: the next control placed after this one that takes the focus.
     QWidget* buddy = nullptr;
@@ -424,7 +436,7 @@ bool Control::raiseClicks(QObject* watched, QEvent* event)
 bool StaticText::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == widget()) {
-        if (event->type() == QEvent::Show) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
             updateLabel();
         } else if (raiseClicks(watched, event)) {
             return false;
@@ -435,9 +447,46 @@ bool StaticText::eventFilter(QObject* watched, QEvent* event)
 
 // GroupBox ----------------------------------------------------------------------------
 
+namespace {
+
+// A group box drawn as the layouts expect it: its title's characters at
+// the top of the box, the frame starting level with their middle. The
+// style's own title sits on the face's whole line, which is taller than the
+// characters by half again for a CJK face (textlines.h), and pushes the
+// title down over the first row the box frames.
+class FramedGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const QString title = QGroupBox::title();
+        const QRect ink = fm.tightBoundingRect(QStringLiteral("国"));
+        const int frameTop = title.isEmpty() ? 0 : ink.height() / 2;
+        // The frame drawn here: the style's own starts a whole line of the
+        // face below the top when the box has a title.
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(QRect(0, frameTop, width() - 1, height() - frameTop - 1));
+        if (title.isEmpty())
+            return;
+        const int flags = int(Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
+        QRect text = fm.boundingRect(QRect(8, 0, width() - 16, fm.height()), flags, title);
+        text.moveTop(-(fm.ascent() + ink.top()));  // the characters' ink from the top
+        p.fillRect(text.adjusted(-2, 0, 2, 0).intersected(QRect(0, 0, width(), frameTop + 2)),
+                   palette().brush(backgroundRole()));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+        p.drawText(text, flags, title);
+    }
+};
+
+}  // namespace
+
 GroupBox::GroupBox(QObject* parent) : Control(parent)
 {
-    setPeer(new QGroupBox, Qt::NoFocus);
+    setPeer(new FramedGroupBox, Qt::NoFocus);
     setSize(494, 360);
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/editmask_p.h"
 #include "runtime/ui/edits_p.h"
+#include "runtime/ui/sharedstyle_p.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,10 +15,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 namespace rt::ui {
@@ -60,6 +62,30 @@ EditMaskSpec columnMask(const QString& mask, rt::Type type)
     return spec;
 }
 
+// The drop-down list of a cell: an arrow twelve pixels wide at the right
+// and the rest for the entry, one pixel in from the cell's edges.
+class CellComboStyle : public QProxyStyle {
+public:
+    CellComboStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        if (control != CC_ComboBox)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const int arrow = std::min(12, r.width() / 3);
+        switch (sub) {
+        case SC_ComboBoxArrow:
+            return visualRect(option->direction, r, QRect(r.right() - arrow + 1, r.top(), arrow, r.height()));
+        case SC_ComboBoxEditField:
+            return visualRect(option->direction, r,
+                              QRect(r.left() + 1, r.top() + 1, std::max(0, r.width() - arrow - 2), r.height() - 2));
+        default: return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+};
+
 }  // namespace
 
 DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
@@ -73,6 +99,11 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
 
     if (style_ == QLatin1String("ddlb")) {
         combo_ = new QComboBox(this);
+        // The cell's border is the painter's; inside it the list keeps
+        // its room for the entries (a code list's cell is laid out as wide
+        // as its entries and a narrow arrow).
+        combo_->setFrame(false);
+        combo_->setStyle(sharedStyle<CellComboStyle>());
         combo_->setEditable(item.allowEdit);
         // The edit field completes nothing by itself: completion is the
         // owner's (a search service selects the completed tail).

@@ -4,6 +4,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/format.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/textlines.h"
 #include "runtime/ui/visual.h"
 
 #include <QApplication>
@@ -76,6 +77,56 @@ QColor numberColor(const QString& s, const QColor& fallback)
     if (!ok)
         return fallback;
     return colorFromNumber(n);
+}
+
+// Borders lie around the object, outside its rectangle, so what it shows
+// keeps the whole rectangle. Each shows on any background: the light edge
+// of a lowered or raised border is the palette's middle grey, not its white
+// (on a white DataWindow a white edge would leave the box open on two
+// sides).
+void paintBorder(QPainter& p, int border, const QRect& r, const QColor& fg)
+{
+    if (border == 0)
+        return;
+    const QPalette pal = QApplication::palette();
+    const QRect b = r.adjusted(-1, -1, 1, 1);
+    switch (border) {
+    case 5:  // lowered
+    case 6: {  // raised
+        const bool lowered = border == 5;
+        p.setPen(pal.color(lowered ? QPalette::Dark : QPalette::Midlight));
+        p.drawLine(b.topLeft(), b.topRight());
+        p.drawLine(b.topLeft(), b.bottomLeft());
+        p.setPen(pal.color(lowered ? QPalette::Mid : QPalette::Dark));
+        p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight());
+        p.drawLine(b.topRight() + QPoint(0, 1), b.bottomRight());
+        break;
+    }
+    case 3:  // underline
+        p.setPen(fg);
+        p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight() - QPoint(1, 0));
+        break;
+    default:  // box and shadow box
+        p.setPen(fg);
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        break;
+    }
+}
+
+// Text of several lines (textlines.h): a tall object's from its top,
+// wrapped at its width; another's centred on its box, line for line.
+void drawLines(QPainter& p, const QFont& font, const QRect& box, Qt::Alignment across, bool tall, const QString& text)
+{
+    const QFontMetrics fm(font);
+    const QStringList lines = textLines(font, text, box.width(), tall);
+    const int pitch = textLinePitch(fm);
+    const int block = int(lines.size() - 1) * pitch + fm.height();
+    const int top = tall ? box.top() : box.top() + (box.height() - block) / 2;
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QRect(box.left(), top + i * pitch, box.width(), fm.height()), across | Qt::AlignTop, lines[i]);
+    p.restore();
 }
 
 }  // namespace
@@ -536,7 +587,14 @@ QString DwPainter::displayText(const DwItem& item, long row) const
             return dddwDisplay(item, data);
         if (item.hasCodeTable)
             return ds_->displayValue(item.name, data);
-        if (item.editStyle == QLatin1String("editmask") && item.format.isEmpty() && !item.mask.isEmpty())
+        // An edit mask shows the value as it is entered: a date or time
+        // through its mask whatever the display format (the mask is what
+        // the column was sized for, "yyyy-mm-dd hh:mm" where the format
+        // would add the seconds), anything else through the mask when
+        // there is no format.
+        if (item.editStyle == QLatin1String("editmask") && !item.mask.isEmpty()
+            && (item.format.isEmpty() || v.type() == rt::Type::Date || v.type() == rt::Type::DateTime
+                || v.type() == rt::Type::Time))
             return formatValue(v, item.mask);
         return formatValue(v, item.format);
     }
@@ -567,10 +625,14 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
     for (const DwItem& it : items_) {
         if (it.band != kind || it.level != level || it.outside)
             continue;
-        if (kind == BandKind::Detail && row == options.skipRow && it.column == options.skipColumn && it.column > 0)
-            continue;
         if (!isVisible(it, row))
             continue;
+        if (kind == BandKind::Detail && row == options.skipRow && it.column == options.skipColumn && it.column > 0) {
+            // The editor covers the cell; its border stays around it.
+            paintBorder(p, describedInt(conditional(it.border, row)), it.rect.translated(origin),
+                        numberColor(conditional(it.color, row), QApplication::palette().color(QPalette::WindowText)));
+            continue;
+        }
         paintItem(p, it, row, origin, selected);
     }
     if (grid_ && options.gridLines && (kind == BandKind::Detail || kind == BandKind::Header)) {
@@ -714,47 +776,17 @@ void DwPainter::paintItem(QPainter& p, const DwItem& it, long row, const QPoint&
             p.setPen(fg);
             const int across = it.alignment == 1 ? Qt::AlignRight
                                                  : (it.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
-            if (it.tall())
-                p.drawText(r.adjusted(2, 0, -2, 0), across | Qt::AlignTop | Qt::TextWordWrap, t);
+            const QRect box = textArea(r, it.kind == ObjectKind::Text);
+            if (it.tall() || t.contains(QLatin1Char('\n')))
+                drawLines(p, it.font, box, Qt::Alignment(across), it.tall(), t);
             else
-                p.drawText(singleLineRect(it.font, r.adjusted(2, 0, -2, 0)), across | Qt::AlignVCenter, t);
+                p.drawText(singleLineRect(it.font, box), across | Qt::AlignVCenter, t);
         }
         break;
     }
     }
 
-    // Borders lie around the object, outside its rectangle, so what it shows
-    // keeps the whole rectangle.
-    const int border = describedInt(conditional(it.border, row));
-    if (border != 0) {
-        const QRect b = r.adjusted(-1, -1, 1, 1);
-        switch (border) {
-        case 5:   // lowered
-            p.setPen(pal.color(QPalette::Dark));
-            p.drawLine(b.topLeft(), b.topRight());
-            p.drawLine(b.topLeft(), b.bottomLeft());
-            p.setPen(pal.color(QPalette::Light));
-            p.drawLine(b.bottomLeft(), b.bottomRight());
-            p.drawLine(b.topRight(), b.bottomRight());
-            break;
-        case 6:   // raised
-            p.setPen(pal.color(QPalette::Light));
-            p.drawLine(b.topLeft(), b.topRight());
-            p.drawLine(b.topLeft(), b.bottomLeft());
-            p.setPen(pal.color(QPalette::Dark));
-            p.drawLine(b.bottomLeft(), b.bottomRight());
-            p.drawLine(b.topRight(), b.bottomRight());
-            break;
-        case 3:   // underline
-            p.setPen(fg);
-            p.drawLine(b.bottomLeft() + QPoint(1, 0), b.bottomRight() - QPoint(1, 0));
-            break;
-        default:  // box and shadow box
-            p.setPen(fg);
-            p.drawRect(b.adjusted(0, 0, -1, -1));
-            break;
-        }
-    }
+    paintBorder(p, describedInt(conditional(it.border, row)), r, fg);
 }
 
 const DwItem* DwPainter::itemAt(BandKind kind, int level, long row, const QPoint& pos) const

@@ -130,8 +130,20 @@ void SingleLineEdit::setPassword(bool v)
 void SingleLineEdit::setDisplayOnly(bool v)
 {
     displayOnly_ = v;
-    if (QLineEdit* e = lineEdit())
-        e->setReadOnly(v);
+    QLineEdit* e = lineEdit();
+    if (!e)
+        return;
+    e->setReadOnly(v);
+    // A display-only box shows its text on the window's colour, as the
+    // platform's read-only edits do, not on the white of an input: a label
+    // that runs to its edge stays readable. A colour of the box's own stays.
+    QPalette pal = e->palette();
+    const QPalette app = QApplication::palette(e);
+    const QColor from = app.color(v ? QPalette::Base : QPalette::Window);
+    if (pal.color(QPalette::Base) == from) {
+        pal.setColor(QPalette::Base, app.color(v ? QPalette::Window : QPalette::Base));
+        e->setPalette(pal);
+    }
 }
 
 void SingleLineEdit::setLimit(int bytes)

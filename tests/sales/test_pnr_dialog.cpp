@@ -7,6 +7,7 @@
 #include "support/layoutcheck.h"
 
 #include "runtime/sysobjects.h"
+#include "runtime/units.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,11 @@ TEST_F(PnrDialog, Layout)
         title = d->text();
         box = QRect(d->mle_1->x(), d->mle_1->y(), d->mle_1->width(), d->mle_1->height());
         EXPECT_EQ(box, QRect(10, 90, d->workSpaceWidth() - 20, d->workSpaceHeight() - 210));
-        EXPECT_EQ(d->gb_1->y(), d->workSpaceHeight() - 120);
+        // The strip 120 units above the foot, or a pixel lower where the
+        // box's pixels reach it: the box keeps its foot in sight.
+        EXPECT_GE(d->gb_1->y(), d->workSpaceHeight() - 120);
+        EXPECT_LE(rt::unitsToPixelsY(d->gb_1->y()) - rt::unitsToPixelsY(d->workSpaceHeight() - 120), 1);
+        EXPECT_LE(d->mle_1->widget()->geometry().bottom() + 1, d->gb_1->widget()->geometry().top());
         EXPECT_FALSE(d->controlMenu());
         testsupport::screenshot(d, QStringLiteral("w_pnr_trans.png"));
         click(d->cb_cancel);
@@ -187,6 +192,28 @@ TEST_F(PnrDialog, Layout)
     EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(title, QStringLiteral("PNR内容"));
     EXPECT_EQ(answer, QStringLiteral("cancel"));
+}
+
+// The booking text is a terminal's display: its columns line up only in a
+// fixed-pitch face, every Latin letter, digit and sign one column wide and a
+// Chinese character two.
+TEST_F(PnrDialog, TheBookingShowsInFixedColumns)
+{
+    QFont font;
+    run(QStringLiteral("D#####") + pnrtest::familyDisplay(), [&](w_pnr_trans* d) {
+        font = d->mle_1->textEdit()->font();
+        click(d->cb_cancel);
+    });
+    const QFontMetrics fm(font);
+    const int column = fm.horizontalAdvance(QLatin1Char('M'));
+    ASSERT_GT(column, 0);
+    QString odd;
+    for (char c = ' '; c <= '~'; ++c)
+        if (fm.horizontalAdvance(QLatin1Char(c)) != column)
+            odd += QLatin1Char(c);
+    EXPECT_EQ(odd.toStdString(), "") << "not one column wide in " << font.family().toStdString();
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("张")), 2 * column);
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral(" 1.张三 2.LI/SI")), 15 * column);
 }
 
 }  // namespace

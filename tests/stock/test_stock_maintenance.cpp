@@ -116,6 +116,25 @@ TEST_F(StockMaintenance, ALookupShowsTheTicketEditableOnlyWhileItIsInStock)
     EXPECT_FALSE(w->cb_del->isEnabled());
 }
 
+// The form shows its seven lines of fields and nothing of the fifteen
+// columns it carries: neither the ticket's code, number and status nor the
+// boxes that would stand below them without a caption.
+TEST_F(StockMaintenance, TheFormShowsItsSevenLinesOnly)
+{
+    addTicket(1, QStringLiteral("12345601"));
+    lookUp(1, QStringLiteral("12345601"));
+    rt::ui::DwPainter* p = w->dw_3->painter();
+    p->sync();
+    QStringList shown;
+    for (const rt::ui::DwItem& it : p->items())
+        if (it.band == rt::ui::BandKind::Detail && p->isVisible(it, 1) && it.kind != rt::dw::ObjectKind::Text)
+            shown << it.name;
+    shown.sort();
+    // (find_cono is hidden while the source is the airline.)
+    EXPECT_EQ(shown.join(u' ').toStdString(),
+              "co_no cplb jpls origin_type tkt_comment tkt_i_d tkt_live_cmt tkt_material_fare tkt_type tkt_waste_fare");
+}
+
 TEST_F(StockMaintenance, ALookupIsRefusedWithoutACodeOrWithAShortNumber)
 {
     addTicket(1, QStringLiteral("12345678"));

@@ -6,23 +6,44 @@
 //   placed into (one pixel of slack);
 // - two controls of one parent that overlap (a group box frames others and
 //   counts for none; a tab's pages share its area);
+// - a group box's title drawn over a control (its characters' ink, where
+//   the style puts the title);
 // - a caption (static text, button, check box, radio button, group box,
-//   tab header) wider than its control, so it would be cut.
+//   tab header) wider than its control, or a static text whose lines are
+//   taller than it, so it would be cut;
+// - an input (single- and multi-line edit, edit mask, drop-down list) whose
+//   layout gives it a border, drawn without a visible frame: on each side
+//   the pixels along its edge stand out from what lies around it;
+// - in a DataWindow control shown, on its object as laid out (the first
+//   row, or the bands alone when it has none): a text object cut (its lines
+//   wider or taller than its box), two texts whose characters overlap, a
+//   text drawn over a column (a column with a border counts with its box,
+//   one without with what it draws), a column with a border drawn without
+//   a visible frame, a date or time or a code table's entry that does not
+//   fit its column as the column formats it, and the current cell's editor
+//   (the DataWindow's own) without the column's frame around it or, for a
+//   drop-down list, too narrow for one of its entries.
 // Each area runs it on its windows after they open, at their opening size
 // and after a resize when the window lays itself out:
 //
 //     EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+//
+// dataWindowEditorFaults puts the editor on every column of the first row
+// that takes one, in turn, and checks it there (the current cell is put
+// back); layoutFaults checks the editor only where it stands.
 #pragma once
 
 #include <QStringList>
 
 namespace rt::ui {
+class DataWindow;
 class Visual;
 }
 
 namespace testsupport {
 
 QStringList layoutFaults(const rt::ui::Visual* window);
+QStringList dataWindowEditorFaults(rt::ui::DataWindow* dw);
 
 // The documentation's picture of a window: when the environment names a
 // folder in TICKETRY_SCREENSHOTS, the window as drawn (a sheet with its

@@ -586,12 +586,13 @@ TEST(DwPainterLayout, CaptionsInLowBoxesStandInsideAndBordersGoAround)
     EXPECT_LE(inkBottom, box.bottom());
     EXPECT_GE(inkBottom - inkTop + 1, box.height() * 3 / 4);  // the characters themselves, not a sliver
 
-    // A raised border: light above and left of the box, dark below and
-    // right, the box itself left to the caption.
+    // A raised border: light above and left of the box (the palette's
+    // middle light grey, which shows on white), dark below and right, the
+    // box itself left to the caption.
     const QImage raised = paint("6");
     const QPalette pal = QApplication::palette();
     const int midX = box.left() + 2, midY = box.center().y();
-    const QRgb light = pal.color(QPalette::Light).rgb(), dark = pal.color(QPalette::Dark).rgb();
+    const QRgb light = pal.color(QPalette::Midlight).rgb(), dark = pal.color(QPalette::Dark).rgb();
     EXPECT_EQ(raised.pixel(midX, box.top() - 1), light);
     EXPECT_EQ(raised.pixel(box.left() - 1, midY), light);
     EXPECT_EQ(raised.pixel(midX, box.bottom() + 1), dark);

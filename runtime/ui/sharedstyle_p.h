@@ -1,0 +1,21 @@
+// One style object of a kind for all the widgets that draw with it: made at
+// first use over the application's style, kept until the application goes.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QStyle>
+
+namespace rt::ui {
+
+template <class Style> QStyle* sharedStyle()
+{
+    static QPointer<Style> style;
+    if (!style) {
+        style = new Style;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+}  // namespace rt::ui
