@@ -94,25 +94,11 @@ private:
     QPointer<w_app_main> main_;
 };
 
-// The stock database of a backend: made by this process, read by the
-// children.
-struct Stock {
-    std::unique_ptr<n_tr> tr;
-    QString db;  // the SQLite file or the PostgreSQL database
-};
-std::map<rt::Backend, Stock> g_stock;
-benchkit::Databases* g_databases = nullptr;
-
-n_tr* stockOf(rt::Backend backend)
-{
-    Stock& s = g_stock[backend];
-    if (!s.tr) {
-        s.tr = stockbench::connectStock(*g_databases, backend);
-        if (s.tr)
-            s.db = backend == rt::Backend::SQLite ? s.tr->serverName() : s.tr->database();
-    }
-    return s.tr.get();
-}
+// The stock database of each backend that could be made (the SQLite file
+// or the PostgreSQL database), made by this process and read by the
+// children; the transactions that made them stay connected meanwhile.
+std::map<rt::Backend, QString> g_stock;
+std::vector<std::unique_ptr<n_tr>> g_makers;
 
 // One child's cold and warm openings, in milliseconds.
 std::optional<std::pair<double, double>> childOpenings(rt::Backend backend, const QString& className)
@@ -122,7 +108,7 @@ std::optional<std::pair<double, double>> childOpenings(rt::Backend backend, cons
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--cold-child=") + className,
                  QStringLiteral("--backend=") + QLatin1String(benchkit::nameOf(backend)),
-                 QStringLiteral("--db=") + g_stock[backend].db});
+                 QStringLiteral("--db=") + g_stock[backend]});
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
     double cold = 0, warm = 0;
@@ -139,7 +125,7 @@ std::map<std::pair<rt::Backend, std::string>, Figures> g_figures;
 
 void openings(benchmark::State& state, rt::Backend backend, const char* sheet)
 {
-    if (!stockOf(backend)) {
+    if (!g_stock.count(backend)) {
         state.SkipWithError("cannot prepare the database");
         return;
     }
@@ -214,7 +200,11 @@ int main(int argc, char** argv)
             return childMain(argc, argv, QString::fromLocal8Bit(argv[i] + 13));
 
     benchkit::Program<QApplication> program(argc, argv);
-    g_databases = &program.databases();
+    for (rt::Backend b : benchkit::backends())
+        if (std::unique_ptr<n_tr> tr = stockbench::connectStock(program.databases(), b)) {
+            g_stock[b] = b == rt::Backend::SQLite ? tr->serverName() : tr->database();
+            g_makers.push_back(std::move(tr));
+        }
     for (rt::Backend b : benchkit::backends())
         for (const char* sheet : kSheets)
             benchmark::RegisterBenchmark((std::string(benchkit::nameOf(b)) + "/open_" + sheet).c_str(),
@@ -231,6 +221,6 @@ int main(int argc, char** argv)
                             f->second.cold, f->second.warm, f->second.cold / f->second.warm);
     }
     std::fflush(stdout);
-    g_stock.clear();
+    g_makers.clear();
     return 0;
 }
