@@ -1,20 +1,22 @@
 // The first opening of a sheet in a fresh process against its later
 // openings, on each backend, for the sale entry (w_tkt_input) and the
-// heaviest report (the sale history, w_tkt_history):
-// - cold: the program started again (this program in its child mode, a new
-//   process per iteration) with the main window open for operator E01, then
-//   the sheet opened once from the navigation bar's path (shell_open_sheet)
-//   and its posted events run; only that opening is timed, by the child;
-// - warm: the same opening in this process, after the sheet was opened and
-//   closed once (so every object, layout and statement it uses has been
-//   read before).
-// Both run on the same stock database (the built-in schema, airline CA,
-// operator E01 holding every item). Prints the ratio cold / warm per backend
-// and sheet (target <= 2).
+// heaviest report (the sale history, w_tkt_history). Each iteration starts
+// this program again in its child mode: a new process, on the same stock
+// database (the built-in schema, airline CA, operator E01 holding every
+// item), with the main window open for E01. The child then opens the sheet
+// from the navigation bar's path (shell_open_sheet), runs what the opening
+// posted and closes it, four times, and times each opening:
+// - cold: the first, when nothing the sheet uses has been read before;
+// - warm: the median of the three after it (every object, layout and
+//   statement read before).
+// Both figures come from the same process at the same moment, so a busy
+// machine sways them alike. A run reports the medians over its children
+// (cold_ms, warm_ms) and prints per backend and sheet the ratio of the
+// medians, cold / warm (target <= 2).
 //
 //   bench_cold_open [benchmark options]
 //   bench_cold_open --cold-child=<class> --backend=sqlite|postgres --db=<file or database>
-//       (the child: prints "opened <ms>" and ends)
+//       (the child: prints "cold <ms> warm <ms>" and ends)
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "shell/sheets.h"
@@ -22,17 +24,26 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 
 namespace {
 
 const char* const kSheets[] = {"w_tkt_input", "w_tkt_history"};
-constexpr int kRuns = 5;  // per run: children started, or warm openings
+constexpr int kChildren = 7;     // per run
+constexpr int kWarmOpenings = 3;  // per child, after the first
 
 void settle()
 {
     QCoreApplication::sendPostedEvents();
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The main window open for E01 on sqlca, every question answered with its
@@ -63,9 +74,9 @@ public:
 
     bool ok() const { return rt::isValid(main_.data()); }
 
-    // Opens a sheet of the class as the navigation bar does and runs what
-    // its opening posted; the milliseconds it took, nothing when it did not
-    // open.
+    // Opens a sheet of the class as the navigation bar does, runs what its
+    // opening posted and closes it again; the milliseconds the opening
+    // took, nothing when it did not open.
     std::optional<double> timeOpening(const QString& className)
     {
         QElapsedTimer clock;
@@ -73,104 +84,69 @@ public:
         const bool opened = shell_open_sheet(main_, className);
         settle();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (!opened)
-            return std::nullopt;
-        return ms;
-    }
-
-    void closeSheets()
-    {
         for (rt::ui::Window* sheet : main_->sheets())
             rt::ui::close(sheet);
         settle();
+        return opened ? std::optional(ms) : std::nullopt;
     }
 
 private:
     QPointer<w_app_main> main_;
 };
 
-// The stock database of a backend: made by this process, read by the
-// children.
-struct Stock {
-    std::unique_ptr<n_tr> tr;
-    QString db;  // the SQLite file or the PostgreSQL database
-};
-std::map<rt::Backend, Stock> g_stock;
-benchkit::Databases* g_databases = nullptr;
+// The stock database of each backend that could be made (the SQLite file
+// or the PostgreSQL database), made by this process and read by the
+// children; the transactions that made them stay connected meanwhile.
+std::map<rt::Backend, QString> g_stock;
+std::vector<std::unique_ptr<n_tr>> g_makers;
 
-n_tr* stockOf(rt::Backend backend)
-{
-    Stock& s = g_stock[backend];
-    if (!s.tr) {
-        s.tr = stockbench::connectStock(*g_databases, backend);
-        if (s.tr)
-            s.db = backend == rt::Backend::SQLite ? s.tr->serverName() : s.tr->database();
-    }
-    return s.tr.get();
-}
-
-std::optional<double> coldOpening(rt::Backend backend, const QString& className)
+// One child's cold and warm openings, in milliseconds.
+std::optional<std::pair<double, double>> childOpenings(rt::Backend backend, const QString& className)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--cold-child=") + className,
                  QStringLiteral("--backend=") + QLatin1String(benchkit::nameOf(backend)),
-                 QStringLiteral("--db=") + g_stock[backend].db});
+                 QStringLiteral("--db=") + g_stock[backend]});
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return std::nullopt;
-    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    bool ok = false;
-    const double ms = words.size() == 2 && words[0] == "opened" ? words[1].toDouble(&ok) : 0;
-    return ok ? std::optional(ms) : std::nullopt;
+    double cold = 0, warm = 0;
+    const QByteArray out = child.readAllStandardOutput();
+    if (std::sscanf(out.constData(), "cold %lf warm %lf", &cold, &warm) != 2)
+        return std::nullopt;
+    return std::pair(cold, warm);
 }
 
-std::optional<double> opening(benchmark::State& state, rt::Backend backend, bool cold, const QString& className)
+struct Figures {
+    double cold = 0, warm = 0;  // medians, milliseconds
+};
+std::map<std::pair<rt::Backend, std::string>, Figures> g_figures;
+
+void openings(benchmark::State& state, rt::Backend backend, const char* sheet)
 {
-    n_tr* tr = stockOf(backend);
-    if (!tr) {
+    if (!g_stock.count(backend)) {
         state.SkipWithError("cannot prepare the database");
-        return std::nullopt;
+        return;
     }
-    double seconds = 0;
-    if (cold) {
-        for (auto _ : state) {
-            const std::optional<double> ms = coldOpening(backend, className);
-            if (!ms) {
-                state.SkipWithError("the child did not open the sheet");
-                return std::nullopt;
-            }
-            seconds += *ms / 1e3;
+    std::vector<double> cold, warm;
+    for (auto _ : state) {
+        const auto ms = childOpenings(backend, QString::fromLatin1(sheet));
+        if (!ms) {
+            state.SkipWithError("the child did not open the sheet");
+            return;
         }
-        state.counters["opening_ms"] = seconds * 1e3 / double(state.iterations());
-        return seconds;
+        cold.push_back(ms->first);
+        warm.push_back(ms->second);
     }
-    sqlca = tr;
-    {
-        MainWindow main;
-        bool ok = main.ok() && main.timeOpening(className);  // the first opening, not counted
-        main.closeSheets();
-        for (auto _ : state) {
-            const std::optional<double> ms = ok ? main.timeOpening(className) : std::nullopt;
-            main.closeSheets();
-            if (!ms) {
-                ok = false;
-                break;
-            }
-            seconds += *ms / 1e3;
-        }
-        if (!ok)
-            state.SkipWithError("the sheet did not open");
-        sqlca = nullptr;
-        if (!ok)
-            return std::nullopt;
-    }
-    state.counters["opening_ms"] = seconds * 1e3 / double(state.iterations());
-    return seconds;
+    const Figures f{median(cold), median(warm)};
+    g_figures[{backend, sheet}] = f;
+    state.counters["cold_ms"] = f.cold;
+    state.counters["warm_ms"] = f.warm;
 }
 
 // The child: the program started afresh on the stock database, the main
-// window open, then one timed opening of the sheet.
+// window open, then the timed openings.
 int childMain(int argc, char** argv, const QString& className)
 {
     QString backend, db;
@@ -199,20 +175,19 @@ int childMain(int argc, char** argv, const QString& className)
         return 1;
     }
     sqlca = &tr;
-    std::optional<double> ms;
+    std::vector<double> ms;
     {
         MainWindow main;
-        if (main.ok())
-            ms = main.timeOpening(className);
-        if (main.ok())
-            main.closeSheets();
+        for (int i = 0; main.ok() && i <= kWarmOpenings; ++i)
+            if (const std::optional<double> one = main.timeOpening(className))
+                ms.push_back(*one);
     }
     sqlca = nullptr;
-    if (!ms) {
+    if (ms.size() != size_t(kWarmOpenings + 1)) {
         std::fprintf(stderr, "cold child: %s did not open\n", qPrintable(className));
         return 1;
     }
-    std::printf("opened %.3f\n", *ms);
+    std::printf("cold %.3f warm %.3f\n", ms[0], median({ms.begin() + 1, ms.end()}));
     return 0;
 }
 
@@ -225,22 +200,27 @@ int main(int argc, char** argv)
             return childMain(argc, argv, QString::fromLocal8Bit(argv[i] + 13));
 
     benchkit::Program<QApplication> program(argc, argv);
-    g_databases = &program.databases();
-    std::vector<std::unique_ptr<benchkit::PairedRuns>> runs;
-    for (const char* sheet : kSheets) {
-        const QString className = QString::fromLatin1(sheet);
-        runs.push_back(std::make_unique<benchkit::PairedRuns>("cold", "warm", sheet, 2.0));
-        runs.back()->registerRuns(
-            [className](benchmark::State& state, rt::Backend backend, bool cold) {
-                return opening(state, backend, cold, className);
-            },
-            kRuns);
-    }
+    for (rt::Backend b : benchkit::backends())
+        if (std::unique_ptr<n_tr> tr = stockbench::connectStock(program.databases(), b)) {
+            g_stock[b] = b == rt::Backend::SQLite ? tr->serverName() : tr->database();
+            g_makers.push_back(std::move(tr));
+        }
+    for (rt::Backend b : benchkit::backends())
+        for (const char* sheet : kSheets)
+            benchmark::RegisterBenchmark((std::string(benchkit::nameOf(b)) + "/open_" + sheet).c_str(),
+                                         [b, sheet](benchmark::State& state) { openings(state, b, sheet); })
+                ->Iterations(kChildren)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
     program.run();
-    for (size_t i = 0; i < runs.size(); ++i) {
-        std::printf("first opening of %s in a fresh process against a later one\n", kSheets[i]);
-        runs[i]->printRatios();
+    for (const char* sheet : kSheets) {
+        std::printf("first opening of %s in a fresh process against a later one (medians)\n", sheet);
+        for (rt::Backend b : benchkit::backends())
+            if (const auto f = g_figures.find({b, sheet}); f != g_figures.end() && f->second.warm > 0)
+                std::printf("%s: cold %.1f ms / warm %.1f ms = %.2f (target <= 2.00)\n", benchkit::nameOf(b),
+                            f->second.cold, f->second.warm, f->second.cold / f->second.warm);
     }
-    g_stock.clear();
+    std::fflush(stdout);
+    g_makers.clear();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -482,7 +483,68 @@ Schema Schema::fromDirectory(const QString& folder)
 
 Schema Schema::builtIn()
 {
-    static const Schema schema = fromDirectory(QStringLiteral(":/db/schema"));
+    static const Schema schema = [] {
+        QFile file(QStringLiteral(":/db/schema.compiled"));
+        if (file.open(QIODevice::ReadOnly)) {
+            Schema compiled = fromCompiled(file.readAll());
+            if (compiled.isValid())
+                return compiled;
+        }
+        return fromDirectory(QStringLiteral(":/db/schema"));
+    }();
+    return schema;
+}
+
+namespace {
+
+constexpr quint32 kSchemaMagic = 0x54534348;  // "TSCH"
+constexpr quint32 kSchemaFormat = 1;
+
+}  // namespace
+
+QByteArray Schema::compiled() const
+{
+    QByteArray data;
+    if (!isValid())
+        return data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    s << kSchemaMagic << kSchemaFormat << quint32(migrations_.size());
+    for (const Migration& m : migrations_) {
+        s << qint32(m.version) << m.name << m.sqlite << m.postgres << m.calls << quint32(m.decimals.size());
+        for (const auto& [column, decimal] : m.decimals)
+            s << column << qint32(decimal.precision) << qint32(decimal.scale);
+    }
+    return data;
+}
+
+Schema Schema::fromCompiled(const QByteArray& data)
+{
+    Schema schema;
+    QDataStream s(data);
+    s.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0, format = 0, count = 0;
+    s >> magic >> format >> count;
+    const auto damaged = [&s] { return s.status() != QDataStream::Ok; };
+    for (quint32 i = 0; i < count && !damaged() && magic == kSchemaMagic && format == kSchemaFormat; ++i) {
+        Migration m;
+        qint32 version = 0;
+        quint32 decimals = 0;
+        s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> decimals;
+        m.version = version;
+        for (quint32 d = 0; d < decimals && !damaged(); ++d) {
+            QString column;
+            qint32 precision = 0, scale = 0;
+            s >> column >> precision >> scale;
+            m.decimals[column] = {precision, scale};
+        }
+        schema.migrations_.push_back(std::move(m));
+    }
+    if (magic != kSchemaMagic || format != kSchemaFormat || damaged() || !s.atEnd()
+        || schema.migrations_.size() != count) {
+        schema.migrations_.clear();
+        schema.error_ = QStringLiteral("the compiled schema cannot be read");
+    }
     return schema;
 }
 

@@ -124,6 +124,7 @@ public:
     struct DecimalColumn {
         int precision = 0;
         int scale = 0;
+        bool operator==(const DecimalColumn&) const = default;
     };
 
     struct Migration {
@@ -135,11 +136,20 @@ public:
         // Every column it creates or adds, by "table.column": its decimal
         // (p,s), precision 0 for a column of another type.
         std::map<QString, DecimalColumn> decimals;
+        bool operator==(const Migration&) const = default;
     };
 
     // The definitions compiled into the runtime (db/schema/), read once per
-    // process: each call gives a copy of what the first read.
+    // process: each call gives a copy of what the first read. A program
+    // whose build compiled them (the launcher, app/CMakeLists.txt: the
+    // resource ":/db/schema.compiled") reads that form, without parsing
+    // YAML; any other reads the files.
     static Schema builtIn();
+    // The compiled form of valid definitions (empty for invalid ones, which
+    // are read from their files), and the definitions read back from it
+    // (invalid, with an error, when the data is no such form).
+    QByteArray compiled() const;
+    static Schema fromCompiled(const QByteArray& data);
     // NNNN_name.yaml files of a folder (a path or a ":/" resource folder).
     static Schema fromDirectory(const QString& folder);
     // (file name, YAML text) pairs, file names as above.

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pnr {
 
 namespace {
@@ -245,26 +249,34 @@ void GbkText::findDots() const
 {
     dotted_ = true;
     dots_.clear();
-    const char* b = bytes_.constData();
+    lastDot_ = 0;
+    const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     const int32_t n = int32_t(bytes_.size());
     int32_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: the bytes equal to "." come out as set top
-        // bits (a borrow may mark a byte after a true one: each is checked).
-        constexpr uint64_t Ones = 0x0101010101010101ULL, Dots = 0x2E2E2E2E2E2E2E2EULL;
-        for (uint64_t eight; n - i >= 8; i += 8) {
-            std::memcpy(&eight, b + i, 8);
-            const uint64_t x = eight ^ Dots;
-            for (uint64_t hit = (x - Ones) & ~x & PnrHighBits; hit; hit &= hit - 1) {
-                const int32_t at = i + std::countr_zero(hit) / 8;
-                if (b[at] == '.' && lead_[size_t(at)])
-                    dots_.push_back(at);
-            }
+    for (; i < std::min(n, 4); ++i)  // the bytes in front of these run past the text's start
+        if (b[i] == '.' && lead_[size_t(i)]) {
+            uint32_t before = 0;
+            for (int32_t k = 0; k < i; ++k)
+                before |= uint32_t(b[k]) << (8 * (4 - i + k));
+            dots_.push_back({i, before});
         }
+    const auto add = [this, b](int32_t at) {
+        if (lead_[size_t(at)])
+            dots_.push_back({at, uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
+                                     | uint32_t(b[at - 1]) << 24});
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time.
+    const __m128i dots = _mm_set1_epi8('.');
+    for (; n - i >= 16; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, dots))); hit; hit &= hit - 1)
+            add(i + std::countr_zero(hit));
     }
+#endif
     for (; i < n; ++i)
-        if (b[i] == '.' && lead_[size_t(i)])
-            dots_.push_back(i);
+        if (b[i] == '.')
+            add(i);
 }
 
 int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
@@ -275,16 +287,38 @@ int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
         return 0;
     if (!dotted_)
         findDots();
-    // The mark's "." at or after first + m - 1; its other bytes are ASCII,
-    // so a mark that starts a character ends on a character boundary.
+    // The mark's "." lies at or after from; its other bytes are ASCII, so a
+    // mark that starts a character ends on a character boundary. A search
+    // mostly starts at or just after the last mark found.
+    const int32_t from = int32_t(first) + m - 1;
+    const size_t count = dots_.size();
+    size_t i = std::min(lastDot_, count);
+    if (i < count && dots_[i].at < from)
+        ++i;
+    if ((i < count && dots_[i].at < from) || (i > 0 && dots_[i - 1].at >= from))
+        i = size_t(
+            std::lower_bound(dots_.begin(), dots_.end(), from, [](const Dot& d, int32_t at) { return d.at < at; })
+            - dots_.begin());
+    // The last (up to) four bytes of the mark in front of its ".", as a
+    // Dot's before holds them.
+    const int32_t digits = m - 1;
+    const int32_t tail = std::min(digits, 4);
+    uint32_t want = 0;
+    for (int32_t k = 0; k < tail; ++k)
+        want |= uint32_t(uchar(t[digits - tail + k])) << (8 * (4 - tail + k));
+    const uint32_t mask = tail == 0 ? 0u : ~0u << (8 * (4 - tail));
     const char* b = bytes_.constData();
-    for (auto it = std::lower_bound(dots_.begin(), dots_.end(), int32_t(first + m - 1)); it != dots_.end(); ++it) {
-        const int32_t at = *it - m + 1;
-        int32_t k = 0;
-        while (k < m - 1 && b[at + k] == t[k])
-            ++k;
-        if (k == m - 1 && lead_[size_t(at)])
+    for (; i < count; ++i) {
+        const Dot& d = dots_[i];
+        if ((d.before & mask) != want)
+            continue;
+        const int32_t at = d.at - digits;
+        if (digits > 4 && std::memcmp(b + at, t.data(), size_t(digits - 4)) != 0)
+            continue;
+        if (lead_[size_t(at)]) {
+            lastDot_ = i;
             return at + 1;
+        }
     }
     return 0;
 }

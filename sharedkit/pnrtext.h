@@ -156,7 +156,7 @@ public:
     // Bytes of storage held for bytes and map.
     qsizetype capacity() const
     {
-        return bytes_.capacity() + qsizetype(lead_.capacity() + dots_.capacity() * sizeof(int32_t));
+        return bytes_.capacity() + qsizetype(lead_.capacity() + dots_.capacity() * sizeof(Dot));
     }
 
     GbkView view() const { return {bytes_.constData(), lead_.data(), int32_t(bytes_.size())}; }
@@ -172,11 +172,18 @@ public:
     int32_t markPos(QByteArrayView mark, int32_t start = 1) const;
 
 private:
+    // A "." that starts a character, with the four bytes in front of it
+    // (the nearest in the highest byte; 0 for those in front of the text).
+    struct Dot {
+        int32_t at;  // 0-based
+        uint32_t before;
+    };
     void findDots() const;
 
     QByteArray bytes_;
-    std::vector<uint8_t> lead_;          // 1 where a character starts (0-based)
-    mutable std::vector<int32_t> dots_;  // where a "." starts a character (0-based), once found
+    std::vector<uint8_t> lead_;      // 1 where a character starts (0-based)
+    mutable std::vector<Dot> dots_;  // in order, once found
+    mutable size_t lastDot_ = 0;     // the "." of the last mark found
     mutable bool dotted_ = false;
 };
 

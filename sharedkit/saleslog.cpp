@@ -1,10 +1,9 @@
 #include "sharedkit/saleslog.h"
 
-#include "sharedkit/historyentry.h"
-
 #include "runtime/procedures.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
+#include "sharedkit/historyentry.h"
 
 namespace {
 

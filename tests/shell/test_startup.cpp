@@ -446,3 +446,25 @@ TEST_F(StartUp, ASecondCopyIsToldAndEndsBeforeTheSplash)
         },
         ::testing::ExitedWithCode(0), "本系统已经启动！！！ splash=0");
 }
+
+// The program reads the definitions its build compiled: the same migrations
+// as the files give, every statement and decimal column alike; a damaged
+// compiled form is refused whole.
+TEST(StartUpSchema, TheCompiledDefinitionsAreTheFiles)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/db/schema.compiled")));
+    const rt::Schema files = rt::Schema::fromDirectory(QStringLiteral(":/db/schema"));
+    ASSERT_TRUE(files.isValid());
+    const rt::Schema compiled = rt::Schema::builtIn();
+    EXPECT_TRUE(compiled.isValid());
+    EXPECT_TRUE(compiled.migrations() == files.migrations());
+    EXPECT_EQ(compiled.latestVersion(), files.latestVersion());
+
+    const QByteArray data = files.compiled();
+    EXPECT_TRUE(rt::Schema::fromCompiled(data).migrations() == files.migrations());
+    for (const QByteArray& bad : {data.left(data.size() - 1), data + "x", QByteArray()}) {
+        const rt::Schema refused = rt::Schema::fromCompiled(bad);
+        EXPECT_FALSE(refused.isValid());
+        EXPECT_TRUE(refused.migrations().empty());
+    }
+}

@@ -16,12 +16,9 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework/base/qarn_base.h"
 #include "runtime/passwords.h"
-#include "runtime/registry.h"
-#include "runtime/schema.h"
-#include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
-#include "shell/a_orvex.h"
 #include "shell/w_login.h"
+#include "tests/timing/office.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,27 +37,6 @@ const QString kPassword = QStringLiteral("pw 1");
 const QString kEarlierRecord = QStringLiteral(
     "pbkdf2-sha256$310000$mEA07rPW2Kmevjv5Tsqh2A==$+YZo+va5loWVbJH124ixFMOMR+UHnM4lhLxj3wT0Y0M=");
 
-bool prepareDatabase(const std::optional<QString>& record)
-{
-    rt::Transaction t;
-    t.setServerName(QStringLiteral("ticketry.db"));
-    t.setAutoCommit(false);
-    if (t.connect() != 0 || rt::Schema::builtIn().upgrade(t) != 0) {
-        std::fprintf(stderr, "login_time: %s\n", qPrintable(t.sqlErrText()));
-        return false;
-    }
-    if (record) {
-        if (t.execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd) VALUES ('E01', '张三', ?)"),
-                      {*record})
-                != 0
-            || t.commit() != 0) {
-            std::fprintf(stderr, "login_time: %s\n", qPrintable(t.sqlErrText()));
-            return false;
-        }
-    }
-    t.disconnect();
-    return true;
-}
 
 // Measures from start() to the login's peer hidden and to the first paint
 // of any widget of the main window.
@@ -128,14 +104,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    for (const char* name : {"config", "data", "app"})
-        qputenv((QByteArray("TICKETRY_") + QByteArray(name).toUpper() + "_DIR").constData(),
-                dir.filePath(QString::fromLatin1(name)).toLocal8Bit());
+    timing::useFolders(dir);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ticketry"));
-    if (!prepareDatabase(record))
+    if (!timing::prepareOffice("login_time", record))
         return 1;
-    rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, QStringLiteral("ticketry.db"));
     qarn_set_messagebox_hook([](n_msgattributes& box) { box.ii_buttonclicked = 1; });
 
     Stopwatch watch;

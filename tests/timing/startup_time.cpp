@@ -1,8 +1,8 @@
 // Times the program's start-up from its exec to its first dialog on screen
 // (scripts/measure-startup.sh runs it on a virtual X server; not part of the
 // test run): starts bin/ticketry RUNS times (after one start not counted) on
-// a SQLite database set up as an office's (the built-in schema, an operator,
-// the server in the registry), each with the probe preloaded
+// a SQLite database set up as an office's (office.h: the built-in schema,
+// the server in the registry; no operator), each with the probe preloaded
 // (startup_probe.cpp), which ends the program at the first paint of its
 // login. Prints the medians and each run's figures:
 //
@@ -12,10 +12,7 @@
 // swayed by a busy machine than the clock).
 //
 //     startup_time [RUNS]     (default 11)
-#include "runtime/registry.h"
-#include "runtime/schema.h"
-#include "runtime/transaction.h"
-#include "shell/a_orvex.h"
+#include "tests/timing/office.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,21 +25,6 @@
 #include <vector>
 
 namespace {
-
-bool prepareDatabase()
-{
-    rt::Transaction t;
-    t.setServerName(QStringLiteral("ticketry.db"));
-    t.setAutoCommit(false);
-    if (t.connect() != 0 || rt::Schema::builtIn().upgrade(t) != 0
-        || t.execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name) VALUES ('E01', '张三')")) != 0
-        || t.commit() != 0) {
-        std::fprintf(stderr, "startup_time: %s\n", qPrintable(t.sqlErrText()));
-        return false;
-    }
-    t.disconnect();
-    return true;
-}
 
 long long monotonicNs()
 {
@@ -98,14 +80,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    for (const char* name : {"config", "data", "app"})
-        qputenv((QByteArray("TICKETRY_") + QByteArray(name).toUpper() + "_DIR").constData(),
-                dir.filePath(QString::fromLatin1(name)).toLocal8Bit());
+    timing::useFolders(dir);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ticketry"));
-    if (!prepareDatabase())
+    if (!timing::prepareOffice("startup_time", std::nullopt))
         return 1;
-    rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, QStringLiteral("ticketry.db"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR"))) {  // the single-instance lock's folder

@@ -1,0 +1,27 @@
+// The build's compiler of the database's definitions (app/CMakeLists.txt):
+//
+//     schemacompile <output file>
+//
+// writes the compiled form (runtime/schema.h, Schema::compiled) of the
+// definitions compiled into the runtime (db/schema/), which the launcher
+// keeps as the resource ":/db/schema.compiled". Invalid definitions give an
+// empty file: the program then reads the files and reports them as before.
+#include "runtime/schema.h"
+
+#include <QSaveFile>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: schemacompile <output file>\n");
+        return 2;
+    }
+    QSaveFile out(QString::fromLocal8Bit(argv[1]));
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(rt::Schema::fromDirectory(QStringLiteral(":/db/schema")).compiled()) < 0 || !out.commit()) {
+        std::fprintf(stderr, "schemacompile: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
