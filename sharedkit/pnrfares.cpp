@@ -26,16 +26,18 @@ namespace {
 // Calls f with each line of the text: cut at CR LF, trimmed.
 template <class F> void faresEachLine(GbkView text, F f)
 {
-    int32_t start = 1;
+    int32_t start = 0;  // 0-based, as every position below
     for (;;) {
-        const int32_t crlf = text.pos("\r\n", start);
-        if (crlf == 0) {
-            f(text.mid(start).trimmed());
+        int32_t cr = text.find('\r', start);
+        while (cr >= 0 && !(cr + 1 < text.len() && text.at(cr + 1) == '\n'))
+            cr = text.find('\r', cr + 1);
+        if (cr < 0) {
+            f(text.mid(start + 1).trimmed());
             return;
         }
-        if (crlf > start)
-            f(text.mid(start, crlf - start).trimmed());
-        start = crlf + 2;
+        if (cr > start)
+            f(text.mid(start + 1, cr - start).trimmed());
+        start = cr + 2;
     }
 }
 
@@ -112,27 +114,34 @@ public:
                 && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
                 numbers_.append(number.toLatin1());
         }
-        std::sort(numbers_.begin(), numbers_.end());
+        std::sort(numbers_.begin(), numbers_.end(), Before{});
     }
     bool names(GbkView line) const
     {
         if (numbers_.empty())
             return false;
-        for (int32_t at = line.pos("/P"); at > 0; at = line.pos("/P", at + 1)) {
-            int32_t end = at + 1;  // 0-based index of the first digit
+        for (int32_t at = line.find('/'); at >= 0; at = line.find('/', at + 1)) {
+            if (at + 1 >= line.len() || line.at(at + 1) != 'P')
+                continue;
+            int32_t end = at + 2;  // the first digit
             while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
                 ++end;
-            const QByteArrayView number = line.bytes().sliced(at + 1, end - at - 1);
-            if (!number.isEmpty()
-                && std::binary_search(numbers_.begin(), numbers_.end(), number,
-                                      [](QByteArrayView a, QByteArrayView b) { return a.compare(b) < 0; }))
+            const QByteArrayView number = line.bytes().sliced(at + 2, end - at - 2);
+            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{}))
                 return true;
         }
         return false;
     }
 
 private:
-    QVarLengthArray<QByteArray, 16> numbers_;  // sorted by their bytes
+    // Shorter first, then by their bytes (for plain numbers: by value).
+    struct Before {
+        bool operator()(QByteArrayView a, QByteArrayView b) const
+        {
+            return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), size_t(a.size())) < 0;
+        }
+    };
+    QVarLengthArray<QByteArray, 16> numbers_;  // sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
@@ -194,15 +203,15 @@ void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, 
 // that starts with "IN" is the infant marker: dropped, and infant set.
 void faresTicketSegments(GbkView line, bool& infant, QVarLengthArray<GbkView, 8>& segments)
 {
-    int32_t p = 1;
+    int32_t p = 0;  // 0-based
     for (;;) {
-        const int32_t q = line.pos("/", p);
-        if (q == 0) {
-            segments.append(line.mid(p));
+        const int32_t q = line.find('/', p);
+        if (q < 0) {
+            segments.append(line.mid(p + 1));
             return;
         }
         if (q > p) {
-            const GbkView seg = line.mid(p, q - p);
+            const GbkView seg = line.mid(p + 1, q - p);
             if (seg.bytes().startsWith("IN"))
                 infant = true;
             else
@@ -334,7 +343,7 @@ int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& t
         int32_t taxSlot = 1;
         int32_t p = 1;
         for (;;) {
-            const int32_t q = line.pos("/", p);
+            const int32_t q = line.find('/', p - 1) + 1;
             if (q == 0) {
                 if (p <= line.len())
                     faresItem(line, p, line.len() + 1, i, fn, taxSlot, texts);
@@ -359,20 +368,18 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
             faresTicketLine(line, children, list);
     });
     // Adult and child tickets first, then the infants', each in the order made.
-    const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
-    const int32_t total = int32_t(list.tickets().size());
-    for (PnrArray<QString>* a : {&airCode3, &tktNo, &tktInChd})
-        a->reserve(total);
-    int32_t n = 0;
+    QVarLengthArray<const FaresTicket*, 64> order;
     for (const bool infants : {false, true})
-        for (const FaresTicket& t : list.tickets()) {
-            if ((t.type == 'B') != infants)
-                continue;
-            ++n;
-            airCode3.set(n, texts.decode(list.codeBytes(t.code)));
-            tktNo.set(n, faresTicketNumber(t.number, texts));
-            tktInChd.set(n, types[t.type == 'A' ? 0 : t.type == 'C' ? 1 : 2]);
-        }
+        for (const FaresTicket& t : list.tickets())
+            if ((t.type == 'B') == infants)
+                order.append(&t);
+    const int32_t total = int32_t(order.size());
+    airCode3.setRange(1, total, [&](int32_t k) { return texts.decode(list.codeBytes(order[k]->code)); });
+    tktNo.setRange(1, total, [&](int32_t k) { return faresTicketNumber(order[k]->number, texts); });
+    const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
+    tktInChd.setRange(1, total, [&](int32_t k) {
+        return types[order[k]->type == 'A' ? 0 : order[k]->type == 'C' ? 1 : 2];
+    });
     return 0;
 }
 

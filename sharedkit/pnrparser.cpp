@@ -132,10 +132,8 @@ void readNames(PnrParse& p)
         first = pnrIndividualNames(p, cuts);
     // A stored name: the first display line of its entry, upper-cased and
     // trimmed.
-    PnrArray<QString>& names = p.rec.passenger;
-    names.reserve(first - 1 + int32_t(cuts.size()));
-    for (qsizetype k = 0; k < cuts.size(); ++k)
-        names.set(first + int32_t(k), p.texts.upper(beforeFgf(beforeFgf(cuts[k], "\n"), "\r")));
+    p.rec.passenger.setRange(first, int32_t(cuts.size()),
+                             [&](int32_t k) { return p.texts.upper(beforeFgf(beforeFgf(cuts[k], "\n"), "\r")); });
 }
 
 void sizeDocuments(PnrParse& p)
@@ -148,9 +146,7 @@ void sizeDocuments(PnrParse& p)
     if (n > 0 && std::all_of(arrays.begin(), arrays.end(), [](const PnrArray<QString>* a) { return a->isEmpty(); })) {
         // Fresh records: one array of empty texts, shared by all until each
         // is first written.
-        r.cert_kind.reserve(n);
-        for (int32_t i = 1; i <= n; ++i)
-            r.cert_kind.set(i, empty);
+        r.cert_kind.setRange(1, n, [&empty](int32_t) { return empty; });
         for (PnrArray<QString>* a : arrays)
             *a = r.cert_kind;
         return;

@@ -32,20 +32,28 @@ public:
     void set(int32_t i, const T& v) { set(i, T(v)); }
     void set(int32_t i, T&& v)
     {
-        if (i < 1)
+        if (i >= 1 && i <= int32_t(items_.size()))
+            items_[i - 1] = std::move(v);
+        else
+            grow(i, std::move(v));
+    }
+    // Elements first .. first + n - 1 set to make(0) .. make(n - 1) in turn,
+    // as set() one by one would, the array growing at most once (make must
+    // not read the array).
+    template <class Make> void setRange(int32_t first, int32_t n, Make make)
+    {
+        if (first < 1 || n <= 0)
             return;
-        if (i > int32_t(items_.size())) {
-            if (i > items_.capacity())
-                items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
-            if (i == items_.size() + 1) {
-                items_.append(std::move(v));  // the next element: made in place
-                return;
-            }
-            items_.resize(i - 1, skipped());
-            items_.append(std::move(v));
-            return;
+        const qsizetype last = qsizetype(first) + n - 1;
+        if (last > items_.size()) {
+            reserve(int32_t(last));
+            if (first > items_.size() + 1)
+                items_.resize(first - 1, skipped());
+            items_.resize(last);  // each new element is set below
         }
-        items_[i - 1] = std::move(v);
+        T* d = items_.data();
+        for (int32_t k = 0; k < n; ++k)
+            d[first - 1 + k] = make(k);
     }
     // Room for n elements in all, so that setting them one by one grows the
     // array in place; the elements do not change.
@@ -60,6 +68,16 @@ public:
     bool operator==(const PnrArray&) const = default;
 
 private:
+    void grow(int32_t i, T&& v)
+    {
+        if (i < 1)
+            return;
+        if (i > items_.capacity())
+            items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
+        if (i > items_.size() + 1)
+            items_.resize(i - 1, skipped());
+        items_.append(std::move(v));  // the next element: made in place
+    }
     static constexpr qsizetype MinRoom = 8;  // elements an array first makes room for
     // What an element skipped over by a growth holds.
     static T skipped()

@@ -37,29 +37,55 @@ SegKind segKindOf(GbkView line)
     return SegKind::None;
 }
 
-// Element i of every segment array, from one segment text.
-void segWrite(PnrParse& p, int32_t i, SegKind kind, GbkView line)
+struct SegLine {
+    SegKind kind;
+    GbkView text;
+};
+using SegLines = QVarLengthArray<SegLine, 8>;
+
+// Elements first, first + 1, ... of every segment array, from the segment
+// texts in turn; each array grows once.
+void segWrite(PnrParse& p, int32_t first, const SegLines& segs)
 {
     str_pnr& rec = p.rec;
     TextStore& texts = p.texts;
-    const auto col = [line, &texts](int32_t from, int32_t n) { return texts.decode(line.mid(from, n).bytes()); };
+    const int32_t n = int32_t(segs.size());
     const QString empty(QLatin1String(""));
-    const bool flight = kind == SegKind::Flight;
-    const bool surface = kind == SegKind::Surface;
-    rec.seg_type.set(i, kind == SegKind::Open ? QStringLiteral("OPEN") : surface ? QStringLiteral("ARNK") : empty);
-    rec.carrier.set(i, surface ? empty : col(1, 2));
-    rec.flight.set(i, surface ? QStringLiteral("VOID") : texts.decode(line.mid(3, 5).trimmed().bytes()));
-    rec.class_.set(i, kind == SegKind::Open ? empty : col(8, 1));
-    rec.travel_d.set(i, flight ? col(12, 9) : empty);
-    rec.router.set(i, surface ? col(19, 6) : col(21, 6));
-    rec.status.set(i, flight ? col(28, 2) : empty);
-    rec.travel_t.set(i, flight ? col(34, 4) : empty);
-    rec.arrtime.set(i, flight ? col(39, 4) : empty);
-    rec.fare_basis.set(i, empty);
+    // A column of each segment text, or the given text for the segments
+    // that have none.
+    const auto column = [&](PnrArray<QString>& a, auto has, int32_t from, int32_t width, const QString& none) {
+        a.setRange(first, n, [&](int32_t k) {
+            return has(segs[k].kind) ? texts.decode(segs[k].text.mid(from, width).bytes()) : none;
+        });
+    };
+    const auto flight = [](SegKind kind) { return kind == SegKind::Flight; };
+    const auto notSurface = [](SegKind kind) { return kind != SegKind::Surface; };
+    rec.seg_type.setRange(first, n, [&](int32_t k) {
+        return segs[k].kind == SegKind::Open      ? QStringLiteral("OPEN")
+               : segs[k].kind == SegKind::Surface ? QStringLiteral("ARNK")
+                                                  : empty;
+    });
+    column(rec.carrier, notSurface, 1, 2, empty);
+    rec.flight.setRange(first, n, [&](int32_t k) {
+        return segs[k].kind == SegKind::Surface ? QStringLiteral("VOID")
+                                                : texts.decode(segs[k].text.mid(3, 5).trimmed().bytes());
+    });
+    column(
+        rec.class_, [](SegKind kind) { return kind != SegKind::Open; }, 8, 1, empty);
+    column(rec.travel_d, flight, 12, 9, empty);
+    rec.router.setRange(first, n, [&](int32_t k) {
+        return texts.decode(segs[k].text.mid(segs[k].kind == SegKind::Surface ? 19 : 21, 6).bytes());
+    });
+    column(rec.status, flight, 28, 2, empty);
+    column(rec.travel_t, flight, 34, 4, empty);
+    column(rec.arrtime, flight, 39, 4, empty);
+    rec.fare_basis.setRange(first, n, [&empty](int32_t) { return empty; });
 }
 
 void segWalk(PnrParse& p)
 {
+    SegLines segs;
+    const int32_t first = p.fcount + 1;
     for (;;) {
         ++p.count;
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
@@ -67,16 +93,17 @@ void segWalk(PnrParse& p)
         const GbkView text = p.text.view();
         const GbkView line = (p.pos2 > 0 ? text.mid(from, p.pos2 - from) : text.mid(from)).trimmed();
         p.pos1 = p.pos2;
-        if (line.pos("/") > 0)
-            return;
+        if (line.find('/') >= 0)
+            break;
         const SegKind kind = segKindOf(line);
         if (kind == SegKind::None)
-            return;
+            break;
         ++p.fcount;
-        segWrite(p, p.fcount, kind, line);
+        segs.append({kind, line});
         if (p.pos2 == 0)
-            return;
+            break;
     }
+    segWrite(p, first, segs);
 }
 
 // The contact line: the numbered line after the last passenger and the last

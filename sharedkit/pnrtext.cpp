@@ -100,11 +100,8 @@ QByteArray GbkView::upper() const
     return out;
 }
 
-void GbkView::appendUpper(QByteArray& to) const
+void GbkView::upperInto(char* o) const
 {
-    const qsizetype at = to.size();
-    to.resize(at + n_);
-    char* o = to.data() + at;
     for (int32_t i = 0; i < n_; ++i)
         o[i] = pnrIsLower(b_[i]) && lead_[i] ? char(b_[i] - 'a' + 'A') : b_[i];
 }
@@ -372,6 +369,19 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     return made;
 }
 
+namespace {
+
+// The separator stands at b (its bytes are there to compare).
+bool pnrSeparatorAt(const char* b, QByteArrayView fgf)
+{
+    for (qsizetype k = 0; k < fgf.size(); ++k)
+        if (b[k] != fgf[k])
+            return false;
+    return true;
+}
+
+}  // namespace
+
 GbkView trimFgf(GbkView in, QByteArrayView fgf)
 {
     const GbkView s = in.trimmed();
@@ -379,12 +389,12 @@ GbkView trimFgf(GbkView in, QByteArrayView fgf)
         return s;
     // Indices only, so a long run of separators costs one pass; a copy at
     // the end counts only where it starts a character.
-    const QByteArrayView b = s.bytes();
+    const char* b = s.bytes().data();
     const int32_t n = int32_t(fgf.size());
     int32_t begin = 0, end = s.len();
-    while (end - begin >= n && b.sliced(begin, n) == fgf)
+    while (end - begin >= n && pnrSeparatorAt(b + begin, fgf))
         begin += n;
-    while (end - begin >= n && s.startsChar(end - n) && b.sliced(end - n, n) == fgf)
+    while (end - begin >= n && s.startsChar(end - n) && pnrSeparatorAt(b + end - n, fgf))
         end -= n;
     return s.mid(begin + 1, end - begin).trimmed();
 }
@@ -396,10 +406,11 @@ GbkView beforeFgf(GbkView in, QByteArrayView fgf)
         return s;
     const int32_t n = int32_t(fgf.size());
     int32_t begin = 0;
-    while (s.bytes().sliced(begin).startsWith(fgf))
+    while (s.len() - begin >= n && pnrSeparatorAt(s.bytes().data() + begin, fgf))
         begin += n;
     s = s.mid(begin + 1);
-    const int32_t p = s.pos(fgf);
+    // A one-byte ASCII separator is a character of its own where it starts one.
+    const int32_t p = n == 1 && uchar(fgf[0]) < 0x80 ? s.find(fgf[0]) + 1 : s.pos(fgf);
     return (p > 0 ? s.mid(1, p - 1) : s).trimmed();
 }
 

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pnr {
@@ -59,6 +60,20 @@ public:
     // First position at or after start (below 1 counts as 1) where t begins
     // at a character start and ends on a character boundary; 0 when none.
     int32_t pos(QByteArrayView t, int32_t start = 1) const;
+    // First index (0-based) at or after from0 where the ASCII byte c starts
+    // a character; -1 when none.
+    int32_t find(char c, int32_t from0 = 0) const
+    {
+        for (int32_t i = from0 < 0 ? 0 : from0; i < n_; ++i) {
+            const void* hit = std::memchr(b_ + i, c, size_t(n_ - i));
+            if (!hit)
+                return -1;
+            i = int32_t(static_cast<const char*>(hit) - b_);
+            if (lead_[i])
+                return i;
+        }
+        return -1;
+    }
     GbkView trimmed() const  // blanks (0x20) off both ends
     {
         int32_t a = 0, e = n_;
@@ -72,7 +87,7 @@ public:
 
     QByteArray toByteArray() const { return QByteArray(b_, n_); }
     QByteArray upper() const;   // a copy, ASCII letters raised at character starts
-    void appendUpper(QByteArray& to) const;  // upper() appended to to
+    void upperInto(char* o) const;  // upper() written to o (room for len() bytes)
     QString text() const;       // decoded as rt::fromGbk does; never null
     QString upperText() const;  // upper() decoded
 

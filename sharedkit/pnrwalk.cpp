@@ -133,11 +133,14 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 void walkCollect(QByteArray& collector, GbkView cut)
 {
     const GbkView text = trimFgf(cut, walkCrLf);
-    if (walkBlank(collector))
-        collector.clear();
-    else
-        collector.append('\r').append('\n');
-    text.appendUpper(collector);
+    const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
+    collector.resize(at + text.len());
+    char* o = collector.data();
+    if (at > 0) {
+        o[at - 2] = '\r';
+        o[at - 1] = '\n';
+    }
+    text.upperInto(o + at);
 }
 
 // An "RMK" line naming an airline: its locator joins airlines_rec.

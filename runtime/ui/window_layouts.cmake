@@ -7,6 +7,8 @@
 # object (w_..., u_..., qarn_w_...), a DataWindow object after the naming
 # standard of DataWindows (d_..., dddw_...), and those go through
 # add_datawindow_objects (":/dw/"). Each loader refuses the other's files.
+# They are kept uncompressed: a window's first opening reads them without
+# unpacking.
 function(add_window_layouts target)
-  add_named_resources(${target} window_layouts /layout ${ARGN})
+  add_named_resources(${target} window_layouts /layout UNCOMPRESSED ${ARGN})
 endfunction()
