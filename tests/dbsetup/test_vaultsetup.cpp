@@ -570,7 +570,21 @@ protected:
         }
         VaultSetup::TearDown();
     }
-    bool admin(const QString& sql, std::vector<rt::Value>* row = nullptr)
+    // The database under this test's name marked as the old one: a
+    // department "OLD" stored in it.
+    void markOld()
+    {
+        rt::Transaction tr;
+        tr.setServerName(server_);
+        tr.setDatabase(name_);
+        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
+        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+        ASSERT_EQ(tr.connect(), 0);
+        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
+        ASSERT_EQ(tr.commit(), 0);
+    }
+    // `args` are bound (a query with a row only; DDL cannot bind).
+    bool admin(const QString& sql, std::vector<rt::Value>* row = nullptr, const rt::Args& args = {})
     {
         rt::Transaction tr;
         tr.setServerName(server_);
@@ -581,7 +595,7 @@ protected:
         tr.setAutoCommit(true);
         if (tr.connect() != 0)
             return false;
-        const bool ok = row ? tr.selectInto(sql, {}, *row) == 0 : tr.executeImmediate(sql) == 0;
+        const bool ok = row ? tr.selectInto(sql, args, *row) == 0 : tr.executeImmediate(sql) == 0;
         tr.disconnect();
         return ok;
     }
@@ -644,16 +658,7 @@ TEST_F(VaultSetupServer, AnExistingDatabaseIsKeptOrPutAsideNeverDropped)
 {
     create();
     ASSERT_EQ(databases(), QStringList{name_});
-    {
-        rt::Transaction tr;
-        tr.setServerName(server_);
-        tr.setDatabase(name_);
-        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
-        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
-        ASSERT_EQ(tr.connect(), 0);
-        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
-        ASSERT_EQ(tr.commit(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(markOld());
     for (const std::deque<int>& no : {std::deque<int>{2}, std::deque<int>{1, 2}}) {
         shown_.clear();
         answers_ = no;
@@ -683,16 +688,7 @@ TEST_F(VaultSetupServer, AFailedSuccessorLeavesTheOldDatabaseUnderItsName)
 {
     create();
     ASSERT_EQ(databases(), QStringList{name_});
-    {
-        rt::Transaction tr;
-        tr.setServerName(server_);
-        tr.setDatabase(name_);
-        tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
-        tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
-        ASSERT_EQ(tr.connect(), 0);
-        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
-        ASSERT_EQ(tr.commit(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(markOld());
     vaultsetup::CreateRequest rq;
     rq.folder = folder_.path();
     rq.dbName = name_;
@@ -845,9 +841,8 @@ TEST_F(VaultSetupServer, TheApplicationsLoginIsOneNameInTheStatement)
     EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!")) << shown_[0].toStdString();
     std::vector<rt::Value> row;
     EXPECT_TRUE(admin(QStringLiteral("SELECT r.rolname FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
-                                     "WHERE d.datname = '%1'")
-                          .arg(name_),
-                      &row));
+                                     "WHERE d.datname = ?"),
+                      &row, {name_}));
     EXPECT_EQ(row.empty() ? QString() : row.at(0).toString(), odd);
     for (const QString& db : databases())
         admin(QStringLiteral("DROP DATABASE \"%1\"").arg(db));
