@@ -108,14 +108,22 @@ class FaresChildren {
 public:
     explicit FaresChildren(const QStringList& chdPno)
     {
+        QVarLengthArray<qsizetype, 16> ends;  // of each number's digits
         for (const QString& c : chdPno) {
             const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
             if (c.size() > 1 && c[0] == QLatin1Char('P')
-                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
-                numbers_.append(number.toLatin1());
+                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; })) {
+                for (const QChar d : number)
+                    digits_.append(char(d.unicode()));
+                ends.append(digits_.size());
+            }
         }
+        for (qsizetype k = 0, at = 0; k < ends.size(); at = ends[k++])
+            numbers_.append(QByteArrayView(digits_.data() + at, ends[k] - at));
         std::sort(numbers_.begin(), numbers_.end(), Before{});
     }
+    FaresChildren(const FaresChildren&) = delete;
+    FaresChildren& operator=(const FaresChildren&) = delete;
     bool names(GbkView line) const
     {
         if (numbers_.empty())
@@ -141,7 +149,8 @@ private:
             return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), size_t(a.size())) < 0;
         }
     };
-    QVarLengthArray<QByteArray, 16> numbers_;  // sorted
+    QVarLengthArray<char, 64> digits_;
+    QVarLengthArray<QByteArrayView, 16> numbers_;  // of digits_, sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of

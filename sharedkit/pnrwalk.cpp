@@ -132,8 +132,11 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 // Appends one line's text to a collector, CR LF between texts.
 void walkCollect(QByteArray& collector, GbkView cut)
 {
+    constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
     const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
+    if (at + text.len() > collector.capacity())
+        collector.reserve(std::max(at + text.len(), std::max(FirstRoom, collector.capacity() * 3 / 2)));
     collector.resize(at + text.len());
     char* o = collector.data();
     if (at > 0) {
@@ -303,7 +306,7 @@ int walkLines(PnrParse& p)
         if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
             char pno[12] = {'P'};
             const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
-            p.chdPno.append(QString::fromLatin1(pno, end - pno));
+            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
         }
     }
 

@@ -102,6 +102,13 @@ TEST(PnrText, StoredTextsBehaveAsTextsOfTheirOwn)
         const QByteArray longText(5000, 'x');
         EXPECT_EQ(texts.latin1(longText), QString(5000, QLatin1Char('x')));
         last = texts.latin1("END");
+        // Short codes come from static storage: changing one changes no other.
+        for (const char* code : {"Y", "NI", "3U", "880", "CNY"}) {
+            QString text = texts.upper(pnr::GbkText::fromText(QString::fromLatin1(code).toLower()).view());
+            EXPECT_EQ(text, QLatin1String(code));
+            text += QLatin1Char('+');
+            EXPECT_EQ(texts.latin1(code), QLatin1String(code));
+        }
     }
     ASSERT_EQ(kept.size(), 3000);
     for (int i = 0; i < 3000; i += 999)
