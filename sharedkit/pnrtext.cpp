@@ -114,30 +114,9 @@ void GbkView::upperInto(char* o) const
 
 namespace {
 
-// Decodes n GBK bytes, not all ASCII, into o (room for n characters): ASCII
-// characters as they are, each stretch of other characters through
-// rt::fromGbk, which gives at most one unit per byte. A stretch ends in front
-// of an ASCII byte that follows an ASCII byte: whatever the first of the two
-// was (a character, or the second byte of one), the decoder starts a
-// character at the second. Returns the characters written.
-qsizetype pnrDecodeInto(const char* b, qsizetype n, char16_t* o)
-{
-    char16_t* const start = o;
-    for (qsizetype i = 0; i < n;) {
-        if (uchar(b[i]) < 0x80) {
-            *o++ = char16_t(uchar(b[i++]));
-            continue;
-        }
-        qsizetype e = i + 1;
-        while (e < n && !(uchar(b[e]) < 0x80 && uchar(b[e - 1]) < 0x80))
-            ++e;
-        const QString part = rt::fromGbk(QByteArray::fromRawData(b + i, e - i));
-        std::memcpy(static_cast<void*>(o), part.constData(), size_t(part.size()) * sizeof(QChar));
-        o += part.size();
-        i = e;
-    }
-    return o - start;
-}
+// Decodes n GBK bytes into o (room for n characters); the characters
+// written.
+qsizetype pnrDecodeInto(const char* b, qsizetype n, char16_t* o) { return rt::fromGbk(QByteArrayView(b, n), o); }
 
 qsizetype pnrWiden(const char* b, qsizetype n, char16_t* o)
 {
@@ -318,8 +297,13 @@ QString TextStore::latin1(QByteArrayView bytes)
 QString TextStore::upper(GbkView v)
 {
     const QByteArrayView b = v.bytes();
-    if (!pnrIsAscii(b.data(), b.size()))
-        return decode(v.upper());
+    if (!pnrIsAscii(b.data(), b.size())) {
+        if (b.size() > LongUnits)
+            return decode(v.upper());
+        char raised[LongUnits];
+        v.upperInto(raised);
+        return decode(QByteArrayView(raised, b.size()));
+    }
     if (b.size() <= 3) {
         char raised[3];
         for (qsizetype i = 0; i < b.size(); ++i)
@@ -492,9 +476,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             qsizetype e = i + 1;
             while (e < n && u[e] >= 0x80)
                 ++e;
-            const QByteArray gbk = rt::toGbk(QString::fromRawData(text.constData() + i, e - i));
-            std::memcpy(o, gbk.constData(), size_t(gbk.size()));
-            o += gbk.size();
+            o += rt::toGbk(QStringView(text).sliced(i, e - i), o);
             i = e;
         }
     }
