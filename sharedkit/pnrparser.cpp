@@ -146,8 +146,13 @@ void readNames(PnrParse& p)
         first = pnrIndividualNames(p, cuts);
     // A stored name: the first display line of its entry, upper-cased and
     // trimmed.
-    p.rec.passenger.setRange(first, int32_t(cuts.size()),
-                             [&](int32_t k) { return p.texts.upper(beforeByte(beforeByte(cuts[k], '\n'), '\r')); });
+    p.rec.passenger.setRange(first, int32_t(cuts.size()), [&](int32_t k) {
+        const GbkView cut = cuts[k];
+        bool breaks = false;  // most names end on their line
+        for (int32_t i = 0; i < cut.len(); ++i)
+            breaks |= cut.at(i) == '\n' || cut.at(i) == '\r';
+        return p.texts.upper(breaks ? beforeByte(beforeByte(cut, '\n'), '\r') : cut);
+    });
 }
 
 void sizeDocuments(PnrParse& p)

@@ -127,10 +127,15 @@ void segContact(PnrParse& p)
         ++a;
     while (e > a && info[e - 1] == ' ')
         --e;
-    p.rec.agent_info = QString::fromLatin1(info.data() + a, e - a);
-    QString entry;
-    entry.reserve(p.rec.agent_info.size() + 2);
-    entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));
+    const QByteArrayView kept(info.data() + a, e - a);
+    p.rec.agent_info = p.texts.latin1(kept);
+    const QString entry = p.texts.make(kept.size() + 2, [kept](char16_t* o) {
+        o[0] = u'[';
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            o[i + 1] = char16_t(uchar(kept[i]));
+        o[kept.size() + 1] = u']';
+        return kept.size() + 2;
+    });
     const int32_t n = std::max(p.rec.passenger.size(), 1);
     for (int32_t i = 1; i <= n; ++i)
         p.rec.contact_info.set(i, entry);

@@ -153,7 +153,7 @@ void walkRemark(PnrParse& p, int32_t k)
         return;
     const GbkView text = p.text.view();
     const GbkView code = beforeFgf(beforeFgf(text.mid(k + 4, 3), "\r"), "\n");
-    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(walkLeft(code, 2).upperText()))
+    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(p.texts.upper(walkLeft(code, 2))))
         return;
     // At most 20 bytes after the airline's "/", up to the end of that
     // display line (an empty locator never reads on into the next line).
@@ -172,7 +172,7 @@ void walkRemark(PnrParse& p, int32_t k)
         rec.append(QLatin1Char('/')).append(locator);
 }
 
-bool walkIsCity(const PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(code.text()); }
+bool walkIsCity(PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
 
 // The office line: the office code at the end of its first display line (a
 // city code in the last six or five bytes), else at its beginning.
@@ -188,7 +188,7 @@ void walkOffice(PnrParse& p, int32_t k)
         return;
     if (length == 5 || length == 6) {
         if (walkIsCity(p, walkLeft(last, 3)))
-            p.rec.agent_office = last.text();
+            p.rec.agent_office = p.texts.decode(last.bytes());
     } else if (length > 6) {
         GbkView code = walkRight(last, 6);
         if (code.bytes().startsWith('/'))
@@ -198,7 +198,7 @@ void walkOffice(PnrParse& p, int32_t k)
             if (walkMid(code, 6, 1) == "/")
                 code = walkLeft(code, 5);
         }
-        p.rec.agent_office = code.text();
+        p.rec.agent_office = p.texts.decode(code.bytes());
     }
     if (p.walkTrace)
         p.walkTrace("uf_check_agent_code2", p.rec.agent_office);
