@@ -381,7 +381,7 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
 {
     const FaresChildren children(chdPno);
     FaresTicketList list;
-    list.reserve(int32_t(std::count(tickets.bytes().begin(), tickets.bytes().end(), '\n')) + 1);
+    list.reserve(tickets.len() / 16 + 1);  // a ticket line is some 16 bytes and more
     faresEachLine(tickets, [&](GbkView line) {
         if (!list.full())
             faresTicketLine(line, children, list);

@@ -83,7 +83,7 @@ void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return;
-        const int32_t length = LineMark(p.count - 1).len();
+        const int32_t length = LineMark::lenOf(p.count - 1);
         cuts.append(pnrCut(p, p.pos1 + length, p.pos2));
         p.pos1 = p.pos2;
     }
@@ -104,7 +104,7 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
             p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
             if (p.pos2 <= 0)
                 return 1;
-            const int32_t length = LineMark(p.count - 1).len();
+            const int32_t length = LineMark::lenOf(p.count - 1);
             const int32_t end = p.pos2 < posAgentRec ? p.pos2 : posAgentRec;
             cuts.append(pnrCut(p, p.pos1 + length, end));
             p.pos1 = p.pos2;
@@ -120,7 +120,7 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return first;
-        const int32_t length = LineMark(p.count - 1).len();
+        const int32_t length = LineMark::lenOf(p.count - 1);
         if (p.pos2 - p.pos1 >= 38) {
             --p.count;
             return first;

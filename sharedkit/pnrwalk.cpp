@@ -14,7 +14,7 @@ namespace {
 
 constexpr QByteArrayView walkCrLf("\r\n", 2);
 
-int32_t walkMarkLen(int32_t n) { return LineMark(n).len(); }
+int32_t walkMarkLen(int32_t n) { return LineMark::lenOf(n); }
 
 bool walkBlank(QByteArrayView s)
 {
