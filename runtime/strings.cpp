@@ -71,7 +71,7 @@ struct Char {
 };
 
 template <class F>
-void forEachChar(const QString& s, F f)
+void forEachChar(QStringView s, F f)
 {
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n;) {
@@ -266,51 +266,64 @@ int gbkWidth(QChar c)
     return gbk().encode[u] > 0xFF ? 2 : 1;
 }
 
-QByteArray toGbk(const QString& text)
+qsizetype toGbk(QStringView text, char* out)
 {
     const auto& t = gbk();
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    char* o = out;
     forEachChar(text, [&](const Char& c) {
         const quint16 code = c.units == 1 ? t.encode[text[c.index].unicode()] : 0;
-        if (c.units == 1 && text[c.index].unicode() == 0)
-            out.append('\0');
-        else if (code == 0)
-            out.append('?');
-        else if (code > 0xFF) {
-            out.append(char(code >> 8));
-            out.append(char(code & 0xFF));
-        } else
-            out.append(char(code));
+        if (c.units == 1 && text[c.index].unicode() == 0) {
+            *o++ = '\0';
+        } else if (code == 0) {
+            *o++ = '?';
+        } else if (code > 0xFF) {
+            *o++ = char(code >> 8);
+            *o++ = char(code & 0xFF);
+        } else {
+            *o++ = char(code);
+        }
         return true;
     });
+    return o - out;
+}
+
+QByteArray toGbk(const QString& text)
+{
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    out.truncate(toGbk(QStringView(text), out.data()));
     return out;
 }
 
-QString fromGbk(const QByteArray& bytes)
+qsizetype fromGbk(QByteArrayView bytes, char16_t* out)
 {
     const auto& t = gbk();
-    QString out;
-    out.reserve(bytes.size());
+    char16_t* o = out;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const quint8 b = quint8(bytes[i]);
         if (b < 0x80) {
-            out.append(QChar(b));
+            *o++ = b;
         } else if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
             const quint16 code = quint16((b << 8) | quint8(bytes[i + 1]));
             if (const char16_t u = t.decode[code]) {
-                out.append(QChar(u));
+                *o++ = u;
                 ++i;
             } else {
-                out.append(QChar(QChar::ReplacementCharacter));
+                *o++ = QChar::ReplacementCharacter;
             }
         } else if (const char16_t u = t.decode[b]) {
-            out.append(QChar(u));
+            *o++ = u;
         } else {
-            out.append(QChar(QChar::ReplacementCharacter));
+            *o++ = QChar::ReplacementCharacter;
         }
     }
+    return o - out;
+}
+
+QString fromGbk(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    out.truncate(fromGbk(QByteArrayView(bytes), reinterpret_cast<char16_t*>(out.data())));
     return out;
 }
 

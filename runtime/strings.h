@@ -31,7 +31,9 @@
 #include "runtime/decimal.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace rt {
 
@@ -40,6 +42,10 @@ constexpr qsizetype MaxTextBytes = 0x7FFFFFFF;
 // GBK conversion -------------------------------------------------------------
 QByteArray toGbk(const QString& text);        // unencodable characters -> '?'
 QString fromGbk(const QByteArray& bytes);     // malformed bytes -> U+FFFD
+// The same into the caller's storage (room for two bytes a unit / one unit a
+// byte); the bytes / units written.
+qsizetype toGbk(QStringView text, char* out);
+qsizetype fromGbk(QByteArrayView bytes, char16_t* out);
 qsizetype gbkLength(const QString& text);     // bytes in GBK
 int gbkWidth(QChar c);                        // 1 or 2 (a lone surrogate counts 1)
 

@@ -57,7 +57,10 @@ bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
 QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 {
     QByteArrayView s = in;
-    if (!std::all_of(in.begin(), in.end(), pnrDocPrintable)) {
+    bool printable = true;
+    for (const char c : in)
+        printable &= pnrDocPrintable(c);  // no early end: a line is short, and the loop runs wide
+    if (!printable) {
         kept.reserve(in.size());
         for (const char c : in)
             if (pnrDocPrintable(c))
@@ -85,10 +88,16 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
     if (d.text.startsWith('/'))
         d.text = d.text.sliced(1);
 
+    // The cleaned line is ASCII: its bytes are its characters.
+    const char* t = d.text.data();
+    const qsizetype n = d.text.size();
     qsizetype from = 0;
-    for (qsizetype slash; (slash = d.text.indexOf('/', from)) >= 0; from = slash + 1) {
-        const QByteArrayView piece = d.text.sliced(from, slash - from);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (t[i] != '/')
+            continue;
+        const QByteArrayView piece(t + from, i - from);
         d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
+        from = i + 1;
     }
     const QByteArrayView rest = pnrDocTrim(d.text.sliced(from));
     if (!rest.isEmpty())
@@ -97,9 +106,11 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
         return false;
 
     QByteArrayView& last = d.pieces.last();
-    const qsizetype blank = last.indexOf(' ');
-    if (blank >= 0)
-        last = last.first(blank);
+    for (qsizetype i = 0; i < last.size(); ++i)
+        if (last[i] == ' ') {
+            last = last.first(i);
+            break;
+        }
     d.passengerPiece = last;
     if (pnrDocBlank(last) && d.pieces.size() > 1)
         d.passengerPiece = d.pieces.at(d.pieces.size() - 2);
@@ -152,10 +163,8 @@ int32_t pnrDocPassenger(const PnrDocLine& d, pnr::PassengerNames& names)
 // An array without elements gets one empty text per passenger.
 void pnrDocSize(PnrArray<QString>& a, int32_t passengers)
 {
-    if (a.size() > 0)
-        return;
-    for (int32_t i = 1; i <= passengers; ++i)
-        a.set(i, QString(""));
+    if (a.isEmpty())
+        a.setRange(1, passengers, [](int32_t) { return QString(QLatin1String("")); });
 }
 
 // The identity-document and passport lines: the same reading, a different

@@ -108,29 +108,42 @@ class FaresChildren {
 public:
     explicit FaresChildren(const QStringList& chdPno)
     {
+        QVarLengthArray<qsizetype, 16> ends;  // of each number's digits
         for (const QString& c : chdPno) {
             const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
             if (c.size() > 1 && c[0] == QLatin1Char('P')
-                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; }))
-                numbers_.append(number.toLatin1());
+                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; })) {
+                for (const QChar d : number)
+                    digits_.append(char(d.unicode()));
+                ends.append(digits_.size());
+            }
         }
+        for (qsizetype k = 0, at = 0; k < ends.size(); at = ends[k++])
+            numbers_.append(QByteArrayView(digits_.data() + at, ends[k] - at));
         std::sort(numbers_.begin(), numbers_.end(), Before{});
     }
+    FaresChildren(const FaresChildren&) = delete;
+    FaresChildren& operator=(const FaresChildren&) = delete;
+    bool none() const { return numbers_.empty(); }
     bool names(GbkView line) const
     {
-        if (numbers_.empty())
+        if (none())
             return false;
-        for (int32_t at = line.find('/'); at >= 0; at = line.find('/', at + 1)) {
-            if (at + 1 >= line.len() || line.at(at + 1) != 'P')
-                continue;
-            int32_t end = at + 2;  // the first digit
-            while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
-                ++end;
-            const QByteArrayView number = line.bytes().sliced(at + 2, end - at - 2);
-            if (!number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{}))
+        for (int32_t at = line.find('/'); at >= 0; at = line.find('/', at + 1))
+            if (namesAt(line, at))
                 return true;
-        }
         return false;
+    }
+    // The "/" at slash (0-based) starts a token of one of the children.
+    bool namesAt(GbkView line, int32_t slash) const
+    {
+        if (slash + 1 >= line.len() || line.at(slash + 1) != 'P')
+            return false;
+        int32_t end = slash + 2;  // the first digit
+        while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
+            ++end;
+        const QByteArrayView number = line.bytes().sliced(slash + 2, end - slash - 2);
+        return !number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{});
     }
 
 private:
@@ -141,7 +154,8 @@ private:
             return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), size_t(a.size())) < 0;
         }
     };
-    QVarLengthArray<QByteArray, 16> numbers_;  // sorted
+    QVarLengthArray<char, 64> digits_;
+    QVarLengthArray<QByteArrayView, 16> numbers_;  // of digits_, sorted
 };
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
@@ -200,8 +214,10 @@ void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, 
 
 // The "/"-separated segments of a line, empty ones skipped; the last one
 // (after the last "/") is kept even when empty. A segment in front of a "/"
-// that starts with "IN" is the infant marker: dropped, and infant set.
-void faresTicketSegments(GbkView line, bool& infant, QVarLengthArray<GbkView, 8>& segments)
+// that starts with "IN" is the infant marker: dropped, and infant set. child
+// is set when a "/" starts a token of one of the children.
+void faresTicketSegments(GbkView line, const FaresChildren& children, bool& child, bool& infant,
+                         QVarLengthArray<GbkView, 8>& segments)
 {
     int32_t p = 0;  // 0-based
     for (;;) {
@@ -210,6 +226,8 @@ void faresTicketSegments(GbkView line, bool& infant, QVarLengthArray<GbkView, 8>
             segments.append(line.mid(p + 1));
             return;
         }
+        if (!child && !children.none())
+            child = children.namesAt(line, q);
         if (q > p) {
             const GbkView seg = line.mid(p + 1, q - p);
             if (seg.bytes().startsWith("IN"))
@@ -266,12 +284,10 @@ int64_t faresReplaceEnd(QByteArrayView ten, QByteArrayView last)
 // Expands the tickets of one line into the list.
 void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketList& list)
 {
-    char type = children.names(line) ? 'C' : 'A';
-    bool infant = false;
+    bool child = false, infant = false;
     QVarLengthArray<GbkView, 8> segments;
-    faresTicketSegments(line, infant, segments);
-    if (infant)
-        type = 'B';
+    faresTicketSegments(line, children, child, infant, segments);
+    const char type = infant ? 'B' : child ? 'C' : 'A';
 
     const GbkView first = segments.first();
     const bool dashed = first.mid(4, 1) == "-";
@@ -322,8 +338,11 @@ QString faresTicketNumber(int64_t number, TextStore& texts)
 {
     return texts.make(10, [number](char16_t* o) {
         uint64_t v = uint64_t(number);
-        for (int k = 9; k >= 0; --k, v /= 10)
-            o[k] = char16_t('0' + v % 10);
+        for (int k = 8; k >= 0; k -= 2, v /= 100) {  // two digits a step
+            const auto two = uint32_t(v % 100);
+            o[k] = char16_t('0' + two / 10);
+            o[k + 1] = char16_t('0' + two % 10);
+        }
         return 10;
     });
 }
@@ -362,7 +381,7 @@ int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tk
 {
     const FaresChildren children(chdPno);
     FaresTicketList list;
-    list.reserve(int32_t(std::count(tickets.bytes().begin(), tickets.bytes().end(), '\n')) + 1);
+    list.reserve(tickets.len() / 16 + 1);  // a ticket line is some 16 bytes and more
     faresEachLine(tickets, [&](GbkView line) {
         if (!list.full())
             faresTicketLine(line, children, list);

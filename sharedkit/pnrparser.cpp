@@ -5,8 +5,13 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pnr {
 
@@ -22,15 +27,24 @@ bool pnrSingleCarriageReturns(QByteArray& bytes)
     const char* b = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype at = 0;
-    for (;;) {
-        const void* cr = at < n ? std::memchr(b + at, '\r', size_t(n - at)) : nullptr;
-        if (!cr)
-            return false;
-        at = static_cast<const char*>(cr) - b;
-        if (at + 1 < n && b[at + 1] == '\r')
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a CR whose next byte is a CR too.
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; n - at > 16; at += 16) {
+        const unsigned here = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)), cr)));
+        const unsigned next = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 1)), cr)));
+        if (here & next) {
+            at += std::countr_zero(here & next);
             break;
-        at += 1;
+        }
     }
+#endif
+    while (at + 1 < n && !(b[at] == '\r' && b[at + 1] == '\r'))
+        ++at;
+    if (at + 1 >= n)
+        return false;
     // The first doubled CR is at `at`: copy from there, dropping every CR
     // that another CR follows within a run that ends in a line feed.
     char* o = bytes.data();  // detaches once, here
@@ -69,7 +83,7 @@ void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return;
-        const int32_t length = LineMark(p.count - 1).len();
+        const int32_t length = LineMark::lenOf(p.count - 1);
         cuts.append(pnrCut(p, p.pos1 + length, p.pos2));
         p.pos1 = p.pos2;
     }
@@ -90,7 +104,7 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
             p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
             if (p.pos2 <= 0)
                 return 1;
-            const int32_t length = LineMark(p.count - 1).len();
+            const int32_t length = LineMark::lenOf(p.count - 1);
             const int32_t end = p.pos2 < posAgentRec ? p.pos2 : posAgentRec;
             cuts.append(pnrCut(p, p.pos1 + length, end));
             p.pos1 = p.pos2;
@@ -106,7 +120,7 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
         if (p.pos2 <= 0)
             return first;
-        const int32_t length = LineMark(p.count - 1).len();
+        const int32_t length = LineMark::lenOf(p.count - 1);
         if (p.pos2 - p.pos1 >= 38) {
             --p.count;
             return first;
@@ -132,8 +146,13 @@ void readNames(PnrParse& p)
         first = pnrIndividualNames(p, cuts);
     // A stored name: the first display line of its entry, upper-cased and
     // trimmed.
-    p.rec.passenger.setRange(first, int32_t(cuts.size()),
-                             [&](int32_t k) { return p.texts.upper(beforeFgf(beforeFgf(cuts[k], "\n"), "\r")); });
+    p.rec.passenger.setRange(first, int32_t(cuts.size()), [&](int32_t k) {
+        const GbkView cut = cuts[k];
+        bool breaks = false;  // most names end on their line
+        for (int32_t i = 0; i < cut.len(); ++i)
+            breaks |= cut.at(i) == '\n' || cut.at(i) == '\r';
+        return p.texts.upper(breaks ? beforeByte(beforeByte(cut, '\n'), '\r') : cut);
+    });
 }
 
 void sizeDocuments(PnrParse& p)

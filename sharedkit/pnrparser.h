@@ -82,6 +82,13 @@ public:
     }
     QByteArrayView bytes() const { return {buf_, len_}; }
     int32_t len() const { return len_; }
+    // len() of the mark of line n, without writing it.
+    static int32_t lenOf(int32_t n)
+    {
+        if (n >= 0 && n < 1000)
+            return n < 10 ? 2 : n < 100 ? 3 : 4;
+        return LineMark(n).len();
+    }
 
 private:
     char buf_[12];  // "-2147483648."

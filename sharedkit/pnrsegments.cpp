@@ -89,7 +89,7 @@ void segWalk(PnrParse& p)
     for (;;) {
         ++p.count;
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
-        const int32_t from = p.pos1 + LineMark(p.count - 1).len();
+        const int32_t from = p.pos1 + LineMark::lenOf(p.count - 1);
         const GbkView text = p.text.view();
         const GbkView line = (p.pos2 > 0 ? text.mid(from, p.pos2 - from) : text.mid(from)).trimmed();
         p.pos1 = p.pos2;
@@ -114,7 +114,7 @@ void segContact(PnrParse& p)
     const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
     const int32_t at = p.text.markPos(LineMark(line).bytes(), 1);
     const int32_t next = p.text.markPos(LineMark(line + 1).bytes(), 1);
-    const int32_t markLen = LineMark(line).len();
+    const int32_t markLen = LineMark::lenOf(line);
     // Its printable ASCII bytes, trimmed (what delInvisibleEngChar and trim
     // keep, read as GBK), without copies of the line on the way.
     const GbkView cut = at > 0 ? p.text.view().mid(at + markLen, next - at - markLen) : GbkView();
@@ -127,10 +127,15 @@ void segContact(PnrParse& p)
         ++a;
     while (e > a && info[e - 1] == ' ')
         --e;
-    p.rec.agent_info = QString::fromLatin1(info.data() + a, e - a);
-    QString entry;
-    entry.reserve(p.rec.agent_info.size() + 2);
-    entry.append(QLatin1Char('[')).append(p.rec.agent_info).append(QLatin1Char(']'));
+    const QByteArrayView kept(info.data() + a, e - a);
+    p.rec.agent_info = p.texts.latin1(kept);
+    const QString entry = p.texts.make(kept.size() + 2, [kept](char16_t* o) {
+        o[0] = u'[';
+        for (qsizetype i = 0; i < kept.size(); ++i)
+            o[i + 1] = char16_t(uchar(kept[i]));
+        o[kept.size() + 1] = u']';
+        return kept.size() + 2;
+    });
     const int32_t n = std::max(p.rec.passenger.size(), 1);
     for (int32_t i = 1; i <= n; ++i)
         p.rec.contact_info.set(i, entry);
@@ -149,10 +154,10 @@ void segDates(PnrParse& p)
     str_pnr& r = p.rec;
     int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
     for (int32_t i = 1; i <= n; ++i)
-        r.dt_travel.set(i, segDate(p.env, r.travel_d.at(i), r.travel_t.at(i)));
+        r.dt_travel.set(i, segDate(p.env, r.travel_d.list().at(i - 1), r.travel_t.list().at(i - 1)));
     n = std::min(n, r.arrtime.size());
     for (int32_t i = 1; i <= n; ++i) {
-        QDateTime arrive = segDate(p.env, r.travel_d.at(i), r.arrtime.at(i));
+        QDateTime arrive = segDate(p.env, r.travel_d.list().at(i - 1), r.arrtime.list().at(i - 1));
         const QDateTime& depart = r.dt_travel.list().at(i - 1);
         // Both from the same date field: the times decide (no time-zone work).
         if (arrive.isValid() && depart.isValid() && arrive.time() < depart.time() && arrive.date() == depart.date())

@@ -25,9 +25,15 @@ void pnrCharStarts(const char* b, int32_t n, std::vector<uint8_t>& lead)
 {
     lead.assign(size_t(n), 1);
     for (int32_t i = 0; i < n;) {
+#if defined(__SSE2__)
+        if (n - i >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0) {
+            i += 16;  // ASCII: every byte starts a character
+            continue;
+        }
+#endif
         uint64_t eight;
         if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
-            i += 8;  // ASCII: every byte starts a character
+            i += 8;
             continue;
         }
         if (pnrIsLeadByte(uchar(b[i])) && i + 1 < n) {
@@ -108,30 +114,9 @@ void GbkView::upperInto(char* o) const
 
 namespace {
 
-// Decodes n GBK bytes, not all ASCII, into o (room for n characters): ASCII
-// characters as they are, each stretch of other characters through
-// rt::fromGbk, which gives at most one unit per byte. A stretch ends in front
-// of an ASCII byte that follows an ASCII byte: whatever the first of the two
-// was (a character, or the second byte of one), the decoder starts a
-// character at the second. Returns the characters written.
-qsizetype pnrDecodeInto(const char* b, qsizetype n, char16_t* o)
-{
-    char16_t* const start = o;
-    for (qsizetype i = 0; i < n;) {
-        if (uchar(b[i]) < 0x80) {
-            *o++ = char16_t(uchar(b[i++]));
-            continue;
-        }
-        qsizetype e = i + 1;
-        while (e < n && !(uchar(b[e]) < 0x80 && uchar(b[e - 1]) < 0x80))
-            ++e;
-        const QString part = rt::fromGbk(QByteArray::fromRawData(b + i, e - i));
-        std::memcpy(static_cast<void*>(o), part.constData(), size_t(part.size()) * sizeof(QChar));
-        o += part.size();
-        i = e;
-    }
-    return o - start;
-}
+// Decodes n GBK bytes into o (room for n characters); the characters
+// written.
+qsizetype pnrDecodeInto(const char* b, qsizetype n, char16_t* o) { return rt::fromGbk(QByteArrayView(b, n), o); }
 
 qsizetype pnrWiden(const char* b, qsizetype n, char16_t* o)
 {
@@ -197,6 +182,102 @@ void TextStore::release()
     unused_ = 0;
 }
 
+namespace {
+
+// The codes a display repeats most, as texts of static storage (each
+// followed by a 0): every printable ASCII character, two letters or digits,
+// three digits and the common currencies. A text made from one of them holds
+// no storage and no count of its users.
+constexpr int32_t PnrAlnums = 36;  // 0-9, A-Z
+
+constexpr char16_t pnrAlnum(int32_t k) { return char16_t(k < 10 ? '0' + k : 'A' + k - 10); }
+
+int32_t pnrAlnumIndex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    return -1;
+}
+
+template <size_t N> struct PnrCodes {
+    char16_t units[N] = {};
+};
+
+constexpr auto PnrOneChar = [] {
+    PnrCodes<95 * 2> t;
+    for (int32_t c = 0; c < 95; ++c)
+        t.units[2 * c] = char16_t(0x20 + c);
+    return t;
+}();
+
+constexpr auto PnrTwoChars = [] {
+    PnrCodes<PnrAlnums * PnrAlnums * 3> t;
+    for (int32_t a = 0; a < PnrAlnums; ++a)
+        for (int32_t b = 0; b < PnrAlnums; ++b) {
+            t.units[3 * (a * PnrAlnums + b)] = pnrAlnum(a);
+            t.units[3 * (a * PnrAlnums + b) + 1] = pnrAlnum(b);
+        }
+    return t;
+}();
+
+constexpr auto PnrThreeDigits = [] {
+    PnrCodes<1000 * 4> t;
+    for (int32_t k = 0; k < 1000; ++k) {
+        t.units[4 * k] = char16_t('0' + k / 100);
+        t.units[4 * k + 1] = char16_t('0' + k / 10 % 10);
+        t.units[4 * k + 2] = char16_t('0' + k % 10);
+    }
+    return t;
+}();
+
+constexpr const char PnrCurrencies[][4] = {"AUD", "CAD", "CHF", "CNY", "EUR", "GBP", "HKD", "JPY",
+                                           "KRW", "MOP", "MYR", "NZD", "SGD", "THB", "TWD", "USD"};  // sorted
+constexpr size_t PnrCurrencyCount = sizeof PnrCurrencies / sizeof *PnrCurrencies;
+
+constexpr auto PnrCurrencyTexts = [] {
+    PnrCodes<PnrCurrencyCount * 4> t;
+    for (size_t k = 0; k < PnrCurrencyCount; ++k)
+        for (size_t i = 0; i < 3; ++i)
+            t.units[4 * k + i] = char16_t(PnrCurrencies[k][i]);
+    return t;
+}();
+
+QString pnrStatic(const char16_t* units, qsizetype n)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(units), n);
+}
+
+// The bytes (ASCII) as one of the codes above; a null text when they are
+// none of them.
+QString pnrCode(QByteArrayView b)
+{
+    switch (b.size()) {
+    case 1:
+        if (b[0] >= 0x20 && b[0] <= 0x7E)
+            return pnrStatic(PnrOneChar.units + 2 * (b[0] - 0x20), 1);
+        break;
+    case 2:
+        if (const int32_t x = pnrAlnumIndex(b[0]), y = pnrAlnumIndex(b[1]); x >= 0 && y >= 0)
+            return pnrStatic(PnrTwoChars.units + 3 * (x * PnrAlnums + y), 2);
+        break;
+    case 3:
+        if (b[0] >= '0' && b[0] <= '9' && b[1] >= '0' && b[1] <= '9' && b[2] >= '0' && b[2] <= '9')
+            return pnrStatic(PnrThreeDigits.units + 4 * ((b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0')), 3);
+        if (const auto* c = std::lower_bound(
+                std::begin(PnrCurrencies), std::end(PnrCurrencies), b,
+                [](const char* code, QByteArrayView v) { return std::memcmp(code, v.data(), 3) < 0; });
+            c != std::end(PnrCurrencies) && std::memcmp(*c, b.data(), 3) == 0)
+            return pnrStatic(PnrCurrencyTexts.units + 4 * (c - std::begin(PnrCurrencies)), 3);
+        break;
+    default: break;
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString TextStore::decode(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
@@ -207,14 +288,29 @@ QString TextStore::decode(QByteArrayView bytes)
 
 QString TextStore::latin1(QByteArrayView bytes)
 {
+    if (bytes.size() <= 3)
+        if (QString code = pnrCode(bytes); !code.isNull())
+            return code;
     return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
 }
 
 QString TextStore::upper(GbkView v)
 {
     const QByteArrayView b = v.bytes();
-    if (!pnrIsAscii(b.data(), b.size()))
-        return decode(v.upper());
+    if (!pnrIsAscii(b.data(), b.size())) {
+        if (b.size() > LongUnits)
+            return decode(v.upper());
+        char raised[LongUnits];
+        v.upperInto(raised);
+        return decode(QByteArrayView(raised, b.size()));
+    }
+    if (b.size() <= 3) {
+        char raised[3];
+        for (qsizetype i = 0; i < b.size(); ++i)
+            raised[i] = pnrIsLower(b[i]) ? char(b[i] - 'a' + 'A') : b[i];
+        if (QString code = pnrCode(QByteArrayView(raised, b.size())); !code.isNull())
+            return code;
+    }
     return make(b.size(), [b](char16_t* o) {
         for (qsizetype i = 0; i < b.size(); ++i)
             o[i] = char16_t(pnrIsLower(b[i]) ? b[i] - 'a' + 'A' : uchar(b[i]));
@@ -249,31 +345,35 @@ void GbkText::findDots() const
     lastDot_ = 0;
     const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     const int32_t n = int32_t(bytes_.size());
+    // Every ".", then those that start a character with the bytes in front.
     int32_t i = 0;
-    for (; i < std::min(n, 4); ++i)  // the bytes in front of these run past the text's start
-        if (b[i] == '.' && lead_[size_t(i)]) {
-            uint32_t before = 0;
-            for (int32_t k = 0; k < i; ++k)
-                before |= uint32_t(b[k]) << (8 * (4 - i + k));
-            dots_.push_back({i, before});
-        }
-    const auto add = [this, b](int32_t at) {
-        if (lead_[size_t(at)])
-            dots_.push_back({at, uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
-                                     | uint32_t(b[at - 1]) << 24});
-    };
 #if defined(__SSE2__)
-    // Sixteen bytes at a time.
     const __m128i dots = _mm_set1_epi8('.');
     for (; n - i >= 16; i += 16) {
         const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
         for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, dots))); hit; hit &= hit - 1)
-            add(i + std::countr_zero(hit));
+            dots_.push_back({i + std::countr_zero(hit), 0});
     }
 #endif
     for (; i < n; ++i)
         if (b[i] == '.')
-            add(i);
+            dots_.push_back({i, 0});
+    size_t kept = 0;
+    for (const Dot& d : dots_) {
+        const int32_t at = d.at;
+        if (!lead_[size_t(at)])
+            continue;
+        uint32_t before = 0;
+        if (at >= 4) {
+            before = uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
+                     | uint32_t(b[at - 1]) << 24;
+        } else {
+            for (int32_t k = 0; k < at; ++k)  // the bytes in front of the text's start are 0
+                before |= uint32_t(b[k]) << (8 * (4 - at + k));
+        }
+        dots_[kept++] = {at, before};
+    }
+    dots_.resize(kept);
 }
 
 int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
@@ -299,22 +399,26 @@ int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
     // The last (up to) four bytes of the mark in front of its ".", as a
     // Dot's before holds them.
     const int32_t digits = m - 1;
-    const int32_t tail = std::min(digits, 4);
-    uint32_t want = 0;
-    for (int32_t k = 0; k < tail; ++k)
-        want |= uint32_t(uchar(t[digits - tail + k])) << (8 * (4 - tail + k));
-    const uint32_t mask = tail == 0 ? 0u : ~0u << (8 * (4 - tail));
+    const auto at = [&t](int32_t k) { return uint32_t(uchar(t[k])); };
+    uint32_t want = 0, mask = ~0u;
+    switch (digits) {
+    case 0: mask = 0; break;
+    case 1: want = at(0) << 24, mask = 0xFF000000u; break;
+    case 2: want = at(0) << 16 | at(1) << 24, mask = 0xFFFF0000u; break;
+    case 3: want = at(0) << 8 | at(1) << 16 | at(2) << 24, mask = 0xFFFFFF00u; break;
+    default: want = at(digits - 4) | at(digits - 3) << 8 | at(digits - 2) << 16 | at(digits - 1) << 24; break;
+    }
     const char* b = bytes_.constData();
     for (; i < count; ++i) {
         const Dot& d = dots_[i];
         if ((d.before & mask) != want)
             continue;
-        const int32_t at = d.at - digits;
-        if (digits > 4 && std::memcmp(b + at, t.data(), size_t(digits - 4)) != 0)
+        const int32_t start = d.at - digits;
+        if (digits > 4 && std::memcmp(b + start, t.data(), size_t(digits - 4)) != 0)
             continue;
-        if (lead_[size_t(at)]) {
+        if (lead_[size_t(start)]) {
             lastDot_ = i;
-            return at + 1;
+            return start + 1;
         }
     }
     return 0;
@@ -335,6 +439,20 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
+#if defined(__SSE2__)
+        if (n - i >= Block) {
+            // Sixteen units at a time: all below 0x80, packed to their bytes.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i + 8));
+            const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+                o += Block;
+                i += Block;
+                continue;
+            }
+        }
+#endif
         if (n - i >= Block) {
             char16_t any = 0;
             for (qsizetype k = 0; k < Block; ++k)
@@ -358,9 +476,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             qsizetype e = i + 1;
             while (e < n && u[e] >= 0x80)
                 ++e;
-            const QByteArray gbk = rt::toGbk(QString::fromRawData(text.constData() + i, e - i));
-            std::memcpy(o, gbk.constData(), size_t(gbk.size()));
-            o += gbk.size();
+            o += rt::toGbk(QStringView(text).sliced(i, e - i), o);
             i = e;
         }
     }
@@ -401,6 +517,8 @@ GbkView trimFgf(GbkView in, QByteArrayView fgf)
 
 GbkView beforeFgf(GbkView in, QByteArrayView fgf)
 {
+    if (fgf.size() == 1 && uchar(fgf[0]) < 0x80)
+        return beforeByte(in, fgf[0]);  // a character of its own where it starts one
     GbkView s = in.trimmed();
     if (fgf.isEmpty())
         return s;
@@ -409,8 +527,7 @@ GbkView beforeFgf(GbkView in, QByteArrayView fgf)
     while (s.len() - begin >= n && pnrSeparatorAt(s.bytes().data() + begin, fgf))
         begin += n;
     s = s.mid(begin + 1);
-    // A one-byte ASCII separator is a character of its own where it starts one.
-    const int32_t p = n == 1 && uchar(fgf[0]) < 0x80 ? s.find(fgf[0]) + 1 : s.pos(fgf);
+    const int32_t p = s.pos(fgf);
     return (p > 0 ? s.mid(1, p - 1) : s).trimmed();
 }
 

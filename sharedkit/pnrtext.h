@@ -20,6 +20,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -64,7 +65,11 @@ public:
     // a character; -1 when none.
     int32_t find(char c, int32_t from0 = 0) const
     {
-        for (int32_t i = from0 < 0 ? 0 : from0; i < n_; ++i) {
+        int32_t i = from0 < 0 ? 0 : from0;
+        for (const int32_t near = std::min(n_, i + 16); i < near; ++i)  // a short way: no call
+            if (b_[i] == c && lead_[i])
+                return i;
+        for (; i < n_; ++i) {
             const void* hit = std::memchr(b_ + i, c, size_t(n_ - i));
             if (!hit)
                 return -1;
@@ -119,7 +124,9 @@ QString decode(QByteArrayView bytes);
 // it), and kept after the store and the records are gone; a block is freed
 // with the last text in it, so a text kept alone holds its block. Each text
 // is followed by the terminating 0 that QString keeps. An empty text is the
-// shared empty text (never null); a long one gets storage of its own.
+// shared empty text (never null), a short code (a character, two letters or
+// digits, three digits, a common currency) a text of static storage, and a
+// long one gets storage of its own.
 class TextStore {
 public:
     TextStore() = default;
@@ -207,6 +214,17 @@ private:
 // parser's line breaks, "+" and "-"), and a view of the text.
 GbkView trimFgf(GbkView in, QByteArrayView fgf);
 GbkView beforeFgf(GbkView in, QByteArrayView fgf);
+// beforeFgf(in, c) for one ASCII byte c.
+inline GbkView beforeByte(GbkView in, char c)
+{
+    GbkView s = in.trimmed();
+    int32_t begin = 0;
+    while (begin < s.len() && s.at(begin) == c)
+        ++begin;
+    s = s.mid(begin + 1);
+    const int32_t p = s.find(c);
+    return (p >= 0 ? s.mid(1, p) : s).trimmed();
+}
 // checkWeek / checkMonth on a view.
 bool isWeek(GbkView in);
 bool isMonth(GbkView in);

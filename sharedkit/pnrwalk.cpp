@@ -14,7 +14,7 @@ namespace {
 
 constexpr QByteArrayView walkCrLf("\r\n", 2);
 
-int32_t walkMarkLen(int32_t n) { return LineMark(n).len(); }
+int32_t walkMarkLen(int32_t n) { return LineMark::lenOf(n); }
 
 bool walkBlank(QByteArrayView s)
 {
@@ -132,8 +132,11 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 // Appends one line's text to a collector, CR LF between texts.
 void walkCollect(QByteArray& collector, GbkView cut)
 {
+    constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
     const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
+    if (at + text.len() > collector.capacity())
+        collector.reserve(std::max(at + text.len(), std::max(FirstRoom, collector.capacity() * 3 / 2)));
     collector.resize(at + text.len());
     char* o = collector.data();
     if (at > 0) {
@@ -150,7 +153,7 @@ void walkRemark(PnrParse& p, int32_t k)
         return;
     const GbkView text = p.text.view();
     const GbkView code = beforeFgf(beforeFgf(text.mid(k + 4, 3), "\r"), "\n");
-    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(walkLeft(code, 2).upperText()))
+    if (walkRight(code, 1) != "/" || !p.env.isAirline || !p.env.isAirline(p.texts.upper(walkLeft(code, 2))))
         return;
     // At most 20 bytes after the airline's "/", up to the end of that
     // display line (an empty locator never reads on into the next line).
@@ -169,7 +172,7 @@ void walkRemark(PnrParse& p, int32_t k)
         rec.append(QLatin1Char('/')).append(locator);
 }
 
-bool walkIsCity(const PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(code.text()); }
+bool walkIsCity(PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
 
 // The office line: the office code at the end of its first display line (a
 // city code in the last six or five bytes), else at its beginning.
@@ -185,7 +188,7 @@ void walkOffice(PnrParse& p, int32_t k)
         return;
     if (length == 5 || length == 6) {
         if (walkIsCity(p, walkLeft(last, 3)))
-            p.rec.agent_office = last.text();
+            p.rec.agent_office = p.texts.decode(last.bytes());
     } else if (length > 6) {
         GbkView code = walkRight(last, 6);
         if (code.bytes().startsWith('/'))
@@ -195,7 +198,7 @@ void walkOffice(PnrParse& p, int32_t k)
             if (walkMid(code, 6, 1) == "/")
                 code = walkLeft(code, 5);
         }
-        p.rec.agent_office = code.text();
+        p.rec.agent_office = p.texts.decode(code.bytes());
     }
     if (p.walkTrace)
         p.walkTrace("uf_check_agent_code2", p.rec.agent_office);
@@ -303,7 +306,7 @@ int walkLines(PnrParse& p)
         if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
             char pno[12] = {'P'};
             const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
-            p.chdPno.append(QString::fromLatin1(pno, end - pno));
+            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "runtime/strings.h"
 #include "sharedkit/pnrfunctions.h"
 #include "sharedkit/pnrparser.h"
+#include "sharedkit/pnrrecordstext.h"
 #include "sharedkit/pnrtestenv.h"
 #include "sharedkit/pnrtext.h"
 
@@ -102,6 +103,13 @@ TEST(PnrText, StoredTextsBehaveAsTextsOfTheirOwn)
         const QByteArray longText(5000, 'x');
         EXPECT_EQ(texts.latin1(longText), QString(5000, QLatin1Char('x')));
         last = texts.latin1("END");
+        // Short codes come from static storage: changing one changes no other.
+        for (const char* code : {"Y", "NI", "3U", "880", "CNY"}) {
+            QString text = texts.upper(pnr::GbkText::fromText(QString::fromLatin1(code).toLower()).view());
+            EXPECT_EQ(text, QLatin1String(code));
+            text += QLatin1Char('+');
+            EXPECT_EQ(texts.latin1(code), QLatin1String(code));
+        }
     }
     ASSERT_EQ(kept.size(), 3000);
     for (int i = 0; i < 3000; i += 999)
@@ -392,6 +400,31 @@ TEST(PnrSeeds, ReplayAsTheFuzzTargetReadsThem)
             EXPECT_FALSE(rec.passenger.isEmpty()) << qPrintable(name);
             EXPECT_EQ(rec.cert_no.size(), rec.passenger.size()) << qPrintable(name);
         }
+    }
+}
+
+// Every field of every seed's records as it was read before the parser took
+// its present form (pnr_seed_results/<seed>.txt, pnrrecordstext.h): a
+// restructured parser reads the seeds to the same texts, null or empty,
+// sizes and amounts.
+TEST(PnrSeeds, ReadToTheSameRecordsAsBefore)
+{
+    const QDir seeds(QStringLiteral(PNR_SEED_DIR));
+    const QDir results(QStringLiteral(PNR_SEED_RESULTS_DIR));
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty()) << PNR_SEED_DIR;
+    for (const QString& name : names) {
+        QFile in(seeds.filePath(name));
+        QFile expected(results.filePath(name + QStringLiteral(".txt")));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << qPrintable(name);
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << qPrintable(expected.fileName());
+        const QByteArray bytes = in.readAll();
+        str_pnr rec;
+        str_pnr_fn fn;
+        const int result = uf_pnr_trans(rt::fromGbk(bytes.mid(5)), rt::fromGbk(bytes.left(5)), rec, fn,
+                                        testsupport::pnrTestEnv());
+        EXPECT_EQ(testsupport::pnrRecordsText(result, rec, fn), QString::fromUtf8(expected.readAll()))
+            << qPrintable(name);
     }
 }
 
