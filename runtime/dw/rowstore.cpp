@@ -290,7 +290,7 @@ Row::Row(Row&& o) noexcept
     : data_(o.data_), originals_(o.originals_), ncols_(o.ncols_), status(o.status), selected(o.selected)
 {
     o.data_ = nullptr;
-    o.originals_ = nullptr;
+    o.originals_ = 0;
     o.ncols_ = 0;
 }
 
@@ -311,12 +311,18 @@ Row::~Row()
                 slot::freeHeap(data_[i]);
         delete[] data_;
     }
-    if (originals_) {
-        for (const Original& o : *originals_)
+    freeOriginals();
+}
+
+void Row::freeOriginals()
+{
+    if (OriginalList* list = originalList()) {
+        for (const Original& o : *list)
             if (o.isHeap)
                 slot::freeHeap(o.slot);
-        delete originals_;
+        delete list;
     }
+    originals_ = 0;
 }
 
 Row Row::clone() const
@@ -333,11 +339,14 @@ Row Row::clone() const
             if (bit(heapBits(), i))
                 r.data_[i] = slot::cloneHeap(data_[i]);
     }
-    if (originals_) {
-        r.originals_ = new std::vector<Original>(*originals_);
-        for (Original& o : *r.originals_)
+    if (const OriginalList* list = originalList()) {
+        auto* copy = new OriginalList(*list);
+        for (Original& o : *copy)
             if (o.isHeap)
                 o.slot = slot::cloneHeap(o.slot);
+        r.originals_ = quintptr(copy);
+    } else {
+        r.originals_ = originals_;   // nothing kept, or the inline bits
     }
     return r;
 }
@@ -397,46 +406,67 @@ void Row::setText(int col, const char* utf8, qsizetype size)
     setBit(nullBits(), col, false);
 }
 
-const Row::Original* Row::findOriginal(int col) const
+bool Row::findOriginal(int col, Original* out) const
 {
-    if (originals_)
-        for (const Original& o : *originals_)
-            if (o.col == col)
-                return &o;
-    return nullptr;
+    if (inlineOriginals()) {
+        if (col < 0 || col >= kInlineNullOriginals || !((originals_ >> (col + 1)) & 1u))
+            return false;
+        *out = {col, 0, true, false};
+        return true;
+    }
+    if (const OriginalList* list = originalList())
+        for (const Original& o : *list)
+            if (o.col == col) {
+                *out = o;
+                return true;
+            }
+    return false;
 }
 
-bool Row::hasOriginal(int col) const { return findOriginal(col) != nullptr; }
+bool Row::hasOriginal(int col) const
+{
+    Original o;
+    return findOriginal(col, &o);
+}
 
 Value Row::original(int col, const ColumnType& t) const
 {
-    if (const Original* o = findOriginal(col))
-        return slot::decode(o->slot, o->isNull, o->isHeap, t);
+    Original o;
+    if (findOriginal(col, &o))
+        return slot::decode(o.slot, o.isNull, o.isHeap, t);
     return get(col, t);
+}
+
+Row::OriginalList& Row::ensureOriginalList()
+{
+    if (OriginalList* list = originalList())
+        return *list;
+    auto* list = new OriginalList();
+    list->reserve(4);   // a row edited in a few columns grows it once
+    if (inlineOriginals())
+        for (int c = 0; c < kInlineNullOriginals; ++c)
+            if ((originals_ >> (c + 1)) & 1u)
+                list->push_back({c, 0, true, false});
+    originals_ = quintptr(list);
+    return *list;
 }
 
 void Row::keepOriginal(int col)
 {
     if (col < 0 || col >= ncols_ || hasOriginal(col))
         return;
-    if (!originals_) {
-        originals_ = new std::vector<Original>();
-        originals_->reserve(4);   // a row edited in a few columns grows it once
-    }
     const bool heap = bit(heapBits(), col);
-    originals_->push_back({col, heap ? slot::cloneHeap(data_[col]) : data_[col], bit(nullBits(), col), heap});
+    const bool isNull = bit(nullBits(), col);
+    // A null original (the first value of a new row's column) is one bit
+    // while no other kind of original is kept.
+    if (isNull && !heap && col < kInlineNullOriginals && (!originals_ || inlineOriginals())) {
+        originals_ |= quintptr(1) | (quintptr(1) << (col + 1));
+        return;
+    }
+    ensureOriginalList().push_back({col, heap ? slot::cloneHeap(data_[col]) : data_[col], isNull, heap});
 }
 
-void Row::clearOriginals()
-{
-    if (!originals_)
-        return;
-    for (const Original& o : *originals_)
-        if (o.isHeap)
-            slot::freeHeap(o.slot);
-    delete originals_;
-    originals_ = nullptr;
-}
+void Row::clearOriginals() { freeOriginals(); }
 
 bool Row::differsFromOriginal(int col, const ColumnType& t) const
 {
@@ -447,8 +477,9 @@ bool Row::differsFromOriginal(int col, const ColumnType& t) const
 
 bool Row::originalIsNull(int col) const
 {
-    if (const Original* o = findOriginal(col))
-        return o->isNull;
+    Original o;
+    if (findOriginal(col, &o))
+        return o.isNull;
     return isNull(col);
 }
 
@@ -458,10 +489,10 @@ bool Row::parameter(int col, bool original, const ColumnType& t, Backend backend
     quint64 s = data_[col];
     bool isNull = bit(nullBits(), col);
     bool isHeap = bit(heapBits(), col);
-    if (const Original* o = original ? findOriginal(col) : nullptr) {
-        s = o->slot;
-        isNull = o->isNull;
-        isHeap = o->isHeap;
+    if (Original o; original && findOriginal(col, &o)) {
+        s = o.slot;
+        isNull = o.isNull;
+        isHeap = o.isHeap;
     }
     // Integers as decode() reads their slots.
     auto integer = [&](qint64 n) {
@@ -511,9 +542,9 @@ size_t Row::heapBytes() const
             if (bit(heapBits(), i))
                 n += block(slot::heapSize(data_[i]));
     }
-    if (originals_) {
-        n += block(sizeof(*originals_)) + block(originals_->capacity() * sizeof(Original));
-        for (const Original& o : *originals_)
+    if (const OriginalList* list = originalList()) {
+        n += block(sizeof(*list)) + block(list->capacity() * sizeof(Original));
+        for (const Original& o : *list)
             if (o.isHeap)
                 n += block(slot::heapSize(o.slot));
     }

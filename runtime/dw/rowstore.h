@@ -7,7 +7,8 @@
 // UTF-16 block. Bit sets mark nulls, modified columns and slots that own a
 // heap block. The original (as retrieved) value of a column is kept only
 // once the column is changed, so a retrieved row costs its slots and its
-// text and nothing more.
+// text and nothing more. The first change of a column that was null (a
+// new row's first values) keeps its original as a bit, without a block.
 //
 // The row does not know its column types: every read and write passes the
 // column's ColumnType, and the same types must be used for one row
@@ -104,13 +105,27 @@ public:
     {
         __builtin_prefetch(data_);
         __builtin_prefetch(data_ + ncols_);
-        if (originals_)
-            __builtin_prefetch(originals_);
+        if (originals_ && !inlineOriginals())
+            __builtin_prefetch(reinterpret_cast<const void*>(originals_));
     }
 
 private:
     struct Original;
-    const Original* findOriginal(int col) const;   // nullptr when none is kept
+    using OriginalList = std::vector<Original>;
+    // The original kept for `col`, into *out; false when none is kept.
+    bool findOriginal(int col, Original* out) const;
+    // originals_ holds either a list or, with its low bit set, the columns
+    // below kInlineNullOriginals whose kept original is null (bit col + 1);
+    // 0 when nothing is kept.
+    static constexpr int kInlineNullOriginals = 63;
+    bool inlineOriginals() const { return originals_ & 1u; }
+    OriginalList* originalList() const
+    {
+        return originals_ && !inlineOriginals() ? reinterpret_cast<OriginalList*>(originals_) : nullptr;
+    }
+    // The list form, made from the inline bits when they are in use.
+    OriginalList& ensureOriginalList();
+    void freeOriginals();
     static int words(int n) { return (n + 63) / 64; }
     quint64* nullBits() const { return data_ + ncols_; }
     quint64* modBits() const { return data_ + ncols_ + words(ncols_); }
@@ -126,7 +141,7 @@ private:
     void releaseSlot(int col);
 
     quint64* data_ = nullptr;
-    std::vector<Original>* originals_ = nullptr;
+    quintptr originals_ = 0;
     quint16 ncols_ = 0;
 
 public:

@@ -2,6 +2,7 @@
 // sharing rows, selection, current row, drop-down children, pages.
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/sql.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,56 @@ TEST(DwStatus, ColumnStatusAndOriginalValues)
     ds->setItem(1, QStringLiteral("tkt_no"), Value("C"));
     ds->resetUpdate();
     EXPECT_EQ(ds->getItemString(1, QStringLiteral("tkt_no"), Buffer::Primary, true), QStringLiteral("C"));
+}
+
+// The original kept at a column's first change: a null one (a new row's
+// first value) and a stored one answer alike, also side by side, past the
+// 63rd column, in a clone and when bound; the first change's stays.
+TEST(DwStatus, OriginalsOfNullAndStoredValuesAnswerAlike)
+{
+    const ColumnType text{Type::String, 10, -1, QStringLiteral("char(10)")};
+    const ColumnType number{Type::Long, 0, -1, QStringLiteral("long")};
+    for (const int columns : {3, 70}) {
+        SCOPED_TRACE(columns);
+        const int fresh = columns - 2, stored = 0;   // fresh: past the 63rd column in the wide row
+        Row r(columns);
+        r.set(stored, number, Value(5));             // as retrieved
+        r.keepOriginal(fresh);
+        r.set(fresh, text, Value("x"));
+        r.keepOriginal(fresh);                       // a later change keeps the first original
+        r.set(fresh, text, Value("y"));
+        r.keepOriginal(stored);
+        r.set(stored, number, Value(6));
+        for (const Row* row : {&r, new Row(r.clone())}) {
+            EXPECT_TRUE(row->hasOriginal(fresh));
+            EXPECT_TRUE(row->originalIsNull(fresh));
+            EXPECT_TRUE(row->original(fresh, text).isNull());
+            EXPECT_EQ(row->get(fresh, text).toString(), QStringLiteral("y"));
+            EXPECT_TRUE(row->differsFromOriginal(fresh, text));
+            EXPECT_EQ(row->original(stored, number).toLong(), 5);
+            EXPECT_FALSE(row->originalIsNull(stored));
+            EXPECT_FALSE(row->hasOriginal(columns - 1));
+            sql::Parameter bound;
+            QString why;
+            ASSERT_TRUE(row->parameter(fresh, true, text, Backend::SQLite, &bound, &why));
+            EXPECT_EQ(bound.kind, sql::Parameter::Null);
+            ASSERT_TRUE(row->parameter(stored, true, number, Backend::SQLite, &bound, &why));
+            EXPECT_EQ(bound.integer, 5);
+            if (row != &r)
+                delete row;
+        }
+        r.clearOriginals();
+        EXPECT_FALSE(r.hasOriginal(fresh));
+        EXPECT_EQ(r.original(fresh, text).toString(), QStringLiteral("y"));
+        // Null originals alone, then cleared.
+        Row n(columns);
+        n.keepOriginal(1);
+        n.set(1, text, Value("z"));
+        EXPECT_TRUE(n.original(1, text).isNull());
+        EXPECT_FALSE(n.hasOriginal(0));
+        n.clearOriginals();
+        EXPECT_EQ(n.original(1, text).toString(), QStringLiteral("z"));
+    }
 }
 
 TEST(DwItems, TypedAccessAndConversion)
