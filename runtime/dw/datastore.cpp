@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <numeric>
 
 namespace rt::dw {
@@ -433,6 +434,16 @@ bool DataStore::convertForColumn(const Column& c, const Value& in, Value* out) c
         *out = Value::null(t);
         return true;
     }
+    switch (in.type() == t ? t : Type::Any) {
+    case Type::String:
+    case Type::Integer:
+    case Type::UInt:
+    case Type::Long:
+    case Type::ULong:
+        *out = in;   // already what the column keeps
+        return true;
+    default: break;
+    }
     if (in.type() == Type::String && t != Type::String) {
         const QString s = in.toString().trimmed();
         switch (t) {
@@ -587,6 +598,55 @@ long DataStore::insertRow(long before)
         currentRow_ = 1;
     touch();
     return long(at) + 1;
+}
+
+long DataStore::appendRows(const std::vector<int>& columns, long count,
+                           const std::function<Value(long, size_t)>& value, RowStatus status)
+{
+    if (!def_)
+        return fail(QStringLiteral("no DataWindow object"));
+    if (count < 0 || (status != RowStatus::New && status != RowStatus::NewModified))
+        return fail(QStringLiteral("rows can only be appended New! or NewModified!"));
+    for (int col : columns)
+        if (!column(col))
+            return fail(QStringLiteral("column %1 is not a column").arg(col));
+    // The initial values once for the batch (insertRow reads them per row).
+    std::vector<std::pair<int, Value>> initials;
+    for (int i = 0; i < columnCount(); ++i) {
+        const Column& c = def_->columns[size_t(i)];
+        if (!c.prop(QStringLiteral("initial")).isEmpty())
+            initials.emplace_back(i, initialValue(c));
+    }
+    std::vector<Row> rows;
+    rows.reserve(size_t(count));
+    for (long i = 0; i < count; ++i) {
+        Row r(columnCount());
+        for (const auto& [col, v] : initials)
+            r.set(col, def_->columns[size_t(col)].type, v);
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const Column& c = def_->columns[size_t(columns[k] - 1)];
+            const Value given = value(i, k);
+            Value v;
+            if (!convertForColumn(c, given, &v))
+                return fail(QStringLiteral("\"%1\" does not convert to the type %2 of column %3")
+                                .arg(given.toString(), c.type.text, c.name));
+            r.keepOriginal(columns[k] - 1);
+            r.set(columns[k] - 1, c.type, v);
+            r.setModified(columns[k] - 1, status == RowStatus::NewModified);
+        }
+        r.status = columns.empty() ? RowStatus::New : status;
+        rows.push_back(std::move(r));
+    }
+    if (rows.empty())
+        return 0;
+    auto& buf = store_->primary;
+    buf.insert(buf.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    if (currentRow_ == 0)
+        currentRow_ = 1;
+    touch();
+    for (int col : columns)
+        syncChild(col);
+    return count;
 }
 
 int DataStore::deleteRow(long row)

@@ -170,6 +170,17 @@ public:
     long modifiedCount() const;   // DataModified!/NewModified! rows of the primary and filter buffers
 
     long insertRow(long before);  // 0 appends; the new row's number or -1
+    // Appends `count` rows to the primary buffer in one change, each as
+    // insertRow(0) and then setItem(row, columns[k], value(i, k)) for every k
+    // leave it (i: the row's place in the batch, from 0): NewModified!, the
+    // set columns DataModified! with the columns' initial values as their
+    // originals. With `status` New! each row is then as setItemStatus(row,
+    // 0, Primary!, NotModified!) leaves it: New!, no column flagged, so an
+    // update sends nothing for it. All or nothing: a value that does not
+    // convert to its column, or a bad column, appends no row (-1). The rows
+    // appended.
+    long appendRows(const std::vector<int>& columns, long count, const std::function<Value(long, size_t)>& value,
+                    RowStatus status = RowStatus::NewModified);
     int deleteRow(long row);      // 0 = the current row
     int reset();                  // empties all three buffers
     int resetUpdate();            // every row NotModified!, originals := current, delete buffer emptied

@@ -287,6 +287,57 @@ TEST(DwRows, InsertPositionsAndCurrentRow)
     EXPECT_EQ(ds->deleteRow(0), -1);
 }
 
+// appendRows leaves each row as insertRow(0) and setItem leave it (with New!
+// as setItemStatus(NotModified!) then leaves it), after the rows already
+// there; a value that does not convert or a bad column appends nothing.
+TEST(DwRows, AppendRowsLeavesRowsAsInsertAndSetItemDo)
+{
+    const std::vector<int> columns{1, 3};   // tkt_id, tkt_no
+    const std::vector<std::vector<Value>> values{{Value(7), Value("A1")}, {Value("8"), Value(QString())},
+                                                 {Value(qint64(9)), Value::null(Type::String)}};
+    for (const RowStatus status : {RowStatus::NewModified, RowStatus::New}) {
+        SCOPED_TRACE(rowStatusName(status).toStdString());
+        auto byRows = stock(1);
+        auto byItems = stock(1);
+        ASSERT_EQ(byRows->appendRows(columns, long(values.size()),
+                                     [&](long i, size_t k) { return values[size_t(i)][k]; }, status),
+                  3);
+        for (const auto& row : values) {
+            const long r = byItems->insertRow(0);
+            for (size_t k = 0; k < columns.size(); ++k)
+                ASSERT_EQ(byItems->setItem(r, columns[k], row[k]), 1);
+            if (status == RowStatus::New)
+                ASSERT_EQ(byItems->setItemStatus(r, 0, Buffer::Primary, RowStatus::NotModified), 1);
+        }
+        ASSERT_EQ(byRows->rowCount(), byItems->rowCount());
+        EXPECT_EQ(byRows->modifiedCount(), byItems->modifiedCount());
+        EXPECT_EQ(byRows->getRow(), byItems->getRow());
+        for (long r = 1; r <= byItems->rowCount(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(byRows->getItemStatus(r, 0), byItems->getItemStatus(r, 0));
+            for (int c = 1; c <= byItems->columnCount(); ++c) {
+                EXPECT_EQ(byRows->getItemStatus(r, c), byItems->getItemStatus(r, c)) << c;
+                for (const bool original : {false, true}) {
+                    const Value a = byRows->getItem(r, c, Buffer::Primary, original);
+                    const Value b = byItems->getItem(r, c, Buffer::Primary, original);
+                    EXPECT_TRUE(a.isNull() ? b.isNull() : a.same(b)) << c << " " << original;
+                }
+            }
+        }
+        EXPECT_EQ(byRows->getItemString(2, QStringLiteral("tkt_status")), QStringLiteral("I"));   // its initial value
+    }
+
+    auto ds = stock(1);
+    EXPECT_EQ(ds->appendRows(columns, 2, [](long i, size_t k) { return k == 0 && i == 1 ? Value("x") : Value(1); }), -1);
+    EXPECT_EQ(ds->appendRows({1, 99}, 1, [](long, size_t) { return Value(1); }), -1);
+    EXPECT_EQ(ds->appendRows(columns, 1, [](long, size_t) { return Value(1); }, RowStatus::DataModified), -1);
+    EXPECT_EQ(ds->rowCount(), 1);
+    auto empty = stock();
+    EXPECT_EQ(empty->appendRows({}, 2, [](long, size_t) { return Value(); }, RowStatus::NewModified), 2);
+    EXPECT_EQ(empty->getItemStatus(2, 0), RowStatus::New);   // nothing set: as inserted
+    EXPECT_EQ(empty->getRow(), 1);
+}
+
 TEST(DwRows, RowsMoveKeepsSelectionAndStatus)
 {
     auto a = stock(6);
