@@ -111,7 +111,8 @@ public:
     void cb_all_clicked();
     void cb_dis_clicked();
     // Adds the missing grants of every policy to every company, in that
-    // order; the number of grants added.
+    // order, as new rows that the lists' next save stores; the number of
+    // grants added.
     long addGrants(const std::vector<long>& policies, const std::vector<QString>& companies);
     // dw_2's hook after the lists' statements of a save: a grant run's set.
     qint16 dw_2_qarn_after_update();
@@ -134,15 +135,21 @@ private:
     // from the policy counter and their new grants follow them; false after
     // a failed draw (rolled back and reported).
     bool numberNewPolicies();
-    // Runs the closing steps of a grant run clicked on `button` that added
-    // `added` grants (the last rows of dw_2's primary buffer).
-    void finishGrantRun(u_cb* button, long added);
+    // addGrants, for a grant run when `run` is set: the grants of stored
+    // policies are added New! (left out of the lists' own statements) and
+    // kept in runGrants_, to be written as one set by the run's save.
+    long appendGrants(const std::vector<long>& policies, const std::vector<QString>& companies, bool run);
+    // Runs the closing steps of a grant run clicked on `button`, whose
+    // grants appendGrants added.
+    void finishGrantRun(u_cb* button);
     // The grants of the run being saved (written by dw_2_qarn_after_update)
     // as one set; false after a failure, reported as dw_2's database error.
     bool writeRunGrants();
-    // The run's grants of stored policies, as (number, company), while
+    // The run's grants of stored policies, as (number, place of the company
+    // in runCompanies_), in the order they were added, while
     // finishGrantRun saves them.
-    std::vector<std::pair<qint32, QString>> runGrants_;
+    std::vector<std::pair<qint32, qint32>> runGrants_;
+    std::vector<QString> runCompanies_;
     bool savingRun_ = false;
     // A heading "<column>_t" double-clicked outside the rows of `dw` sorts
     // it ascending by that column.

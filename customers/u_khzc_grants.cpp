@@ -9,6 +9,7 @@
 #include "runtime/dw/rowstore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
+#include "runtime/sql.h"
 #include "shell/orvex_globals.h"
 
 #include <QHash>
@@ -38,6 +39,21 @@ template <class T> std::vector<T> grantSelected(u_dw* dw, const QString& col)
             values.push_back(v.toString());
     }
     return values;
+}
+
+// The numbers of the stored policies of the policy list (shown or
+// filtered): every numbered row that is not new.
+std::set<long> grantStoredPolicies(rt::dw::DataStore* policies)
+{
+    std::set<long> stored;
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= policies->rowCount(b); ++r) {
+            const rt::dw::RowStatus status = policies->getItemStatus(r, 0, b);
+            const rt::Value number = policies->getItem(r, kGrantPolicy, b);
+            if (!number.isNull() && status != rt::dw::RowStatus::New && status != rt::dw::RowStatus::NewModified)
+                stored.insert(number.toLong());
+        }
+    return stored;
 }
 
 }  // namespace
@@ -99,22 +115,33 @@ void u_khzc::cb_all_clicked()
             if (const rt::Value v = ids_co_all->getItem(row, QStringLiteral("co_no")); !v.isNull())
                 companies.push_back(v.toString());
     }
-    finishGrantRun(cb_all, addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")), companies));
+    appendGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")), companies, true);
+    finishGrantRun(cb_all);
 }
 
 void u_khzc::cb_dis_clicked()
 {
-    finishGrantRun(cb_dis, addGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")),
-                                     grantSelected<QString>(dw_3, QStringLiteral("co_no"))));
+    appendGrants(grantSelected<long>(dw_1, QStringLiteral("zc_xh")),
+                 grantSelected<QString>(dw_3, QStringLiteral("co_no")), true);
+    finishGrantRun(cb_dis);
 }
 
 long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QString>& companies)
 {
+    return appendGrants(policies, companies, false);
+}
+
+long u_khzc::appendGrants(const std::vector<long>& policies, const std::vector<QString>& companies, bool run)
+{
+    if (run) {
+        runGrants_.clear();
+        runCompanies_.clear();
+    }
     if (policies.empty() || companies.empty())
         return 0;
     rt::dw::DataStore* grants = dw_2->dataStore();
-    const int policyCol = grants->columnIndex(QStringLiteral("zc_xh"));
-    const int companyCol = grants->columnIndex(QStringLiteral("co_no"));
+    const int policyCol = grants->columnIndex(kGrantPolicy);
+    const int companyCol = grants->columnIndex(kGrantCompany);
     // The run's companies by number (a company listed twice keeps its first
     // place), so a pair is two numbers.
     QHash<QString, qint64> place;
@@ -143,58 +170,51 @@ long u_khzc::addGrants(const std::vector<long>& policies, const std::vector<QStr
                 (*marks)[size_t(*at)] = 1;
         }
     }
-    std::vector<rt::Value> companyValues(companies.begin(), companies.end());
+    // A run's grants of stored policies are written as one set by its save;
+    // a new policy's grants follow its number through the lists' save.
+    const std::set<long> stored = run ? grantStoredPolicies(dw_1->dataStore()) : std::set<long>();
+    if (run)
+        runCompanies_ = companies;
+    const std::vector<rt::Value> companyValues(companies.begin(), companies.end());
+    const std::vector<int> columns{policyCol, companyCol};
+    std::vector<qint32> fresh;  // the places of the companies the policy gets
+    fresh.reserve(companies.size());
     long added = 0;
     for (long policy : policies) {
-        const rt::Value number(policy);
         std::vector<char>& marks = held[qint64(policy)];
+        fresh.clear();
         for (size_t i = 0; i < companies.size(); ++i) {
             // A pair held already (on screen or added by this run) is skipped.
             char& mark = marks[size_t(places[i])];
             if (mark)
                 continue;
             mark = 1;
-            const long row = grants->insertRow(0);
-            if (row < 1)
-                return added;
-            grants->setItem(row, policyCol, number);
-            grants->setItem(row, companyCol, companyValues[i]);
-            ++added;
+            fresh.push_back(qint32(i));
         }
+        if (fresh.empty())
+            continue;
+        // The policy's grants at the end of the primary buffer, in one go.
+        const rt::Value number(policy);
+        const bool inRunSet = stored.count(policy) > 0;
+        const long rows = grants->appendRows(
+            columns, long(fresh.size()),
+            [&](long r, size_t k) { return k == 0 ? number : companyValues[size_t(fresh[size_t(r)])]; },
+            inRunSet ? rt::dw::RowStatus::New : rt::dw::RowStatus::NewModified);
+        if (rows < 0)
+            return added;
+        if (inRunSet)
+            for (qint32 company : fresh)
+                runGrants_.emplace_back(qint32(policy), company);
+        added += rows;
     }
     return added;
 }
 
-void u_khzc::finishGrantRun(u_cb* button, long added)
+void u_khzc::finishGrantRun(u_cb* button)
 {
     dw_1->selectRow(0, false);
     if (button == cb_dis)
         dw_3->selectRow(0, false);
-    // The run's grants of stored policies (the last rows added) leave the
-    // lists' own statements (New!: not sent) and are written as one set; a
-    // new policy's grants follow its number through the lists' save.
-    rt::dw::DataStore* policies = dw_1->dataStore();
-    std::set<long> stored;
-    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
-        for (long r = 1; r <= policies->rowCount(b); ++r) {
-            const rt::dw::RowStatus status = policies->getItemStatus(r, 0, b);
-            const rt::Value number = policies->getItem(r, kGrantPolicy, b);
-            if (!number.isNull() && status != rt::dw::RowStatus::New && status != rt::dw::RowStatus::NewModified)
-                stored.insert(number.toLong());
-        }
-    rt::dw::DataStore* grants = dw_2->dataStore();
-    const int policyCol = grants->columnIndex(kGrantPolicy);
-    const int companyCol = grants->columnIndex(kGrantCompany);
-    runGrants_.clear();
-    runGrants_.reserve(size_t(std::max(0L, added)));
-    const long rows = grants->rowCount();
-    for (long r = std::max(1L, rows - added + 1); r <= rows && added > 0; ++r) {
-        const rt::Value number = grants->getItem(r, policyCol);
-        if (number.isNull() || !stored.count(number.toLong()))
-            continue;
-        grants->setItemStatus(r, 0, rt::dw::Buffer::Primary, rt::dw::RowStatus::NotModified);
-        runGrants_.emplace_back(number.toLong(), grants->getItemString(r, companyCol));
-    }
     // Policies and grants in one save; a failure is rolled back whole and
     // reported by the save, and the new grants stay for the next one.
     const bool othersPending = dw_1->modifiedCount() > 0 || dw_1->deletedCount() > 0 || dw_2->modifiedCount() > 0
@@ -214,9 +234,12 @@ void u_khzc::finishGrantRun(u_cb* button, long added)
     savingRun_ = false;
     if (!saved && !runGrants_.empty()) {
         // Pending again, where they stand.
+        rt::dw::DataStore* grants = dw_2->dataStore();
+        const int policyCol = grants->columnIndex(kGrantPolicy);
+        const int companyCol = grants->columnIndex(kGrantCompany);
         QHash<qint32, QSet<QString>> run;
         for (const auto& [number, company] : runGrants_)
-            run[number].insert(company);
+            run[number].insert(runCompanies_[size_t(company)]);
         for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
             for (long r = 1; r <= grants->rowCount(b); ++r) {
                 if (grants->getItemStatus(r, 0, b) != rt::dw::RowStatus::New)
@@ -228,6 +251,7 @@ void u_khzc::finishGrantRun(u_cb* button, long added)
             }
     }
     runGrants_.clear();
+    runCompanies_.clear();
     dw_4->of_retrieve();
     button->setEnabled(false);
 }
@@ -245,26 +269,63 @@ bool u_khzc::writeRunGrants()
     if (!rt::isValid(trans))
         return false;
     static const QString shown = QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (?, ?)");
+    // Each company's number as the database binds it, made once per run; a
+    // set holding one that cannot be bound goes through execute, which
+    // refuses it.
+    const rt::Backend backend = trans->backend();
+    std::vector<rt::sql::Parameter> companyParams(runCompanies_.size());
+    std::vector<char> bindable(runCompanies_.size(), 0);
+    QString why;
+    for (size_t i = 0; i < runCompanies_.size(); ++i)
+        bindable[i] = rt::sql::parameterFor(rt::Value(runCompanies_[i]), backend, &companyParams[i], &why);
+    rt::sql::Parameter policyParam;
+    qint32 paramPolicy = 0;
+    std::vector<rt::sql::Parameter> params;
+    params.reserve(2 * std::min(runGrants_.size(), kGrantsPerInsert));
+    QString sql;
+    size_t sqlRows = 0;
     for (size_t from = 0; from < runGrants_.size(); from += kGrantsPerInsert) {
         const size_t to = std::min(runGrants_.size(), from + kGrantsPerInsert);
-        QString sql = QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (?, ?)");
-        rt::Args args;
-        args.reserve(2 * (to - from));
-        for (size_t i = from; i < to; ++i) {
-            if (i > from)
+        if (to - from != sqlRows) {
+            sqlRows = to - from;
+            sql = shown;
+            sql.reserve(shown.size() + qsizetype(8 * sqlRows));
+            for (size_t i = 1; i < sqlRows; ++i)
                 sql += QStringLiteral(", (?, ?)");
-            args.emplace_back(runGrants_[i].first);
-            args.emplace_back(runGrants_[i].second);
         }
-        if (trans->execute(sql, args) != 0) {
+        params.clear();
+        bool allBindable = true;
+        for (size_t i = from; i < to; ++i) {
+            const auto& [policy, company] = runGrants_[i];
+            if (params.empty() || policy != paramPolicy) {
+                paramPolicy = policy;
+                rt::sql::parameterFor(rt::Value(policy), backend, &policyParam, &why);
+            }
+            params.push_back(policyParam);
+            params.push_back(companyParams[size_t(company)]);
+            allBindable = allBindable && bindable[size_t(company)];
+        }
+        long rc = 0;
+        if (allBindable) {
+            rc = trans->executeBound(sql, params);
+        } else {
+            rt::Args args;
+            for (size_t i = from; i < to; ++i) {
+                args.emplace_back(runGrants_[i].first);
+                args.emplace_back(runCompanies_[size_t(runGrants_[i].second)]);
+            }
+            rc = trans->execute(sql, args);
+        }
+        if (rc != 0) {
             // Reported at the first grant of the refused set.
             rt::dw::DataStore* grants = dw_2->dataStore();
             const int policyCol = grants->columnIndex(kGrantPolicy);
             const int companyCol = grants->columnIndex(kGrantCompany);
             const QString number = QString::number(runGrants_[from].first);
+            const QString& company = runCompanies_[size_t(runGrants_[from].second)];
             long row = 0;
             for (long r = 1; r <= grants->rowCount() && row == 0; ++r)
-                if (grants->itemEquals(r, policyCol, number) && grants->itemEquals(r, companyCol, runGrants_[from].second))
+                if (grants->itemEquals(r, policyCol, number) && grants->itemEquals(r, companyCol, company))
                     row = r;
             dw_2->dberror(qint32(trans->sqlDbCode()), trans->sqlErrText(), shown, int(rt::dw::Buffer::Primary),
                           qint32(row));

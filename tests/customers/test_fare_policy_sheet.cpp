@@ -259,6 +259,46 @@ TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackW
     EXPECT_EQ(rt::ui::close(w.data()), 1);
 }
 
+// A run larger than one statement of its set: another operator's grant in
+// the second statement refuses the run whole, reported on the grant list at
+// the row of that statement's first grant.
+TEST_F(FarePolicySheet, ARefusedSetIsReportedAtItsFirstGrant)
+{
+    addCompanies();
+    for (int i = 1; i <= 300; ++i)
+        exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES (?, ?)"),
+             {QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("公司%1").arg(i)});
+    ASSERT_EQ(tr().commit(), 0);
+    addPolicy(1, QStringLiteral("SHA-PEK"));
+    addPolicy(2, QStringLiteral("PEK-CAN"));
+    ASSERT_TRUE(openPolicies());
+    std::vector<QString> companies;  // in the order the run takes them
+    for (long r = 1; r <= tab->ids_co_all->rowCount(); ++r)
+        companies.push_back(tab->ids_co_all->getItemString(r, QStringLiteral("co_no")));
+    ASSERT_EQ(companies.size(), 303u);
+    for (long policy : {1, 2})
+        doubleClick(1, tab->dw_1, rowOf(tab->dw_1, QStringLiteral("zc_xh"), rt::Value(policy)),
+                    QStringLiteral("zc_router"), Qt::ControlModifier);
+    // 606 grants: the second statement of 500 begins at policy 2's 198th.
+    byAnother(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (2, ?)"), {companies[250]});
+    testsupport::click(tab->cb_all);
+    testsupport::settle();
+    expectRefusedAndRolledBack();
+    EXPECT_EQ(storedGrants(), QStringLiteral("2:") + companies[250]);
+    rt::dw::DataStore* grants = tab->dw_2->dataStore();
+    long first = 0;
+    for (long r = 1; r <= grants->rowCount() && first == 0; ++r)
+        if (grants->getItemString(r, QStringLiteral("zc_xh")) == QLatin1String("2")
+            && grants->getItemString(r, QStringLiteral("co_no")) == companies[197])
+            first = r;
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(messages().back().text.contains(QStringLiteral("错误行号：%1\r\n").arg(first)))
+        << qPrintable(messages().back().text);
+    EXPECT_EQ(grants->modifiedCount(), 606);
+    answerWith({2});  // closing: 否, the grants are dropped
+    EXPECT_EQ(rt::ui::close(w.data()), 1);
+}
+
 // A grant run while a new policy waits unsaved: the new policy with its
 // grants (through the lists' save, under its number) and the stored
 // policy's grants (one set) go in one save. When another operator's grant
