@@ -175,37 +175,50 @@ long u_khzc::appendGrants(const std::vector<long>& policies, const std::vector<Q
     const std::set<long> stored = run ? grantStoredPolicies(dw_1->dataStore()) : std::set<long>();
     if (run)
         runCompanies_ = companies;
-    const std::vector<rt::Value> companyValues(companies.begin(), companies.end());
-    const std::vector<int> columns{policyCol, companyCol};
-    std::vector<qint32> fresh;  // the places of the companies the policy gets
-    fresh.reserve(companies.size());
-    long added = 0;
+    // The missing pairs in the order they are added: the policy, the place
+    // of the company in `companies`, whether the run's set takes it.
+    struct Missing {
+        long policy;
+        qint32 company;
+        bool inRunSet;
+    };
+    std::vector<Missing> missing;
     for (long policy : policies) {
+        const bool inRunSet = stored.count(policy) > 0;
         std::vector<char>& marks = held[qint64(policy)];
-        fresh.clear();
         for (size_t i = 0; i < companies.size(); ++i) {
             // A pair held already (on screen or added by this run) is skipped.
             char& mark = marks[size_t(places[i])];
             if (mark)
                 continue;
             mark = 1;
-            fresh.push_back(qint32(i));
+            missing.push_back({policy, qint32(i), inRunSet});
         }
-        if (fresh.empty())
-            continue;
-        // The policy's grants at the end of the primary buffer, in one go.
-        const rt::Value number(policy);
-        const bool inRunSet = stored.count(policy) > 0;
+    }
+    // Appended at the end of the primary buffer in that order, each stretch
+    // of the run's set or of the lists' own grants in one go.
+    const std::vector<rt::Value> companyValues(companies.begin(), companies.end());
+    const std::vector<int> columns{policyCol, companyCol};
+    long added = 0;
+    for (size_t from = 0; from < missing.size();) {
+        const bool inRunSet = missing[from].inRunSet;
+        size_t to = from + 1;
+        while (to < missing.size() && missing[to].inRunSet == inRunSet)
+            ++to;
         const long rows = grants->appendRows(
-            columns, long(fresh.size()),
-            [&](long r, size_t k) { return k == 0 ? number : companyValues[size_t(fresh[size_t(r)])]; },
+            columns, long(to - from),
+            [&](long r, size_t k) {
+                const Missing& m = missing[from + size_t(r)];
+                return k == 0 ? rt::Value(m.policy) : companyValues[size_t(m.company)];
+            },
             inRunSet ? rt::dw::RowStatus::New : rt::dw::RowStatus::NewModified);
         if (rows < 0)
             return added;
         if (inRunSet)
-            for (qint32 company : fresh)
-                runGrants_.emplace_back(qint32(policy), company);
+            for (size_t i = from; i < to; ++i)
+                runGrants_.emplace_back(qint32(missing[i].policy), missing[i].company);
         added += rows;
+        from = to;
     }
     return added;
 }

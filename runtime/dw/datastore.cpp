@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <numeric>
 
 namespace rt::dw {
@@ -617,30 +616,32 @@ long DataStore::appendRows(const std::vector<int>& columns, long count,
         if (!c.prop(QStringLiteral("initial")).isEmpty())
             initials.emplace_back(i, initialValue(c));
     }
-    std::vector<Row> rows;
-    rows.reserve(size_t(count));
+    if (count == 0)
+        return 0;
+    // Built in place; a failure takes the rows built so far away again.
+    auto& buf = store_->primary;
+    const size_t first = buf.size();
+    if (buf.capacity() < first + size_t(count))
+        buf.reserve(std::max(first + size_t(count), 2 * first));
     for (long i = 0; i < count; ++i) {
-        Row r(columnCount());
+        Row& r = buf.emplace_back(columnCount());
         for (const auto& [col, v] : initials)
             r.set(col, def_->columns[size_t(col)].type, v);
         for (size_t k = 0; k < columns.size(); ++k) {
             const Column& c = def_->columns[size_t(columns[k] - 1)];
             const Value given = value(i, k);
             Value v;
-            if (!convertForColumn(c, given, &v))
+            if (!convertForColumn(c, given, &v)) {
+                buf.erase(buf.begin() + long(first), buf.end());
                 return fail(QStringLiteral("\"%1\" does not convert to the type %2 of column %3")
                                 .arg(given.toString(), c.type.text, c.name));
+            }
             r.keepOriginal(columns[k] - 1);
             r.set(columns[k] - 1, c.type, v);
             r.setModified(columns[k] - 1, status == RowStatus::NewModified);
         }
         r.status = columns.empty() ? RowStatus::New : status;
-        rows.push_back(std::move(r));
     }
-    if (rows.empty())
-        return 0;
-    auto& buf = store_->primary;
-    buf.insert(buf.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     if (currentRow_ == 0)
         currentRow_ = 1;
     touch();
