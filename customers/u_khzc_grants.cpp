@@ -183,6 +183,7 @@ long u_khzc::appendGrants(const std::vector<long>& policies, const std::vector<Q
         bool inRunSet;
     };
     std::vector<Missing> missing;
+    missing.reserve(policies.size() * companies.size());
     for (long policy : policies) {
         const bool inRunSet = stored.count(policy) > 0;
         std::vector<char>& marks = held[qint64(policy)];
@@ -199,6 +200,8 @@ long u_khzc::appendGrants(const std::vector<long>& policies, const std::vector<Q
     // of the run's set or of the lists' own grants in one go.
     const std::vector<rt::Value> companyValues(companies.begin(), companies.end());
     const std::vector<int> columns{policyCol, companyCol};
+    if (run)
+        runGrants_.reserve(missing.size());
     long added = 0;
     for (size_t from = 0; from < missing.size();) {
         const bool inRunSet = missing[from].inRunSet;
