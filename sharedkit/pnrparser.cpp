@@ -5,13 +5,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <initializer_list>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pnr {
 
@@ -20,31 +15,15 @@ namespace {
 constexpr qsizetype SpareDisplayBytes = 64 * 1024;  // storage kept for the next display at most
 
 // A line end of several carriage returns before its line feed (CR CR LF, as
-// some terminals and captures send it) made one CR LF, in place; false when
-// the bytes hold none.
-bool pnrSingleCarriageReturns(QByteArray& bytes)
+// some terminals and captures send it) made one CR LF, in place. Only for
+// bytes that hold a doubled CR (GbkText::doubledCarriageReturn).
+void pnrSingleCarriageReturns(QByteArray& bytes)
 {
     const char* b = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype at = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a CR whose next byte is a CR too.
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; n - at > 16; at += 16) {
-        const unsigned here = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)), cr)));
-        const unsigned next = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 1)), cr)));
-        if (here & next) {
-            at += std::countr_zero(here & next);
-            break;
-        }
-    }
-#endif
     while (at + 1 < n && !(b[at] == '\r' && b[at + 1] == '\r'))
         ++at;
-    if (at + 1 >= n)
-        return false;
     // The first doubled CR is at `at`: copy from there, dropping every CR
     // that another CR follows within a run that ends in a line feed.
     char* o = bytes.data();  // detaches once, here
@@ -63,7 +42,6 @@ bool pnrSingleCarriageReturns(QByteArray& bytes)
             o[w++] = o[i++];
     }
     bytes.truncate(w);
-    return true;
 }
 
 GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end) { return p.text.view().mid(from, end - from).trimmed(); }
@@ -195,8 +173,11 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
         if (t.capacity() <= pnr::SpareDisplayBytes)
             spare = std::move(t);
     };
-    if (QByteArray bytes = text.bytes(); pnr::pnrSingleCarriageReturns(bytes))
+    if (text.doubledCarriageReturn()) {
+        QByteArray bytes = text.bytes();
+        pnr::pnrSingleCarriageReturns(bytes);
         text = pnr::GbkText(std::move(bytes));  // CR CR LF read as CR LF
+    }
     if (text.len() > MaxDisplayBytes || (text.len() < 50 && text.pos("NO PNR") > 0)) {
         keep(text);
         return -1;  // too long, or the reservation system's reply for an unknown booking

@@ -19,32 +19,6 @@ bool pnrIsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 constexpr uint64_t PnrHighBits = 0x8080808080808080ULL;  // the top bit of 8 bytes
 
-// Character starts of GBK bytes into lead: a lead byte with a byte after it
-// starts a pair; anything else is one byte.
-void pnrCharStarts(const char* b, int32_t n, std::vector<uint8_t>& lead)
-{
-    lead.assign(size_t(n), 1);
-    for (int32_t i = 0; i < n;) {
-#if defined(__SSE2__)
-        if (n - i >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0) {
-            i += 16;  // ASCII: every byte starts a character
-            continue;
-        }
-#endif
-        uint64_t eight;
-        if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
-            i += 8;
-            continue;
-        }
-        if (pnrIsLeadByte(uchar(b[i])) && i + 1 < n) {
-            lead[size_t(i) + 1] = 0;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-}
-
 bool pnrIsAscii(const char* b, qsizetype n)
 {
     qsizetype i = 0;
@@ -333,36 +307,31 @@ QString GbkView::upperText() const
     return out;
 }
 
-GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
-{
-    pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()), lead_);
-}
+GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes)) { map(false); }
 
-void GbkText::findDots() const
+void GbkText::map(bool marks)
 {
-    dotted_ = true;
+    lead_.resize(size_t(len()));
     dots_.clear();
     lastDot_ = 0;
+    dotted_ = marks;
+    doubledCr_ = marks ? mapBytes<true>() : mapBytes<false>();
+}
+
+// One pass over the bytes, a character at a time: a lead byte with a byte
+// after it starts a pair, anything else is one byte. With Marks, every "."
+// that starts a character goes to dots_ (it is never a lead byte), and the
+// result tells whether some CR byte follows another (bytes as they are,
+// whatever characters they belong to). A display is mostly ASCII: sixteen
+// such bytes are mapped at once.
+template <bool Marks> bool GbkText::mapBytes()
+{
     const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
-    const int32_t n = int32_t(bytes_.size());
-    // Every ".", then those that start a character with the bytes in front.
-    int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128i dots = _mm_set1_epi8('.');
-    for (; n - i >= 16; i += 16) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, dots))); hit; hit &= hit - 1)
-            dots_.push_back({i + std::countr_zero(hit), 0});
-    }
-#endif
-    for (; i < n; ++i)
-        if (b[i] == '.')
-            dots_.push_back({i, 0});
-    size_t kept = 0;
-    for (const Dot& d : dots_) {
-        const int32_t at = d.at;
-        if (!lead_[size_t(at)])
-            continue;
+    const int32_t n = len();
+    uint8_t* lead = lead_.data();
+    bool doubledCr = false;
+    bool crBefore = false;  // the byte in front of i is a CR
+    const auto dotAt = [this, b](int32_t at) {
         uint32_t before = 0;
         if (at >= 4) {
             before = uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
@@ -371,19 +340,55 @@ void GbkText::findDots() const
             for (int32_t k = 0; k < at; ++k)  // the bytes in front of the text's start are 0
                 before |= uint32_t(b[k]) << (8 * (4 - at + k));
         }
-        dots_[kept++] = {at, before};
+        dots_.push_back({at, before});
+    };
+    for (int32_t i = 0; i < n;) {
+#if defined(__SSE2__)
+        if (n - i >= 16) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (_mm_movemask_epi8(sixteen) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lead + i), _mm_set1_epi8(1));
+                if constexpr (Marks) {
+                    const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r'))));
+                    doubledCr |= (crs & (crs >> 1)) != 0 || (crBefore && (crs & 1) != 0);
+                    crBefore = (crs >> 15) != 0;
+                    for (auto hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))); hit;
+                         hit &= hit - 1)
+                        dotAt(i + std::countr_zero(hit));
+                }
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        const uchar c = b[i];
+        lead[i] = 1;
+        if (pnrIsLeadByte(c) && i + 1 < n) {
+            lead[i + 1] = 0;
+            if constexpr (Marks)
+                crBefore = b[i + 1] == '\r';  // the lead byte is no CR
+            i += 2;
+            continue;
+        }
+        if constexpr (Marks) {
+            if (c == '.')
+                dotAt(i);
+            doubledCr |= crBefore && c == '\r';
+            crBefore = c == '\r';
+        }
+        ++i;
     }
-    dots_.resize(kept);
+    return doubledCr;
 }
 
-int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
+int32_t GbkText::markPos(QByteArrayView t, int32_t start)
 {
     const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
     const int32_t m = int32_t(t.size());
     if (m == 0 || first + m > len())
         return 0;
     if (!dotted_)
-        findDots();
+        map(true);
     // The mark's "." lies at or after from; its other bytes are ASCII, so a
     // mark that starts a character ends on a character boundary. A search
     // mostly starts at or just after the last mark found.
@@ -432,7 +437,6 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     if (n == 0)
         return GbkText(rt::toGbk(text));
     GbkText made(std::move(spare));
-    made.dotted_ = false;
     QByteArray& out = made.bytes_;
     out.resize(n * 2);  // a unit gives at most two bytes
     char* o = out.data();
@@ -481,7 +485,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
         }
     }
     out.truncate(o - out.constData());
-    pnrCharStarts(out.constData(), int32_t(out.size()), made.lead_);
+    made.map(true);
     return made;
 }
 

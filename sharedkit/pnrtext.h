@@ -172,7 +172,9 @@ public:
     // rt::toGbk(text): ASCII stretches are copied as they are, the rest
     // goes through rt::toGbk. The second form builds it in spare's storage
     // (what nothing else shares of it), so a caller that reads text after
-    // text can keep one for the next.
+    // text can keep one for the next. The character starts, the "."s that
+    // markPos searches and doubledCarriageReturn() are found in one pass
+    // over the bytes, right after they are made.
     static GbkText fromText(const QString& text);
     static GbkText fromText(const QString& text, GbkText&& spare);
     // Bytes of storage held for bytes and map.
@@ -189,9 +191,11 @@ public:
     QByteArray mid(int32_t start) const { return view().mid(start).toByteArray(); }
     int32_t pos(QByteArrayView t, int32_t start = 1) const { return view().pos(t, start); }
     // pos(mark, start) for a mark of ASCII bytes ending in "." (a line's
-    // number and its "."): the "."s of the text are found once, on the first
-    // call, and a search goes over them alone.
-    int32_t markPos(QByteArrayView mark, int32_t start = 1) const;
+    // number and its "."): the "."s of the text are found once (by fromText,
+    // else on the first call), and a search goes over them alone.
+    int32_t markPos(QByteArrayView mark, int32_t start = 1);
+    // Some carriage return of a text made by fromText is followed by another.
+    bool doubledCarriageReturn() const { return doubledCr_; }
 
 private:
     // A "." that starts a character, with the four bytes in front of it
@@ -200,13 +204,17 @@ private:
         int32_t at;  // 0-based
         uint32_t before;
     };
-    void findDots() const;
+    // Finds the character starts; with marks also the "."s and the doubled
+    // carriage returns.
+    void map(bool marks);
+    template <bool Marks> bool mapBytes();
 
     QByteArray bytes_;
-    std::vector<uint8_t> lead_;      // 1 where a character starts (0-based)
-    mutable std::vector<Dot> dots_;  // in order, once found
-    mutable size_t lastDot_ = 0;     // the "." of the last mark found
-    mutable bool dotted_ = false;
+    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based)
+    std::vector<Dot> dots_;      // in order, once found
+    size_t lastDot_ = 0;         // the "." of the last mark found
+    bool dotted_ = false;        // dots_ found
+    bool doubledCr_ = false;
 };
 
 // delFgf / delMidFgf without the upper-casing, on a view: the same bytes as
