@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <limits>
 
@@ -47,9 +48,13 @@ QByteArrayView pnrDocTrim(QByteArrayView s)
     return s.sliced(a, e - a);
 }
 
-bool pnrDocBlank(QByteArrayView s) { return pnrDocTrim(s).isEmpty(); }
-
-bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
+bool pnrDocBlank(QByteArrayView s)
+{
+    for (const char c : s)
+        if (c != ' ')
+            return false;
+    return true;
+}
 
 // The line's printable ASCII bytes (copied into kept when it holds others),
 // trimmed, then every trailing "+" and "-" removed, trimming again after
@@ -57,13 +62,13 @@ bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
 QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 {
     QByteArrayView s = in;
-    bool printable = true;
+    uchar unprintable = 0;
     for (const char c : in)
-        printable &= pnrDocPrintable(c);  // no early end: a line is short, and the loop runs wide
-    if (!printable) {
+        unprintable |= uchar(uchar(c) - 32) > 126 - 32;  // no early end and no branch: the loop runs wide
+    if (unprintable) {
         kept.reserve(in.size());
         for (const char c : in)
-            if (pnrDocPrintable(c))
+            if (uchar(c) >= 32 && uchar(c) <= 126)
                 kept.append(c);
         s = kept;
     }
@@ -82,26 +87,29 @@ QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& d)
 {
     d.line = pnrDocClean(in, d.kept);
-    d.text = column - 1 < d.line.size() ? pnrDocTrim(d.line.sliced(column - 1)) : QByteArrayView();
+    if (column - 1 >= d.line.size())
+        return false;
+    d.text = pnrDocTrim(d.line.sliced(column - 1));
     if (d.text.isEmpty())
         return false;
-    if (d.text.startsWith('/'))
+    if (d.text.front() == '/')
         d.text = d.text.sliced(1);
 
     // The cleaned line is ASCII: its bytes are its characters.
-    const char* t = d.text.data();
-    const qsizetype n = d.text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] != '/')
-            continue;
-        const QByteArrayView piece(t + from, i - from);
+    const char* const end = d.text.data() + d.text.size();
+    for (const char* from = d.text.data();;) {
+        const char* slash = from;
+        while (slash < end && *slash != '/')
+            ++slash;
+        if (slash == end) {
+            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(from, end)); !rest.isEmpty())
+                d.pieces.append(rest);
+            break;
+        }
+        const QByteArrayView piece(from, slash);
         d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
-        from = i + 1;
+        from = slash + 1;
     }
-    const QByteArrayView rest = pnrDocTrim(d.text.sliced(from));
-    if (!rest.isEmpty())
-        d.pieces.append(rest);
     if (d.pieces.isEmpty())
         return false;
 
@@ -112,7 +120,7 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
             break;
         }
     d.passengerPiece = last;
-    if (pnrDocBlank(last) && d.pieces.size() > 1)
+    if (d.pieces.size() > 1 && pnrDocBlank(last))
         d.passengerPiece = d.pieces.at(d.pieces.size() - 2);
 
     for (const QByteArrayView piece : d.pieces)
@@ -160,11 +168,13 @@ int32_t pnrDocPassenger(const PnrDocLine& d, pnr::PassengerNames& names)
     return who > 0 ? who : PnrDocNobody;
 }
 
-// An array without elements gets one empty text per passenger.
-void pnrDocSize(PnrArray<QString>& a, int32_t passengers)
+// Each array without elements gets one empty text per passenger (the
+// parser's arrays have them from the start).
+void pnrDocSize(std::initializer_list<PnrArray<QString>*> arrays, int32_t passengers)
 {
-    if (a.isEmpty())
-        a.setRange(1, passengers, [](int32_t) { return QString(QLatin1String("")); });
+    for (PnrArray<QString>* a : arrays)
+        if (a->isEmpty())
+            a->setRange(1, passengers, [](int32_t) { return QString(QLatin1String("")); });
 }
 
 // The identity-document and passport lines: the same reading, a different
@@ -178,8 +188,6 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     const int32_t count = names.count();
     if (count <= 0)
         return -1;
-    for (PnrArray<QString>* a : {&certKind, &certNo, &nationality, &birthday, &sex, &holdFlag})
-        pnrDocSize(*a, count);
 
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocCertColumn, true, d))
@@ -260,7 +268,6 @@ int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, pnr::TextStore&
     const int32_t count = names.count();
     if (count <= 0)
         return -1;
-    pnrDocSize(contacts, count);
 
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocContactColumn, false, d))
@@ -394,6 +401,7 @@ int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readFoid(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
@@ -406,6 +414,7 @@ int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readPspt(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
@@ -417,6 +426,7 @@ int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passe
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_contact_info}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readOsiCtc(rt::toGbk(as_in), names, texts, os_contact_info);

@@ -112,6 +112,9 @@ private:
 // The line readers on GBK bytes (what the QString forms read once encoded),
 // for the parser: the passengers come with their names, the fare and ticket
 // texts are encoded already, and the texts they store are made in texts.
+// The document and contact readers expect their arrays to hold an element
+// for each passenger already when there are passengers (the QString forms
+// give an array without elements one empty text per passenger first).
 int readFoid(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
              PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);

@@ -63,28 +63,27 @@ int32_t GbkView::pos(QByteArrayView t, int32_t start) const
 
 namespace {
 
-// Raises the ASCII letters that start a character among the n bytes at o.
-void pnrRaise(char* o, const uint8_t* lead, int32_t n)
+// Raises the ASCII letters that start a character among the n bytes at b
+// into o (which may be b). Without branches, so that the compiler raises
+// many bytes at a time.
+void pnrRaise(const char* b, const uint8_t* lead, int32_t n, char* o)
 {
-    for (int32_t i = 0; i < n; ++i)
-        if (pnrIsLower(o[i]) && lead[i])
-            o[i] = char(o[i] - 'a' + 'A');
+    for (int32_t i = 0; i < n; ++i) {
+        const auto c = uint8_t(b[i]);
+        o[i] = char(c - ((uint8_t(c - 'a') < 26) & lead[i]) * ('a' - 'A'));
+    }
 }
 
 }  // namespace
 
 QByteArray GbkView::upper() const
 {
-    QByteArray out(b_, n_);
-    pnrRaise(out.data(), lead_, n_);
+    QByteArray out(n_, Qt::Uninitialized);
+    pnrRaise(b_, lead_, n_, out.data());
     return out;
 }
 
-void GbkView::upperInto(char* o) const
-{
-    for (int32_t i = 0; i < n_; ++i)
-        o[i] = pnrIsLower(b_[i]) && lead_[i] ? char(b_[i] - 'a' + 'A') : b_[i];
-}
+void GbkView::upperInto(char* o) const { pnrRaise(b_, lead_, n_, o); }
 
 namespace {
 
@@ -97,6 +96,18 @@ qsizetype pnrWiden(const char* b, qsizetype n, char16_t* o)
     for (qsizetype i = 0; i < n; ++i)
         o[i] = char16_t(uchar(b[i]));
     return n;
+}
+
+// Decodes n GBK bytes into o: ASCII (what a display mostly holds) widened
+// as it is copied, anything else through pnrDecodeInto.
+qsizetype pnrDecodeAsciiFirst(const char* b, qsizetype n, char16_t* o)
+{
+    uchar any = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        o[i] = char16_t(uchar(b[i]));
+        any |= uchar(b[i]);
+    }
+    return any < 0x80 ? n : pnrDecodeInto(b, n, o);
 }
 
 }  // namespace
@@ -113,35 +124,23 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-char16_t* TextStore::room(qsizetype n)
+char16_t* TextStore::newBlock(qsizetype n)
 {
     if (n <= 0 || n > LongUnits)
         return nullptr;
-    if (end_ - next_ < n + 1) {
-        release();
-        auto [block, data] = QTypedArrayData<char16_t>::allocate(BlockUnits);
-        if (!block)
-            return nullptr;
-        // Every text takes at least two characters (one and its 0): the
-        // block's references for all the texts it can hold are taken at once,
-        // the unused ones given back when the store moves on.
-        unused_ = int32_t(BlockUnits / 2);
-        block->ref_.storeRelaxed(unused_ + 1);
-        block_ = block;
-        next_ = data;
-        end_ = data + BlockUnits;
-    }
+    release();
+    auto [block, data] = QTypedArrayData<char16_t>::allocate(BlockUnits);
+    if (!block)
+        return nullptr;
+    // Every text takes at least two characters (one and its 0): the
+    // block's references for all the texts it can hold are taken at once,
+    // the unused ones given back when the store moves on.
+    unused_ = int32_t(BlockUnits / 2);
+    block->ref_.storeRelaxed(unused_ + 1);
+    block_ = block;
+    next_ = data;
+    end_ = data + BlockUnits;
     return next_;
-}
-
-QString TextStore::made(char16_t* at, qsizetype n)
-{
-    if (n <= 0)
-        return QString(QLatin1String(""));
-    at[n] = 0;
-    next_ = at + n + 1;
-    --unused_;
-    return QString(QString::DataPointer(block_, at, n));
 }
 
 void TextStore::release()
@@ -255,9 +254,10 @@ QString pnrCode(QByteArrayView b)
 QString TextStore::decode(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
-    if (pnrIsAscii(bytes.data(), n))
-        return latin1(bytes);
-    return make(n, [bytes, n](char16_t* o) { return pnrDecodeInto(bytes.data(), n, o); });
+    if (n <= 3)
+        if (QString code = pnrCode(bytes); !code.isNull())
+            return code;
+    return make(n, [bytes, n](char16_t* o) { return pnrDecodeAsciiFirst(bytes.data(), n, o); });
 }
 
 QString TextStore::latin1(QByteArrayView bytes)
@@ -270,26 +270,11 @@ QString TextStore::latin1(QByteArrayView bytes)
 
 QString TextStore::upper(GbkView v)
 {
-    const QByteArrayView b = v.bytes();
-    if (!pnrIsAscii(b.data(), b.size())) {
-        if (b.size() > LongUnits)
-            return decode(v.upper());
-        char raised[LongUnits];
-        v.upperInto(raised);
-        return decode(QByteArrayView(raised, b.size()));
-    }
-    if (b.size() <= 3) {
-        char raised[3];
-        for (qsizetype i = 0; i < b.size(); ++i)
-            raised[i] = pnrIsLower(b[i]) ? char(b[i] - 'a' + 'A') : b[i];
-        if (QString code = pnrCode(QByteArrayView(raised, b.size())); !code.isNull())
-            return code;
-    }
-    return make(b.size(), [b](char16_t* o) {
-        for (qsizetype i = 0; i < b.size(); ++i)
-            o[i] = char16_t(pnrIsLower(b[i]) ? b[i] - 'a' + 'A' : uchar(b[i]));
-        return b.size();
-    });
+    if (v.len() > LongUnits)
+        return decode(v.upper());
+    char raised[LongUnits];
+    v.upperInto(raised);
+    return decode(QByteArrayView(raised, v.len()));
 }
 
 QString GbkView::text() const { return decode(bytes()); }
@@ -318,45 +303,54 @@ void GbkText::map(bool marks)
     doubledCr_ = marks ? mapBytes<true>() : mapBytes<false>();
 }
 
+namespace {
+
+// The four bytes in front of byte at (0-based), the nearest in the highest
+// byte; 0 for those in front of the text.
+uint32_t pnrFourBefore(const uchar* b, int32_t at)
+{
+    if (at >= 4)
+        return uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16 | uint32_t(b[at - 1]) << 24;
+    uint32_t before = 0;
+    for (int32_t k = 0; k < at; ++k)
+        before |= uint32_t(b[k]) << (8 * (4 - at + k));
+    return before;
+}
+
+}  // namespace
+
 // One pass over the bytes, a character at a time: a lead byte with a byte
 // after it starts a pair, anything else is one byte. With Marks, every "."
 // that starts a character goes to dots_ (it is never a lead byte), and the
 // result tells whether some CR byte follows another (bytes as they are,
-// whatever characters they belong to). A display is mostly ASCII: sixteen
-// such bytes are mapped at once.
+// whatever characters they belong to). A display is mostly ASCII: the ASCII
+// bytes in front of any other byte are mapped sixteen at a time.
 template <bool Marks> bool GbkText::mapBytes()
 {
     const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     const int32_t n = len();
     uint8_t* lead = lead_.data();
-    bool doubledCr = false;
-    bool crBefore = false;  // the byte in front of i is a CR
-    const auto dotAt = [this, b](int32_t at) {
-        uint32_t before = 0;
-        if (at >= 4) {
-            before = uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
-                     | uint32_t(b[at - 1]) << 24;
-        } else {
-            for (int32_t k = 0; k < at; ++k)  // the bytes in front of the text's start are 0
-                before |= uint32_t(b[k]) << (8 * (4 - at + k));
-        }
-        dots_.push_back({at, before});
-    };
+    unsigned crPairs = 0;   // not 0 once a CR followed a CR
+    unsigned crBefore = 0;  // 1 when the byte in front of i is a CR
     for (int32_t i = 0; i < n;) {
 #if defined(__SSE2__)
         if (n - i >= 16) {
             const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            if (_mm_movemask_epi8(sixteen) == 0) {
+            const auto high = unsigned(_mm_movemask_epi8(sixteen));
+            const int32_t ascii = high ? std::countr_zero(high) : 16;
+            if (ascii > 0) {
+                // Ones for all sixteen: the bytes after the ASCII ones are mapped again below.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(lead + i), _mm_set1_epi8(1));
                 if constexpr (Marks) {
-                    const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r'))));
-                    doubledCr |= (crs & (crs >> 1)) != 0 || (crBefore && (crs & 1) != 0);
-                    crBefore = (crs >> 15) != 0;
-                    for (auto hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))); hit;
-                         hit &= hit - 1)
-                        dotAt(i + std::countr_zero(hit));
+                    const unsigned in = 0xFFFFu >> (16 - ascii);
+                    const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')))) & in;
+                    crPairs |= crs & (crs << 1 | crBefore);
+                    crBefore = crs >> (ascii - 1);
+                    for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))) & in;
+                         hit; hit &= hit - 1)
+                        dots_.push_back({i + std::countr_zero(hit), pnrFourBefore(b, i + std::countr_zero(hit))});
                 }
-                i += 16;
+                i += ascii;
                 continue;
             }
         }
@@ -372,13 +366,13 @@ template <bool Marks> bool GbkText::mapBytes()
         }
         if constexpr (Marks) {
             if (c == '.')
-                dotAt(i);
-            doubledCr |= crBefore && c == '\r';
+                dots_.push_back({i, pnrFourBefore(b, i)});
+            crPairs |= crBefore & (c == '\r');
             crBefore = c == '\r';
         }
         ++i;
     }
-    return doubledCr;
+    return crPairs != 0;
 }
 
 int32_t GbkText::markPos(QByteArrayView t, int32_t start)
@@ -413,17 +407,17 @@ int32_t GbkText::markPos(QByteArrayView t, int32_t start)
     case 3: want = at(0) << 8 | at(1) << 16 | at(2) << 24, mask = 0xFFFFFF00u; break;
     default: want = at(digits - 4) | at(digits - 3) << 8 | at(digits - 2) << 16 | at(digits - 1) << 24; break;
     }
-    const char* b = bytes_.constData();
+    const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     for (; i < count; ++i) {
         const Dot& d = dots_[i];
         if ((d.before & mask) != want)
             continue;
-        const int32_t start = d.at - digits;
-        if (digits > 4 && std::memcmp(b + start, t.data(), size_t(digits - 4)) != 0)
+        const int32_t begin = d.at - digits;
+        if (digits > 4 && std::memcmp(b + begin, t.data(), size_t(digits - 4)) != 0)
             continue;
-        if (lead_[size_t(start)]) {
+        if (lead_[size_t(begin)]) {
             lastDot_ = i;
-            return start + 1;
+            return begin + 1;
         }
     }
     return 0;

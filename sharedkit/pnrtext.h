@@ -44,12 +44,12 @@ public:
     // Mid(s, start, n) / Mid(s, start); a start below 1 counts as 1.
     GbkView mid(int32_t start, int32_t n) const
     {
-        if (n <= 0)
-            return {b_, lead_, 0};
         int32_t first = start < 1 ? 0 : start - 1;  // 0-based
-        if (first >= n_)
+        if (n <= 0 || first >= n_)
             return {b_, lead_, 0};
         const int32_t endExcl = n >= n_ - first ? n_ : first + n;
+        if (lead_[first] && startsChar(endExcl))
+            return {b_ + first, lead_ + first, endExcl - first};  // the usual cut: whole characters
         while (first < endExcl && !startsChar(first))
             ++first;  // a start inside a character moves to the next one
         int32_t last = endExcl;
@@ -154,8 +154,22 @@ private:
     static constexpr qsizetype BlockUnits = 4096;  // characters of a block
     static constexpr qsizetype LongUnits = 256;    // a text longer than this gets storage of its own
     // Room for n characters and the 0; null for an empty or a long text.
-    char16_t* room(qsizetype n);
-    QString made(char16_t* at, qsizetype n);
+    char16_t* room(qsizetype n)
+    {
+        if (n > 0 && n <= LongUnits && end_ - next_ > n)
+            return next_;
+        return newBlock(n);
+    }
+    char16_t* newBlock(qsizetype n);  // room(n) in a new block
+    QString made(char16_t* at, qsizetype n)
+    {
+        if (n <= 0)
+            return QString(QLatin1String(""));
+        at[n] = 0;
+        next_ = at + n + 1;
+        --unused_;
+        return QString(QString::DataPointer(block_, at, n));
+    }
     void release();
 
     QTypedArrayData<char16_t>* block_ = nullptr;
