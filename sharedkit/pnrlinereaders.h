@@ -55,11 +55,13 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <vector>
 
 constexpr int32_t MaxContactChars = 1024;  // characters of one passenger's contact entry at most
+constexpr int32_t MaxDisplayTickets = 999;  // tickets read from one display at most
 
 int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
@@ -107,6 +109,59 @@ private:
     const PnrArray<QString>* passengers_;
     bool built_ = false;
     std::vector<Node> nodes_;
+};
+
+// The numbers of the child passengers (chd_pno: "P" + number of each) as the
+// fare and ticket lines name them: "/P" and the number with no further digit
+// after it. Only an ASCII "P" and ASCII digits count, as in their GBK bytes
+// (no other character encodes to one).
+class ChildNumbers {
+public:
+    explicit ChildNumbers(const QStringList& chdPno);
+    ChildNumbers(const ChildNumbers&) = delete;
+    ChildNumbers& operator=(const ChildNumbers&) = delete;
+    bool none() const { return numbers_.empty(); }
+    bool names(GbkView line) const;  // some "/" of the line starts a child's token
+    bool namesAt(GbkView line, int32_t slash) const;  // the "/" at slash (0-based) does
+
+private:
+    QVarLengthArray<char, 64> digits_;
+    QVarLengthArray<QByteArrayView, 16> numbers_;  // of digits_: shorter first, then by their bytes
+};
+
+// The ticket lines of a display, read text by text in display order and
+// stored at the end, as uf_pnr_gen_tkt_no reads them from their texts joined
+// at CR LF: a text is cut into lines at its own CR LF, since no line of the
+// joined text runs across a joint and an empty line holds no ticket. The
+// parser reads each TN and T/ text as it collects it.
+class TicketReader {
+public:
+    explicit TicketReader(const QStringList& chdPno) : children_(chdPno) {}
+    void read(GbkView text);
+    // One element of the three arrays per ticket: adult and child tickets
+    // first, then the infants', each in the order read.
+    void store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+               TextStore& texts) const;
+
+private:
+    struct Ticket {
+        int64_t number;
+        int32_t code;  // of codes_
+        char type;     // 'A', 'C' or 'B'
+    };
+    struct Code {  // an airline's ticket code as a line holds it (three bytes at most)
+        char bytes[3];
+        int32_t len;
+        QByteArrayView view() const { return {bytes, len}; }
+    };
+    bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
+    void add(int32_t code, int64_t number, char type);
+    int32_t code(QByteArrayView bytes);  // its index, a new code only when a line changes it
+    void readLine(GbkView line);
+
+    ChildNumbers children_;
+    QVarLengthArray<Ticket, 64> tickets_;
+    QVarLengthArray<Code, 2> codes_;
 };
 
 // The line readers on GBK bytes (what the QString forms read once encoded),

@@ -294,15 +294,6 @@ QString GbkView::upperText() const
 
 GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes)) { map(false); }
 
-void GbkText::map(bool marks)
-{
-    lead_.resize(size_t(len()));
-    dots_.clear();
-    lastDot_ = 0;
-    dotted_ = marks;
-    doubledCr_ = marks ? mapBytes<true>() : mapBytes<false>();
-}
-
 namespace {
 
 // The four bytes in front of byte at (0-based), the nearest in the highest
@@ -317,62 +308,133 @@ uint32_t pnrFourBefore(const uchar* b, int32_t at)
     return before;
 }
 
-}  // namespace
-
-// One pass over the bytes, a character at a time: a lead byte with a byte
-// after it starts a pair, anything else is one byte. With Marks, every "."
-// that starts a character goes to dots_ (it is never a lead byte), and the
-// result tells whether some CR byte follows another (bytes as they are,
-// whatever characters they belong to). A display is mostly ASCII: the ASCII
-// bytes in front of any other byte are mapped sixteen at a time.
-template <bool Marks> bool GbkText::mapBytes()
-{
-    const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
-    const int32_t n = len();
-    uint8_t* lead = lead_.data();
-    unsigned crPairs = 0;   // not 0 once a CR followed a CR
-    unsigned crBefore = 0;  // 1 when the byte in front of i is a CR
-    for (int32_t i = 0; i < n;) {
-#if defined(__SSE2__)
-        if (n - i >= 16) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            const auto high = unsigned(_mm_movemask_epi8(sixteen));
-            const int32_t ascii = high ? std::countr_zero(high) : 16;
-            if (ascii > 0) {
-                // Ones for all sixteen: the bytes after the ASCII ones are mapped again below.
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(lead + i), _mm_set1_epi8(1));
-                if constexpr (Marks) {
-                    const unsigned in = 0xFFFFu >> (16 - ascii);
-                    const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')))) & in;
-                    crPairs |= crs & (crs << 1 | crBefore);
-                    crBefore = crs >> (ascii - 1);
-                    for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))) & in;
-                         hit; hit &= hit - 1)
-                        dots_.push_back({i + std::countr_zero(hit), pnrFourBefore(b, i + std::countr_zero(hit))});
+// Maps the bytes of a text as they are made, in order: where each character
+// starts (a lead byte with a byte after it starts a pair, anything else is
+// one byte), and with Marks every "." that starts a character (it is never a
+// lead byte) with the four bytes in front of it, and whether some CR byte
+// follows another (bytes as they are, whatever characters they belong to).
+// The bytes come in runs; a pair may run across two of them.
+template <bool Marks, class Dots> class PnrMapper {
+public:
+    PnrMapper(const char* bytes, uint8_t* lead, Dots& dots)
+        : b_(reinterpret_cast<const uchar*>(bytes)), lead_(lead), dots_(dots)
+    {
+    }
+    // Bytes from..to (0-based, to exclusive), a character at a time.
+    void bytes(int32_t from, int32_t to)
+    {
+        int32_t i = from;
+        if (trail_ && i < to) {
+            lead_[i] = 0;  // the second byte of the pair of the last run's last byte
+            crBefore_ = b_[i] == '\r';
+            trail_ = false;
+            ++i;
+        }
+        while (i < to) {
+            const uchar c = b_[i];
+            lead_[i] = 1;
+            if (pnrIsLeadByte(c)) {
+                crBefore_ = 0;  // a lead byte is no CR
+                if (i + 1 == to) {
+                    trail_ = true;  // its pair ends in the next run, if one comes
+                    return;
                 }
-                i += ascii;
+                lead_[i + 1] = 0;
+                crBefore_ = b_[i + 1] == '\r';
+                i += 2;
                 continue;
             }
+            if constexpr (Marks) {
+                if (c == '.')
+                    dots_.push_back({i, pnrFourBefore(b_, i)});
+                crPairs_ |= crBefore_ & (c == '\r');
+            }
+            crBefore_ = c == '\r';
+            ++i;
         }
-#endif
-        const uchar c = b[i];
-        lead[i] = 1;
-        if (pnrIsLeadByte(c) && i + 1 < n) {
-            lead[i + 1] = 0;
-            if constexpr (Marks)
-                crBefore = b[i + 1] == '\r';  // the lead byte is no CR
-            i += 2;
-            continue;
-        }
-        if constexpr (Marks) {
-            if (c == '.')
-                dots_.push_back({i, pnrFourBefore(b, i)});
-            crPairs |= crBefore & (c == '\r');
-            crBefore = c == '\r';
-        }
-        ++i;
     }
-    return crPairs != 0;
+#if defined(__SSE2__)
+    // The first count (1 to 16) of the sixteen bytes at from, all ASCII:
+    // each a character of its own, mapped at once (in the caller's loop: a
+    // call would cost as much as the work).
+    Q_ALWAYS_INLINE void ascii(__m128i sixteen, int32_t from, int32_t count)
+    {
+        if (trail_) {
+            bytes(from, from + count);
+            return;
+        }
+        // Ones for all sixteen: bytes after the count are mapped again later.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lead_ + from), _mm_set1_epi8(1));
+        if constexpr (Marks) {
+            const unsigned in = 0xFFFFu >> (16 - count);
+            const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')))) & in;
+            crPairs_ |= crs & (crs << 1 | crBefore_);
+            crBefore_ = crs >> (count - 1);
+            if (const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))) & in)
+                addDots(from, dots);
+        }
+    }
+#endif
+    bool doubledCr() const { return crPairs_ != 0; }
+
+private:
+    // The "."s of a run of ASCII bytes at from, one bit each.
+    Q_NEVER_INLINE void addDots(int32_t from, unsigned hits)
+    {
+        for (; hits; hits &= hits - 1) {
+            const int32_t at = from + std::countr_zero(hits);
+            dots_.push_back({at, pnrFourBefore(b_, at)});
+        }
+    }
+
+    const uchar* b_;
+    uint8_t* lead_;
+    Dots& dots_;
+    bool trail_ = false;     // the last byte mapped was a lead byte at the end of its run
+    unsigned crBefore_ = 0;  // 1 when the last byte mapped is a CR
+    unsigned crPairs_ = 0;   // not 0 once a CR followed a CR
+};
+
+}  // namespace
+
+void GbkText::map(bool marks)
+{
+    lead_.resize(size_t(len()));
+    dots_.clear();
+    lastDot_ = 0;
+    dotted_ = marks;
+    doubledCr_ = marks ? mapBytes<true>() : mapBytes<false>();
+}
+
+template <bool Marks> bool GbkText::mapBytes()
+{
+    PnrMapper<Marks, std::vector<Dot>> mapper(bytes_.constData(), lead_.data(), dots_);
+    const int32_t n = len();
+#if defined(__SSE2__)
+    // A display is mostly ASCII: the ASCII bytes in front of any other byte
+    // are mapped sixteen at a time, the others a character at a time.
+    const char* b = bytes_.constData();
+    for (int32_t i = 0; i < n;) {
+        if (n - i < 16) {
+            mapper.bytes(i, n);
+            break;
+        }
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const auto high = unsigned(_mm_movemask_epi8(sixteen));
+        const int32_t ascii = high ? std::countr_zero(high) : 16;
+        if (ascii > 0) {
+            mapper.ascii(sixteen, i, ascii);
+            i += ascii;
+        } else {
+            const int32_t to = std::min(n, i + 2);  // a character: a pair may end in the next run
+            mapper.bytes(i, to);
+            i = to;
+        }
+    }
+#else
+    mapper.bytes(0, n);
+#endif
+    return mapper.doubledCr();
 }
 
 int32_t GbkText::markPos(QByteArrayView t, int32_t start)
@@ -433,7 +495,14 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     GbkText made(std::move(spare));
     QByteArray& out = made.bytes_;
     out.resize(n * 2);  // a unit gives at most two bytes
-    char* o = out.data();
+    made.lead_.resize(size_t(n * 2));
+    made.dots_.clear();
+    made.lastDot_ = 0;
+    char* const begin = out.data();
+    char* o = begin;
+    // The bytes are mapped as they are made, while they are at hand: the
+    // pass over the text's units waits on memory more than on work.
+    PnrMapper<true, std::vector<Dot>> mapper(begin, made.lead_.data(), made.dots_);
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
@@ -444,13 +513,16 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i + 8));
             const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+                const __m128i packed = _mm_packus_epi16(a, b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), packed);
+                mapper.ascii(packed, int32_t(o - begin), Block);
                 o += Block;
                 i += Block;
                 continue;
             }
         }
 #endif
+        char* const from = o;
         if (n - i >= Block) {
             char16_t any = 0;
             for (qsizetype k = 0; k < Block; ++k)
@@ -460,6 +532,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
                     o[k] = char(u[i + k]);  // ASCII is its own GBK
                 o += Block;
                 i += Block;
+                mapper.bytes(int32_t(from - begin), int32_t(o - begin));
                 continue;
             }
         }
@@ -477,9 +550,12 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             o += rt::toGbk(QStringView(text).sliced(i, e - i), o);
             i = e;
         }
+        mapper.bytes(int32_t(from - begin), int32_t(o - begin));
     }
-    out.truncate(o - out.constData());
-    made.map(true);
+    out.truncate(o - begin);
+    made.lead_.resize(size_t(out.size()));
+    made.dotted_ = true;
+    made.doubledCr_ = mapper.doubledCr();
     return made;
 }
 

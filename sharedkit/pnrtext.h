@@ -90,6 +90,10 @@ public:
     }
     bool startsChar(int32_t i0) const { return i0 >= n_ || lead_[i0]; }
 
+    // The same characters in other bytes: at copy, len() bytes that differ
+    // from these in ASCII letters at most (upperInto's).
+    GbkView withBytes(const char* copy) const { return {copy, lead_, n_}; }
+
     QByteArray toByteArray() const { return QByteArray(b_, n_); }
     QByteArray upper() const;   // a copy, ASCII letters raised at character starts
     void upperInto(char* o) const;  // upper() written to o (room for len() bytes)

@@ -129,8 +129,9 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
     return 0;
 }
 
-// Appends one line's text to a collector, CR LF between texts.
-void walkCollect(QByteArray& collector, GbkView cut)
+// Appends one line's text to a collector, CR LF between texts; the text as
+// it stands in the collector (valid until the next append).
+GbkView walkCollect(QByteArray& collector, GbkView cut)
 {
     constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
@@ -144,6 +145,7 @@ void walkCollect(QByteArray& collector, GbkView cut)
         o[at - 1] = '\n';
     }
     text.upperInto(o + at);
+    return text.withBytes(o + at);
 }
 
 // An "RMK" line naming an airline: its locator joins airlines_rec.
@@ -240,6 +242,14 @@ int walkLines(PnrParse& p)
     str_pnr& r = p.rec;
     int32_t li_p = 1, li_e = 1, li_baby = 1;
     int32_t tnLength = -1;  // bytes of the ticket text when the last TN line was read
+    for (int32_t i = 1; i <= r.passenger.size(); ++i) {
+        if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
+            char pno[12] = {'P'};
+            const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
+            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
+        }
+    }
+    TicketReader tickets(p.chdPno);  // each TN and T/ text read as it is collected
     for (;;) {
         ++p.count;
         p.pos1 = walkFind(p, p.count, p.pos2);
@@ -275,10 +285,10 @@ int walkLines(PnrParse& p)
         } else if (zm == "TC") {
             r.tour_code = walkField(p, walkCut(p, k + 3));
         } else if (zm == "TN") {
-            walkCollect(p.ticketText, walkCut(p, k + 3));
+            tickets.read(walkCollect(p.ticketText, walkCut(p, k + 3)));
             tnLength = int32_t(p.ticketText.size());
         } else if (zm == "T/") {
-            walkCollect(p.ticketText, walkCut(p, k + 2));
+            tickets.read(walkCollect(p.ticketText, walkCut(p, k + 2)));
         } else if (zm == "XN") {
             r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6)));
         } else if (zm == "SS") {
@@ -302,23 +312,13 @@ int walkLines(PnrParse& p)
     if (tnLength >= 0)
         r.tn = p.texts.decode(QByteArrayView(p.ticketText).first(tnLength));
 
-    for (int32_t i = 1; i <= r.passenger.size(); ++i) {
-        if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
-            char pno[12] = {'P'};
-            const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
-            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
-        }
-    }
-
     // The generators read the collected texts as they were encoded.
     walkCall(p, "uf_pnr_gen_fn", p.fareText);
     const GbkText fares(p.fareText);
     if (const int i = genFn(fares.view(), p.fn, p.chdPno, p.texts); i != 0)
         return i;
     walkCall(p, "uf_pnr_gen_tkt_no", p.ticketText);
-    const GbkText tickets(p.ticketText);
-    if (const int i = genTktNo(tickets.view(), r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno, p.texts); i != 0)
-        return i;
+    tickets.store(r.air_code3, r.tkt_no, r.tkt_in_chd, p.texts);
     return 0;
 }
 
