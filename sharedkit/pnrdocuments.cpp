@@ -211,7 +211,7 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
         certKind.set(who, QStringLiteral("PP"));
         certNo.set(who, texts.latin1(first));
     }
-    if (kind == PnrCertLine::IdentityDocument && first.startsWith("NI"))
+    if (kind == PnrCertLine::IdentityDocument && first.size() >= 2 && first[0] == 'N' && first[1] == 'I')
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
     else if (pieces > 2)
         nationality.set(who, texts.latin1(d.pieces.at(1)));

@@ -17,27 +17,33 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace pnr {
 
 namespace {
 
-// Calls f with each line of the text: cut at CR LF, trimmed.
+// Calls f with each line of the text: cut at CR LF (a CR that starts a
+// character, the LF after it), trimmed.
 template <class F> void faresEachLine(GbkView text, F f)
 {
+    const char* const b = text.bytes().data();
+    const int32_t n = text.len();
     int32_t start = 0;  // 0-based, as every position below
-    for (;;) {
-        int32_t cr = text.find('\r', start);
-        while (cr >= 0 && !(cr + 1 < text.len() && text.at(cr + 1) == '\n'))
-            cr = text.find('\r', cr + 1);
-        if (cr < 0) {
+    for (int32_t from = 0;;) {
+        const void* hit = from < n ? std::memchr(b + from, '\r', size_t(n - from)) : nullptr;
+        if (!hit) {
             f(text.mid(start + 1).trimmed());
             return;
         }
+        const int32_t cr = int32_t(static_cast<const char*>(hit) - b);
+        from = cr + 1;
+        if (!text.startsChar(cr) || cr + 1 >= n || b[cr + 1] != '\n')
+            continue;
         if (cr > start)
             f(text.mid(start + 1, cr - start).trimmed());
-        start = cr + 2;
+        start = from = cr + 2;
     }
 }
 
@@ -104,7 +110,23 @@ rt::Decimal faresAmount(QByteArrayView figure, int places, int shift = 0)
 // numbers: by value).
 bool faresShorterFirst(QByteArrayView a, QByteArrayView b)
 {
-    return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), size_t(a.size())) < 0;
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (qsizetype i = 0; i < a.size(); ++i)  // a few digits: no call for them
+        if (a[i] != b[i])
+            return uchar(a[i]) < uchar(b[i]);
+    return false;
+}
+
+// The same bytes (a few: no call for them).
+bool faresSame(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
@@ -299,7 +321,7 @@ void TicketReader::add(int32_t code, int64_t number, char type)
 
 int32_t TicketReader::code(QByteArrayView bytes)
 {
-    if (codes_.isEmpty() || bytes != codes_.last().view()) {
+    if (codes_.isEmpty() || !faresSame(bytes, codes_.last().view())) {
         Code c{{}, int32_t(bytes.size())};
         std::copy_n(bytes.data(), bytes.size(), c.bytes);
         codes_.append(c);
@@ -376,7 +398,10 @@ void TicketReader::store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, 
             if ((t.type == 'B') == infants)
                 order.append(&t);
     const int32_t total = int32_t(order.size());
-    airCode3.setRange(1, total, [&](int32_t k) { return texts.decode(codes_[order[k]->code].view()); });
+    QVarLengthArray<QString, 2> codes;  // each made once
+    for (const Code& c : codes_)
+        codes.append(texts.decode(c.view()));
+    airCode3.setRange(1, total, [&](int32_t k) { return codes[order[k]->code]; });
     tktNo.setRange(1, total, [&](int32_t k) { return faresTicketNumber(order[k]->number, texts); });
     const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
     tktInChd.setRange(1, total, [&](int32_t k) {

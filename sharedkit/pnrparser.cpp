@@ -53,7 +53,7 @@ void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
 {
     p.rec.if_group = QStringLiteral("Y");
     const int32_t nm = p.text.pos("NM");
-    const int16_t size = toInteger16(trim(p.text.mid(nm + 2, 2)));
+    const int16_t size = toInteger16(p.text.view().mid(nm + 2, 2).trimmed().bytes());
     p.count = 1;
     p.pos1 = p.text.markPos("1.");
     for (int32_t i = 1; i <= size; ++i) {
@@ -160,9 +160,14 @@ void sizeDocuments(PnrParse& p)
 int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn,
                  const pnr::PnrEnv& env)
 {
-    const QByteArray agentRec = rt::toGbk(as_agent_rec);
-    if (agentRec.size() != 5)
+    // The locator encodes to 5 bytes: at most 10 units (a character of one
+    // or two units gives at least one byte), encoded on the stack.
+    if (as_agent_rec.size() > 10)
         return -1;
+    char agentBytes[2 * 10];
+    if (rt::toGbk(QStringView(as_agent_rec), agentBytes) != 5)
+        return -1;
+    const QByteArray agentRec = QByteArray::fromRawData(agentBytes, 5);
     if (as_pnr_info.size() > 2 * qsizetype(MaxDisplayBytes))
         return -1;  // too long whatever it encodes to: not encoded at all
     // The storage of the last display read on this thread is used again

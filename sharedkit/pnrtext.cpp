@@ -217,9 +217,10 @@ constexpr auto PnrCurrencyTexts = [] {
     return t;
 }();
 
+// QString::fromRawData(units, n), made here: the codes are made often.
 QString pnrStatic(const char16_t* units, qsizetype n)
 {
-    return QString::fromRawData(reinterpret_cast<const QChar*>(units), n);
+    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(units), n));
 }
 
 // The bytes (ASCII) as one of the codes above; a null text when they are
@@ -668,7 +669,7 @@ QByteArray upper(const QByteArray& s)
 
 int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return GbkText(s).pos(t, start); }
 
-bool isInteger(const QByteArray& s)
+bool isInteger(QByteArrayView s)
 {
     qsizetype i = (!s.isEmpty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i >= s.size())
@@ -679,11 +680,15 @@ bool isInteger(const QByteArray& s)
     return true;
 }
 
-int16_t toInteger16(const QByteArray& s)
+int16_t toInteger16(QByteArrayView s)
 {
     if (!isInteger(s) || s.size() > 6)
         return 0;
-    const int v = s.toInt();
+    int v = 0;
+    for (qsizetype i = s[0] == '+' || s[0] == '-' ? 1 : 0; i < s.size(); ++i)
+        v = v * 10 + (s[i] - '0');
+    if (s[0] == '-')
+        v = -v;
     return (v < -32768 || v > 32767) ? int16_t(0) : int16_t(v);
 }
 

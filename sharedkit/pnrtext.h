@@ -259,8 +259,8 @@ bool isMonth(GbkView in);
 QByteArray trim(const QByteArray& s);
 QByteArray upper(const QByteArray& s);
 int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start = 1);
-bool isInteger(const QByteArray& s);       // optional sign, then digits only
-int16_t toInteger16(const QByteArray& s);  // 0 when not a number or out of range
+bool isInteger(QByteArrayView s);       // optional sign, then digits only
+int16_t toInteger16(QByteArrayView s);  // 0 when not a number or out of range
 
 // The upper-cased, trimmed text in front of the first separator, leading
 // copies of the separator removed first; the text as it is (upper-cased,

@@ -5,6 +5,8 @@
 
 #include "runtime/strings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 
@@ -30,15 +32,18 @@ GbkView walkRight(GbkView s, int32_t n) { return s.mid(s.len() - n + 1, n); }
 GbkView walkMid(GbkView s, int32_t start, int32_t n) { return s.mid(start, n); }
 
 // Upper(Mid(text, at, Len(w))) = w for an ASCII word w. Only ASCII letters
-// are raised; a cut that holds a double-byte character never equals w.
+// are raised; a cut that holds a double-byte character never equals w (its
+// first byte is above 0x80), so the cut must hold Len(w) bytes from a
+// character start to a character boundary, all of them raising to w's.
 bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
 {
-    const GbkView b = p.text.view().mid(at, int32_t(w.size()));
-    if (b.len() != w.size())
+    const GbkView text = p.text.view();
+    const int32_t first = at < 1 ? 0 : at - 1, n = int32_t(w.size());
+    if (first + n > text.len() || !text.startsChar(first) || !text.startsChar(first + n))
         return false;
-    for (int32_t i = 0; i < b.len(); ++i) {
-        const char c = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
-        if (c != w[i])
+    for (int32_t i = 0; i < n; ++i) {
+        const char b = text.at(first + i);
+        if ((b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b) != w[i])
             return false;
     }
     return true;
@@ -46,7 +51,8 @@ bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
 
 // The line's keyword: Upper(Mid(text, k, 2)), every byte raised (a
 // double-byte character never equals a keyword either way); no keyword when
-// the cut holds fewer than two bytes.
+// the cut holds fewer than two bytes (it does not start a character, or
+// ends inside one, or the text ends first).
 struct WalkKey {
     char c[2] = {0, 0};
     bool operator==(const char* w) const { return c[0] == w[0] && c[1] == w[1]; }
@@ -54,11 +60,14 @@ struct WalkKey {
 
 WalkKey walkKey(const PnrParse& p, int32_t k)
 {
-    const GbkView b = p.text.view().mid(k, 2);
+    const GbkView text = p.text.view();
+    const int32_t first = k < 1 ? 0 : k - 1;
     WalkKey key;
-    if (b.len() == 2)
-        for (int i = 0; i < 2; ++i)
-            key.c[i] = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
+    if (first + 2 <= text.len() && text.startsChar(first) && text.startsChar(first + 2))
+        for (int i = 0; i < 2; ++i) {
+            const char b = text.at(first + i);
+            key.c[i] = b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b;
+        }
     return key;
 }
 
@@ -183,8 +192,9 @@ void walkOffice(PnrParse& p, int32_t k)
     GbkView first = p.text.view().mid(k);
     for (const char* sep : {"\r", "\n", "\r", "+", "-"})
         first = beforeFgf(first, sep);
-    const GbkText upper(first.upper());
-    const GbkView last = upper.view();
+    QVarLengthArray<char, 256> raised(first.len());
+    first.upperInto(raised.data());
+    const GbkView last = first.withBytes(raised.data());
     const int32_t length = last.len();
     if (length <= 0)
         return;
@@ -243,7 +253,9 @@ int walkLines(PnrParse& p)
     int32_t li_p = 1, li_e = 1, li_baby = 1;
     int32_t tnLength = -1;  // bytes of the ticket text when the last TN line was read
     for (int32_t i = 1; i <= r.passenger.size(); ++i) {
-        if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
+        const QString& name = r.passenger.list().at(i - 1);
+        const qsizetype n = name.size();
+        if (n >= 3 && name[n - 3] == u'C' && name[n - 2] == u'H' && name[n - 1] == u'D') {
             char pno[12] = {'P'};
             const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
             p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
