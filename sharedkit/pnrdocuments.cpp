@@ -17,9 +17,14 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -56,16 +61,37 @@ bool pnrDocBlank(QByteArrayView s)
     return true;
 }
 
+// Every byte is printable ASCII (32..126).
+bool pnrDocAllPrintable(QByteArrayView s)
+{
+    const char* b = s.data();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time (a line is a few dozen bytes): as signed bytes, the
+    // printable ones lie above 31 and below 127.
+    __m128i outside = _mm_setzero_si128();
+    for (; n - i >= 16; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmplt_epi8(sixteen, _mm_set1_epi8(32)),
+                                                     _mm_cmpgt_epi8(sixteen, _mm_set1_epi8(126))));
+    }
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+#endif
+    for (; i < n; ++i)
+        if (uchar(b[i]) < 32 || uchar(b[i]) > 126)
+            return false;
+    return true;
+}
+
 // The line's printable ASCII bytes (copied into kept when it holds others),
 // trimmed, then every trailing "+" and "-" removed, trimming again after
 // each.
 QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 {
     QByteArrayView s = in;
-    uchar unprintable = 0;
-    for (const char c : in)
-        unprintable |= uchar(uchar(c) - 32) > 126 - 32;  // no early end and no branch: the loop runs wide
-    if (unprintable) {
+    if (!pnrDocAllPrintable(in)) {
         kept.reserve(in.size());
         for (const char c : in)
             if (uchar(c) >= 32 && uchar(c) <= 126)
@@ -98,10 +124,8 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
     // The cleaned line is ASCII: its bytes are its characters.
     const char* const end = d.text.data() + d.text.size();
     for (const char* from = d.text.data();;) {
-        const char* slash = from;
-        while (slash < end && *slash != '/')
-            ++slash;
-        if (slash == end) {
+        const char* slash = static_cast<const char*>(std::memchr(from, '/', size_t(end - from)));
+        if (!slash) {
             if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(from, end)); !rest.isEmpty())
                 d.pieces.append(rest);
             break;

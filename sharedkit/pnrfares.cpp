@@ -26,7 +26,7 @@ namespace {
 
 // Calls f with each line of the text: cut at CR LF (a CR that starts a
 // character, the LF after it), trimmed.
-template <class F> void faresEachLine(GbkView text, F f)
+template <class F> void faresEachLine(const GbkView& text, F f)
 {
     const char* const b = text.bytes().data();
     const int32_t n = text.len();
@@ -131,7 +131,7 @@ bool faresSame(QByteArrayView a, QByteArrayView b)
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
 // the line).
-void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
+void faresItem(const GbkView& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
 {
     const char letter = line.at(p - 1);
     const int32_t n = end - p;  // bytes of the item, letter included
@@ -187,7 +187,7 @@ void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, 
 // (after the last "/") is kept even when empty. A segment in front of a "/"
 // that starts with "IN" is the infant marker: dropped, and infant set. child
 // is set when a "/" starts a token of one of the children.
-void faresTicketSegments(GbkView line, const ChildNumbers& children, bool& child, bool& infant,
+void faresTicketSegments(const GbkView& line, const ChildNumbers& children, bool& child, bool& infant,
                          QVarLengthArray<GbkView, 8>& segments)
 {
     int32_t p = 0;  // 0-based
@@ -212,7 +212,7 @@ void faresTicketSegments(GbkView line, const ChildNumbers& children, bool& child
 }
 
 // The last digits after a range's "-": line breaks and blanks off its ends.
-QByteArrayView faresSuffix(GbkView s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
+QByteArrayView faresSuffix(const GbkView& s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
 
 constexpr int64_t FaresMaxTicketNumber = 9999999999LL;
 
@@ -248,7 +248,7 @@ QString faresTicketNumber(int64_t number, TextStore& texts)
 
 }  // namespace
 
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts)
+int genFn(const GbkView& fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts)
 {
     const ChildNumbers children(chdPno);
     const QString infant = QStringLiteral("B"), child = QStringLiteral("C"), adult = QStringLiteral("A");
@@ -292,7 +292,7 @@ ChildNumbers::ChildNumbers(const QStringList& chdPno)
     std::sort(numbers_.begin(), numbers_.end(), faresShorterFirst);
 }
 
-bool ChildNumbers::names(GbkView line) const
+bool ChildNumbers::names(const GbkView& line) const
 {
     if (none())
         return false;
@@ -302,7 +302,7 @@ bool ChildNumbers::names(GbkView line) const
     return false;
 }
 
-bool ChildNumbers::namesAt(GbkView line, int32_t slash) const
+bool ChildNumbers::namesAt(const GbkView& line, int32_t slash) const
 {
     if (slash + 1 >= line.len() || line.at(slash + 1) != 'P')
         return false;
@@ -329,7 +329,7 @@ int32_t TicketReader::code(QByteArrayView bytes)
     return int32_t(codes_.size()) - 1;
 }
 
-void TicketReader::read(GbkView text)
+void TicketReader::read(const GbkView& text)
 {
     faresEachLine(text, [this](GbkView line) {
         if (!full())
@@ -338,7 +338,7 @@ void TicketReader::read(GbkView text)
 }
 
 // Expands the tickets of one line.
-void TicketReader::readLine(GbkView line)
+void TicketReader::readLine(const GbkView& line)
 {
     bool child = false, infant = false;
     QVarLengthArray<GbkView, 8> segments;
@@ -409,7 +409,7 @@ void TicketReader::store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, 
     });
 }
 
-int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+int genTktNo(const GbkView& tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
              const QStringList& chdPno, TextStore& texts)
 {
     TicketReader reader(chdPno);

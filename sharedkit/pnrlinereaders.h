@@ -121,8 +121,8 @@ public:
     ChildNumbers(const ChildNumbers&) = delete;
     ChildNumbers& operator=(const ChildNumbers&) = delete;
     bool none() const { return numbers_.empty(); }
-    bool names(GbkView line) const;  // some "/" of the line starts a child's token
-    bool namesAt(GbkView line, int32_t slash) const;  // the "/" at slash (0-based) does
+    bool names(const GbkView& line) const;  // some "/" of the line starts a child's token
+    bool namesAt(const GbkView& line, int32_t slash) const;  // the "/" at slash (0-based) does
 
 private:
     QVarLengthArray<char, 64> digits_;
@@ -137,7 +137,7 @@ private:
 class TicketReader {
 public:
     explicit TicketReader(const QStringList& chdPno) : children_(chdPno) {}
-    void read(GbkView text);
+    void read(const GbkView& text);
     // One element of the three arrays per ticket: adult and child tickets
     // first, then the infants', each in the order read.
     void store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
@@ -157,7 +157,7 @@ private:
     bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
     void add(int32_t code, int64_t number, char type);
     int32_t code(QByteArrayView bytes);  // its index, a new code only when a line changes it
-    void readLine(GbkView line);
+    void readLine(const GbkView& line);
 
     ChildNumbers children_;
     QVarLengthArray<Ticket, 64> tickets_;
@@ -177,8 +177,8 @@ int readPspt(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrAr
              PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);
 int readOsiCtc(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& contact);
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts);
-int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+int genFn(const GbkView& fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts);
+int genTktNo(const GbkView& tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
              const QStringList& chdPno, TextStore& texts);
 
 }  // namespace pnr

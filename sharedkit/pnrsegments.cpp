@@ -26,7 +26,7 @@ namespace {
 
 enum class SegKind { None, Open, Surface, Flight };
 
-SegKind segKindOf(GbkView line)
+SegKind segKindOf(const GbkView& line)
 {
     if (line.mid(3, 4) == "OPEN")
         return SegKind::Open;

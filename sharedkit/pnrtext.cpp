@@ -269,13 +269,32 @@ QString TextStore::latin1(QByteArrayView bytes)
     return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
 }
 
-QString TextStore::upper(GbkView v)
+QString TextStore::upper(const GbkView& v)
 {
-    if (v.len() > LongUnits)
+    const int32_t n = v.len();
+    if (n > 3 && n <= LongUnits) {
+        // Raised and widened in one pass while the text is ASCII (each
+        // byte then starts a character); else raised, then decoded.
+        return make(n, [v, n](char16_t* o) {
+            const char* b = v.bytes().data();
+            uchar any = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const auto c = uchar(b[i]);
+                any |= c;
+                o[i] = char16_t(c - (uchar(c - 'a') < 26) * ('a' - 'A'));
+            }
+            if (any < 0x80)
+                return qsizetype(n);
+            char raised[LongUnits];
+            v.upperInto(raised);
+            return pnrDecodeInto(raised, n, o);
+        });
+    }
+    if (n > LongUnits)
         return decode(v.upper());
-    char raised[LongUnits];
+    char raised[3];
     v.upperInto(raised);
-    return decode(QByteArrayView(raised, v.len()));
+    return decode(QByteArrayView(raised, n));
 }
 
 QString GbkView::text() const { return decode(bytes()); }
@@ -573,7 +592,7 @@ bool pnrSeparatorAt(const char* b, QByteArrayView fgf)
 
 }  // namespace
 
-GbkView trimFgf(GbkView in, QByteArrayView fgf)
+GbkView trimFgf(const GbkView& in, QByteArrayView fgf)
 {
     const GbkView s = in.trimmed();
     if (fgf.isEmpty())
@@ -590,7 +609,7 @@ GbkView trimFgf(GbkView in, QByteArrayView fgf)
     return s.mid(begin + 1, end - begin).trimmed();
 }
 
-GbkView beforeFgf(GbkView in, QByteArrayView fgf)
+GbkView beforeFgf(const GbkView& in, QByteArrayView fgf)
 {
     if (fgf.size() == 1 && uchar(fgf[0]) < 0x80)
         return beforeByte(in, fgf[0]);  // a character of its own where it starts one
@@ -609,7 +628,7 @@ GbkView beforeFgf(GbkView in, QByteArrayView fgf)
 namespace {
 
 // The trimmed view is one of the codes, ASCII letters compared in either case.
-template <size_t N> bool pnrIsCode(GbkView in, const char* const (&codes)[N])
+template <size_t N> bool pnrIsCode(const GbkView& in, const char* const (&codes)[N])
 {
     const GbkView t = in.trimmed();
     for (const char* code : codes) {
@@ -627,13 +646,13 @@ template <size_t N> bool pnrIsCode(GbkView in, const char* const (&codes)[N])
 
 }  // namespace
 
-bool isWeek(GbkView in)
+bool isWeek(const GbkView& in)
 {
     static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
     return pnrIsCode(in, days);
 }
 
-bool isMonth(GbkView in)
+bool isMonth(const GbkView& in)
 {
     static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};

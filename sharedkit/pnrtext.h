@@ -140,7 +140,7 @@ public:
 
     QString decode(QByteArrayView gbk);    // as pnr::decode
     QString latin1(QByteArrayView bytes);  // as QString::fromLatin1
-    QString upper(GbkView v);              // as v.upperText()
+    QString upper(const GbkView& v);       // as v.upperText()
     // A text of n characters written by fill(char16_t* into), which writes
     // at most n of them and returns how many it wrote.
     template <class Fill> QString make(qsizetype n, Fill fill)
@@ -238,10 +238,10 @@ private:
 // delFgf / delMidFgf without the upper-casing, on a view: the same bytes as
 // theirs before upper-casing when the separator holds no ASCII letter (the
 // parser's line breaks, "+" and "-"), and a view of the text.
-GbkView trimFgf(GbkView in, QByteArrayView fgf);
-GbkView beforeFgf(GbkView in, QByteArrayView fgf);
+GbkView trimFgf(const GbkView& in, QByteArrayView fgf);
+GbkView beforeFgf(const GbkView& in, QByteArrayView fgf);
 // beforeFgf(in, c) for one ASCII byte c.
-inline GbkView beforeByte(GbkView in, char c)
+inline GbkView beforeByte(const GbkView& in, char c)
 {
     GbkView s = in.trimmed();
     int32_t begin = 0;
@@ -252,8 +252,8 @@ inline GbkView beforeByte(GbkView in, char c)
     return (p >= 0 ? s.mid(1, p) : s).trimmed();
 }
 // checkWeek / checkMonth on a view.
-bool isWeek(GbkView in);
-bool isMonth(GbkView in);
+bool isWeek(const GbkView& in);
+bool isMonth(const GbkView& in);
 
 // Byte-text helpers with the same rules (the text is whole GBK characters).
 QByteArray trim(const QByteArray& s);

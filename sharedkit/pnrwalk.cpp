@@ -27,9 +27,9 @@ bool walkBlank(QByteArrayView s)
 }
 
 // Left(s, n), Right(s, n), Mid(s, start, n) on whole characters.
-GbkView walkLeft(GbkView s, int32_t n) { return s.mid(1, n); }
-GbkView walkRight(GbkView s, int32_t n) { return s.mid(s.len() - n + 1, n); }
-GbkView walkMid(GbkView s, int32_t start, int32_t n) { return s.mid(start, n); }
+GbkView walkLeft(const GbkView& s, int32_t n) { return s.mid(1, n); }
+GbkView walkRight(const GbkView& s, int32_t n) { return s.mid(s.len() - n + 1, n); }
+GbkView walkMid(const GbkView& s, int32_t start, int32_t n) { return s.mid(start, n); }
 
 // Upper(Mid(text, at, Len(w))) = w for an ASCII word w. Only ASCII letters
 // are raised; a cut that holds a double-byte character never equals w (its
@@ -122,7 +122,7 @@ GbkView walkCut(const PnrParse& p, int32_t start)
 }
 
 // A stored text: the cut freed of line breaks at its ends, upper-cased.
-QString walkField(PnrParse& p, GbkView cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
+QString walkField(PnrParse& p, const GbkView& cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
 
 // The first line break (CR or LF) at or after from; 0 when none.
 int32_t walkLineBreak(PnrParse& p, int32_t from)
@@ -140,7 +140,7 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 
 // Appends one line's text to a collector, CR LF between texts; the text as
 // it stands in the collector (valid until the next append).
-GbkView walkCollect(QByteArray& collector, GbkView cut)
+GbkView walkCollect(QByteArray& collector, const GbkView& cut)
 {
     constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
@@ -183,7 +183,7 @@ void walkRemark(PnrParse& p, int32_t k)
         rec.append(QLatin1Char('/')).append(locator);
 }
 
-bool walkIsCity(PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
+bool walkIsCity(PnrParse& p, const GbkView& code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
 
 // The office line: the office code at the end of its first display line (a
 // city code in the last six or five bytes), else at its beginning.
