@@ -122,15 +122,16 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
         d.text = d.text.sliced(1);
 
     // The cleaned line is ASCII: its bytes are its characters.
-    const char* const end = d.text.data() + d.text.size();
-    for (const char* from = d.text.data();;) {
-        const char* slash = static_cast<const char*>(std::memchr(from, '/', size_t(end - from)));
-        if (!slash) {
-            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(from, end)); !rest.isEmpty())
+    const char* const t = d.text.data();
+    const int32_t n = int32_t(d.text.size());
+    for (int32_t from = 0;;) {
+        const int32_t slash = pnr::findByte(t, from, n, '/');
+        if (slash < 0) {
+            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(t + from, t + n)); !rest.isEmpty())
                 d.pieces.append(rest);
             break;
         }
-        const QByteArrayView piece(from, slash);
+        const QByteArrayView piece(t + from, t + slash);
         d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
         from = slash + 1;
     }

@@ -32,12 +32,11 @@ template <class F> void faresEachLine(const GbkView& text, F f)
     const int32_t n = text.len();
     int32_t start = 0;  // 0-based, as every position below
     for (int32_t from = 0;;) {
-        const void* hit = from < n ? std::memchr(b + from, '\r', size_t(n - from)) : nullptr;
-        if (!hit) {
+        const int32_t cr = findByte(b, from, n, '\r');
+        if (cr < 0) {
             f(text.mid(start + 1).trimmed());
             return;
         }
-        const int32_t cr = int32_t(static_cast<const char*>(hit) - b);
         from = cr + 1;
         if (!text.startsChar(cr) || cr + 1 >= n || b[cr + 1] != '\n')
             continue;

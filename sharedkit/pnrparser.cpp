@@ -44,7 +44,11 @@ void pnrSingleCarriageReturns(QByteArray& bytes)
     bytes.truncate(w);
 }
 
-GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end) { return p.text.view().mid(from, end - from).trimmed(); }
+// Inline: a view returned through memory would stall its next reader.
+Q_ALWAYS_INLINE GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end)
+{
+    return p.text.view().mid(from, end - from).trimmed();
+}
 
 // The entries of the names, in order; each is stored once all are found.
 using PnrNameCuts = QVarLengthArray<GbkView, 64>;

@@ -21,11 +21,35 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pnr {
+
+// The first index in from..n - 1 (0-based) where b holds the byte c; -1 when
+// none. Sixteen bytes at a time and without a call: most texts searched are
+// a line or a field.
+inline int32_t findByte(const char* b, int32_t from, int32_t n, char c)
+{
+    int32_t i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; n - i >= 16; i += 16)
+        if (const auto hit = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), wanted))))
+            return i + std::countr_zero(hit);
+#endif
+    for (; i < n; ++i)
+        if (b[i] == c)
+            return i;
+    return -1;
+}
 
 // A run of whole characters of a GbkText: its bytes and character starts,
 // borrowed (valid while the text lives and is not changed). Cuts and
@@ -65,19 +89,11 @@ public:
     // a character; -1 when none.
     int32_t find(char c, int32_t from0 = 0) const
     {
-        int32_t i = from0 < 0 ? 0 : from0;
-        for (const int32_t near = std::min(n_, i + 16); i < near; ++i)  // a short way: no call
-            if (b_[i] == c && lead_[i])
-                return i;
-        for (; i < n_; ++i) {
-            const void* hit = std::memchr(b_ + i, c, size_t(n_ - i));
-            if (!hit)
-                return -1;
-            i = int32_t(static_cast<const char*>(hit) - b_);
-            if (lead_[i])
+        for (int32_t i = from0;; ++i) {
+            i = findByte(b_, i, n_, c);
+            if (i < 0 || lead_[i])
                 return i;
         }
-        return -1;
     }
     GbkView trimmed() const  // blanks (0x20) off both ends
     {

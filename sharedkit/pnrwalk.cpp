@@ -114,8 +114,9 @@ int32_t walkLineEnd(const PnrParse& p, int32_t next)
 }
 
 // The text of the current line from start: up to its end, or the rest of the
-// display on the last line.
-GbkView walkCut(const PnrParse& p, int32_t start)
+// display on the last line. Inline, as the views below: a view returned
+// through memory would stall its next reader.
+Q_ALWAYS_INLINE GbkView walkCut(const PnrParse& p, int32_t start)
 {
     const GbkView text = p.text.view();
     return p.pos2 > 0 ? text.mid(start, walkLineEnd(p, p.pos2) - start) : text.mid(start);
@@ -140,7 +141,7 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 
 // Appends one line's text to a collector, CR LF between texts; the text as
 // it stands in the collector (valid until the next append).
-GbkView walkCollect(QByteArray& collector, const GbkView& cut)
+Q_ALWAYS_INLINE GbkView walkCollect(QByteArray& collector, const GbkView& cut)
 {
     constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
