@@ -167,17 +167,16 @@ void segDates(PnrParse& p, const PnrArray<QString>& blanks)
 {
     str_pnr& r = p.rec;
     int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
-    for (int32_t i = 1; i <= n; ++i)
-        r.dt_travel.set(i, segDate(p.env, r.travel_d.list().at(i - 1), r.travel_t.list().at(i - 1)));
+    r.dt_travel.setRange(1, n, [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
     n = std::min(n, r.arrtime.size());
-    for (int32_t i = 1; i <= n; ++i) {
-        QDateTime arrive = segDate(p.env, r.travel_d.list().at(i - 1), r.arrtime.list().at(i - 1));
-        const QDateTime& depart = r.dt_travel.list().at(i - 1);
+    r.dt_arrive.setRange(1, n, [&](int32_t k) {
+        QDateTime arrive = segDate(p.env, r.travel_d.list().at(k), r.arrtime.list().at(k));
+        const QDateTime& depart = r.dt_travel.list().at(k);
         // Both from the same date field: the times decide (no time-zone work).
         if (arrive.isValid() && depart.isValid() && arrive.time() < depart.time() && arrive.date() == depart.date())
             arrive = arrive.addDays(1);
-        r.dt_arrive.set(i, arrive);
-    }
+        return arrive;
+    });
     if (n == blanks.size()) {
         segBlank(r.not_valid_bef, 1, blanks);
         segBlank(r.not_valid_af, 1, blanks);

@@ -628,19 +628,19 @@ GbkView beforeFgf(const GbkView& in, QByteArrayView fgf)
 namespace {
 
 // The trimmed view is one of the codes, ASCII letters compared in either case.
-template <size_t N> bool pnrIsCode(const GbkView& in, const char* const (&codes)[N])
+// The trimmed view, ASCII letters compared in either case, is one of the
+// codes (all of length n).
+template <size_t N> bool pnrIsCode(const GbkView& in, const char (&codes)[N][4], int32_t n)
 {
     const GbkView t = in.trimmed();
-    for (const char* code : codes) {
-        const int32_t n = int32_t(std::strlen(code));
-        if (t.len() != n)
-            continue;
-        int32_t i = 0;
-        while (i < n && (pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i)) == code[i])
-            ++i;
-        if (i == n)
+    if (t.len() != n)
+        return false;
+    char raised[3];
+    for (int32_t i = 0; i < n; ++i)
+        raised[i] = pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i);
+    for (const char* code : codes)
+        if (std::memcmp(code, raised, size_t(n)) == 0)
             return true;
-    }
     return false;
 }
 
@@ -648,15 +648,15 @@ template <size_t N> bool pnrIsCode(const GbkView& in, const char* const (&codes)
 
 bool isWeek(const GbkView& in)
 {
-    static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-    return pnrIsCode(in, days);
+    static constexpr char days[][4] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    return pnrIsCode(in, days, 2);
 }
 
 bool isMonth(const GbkView& in)
 {
-    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+    static constexpr char months[][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    return pnrIsCode(in, months);
+    return pnrIsCode(in, months, 3);
 }
 
 QByteArray trim(const QByteArray& s)

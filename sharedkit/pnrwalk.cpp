@@ -178,10 +178,17 @@ void walkRemark(PnrParse& p, int32_t k)
     }
     const QString locator = p.texts.upper(cut.trimmed());
     QString& rec = p.rec.airlines_rec;
-    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
+    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); })) {
         rec = locator;
-    else
-        rec.append(QLatin1Char('/')).append(locator);
+        return;
+    }
+    const qsizetype n = rec.size() + 1 + locator.size();
+    rec = p.texts.make(n, [&rec, &locator, n](char16_t* o) {
+        o = std::copy_n(reinterpret_cast<const char16_t*>(rec.constData()), rec.size(), o);
+        *o++ = u'/';
+        std::copy_n(reinterpret_cast<const char16_t*>(locator.constData()), locator.size(), o);
+        return n;
+    });
 }
 
 bool walkIsCity(PnrParse& p, const GbkView& code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
@@ -288,11 +295,11 @@ int walkLines(PnrParse& p)
             walkCollect(p.fareText, t);
         } else if (zm == "FP" || zm == "OI") {
             const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
-            const QString t = walkField(p, walkCut(p, k + a));
+            QString t = walkField(p, walkCut(p, k + a));
             if (zm == "FP")
-                r.payment.set(li_p++, t);
+                r.payment.set(li_p++, std::move(t));
             else
-                r.exchange_for.set(li_e++, t);
+                r.exchange_for.set(li_e++, std::move(t));
         } else if (zm == "RM") {
             walkRemark(p, k);
         } else if (zm == "TC") {
