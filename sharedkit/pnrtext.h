@@ -171,8 +171,12 @@ public:
     }
 
 private:
-    static constexpr qsizetype BlockUnits = 4096;  // characters of a block
-    static constexpr qsizetype LongUnits = 256;    // a text longer than this gets storage of its own
+    // Characters of a block: with its header, just within the sizes the C
+    // library's allocator keeps at hand per thread (glibc: up to 1032
+    // bytes), so a block is handed out at once, not after sorting through
+    // the memory freed so far.
+    static constexpr qsizetype BlockUnits = 500;
+    static constexpr qsizetype LongUnits = 256;  // a text longer than this gets storage of its own
     // Room for n characters and the 0; null for an empty or a long text.
     char16_t* room(qsizetype n)
     {

@@ -143,7 +143,7 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 // it stands in the collector (valid until the next append).
 Q_ALWAYS_INLINE GbkView walkCollect(QByteArray& collector, const GbkView& cut)
 {
-    constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
+    constexpr qsizetype FirstRoom = 1000;  // bytes a collector starts with (a small block), growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
     const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
     if (at + text.len() > collector.capacity())
