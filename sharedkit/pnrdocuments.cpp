@@ -122,31 +122,35 @@ bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& 
         d.text = d.text.sliced(1);
 
     // The cleaned line is ASCII: its bytes are its characters.
+    // The last piece is kept at hand as well: read back from the array right
+    // after it was written there, it would wait for that write.
     const char* const t = d.text.data();
     const int32_t n = int32_t(d.text.size());
+    QByteArrayView last;
     for (int32_t from = 0;;) {
         const int32_t slash = pnr::findByte(t, from, n, '/');
         if (slash < 0) {
-            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(t + from, t + n)); !rest.isEmpty())
+            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(t + from, t + n)); !rest.isEmpty()) {
+                last = rest;
                 d.pieces.append(rest);
+            }
             break;
         }
         const QByteArrayView piece(t + from, t + slash);
-        d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
+        last = trimPieces ? pnrDocTrim(piece) : piece;
+        d.pieces.append(last);
         from = slash + 1;
     }
     if (d.pieces.isEmpty())
         return false;
 
-    QByteArrayView& last = d.pieces.last();
     for (qsizetype i = 0; i < last.size(); ++i)
         if (last[i] == ' ') {
             last = last.first(i);
             break;
         }
-    d.passengerPiece = last;
-    if (d.pieces.size() > 1 && pnrDocBlank(last))
-        d.passengerPiece = d.pieces.at(d.pieces.size() - 2);
+    d.pieces.last() = last;
+    d.passengerPiece = d.pieces.size() > 1 && pnrDocBlank(last) ? d.pieces.at(d.pieces.size() - 2) : last;
 
     for (const QByteArrayView piece : d.pieces)
         if (!pnrDocBlank(piece))

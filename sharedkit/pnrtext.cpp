@@ -217,37 +217,38 @@ constexpr auto PnrCurrencyTexts = [] {
     return t;
 }();
 
-// QString::fromRawData(units, n), made here: the codes are made often.
-QString pnrStatic(const char16_t* units, qsizetype n)
-{
-    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(units), n));
-}
-
-// The bytes (ASCII) as one of the codes above; a null text when they are
-// none of them.
-QString pnrCode(QByteArrayView b)
+// The bytes (ASCII) as one of the codes above, its b.size() characters of
+// static storage; null when they are none of them (a pointer, not a text:
+// the answer stays in a register).
+const char16_t* pnrCode(QByteArrayView b)
 {
     switch (b.size()) {
     case 1:
         if (b[0] >= 0x20 && b[0] <= 0x7E)
-            return pnrStatic(PnrOneChar.units + 2 * (b[0] - 0x20), 1);
+            return PnrOneChar.units + 2 * (b[0] - 0x20);
         break;
     case 2:
         if (const int32_t x = pnrAlnumIndex(b[0]), y = pnrAlnumIndex(b[1]); x >= 0 && y >= 0)
-            return pnrStatic(PnrTwoChars.units + 3 * (x * PnrAlnums + y), 2);
+            return PnrTwoChars.units + 3 * (x * PnrAlnums + y);
         break;
     case 3:
         if (b[0] >= '0' && b[0] <= '9' && b[1] >= '0' && b[1] <= '9' && b[2] >= '0' && b[2] <= '9')
-            return pnrStatic(PnrThreeDigits.units + 4 * ((b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0')), 3);
+            return PnrThreeDigits.units + 4 * ((b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0'));
         if (const auto* c = std::lower_bound(
                 std::begin(PnrCurrencies), std::end(PnrCurrencies), b,
                 [](const char* code, QByteArrayView v) { return std::memcmp(code, v.data(), 3) < 0; });
             c != std::end(PnrCurrencies) && std::memcmp(*c, b.data(), 3) == 0)
-            return pnrStatic(PnrCurrencyTexts.units + 4 * (c - std::begin(PnrCurrencies)), 3);
+            return PnrCurrencyTexts.units + 4 * (c - std::begin(PnrCurrencies));
         break;
     default: break;
     }
-    return QString();
+    return nullptr;
+}
+
+// QString::fromRawData(units, n), made here: the codes are made often.
+QString pnrStatic(const char16_t* units, qsizetype n)
+{
+    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(units), n));
 }
 
 }  // namespace
@@ -256,16 +257,16 @@ QString TextStore::decode(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
     if (n <= 3)
-        if (QString code = pnrCode(bytes); !code.isNull())
-            return code;
+        if (const char16_t* code = pnrCode(bytes))
+            return pnrStatic(code, n);
     return make(n, [bytes, n](char16_t* o) { return pnrDecodeAsciiFirst(bytes.data(), n, o); });
 }
 
 QString TextStore::latin1(QByteArrayView bytes)
 {
     if (bytes.size() <= 3)
-        if (QString code = pnrCode(bytes); !code.isNull())
-            return code;
+        if (const char16_t* code = pnrCode(bytes))
+            return pnrStatic(code, bytes.size());
     return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
 }
 

@@ -49,26 +49,21 @@ bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
     return true;
 }
 
-// The line's keyword: Upper(Mid(text, k, 2)), every byte raised (a
-// double-byte character never equals a keyword either way); no keyword when
-// the cut holds fewer than two bytes (it does not start a character, or
-// ends inside one, or the text ends first).
-struct WalkKey {
-    char c[2] = {0, 0};
-    bool operator==(const char* w) const { return c[0] == w[0] && c[1] == w[1]; }
-};
+// A keyword as one number: its two bytes.
+constexpr uint16_t walkWord(const char (&w)[3]) { return uint16_t(uchar(w[0]) << 8 | uchar(w[1])); }
 
-WalkKey walkKey(const PnrParse& p, int32_t k)
+// The line's keyword as walkWord gives it: Upper(Mid(text, k, 2)), every
+// byte raised (a double-byte character never equals a keyword either way);
+// 0, no keyword, when the cut holds fewer than two bytes (it does not start
+// a character, or ends inside one, or the text ends first).
+uint16_t walkKey(const PnrParse& p, int32_t k)
 {
     const GbkView text = p.text.view();
     const int32_t first = k < 1 ? 0 : k - 1;
-    WalkKey key;
-    if (first + 2 <= text.len() && text.startsChar(first) && text.startsChar(first + 2))
-        for (int i = 0; i < 2; ++i) {
-            const char b = text.at(first + i);
-            key.c[i] = b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b;
-        }
-    return key;
+    if (first + 2 > text.len() || !text.startsChar(first) || !text.startsChar(first + 2))
+        return 0;
+    const auto raise = [](char b) { return uchar(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b); };
+    return uint16_t(raise(text.at(first)) << 8 | raise(text.at(first + 1)));
 }
 
 // Tells the trace of a call and its text, decoded only when traced.
@@ -277,13 +272,17 @@ int walkLines(PnrParse& p)
             break;
         p.pos2 = walkFind(p, p.count + 1, p.pos1);
         const int32_t k = p.pos1 + walkMarkLen(p.count);
-        const WalkKey zm = walkKey(p, k);
-        if (zm == "EI") {
+        const uint16_t key = walkKey(p, k);
+        switch (key) {
+        case walkWord("EI"): {
             GbkView t = walkCut(p, k + 3);
             if (p.pos2 > 0)
                 t = trimFgf(t, walkCrLf);
             r.restriction = walkField(p, t);
-        } else if (zm == "FC" || zm == "FN") {
+            break;
+        }
+        case walkWord("FC"):
+        case walkWord("FN"): {
             GbkView t;
             if (p.pos2 > 0 && p.text.view().mid(p.pos2 + walkMarkLen(p.count + 1), 2) == "00") {
                 // The mark found is part of an amount: the line runs to its line break.
@@ -293,36 +292,38 @@ int walkLines(PnrParse& p)
                 t = walkCut(p, k + 2);
             }
             walkCollect(p.fareText, t);
-        } else if (zm == "FP" || zm == "OI") {
+            break;
+        }
+        case walkWord("FP"):
+        case walkWord("OI"): {
             const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
             QString t = walkField(p, walkCut(p, k + a));
-            if (zm == "FP")
+            if (key == walkWord("FP"))
                 r.payment.set(li_p++, std::move(t));
             else
                 r.exchange_for.set(li_e++, std::move(t));
-        } else if (zm == "RM") {
-            walkRemark(p, k);
-        } else if (zm == "TC") {
-            r.tour_code = walkField(p, walkCut(p, k + 3));
-        } else if (zm == "TN") {
+            break;
+        }
+        case walkWord("RM"): walkRemark(p, k); break;
+        case walkWord("TC"): r.tour_code = walkField(p, walkCut(p, k + 3)); break;
+        case walkWord("TN"):
             tickets.read(walkCollect(p.ticketText, walkCut(p, k + 3)));
             tnLength = int32_t(p.ticketText.size());
-        } else if (zm == "T/") {
-            tickets.read(walkCollect(p.ticketText, walkCut(p, k + 2)));
-        } else if (zm == "XN") {
-            r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6)));
-        } else if (zm == "SS") {
-            walkService(p, k);
-        } else if (zm == "OS") {
-            walkContact(p, k);
-        } else if (zm == "00") {
+            break;
+        case walkWord("T/"): tickets.read(walkCollect(p.ticketText, walkCut(p, k + 2))); break;
+        case walkWord("XN"): r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6))); break;
+        case walkWord("SS"): walkService(p, k); break;
+        case walkWord("OS"): walkContact(p, k); break;
+        case walkWord("00"):
             // A mark inside an amount: the same line number again, further on.
             if (p.pos2 != 0) {
                 p.pos2 = p.pos1 + 3;
                 --p.count;
             }
-        } else if (p.pos2 == 0) {
-            if (p.pos1 < p.text.len())
+            break;
+        default:
+            // Any other keyword on the last line: the office line.
+            if (p.pos2 == 0 && p.pos1 < p.text.len())
                 walkOffice(p, k);
             break;
         }
