@@ -274,6 +274,9 @@ void DwPainter::rebuild()
     };
 
     // Drawing order: frames and shapes below, then columns, then the rest.
+    // Room for every object at once: an item is large, and a vector that
+    // grows by doubling would copy them and leave the smaller blocks behind.
+    items_.reserve(def->controls.size() + def->columns.size());
     auto isBackdrop = [](ObjectKind k) {
         return k == ObjectKind::Rectangle || k == ObjectKind::Ellipse || k == ObjectKind::GroupBox;
     };
