@@ -2,13 +2,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResource>
 
 namespace rt {
 
 namespace {
 
+// A resource kept uncompressed is read where the library holds it, not
+// copied (the libraries stay loaded while the program runs).
 bool readResourceFile(const QString& path, QByteArray* data)
 {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        *data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        return true;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
