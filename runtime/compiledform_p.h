@@ -57,10 +57,15 @@ private:
 };
 
 // Reads what Writer wrote; any number or index out of range makes the
-// whole read fail (ok() false).
+// whole read fail (ok() false). With `textsInPlace` the texts refer to the
+// form's bytes instead of copies of them (where those are aligned for
+// them): the bytes must then outlive every text read.
 class Reader {
 public:
-    explicit Reader(const QByteArray& data) : p_(data.constData()), end_(data.constData() + data.size()) {}
+    explicit Reader(const QByteArray& data, bool textsInPlace = false)
+        : p_(data.constData()), end_(data.constData() + data.size()), inPlace_(textsInPlace)
+    {
+    }
 
     // The header and the strings: true when the form has the magic and the
     // format, with *content the content's kind.
@@ -121,16 +126,21 @@ private:
                 ok_ = false;
                 break;
             }
-            QString s(qsizetype(length), Qt::Uninitialized);
-            std::memcpy(s.data(), p_, length * sizeof(QChar));
+            if (inPlace_ && quintptr(p_) % alignof(QChar) == 0) {
+                strings_.push_back(QString::fromRawData(reinterpret_cast<const QChar*>(p_), qsizetype(length)));
+            } else {
+                QString s(qsizetype(length), Qt::Uninitialized);
+                std::memcpy(s.data(), p_, length * sizeof(QChar));
+                strings_.push_back(std::move(s));
+            }
             p_ += length * sizeof(QChar);
-            strings_.push_back(std::move(s));
         }
         return ok_;
     }
 
     const char* p_;
     const char* end_;
+    bool inPlace_;
     bool ok_ = true;
     std::vector<QString> strings_;
 };

@@ -16,9 +16,10 @@ namespace rt {
 
 // The bytes of "<folder>/<name><suffix>"; *base gets the base name as the
 // file spells it. false when there is no such file or it cannot be read.
-// An uncompressed resource's bytes are the library's own (not copied).
+// An uncompressed resource's bytes are the library's own, not copied
+// (*inPlace true): they last while the library is loaded.
 bool readNamedResourceData(const QString& folder, const QString& name, const QString& suffix, QByteArray* data,
-                           QString* base);
+                           QString* base, bool* inPlace = nullptr);
 // The UTF-8 text of "<folder>/<name>.yaml", as above.
 bool readNamedResource(const QString& folder, const QString& name, QString* text, QString* base);
 // The base names of every "*<suffix>" in the folder.

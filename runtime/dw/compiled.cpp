@@ -92,10 +92,10 @@ public:
     PropertyMap properties()
     {
         PropertyMap map;
-        const size_t n = count();
+        const size_t n = count(2);
         for (size_t i = 0; i < n && ok(); ++i) {
             const QString key = text();
-            map.insert(map.cend(), key, text());  // written in key order
+            map.append(key, text(), qsizetype(n));  // written in name order
         }
         return map;
     }
@@ -156,9 +156,10 @@ QByteArray compileObject(const QString& yamlText, const QString& name)
     return w.data(CompiledContent::Text);
 }
 
-std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error)
+std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error,
+                                               CompiledTexts texts)
 {
-    CompiledReader r(data);
+    CompiledReader r(data, texts == CompiledTexts::InPlace);
     quint32 content = 0;
     if (r.start(kCompiledMagic, kCompiledFormat, &content)) {
         if (content == quint32(CompiledContent::Text)) {
