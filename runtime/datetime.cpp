@@ -1,45 +1,95 @@
 #include "runtime/datetime.h"
 
-#include <QRegularExpression>
 
 namespace rt {
 
 namespace {
 
-const QRegularExpression& dateRx()
-{
-    static const QRegularExpression rx(QStringLiteral(R"(^(\d{4})([-/.])(\d{1,2})\2(\d{1,2})$|^(\d{4})(\d{2})(\d{2})$)"));
-    return rx;
-}
+// The texts read as dates and times, by hand (a regular expression would be
+// compiled the first time a value is read, and matched for every value):
+//   date: yyyy-m-d, yyyy/m/d or yyyy.m.d (one or two digits for month and
+//         day, the same separator twice), or yyyymmdd;
+//   time: h:m, h:m:s or h:m:s.f (one or two digits each, one to six of
+//         fraction).
+// Digits are ASCII. As a pattern's "$" does, the end allows one final line
+// break.
+class Digits {
+public:
+    explicit Digits(QStringView text) : text_(text) {}
 
-const QRegularExpression& timeRx()
-{
-    static const QRegularExpression rx(QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,6}))?)?$)"));
-    return rx;
-}
+    // Reads `min` to `max` digits into *value; false (nothing read) when
+    // fewer than `min` stand here.
+    bool number(int min, int max, int* value, int* count = nullptr)
+    {
+        int n = 0, v = 0;
+        while (n < max && at_ + n < text_.size() && isDigit(text_[at_ + n])) {
+            v = v * 10 + (text_[at_ + n].unicode() - '0');
+            ++n;
+        }
+        if (n < min)
+            return false;
+        at_ += n;
+        *value = v;
+        if (count)
+            *count = n;
+        return true;
+    }
+    // Reads `c` when it stands here.
+    bool take(QChar c)
+    {
+        if (at_ >= text_.size() || text_[at_] != c)
+            return false;
+        ++at_;
+        return true;
+    }
+    QChar peek() const { return at_ < text_.size() ? text_[at_] : QChar(); }
+    bool atEnd() const
+    {
+        return at_ == text_.size() || (at_ + 1 == text_.size() && text_[at_] == QLatin1Char('\n'));
+    }
+
+private:
+    static bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+    QStringView text_;
+    qsizetype at_ = 0;
+};
 
 QTime parseTime(QStringView text)
 {
-    const auto m = timeRx().match(text);
-    if (!m.hasMatch())
+    Digits d(text);
+    int hour = 0, minute = 0, second = 0, fraction = 0, places = 0;
+    if (!d.number(1, 2, &hour) || !d.take(QLatin1Char(':')) || !d.number(1, 2, &minute))
         return QTime();
-    int usec = 0;
-    if (m.hasCaptured(4)) {
-        QString f = m.captured(4);
-        f = f.leftJustified(6, QLatin1Char('0'));
-        usec = f.toInt();
+    if (d.take(QLatin1Char(':'))) {
+        if (!d.number(1, 2, &second))
+            return QTime();
+        if (d.take(QLatin1Char('.')) && !d.number(1, 6, &fraction, &places))
+            return QTime();
     }
-    return time(m.captured(1).toInt(), m.captured(2).toInt(), m.hasCaptured(3) ? m.captured(3).toInt() : 0, usec);
+    if (!d.atEnd())
+        return QTime();
+    for (; places > 0 && places < 6; ++places)
+        fraction *= 10;   // the fraction's digits as microseconds
+    return time(hour, minute, second, fraction);
 }
 
 QDate parseDate(QStringView text)
 {
-    const auto m = dateRx().match(text);
-    if (!m.hasMatch())
+    Digits d(text);
+    int year = 0, month = 0, day = 0;
+    if (!d.number(4, 4, &year))
         return QDate();
-    if (m.hasCaptured(1))
-        return date(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    return date(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    const QChar separator = d.peek();
+    if (separator == QLatin1Char('-') || separator == QLatin1Char('/') || separator == QLatin1Char('.')) {
+        d.take(separator);
+        if (!d.number(1, 2, &month) || !d.take(separator) || !d.number(1, 2, &day) || !d.atEnd())
+            return QDate();
+        return date(year, month, day);
+    }
+    if (!d.number(2, 2, &month) || !d.number(2, 2, &day) || !d.atEnd())
+        return QDate();
+    return date(year, month, day);
 }
 
 }  // namespace

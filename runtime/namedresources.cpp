@@ -2,33 +2,46 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResource>
 
 namespace rt {
 
 namespace {
 
-bool readResourceFile(const QString& path, QByteArray* data)
+// A resource kept uncompressed is read where the library holds it, not
+// copied.
+bool readResourceFile(const QString& path, QByteArray* data, bool* inPlace)
 {
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        *data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        if (inPlace)
+            *inPlace = true;
+        return true;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     *data = f.readAll();
+    if (inPlace)
+        *inPlace = false;
     return true;
 }
 
 }  // namespace
 
 bool readNamedResourceData(const QString& folder, const QString& name, const QString& suffix, QByteArray* data,
-                           QString* base)
+                           QString* base, bool* inPlace)
 {
     for (const QString& n : {name, name.toLower()})
-        if (readResourceFile(folder + QLatin1Char('/') + n + suffix, data)) {
+        if (readResourceFile(folder + QLatin1Char('/') + n + suffix, data, inPlace)) {
             *base = n;
             return true;
         }
     // Resource names are case-sensitive: fall back to a scan of the folder.
     for (const QString& b : namedResourceNames(folder, suffix))
-        if (b.compare(name, Qt::CaseInsensitive) == 0 && readResourceFile(folder + QLatin1Char('/') + b + suffix, data)) {
+        if (b.compare(name, Qt::CaseInsensitive) == 0
+            && readResourceFile(folder + QLatin1Char('/') + b + suffix, data, inPlace)) {
             *base = b;
             return true;
         }

@@ -1,9 +1,11 @@
 // Named resources: files compiled into a library under a resource folder
 // (":/dw", ":/layout"; CMake add_named_resources) and found by their base
 // name from any library. Names match case-insensitively: the name as given
-// and in lower case are tried first, then the folder is scanned. Window
-// layouts are YAML files ("<name>.yaml"); DataWindow objects are kept in
-// their compiled form ("<name>.dwo", runtime/dw/compiled.h).
+// and in lower case are tried first, then the folder is scanned. Both kinds
+// are kept in the build's compiled forms: DataWindow objects "<name>.dwo"
+// (runtime/dw/compiled.h), window layouts "<name>.wlo"
+// (runtime/yamldocument_p.h); a layout may also be a YAML file
+// ("<name>.yaml").
 #pragma once
 
 #include <QByteArray>
@@ -14,8 +16,10 @@ namespace rt {
 
 // The bytes of "<folder>/<name><suffix>"; *base gets the base name as the
 // file spells it. false when there is no such file or it cannot be read.
+// An uncompressed resource's bytes are the library's own, not copied
+// (*inPlace true): they last while the library is loaded.
 bool readNamedResourceData(const QString& folder, const QString& name, const QString& suffix, QByteArray* data,
-                           QString* base);
+                           QString* base, bool* inPlace = nullptr);
 // The UTF-8 text of "<folder>/<name>.yaml", as above.
 bool readNamedResource(const QString& folder, const QString& name, QString* text, QString* base);
 // The base names of every "*<suffix>" in the folder.

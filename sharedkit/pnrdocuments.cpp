@@ -18,7 +18,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -47,9 +53,37 @@ QByteArrayView pnrDocTrim(QByteArrayView s)
     return s.sliced(a, e - a);
 }
 
-bool pnrDocBlank(QByteArrayView s) { return pnrDocTrim(s).isEmpty(); }
+bool pnrDocBlank(QByteArrayView s)
+{
+    for (const char c : s)
+        if (c != ' ')
+            return false;
+    return true;
+}
 
-bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
+// Every byte is printable ASCII (32..126).
+bool pnrDocAllPrintable(QByteArrayView s)
+{
+    const char* b = s.data();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time (a line is a few dozen bytes): as signed bytes, the
+    // printable ones lie above 31 and below 127.
+    __m128i outside = _mm_setzero_si128();
+    for (; n - i >= 16; i += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmplt_epi8(sixteen, _mm_set1_epi8(32)),
+                                                     _mm_cmpgt_epi8(sixteen, _mm_set1_epi8(126))));
+    }
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+#endif
+    for (; i < n; ++i)
+        if (uchar(b[i]) < 32 || uchar(b[i]) > 126)
+            return false;
+    return true;
+}
 
 // The line's printable ASCII bytes (copied into kept when it holds others),
 // trimmed, then every trailing "+" and "-" removed, trimming again after
@@ -57,13 +91,10 @@ bool pnrDocPrintable(char c) { return uchar(c) >= 32 && uchar(c) <= 126; }
 QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 {
     QByteArrayView s = in;
-    bool printable = true;
-    for (const char c : in)
-        printable &= pnrDocPrintable(c);  // no early end: a line is short, and the loop runs wide
-    if (!printable) {
+    if (!pnrDocAllPrintable(in)) {
         kept.reserve(in.size());
         for (const char c : in)
-            if (pnrDocPrintable(c))
+            if (uchar(c) >= 32 && uchar(c) <= 126)
                 kept.append(c);
         s = kept;
     }
@@ -82,38 +113,44 @@ QByteArrayView pnrDocClean(QByteArrayView in, QByteArray& kept)
 bool pnrDocRead(QByteArrayView in, int32_t column, bool trimPieces, PnrDocLine& d)
 {
     d.line = pnrDocClean(in, d.kept);
-    d.text = column - 1 < d.line.size() ? pnrDocTrim(d.line.sliced(column - 1)) : QByteArrayView();
+    if (column - 1 >= d.line.size())
+        return false;
+    d.text = pnrDocTrim(d.line.sliced(column - 1));
     if (d.text.isEmpty())
         return false;
-    if (d.text.startsWith('/'))
+    if (d.text.front() == '/')
         d.text = d.text.sliced(1);
 
     // The cleaned line is ASCII: its bytes are its characters.
-    const char* t = d.text.data();
-    const qsizetype n = d.text.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (t[i] != '/')
-            continue;
-        const QByteArrayView piece(t + from, i - from);
-        d.pieces.append(trimPieces ? pnrDocTrim(piece) : piece);
-        from = i + 1;
+    // The last piece is kept at hand as well: read back from the array right
+    // after it was written there, it would wait for that write.
+    const char* const t = d.text.data();
+    const int32_t n = int32_t(d.text.size());
+    QByteArrayView last;
+    for (int32_t from = 0;;) {
+        const int32_t slash = pnr::findByte(t, from, n, '/');
+        if (slash < 0) {
+            if (const QByteArrayView rest = pnrDocTrim(QByteArrayView(t + from, t + n)); !rest.isEmpty()) {
+                last = rest;
+                d.pieces.append(rest);
+            }
+            break;
+        }
+        const QByteArrayView piece(t + from, t + slash);
+        last = trimPieces ? pnrDocTrim(piece) : piece;
+        d.pieces.append(last);
+        from = slash + 1;
     }
-    const QByteArrayView rest = pnrDocTrim(d.text.sliced(from));
-    if (!rest.isEmpty())
-        d.pieces.append(rest);
     if (d.pieces.isEmpty())
         return false;
 
-    QByteArrayView& last = d.pieces.last();
     for (qsizetype i = 0; i < last.size(); ++i)
         if (last[i] == ' ') {
             last = last.first(i);
             break;
         }
-    d.passengerPiece = last;
-    if (pnrDocBlank(last) && d.pieces.size() > 1)
-        d.passengerPiece = d.pieces.at(d.pieces.size() - 2);
+    d.pieces.last() = last;
+    d.passengerPiece = d.pieces.size() > 1 && pnrDocBlank(last) ? d.pieces.at(d.pieces.size() - 2) : last;
 
     for (const QByteArrayView piece : d.pieces)
         if (!pnrDocBlank(piece))
@@ -160,11 +197,13 @@ int32_t pnrDocPassenger(const PnrDocLine& d, pnr::PassengerNames& names)
     return who > 0 ? who : PnrDocNobody;
 }
 
-// An array without elements gets one empty text per passenger.
-void pnrDocSize(PnrArray<QString>& a, int32_t passengers)
+// Each array without elements gets one empty text per passenger (the
+// parser's arrays have them from the start).
+void pnrDocSize(std::initializer_list<PnrArray<QString>*> arrays, int32_t passengers)
 {
-    if (a.isEmpty())
-        a.setRange(1, passengers, [](int32_t) { return QString(QLatin1String("")); });
+    for (PnrArray<QString>* a : arrays)
+        if (a->isEmpty())
+            a->setRange(1, passengers, [](int32_t) { return QString(QLatin1String("")); });
 }
 
 // The identity-document and passport lines: the same reading, a different
@@ -178,8 +217,6 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
     const int32_t count = names.count();
     if (count <= 0)
         return -1;
-    for (PnrArray<QString>* a : {&certKind, &certNo, &nationality, &birthday, &sex, &holdFlag})
-        pnrDocSize(*a, count);
 
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocCertColumn, true, d))
@@ -203,7 +240,7 @@ int pnrDocCert(PnrCertLine kind, QByteArrayView in, pnr::PassengerNames& names, 
         certKind.set(who, QStringLiteral("PP"));
         certNo.set(who, texts.latin1(first));
     }
-    if (kind == PnrCertLine::IdentityDocument && first.startsWith("NI"))
+    if (kind == PnrCertLine::IdentityDocument && first.size() >= 2 && first[0] == 'N' && first[1] == 'I')
         nationality.set(who, QStringLiteral("CN"));  // a national identity card is a Chinese one
     else if (pieces > 2)
         nationality.set(who, texts.latin1(d.pieces.at(1)));
@@ -260,7 +297,6 @@ int pnrDocContact(QByteArrayView in, pnr::PassengerNames& names, pnr::TextStore&
     const int32_t count = names.count();
     if (count <= 0)
         return -1;
-    pnrDocSize(contacts, count);
 
     PnrDocLine d;
     if (!pnrDocRead(in, PnrDocContactColumn, false, d))
@@ -394,6 +430,7 @@ int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readFoid(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
@@ -406,6 +443,7 @@ int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readPspt(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
@@ -417,6 +455,7 @@ int uf_pnr_trans_osi_ctc(const QString& as_in, const PnrArray<QString>& as_passe
 {
     if (as_in.isNull())
         return 0;
+    pnrDocSize({&os_contact_info}, as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readOsiCtc(rt::toGbk(as_in), names, texts, os_contact_info);

@@ -17,27 +17,32 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace pnr {
 
 namespace {
 
-// Calls f with each line of the text: cut at CR LF, trimmed.
-template <class F> void faresEachLine(GbkView text, F f)
+// Calls f with each line of the text: cut at CR LF (a CR that starts a
+// character, the LF after it), trimmed.
+template <class F> void faresEachLine(const GbkView& text, F f)
 {
+    const char* const b = text.bytes().data();
+    const int32_t n = text.len();
     int32_t start = 0;  // 0-based, as every position below
-    for (;;) {
-        int32_t cr = text.find('\r', start);
-        while (cr >= 0 && !(cr + 1 < text.len() && text.at(cr + 1) == '\n'))
-            cr = text.find('\r', cr + 1);
+    for (int32_t from = 0;;) {
+        const int32_t cr = findByte(b, from, n, '\r');
         if (cr < 0) {
             f(text.mid(start + 1).trimmed());
             return;
         }
+        from = cr + 1;
+        if (!text.startsChar(cr) || cr + 1 >= n || b[cr + 1] != '\n')
+            continue;
         if (cr > start)
             f(text.mid(start + 1, cr - start).trimmed());
-        start = cr + 2;
+        start = from = cr + 2;
     }
 }
 
@@ -100,67 +105,32 @@ rt::Decimal faresAmount(QByteArrayView figure, int places, int shift = 0)
     return value.rounded(places);
 }
 
-// The numbers of the child tokens ("/P" and digits, not followed by a
-// further digit) and whether the line names one of the children: only an
-// ASCII "P" and ASCII digits count, as in their GBK bytes (no other character
-// encodes to one).
-class FaresChildren {
-public:
-    explicit FaresChildren(const QStringList& chdPno)
-    {
-        QVarLengthArray<qsizetype, 16> ends;  // of each number's digits
-        for (const QString& c : chdPno) {
-            const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
-            if (c.size() > 1 && c[0] == QLatin1Char('P')
-                && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; })) {
-                for (const QChar d : number)
-                    digits_.append(char(d.unicode()));
-                ends.append(digits_.size());
-            }
-        }
-        for (qsizetype k = 0, at = 0; k < ends.size(); at = ends[k++])
-            numbers_.append(QByteArrayView(digits_.data() + at, ends[k] - at));
-        std::sort(numbers_.begin(), numbers_.end(), Before{});
-    }
-    FaresChildren(const FaresChildren&) = delete;
-    FaresChildren& operator=(const FaresChildren&) = delete;
-    bool none() const { return numbers_.empty(); }
-    bool names(GbkView line) const
-    {
-        if (none())
-            return false;
-        for (int32_t at = line.find('/'); at >= 0; at = line.find('/', at + 1))
-            if (namesAt(line, at))
-                return true;
-        return false;
-    }
-    // The "/" at slash (0-based) starts a token of one of the children.
-    bool namesAt(GbkView line, int32_t slash) const
-    {
-        if (slash + 1 >= line.len() || line.at(slash + 1) != 'P')
-            return false;
-        int32_t end = slash + 2;  // the first digit
-        while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
-            ++end;
-        const QByteArrayView number = line.bytes().sliced(slash + 2, end - slash - 2);
-        return !number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, Before{});
-    }
+// Child numbers in order: shorter first, then by their bytes (for plain
+// numbers: by value).
+bool faresShorterFirst(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    for (qsizetype i = 0; i < a.size(); ++i)  // a few digits: no call for them
+        if (a[i] != b[i])
+            return uchar(a[i]) < uchar(b[i]);
+    return false;
+}
 
-private:
-    // Shorter first, then by their bytes (for plain numbers: by value).
-    struct Before {
-        bool operator()(QByteArrayView a, QByteArrayView b) const
-        {
-            return a.size() != b.size() ? a.size() < b.size() : std::memcmp(a.data(), b.data(), size_t(a.size())) < 0;
-        }
-    };
-    QVarLengthArray<char, 64> digits_;
-    QVarLengthArray<QByteArrayView, 16> numbers_;  // of digits_, sorted
-};
+// The same bytes (a few: no call for them).
+bool faresSame(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
 // the line).
-void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
+void faresItem(const GbkView& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
 {
     const char letter = line.at(p - 1);
     const int32_t n = end - p;  // bytes of the item, letter included
@@ -216,7 +186,7 @@ void faresItem(GbkView line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, 
 // (after the last "/") is kept even when empty. A segment in front of a "/"
 // that starts with "IN" is the infant marker: dropped, and infant set. child
 // is set when a "/" starts a token of one of the children.
-void faresTicketSegments(GbkView line, const FaresChildren& children, bool& child, bool& infant,
+void faresTicketSegments(const GbkView& line, const ChildNumbers& children, bool& child, bool& infant,
                          QVarLengthArray<GbkView, 8>& segments)
 {
     int32_t p = 0;  // 0-based
@@ -229,8 +199,9 @@ void faresTicketSegments(GbkView line, const FaresChildren& children, bool& chil
         if (!child && !children.none())
             child = children.namesAt(line, q);
         if (q > p) {
+            // From one "/" (or the start) to the next: whole characters.
             const GbkView seg = line.mid(p + 1, q - p);
-            if (seg.bytes().startsWith("IN"))
+            if (seg.len() >= 2 && seg.at(0) == 'I' && seg.at(1) == 'N')
                 infant = true;
             else
                 segments.append(seg);
@@ -240,40 +211,9 @@ void faresTicketSegments(GbkView line, const FaresChildren& children, bool& chil
 }
 
 // The last digits after a range's "-": line breaks and blanks off its ends.
-QByteArrayView faresSuffix(GbkView s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
-
-struct FaresTicket {
-    int64_t number;
-    int32_t code;  // index of the airline code in the list's codes
-    char type;     // 'A', 'C' or 'B'
-};
+QByteArrayView faresSuffix(const GbkView& s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
 
 constexpr int64_t FaresMaxTicketNumber = 9999999999LL;
-
-class FaresTicketList {
-public:
-    // Room for the tickets a text of that many lines most likely holds.
-    void reserve(int32_t lines) { tickets_.reserve(size_t(std::clamp(lines, 1, MaxDisplayTickets))); }
-    bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
-    void add(int32_t code, int64_t number, char type)
-    {
-        if (!full() && number >= 0 && number <= FaresMaxTicketNumber)
-            tickets_.push_back({number, code, type});
-    }
-    const std::vector<FaresTicket>& tickets() const { return tickets_; }
-    // The airline code's index, a new code only when a line changes it.
-    int32_t code(QByteArrayView bytes)
-    {
-        if (codes_.isEmpty() || bytes != codes_.last())
-            codes_.append(bytes);
-        return int32_t(codes_.size()) - 1;
-    }
-    QByteArrayView codeBytes(int32_t code) const { return codes_[code]; }
-
-private:
-    std::vector<FaresTicket> tickets_;
-    QVarLengthArray<QByteArrayView, 2> codes_;  // views of the ticket text
-};
 
 // The ticket number of the ten digits with their end replaced by last.
 int64_t faresReplaceEnd(QByteArrayView ten, QByteArrayView last)
@@ -281,56 +221,14 @@ int64_t faresReplaceEnd(QByteArrayView ten, QByteArrayView last)
     return faresNumber(ten.first(10 - last.size())) * faresPower(last.size()) + faresNumber(last);
 }
 
-// Expands the tickets of one line into the list.
-void faresTicketLine(GbkView line, const FaresChildren& children, FaresTicketList& list)
+// The first index of byte c in s, -1 when none (a segment is a few bytes:
+// no call for it).
+qsizetype faresIndexOf(QByteArrayView s, char c)
 {
-    bool child = false, infant = false;
-    QVarLengthArray<GbkView, 8> segments;
-    faresTicketSegments(line, children, child, infant, segments);
-    const char type = infant ? 'B' : child ? 'C' : 'A';
-
-    const GbkView first = segments.first();
-    const bool dashed = first.mid(4, 1) == "-";
-    const QByteArrayView candidate = first.mid(dashed ? 5 : 4, 10).bytes();
-    if (candidate.size() != 10 || !faresDigits(candidate))
-        return;
-    const int32_t code = list.code(first.mid(1, 3).bytes());
-    const int64_t n = faresNumber(candidate);
-    list.add(code, n, type);
-
-    const int32_t suffixAt = dashed ? 15 : 14;
-    if (first.mid(suffixAt, 1) == "-") {
-        // The range suffix: the last digits of the line's last ticket.
-        const QByteArrayView s = faresSuffix(first.mid(suffixAt + 1));
-        if (s.size() <= 10 && faresDigits(s)) {
-            const int64_t k = faresNumber(s) - faresNumber(candidate.last(s.size()));
-            if (k > 0 && k < MaxDisplayTickets)
-                for (int64_t t = 1; t <= k && !list.full(); ++t)
-                    list.add(code, n + t, type);
-        }
-    }
-
-    for (qsizetype i = 1; i < segments.size() && !list.full(); ++i) {
-        const GbkView seg = segments[i].trimmed();
-        const qsizetype dash = seg.bytes().indexOf('-');
-        if (dash < 0) {
-            // Last digits: the first ticket's number with its end replaced.
-            if (seg.len() <= 10 && faresDigits(seg.bytes()))
-                list.add(code, faresReplaceEnd(candidate, seg.bytes()), type);
-            continue;
-        }
-        // A range of last digits, both ends of the same length, included.
-        const QByteArrayView from = seg.bytes().first(dash);
-        const QByteArrayView to = faresSuffix(seg.mid(int32_t(dash) + 2));
-        if (from.size() > 10 || to.size() != from.size() || !faresDigits(from) || !faresDigits(to))
-            continue;
-        const int64_t k = faresNumber(to) - faresNumber(from);
-        if (k <= 0 || k >= MaxDisplayTickets)
-            continue;
-        const int64_t start = faresReplaceEnd(candidate, from);
-        for (int64_t t = 0; t <= k && !list.full(); ++t)
-            list.add(code, start + t, type);
-    }
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s[i] == c)
+            return i;
+    return -1;
 }
 
 // A ticket number as its ten digits.
@@ -349,9 +247,9 @@ QString faresTicketNumber(int64_t number, TextStore& texts)
 
 }  // namespace
 
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts)
+int genFn(const GbkView& fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts)
 {
-    const FaresChildren children(chdPno);
+    const ChildNumbers children(chdPno);
     const QString infant = QStringLiteral("B"), child = QStringLiteral("C"), adult = QStringLiteral("A");
     int32_t i = 0;
     faresEachLine(fares, [&](GbkView line) {
@@ -376,29 +274,146 @@ int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& t
     return 0;
 }
 
-int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
-             const QStringList& chdPno, TextStore& texts)
+ChildNumbers::ChildNumbers(const QStringList& chdPno)
 {
-    const FaresChildren children(chdPno);
-    FaresTicketList list;
-    list.reserve(tickets.len() / 16 + 1);  // a ticket line is some 16 bytes and more
-    faresEachLine(tickets, [&](GbkView line) {
-        if (!list.full())
-            faresTicketLine(line, children, list);
+    QVarLengthArray<qsizetype, 16> ends;  // of each number's digits
+    for (const QString& c : chdPno) {
+        const QStringView number = QStringView(c).sliced(std::min<qsizetype>(1, c.size()));
+        if (c.size() > 1 && c[0] == QLatin1Char('P')
+            && std::all_of(number.begin(), number.end(), [](QChar d) { return d >= u'0' && d <= u'9'; })) {
+            for (const QChar d : number)
+                digits_.append(char(d.unicode()));
+            ends.append(digits_.size());
+        }
+    }
+    for (qsizetype k = 0, at = 0; k < ends.size(); at = ends[k++])
+        numbers_.append(QByteArrayView(digits_.data() + at, ends[k] - at));
+    std::sort(numbers_.begin(), numbers_.end(), faresShorterFirst);
+}
+
+bool ChildNumbers::names(const GbkView& line) const
+{
+    if (none())
+        return false;
+    for (int32_t at = line.find('/'); at >= 0; at = line.find('/', at + 1))
+        if (namesAt(line, at))
+            return true;
+    return false;
+}
+
+bool ChildNumbers::namesAt(const GbkView& line, int32_t slash) const
+{
+    if (slash + 1 >= line.len() || line.at(slash + 1) != 'P')
+        return false;
+    int32_t end = slash + 2;  // the first digit
+    while (end < line.len() && line.at(end) >= '0' && line.at(end) <= '9')
+        ++end;
+    const QByteArrayView number = line.bytes().sliced(slash + 2, end - slash - 2);
+    return !number.isEmpty() && std::binary_search(numbers_.begin(), numbers_.end(), number, faresShorterFirst);
+}
+
+void TicketReader::add(int32_t code, int64_t number, char type)
+{
+    if (!full() && number >= 0 && number <= FaresMaxTicketNumber)
+        tickets_.append({number, code, type});
+}
+
+int32_t TicketReader::code(QByteArrayView bytes)
+{
+    if (codes_.isEmpty() || !faresSame(bytes, codes_.last().view())) {
+        Code c{{}, int32_t(bytes.size())};
+        std::copy_n(bytes.data(), bytes.size(), c.bytes);
+        codes_.append(c);
+    }
+    return int32_t(codes_.size()) - 1;
+}
+
+void TicketReader::read(const GbkView& text)
+{
+    faresEachLine(text, [this](GbkView line) {
+        if (!full())
+            readLine(line);
     });
-    // Adult and child tickets first, then the infants', each in the order made.
-    QVarLengthArray<const FaresTicket*, 64> order;
+}
+
+// Expands the tickets of one line.
+void TicketReader::readLine(const GbkView& line)
+{
+    bool child = false, infant = false;
+    QVarLengthArray<GbkView, 8> segments;
+    faresTicketSegments(line, children_, child, infant, segments);
+    const char type = infant ? 'B' : child ? 'C' : 'A';
+
+    const GbkView first = segments.first();
+    const bool dashed = first.mid(4, 1) == "-";
+    const QByteArrayView candidate = first.mid(dashed ? 5 : 4, 10).bytes();
+    if (candidate.size() != 10 || !faresDigits(candidate))
+        return;
+    const int32_t airline = code(first.mid(1, 3).bytes());
+    const int64_t n = faresNumber(candidate);
+    add(airline, n, type);
+
+    const int32_t suffixAt = dashed ? 15 : 14;
+    if (first.mid(suffixAt, 1) == "-") {
+        // The range suffix: the last digits of the line's last ticket.
+        const QByteArrayView s = faresSuffix(first.mid(suffixAt + 1));
+        if (s.size() <= 10 && faresDigits(s)) {
+            const int64_t k = faresNumber(s) - faresNumber(candidate.last(s.size()));
+            if (k > 0 && k < MaxDisplayTickets)
+                for (int64_t t = 1; t <= k && !full(); ++t)
+                    add(airline, n + t, type);
+        }
+    }
+
+    for (qsizetype i = 1; i < segments.size() && !full(); ++i) {
+        const GbkView seg = segments[i].trimmed();
+        const qsizetype dash = faresIndexOf(seg.bytes(), '-');
+        if (dash < 0) {
+            // Last digits: the first ticket's number with its end replaced.
+            if (seg.len() <= 10 && faresDigits(seg.bytes()))
+                add(airline, faresReplaceEnd(candidate, seg.bytes()), type);
+            continue;
+        }
+        // A range of last digits, both ends of the same length, included.
+        const QByteArrayView from = seg.bytes().first(dash);
+        const QByteArrayView to = faresSuffix(seg.mid(int32_t(dash) + 2));
+        if (from.size() > 10 || to.size() != from.size() || !faresDigits(from) || !faresDigits(to))
+            continue;
+        const int64_t k = faresNumber(to) - faresNumber(from);
+        if (k <= 0 || k >= MaxDisplayTickets)
+            continue;
+        const int64_t start = faresReplaceEnd(candidate, from);
+        for (int64_t t = 0; t <= k && !full(); ++t)
+            add(airline, start + t, type);
+    }
+}
+
+void TicketReader::store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+                         TextStore& texts) const
+{
+    QVarLengthArray<const Ticket*, 64> order;
     for (const bool infants : {false, true})
-        for (const FaresTicket& t : list.tickets())
+        for (const Ticket& t : tickets_)
             if ((t.type == 'B') == infants)
                 order.append(&t);
     const int32_t total = int32_t(order.size());
-    airCode3.setRange(1, total, [&](int32_t k) { return texts.decode(list.codeBytes(order[k]->code)); });
+    QVarLengthArray<QString, 2> codes;  // each made once
+    for (const Code& c : codes_)
+        codes.append(texts.decode(c.view()));
+    airCode3.setRange(1, total, [&](int32_t k) { return codes[order[k]->code]; });
     tktNo.setRange(1, total, [&](int32_t k) { return faresTicketNumber(order[k]->number, texts); });
     const QString types[] = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B")};
     tktInChd.setRange(1, total, [&](int32_t k) {
         return types[order[k]->type == 'A' ? 0 : order[k]->type == 'C' ? 1 : 2];
     });
+}
+
+int genTktNo(const GbkView& tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+             const QStringList& chdPno, TextStore& texts)
+{
+    TicketReader reader(chdPno);
+    reader.read(tickets);
+    reader.store(airCode3, tktNo, tktInChd, texts);
     return 0;
 }
 

@@ -55,11 +55,13 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <vector>
 
 constexpr int32_t MaxContactChars = 1024;  // characters of one passenger's contact entry at most
+constexpr int32_t MaxDisplayTickets = 999;  // tickets read from one display at most
 
 int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenger, PnrArray<QString>& os_cert_kind,
                       PnrArray<QString>& os_cert_no, PnrArray<QString>& os_nationality, PnrArray<QString>& os_birthday,
@@ -109,9 +111,65 @@ private:
     std::vector<Node> nodes_;
 };
 
+// The numbers of the child passengers (chd_pno: "P" + number of each) as the
+// fare and ticket lines name them: "/P" and the number with no further digit
+// after it. Only an ASCII "P" and ASCII digits count, as in their GBK bytes
+// (no other character encodes to one).
+class ChildNumbers {
+public:
+    explicit ChildNumbers(const QStringList& chdPno);
+    ChildNumbers(const ChildNumbers&) = delete;
+    ChildNumbers& operator=(const ChildNumbers&) = delete;
+    bool none() const { return numbers_.empty(); }
+    bool names(const GbkView& line) const;  // some "/" of the line starts a child's token
+    bool namesAt(const GbkView& line, int32_t slash) const;  // the "/" at slash (0-based) does
+
+private:
+    QVarLengthArray<char, 64> digits_;
+    QVarLengthArray<QByteArrayView, 16> numbers_;  // of digits_: shorter first, then by their bytes
+};
+
+// The ticket lines of a display, read text by text in display order and
+// stored at the end, as uf_pnr_gen_tkt_no reads them from their texts joined
+// at CR LF: a text is cut into lines at its own CR LF, since no line of the
+// joined text runs across a joint and an empty line holds no ticket. The
+// parser reads each TN and T/ text as it collects it.
+class TicketReader {
+public:
+    explicit TicketReader(const QStringList& chdPno) : children_(chdPno) {}
+    void read(const GbkView& text);
+    // One element of the three arrays per ticket: adult and child tickets
+    // first, then the infants', each in the order read.
+    void store(PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+               TextStore& texts) const;
+
+private:
+    struct Ticket {
+        int64_t number;
+        int32_t code;  // of codes_
+        char type;     // 'A', 'C' or 'B'
+    };
+    struct Code {  // an airline's ticket code as a line holds it (three bytes at most)
+        char bytes[3];
+        int32_t len;
+        QByteArrayView view() const { return {bytes, len}; }
+    };
+    bool full() const { return int32_t(tickets_.size()) >= MaxDisplayTickets; }
+    void add(int32_t code, int64_t number, char type);
+    int32_t code(QByteArrayView bytes);  // its index, a new code only when a line changes it
+    void readLine(const GbkView& line);
+
+    ChildNumbers children_;
+    QVarLengthArray<Ticket, 64> tickets_;
+    QVarLengthArray<Code, 2> codes_;
+};
+
 // The line readers on GBK bytes (what the QString forms read once encoded),
 // for the parser: the passengers come with their names, the fare and ticket
 // texts are encoded already, and the texts they store are made in texts.
+// The document and contact readers expect their arrays to hold an element
+// for each passenger already when there are passengers (the QString forms
+// give an array without elements one empty text per passenger first).
 int readFoid(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& kind,
              PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);
@@ -119,8 +177,8 @@ int readPspt(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrAr
              PnrArray<QString>& no, PnrArray<QString>& nationality, PnrArray<QString>& birthday, PnrArray<QString>& sex,
              PnrArray<QString>& hold);
 int readOsiCtc(QByteArrayView line, PassengerNames& names, TextStore& texts, PnrArray<QString>& contact);
-int genFn(GbkView fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts);
-int genTktNo(GbkView tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
+int genFn(const GbkView& fares, str_pnr_fn& fn, const QStringList& chdPno, TextStore& texts);
+int genTktNo(const GbkView& tickets, PnrArray<QString>& airCode3, PnrArray<QString>& tktNo, PnrArray<QString>& tktInChd,
              const QStringList& chdPno, TextStore& texts);
 
 }  // namespace pnr

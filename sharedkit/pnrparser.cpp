@@ -5,13 +5,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <initializer_list>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pnr {
 
@@ -20,31 +15,15 @@ namespace {
 constexpr qsizetype SpareDisplayBytes = 64 * 1024;  // storage kept for the next display at most
 
 // A line end of several carriage returns before its line feed (CR CR LF, as
-// some terminals and captures send it) made one CR LF, in place; false when
-// the bytes hold none.
-bool pnrSingleCarriageReturns(QByteArray& bytes)
+// some terminals and captures send it) made one CR LF, in place. Only for
+// bytes that hold a doubled CR (GbkText::doubledCarriageReturn).
+void pnrSingleCarriageReturns(QByteArray& bytes)
 {
     const char* b = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype at = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: a CR whose next byte is a CR too.
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; n - at > 16; at += 16) {
-        const unsigned here = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)), cr)));
-        const unsigned next = unsigned(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at + 1)), cr)));
-        if (here & next) {
-            at += std::countr_zero(here & next);
-            break;
-        }
-    }
-#endif
     while (at + 1 < n && !(b[at] == '\r' && b[at + 1] == '\r'))
         ++at;
-    if (at + 1 >= n)
-        return false;
     // The first doubled CR is at `at`: copy from there, dropping every CR
     // that another CR follows within a run that ends in a line feed.
     char* o = bytes.data();  // detaches once, here
@@ -63,10 +42,13 @@ bool pnrSingleCarriageReturns(QByteArray& bytes)
             o[w++] = o[i++];
     }
     bytes.truncate(w);
-    return true;
 }
 
-GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end) { return p.text.view().mid(from, end - from).trimmed(); }
+// Inline: a view returned through memory would stall its next reader.
+Q_ALWAYS_INLINE GbkView pnrCut(const PnrParse& p, int32_t from, int32_t end)
+{
+    return p.text.view().mid(from, end - from).trimmed();
+}
 
 // The entries of the names, in order; each is stored once all are found.
 using PnrNameCuts = QVarLengthArray<GbkView, 64>;
@@ -75,7 +57,7 @@ void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
 {
     p.rec.if_group = QStringLiteral("Y");
     const int32_t nm = p.text.pos("NM");
-    const int16_t size = toInteger16(trim(p.text.mid(nm + 2, 2)));
+    const int16_t size = toInteger16(p.text.view().mid(nm + 2, 2).trimmed().bytes());
     p.count = 1;
     p.pos1 = p.text.markPos("1.");
     for (int32_t i = 1; i <= size; ++i) {
@@ -182,9 +164,14 @@ void sizeDocuments(PnrParse& p)
 int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pnr& astr_pnr, str_pnr_fn& astr_pnr_fn,
                  const pnr::PnrEnv& env)
 {
-    const QByteArray agentRec = rt::toGbk(as_agent_rec);
-    if (agentRec.size() != 5)
+    // The locator encodes to 5 bytes: at most 10 units (a character of one
+    // or two units gives at least one byte), encoded on the stack.
+    if (as_agent_rec.size() > 10)
         return -1;
+    char agentBytes[2 * 10];
+    if (rt::toGbk(QStringView(as_agent_rec), agentBytes) != 5)
+        return -1;
+    const QByteArray agentRec = QByteArray::fromRawData(agentBytes, 5);
     if (as_pnr_info.size() > 2 * qsizetype(MaxDisplayBytes))
         return -1;  // too long whatever it encodes to: not encoded at all
     // The storage of the last display read on this thread is used again
@@ -195,8 +182,11 @@ int uf_pnr_trans(const QString& as_pnr_info, const QString& as_agent_rec, str_pn
         if (t.capacity() <= pnr::SpareDisplayBytes)
             spare = std::move(t);
     };
-    if (QByteArray bytes = text.bytes(); pnr::pnrSingleCarriageReturns(bytes))
+    if (text.doubledCarriageReturn()) {
+        QByteArray bytes = text.bytes();
+        pnr::pnrSingleCarriageReturns(bytes);
         text = pnr::GbkText(std::move(bytes));  // CR CR LF read as CR LF
+    }
     if (text.len() > MaxDisplayBytes || (text.len() < 50 && text.pos("NO PNR") > 0)) {
         keep(text);
         return -1;  // too long, or the reservation system's reply for an unknown booking

@@ -39,7 +39,6 @@
 #include <functional>
 
 constexpr int32_t MaxDisplayBytes = 256 * 1024;  // GBK bytes of the longest display read
-constexpr int32_t MaxDisplayTickets = 999;       // tickets read from one display at most
 
 namespace pnr {
 

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -56,11 +57,14 @@ public:
             d[first - 1 + k] = make(k);
     }
     // Room for n elements in all, so that setting them one by one grows the
-    // array in place; the elements do not change.
+    // array in place; the elements do not change. The room is rounded up to
+    // a power of two: arrays of similar lengths then take storage of the
+    // same sizes, which the allocator hands out again at once from its
+    // per-thread cache, display after display.
     void reserve(int32_t n)
     {
         if (n > items_.capacity())
-            items_.reserve(n);
+            items_.reserve(std::bit_ceil(uint32_t(std::max<qsizetype>(n, MinRoom))));
     }
     int32_t size() const { return int32_t(items_.size()); }
     bool isEmpty() const { return items_.isEmpty(); }

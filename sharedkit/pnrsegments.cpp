@@ -26,7 +26,7 @@ namespace {
 
 enum class SegKind { None, Open, Surface, Flight };
 
-SegKind segKindOf(GbkView line)
+SegKind segKindOf(const GbkView& line)
 {
     if (line.mid(3, 4) == "OPEN")
         return SegKind::Open;
@@ -43,9 +43,20 @@ struct SegLine {
 };
 using SegLines = QVarLengthArray<SegLine, 8>;
 
+// Elements first .. first + blanks.size() - 1 of a set to empty texts. An
+// array without elements takes blanks itself: the columns that hold nothing
+// share one storage of empty texts (each gets its own when first changed).
+void segBlank(PnrArray<QString>& a, int32_t first, const PnrArray<QString>& blanks)
+{
+    if (a.isEmpty() && first == 1)
+        a = blanks;
+    else
+        a.setRange(first, blanks.size(), [](int32_t) { return QString(QLatin1String("")); });
+}
+
 // Elements first, first + 1, ... of every segment array, from the segment
-// texts in turn; each array grows once.
-void segWrite(PnrParse& p, int32_t first, const SegLines& segs)
+// texts in turn; each array grows once. blanks: one empty text per segment.
+void segWrite(PnrParse& p, int32_t first, const SegLines& segs, const PnrArray<QString>& blanks)
 {
     str_pnr& rec = p.rec;
     TextStore& texts = p.texts;
@@ -60,11 +71,14 @@ void segWrite(PnrParse& p, int32_t first, const SegLines& segs)
     };
     const auto flight = [](SegKind kind) { return kind == SegKind::Flight; };
     const auto notSurface = [](SegKind kind) { return kind != SegKind::Surface; };
-    rec.seg_type.setRange(first, n, [&](int32_t k) {
-        return segs[k].kind == SegKind::Open      ? QStringLiteral("OPEN")
-               : segs[k].kind == SegKind::Surface ? QStringLiteral("ARNK")
-                                                  : empty;
-    });
+    if (std::all_of(segs.begin(), segs.end(), [](const SegLine& s) { return s.kind == SegKind::Flight; }))
+        segBlank(rec.seg_type, first, blanks);
+    else
+        rec.seg_type.setRange(first, n, [&](int32_t k) {
+            return segs[k].kind == SegKind::Open      ? QStringLiteral("OPEN")
+                   : segs[k].kind == SegKind::Surface ? QStringLiteral("ARNK")
+                                                      : empty;
+        });
     column(rec.carrier, notSurface, 1, 2, empty);
     rec.flight.setRange(first, n, [&](int32_t k) {
         return segs[k].kind == SegKind::Surface ? QStringLiteral("VOID")
@@ -79,13 +93,14 @@ void segWrite(PnrParse& p, int32_t first, const SegLines& segs)
     column(rec.status, flight, 28, 2, empty);
     column(rec.travel_t, flight, 34, 4, empty);
     column(rec.arrtime, flight, 39, 4, empty);
-    rec.fare_basis.setRange(first, n, [&empty](int32_t) { return empty; });
+    segBlank(rec.fare_basis, first, blanks);
 }
 
-void segWalk(PnrParse& p)
+// The segment lines from the current entry on, into segs; first: the
+// element the first of them goes to.
+void segWalk(PnrParse& p, SegLines& segs, int32_t& first)
 {
-    SegLines segs;
-    const int32_t first = p.fcount + 1;
+    first = p.fcount + 1;
     for (;;) {
         ++p.count;
         p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
@@ -103,7 +118,6 @@ void segWalk(PnrParse& p)
         if (p.pos2 == 0)
             break;
     }
-    segWrite(p, first, segs);
 }
 
 // The contact line: the numbered line after the last passenger and the last
@@ -149,20 +163,24 @@ QDateTime segDate(const PnrEnv& env, const QString& wdmy, const QString& time)
 // Departure and arrival from each segment's date field; an arrival whose
 // time lies before the departure's is on the next day (a flight past
 // midnight). Bounds are those of the arrays as they stand.
-void segDates(PnrParse& p)
+void segDates(PnrParse& p, const PnrArray<QString>& blanks)
 {
     str_pnr& r = p.rec;
     int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
-    for (int32_t i = 1; i <= n; ++i)
-        r.dt_travel.set(i, segDate(p.env, r.travel_d.list().at(i - 1), r.travel_t.list().at(i - 1)));
+    r.dt_travel.setRange(1, n, [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
     n = std::min(n, r.arrtime.size());
-    for (int32_t i = 1; i <= n; ++i) {
-        QDateTime arrive = segDate(p.env, r.travel_d.list().at(i - 1), r.arrtime.list().at(i - 1));
-        const QDateTime& depart = r.dt_travel.list().at(i - 1);
+    r.dt_arrive.setRange(1, n, [&](int32_t k) {
+        QDateTime arrive = segDate(p.env, r.travel_d.list().at(k), r.arrtime.list().at(k));
+        const QDateTime& depart = r.dt_travel.list().at(k);
         // Both from the same date field: the times decide (no time-zone work).
         if (arrive.isValid() && depart.isValid() && arrive.time() < depart.time() && arrive.date() == depart.date())
             arrive = arrive.addDays(1);
-        r.dt_arrive.set(i, arrive);
+        return arrive;
+    });
+    if (n == blanks.size()) {
+        segBlank(r.not_valid_bef, 1, blanks);
+        segBlank(r.not_valid_af, 1, blanks);
+        return;
     }
     for (int32_t i = 1; i <= n; ++i) {
         r.not_valid_bef.set(i, QString(QLatin1String("")));
@@ -174,9 +192,14 @@ void segDates(PnrParse& p)
 
 void readSegments(PnrParse& p)
 {
-    segWalk(p);
+    SegLines segs;
+    int32_t first = 1;
+    segWalk(p, segs, first);
+    PnrArray<QString> blanks;
+    blanks.setRange(1, int32_t(segs.size()), [](int32_t) { return QString(QLatin1String("")); });
+    segWrite(p, first, segs, blanks);
     segContact(p);
-    segDates(p);
+    segDates(p, blanks);
     p.pos2 = 1;
     p.count = std::max(p.rec.passenger.size(), 1) + std::max(p.rec.router.size(), 1);
 }

@@ -19,32 +19,6 @@ bool pnrIsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 constexpr uint64_t PnrHighBits = 0x8080808080808080ULL;  // the top bit of 8 bytes
 
-// Character starts of GBK bytes into lead: a lead byte with a byte after it
-// starts a pair; anything else is one byte.
-void pnrCharStarts(const char* b, int32_t n, std::vector<uint8_t>& lead)
-{
-    lead.assign(size_t(n), 1);
-    for (int32_t i = 0; i < n;) {
-#if defined(__SSE2__)
-        if (n - i >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0) {
-            i += 16;  // ASCII: every byte starts a character
-            continue;
-        }
-#endif
-        uint64_t eight;
-        if (n - i >= 8 && (std::memcpy(&eight, b + i, 8), (eight & PnrHighBits) == 0)) {
-            i += 8;
-            continue;
-        }
-        if (pnrIsLeadByte(uchar(b[i])) && i + 1 < n) {
-            lead[size_t(i) + 1] = 0;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-}
-
 bool pnrIsAscii(const char* b, qsizetype n)
 {
     qsizetype i = 0;
@@ -89,28 +63,27 @@ int32_t GbkView::pos(QByteArrayView t, int32_t start) const
 
 namespace {
 
-// Raises the ASCII letters that start a character among the n bytes at o.
-void pnrRaise(char* o, const uint8_t* lead, int32_t n)
+// Raises the ASCII letters that start a character among the n bytes at b
+// into o (which may be b). Without branches, so that the compiler raises
+// many bytes at a time.
+void pnrRaise(const char* b, const uint8_t* lead, int32_t n, char* o)
 {
-    for (int32_t i = 0; i < n; ++i)
-        if (pnrIsLower(o[i]) && lead[i])
-            o[i] = char(o[i] - 'a' + 'A');
+    for (int32_t i = 0; i < n; ++i) {
+        const auto c = uint8_t(b[i]);
+        o[i] = char(c - ((uint8_t(c - 'a') < 26) & lead[i]) * ('a' - 'A'));
+    }
 }
 
 }  // namespace
 
 QByteArray GbkView::upper() const
 {
-    QByteArray out(b_, n_);
-    pnrRaise(out.data(), lead_, n_);
+    QByteArray out(n_, Qt::Uninitialized);
+    pnrRaise(b_, lead_, n_, out.data());
     return out;
 }
 
-void GbkView::upperInto(char* o) const
-{
-    for (int32_t i = 0; i < n_; ++i)
-        o[i] = pnrIsLower(b_[i]) && lead_[i] ? char(b_[i] - 'a' + 'A') : b_[i];
-}
+void GbkView::upperInto(char* o) const { pnrRaise(b_, lead_, n_, o); }
 
 namespace {
 
@@ -123,6 +96,18 @@ qsizetype pnrWiden(const char* b, qsizetype n, char16_t* o)
     for (qsizetype i = 0; i < n; ++i)
         o[i] = char16_t(uchar(b[i]));
     return n;
+}
+
+// Decodes n GBK bytes into o: ASCII (what a display mostly holds) widened
+// as it is copied, anything else through pnrDecodeInto.
+qsizetype pnrDecodeAsciiFirst(const char* b, qsizetype n, char16_t* o)
+{
+    uchar any = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        o[i] = char16_t(uchar(b[i]));
+        any |= uchar(b[i]);
+    }
+    return any < 0x80 ? n : pnrDecodeInto(b, n, o);
 }
 
 }  // namespace
@@ -139,35 +124,23 @@ QString decode(QByteArrayView bytes)
     return out;
 }
 
-char16_t* TextStore::room(qsizetype n)
+char16_t* TextStore::newBlock(qsizetype n)
 {
     if (n <= 0 || n > LongUnits)
         return nullptr;
-    if (end_ - next_ < n + 1) {
-        release();
-        auto [block, data] = QTypedArrayData<char16_t>::allocate(BlockUnits);
-        if (!block)
-            return nullptr;
-        // Every text takes at least two characters (one and its 0): the
-        // block's references for all the texts it can hold are taken at once,
-        // the unused ones given back when the store moves on.
-        unused_ = int32_t(BlockUnits / 2);
-        block->ref_.storeRelaxed(unused_ + 1);
-        block_ = block;
-        next_ = data;
-        end_ = data + BlockUnits;
-    }
+    release();
+    auto [block, data] = QTypedArrayData<char16_t>::allocate(BlockUnits);
+    if (!block)
+        return nullptr;
+    // Every text takes at least two characters (one and its 0): the
+    // block's references for all the texts it can hold are taken at once,
+    // the unused ones given back when the store moves on.
+    unused_ = int32_t(BlockUnits / 2);
+    block->ref_.storeRelaxed(unused_ + 1);
+    block_ = block;
+    next_ = data;
+    end_ = data + BlockUnits;
     return next_;
-}
-
-QString TextStore::made(char16_t* at, qsizetype n)
-{
-    if (n <= 0)
-        return QString(QLatin1String(""));
-    at[n] = 0;
-    next_ = at + n + 1;
-    --unused_;
-    return QString(QString::DataPointer(block_, at, n));
 }
 
 void TextStore::release()
@@ -244,36 +217,38 @@ constexpr auto PnrCurrencyTexts = [] {
     return t;
 }();
 
-QString pnrStatic(const char16_t* units, qsizetype n)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(units), n);
-}
-
-// The bytes (ASCII) as one of the codes above; a null text when they are
-// none of them.
-QString pnrCode(QByteArrayView b)
+// The bytes (ASCII) as one of the codes above, its b.size() characters of
+// static storage; null when they are none of them (a pointer, not a text:
+// the answer stays in a register).
+const char16_t* pnrCode(QByteArrayView b)
 {
     switch (b.size()) {
     case 1:
         if (b[0] >= 0x20 && b[0] <= 0x7E)
-            return pnrStatic(PnrOneChar.units + 2 * (b[0] - 0x20), 1);
+            return PnrOneChar.units + 2 * (b[0] - 0x20);
         break;
     case 2:
         if (const int32_t x = pnrAlnumIndex(b[0]), y = pnrAlnumIndex(b[1]); x >= 0 && y >= 0)
-            return pnrStatic(PnrTwoChars.units + 3 * (x * PnrAlnums + y), 2);
+            return PnrTwoChars.units + 3 * (x * PnrAlnums + y);
         break;
     case 3:
         if (b[0] >= '0' && b[0] <= '9' && b[1] >= '0' && b[1] <= '9' && b[2] >= '0' && b[2] <= '9')
-            return pnrStatic(PnrThreeDigits.units + 4 * ((b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0')), 3);
+            return PnrThreeDigits.units + 4 * ((b[0] - '0') * 100 + (b[1] - '0') * 10 + (b[2] - '0'));
         if (const auto* c = std::lower_bound(
                 std::begin(PnrCurrencies), std::end(PnrCurrencies), b,
                 [](const char* code, QByteArrayView v) { return std::memcmp(code, v.data(), 3) < 0; });
             c != std::end(PnrCurrencies) && std::memcmp(*c, b.data(), 3) == 0)
-            return pnrStatic(PnrCurrencyTexts.units + 4 * (c - std::begin(PnrCurrencies)), 3);
+            return PnrCurrencyTexts.units + 4 * (c - std::begin(PnrCurrencies));
         break;
     default: break;
     }
-    return QString();
+    return nullptr;
+}
+
+// QString::fromRawData(units, n), made here: the codes are made often.
+QString pnrStatic(const char16_t* units, qsizetype n)
+{
+    return QString(QString::DataPointer(nullptr, const_cast<char16_t*>(units), n));
 }
 
 }  // namespace
@@ -281,41 +256,46 @@ QString pnrCode(QByteArrayView b)
 QString TextStore::decode(QByteArrayView bytes)
 {
     const qsizetype n = bytes.size();
-    if (pnrIsAscii(bytes.data(), n))
-        return latin1(bytes);
-    return make(n, [bytes, n](char16_t* o) { return pnrDecodeInto(bytes.data(), n, o); });
+    if (n <= 3)
+        if (const char16_t* code = pnrCode(bytes))
+            return pnrStatic(code, n);
+    return make(n, [bytes, n](char16_t* o) { return pnrDecodeAsciiFirst(bytes.data(), n, o); });
 }
 
 QString TextStore::latin1(QByteArrayView bytes)
 {
     if (bytes.size() <= 3)
-        if (QString code = pnrCode(bytes); !code.isNull())
-            return code;
+        if (const char16_t* code = pnrCode(bytes))
+            return pnrStatic(code, bytes.size());
     return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
 }
 
-QString TextStore::upper(GbkView v)
+QString TextStore::upper(const GbkView& v)
 {
-    const QByteArrayView b = v.bytes();
-    if (!pnrIsAscii(b.data(), b.size())) {
-        if (b.size() > LongUnits)
-            return decode(v.upper());
-        char raised[LongUnits];
-        v.upperInto(raised);
-        return decode(QByteArrayView(raised, b.size()));
+    const int32_t n = v.len();
+    if (n > 3 && n <= LongUnits) {
+        // Raised and widened in one pass while the text is ASCII (each
+        // byte then starts a character); else raised, then decoded.
+        return make(n, [v, n](char16_t* o) {
+            const char* b = v.bytes().data();
+            uchar any = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const auto c = uchar(b[i]);
+                any |= c;
+                o[i] = char16_t(c - (uchar(c - 'a') < 26) * ('a' - 'A'));
+            }
+            if (any < 0x80)
+                return qsizetype(n);
+            char raised[LongUnits];
+            v.upperInto(raised);
+            return pnrDecodeInto(raised, n, o);
+        });
     }
-    if (b.size() <= 3) {
-        char raised[3];
-        for (qsizetype i = 0; i < b.size(); ++i)
-            raised[i] = pnrIsLower(b[i]) ? char(b[i] - 'a' + 'A') : b[i];
-        if (QString code = pnrCode(QByteArrayView(raised, b.size())); !code.isNull())
-            return code;
-    }
-    return make(b.size(), [b](char16_t* o) {
-        for (qsizetype i = 0; i < b.size(); ++i)
-            o[i] = char16_t(pnrIsLower(b[i]) ? b[i] - 'a' + 'A' : uchar(b[i]));
-        return b.size();
-    });
+    if (n > LongUnits)
+        return decode(v.upper());
+    char raised[3];
+    v.upperInto(raised);
+    return decode(QByteArrayView(raised, n));
 }
 
 QString GbkView::text() const { return decode(bytes()); }
@@ -333,57 +313,159 @@ QString GbkView::upperText() const
     return out;
 }
 
-GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes))
+GbkText::GbkText(QByteArray bytes) : bytes_(std::move(bytes)) { map(false); }
+
+namespace {
+
+// The four bytes in front of byte at (0-based), the nearest in the highest
+// byte; 0 for those in front of the text.
+uint32_t pnrFourBefore(const uchar* b, int32_t at)
 {
-    pnrCharStarts(bytes_.constData(), int32_t(bytes_.size()), lead_);
+    if (at >= 4)
+        return uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16 | uint32_t(b[at - 1]) << 24;
+    uint32_t before = 0;
+    for (int32_t k = 0; k < at; ++k)
+        before |= uint32_t(b[k]) << (8 * (4 - at + k));
+    return before;
 }
 
-void GbkText::findDots() const
-{
-    dotted_ = true;
-    dots_.clear();
-    lastDot_ = 0;
-    const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
-    const int32_t n = int32_t(bytes_.size());
-    // Every ".", then those that start a character with the bytes in front.
-    int32_t i = 0;
+// Maps the bytes of a text as they are made, in order: where each character
+// starts (a lead byte with a byte after it starts a pair, anything else is
+// one byte), and with Marks every "." that starts a character (it is never a
+// lead byte) with the four bytes in front of it, and whether some CR byte
+// follows another (bytes as they are, whatever characters they belong to).
+// The bytes come in runs; a pair may run across two of them.
+template <bool Marks, class Dots> class PnrMapper {
+public:
+    PnrMapper(const char* bytes, uint8_t* lead, Dots& dots)
+        : b_(reinterpret_cast<const uchar*>(bytes)), lead_(lead), dots_(dots)
+    {
+    }
+    // Bytes from..to (0-based, to exclusive), a character at a time.
+    void bytes(int32_t from, int32_t to)
+    {
+        int32_t i = from;
+        if (trail_ && i < to) {
+            lead_[i] = 0;  // the second byte of the pair of the last run's last byte
+            crBefore_ = b_[i] == '\r';
+            trail_ = false;
+            ++i;
+        }
+        while (i < to) {
+            const uchar c = b_[i];
+            lead_[i] = 1;
+            if (pnrIsLeadByte(c)) {
+                crBefore_ = 0;  // a lead byte is no CR
+                if (i + 1 == to) {
+                    trail_ = true;  // its pair ends in the next run, if one comes
+                    return;
+                }
+                lead_[i + 1] = 0;
+                crBefore_ = b_[i + 1] == '\r';
+                i += 2;
+                continue;
+            }
+            if constexpr (Marks) {
+                if (c == '.')
+                    dots_.push_back({i, pnrFourBefore(b_, i)});
+                crPairs_ |= crBefore_ & (c == '\r');
+            }
+            crBefore_ = c == '\r';
+            ++i;
+        }
+    }
 #if defined(__SSE2__)
-    const __m128i dots = _mm_set1_epi8('.');
-    for (; n - i >= 16; i += 16) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        for (unsigned hit = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, dots))); hit; hit &= hit - 1)
-            dots_.push_back({i + std::countr_zero(hit), 0});
+    // The first count (1 to 16) of the sixteen bytes at from, all ASCII:
+    // each a character of its own, mapped at once (in the caller's loop: a
+    // call would cost as much as the work).
+    Q_ALWAYS_INLINE void ascii(__m128i sixteen, int32_t from, int32_t count)
+    {
+        if (trail_) {
+            bytes(from, from + count);
+            return;
+        }
+        // Ones for all sixteen: bytes after the count are mapped again later.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lead_ + from), _mm_set1_epi8(1));
+        if constexpr (Marks) {
+            const unsigned in = 0xFFFFu >> (16 - count);
+            const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')))) & in;
+            crPairs_ |= crs & (crs << 1 | crBefore_);
+            crBefore_ = crs >> (count - 1);
+            if (const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('.')))) & in)
+                addDots(from, dots);
+        }
     }
 #endif
-    for (; i < n; ++i)
-        if (b[i] == '.')
-            dots_.push_back({i, 0});
-    size_t kept = 0;
-    for (const Dot& d : dots_) {
-        const int32_t at = d.at;
-        if (!lead_[size_t(at)])
-            continue;
-        uint32_t before = 0;
-        if (at >= 4) {
-            before = uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16
-                     | uint32_t(b[at - 1]) << 24;
-        } else {
-            for (int32_t k = 0; k < at; ++k)  // the bytes in front of the text's start are 0
-                before |= uint32_t(b[k]) << (8 * (4 - at + k));
+    bool doubledCr() const { return crPairs_ != 0; }
+
+private:
+    // The "."s of a run of ASCII bytes at from, one bit each.
+    Q_NEVER_INLINE void addDots(int32_t from, unsigned hits)
+    {
+        for (; hits; hits &= hits - 1) {
+            const int32_t at = from + std::countr_zero(hits);
+            dots_.push_back({at, pnrFourBefore(b_, at)});
         }
-        dots_[kept++] = {at, before};
     }
-    dots_.resize(kept);
+
+    const uchar* b_;
+    uint8_t* lead_;
+    Dots& dots_;
+    bool trail_ = false;     // the last byte mapped was a lead byte at the end of its run
+    unsigned crBefore_ = 0;  // 1 when the last byte mapped is a CR
+    unsigned crPairs_ = 0;   // not 0 once a CR followed a CR
+};
+
+}  // namespace
+
+void GbkText::map(bool marks)
+{
+    lead_.resize(size_t(len()));
+    dots_.clear();
+    lastDot_ = 0;
+    dotted_ = marks;
+    doubledCr_ = marks ? mapBytes<true>() : mapBytes<false>();
 }
 
-int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
+template <bool Marks> bool GbkText::mapBytes()
+{
+    PnrMapper<Marks, std::vector<Dot>> mapper(bytes_.constData(), lead_.data(), dots_);
+    const int32_t n = len();
+#if defined(__SSE2__)
+    // A display is mostly ASCII: the ASCII bytes in front of any other byte
+    // are mapped sixteen at a time, the others a character at a time.
+    const char* b = bytes_.constData();
+    for (int32_t i = 0; i < n;) {
+        if (n - i < 16) {
+            mapper.bytes(i, n);
+            break;
+        }
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const auto high = unsigned(_mm_movemask_epi8(sixteen));
+        const int32_t ascii = high ? std::countr_zero(high) : 16;
+        if (ascii > 0) {
+            mapper.ascii(sixteen, i, ascii);
+            i += ascii;
+        } else {
+            const int32_t to = std::min(n, i + 2);  // a character: a pair may end in the next run
+            mapper.bytes(i, to);
+            i = to;
+        }
+    }
+#else
+    mapper.bytes(0, n);
+#endif
+    return mapper.doubledCr();
+}
+
+int32_t GbkText::markPos(QByteArrayView t, int32_t start)
 {
     const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
     const int32_t m = int32_t(t.size());
     if (m == 0 || first + m > len())
         return 0;
     if (!dotted_)
-        findDots();
+        map(true);
     // The mark's "." lies at or after from; its other bytes are ASCII, so a
     // mark that starts a character ends on a character boundary. A search
     // mostly starts at or just after the last mark found.
@@ -408,17 +490,17 @@ int32_t GbkText::markPos(QByteArrayView t, int32_t start) const
     case 3: want = at(0) << 8 | at(1) << 16 | at(2) << 24, mask = 0xFFFFFF00u; break;
     default: want = at(digits - 4) | at(digits - 3) << 8 | at(digits - 2) << 16 | at(digits - 1) << 24; break;
     }
-    const char* b = bytes_.constData();
+    const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     for (; i < count; ++i) {
         const Dot& d = dots_[i];
         if ((d.before & mask) != want)
             continue;
-        const int32_t start = d.at - digits;
-        if (digits > 4 && std::memcmp(b + start, t.data(), size_t(digits - 4)) != 0)
+        const int32_t begin = d.at - digits;
+        if (digits > 4 && std::memcmp(b + begin, t.data(), size_t(digits - 4)) != 0)
             continue;
-        if (lead_[size_t(start)]) {
+        if (lead_[size_t(begin)]) {
             lastDot_ = i;
-            return start + 1;
+            return begin + 1;
         }
     }
     return 0;
@@ -432,10 +514,16 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     if (n == 0)
         return GbkText(rt::toGbk(text));
     GbkText made(std::move(spare));
-    made.dotted_ = false;
     QByteArray& out = made.bytes_;
     out.resize(n * 2);  // a unit gives at most two bytes
-    char* o = out.data();
+    made.lead_.resize(size_t(n * 2));
+    made.dots_.clear();
+    made.lastDot_ = 0;
+    char* const begin = out.data();
+    char* o = begin;
+    // The bytes are mapped as they are made, while they are at hand: the
+    // pass over the text's units waits on memory more than on work.
+    PnrMapper<true, std::vector<Dot>> mapper(begin, made.lead_.data(), made.dots_);
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
     for (qsizetype i = 0; i < n;) {
@@ -446,13 +534,16 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i + 8));
             const __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(short(0xFF80)));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(a, b));
+                const __m128i packed = _mm_packus_epi16(a, b);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), packed);
+                mapper.ascii(packed, int32_t(o - begin), Block);
                 o += Block;
                 i += Block;
                 continue;
             }
         }
 #endif
+        char* const from = o;
         if (n - i >= Block) {
             char16_t any = 0;
             for (qsizetype k = 0; k < Block; ++k)
@@ -462,6 +553,7 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
                     o[k] = char(u[i + k]);  // ASCII is its own GBK
                 o += Block;
                 i += Block;
+                mapper.bytes(int32_t(from - begin), int32_t(o - begin));
                 continue;
             }
         }
@@ -479,9 +571,12 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
             o += rt::toGbk(QStringView(text).sliced(i, e - i), o);
             i = e;
         }
+        mapper.bytes(int32_t(from - begin), int32_t(o - begin));
     }
-    out.truncate(o - out.constData());
-    pnrCharStarts(out.constData(), int32_t(out.size()), made.lead_);
+    out.truncate(o - begin);
+    made.lead_.resize(size_t(out.size()));
+    made.dotted_ = true;
+    made.doubledCr_ = mapper.doubledCr();
     return made;
 }
 
@@ -498,7 +593,7 @@ bool pnrSeparatorAt(const char* b, QByteArrayView fgf)
 
 }  // namespace
 
-GbkView trimFgf(GbkView in, QByteArrayView fgf)
+GbkView trimFgf(const GbkView& in, QByteArrayView fgf)
 {
     const GbkView s = in.trimmed();
     if (fgf.isEmpty())
@@ -515,7 +610,7 @@ GbkView trimFgf(GbkView in, QByteArrayView fgf)
     return s.mid(begin + 1, end - begin).trimmed();
 }
 
-GbkView beforeFgf(GbkView in, QByteArrayView fgf)
+GbkView beforeFgf(const GbkView& in, QByteArrayView fgf)
 {
     if (fgf.size() == 1 && uchar(fgf[0]) < 0x80)
         return beforeByte(in, fgf[0]);  // a character of its own where it starts one
@@ -534,35 +629,35 @@ GbkView beforeFgf(GbkView in, QByteArrayView fgf)
 namespace {
 
 // The trimmed view is one of the codes, ASCII letters compared in either case.
-template <size_t N> bool pnrIsCode(GbkView in, const char* const (&codes)[N])
+// The trimmed view, ASCII letters compared in either case, is one of the
+// codes (all of length n).
+template <size_t N> bool pnrIsCode(const GbkView& in, const char (&codes)[N][4], int32_t n)
 {
     const GbkView t = in.trimmed();
-    for (const char* code : codes) {
-        const int32_t n = int32_t(std::strlen(code));
-        if (t.len() != n)
-            continue;
-        int32_t i = 0;
-        while (i < n && (pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i)) == code[i])
-            ++i;
-        if (i == n)
+    if (t.len() != n)
+        return false;
+    char raised[3];
+    for (int32_t i = 0; i < n; ++i)
+        raised[i] = pnrIsLower(t.at(i)) ? char(t.at(i) - 'a' + 'A') : t.at(i);
+    for (const char* code : codes)
+        if (std::memcmp(code, raised, size_t(n)) == 0)
             return true;
-    }
     return false;
 }
 
 }  // namespace
 
-bool isWeek(GbkView in)
+bool isWeek(const GbkView& in)
 {
-    static const char* const days[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
-    return pnrIsCode(in, days);
+    static constexpr char days[][4] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+    return pnrIsCode(in, days, 2);
 }
 
-bool isMonth(GbkView in)
+bool isMonth(const GbkView& in)
 {
-    static const char* const months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+    static constexpr char months[][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    return pnrIsCode(in, months);
+    return pnrIsCode(in, months, 3);
 }
 
 QByteArray trim(const QByteArray& s)
@@ -594,7 +689,7 @@ QByteArray upper(const QByteArray& s)
 
 int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start) { return GbkText(s).pos(t, start); }
 
-bool isInteger(const QByteArray& s)
+bool isInteger(QByteArrayView s)
 {
     qsizetype i = (!s.isEmpty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
     if (i >= s.size())
@@ -605,11 +700,15 @@ bool isInteger(const QByteArray& s)
     return true;
 }
 
-int16_t toInteger16(const QByteArray& s)
+int16_t toInteger16(QByteArrayView s)
 {
     if (!isInteger(s) || s.size() > 6)
         return 0;
-    const int v = s.toInt();
+    int v = 0;
+    for (qsizetype i = s[0] == '+' || s[0] == '-' ? 1 : 0; i < s.size(); ++i)
+        v = v * 10 + (s[i] - '0');
+    if (s[0] == '-')
+        v = -v;
     return (v < -32768 || v > 32767) ? int16_t(0) : int16_t(v);
 }
 

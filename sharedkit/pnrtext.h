@@ -21,11 +21,35 @@
 #include <QString>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pnr {
+
+// The first index in from..n - 1 (0-based) where b holds the byte c; -1 when
+// none. Sixteen bytes at a time and without a call: most texts searched are
+// a line or a field.
+inline int32_t findByte(const char* b, int32_t from, int32_t n, char c)
+{
+    int32_t i = from < 0 ? 0 : from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(c);
+    for (; n - i >= 16; i += 16)
+        if (const auto hit = unsigned(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), wanted))))
+            return i + std::countr_zero(hit);
+#endif
+    for (; i < n; ++i)
+        if (b[i] == c)
+            return i;
+    return -1;
+}
 
 // A run of whole characters of a GbkText: its bytes and character starts,
 // borrowed (valid while the text lives and is not changed). Cuts and
@@ -44,12 +68,12 @@ public:
     // Mid(s, start, n) / Mid(s, start); a start below 1 counts as 1.
     GbkView mid(int32_t start, int32_t n) const
     {
-        if (n <= 0)
-            return {b_, lead_, 0};
         int32_t first = start < 1 ? 0 : start - 1;  // 0-based
-        if (first >= n_)
+        if (n <= 0 || first >= n_)
             return {b_, lead_, 0};
         const int32_t endExcl = n >= n_ - first ? n_ : first + n;
+        if (lead_[first] && startsChar(endExcl))
+            return {b_ + first, lead_ + first, endExcl - first};  // the usual cut: whole characters
         while (first < endExcl && !startsChar(first))
             ++first;  // a start inside a character moves to the next one
         int32_t last = endExcl;
@@ -65,19 +89,11 @@ public:
     // a character; -1 when none.
     int32_t find(char c, int32_t from0 = 0) const
     {
-        int32_t i = from0 < 0 ? 0 : from0;
-        for (const int32_t near = std::min(n_, i + 16); i < near; ++i)  // a short way: no call
-            if (b_[i] == c && lead_[i])
-                return i;
-        for (; i < n_; ++i) {
-            const void* hit = std::memchr(b_ + i, c, size_t(n_ - i));
-            if (!hit)
-                return -1;
-            i = int32_t(static_cast<const char*>(hit) - b_);
-            if (lead_[i])
+        for (int32_t i = from0;; ++i) {
+            i = findByte(b_, i, n_, c);
+            if (i < 0 || lead_[i])
                 return i;
         }
-        return -1;
     }
     GbkView trimmed() const  // blanks (0x20) off both ends
     {
@@ -89,6 +105,10 @@ public:
         return {b_ + a, lead_ + a, e - a};
     }
     bool startsChar(int32_t i0) const { return i0 >= n_ || lead_[i0]; }
+
+    // The same characters in other bytes: at copy, len() bytes that differ
+    // from these in ASCII letters at most (upperInto's).
+    GbkView withBytes(const char* copy) const { return {copy, lead_, n_}; }
 
     QByteArray toByteArray() const { return QByteArray(b_, n_); }
     QByteArray upper() const;   // a copy, ASCII letters raised at character starts
@@ -136,7 +156,7 @@ public:
 
     QString decode(QByteArrayView gbk);    // as pnr::decode
     QString latin1(QByteArrayView bytes);  // as QString::fromLatin1
-    QString upper(GbkView v);              // as v.upperText()
+    QString upper(const GbkView& v);       // as v.upperText()
     // A text of n characters written by fill(char16_t* into), which writes
     // at most n of them and returns how many it wrote.
     template <class Fill> QString make(qsizetype n, Fill fill)
@@ -151,11 +171,29 @@ public:
     }
 
 private:
-    static constexpr qsizetype BlockUnits = 4096;  // characters of a block
-    static constexpr qsizetype LongUnits = 256;    // a text longer than this gets storage of its own
+    // Characters of a block: with its header, just within the sizes the C
+    // library's allocator keeps at hand per thread (glibc: up to 1032
+    // bytes), so a block is handed out at once, not after sorting through
+    // the memory freed so far.
+    static constexpr qsizetype BlockUnits = 500;
+    static constexpr qsizetype LongUnits = 256;  // a text longer than this gets storage of its own
     // Room for n characters and the 0; null for an empty or a long text.
-    char16_t* room(qsizetype n);
-    QString made(char16_t* at, qsizetype n);
+    char16_t* room(qsizetype n)
+    {
+        if (n > 0 && n <= LongUnits && end_ - next_ > n)
+            return next_;
+        return newBlock(n);
+    }
+    char16_t* newBlock(qsizetype n);  // room(n) in a new block
+    QString made(char16_t* at, qsizetype n)
+    {
+        if (n <= 0)
+            return QString(QLatin1String(""));
+        at[n] = 0;
+        next_ = at + n + 1;
+        --unused_;
+        return QString(QString::DataPointer(block_, at, n));
+    }
     void release();
 
     QTypedArrayData<char16_t>* block_ = nullptr;
@@ -172,7 +210,9 @@ public:
     // rt::toGbk(text): ASCII stretches are copied as they are, the rest
     // goes through rt::toGbk. The second form builds it in spare's storage
     // (what nothing else shares of it), so a caller that reads text after
-    // text can keep one for the next.
+    // text can keep one for the next. The character starts, the "."s that
+    // markPos searches and doubledCarriageReturn() are found in one pass
+    // over the bytes, right after they are made.
     static GbkText fromText(const QString& text);
     static GbkText fromText(const QString& text, GbkText&& spare);
     // Bytes of storage held for bytes and map.
@@ -189,9 +229,11 @@ public:
     QByteArray mid(int32_t start) const { return view().mid(start).toByteArray(); }
     int32_t pos(QByteArrayView t, int32_t start = 1) const { return view().pos(t, start); }
     // pos(mark, start) for a mark of ASCII bytes ending in "." (a line's
-    // number and its "."): the "."s of the text are found once, on the first
-    // call, and a search goes over them alone.
-    int32_t markPos(QByteArrayView mark, int32_t start = 1) const;
+    // number and its "."): the "."s of the text are found once (by fromText,
+    // else on the first call), and a search goes over them alone.
+    int32_t markPos(QByteArrayView mark, int32_t start = 1);
+    // Some carriage return of a text made by fromText is followed by another.
+    bool doubledCarriageReturn() const { return doubledCr_; }
 
 private:
     // A "." that starts a character, with the four bytes in front of it
@@ -200,22 +242,26 @@ private:
         int32_t at;  // 0-based
         uint32_t before;
     };
-    void findDots() const;
+    // Finds the character starts; with marks also the "."s and the doubled
+    // carriage returns.
+    void map(bool marks);
+    template <bool Marks> bool mapBytes();
 
     QByteArray bytes_;
-    std::vector<uint8_t> lead_;      // 1 where a character starts (0-based)
-    mutable std::vector<Dot> dots_;  // in order, once found
-    mutable size_t lastDot_ = 0;     // the "." of the last mark found
-    mutable bool dotted_ = false;
+    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based)
+    std::vector<Dot> dots_;      // in order, once found
+    size_t lastDot_ = 0;         // the "." of the last mark found
+    bool dotted_ = false;        // dots_ found
+    bool doubledCr_ = false;
 };
 
 // delFgf / delMidFgf without the upper-casing, on a view: the same bytes as
 // theirs before upper-casing when the separator holds no ASCII letter (the
 // parser's line breaks, "+" and "-"), and a view of the text.
-GbkView trimFgf(GbkView in, QByteArrayView fgf);
-GbkView beforeFgf(GbkView in, QByteArrayView fgf);
+GbkView trimFgf(const GbkView& in, QByteArrayView fgf);
+GbkView beforeFgf(const GbkView& in, QByteArrayView fgf);
 // beforeFgf(in, c) for one ASCII byte c.
-inline GbkView beforeByte(GbkView in, char c)
+inline GbkView beforeByte(const GbkView& in, char c)
 {
     GbkView s = in.trimmed();
     int32_t begin = 0;
@@ -226,15 +272,15 @@ inline GbkView beforeByte(GbkView in, char c)
     return (p >= 0 ? s.mid(1, p) : s).trimmed();
 }
 // checkWeek / checkMonth on a view.
-bool isWeek(GbkView in);
-bool isMonth(GbkView in);
+bool isWeek(const GbkView& in);
+bool isMonth(const GbkView& in);
 
 // Byte-text helpers with the same rules (the text is whole GBK characters).
 QByteArray trim(const QByteArray& s);
 QByteArray upper(const QByteArray& s);
 int32_t pos(const QByteArray& s, const QByteArray& t, int32_t start = 1);
-bool isInteger(const QByteArray& s);       // optional sign, then digits only
-int16_t toInteger16(const QByteArray& s);  // 0 when not a number or out of range
+bool isInteger(QByteArrayView s);       // optional sign, then digits only
+int16_t toInteger16(QByteArrayView s);  // 0 when not a number or out of range
 
 // The upper-cased, trimmed text in front of the first separator, leading
 // copies of the separator removed first; the text as it is (upper-cased,

@@ -5,6 +5,8 @@
 
 #include "runtime/strings.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 
@@ -25,41 +27,43 @@ bool walkBlank(QByteArrayView s)
 }
 
 // Left(s, n), Right(s, n), Mid(s, start, n) on whole characters.
-GbkView walkLeft(GbkView s, int32_t n) { return s.mid(1, n); }
-GbkView walkRight(GbkView s, int32_t n) { return s.mid(s.len() - n + 1, n); }
-GbkView walkMid(GbkView s, int32_t start, int32_t n) { return s.mid(start, n); }
+GbkView walkLeft(const GbkView& s, int32_t n) { return s.mid(1, n); }
+GbkView walkRight(const GbkView& s, int32_t n) { return s.mid(s.len() - n + 1, n); }
+GbkView walkMid(const GbkView& s, int32_t start, int32_t n) { return s.mid(start, n); }
 
 // Upper(Mid(text, at, Len(w))) = w for an ASCII word w. Only ASCII letters
-// are raised; a cut that holds a double-byte character never equals w.
+// are raised; a cut that holds a double-byte character never equals w (its
+// first byte is above 0x80), so the cut must hold Len(w) bytes from a
+// character start to a character boundary, all of them raising to w's.
 bool walkIs(const PnrParse& p, int32_t at, QByteArrayView w)
 {
-    const GbkView b = p.text.view().mid(at, int32_t(w.size()));
-    if (b.len() != w.size())
+    const GbkView text = p.text.view();
+    const int32_t first = at < 1 ? 0 : at - 1, n = int32_t(w.size());
+    if (first + n > text.len() || !text.startsChar(first) || !text.startsChar(first + n))
         return false;
-    for (int32_t i = 0; i < b.len(); ++i) {
-        const char c = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
-        if (c != w[i])
+    for (int32_t i = 0; i < n; ++i) {
+        const char b = text.at(first + i);
+        if ((b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : b) != w[i])
             return false;
     }
     return true;
 }
 
-// The line's keyword: Upper(Mid(text, k, 2)), every byte raised (a
-// double-byte character never equals a keyword either way); no keyword when
-// the cut holds fewer than two bytes.
-struct WalkKey {
-    char c[2] = {0, 0};
-    bool operator==(const char* w) const { return c[0] == w[0] && c[1] == w[1]; }
-};
+// A keyword as one number: its two bytes.
+constexpr uint16_t walkWord(const char (&w)[3]) { return uint16_t(uchar(w[0]) << 8 | uchar(w[1])); }
 
-WalkKey walkKey(const PnrParse& p, int32_t k)
+// The line's keyword as walkWord gives it: Upper(Mid(text, k, 2)), every
+// byte raised (a double-byte character never equals a keyword either way);
+// 0, no keyword, when the cut holds fewer than two bytes (it does not start
+// a character, or ends inside one, or the text ends first).
+uint16_t walkKey(const PnrParse& p, int32_t k)
 {
-    const GbkView b = p.text.view().mid(k, 2);
-    WalkKey key;
-    if (b.len() == 2)
-        for (int i = 0; i < 2; ++i)
-            key.c[i] = b.at(i) >= 'a' && b.at(i) <= 'z' ? char(b.at(i) - 'a' + 'A') : b.at(i);
-    return key;
+    const GbkView text = p.text.view();
+    const int32_t first = k < 1 ? 0 : k - 1;
+    if (first + 2 > text.len() || !text.startsChar(first) || !text.startsChar(first + 2))
+        return 0;
+    const auto raise = [](char b) { return uchar(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b); };
+    return uint16_t(raise(text.at(first)) << 8 | raise(text.at(first + 1)));
 }
 
 // Tells the trace of a call and its text, decoded only when traced.
@@ -105,15 +109,16 @@ int32_t walkLineEnd(const PnrParse& p, int32_t next)
 }
 
 // The text of the current line from start: up to its end, or the rest of the
-// display on the last line.
-GbkView walkCut(const PnrParse& p, int32_t start)
+// display on the last line. Inline, as the views below: a view returned
+// through memory would stall its next reader.
+Q_ALWAYS_INLINE GbkView walkCut(const PnrParse& p, int32_t start)
 {
     const GbkView text = p.text.view();
     return p.pos2 > 0 ? text.mid(start, walkLineEnd(p, p.pos2) - start) : text.mid(start);
 }
 
 // A stored text: the cut freed of line breaks at its ends, upper-cased.
-QString walkField(PnrParse& p, GbkView cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
+QString walkField(PnrParse& p, const GbkView& cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
 
 // The first line break (CR or LF) at or after from; 0 when none.
 int32_t walkLineBreak(PnrParse& p, int32_t from)
@@ -129,10 +134,11 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
     return 0;
 }
 
-// Appends one line's text to a collector, CR LF between texts.
-void walkCollect(QByteArray& collector, GbkView cut)
+// Appends one line's text to a collector, CR LF between texts; the text as
+// it stands in the collector (valid until the next append).
+Q_ALWAYS_INLINE GbkView walkCollect(QByteArray& collector, const GbkView& cut)
 {
-    constexpr qsizetype FirstRoom = 1024;  // bytes a collector starts with, growing by half from there
+    constexpr qsizetype FirstRoom = 1000;  // bytes a collector starts with (a small block), growing by half from there
     const GbkView text = trimFgf(cut, walkCrLf);
     const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
     if (at + text.len() > collector.capacity())
@@ -144,6 +150,7 @@ void walkCollect(QByteArray& collector, GbkView cut)
         o[at - 1] = '\n';
     }
     text.upperInto(o + at);
+    return text.withBytes(o + at);
 }
 
 // An "RMK" line naming an airline: its locator joins airlines_rec.
@@ -166,13 +173,20 @@ void walkRemark(PnrParse& p, int32_t k)
     }
     const QString locator = p.texts.upper(cut.trimmed());
     QString& rec = p.rec.airlines_rec;
-    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
+    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); })) {
         rec = locator;
-    else
-        rec.append(QLatin1Char('/')).append(locator);
+        return;
+    }
+    const qsizetype n = rec.size() + 1 + locator.size();
+    rec = p.texts.make(n, [&rec, &locator, n](char16_t* o) {
+        o = std::copy_n(reinterpret_cast<const char16_t*>(rec.constData()), rec.size(), o);
+        *o++ = u'/';
+        std::copy_n(reinterpret_cast<const char16_t*>(locator.constData()), locator.size(), o);
+        return n;
+    });
 }
 
-bool walkIsCity(PnrParse& p, GbkView code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
+bool walkIsCity(PnrParse& p, const GbkView& code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }
 
 // The office line: the office code at the end of its first display line (a
 // city code in the last six or five bytes), else at its beginning.
@@ -181,8 +195,9 @@ void walkOffice(PnrParse& p, int32_t k)
     GbkView first = p.text.view().mid(k);
     for (const char* sep : {"\r", "\n", "\r", "+", "-"})
         first = beforeFgf(first, sep);
-    const GbkText upper(first.upper());
-    const GbkView last = upper.view();
+    QVarLengthArray<char, 256> raised(first.len());
+    first.upperInto(raised.data());
+    const GbkView last = first.withBytes(raised.data());
     const int32_t length = last.len();
     if (length <= 0)
         return;
@@ -240,6 +255,16 @@ int walkLines(PnrParse& p)
     str_pnr& r = p.rec;
     int32_t li_p = 1, li_e = 1, li_baby = 1;
     int32_t tnLength = -1;  // bytes of the ticket text when the last TN line was read
+    for (int32_t i = 1; i <= r.passenger.size(); ++i) {
+        const QString& name = r.passenger.list().at(i - 1);
+        const qsizetype n = name.size();
+        if (n >= 3 && name[n - 3] == u'C' && name[n - 2] == u'H' && name[n - 1] == u'D') {
+            char pno[12] = {'P'};
+            const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
+            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
+        }
+    }
+    TicketReader tickets(p.chdPno);  // each TN and T/ text read as it is collected
     for (;;) {
         ++p.count;
         p.pos1 = walkFind(p, p.count, p.pos2);
@@ -247,13 +272,17 @@ int walkLines(PnrParse& p)
             break;
         p.pos2 = walkFind(p, p.count + 1, p.pos1);
         const int32_t k = p.pos1 + walkMarkLen(p.count);
-        const WalkKey zm = walkKey(p, k);
-        if (zm == "EI") {
+        const uint16_t key = walkKey(p, k);
+        switch (key) {
+        case walkWord("EI"): {
             GbkView t = walkCut(p, k + 3);
             if (p.pos2 > 0)
                 t = trimFgf(t, walkCrLf);
             r.restriction = walkField(p, t);
-        } else if (zm == "FC" || zm == "FN") {
+            break;
+        }
+        case walkWord("FC"):
+        case walkWord("FN"): {
             GbkView t;
             if (p.pos2 > 0 && p.text.view().mid(p.pos2 + walkMarkLen(p.count + 1), 2) == "00") {
                 // The mark found is part of an amount: the line runs to its line break.
@@ -263,36 +292,38 @@ int walkLines(PnrParse& p)
                 t = walkCut(p, k + 2);
             }
             walkCollect(p.fareText, t);
-        } else if (zm == "FP" || zm == "OI") {
+            break;
+        }
+        case walkWord("FP"):
+        case walkWord("OI"): {
             const int32_t a = walkIs(p, k + 3, "IN") ? 6 : 3;
-            const QString t = walkField(p, walkCut(p, k + a));
-            if (zm == "FP")
-                r.payment.set(li_p++, t);
+            QString t = walkField(p, walkCut(p, k + a));
+            if (key == walkWord("FP"))
+                r.payment.set(li_p++, std::move(t));
             else
-                r.exchange_for.set(li_e++, t);
-        } else if (zm == "RM") {
-            walkRemark(p, k);
-        } else if (zm == "TC") {
-            r.tour_code = walkField(p, walkCut(p, k + 3));
-        } else if (zm == "TN") {
-            walkCollect(p.ticketText, walkCut(p, k + 3));
+                r.exchange_for.set(li_e++, std::move(t));
+            break;
+        }
+        case walkWord("RM"): walkRemark(p, k); break;
+        case walkWord("TC"): r.tour_code = walkField(p, walkCut(p, k + 3)); break;
+        case walkWord("TN"):
+            tickets.read(walkCollect(p.ticketText, walkCut(p, k + 3)));
             tnLength = int32_t(p.ticketText.size());
-        } else if (zm == "T/") {
-            walkCollect(p.ticketText, walkCut(p, k + 2));
-        } else if (zm == "XN") {
-            r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6)));
-        } else if (zm == "SS") {
-            walkService(p, k);
-        } else if (zm == "OS") {
-            walkContact(p, k);
-        } else if (zm == "00") {
+            break;
+        case walkWord("T/"): tickets.read(walkCollect(p.ticketText, walkCut(p, k + 2))); break;
+        case walkWord("XN"): r.baby_nm.set(li_baby++, walkField(p, walkCut(p, k + 6))); break;
+        case walkWord("SS"): walkService(p, k); break;
+        case walkWord("OS"): walkContact(p, k); break;
+        case walkWord("00"):
             // A mark inside an amount: the same line number again, further on.
             if (p.pos2 != 0) {
                 p.pos2 = p.pos1 + 3;
                 --p.count;
             }
-        } else if (p.pos2 == 0) {
-            if (p.pos1 < p.text.len())
+            break;
+        default:
+            // Any other keyword on the last line: the office line.
+            if (p.pos2 == 0 && p.pos1 < p.text.len())
                 walkOffice(p, k);
             break;
         }
@@ -302,23 +333,13 @@ int walkLines(PnrParse& p)
     if (tnLength >= 0)
         r.tn = p.texts.decode(QByteArrayView(p.ticketText).first(tnLength));
 
-    for (int32_t i = 1; i <= r.passenger.size(); ++i) {
-        if (r.passenger.list().at(i - 1).endsWith(QLatin1String("CHD"))) {
-            char pno[12] = {'P'};
-            const char* end = std::to_chars(pno + 1, pno + sizeof pno, i).ptr;
-            p.chdPno.append(p.texts.latin1(QByteArrayView(pno, end - pno)));
-        }
-    }
-
     // The generators read the collected texts as they were encoded.
     walkCall(p, "uf_pnr_gen_fn", p.fareText);
     const GbkText fares(p.fareText);
     if (const int i = genFn(fares.view(), p.fn, p.chdPno, p.texts); i != 0)
         return i;
     walkCall(p, "uf_pnr_gen_tkt_no", p.ticketText);
-    const GbkText tickets(p.ticketText);
-    if (const int i = genTktNo(tickets.view(), r.air_code3, r.tkt_no, r.tkt_in_chd, p.chdPno, p.texts); i != 0)
-        return i;
+    tickets.store(r.air_code3, r.tkt_no, r.tkt_in_chd, p.texts);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,6 +22,7 @@ std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject)
     if (!ds || ds->setDataObject(dataobject) != 1)
         return columns;
     const qint16 count = rt::toInteger(ds->describe(QStringLiteral("DataWindow.Column.Count")));
+    columns.reserve(size_t(std::max<qint16>(count, 0)));
     for (qint16 n = 1; n <= count; ++n) {
         const QString number = QString::number(n);
         const qint32 width = rt::toLong(ds->describe(QStringLiteral("#") + number + QStringLiteral(".width")));

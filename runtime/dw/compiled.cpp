@@ -1,39 +1,20 @@
 #include "runtime/dw/compiled.h"
 
-#include <QHash>
-#include <cstring>
-#include <vector>
+#include "runtime/compiledform_p.h"
 
 namespace rt::dw {
 
-// The form: the header (magic, format, content), then the strings, each
-// once (a count, then per string its length in UTF-16 units, ~0 for a null
-// string, and its units), then the content: the definition as numbers and
-// indexes into the strings, or the index of the text. Numbers are 32-bit,
-// in the machine's own byte order (the form belongs to the build). Reading
-// makes each distinct text once; the definition's properties share them.
+// The content of the form (runtime/compiledform_p.h): the definition as
+// numbers and indexes into the strings, or the index of the text.
 
 namespace {
 
 constexpr quint32 kCompiledMagic = 0x4f574454;  // "TDWO"
 constexpr quint32 kCompiledFormat = 2;
-constexpr quint32 kNullString = ~quint32(0);
 enum class CompiledContent : quint32 { Definition = 1, Text = 2 };
 
-class CompiledWriter {
+class CompiledWriter : public compiled::Writer {
 public:
-    void number(quint32 n) { body_.append(reinterpret_cast<const char*>(&n), sizeof n); }
-    void text(const QString& s)
-    {
-        // A null and an empty string are kept apart.
-        const QString key = s.isNull() ? QStringLiteral("\x01null") : QStringLiteral("\x02") + s;
-        auto it = index_.constFind(key);
-        if (it == index_.constEnd()) {
-            it = index_.insert(key, quint32(strings_.size()));
-            strings_.push_back(s);
-        }
-        number(*it);
-    }
     void texts(const QStringList& list)
     {
         number(quint32(list.size()));
@@ -90,99 +71,31 @@ public:
 
     QByteArray data(CompiledContent content) const
     {
-        QByteArray out;
-        const auto put = [&out](quint32 n) { out.append(reinterpret_cast<const char*>(&n), sizeof n); };
-        put(kCompiledMagic);
-        put(kCompiledFormat);
-        put(quint32(content));
-        put(quint32(strings_.size()));
-        for (const QString& s : strings_) {
-            put(s.isNull() ? kNullString : quint32(s.size()));
-            out.append(reinterpret_cast<const char*>(s.constData()), s.size() * qsizetype(sizeof(QChar)));
-        }
-        return out + body_;
+        return Writer::data(kCompiledMagic, kCompiledFormat, quint32(content));
     }
-
-private:
-    QHash<QString, quint32> index_;
-    std::vector<QString> strings_;
-    QByteArray body_;
 };
 
-// Reads what CompiledWriter wrote; any number or index out of range makes
-// the whole read fail.
-class CompiledReader {
+// Reads what CompiledWriter wrote.
+class CompiledReader : public compiled::Reader {
 public:
-    explicit CompiledReader(const QByteArray& data) : p_(data.constData()), end_(data.constData() + data.size()) {}
+    using Reader::Reader;
 
-    bool ok() const { return ok_; }
-    bool atEnd() const { return p_ == end_; }
-
-    quint32 number()
-    {
-        quint32 n = 0;
-        if (end_ - p_ < qsizetype(sizeof n)) {
-            ok_ = false;
-            return 0;
-        }
-        std::memcpy(&n, p_, sizeof n);
-        p_ += sizeof n;
-        return n;
-    }
-    // A count of entries, each at least one number long.
-    size_t count()
-    {
-        const quint32 n = number();
-        if (n > quint32((end_ - p_) / qsizetype(sizeof(quint32))))
-            ok_ = false;
-        return ok_ ? n : 0;
-    }
-    bool strings()
-    {
-        const size_t n = count();
-        strings_.reserve(n);
-        for (size_t i = 0; i < n && ok_; ++i) {
-            const quint32 length = number();
-            if (length == kNullString) {
-                strings_.emplace_back();
-                continue;
-            }
-            if (length > quint32((end_ - p_) / qsizetype(sizeof(QChar)))) {
-                ok_ = false;
-                break;
-            }
-            QString s(qsizetype(length), Qt::Uninitialized);
-            std::memcpy(s.data(), p_, length * sizeof(QChar));
-            p_ += length * sizeof(QChar);
-            strings_.push_back(std::move(s));
-        }
-        return ok_;
-    }
-    QString text()
-    {
-        const quint32 i = number();
-        if (i >= strings_.size()) {
-            ok_ = false;
-            return QString();
-        }
-        return strings_[i];
-    }
     QStringList texts()
     {
         QStringList list;
         const size_t n = count();
         list.reserve(qsizetype(n));
-        for (size_t i = 0; i < n && ok_; ++i)
+        for (size_t i = 0; i < n && ok(); ++i)
             list << text();
         return list;
     }
     PropertyMap properties()
     {
         PropertyMap map;
-        const size_t n = count();
-        for (size_t i = 0; i < n && ok_; ++i) {
+        const size_t n = count(2);
+        for (size_t i = 0; i < n && ok(); ++i) {
             const QString key = text();
-            map.insert(map.cend(), key, text());  // written in key order
+            map.append(key, text(), qsizetype(n));  // written in name order
         }
         return map;
     }
@@ -190,7 +103,7 @@ public:
     {
         const quint32 kind = number();
         if (kind > quint32(ObjectKind::Graph))
-            ok_ = false;
+            fail();
         o->kind = ObjectKind(kind);
         o->name = text();
         o->props = properties();
@@ -228,12 +141,6 @@ public:
             g.props = properties();
         }
     }
-
-private:
-    const char* p_;
-    const char* end_;
-    bool ok_ = true;
-    std::vector<QString> strings_;
 };
 
 }  // namespace
@@ -249,12 +156,12 @@ QByteArray compileObject(const QString& yamlText, const QString& name)
     return w.data(CompiledContent::Text);
 }
 
-std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error)
+std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error,
+                                               CompiledTexts texts)
 {
-    CompiledReader r(data);
-    const bool header = r.number() == kCompiledMagic && r.number() == kCompiledFormat;
-    const quint32 content = r.number();
-    if (header && r.strings()) {
+    CompiledReader r(data, texts == CompiledTexts::InPlace);
+    quint32 content = 0;
+    if (r.start(kCompiledMagic, kCompiledFormat, &content)) {
         if (content == quint32(CompiledContent::Text)) {
             const QString text = r.text();
             if (r.ok() && r.atEnd())

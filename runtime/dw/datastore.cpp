@@ -177,6 +177,7 @@ void DataStore::bind()
     invalidateExpressions();
     if (!def_)
         return;
+    types_.reserve(def_->columns.size());
     for (const Column& c : def_->columns)
         types_.push_back(c.type);
     for (const DwObject& o : def_->controls)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <type_traits>
 #include <yaml-cpp/yaml.h>
 
@@ -416,6 +417,75 @@ bool ColumnType::parse(const QString& text, ColumnType* out)
     }
     *out = t;
     return true;
+}
+
+// PropertyMap ---------------------------------------------------------------------------
+
+const PropertyMap::Entry* PropertyMap::find(const QString& key) const
+{
+    if (!d_)
+        return nullptr;
+    const std::vector<Entry>& v = d_->entries;
+    const auto it = std::lower_bound(v.begin(), v.end(), key, [](const Entry& e, const QString& k) { return e.first < k; });
+    return it != v.end() && it->first == key ? &*it : nullptr;
+}
+
+std::vector<PropertyMap::Entry>& PropertyMap::entries()
+{
+    if (!d_)
+        d_ = new Data;
+    return d_->entries;   // detached from other maps by the non-const access
+}
+
+const std::vector<PropertyMap::Entry>& PropertyMap::asKeyValueRange() const
+{
+    static const std::vector<Entry> none;
+    return d_ ? d_->entries : none;
+}
+
+QString& PropertyMap::operator[](const QString& key)
+{
+    std::vector<Entry>& v = entries();
+    auto it = std::lower_bound(v.begin(), v.end(), key, [](const Entry& e, const QString& k) { return e.first < k; });
+    if (it == v.end() || it->first != key)
+        it = v.insert(it, Entry(key, QString()));
+    return it->second;
+}
+
+QString PropertyMap::take(const QString& key)
+{
+    if (!find(key))
+        return QString();
+    std::vector<Entry>& v = entries();
+    auto it = std::lower_bound(v.begin(), v.end(), key, [](const Entry& e, const QString& k) { return e.first < k; });
+    QString value = std::move(it->second);
+    v.erase(it);
+    return value;
+}
+
+qsizetype PropertyMap::remove(const QString& key)
+{
+    if (!find(key))
+        return 0;
+    take(key);
+    return 1;
+}
+
+void PropertyMap::append(const QString& key, const QString& value, qsizetype expected)
+{
+    std::vector<Entry>& v = entries();
+    if (!v.empty() && !(v.back().first < key)) {
+        insert(key, value);   // out of order: placed by name
+        return;
+    }
+    if (expected > 0)
+        v.reserve(size_t(expected));
+    v.emplace_back(key, value);
+}
+
+bool PropertyMap::operator==(const PropertyMap& other) const
+{
+    return d_ == other.d_ || asKeyValueRange() == other.asKeyValueRange();
 }
 
 bool DwObject::flag(const QString& key) const { return isTrueText(props.value(key)); }

@@ -50,16 +50,90 @@
 
 #include "runtime/value.h"
 
-#include <QMap>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rt::dw {
 
-// Property map: lower-case dotted names to text values.
-using PropertyMap = QMap<QString, QString>;
+// Property map: lower-case dotted names to text values, in name order (as
+// QString's operator< orders them). The entries lie in one sorted array,
+// shared by copies of the map until one of them changes: a definition is
+// copied for every datastore that shows it, and an object's properties are
+// mostly read.
+class PropertyMap {
+public:
+    using Entry = std::pair<QString, QString>;
+
+    // Iterates the entries in name order; *it is the value.
+    class const_iterator {
+    public:
+        const_iterator() = default;
+        explicit const_iterator(const Entry* e) : e_(e) {}
+        const QString& key() const { return e_->first; }
+        const QString& value() const { return e_->second; }
+        const QString& operator*() const { return e_->second; }
+        const QString* operator->() const { return &e_->second; }
+        const_iterator& operator++()
+        {
+            ++e_;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        const Entry* e_ = nullptr;
+    };
+
+    qsizetype size() const { return d_ ? qsizetype(d_->entries.size()) : 0; }
+    bool isEmpty() const { return size() == 0; }
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    // The value of `key`; `fallback` when there is none.
+    QString value(const QString& key, const QString& fallback = QString()) const
+    {
+        const Entry* e = find(key);
+        return e ? e->second : fallback;
+    }
+    const_iterator constFind(const QString& key) const
+    {
+        const Entry* e = find(key);
+        return e ? const_iterator(e) : cend();
+    }
+    const_iterator cbegin() const { return const_iterator(d_ ? d_->entries.data() : nullptr); }
+    const_iterator cend() const { return const_iterator(d_ ? d_->entries.data() + d_->entries.size() : nullptr); }
+    const_iterator constEnd() const { return cend(); }
+    const_iterator begin() const { return cbegin(); }
+    const_iterator end() const { return cend(); }
+    // The entries as (name, value) pairs, in name order.
+    const std::vector<Entry>& asKeyValueRange() const;
+
+    // Sets `key` to `value`, adding the entry when there is none.
+    void insert(const QString& key, const QString& value) { (*this)[key] = value; }
+    // The value of `key` to set, added (empty) when there is none.
+    QString& operator[](const QString& key);
+    // Removes `key`; its value, or a null text when there was none.
+    QString take(const QString& key);
+    qsizetype remove(const QString& key);
+    // Adds an entry whose name sorts after every name held (names read in
+    // order, as the compiled form keeps them), with room made for `expected`
+    // entries in all.
+    void append(const QString& key, const QString& value, qsizetype expected = 0);
+
+    bool operator==(const PropertyMap& other) const;
+
+private:
+    struct Data : QSharedData {
+        std::vector<Entry> entries;
+    };
+    const Entry* find(const QString& key) const;
+    std::vector<Entry>& entries();   // this map's own array, to change
+
+    QSharedDataPointer<Data> d_;
+};
 
 enum class ObjectKind { Column, Compute, Text, Button, Bitmap, Line, Rectangle, Ellipse, GroupBox, Report, Graph };
 

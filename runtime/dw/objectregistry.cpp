@@ -79,10 +79,13 @@ std::shared_ptr<Definition> findObject(const QString& name, QString* error)
     auto src = r.sources.constFind(key);
     QByteArray compiled;
     QString fileName;
+    bool inPlace = false;
     if (src != r.sources.constEnd()) {
         def = parseDefinition(*src, name.trimmed(), &err);
-    } else if (readNamedResourceData(kFolder, name.trimmed(), kCompiled, &compiled, &fileName)) {
-        def = loadCompiledObject(compiled, fileName, &err);
+    } else if (readNamedResourceData(kFolder, name.trimmed(), kCompiled, &compiled, &fileName, &inPlace)) {
+        // The library's resource, read in place, outlasts the definitions.
+        def = loadCompiledObject(compiled, fileName, &err,
+                                 inPlace ? CompiledTexts::InPlace : CompiledTexts::Copied);
     } else {
         if (error)
             *error = QStringLiteral("DataWindow object \"%1\" not found").arg(name);

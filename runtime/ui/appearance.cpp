@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace rt::ui {
@@ -71,6 +73,23 @@ QFont platformFont(const QString& faceName, int textSize, int weight, bool itali
     font.setItalic(italic);
     font.setUnderline(underline);
     return font;
+}
+
+QFont controlFont(const QString& faceName, int textSize, int weight, bool italic, bool underline)
+{
+    const QFont font = platformFont(faceName, textSize, weight, italic, underline);
+    return font.weight() >= QFont::Bold ? screenBold(font) : font;
+}
+
+QFont screenBold(const QFont& font)
+{
+    QFont regular = font;
+    regular.setWeight(QFont::Normal);
+    QFont bold = font;
+    // The regular face by its style name: the engine makes its glyphs bold.
+    bold.setStyleName(QFontInfo(regular).styleName());
+    bold.setWeight(std::max(font.weight(), QFont::Bold));
+    return bold;
 }
 
 QFont defaultControlFont()

@@ -43,6 +43,16 @@ QString installedFamily(const QString& faceName);
 // 0: the default 9 pt), a weight (400 normal, 700 bold) and the styles.
 QFont platformFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
                    bool underline = false);
+// The font a control shows its text in: platformFont, with a bold weight
+// (700 and above) drawn as the regular face made bold (screenBold).
+QFont controlFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
+                  bool underline = false);
+// `font` at least bold, drawn from the face its regular text uses, made
+// bold by the font engine, never from the family's own bold face: that face
+// is one more font file (the Chinese one some twenty megabytes) to read and
+// lay out the first time a window shows a bold caption. Screen text only: a
+// DataWindow keeps the family's bold face, which printing carries over.
+QFont screenBold(const QFont& font);
 // The controls' default: "宋体" at 9 points, normal weight.
 QFont defaultControlFont();
 inline constexpr const char* kDefaultFaceName = "宋体";

@@ -94,7 +94,7 @@ void Control::setFont(const QString& face, int textSize, int weight, bool italic
 void Control::applyFont()
 {
     if (QWidget* w = widget())
-        w->setFont(platformFont(faceName_, textSize_, weight_, italic_, underline_));
+        w->setFont(controlFont(faceName_, textSize_, weight_, italic_, underline_));
 }
 
 void Control::setPointer(const QString& name)

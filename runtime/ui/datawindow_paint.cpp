@@ -274,6 +274,9 @@ void DwPainter::rebuild()
     };
 
     // Drawing order: frames and shapes below, then columns, then the rest.
+    // Room for every object at once: an item is large, and a vector that
+    // grows by doubling would copy them and leave the smaller blocks behind.
+    items_.reserve(def->controls.size() + def->columns.size());
     auto isBackdrop = [](ObjectKind k) {
         return k == ObjectKind::Rectangle || k == ObjectKind::Ellipse || k == ObjectKind::GroupBox;
     };
@@ -616,6 +619,12 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
         selected = ds_->isSelected(row);
     p.save();
     p.setClipRect(QRect(origin, QSize(1 << 20, h)), Qt::IntersectClip);
+    // What the clip lets show: an item wholly outside it is not drawn (its
+    // text would be laid out, and its glyphs rendered the first time, for
+    // nothing). Borders reach a little outside an item; a group box's
+    // caption may reach beyond it.
+    const QRect shown = p.clipBoundingRect().toAlignedRect();
+    constexpr int kReach = 4;
     if (selected)
         p.fillRect(QRect(origin.x(), origin.y(), std::max(contentWidth_, 1), h),
                    QApplication::palette().color(QPalette::Highlight));
@@ -624,6 +633,9 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
                    QApplication::palette().color(QPalette::Button));
     for (const DwItem& it : items_) {
         if (it.band != kind || it.level != level || it.outside)
+            continue;
+        if (it.kind != ObjectKind::GroupBox
+            && !it.rect.translated(origin).adjusted(-kReach, -kReach, kReach, kReach).intersects(shown))
             continue;
         if (!isVisible(it, row))
             continue;

@@ -4,7 +4,7 @@
 #include "runtime/namedresources_p.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/tabs.h"
-#include "runtime/yaml_p.h"
+#include "runtime/yamldocument_p.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,8 +15,10 @@ namespace rt::ui {
 namespace {
 
 const QString kResourceFolder = QStringLiteral(":/layout");
+const QString kCompiled = QStringLiteral(".wlo");   // the libraries' layouts, compiled by the build
+const QString kText = QStringLiteral(".yaml");
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using rt::yaml::Node;
 
 struct Registry {
     QHash<QString, QString> sources;                           // lower-case name -> registered text
@@ -58,21 +60,21 @@ public:
     QString error;
     int line = 0;
 
-    std::shared_ptr<Layout> load(const YAML::Node& root)
+    std::shared_ptr<Layout> load(const Node& root)
     {
         auto layout = std::make_shared<Layout>();
-        if (!root.IsMap()) {
+        if (!root.isMap()) {
             fail(root, QStringLiteral("a window layout must be a map"));
             return nullptr;
         }
-        if (!root["layout"]) {
+        if (!root[QStringLiteral("layout")]) {
             fail(root, QStringLiteral("not a window layout: the key \"layout\" is missing"));
             return nullptr;
         }
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            const YAML::Node key = it->first;
-            const YAML::Node v = it->second;   // its own handle: what `it->` points at dies with the statement
-            const QString k = qs(key.Scalar());
+        for (int i = 0; i < root.size(); ++i) {
+            const Node key = root.key(i);
+            const Node v = root.value(i);
+            const QString& k = key.scalar();
             bool ok = true;
             if (k == QLatin1String("layout")) {
                 QString n;
@@ -96,41 +98,41 @@ public:
             fail(root, QStringLiteral("the key \"class\" is missing"));
             return nullptr;
         }
-        if (const YAML::Node props = root["properties"]) {
-            if (!props.IsMap()) {
+        if (const Node props = root[QStringLiteral("properties")]) {
+            if (!props.isMap()) {
                 fail(props, QStringLiteral("properties must be a map"));
                 return nullptr;
             }
             QSet<QString> seen;
-            for (auto it = props.begin(); it != props.end(); ++it)
-                if (!property(it->first, it->second, layout->ownerMeta, &seen, &layout->properties))
+            for (int i = 0; i < props.size(); ++i)
+                if (!property(props.key(i), props.value(i), layout->ownerMeta, &seen, &layout->properties))
                     return nullptr;
         }
-        if (const YAML::Node list = root["controls"])
+        if (const Node list = root[QStringLiteral("controls")])
             if (!controls(list, layout->ownerMeta, &layout->controls))
                 return nullptr;
         return layout;
     }
 
 private:
-    bool fail(const YAML::Node& n, const QString& message)
+    bool fail(const Node& n, const QString& message)
     {
         if (error.isEmpty()) {
             error = message;
-            line = rt::yaml::lineOf(n);
+            line = n.line();
         }
         return false;
     }
 
-    bool text(const YAML::Node& n, QString* out)
+    bool text(const Node& n, QString* out)
     {
-        if (!n.IsScalar() || n.Scalar().empty())
+        if (!n.isScalar() || n.scalar().isEmpty())
             return fail(n, QStringLiteral("a name was expected"));
-        *out = qs(n.Scalar()).trimmed();
+        *out = n.scalar().trimmed();
         return true;
     }
 
-    bool knownClass(const YAML::Node& n, const QMetaObject** meta)
+    bool knownClass(const Node& n, const QMetaObject** meta)
     {
         QString name;
         if (!text(n, &name))
@@ -141,7 +143,7 @@ private:
         return true;
     }
 
-    bool ownerClass(const YAML::Node& n, const QMetaObject** meta)
+    bool ownerClass(const Node& n, const QMetaObject** meta)
     {
         if (!knownClass(n, meta))
             return false;
@@ -150,29 +152,31 @@ private:
         return true;
     }
 
-    bool controls(const YAML::Node& list, const QMetaObject* parent, std::vector<LayoutControl>* out)
+    bool controls(const Node& list, const QMetaObject* parent, std::vector<LayoutControl>* out)
     {
-        if (!list.IsSequence())
+        if (!list.isSequence())
             return fail(list, QStringLiteral("controls must be a list"));
-        for (const YAML::Node& c : list) {
+        out->reserve(size_t(list.size()));
+        for (int i = 0; i < list.size(); ++i) {
             LayoutControl control;
-            if (!this->control(c, parent, &control))
+            if (!this->control(list.item(i), parent, &control))
                 return false;
             out->push_back(std::move(control));
         }
         return true;
     }
 
-    bool control(const YAML::Node& n, const QMetaObject* parent, LayoutControl* out)
+    bool control(const Node& n, const QMetaObject* parent, LayoutControl* out)
     {
-        out->line = rt::yaml::lineOf(n);
-        if (!n.IsMap())
+        out->line = n.line();
+        if (!n.isMap())
             return fail(n, QStringLiteral("a control must be a map"));
-        if (!n["class"])
+        const Node classNode = n[QStringLiteral("class")];
+        const Node nameNode = n[QStringLiteral("name")];
+        if (!classNode)
             return fail(n, QStringLiteral("a control needs a class"));
-        if (!n["name"])
+        if (!nameNode)
             return fail(n, QStringLiteral("a control needs a name"));
-        const YAML::Node classNode = n["class"];
         if (!knownClass(classNode, &out->meta))
             return false;
         const QString className = rt::classNameOf(out->meta);
@@ -184,7 +188,6 @@ private:
         if (page && !parent->inherits(&Tab::staticMetaObject))
             return fail(classNode, QStringLiteral("a TabPage goes into a Tab only"));
 
-        const YAML::Node nameNode = n["name"];
         if (!text(nameNode, &out->name))
             return false;
         const QString key = out->name.toLower();
@@ -192,13 +195,13 @@ private:
             return fail(nameNode, QStringLiteral("the name \"%1\" is used twice (first at line %2)")
                                       .arg(out->name)
                                       .arg(names_.value(key)));
-        names_.insert(key, rt::yaml::lineOf(nameNode));
+        names_.insert(key, nameNode.line());
 
         QSet<QString> seen;
-        for (auto it = n.begin(); it != n.end(); ++it) {
-            const YAML::Node k = it->first;
-            const YAML::Node v = it->second;
-            const QString keyText = qs(k.Scalar());
+        for (int i = 0; i < n.size(); ++i) {
+            const Node k = n.key(i);
+            const Node v = n.value(i);
+            const QString& keyText = k.scalar();
             if (keyText == QLatin1String("class") || keyText == QLatin1String("name"))
                 continue;
             if (keyText == QLatin1String("controls")) {
@@ -214,17 +217,17 @@ private:
         return true;
     }
 
-    bool property(const YAML::Node& key, const YAML::Node& v, const QMetaObject* meta, QSet<QString>* seen,
+    bool property(const Node& key, const Node& v, const QMetaObject* meta, QSet<QString>* seen,
                   std::vector<LayoutProperty>* out)
     {
-        const QString name = qs(key.Scalar());
+        const QString& name = key.scalar();
         const QString className = rt::classNameOf(meta);
         const int index = propertyIndex(meta, name);
         if (index < 0)
             return fail(key, QStringLiteral("class \"%1\" has no property \"%2\"").arg(className, name));
         LayoutProperty p;
         p.property = meta->property(index);
-        p.line = rt::yaml::lineOf(key);
+        p.line = key.line();
         const QString spelt = QLatin1String(p.property.name());
         if (!p.property.isWritable())
             return fail(key, QStringLiteral("property \"%1\" of class \"%2\" cannot be set").arg(spelt, className));
@@ -233,7 +236,7 @@ private:
         seen->insert(spelt);
         if (!value(v, p.property, &p.value))
             return fail(v, QStringLiteral("property \"%1\" of class \"%2\" takes %3, not \"%4\"")
-                               .arg(spelt, className, typeText(p.property), qs(v.IsScalar() ? v.Scalar() : "")));
+                               .arg(spelt, className, typeText(p.property), v.scalar()));
         out->push_back(std::move(p));
         return true;
     }
@@ -251,27 +254,27 @@ private:
     }
 
     // The YAML value as the property's type; false when it does not fit.
-    static bool value(const YAML::Node& v, const QMetaProperty& p, QVariant* out)
+    static bool value(const Node& v, const QMetaProperty& p, QVariant* out)
     {
         const int type = p.metaType().id();
-        if (type == QMetaType::QString && v.IsNull()) {
+        if (type == QMetaType::QString && v.isNull()) {
             *out = QString();
             return true;
         }
-        if (!v.IsScalar())
+        if (!v.isScalar())
             return false;
         switch (type) {
         case QMetaType::Bool: {
             bool b = false;
-            if (!YAML::convert<bool>::decode(v, b))
+            if (!v.toBool(&b))
                 return false;
             *out = b;
             return true;
         }
         case QMetaType::Int:
         case QMetaType::LongLong: {
-            long long n = 0;
-            if (!YAML::convert<long long>::decode(v, n))
+            qint64 n = 0;
+            if (!v.toInteger(&n))
                 return false;
             if (type == QMetaType::Int) {
                 if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
@@ -284,13 +287,13 @@ private:
         }
         case QMetaType::Double: {
             double d = 0;
-            if (!YAML::convert<double>::decode(v, d))
+            if (!v.toNumber(&d))
                 return false;
             *out = d;
             return true;
         }
         case QMetaType::QString:
-            *out = qs(v.Scalar());
+            *out = v.scalar();
             return true;
         default:
             return false;
@@ -301,35 +304,15 @@ private:
     QHash<QString, int> names_;   // control names used so far -> their line
 };
 
-// The checked layout, or null with the refusal. The text carries the file.
-std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
+// The layout of a document, or of a text when there is no document,
+// checked; null with the refusal, whose text names `file`.
+std::shared_ptr<Layout> checkedLayout(const QString& name, std::shared_ptr<const rt::yaml::Document> document,
+                              const QString& text, const QString& file, Refusal* refusal)
 {
-    Registry& r = registry();
-    const QString key = name.trimmed().toLower();
-    if (auto it = r.loaded.constFind(key); it != r.loaded.constEnd())
-        return *it;
-    QString text;
-    QString file;
-    if (auto it = r.sources.constFind(key); it != r.sources.constEnd()) {
-        text = *it;
-        file = name.trimmed();
-    } else {
-        QString base;
-        if (!readNamedResource(kResourceFolder, name.trimmed(), &text, &base)) {
-            refusal->text = QStringLiteral("no window layout \"%1\"").arg(name);
-            return nullptr;
-        }
-        file = QStringLiteral("%1/%2.yaml").arg(kResourceFolder, base);
-    }
-    Loader loader(name.trimmed());
-    std::shared_ptr<Layout> layout;
-    try {
-        layout = loader.load(YAML::Load(text.toStdString()));
-    } catch (const YAML::Exception& e) {
-        loader.error = rt::yaml::errorText(e);
-        loader.line = rt::yaml::lineOf(e.mark);
-        layout.reset();
-    }
+    Loader loader(name);
+    if (!document)
+        document = rt::yaml::Document::parse(text, &loader.error, &loader.line);
+    std::shared_ptr<Layout> layout = document ? loader.load(document->root()) : nullptr;
     if (!layout) {
         refusal->line = loader.line;
         refusal->text = loader.line > 0 && !loader.error.startsWith(QLatin1String("line "))
@@ -338,7 +321,43 @@ std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
         return nullptr;
     }
     layout->file = file;
-    r.loaded.insert(key, layout);
+    return layout;
+}
+
+// The checked layout, or null with the refusal. A layout compiled by the
+// build is read as its document; a registered text, a layout kept as text
+// and one the build could not parse are parsed.
+std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
+{
+    Registry& r = registry();
+    const QString key = name.trimmed().toLower();
+    if (auto it = r.loaded.constFind(key); it != r.loaded.constEnd())
+        return *it;
+    QString text;
+    QString file;
+    std::shared_ptr<const rt::yaml::Document> document;
+    if (auto it = r.sources.constFind(key); it != r.sources.constEnd()) {
+        text = *it;
+        file = name.trimmed();
+    } else {
+        QByteArray data;
+        QString base;
+        if (readNamedResourceData(kResourceFolder, name.trimmed(), kCompiled, &data, &base)) {
+            file = QStringLiteral("%1/%2%3").arg(kResourceFolder, base, kText);
+            if (!rt::yaml::Document::read(data, &document, &text)) {
+                refusal->text = QStringLiteral("%1: the compiled window layout cannot be read").arg(file);
+                return nullptr;
+            }
+        } else if (readNamedResource(kResourceFolder, name.trimmed(), &text, &base)) {
+            file = QStringLiteral("%1/%2%3").arg(kResourceFolder, base, kText);
+        } else {
+            refusal->text = QStringLiteral("no window layout \"%1\"").arg(name);
+            return nullptr;
+        }
+    }
+    std::shared_ptr<const Layout> layout = checkedLayout(name.trimmed(), document, text, file, refusal);
+    if (layout)
+        r.loaded.insert(key, layout);
     return layout;
 }
 
@@ -390,6 +409,15 @@ std::shared_ptr<const Layout> findLayout(const QString& name, QString* error)
     return layout;
 }
 
+std::shared_ptr<const Layout> readLayout(const QString& name, const QString& yamlText, QString* error)
+{
+    Refusal refusal;
+    auto layout = checkedLayout(name.trimmed(), nullptr, yamlText, name.trimmed(), &refusal);
+    if (!layout && error)
+        *error = refusal.text;
+    return layout;
+}
+
 QStringList layoutNames()
 {
     QStringList names;
@@ -402,7 +430,9 @@ QStringList layoutNames()
     };
     for (const QString& n : registry().sources.keys())
         add(n);
-    for (const QString& n : namedResourceNames(kResourceFolder))
+    for (const QString& n : namedResourceNames(kResourceFolder, kCompiled))
+        add(n);
+    for (const QString& n : namedResourceNames(kResourceFolder, kText))
         add(n);
     names.sort(Qt::CaseInsensitive);
     return names;

@@ -4,7 +4,10 @@
 // it in the folder of the library that owns it and compiled into that
 // library (CMake: add_window_layouts(target files...), resources under
 // ":/layout/"), so it is found by name from any library once that library
-// is loaded. Names compare case-insensitively. The C++ class builds its
+// is loaded. The build parses each file into its document
+// (runtime/yamldocument_p.h), which the loader reads without parsing YAML;
+// it checks the document as it would check the text, with the same
+// refusals. Names compare case-insensitively. The C++ class builds its
 // controls with createControls("<name>") (visual.h), then fills them,
 // connects their events and computes what depends on run-time values.
 //
@@ -93,7 +96,7 @@ struct LayoutControl {
 
 struct Layout {
     QString name;
-    QString file;                             // ":/layout/<name>.yaml", or the name of a registered text
+    QString file;                             // ":/layout/<name>.yaml" (compiled or not), or the name of a registered text
     const QMetaObject* ownerMeta = nullptr;   // the class named by `class`
     std::vector<LayoutProperty> properties;   // the owner's
     std::vector<LayoutControl> controls;
@@ -105,6 +108,9 @@ struct Layout {
 // refused (see above). Loaded layouts are kept; a refused one is read again
 // on the next call (a library loaded since may register its classes).
 std::shared_ptr<const Layout> findLayout(const QString& name, QString* error = nullptr);
+// The layout a YAML text makes under `name`, checked as findLayout checks
+// it; neither kept nor registered.
+std::shared_ptr<const Layout> readLayout(const QString& name, const QString& yamlText, QString* error = nullptr);
 // Names of every layout registered or present under ":/layout/".
 QStringList layoutNames();
 // Registers (or replaces) the text of the layout `name`; it wins over a

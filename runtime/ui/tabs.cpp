@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -92,17 +93,63 @@ void TabPage::setParentVisual(Visual* parent)
 namespace {
 
 // Headers with half the style's room around their caption, so that a row of
-// captioned, pictured headers fits the width a layout gives it.
+// captioned, pictured headers fits the width a layout gives it; with the
+// tab's FixedWidth every header is 96 pixels long along the row, and with
+// BoldSelectedText the selected header's caption is drawn bold.
+//
+// The bold caption is the caption's font made bold as controls make theirs
+// (screenBold); the headers keep the widths of their regular captions.
 class CompactTabStyle : public QProxyStyle {
 public:
     // Over the application's own style.
-    CompactTabStyle() : QProxyStyle(QApplication::style()->name()) {}
+    explicit CompactTabStyle(const Tab* tab) : QProxyStyle(QApplication::style()->name()), tab_(tab) {}
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         const int value = QProxyStyle::pixelMetric(metric, option, widget);
         return metric == PM_TabBarTabHSpace ? value / 2 : value;
     }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override
+    {
+        QSize size = contents;
+        if (type == CT_TabBarTab && tab_->fixedWidth()) {
+            if (tab_->vertical())
+                size.setHeight(kFixedLength);
+            else
+                size.setWidth(kFixedLength);
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element != CE_TabBarTabLabel || !tab_->boldSelectedText() || !(option->state & State_Selected)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        painter->save();
+        painter->setFont(boldOf(painter->font()));
+        QProxyStyle::drawControl(element, option, painter, widget);
+        painter->restore();
+    }
+
+private:
+    static constexpr int kFixedLength = 96;
+
+    QFont boldOf(const QFont& font) const
+    {
+        if (!(font == boldFrom_)) {
+            boldFrom_ = font;
+            bold_ = screenBold(font);
+        }
+        return bold_;
+    }
+
+    const Tab* tab_;
+    mutable QFont boldFrom_, bold_;
 };
 
 }  // namespace
@@ -110,7 +157,7 @@ public:
 Tab::Tab(QObject* parent) : Control(parent)
 {
     auto* tw = new QTabWidget;
-    auto* style = new CompactTabStyle;
+    auto* style = new CompactTabStyle(this);
     style->setParent(tw);
     tw->tabBar()->setStyle(style);
     setPeer(tw, Qt::NoFocus);
@@ -370,13 +417,10 @@ void Tab::updateStyle()
     QTabWidget* tw = tabWidget();
     if (!tw)
         return;
-    QString sheet;
-    if (boldSelectedText_)
-        sheet += QStringLiteral("QTabBar::tab:selected { font-weight: bold; } ");
-    if (fixedWidth_)
-        sheet += vertical() ? QStringLiteral("QTabBar::tab { height: 96px; } ")
-                            : QStringLiteral("QTabBar::tab { width: 96px; } ");
-    tw->tabBar()->setStyleSheet(sheet);
+    // The headers' style reads the settings as it measures and draws: the
+    // bar measures its headers again as after a change of style.
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(tw->tabBar(), &change);
 }
 
 bool Tab::eventFilter(QObject* watched, QEvent* event)

@@ -26,7 +26,8 @@
 //   PictureOnRight   the picture stands right of the caption, not left of it
 //   PowerTips        headers show their page's PowerTipText as a tool tip
 //   ShowText         headers show their page's caption (default on)
-//   BoldSelectedText the selected header's caption is bold
+//   BoldSelectedText the selected header's caption is bold (its own face
+//                    made bold; the header keeps its regular width)
 //   FixedWidth       every header is 96 pixels long along the header row
 //   RaggedRight      headers keep their own widths (default on); off, the
 //                    row is stretched to the control's full width
@@ -139,6 +140,7 @@ public:
     void setPerpendicular(bool v) { perpendicular_ = v; }
     bool multiLine() const { return multiLine_; }
     void setMultiLine(bool v);
+    bool vertical() const;                  // headers on the left or right
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,7 +151,6 @@ private:
     void refreshTab(TabPage* page);
     void refreshAll();
     void updateStyle();
-    bool vertical() const;                  // headers on the left or right
     bool askChange(int from, int to);       // selectionchanging; true when allowed
     void onCurrentChanged(int row);
 

@@ -3,8 +3,9 @@
 #include "runtime/dw/compiled.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/objectregistry.h"
+#include "support/sourcefiles.h"
 
-#include <QDirIterator>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -132,28 +133,22 @@ TEST(DwDefinition, DataObjectSwapRebindsAndEmpties)
 TEST(DwCompiled, EveryObjectOfTheTreeReadsAsItsText)
 {
     int objects = 0, refused = 0;
-    const QDir root(QStringLiteral(TICKETRY_SOURCE_DIR));
-    for (const QString& top : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (top.startsWith(QLatin1String("build")))
-            continue;
-        QDirIterator it(root.filePath(top), {QStringLiteral("*.yaml")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
-            const QString name = it.fileInfo().completeBaseName();
-            QString error, compiledError;
-            const auto def = parseDefinition(text, name, &error);
-            const auto compiled = loadCompiledObject(compileObject(text, name), name, &compiledError);
-            if (def) {
-                ASSERT_TRUE(compiled) << file.fileName().toStdString() << ": " << compiledError.toStdString();
-                EXPECT_TRUE(*compiled == *def) << file.fileName().toStdString();
-                ++objects;
-            } else {
-                EXPECT_FALSE(compiled) << file.fileName().toStdString();
-                EXPECT_EQ(compiledError, error) << file.fileName().toStdString();
-                ++refused;
-            }
+    for (const QString& path : testsupport::yamlFilesOfTheTree()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QString name = QFileInfo(path).completeBaseName();
+        QString error, compiledError;
+        const auto def = parseDefinition(text, name, &error);
+        const auto compiled = loadCompiledObject(compileObject(text, name), name, &compiledError);
+        if (def) {
+            ASSERT_TRUE(compiled) << file.fileName().toStdString() << ": " << compiledError.toStdString();
+            EXPECT_TRUE(*compiled == *def) << file.fileName().toStdString();
+            ++objects;
+        } else {
+            EXPECT_FALSE(compiled) << file.fileName().toStdString();
+            EXPECT_EQ(compiledError, error) << file.fileName().toStdString();
+            ++refused;
         }
     }
     EXPECT_GT(objects, 150);   // the libraries' objects

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -56,6 +58,28 @@ QVariantMap settingsOf(const rt::ui::Tab* tab)
     for (const QString& name : kSettings)
         out[name] = tab->property(name.toLatin1());
     return out;
+}
+
+// Dark pixels of a caption as the bar's style draws it on a header in the
+// given state.
+int captionInk(QTabBar* bar, QStyle::State state)
+{
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    option.state = QStyle::State_Enabled | state;
+    option.text = QStringLiteral("航班信息");
+    option.rect = QRect(0, 0, 160, 40);
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(bar->font());
+    bar->style()->drawControl(QStyle::CE_TabBarTabLabel, &option, &painter, bar);
+    painter.end();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qGray(image.pixel(x, y)) < 96;
+    return n;
 }
 
 void apply(rt::ui::Tab* tab, const QVariantMap& settings)
@@ -208,7 +232,8 @@ TEST_F(TabMenuTest, ChoosingAnEntryChangesItsOwnSettingOnly)
          }},
         {"标签提示", "PowerTips", false, [](QTabBar* b) { return b->tabToolTip(1).isEmpty(); }},
         {"标签文字显示", "ShowText", true, [](QTabBar* b) { return b->tabText(1) == QStringLiteral("航班"); }},
-        {"标签选中突出", "BoldSelectedText", false, [](QTabBar* b) { return b->styleSheet().indexOf("bold") < 0; }},
+        {"标签选中突出", "BoldSelectedText", false,
+         [](QTabBar* b) { return captionInk(b, QStyle::State_Selected) == captionInk(b, QStyle::State_None); }},
         {"标签固定宽度", "FixedWidth", false, [](QTabBar* b) { return b->tabRect(1).width() != 96; }},
         {"标签标题等宽", "RaggedRight", true, [](QTabBar* b) { return !b->expanding(); }},
         {"标签竖置", "Perpendicular", false, nullptr},
@@ -221,6 +246,7 @@ TEST_F(TabMenuTest, ChoosingAnEntryChangesItsOwnSettingOnly)
         ASSERT_FALSE(bar()->tabIcon(1).isNull());
         ASSERT_EQ(bar()->tabToolTip(1), tip);
         ASSERT_EQ(bar()->tabRect(1).width(), 96);
+        ASSERT_GT(captionInk(bar(), QStyle::State_Selected), captionInk(bar(), QStyle::State_None));
         QVariantMap expected = start;
         if (c.setting)
             expected[c.setting] = c.value;

@@ -17,16 +17,23 @@ TEST(DateTime, ParsesTheAcceptedForms)
         {"2024-03-01", QDate(2024, 3, 1)}, {"2024/03/01", QDate(2024, 3, 1)}, {"2024.3.1", QDate(2024, 3, 1)},
         {" 2024-12-31 ", QDate(2024, 12, 31)}, {"20240229", QDate(2024, 2, 29)}, {"2023-02-29", QDate()},
         {"2024-13-01", QDate()}, {"2024-03/01", QDate()}, {"24-03-01", QDate()}, {"", QDate()},
-        {"abc", QDate()}, {"2024-03-01 10:00", QDate()},
+        {"abc", QDate()}, {"2024-03-01 10:00", QDate()}, {"2024-3-1x", QDate()}, {"202403011", QDate()},
+        {"2024--1", QDate()}, {"2024-003-01", QDate()}, {"２０２４-03-01", QDate()},
     };
     for (const Case& c : dates)
         EXPECT_EQ(rt::date(QString::fromUtf8(c.text)), c.date) << c.text;
 
-    EXPECT_EQ(rt::time(QStringLiteral("8:05")), QTime(8, 5));
-    EXPECT_EQ(rt::time(QStringLiteral("23:59:59")), QTime(23, 59, 59));
-    EXPECT_EQ(rt::time(QStringLiteral("10:00:00.250000")), QTime(10, 0, 0, 250));
-    EXPECT_FALSE(rt::time(QStringLiteral("24:00")).isValid());
-    EXPECT_FALSE(rt::time(QStringLiteral("10")).isValid());
+    struct TimeCase {
+        const char* text;
+        QTime time;
+    };
+    const TimeCase times[] = {
+        {"8:05", QTime(8, 5)}, {"23:59:59", QTime(23, 59, 59)}, {"10:00:00.250000", QTime(10, 0, 0, 250)},
+        {"1:2:3.5", QTime(1, 2, 3, 500)}, {"24:00", QTime()}, {"10", QTime()}, {"10:30:", QTime()},
+        {"10:30:15.", QTime()}, {"10:00:00.1234567", QTime()}, {"123:00", QTime()}, {"１０:３０", QTime()},
+    };
+    for (const TimeCase& c : times)
+        EXPECT_EQ(rt::time(QString::fromUtf8(c.text)), c.time) << c.text;
 
     EXPECT_EQ(rt::datetime(QStringLiteral("2024/03/01  08:30:15")), rt::datetime(QDate(2024, 3, 1), QTime(8, 30, 15)));
     EXPECT_EQ(rt::datetime(QStringLiteral("2024-03-01")), rt::datetime(QDate(2024, 3, 1), QTime(0, 0)));

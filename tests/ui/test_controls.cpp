@@ -586,6 +586,38 @@ TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
     EXPECT_FALSE(tab->tabWidget()->isTabVisible(2));
 }
 
+// The selected header's caption is drawn bolder than the same caption on
+// another header, and no wider: the headers keep their regular widths.
+TEST_F(ControlsTest, TabDrawsTheSelectedCaptionBold)
+{
+    auto* tab = w->createControl<Tab>("tab_1");
+    for (const char* name : {"tabpage_1", "tabpage_2"})
+        tab->createControl<TabPage>(name)->setText(QStringLiteral("航班信息"));
+    openWindow();
+    QTabBar* bar = tab->tabWidget()->tabBar();
+    ASSERT_EQ(bar->tabRect(0).size(), bar->tabRect(1).size());
+    // Dark pixels of a header's caption (the header's frame drawn alike).
+    auto ink = [bar](int index) {
+        const QImage image = bar->grab(bar->tabRect(index)).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 96;
+        return n;
+    };
+    const int selected = ink(0), other = ink(1);   // regular captions
+    ASSERT_GT(other, 0);
+    tab->setBoldSelectedText(true);
+    EXPECT_GT(ink(0), selected + selected / 5);
+    EXPECT_EQ(ink(1), other);
+    EXPECT_EQ(bar->tabRect(0).size(), bar->tabRect(1).size());
+    tab->selectTab(2);
+    EXPECT_LT(ink(0), selected + selected / 10);
+    EXPECT_GT(ink(1), other + other / 5);
+    tab->setBoldSelectedText(false);
+    EXPECT_LT(ink(1), other + other / 10);
+}
+
 // Tree view --------------------------------------------------------------------------------
 
 TEST_F(ControlsTest, TreeViewFillsLazilyAndLetsExpandingAndSelectingBeRefused)
