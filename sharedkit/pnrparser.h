@@ -126,7 +126,8 @@ struct PnrParse {
 // to the segment phase (count = first entry after the names, pos1 its mark;
 // after a missing mark k: count = k, pos1 the mark of k - 1).
 void readNames(PnrParse& p);
-// One empty entry in each per-passenger document array.
+// One empty entry in each per-passenger document array (fresh records: in
+// each but the contact entries, which the segment phase writes all of).
 void sizeDocuments(PnrParse& p);
 // Segments phase (pnrsegments.cpp): the itinerary lines, the contact line
 // (agent_info and each passenger's first contact entry), the segment dates
