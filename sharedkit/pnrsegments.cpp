@@ -169,7 +169,8 @@ void segDates(PnrParse& p, const PnrArray<QString>& blanks)
 {
     str_pnr& r = p.rec;
     int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
-    r.dt_travel.setRange(1, n, [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
+    r.dt_travel.setRange(1, n,
+                         [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
     n = std::min(n, r.arrtime.size());
     r.dt_arrive.setRange(1, n, [&](int32_t k) {
         QDateTime arrive = segDate(p.env, r.travel_d.list().at(k), r.arrtime.list().at(k));
