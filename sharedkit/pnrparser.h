@@ -109,7 +109,7 @@ struct PnrParse {
 
     // Walk
     QByteArray fareText{};    // every FC and FN text, CR LF joined, for uf_pnr_gen_fn
-    QByteArray ticketText{};  // every TN and T/ text, CR LF joined, for uf_pnr_gen_tkt_no
+    QByteArray ticketText{};  // every TN and T/ text, CR LF joined; each read for its tickets as it joins
     QStringList chdPno{};     // "P" + number of each child passenger
     PassengerNames names{rec.passenger};  // for the document and contact lines, once the names are read
     int64_t walkScanned = 0;  // bytes the walk's searches went over (linear in the text)
