@@ -475,6 +475,11 @@ struct Transaction::Impl {
     std::vector<std::weak_ptr<Cursor::State>> cursors;
     quint64 lastName = 0;
     QList<QByteArray> pgCleanup;   // DEALLOCATE / CLOSE to send when no transaction is open
+    // PostgreSQL: a statement sent to be prepared ahead of its first run
+    // (Transaction::prepareAhead), the server's answer not read yet; it
+    // joins the cache when the answer is read, before anything else is sent.
+    std::shared_ptr<Prepared> ahead;
+    QString aheadSql;
 
     // The driver's native connection, kept from connect() on.
     sqlite3* sqliteConn = nullptr;
@@ -491,6 +496,10 @@ struct Transaction::Impl {
             if (!h)
                 return false;
             const PGTransactionStatusType s = PQtransactionStatus(h);
+            // A preparation sent ahead went out with no transaction open,
+            // and nothing has followed it.
+            if (s == PQTRANS_ACTIVE && ahead)
+                return false;
             return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
         }
         return false;
@@ -526,8 +535,16 @@ struct Transaction::Impl {
     // `unanswered` set).
     template <class Send> PGresult* pgExchange(Send send)
     {
+        settleAhead();
         if (!pgConn || !send(pgConn))
             return nullptr;
+        return pgAwait();
+    }
+
+    // The waiting half of pgExchange: what was handed to libpq is sent, and
+    // the server's answer read.
+    PGresult* pgAwait()
+    {
         const QDeadlineTimer deadline(qint64(statementTimeout) * 1000 + kAnswerGraceMs);
         const int fd = PQsocket(pgConn);
         for (int flushed; (flushed = PQflush(pgConn)) != 0;) {
@@ -608,6 +625,7 @@ struct Transaction::Impl {
     }
     void flushCleanup()
     {
+        settleAhead();
         if (pgCleanup.isEmpty() || !pgConn || PQtransactionStatus(pgConn) != PQTRANS_IDLE)
             return;
         const QList<QByteArray> commands = std::exchange(pgCleanup, {});
@@ -630,6 +648,59 @@ struct Transaction::Impl {
     {
         lastSql.clear();
         lastPrepared.reset();
+    }
+
+    // PostgreSQL: the statement `sql` as sent (its text with $1, $2 ...);
+    // false when the text holds several statements.
+    static bool describePg(Prepared* p, const QString& sql)
+    {
+        const sql::SqlShape shape = sql::scanSql(sql, true);
+        if (shape.severalStatements)
+            return false;
+        p->placeholders = shape.placeholders;
+        p->pgText = shape.numbered.toUtf8();
+        p->mayWrite = !pgReadsOnly(sql);
+        return true;
+    }
+
+    // Sends `sql` to be prepared as a named statement without waiting for
+    // the answer (PostgreSQL, nothing else on its way, no transaction open,
+    // a kind the cache keeps, not in it yet): the server prepares it while
+    // the program goes on. Nothing otherwise, and nothing reported.
+    void prepareAhead(const QString& sql)
+    {
+        if (backend != Backend::PostgreSQL || handle == 0 || !pgConn || ahead || lost || connectionBad()
+            || PQtransactionStatus(pgConn) != PQTRANS_IDLE || !pgPreparable(sql) || cache.contains(sql))
+            return;
+        auto p = std::make_shared<Prepared>();
+        if (!describePg(p.get(), sql))
+            return;
+        const QByteArray name = newName("rt_s");
+        if (!PQsendPrepare(pgConn, name.constData(), p->pgText.constData(), 0, nullptr))
+            return;
+        PQflush(pgConn);   // what stays in libpq's buffer goes when the answer is awaited
+        p->pgName = name;
+        ahead = std::move(p);
+        aheadSql = sql;
+    }
+
+    // Reads the answer to the statement prepared ahead: prepared, it joins
+    // the cache; refused (or the connection failed), it is forgotten, and
+    // its run prepares it again and reports what fails.
+    void settleAhead()
+    {
+        if (!ahead)
+            return;
+        const std::shared_ptr<Prepared> p = std::exchange(ahead, nullptr);
+        const QString sql = std::exchange(aheadSql, QString());
+        PGresult* res = pgAwait();
+        const bool prepared = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+        PQclear(res);
+        if (!prepared)
+            return;
+        if (cache.size() >= kStatementCacheLimit)
+            clearCache();
+        cache.insert(sql, p);
     }
 
     // Prepares `sql` (one statement, see runtime/sql.h); nullptr with the
@@ -673,14 +744,10 @@ struct Transaction::Impl {
             }
             return p;
         }
-        const sql::SqlShape shape = sql::scanSql(sql, true);
-        if (shape.severalStatements) {
+        if (!describePg(p.get(), sql)) {
             tr->reportFailure(0, severalStatementsText());
             return nullptr;
         }
-        p->placeholders = shape.placeholders;
-        p->pgText = shape.numbered.toUtf8();
-        p->mayWrite = !pgReadsOnly(sql);
         if (cached && pgPreparable(sql)) {
             flushCleanup();
             const QByteArray name = newName("rt_s");
@@ -704,6 +771,7 @@ struct Transaction::Impl {
     {
         if (!ready(tr))
             return nullptr;
+        settleAhead();   // it may be this statement
         // capacity(): the text owns its characters (no literal, no raw data).
         if (lastPrepared && !lastPrepared->busy
             && ((sql.capacity() > 0 && sql.isSharedWith(lastSql)) || sql == lastSql))
@@ -978,6 +1046,9 @@ struct Transaction::Impl {
 
     void closeConnection()
     {
+        // A preparation sent ahead goes with the connection, its answer unread.
+        ahead.reset();
+        aheadSql.clear();
         // Roll back first: PostgreSQL frees prepared statements only outside
         // an aborted transaction.
         if (db.isOpen() && nativeInTransaction()) {
@@ -1518,6 +1589,8 @@ long Transaction::readRows(const QString& sql, const Args& args, RowReader& read
     }
     return reportSuccess(0, rows);
 }
+
+void Transaction::prepareAhead(const QString& sql) { impl_->prepareAhead(sql); }
 
 long Transaction::executeImmediate(const QString& text)
 {

@@ -315,6 +315,14 @@ public:
         virtual bool row(const sql::ResultRow& row) = 0;
     };
     long readRows(const QString& sql, const Args& args, RowReader& reader);
+    // A statement the caller will run soon (a DataWindow's SELECT when the
+    // DataWindow is bound): on PostgreSQL, when nothing else is on its way
+    // to the server and no transaction is open, it is sent to be prepared
+    // while the program goes on, so that its first run finds it prepared
+    // (the server's first reading of the tables it names done meanwhile).
+    // Nothing else happens, and nothing is reported: a statement the server
+    // refuses is prepared again by its run, which reports why.
+    void prepareAhead(const QString& sql);
 
     // The Qt connection (invalid when not connected): connect, disconnect,
     // begin, commit and rollback run through it; statements do not.

@@ -430,7 +430,8 @@ int uf_pnr_trans_foid(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
-    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag},
+               as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readFoid(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,
@@ -443,7 +444,8 @@ int uf_pnr_trans_pspt(const QString& as_in, const PnrArray<QString>& as_passenge
 {
     if (as_in.isNull())
         return 0;
-    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag}, as_passenger.size());
+    pnrDocSize({&os_cert_kind, &os_cert_no, &os_nationality, &os_birthday, &os_sex, &os_hold_flag},
+               as_passenger.size());
     pnr::PassengerNames names(as_passenger);
     pnr::TextStore texts;
     return pnr::readPspt(rt::toGbk(as_in), names, texts, os_cert_kind, os_cert_no, os_nationality, os_birthday, os_sex,

@@ -130,7 +130,8 @@ bool faresSame(QByteArrayView a, QByteArrayView b)
 
 // The item from byte p up to, not including, byte end (a "/" or the end of
 // the line).
-void faresItem(const GbkView& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot, TextStore& texts)
+void faresItem(const GbkView& line, int32_t p, int32_t end, int32_t i, str_pnr_fn& fn, int32_t& taxSlot,
+               TextStore& texts)
 {
     const char letter = line.at(p - 1);
     const int32_t n = end - p;  // bytes of the item, letter included
@@ -211,7 +212,10 @@ void faresTicketSegments(const GbkView& line, const ChildNumbers& children, bool
 }
 
 // The last digits after a range's "-": line breaks and blanks off its ends.
-QByteArrayView faresSuffix(const GbkView& s) { return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes(); }
+QByteArrayView faresSuffix(const GbkView& s)
+{
+    return trimFgf(trimFgf(trimFgf(s, "\n"), "\r"), "\n").trimmed().bytes();
+}
 
 constexpr int64_t FaresMaxTicketNumber = 9999999999LL;
 

@@ -121,7 +121,7 @@ public:
     ChildNumbers(const ChildNumbers&) = delete;
     ChildNumbers& operator=(const ChildNumbers&) = delete;
     bool none() const { return numbers_.empty(); }
-    bool names(const GbkView& line) const;  // some "/" of the line starts a child's token
+    bool names(const GbkView& line) const;                   // some "/" of the line starts a child's token
     bool namesAt(const GbkView& line, int32_t slash) const;  // the "/" at slash (0-based) does
 
 private:

@@ -146,10 +146,12 @@ void sizeDocuments(PnrParse& p)
     const int32_t n = r.passenger.size();
     if (n > 0 && std::all_of(arrays.begin(), arrays.end(), [](const PnrArray<QString>* a) { return a->isEmpty(); })) {
         // Fresh records: one array of empty texts, shared by all until each
-        // is first written.
+        // is first written; the contact entries are all written next, by
+        // the segment phase, into an array of their own.
         r.cert_kind.setRange(1, n, [&empty](int32_t) { return empty; });
         for (PnrArray<QString>* a : arrays)
-            *a = r.cert_kind;
+            if (a != &r.contact_info)
+                *a = r.cert_kind;
         return;
     }
     for (PnrArray<QString>* a : arrays)

@@ -109,7 +109,7 @@ struct PnrParse {
 
     // Walk
     QByteArray fareText{};    // every FC and FN text, CR LF joined, for uf_pnr_gen_fn
-    QByteArray ticketText{};  // every TN and T/ text, CR LF joined, for uf_pnr_gen_tkt_no
+    QByteArray ticketText{};  // every TN and T/ text, CR LF joined; each read for its tickets as it joins
     QStringList chdPno{};     // "P" + number of each child passenger
     PassengerNames names{rec.passenger};  // for the document and contact lines, once the names are read
     int64_t walkScanned = 0;  // bytes the walk's searches went over (linear in the text)
@@ -126,7 +126,8 @@ struct PnrParse {
 // to the segment phase (count = first entry after the names, pos1 its mark;
 // after a missing mark k: count = k, pos1 the mark of k - 1).
 void readNames(PnrParse& p);
-// One empty entry in each per-passenger document array.
+// One empty entry in each per-passenger document array (fresh records: in
+// each but the contact entries, which the segment phase writes all of).
 void sizeDocuments(PnrParse& p);
 // Segments phase (pnrsegments.cpp): the itinerary lines, the contact line
 // (agent_info and each passenger's first contact entry), the segment dates

@@ -128,6 +128,10 @@ void segContact(PnrParse& p)
     const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
     const int32_t at = p.text.markPos(LineMark(line).bytes(), 1);
     const int32_t next = p.text.markPos(LineMark(line + 1).bytes(), 1);
+    // The walk starts with the same searches (from the first byte, or from
+    // `at` for the next line): it takes them as they were made here.
+    p.walkMarks[line & 1] = {line, 1, at};
+    p.walkMarks[(line + 1) & 1] = {line + 1, 1, next};
     const int32_t markLen = LineMark::lenOf(line);
     // Its printable ASCII bytes, trimmed (what delInvisibleEngChar and trim
     // keep, read as GBK), without copies of the line on the way.
@@ -150,9 +154,7 @@ void segContact(PnrParse& p)
         o[kept.size() + 1] = u']';
         return kept.size() + 2;
     });
-    const int32_t n = std::max(p.rec.passenger.size(), 1);
-    for (int32_t i = 1; i <= n; ++i)
-        p.rec.contact_info.set(i, entry);
+    p.rec.contact_info.setRange(1, std::max(p.rec.passenger.size(), 1), [&entry](int32_t) { return entry; });
 }
 
 QDateTime segDate(const PnrEnv& env, const QString& wdmy, const QString& time)
@@ -167,7 +169,8 @@ void segDates(PnrParse& p, const PnrArray<QString>& blanks)
 {
     str_pnr& r = p.rec;
     int32_t n = std::min(r.travel_d.size(), r.travel_t.size());
-    r.dt_travel.setRange(1, n, [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
+    r.dt_travel.setRange(1, n,
+                         [&](int32_t k) { return segDate(p.env, r.travel_d.list().at(k), r.travel_t.list().at(k)); });
     n = std::min(n, r.arrtime.size());
     r.dt_arrive.setRange(1, n, [&](int32_t k) {
         QDateTime arrive = segDate(p.env, r.travel_d.list().at(k), r.arrtime.list().at(k));

@@ -321,8 +321,10 @@ namespace {
 // byte; 0 for those in front of the text.
 uint32_t pnrFourBefore(const uchar* b, int32_t at)
 {
-    if (at >= 4)
-        return uint32_t(b[at - 4]) | uint32_t(b[at - 3]) << 8 | uint32_t(b[at - 2]) << 16 | uint32_t(b[at - 1]) << 24;
+    if (at >= 4) {
+        const uchar* four = b + (at - 4);  // one load, where the machine's byte order allows
+        return uint32_t(four[0]) | uint32_t(four[1]) << 8 | uint32_t(four[2]) << 16 | uint32_t(four[3]) << 24;
+    }
     uint32_t before = 0;
     for (int32_t k = 0; k < at; ++k)
         before |= uint32_t(b[k]) << (8 * (4 - at + k));

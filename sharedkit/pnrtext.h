@@ -41,8 +41,8 @@ inline int32_t findByte(const char* b, int32_t from, int32_t n, char c)
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(c);
     for (; n - i >= 16; i += 16)
-        if (const auto hit = unsigned(_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), wanted))))
+        if (const auto hit = unsigned(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), wanted))))
             return i + std::countr_zero(hit);
 #endif
     for (; i < n; ++i)

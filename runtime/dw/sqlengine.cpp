@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <map>
@@ -714,6 +715,12 @@ int DataStore::setTransObject(Transaction* trans)
     transGuard_ = trans;
     for (auto& [name, child] : children_)
         child->setTransObject(trans);
+    // An object that only shows rows (no update table) is filled by a
+    // retrieve: its SELECT is prepared by the server meanwhile. (A list
+    // argument makes the text depend on the values given.)
+    if (trans && def_ && def_->hasSql() && def_->dw.value(QStringLiteral("table.updatetable")).trimmed().isEmpty()
+        && std::none_of(def_->arguments.begin(), def_->arguments.end(), [](const Argument& a) { return a.isList; }))
+        trans->prepareAhead(selectStatement());
     return 1;
 }
 

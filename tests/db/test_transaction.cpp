@@ -479,6 +479,48 @@ TEST_F(TransactionTest, StatementsAfterDisconnectFail)
     EXPECT_EQ(tr().sqlDbCode(), 10005);
 }
 
+// A statement prepared ahead of its run: nothing is said or opened then; on
+// PostgreSQL the server holds it prepared once the next statement has gone,
+// and its run uses it; a text the server refuses is reported by its run.
+TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun)
+{
+    exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "a"});
+    ASSERT_EQ(tr().commit(), 0);
+    const QString read = QStringLiteral("SELECT name FROM item WHERE id = ?");
+    std::vector<Value> row;
+    auto preparedCount = [&] {
+        std::vector<Value> n;
+        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement = ?"),
+                                  {QStringLiteral("SELECT name FROM item WHERE id = $1")}, n),
+                  0);
+        return n.empty() ? -1 : n[0].toLong();
+    };
+
+    tr().prepareAhead(read);
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 1);
+    if (isPg()) {
+        EXPECT_EQ(preparedCount(), 1);
+    }
+    ASSERT_EQ(tr().selectInto(read, {1}, row), 0);
+    EXPECT_EQ(row.at(0).toString(), QStringLiteral("a"));
+    if (isPg()) {
+        EXPECT_EQ(preparedCount(), 1) << "prepared once";
+    }
+
+    const QString refused = QStringLiteral("SELECT no_such_column FROM item");
+    tr().prepareAhead(refused);
+    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_EQ(tr().selectInto(refused, {}, row), -1);
+    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("no_such_column"))) << tr().sqlErrText().toStdString();
+
+    tr().prepareAhead(read);
+    exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "b"});
+    EXPECT_TRUE(tr().inTransaction());
+    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 2);
+}
+
 TEST_F(TransactionTest, PostgresAbortedTransactionIsNotReportedAsCommitted)
 {
     if (!isPg())
@@ -575,6 +617,8 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
     const Case cases[] = {
         {"a statement prepared", {}, [&](Transaction& t) { return t.selectInto(read, {1}, row); }, true},
         {"a prepared statement run again", [&](Transaction& t) { t.selectInto(read, {1}, row); },
+         [&](Transaction& t) { return t.selectInto(read, {1}, row); }, true},
+        {"a statement prepared ahead", [&](Transaction& t) { t.prepareAhead(read); },
          [&](Transaction& t) { return t.selectInto(read, {1}, row); }, true},
         {"the begin of a write",
          [&](Transaction& t) {
