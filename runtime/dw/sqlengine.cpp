@@ -713,14 +713,16 @@ int DataStore::setTransObject(Transaction* trans)
 {
     trans_ = trans;
     transGuard_ = trans;
-    for (auto& [name, child] : children_)
-        child->setTransObject(trans);
     // An object that only shows rows (no update table) is filled by a
-    // retrieve: its SELECT is prepared by the server meanwhile. (A list
-    // argument makes the text depend on the values given.)
-    if (trans && def_ && def_->hasSql() && def_->dw.value(QStringLiteral("table.updatetable")).trimmed().isEmpty()
+    // retrieve: on PostgreSQL its SELECT is prepared by the server meanwhile
+    // (before its drop-downs', retrieved after it). A list argument makes
+    // the text depend on the values given.
+    if (trans && trans->backend() == Backend::PostgreSQL && def_ && def_->hasSql()
+        && def_->dw.value(QStringLiteral("table.updatetable")).trimmed().isEmpty()
         && std::none_of(def_->arguments.begin(), def_->arguments.end(), [](const Argument& a) { return a.isList; }))
         trans->prepareAhead(selectStatement());
+    for (auto& [name, child] : children_)
+        child->setTransObject(trans);
     return 1;
 }
 

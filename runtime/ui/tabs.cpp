@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -114,7 +115,7 @@ public:
                            const QWidget* widget) const override
     {
         QSize size = contents;
-        if (type == CT_TabBarTab && tab_->fixedWidth()) {
+        if (type == CT_TabBarTab && tab_ && tab_->fixedWidth()) {
             if (tab_->vertical())
                 size.setHeight(kFixedLength);
             else
@@ -126,7 +127,7 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element != CE_TabBarTabLabel || !tab_->boldSelectedText() || !(option->state & State_Selected)) {
+        if (element != CE_TabBarTabLabel || !tab_ || !tab_->boldSelectedText() || !(option->state & State_Selected)) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
@@ -148,7 +149,7 @@ private:
         return bold_;
     }
 
-    const Tab* tab_;
+    QPointer<const Tab> tab_;   // the bar may outlive its tab a moment (deleted later)
     mutable QFont boldFrom_, bold_;
 };
 
