@@ -11,25 +11,5 @@
 # dddw_...), and those go through add_datawindow_objects (":/dw/"). Each
 # loader refuses the other's files.
 function(add_window_layouts target)
-  if(NOT ARGN)
-    return()
-  endif()
-  set(folder "${CMAKE_CURRENT_BINARY_DIR}/wlo_${target}")
-  set(inputs)
-  set(outputs)
-  foreach(file ${ARGN})
-    get_filename_component(abs "${file}" ABSOLUTE)
-    get_filename_component(base "${abs}" NAME_WLE)
-    list(APPEND inputs "${abs}")
-    list(APPEND outputs "${folder}/${base}.wlo")
-  endforeach()
-  # As for the DataWindow objects: the sanitized builds' compiler runs
-  # without leak checks.
-  add_custom_command(OUTPUT ${outputs}
-                     COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
-                     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:dwcompile> --layouts "${folder}" ${inputs}
-                     DEPENDS dwcompile ${inputs}
-                     COMMENT "Compiling the window layouts of ${target}"
-                     VERBATIM)
-  add_named_resources(${target} window_layouts /layout UNCOMPRESSED ${outputs})
+  compile_yaml_resources(${target} wlo window_layouts /layout --layouts "the window layouts" ${ARGN})
 endfunction()
