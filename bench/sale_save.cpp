@@ -128,8 +128,7 @@ struct RawSave {
           segment(tr, QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, flight, class, "
                                      "seg_if_refund) VALUES (?, ?, ?, ?, 'CA', ?, 'Y', 'N')")),
           state(tr, QStringLiteral("UPDATE tick_saled SET hd_ct_code3 = ?, tkt_sk_status = COALESCE(tkt_sk_status, "
-                                   "'N'), if_bouns_back = COALESCE(if_bouns_back, 'N'), bouns_tl_fang = "
-                                   "COALESCE(bouns_tl_fang, 0) WHERE flow_id BETWEEN ? AND ?")),
+                                   "'N'), bouns_tl_fang = COALESCE(bouns_tl_fang, 0) WHERE flow_id BETWEEN ? AND ?")),
           money(tr, sk_money_sales_sql()),
           saleMoney(tr, sk_money_sale_update_sql()),
           stockMoney(tr, sk_money_ticket_update_sql()),
@@ -171,7 +170,7 @@ bool rawSale(n_tr& tr, RawSave& raw, const SaveShape& shape, int firstTicket)
         return false;
     for (int p = 0; p < shape.passengers; ++p) {
         const qint64 flow = first + p;
-        if (raw.saleMoney.exec({0, "N", "N", 0, "-30.00", flow}) != 1
+        if (raw.saleMoney.exec({0, "N", nullptr, 0, "-30.00", flow}) != 1
             || raw.stockMoney.exec({"-30.00", firstTicket + p}) != 1)
             return false;
     }

@@ -38,7 +38,7 @@ bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
     const rt::Decimal typed = fin_as_stored(fin_typed_amount(data));
     const rt::Decimal fee = isFee ? typed : fin_as_stored(item("refund_fare"));
     const rt::Decimal charge = isFee ? fin_as_stored(item("refund_sx_fare")) : typed;
-    const rt::Decimal before = item("prev_refund_back") + item("prev_refund_back_w");
+    const rt::Decimal before = item("prev_refund_back") + item("prev_refund_back_w") + item("set_back");
     dw->setItem(1, QStringLiteral("refund_back"),
                 rt::Value(fin_refund_back(item("receive_fare"), fee, charge, item("bouns_tl_fang"), before)));
     return true;

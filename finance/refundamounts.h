@@ -26,8 +26,9 @@
 //   the refund fee, "refund_sx_fare" as the handling charge, each as the
 //   column stores it; the other values from row 1 (null as 0); refund_back
 //   of row 1 := received - fee - charge - bouns_tl_fang - (prev_refund_back
-//   + prev_refund_back_w). Any other column changes nothing. Answers whether
-//   refund_back was set.
+//   + prev_refund_back_w + set_back, what the other tickets of the ticket's
+//   conjunction set paid back). Any other column changes nothing. Answers
+//   whether refund_back was set.
 // fin_clear_amounts(dw, columns): row 1's `columns` emptied (null), as the
 //   sheets load a new operation.
 #pragma once

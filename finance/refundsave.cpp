@@ -66,7 +66,7 @@ const StoreKind& refundKind()
          {"refund_sx_fare", "prev_refund_sx_fare", "refund_sx_fare"},
          {"refund_back", "prev_refund_back", "refund_back"}},
         {{"refund_back_w", "prev_refund_back_w"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
-        {"prev_refund_back", "prev_refund_back_w"},
+        {"prev_refund_back", "prev_refund_back_w", "set_back"},
         "refund_fare",
         "refund_sx_fare",
         "refund_back",
@@ -84,7 +84,7 @@ const StoreKind& wasteKind()
         "W",
         {{"waste_fare", "prev_waste_fare", "waste_fare"}, {"refund_back_w", "prev_refund_back_w", "refund_back_w"}},
         {{"refund_back", "refund_back"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
-        {"refund_back", "prev_refund_back_w"},
+        {"refund_back", "prev_refund_back_w", "set_back"},
         "waste_fare",
         nullptr,
         "refund_back_w",
@@ -190,7 +190,11 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         return fail(QStringLiteral("更新票库表失败！！"));
 
     // 2. The sale record: the totals with this operation, compared with what
-    // the operation was worked out from.
+    // the operation was worked out from, the paybacks of the other tickets
+    // of its conjunction set among them (the set held first, so another
+    // session's payback on it is seen).
+    if (sk_lock_sale(*tr, flowId) != 1)
+        return failStatement(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ?"));
     amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
     amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     QStringList sets;
@@ -211,6 +215,10 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         where << QStringLiteral("COALESCE(%1, 0) = ?").arg(columnName(a.column));
         whereArgs.push_back(rt::Value(amount(a.row)));
     }
+    where << QStringLiteral("COALESCE((SELECT SUM(COALESCE(o.refund_back, 0) + COALESCE(o.refund_back_w, 0)) "
+                            "FROM tick_saled o WHERE o.conj_tkt_id = tick_saled.conj_tkt_id AND o.conj_tkt_id > 0 "
+                            "AND o.flow_id <> tick_saled.flow_id), 0) = ?");
+    whereArgs.push_back(rt::Value(amount("set_back")));
     if (kind.protect) {
         sets << columnName(kind.protect) + QStringLiteral(" = ?");
         setArgs.push_back(storedAmount(amounts, kind.protect));

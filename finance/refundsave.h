@@ -13,8 +13,9 @@
 // Before anything is written: only the sale record of the admitted ticket
 // is saved ("该机票没有做过票面信息录入！" otherwise); and a positive
 // payback that would bring everything paid back (earlier refunds' and
-// voids' paybacks + this one) above the amount received (receive_fare, null
-// as 0) is refused: "实退金额合计（a）超过实收金额（b），不能保存！！". A
+// voids' paybacks + this one, and what the other tickets of its
+// conjunction set paid back, set_back) above the amount received
+// (receive_fare, null as 0; a set's, sharedkit/salemoney.h) is refused: "实退金额合计（a）超过实收金额（b），不能保存！！". A
 // payback of 0 or less (fees owed on a ticket never collected) is allowed.
 // Amounts are taken as their decimal(15,2) columns store them.
 //
@@ -25,10 +26,11 @@
 //      Anything but exactly one changed row (refunded or voided meanwhile by
 //      another operator, or gone) fails: "更新票库表失败！！". This row
 //      serialises the savers of one ticket;
-//   2. the sale record: the totals, the remark, the operator and dt_do
-//      (stamped from the server clock) in one UPDATE that compares what this
-//      operation was worked out from as read at the lookup (the totals, the
-//      amount received, the rewards paid; nulls as 0). Another operator's
+//   2. the sale record, its conjunction set held first (sk_lock_sale): the
+//      totals, the remark, the operator and dt_do (stamped from the server
+//      clock) in one UPDATE that compares what this operation was worked out
+//      from as read at the lookup (the totals, the amount received, the
+//      rewards paid, the set's other paybacks; nulls as 0). Another operator's
 //      refund, void or collection since the lookup changes no row: "该机票的
 //      销售记录已被修改，本次退票未保存，请重新检索！！";
 //   3. the operation's row of tick_saled_back, numbered after the sale's

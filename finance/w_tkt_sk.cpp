@@ -9,6 +9,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
+#include "sharedkit/salemoney.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -346,9 +347,11 @@ bool w_tkt_sk::storeEntries()
             cb_save->of_messagebox(QStringLiteral("错误信息"), text);
         return false;
     };
-    // 1. The sale row first: savers of one sale wait for each other here.
+    // 1. The sale row first, with the rest of its conjunction set: savers of
+    // one sale (or one set, whose money is counted together) wait for each
+    // other here.
     static const QString lockSql = QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = ?");
-    if (tr->execute(lockSql, {rt::Value(il_flow_id)}) == -1) {
+    if (sk_lock_sale(*tr, il_flow_id) != 1 || tr->execute(lockSql, {rt::Value(il_flow_id)}) == -1) {
         of_log_sqlca_error(lockSql);
         return fail(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
     }

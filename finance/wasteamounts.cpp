@@ -18,7 +18,8 @@ bool fin_recalc_waste(u_dw* dw, const QString& column, const QString& data)
         return false;
     const auto item = [&](const char* name) { return fin_amount(dw->getItem(1, QString::fromLatin1(name))); };
     const rt::Decimal back = fin_refund_back_w(item("receive_fare"), fin_as_stored(fin_typed_amount(data)),
-                                               item("refund_back"), item("bouns_tl_fang"), item("prev_refund_back_w"));
+                                               item("refund_back"), item("bouns_tl_fang"),
+                                               item("prev_refund_back_w") + item("set_back"));
     dw->setItem(1, QStringLiteral("refund_back_w"), rt::Value(back));
     return true;
 }

@@ -10,7 +10,8 @@
 // fin_recalc_waste(dw, column, data): after an accepted change of `column`
 //   in the void row: "waste_fare" takes `data` as the void fee, as its
 //   column stores it; the rest from row 1 (refund_back, bouns_tl_fang,
-//   prev_refund_back_w); sets refund_back_w of row 1. Any other column (the
+//   prev_refund_back_w + set_back, what the other tickets of its conjunction
+//   set paid back); sets refund_back_w of row 1. Any other column (the
 //   typed refund_back_w too) changes nothing. Answers whether it was set.
 // fin_set_protect_price(dw): protect_fare of row 1 := the stock's void fee
 //   + material fee (ticket_tkt_waste_fare + ticket_tkt_material_fare), two

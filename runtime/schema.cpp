@@ -821,9 +821,14 @@ long Schema::upgrade(Transaction& tr, State* found) const
                                                    ")")
                                         .arg(QLatin1String(kCallTable)))
                     != 0
-                || tr.execute(
-                       QStringLiteral("INSERT INTO %1 (name, version) VALUES (?, ?)").arg(QLatin1String(kCallTable)),
-                       {Value(function), Value(m.version)})
+                // A call owed already is owed once: its later run covers
+                // this migration's rows too.
+                || tr.execute(QStringLiteral(
+                                  "INSERT INTO %1 (name, version) SELECT CAST(? AS VARCHAR(63)), CAST(? AS INTEGER) "
+                                  "WHERE NOT EXISTS "
+                                  "(SELECT 1 FROM %1 WHERE name = ?)")
+                                  .arg(QLatin1String(kCallTable)),
+                              {Value(function), Value(m.version), Value(function)})
                        != 0)
                 return failWith(tr, label);
         }

@@ -41,9 +41,10 @@
 // answering 1 (anything else fails the migration, rolled back whole). A
 // program that does not hold the function (the setup tool, the kernel's own
 // tests) records the call as owed in the table schema_call (name, version),
-// in the same transaction; every later upgrade() by a program that holds it
-// runs what is owed, oldest first, and removes the record, in one
-// transaction. So a call runs once per database, by the first program able
+// in the same transaction (once per function: a later migration calling a
+// function already owed adds nothing); every later upgrade() by a program
+// that holds it runs what is owed, oldest first, and removes the record, in
+// one transaction. So a call runs once per database, by the first program able
 // to run it. A function must therefore give the same result when it runs
 // later, on the rows as they stand then.
 //

@@ -29,8 +29,7 @@ qint16 sales_set_sale_state(qint32 al_first_flow_id, qint32 al_last_flow_id, con
         return -1;
     static const QString sql = QStringLiteral(
         "UPDATE tick_saled SET hd_ct_code3 = ?, tkt_sk_status = COALESCE(tkt_sk_status, 'N'), "
-        "if_bouns_back = COALESCE(if_bouns_back, 'N'), bouns_tl_fang = COALESCE(bouns_tl_fang, 0) "
-        "WHERE flow_id BETWEEN ? AND ?");
+        "bouns_tl_fang = COALESCE(bouns_tl_fang, 0) WHERE flow_id BETWEEN ? AND ?");
     if (tr->execute(sql, {as_route.isEmpty() ? rt::Value::null(rt::Type::String) : rt::Value(as_route),
                           rt::Value(al_first_flow_id), rt::Value(al_last_flow_id)})
         == -1) {

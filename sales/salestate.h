@@ -6,7 +6,8 @@
 //   the money columns: receive_fare, tkt_sk_status, if_bouns_back,
 //                 bouns_tl_fang, tkt_ml, and the stock row's tkt_profit, by
 //                 the rule of sharedkit/salemoney.h.
-//   States still null after it are "N", and bouns_tl_fang 0.
+//   A collection state still null after it is "N", bouns_tl_fang 0 (the
+//   reward state is the rule's: null when no reward is due).
 //
 // uf_tkt_saled_state(flow_id): sets them on one sale row (and its stock
 // row) from its tick_seg, tkt_history_sk and ticket rows as they stand in

@@ -7,12 +7,39 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
 rt::Decimal orZero(const std::optional<rt::Decimal>& v) { return v ? *v : rt::Decimal(); }
 
 bool isYes(const QString& flag) { return rt::upper(rt::trim(flag)) == QLatin1String("Y"); }
+
+rt::Decimal rewardsDue(const sk_money_inputs& in)
+{
+    return orZero(in.bouns_co) + orZero(in.bouns_psn) + orZero(in.bonus_back);
+}
+
+std::optional<rt::Decimal> nonZero(const std::optional<rt::Decimal>& v) { return v && !v->isZero() ? v : std::nullopt; }
+
+// Share k (0 = the first ticket) of `cost` over n tickets: equal parts
+// truncated to cents, the rest of the cents on the first.
+rt::Decimal shareOf(const rt::Decimal& cost, size_t n, size_t k)
+{
+    if (n <= 1)
+        return cost;
+    const rt::Decimal part = (cost / rt::Decimal(qint64(n))).truncated(2);
+    return k == 0 ? cost - part * rt::Decimal(qint64(n - 1)) : part;
+}
+
+// The reward state: paid against due; nothing due and nothing paid is no
+// reward at all (null).
+QString rewardState(const rt::Decimal& paid, const rt::Decimal& due)
+{
+    if (due.sign() <= 0 && paid.sign() <= 0)
+        return {};
+    return sk_money_state(paid, due);
+}
 
 }  // namespace
 
@@ -23,19 +50,10 @@ QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due)
     return entered >= due ? QStringLiteral("Y") : QStringLiteral("P");
 }
 
-std::optional<rt::Decimal> sk_ticket_cost(const sk_money_inputs& in)
+bool sk_office_currency(const QString& kind)
 {
-    if (in.has_stock && isYes(in.if_settle_air))
-        return orZero(in.air_settle_fare);
-    // A price left at 0 (a face's hidden fields start so) is no price.
-    if (in.settle_fare && !in.settle_fare->isZero())
-        return in.settle_fare;
-    if (in.net_fare && !in.net_fare->isZero())
-        return in.net_fare;
-    const std::optional<rt::Decimal> face = in.equiv_fare && !in.equiv_fare->isZero() ? in.equiv_fare : in.face_fare;
-    if (!face || face->isZero())
-        return std::nullopt;
-    return *face - orZero(in.agent_charge);
+    const QString k = rt::upper(rt::trim(kind));
+    return k.isEmpty() || k == QLatin1String("CNY") || k == QLatin1String("RMB");
 }
 
 bool sk_taken_back(const sk_money_inputs& in)
@@ -46,37 +64,112 @@ bool sk_taken_back(const sk_money_inputs& in)
     return status == QLatin1String("R") || status == QLatin1String("W");
 }
 
-sk_money_result sk_money_rule(const sk_money_inputs& in)
+std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in)
 {
-    sk_money_result out;
-    if (in.has_sale) {
-        if (in.collected) {
-            out.receive_fare = in.collected->rounded(2);
-            out.tkt_sk_status = sk_money_state(*in.collected, orZero(in.sale_fare));
-        }
-        if (in.paid) {
-            const rt::Decimal due = orZero(in.bouns_co) + orZero(in.bouns_psn) + orZero(in.bonus_back);
-            out.if_bouns_back = sk_money_state(*in.paid, due);
-            out.bouns_tl_fang = in.paid->rounded(2);
-        }
-        if (sk_taken_back(in)) {
-            out.tkt_ml = (orZero(in.refund_fare) + orZero(in.refund_sx_fare) + orZero(in.waste_fare)).rounded(2);
-        } else if (const std::optional<rt::Decimal> cost = sk_ticket_cost(in)) {
-            const rt::Decimal rewards = orZero(in.bouns_co) + orZero(in.bouns_psn) + orZero(in.bonus_back);
-            out.tkt_ml = (orZero(in.sale_fare) - *cost - rewards).rounded(2);
-        }
-    }
-    if (!in.has_stock)
+    // A price left at 0 (a face's hidden fields start so) is no price.
+    if (const auto settle = nonZero(in.settle_fare))
+        return settle;
+    if (const auto net = nonZero(in.net_fare))
+        return net;
+    std::optional<rt::Decimal> face;
+    if (nonZero(in.equiv_fare) && sk_office_currency(in.kind_equiv))
+        face = in.equiv_fare;
+    else if (nonZero(in.face_fare) && sk_office_currency(in.kind_face))
+        face = in.face_fare;
+    if (!face)
+        return std::nullopt;
+    return *face - orZero(in.agent_charge);
+}
+
+std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale)
+{
+    std::vector<sk_money_result> out(sale.size());
+    if (sale.empty())
         return out;
-    if (in.has_sale && in.stock_holds_sale) {
-        if (out.tkt_ml)
-            out.tkt_profit = (sk_taken_back(in) ? *out.tkt_ml : *out.tkt_ml + orZero(in.air_back)).rounded(2);
-    } else if (!in.has_sale && rt::upper(rt::trim(in.cplb)) == QLatin1String("T") && in.fang_settle_fare
-               && isYes(in.if_settle_air)) {
-        out.tkt_profit =
-            (*in.fang_settle_fare - orZero(in.air_settle_fare) + orZero(in.air_back) - orZero(in.fang_back)).rounded(2);
+    const sk_money_inputs& head = sale.front();
+    if (!head.has_sale) {
+        // A stock row without a sale of ours: released tickets only.
+        if (head.has_stock && rt::upper(rt::trim(head.cplb)) == QLatin1String("T") && head.fang_settle_fare
+            && isYes(head.if_settle_air))
+            out[0].tkt_profit = (*head.fang_settle_fare - orZero(head.air_settle_fare) + orZero(head.air_back)
+                                 - orZero(head.fang_back))
+                                    .rounded(2);
+        return out;
+    }
+
+    const rt::Decimal price = orZero(head.sale_fare);
+    const rt::Decimal due = rewardsDue(head);
+    bool anyCollected = false, anyPaid = false;
+    rt::Decimal collected, paid, paidBack;
+    for (const sk_money_inputs& t : sale) {
+        anyCollected = anyCollected || t.collected.has_value();
+        anyPaid = anyPaid || t.paid.has_value();
+        collected += orZero(t.collected);
+        paid += orZero(t.paid);
+        paidBack += orZero(t.refund_back) + orZero(t.refund_back_w);
+    }
+    const rt::Decimal received = anyCollected ? collected : orZero(head.receive_fare);
+    const rt::Decimal paidOut = anyPaid ? paid : orZero(head.bouns_tl_fang);
+
+    // The margin: while a ticket stands, the price less what was paid back,
+    // the cost of the tickets that stand and the rewards due; once all are
+    // taken back, what the customer left with the agency.
+    std::optional<rt::Decimal> margin;
+    rt::Decimal backRebates;
+    const std::optional<rt::Decimal> saleCost = sk_sale_cost(head);
+    bool standing = false, costKnown = true;
+    rt::Decimal cost;
+    for (size_t k = 0; k < sale.size(); ++k) {
+        const sk_money_inputs& t = sale[k];
+        if (sk_taken_back(t))
+            continue;
+        standing = true;
+        backRebates += orZero(t.air_back);
+        if (t.has_stock && isYes(t.if_settle_air))
+            cost += orZero(t.air_settle_fare);
+        else if (saleCost)
+            cost += shareOf(*saleCost, sale.size(), k);
+        else
+            costKnown = false;
+    }
+    if (!standing)
+        margin = (received - paidBack - paidOut).rounded(2);
+    else if (costKnown)
+        margin = (price - paidBack - cost - due).rounded(2);
+
+    for (size_t k = 0; k < sale.size(); ++k) {
+        const sk_money_inputs& t = sale[k];
+        sk_money_result& r = out[k];
+        if (anyCollected) {
+            r.receive_fare = collected.rounded(2);
+            r.tkt_sk_status = sk_money_state(collected, price);
+        } else {
+            r.receive_fare = t.receive_fare;
+            r.tkt_sk_status = t.tkt_sk_status;
+        }
+        if (anyPaid) {
+            r.bouns_tl_fang = paid.rounded(2);
+            r.if_bouns_back = rewardState(paid, due);
+        } else {
+            r.bouns_tl_fang = t.bouns_tl_fang;
+            if (due.sign() > 0)
+                r.if_bouns_back = rt::trim(t.if_bouns_back).isEmpty() ? QStringLiteral("N") : t.if_bouns_back;
+        }
+        if (k == 0) {
+            r.tkt_ml = margin;
+            if (margin)
+                r.tkt_profit = (standing ? *margin + backRebates : *margin).rounded(2);
+        } else {
+            r.tkt_ml = rt::Decimal::fromParts(0, 2);
+            r.tkt_profit = rt::Decimal::fromParts(0, 2);
+        }
     }
     return out;
+}
+
+sk_money_result sk_money_rule(const sk_money_inputs& in)
+{
+    return sk_money_rule(std::span<const sk_money_inputs>(&in, 1)).front();
 }
 
 namespace {
@@ -85,8 +178,8 @@ namespace {
 // the stock row t.
 const char kMoneyColumns[] =
     "s.flow_id, s.sale_fare, s.settle_fare, s.net_fare, s.face_fare, s.equiv_fare, s.agent_charge, "
-    "s.bouns_co, s.bouns_psn, s.bonus_back, s.refund_fare, s.refund_sx_fare, s.waste_fare, "
-    "s.receive_fare, s.tkt_sk_status, s.if_bouns_back, s.bouns_tl_fang, s.tkt_ml, "
+    "s.kind_face, s.kind_equiv, s.bouns_co, s.bouns_psn, s.bonus_back, s.refund_back, s.refund_back_w, "
+    "s.receive_fare, s.tkt_sk_status, s.if_bouns_back, s.bouns_tl_fang, s.tkt_ml, s.conj_tkt_id, "
     "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
     "(SELECT COUNT(*) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
     "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
@@ -102,17 +195,19 @@ enum Col {
     SFace,
     SEquiv,
     SAgent,
+    SKindFace,
+    SKindEquiv,
     SBounsCo,
     SBounsPsn,
     SBonusBack,
-    SRefund,
-    SRefundSx,
-    SWaste,
+    SRefundBack,
+    SRefundBackW,
     SReceive,
     SSkStatus,
     SIfBack,
     SPaidOut,
     SMl,
+    SConj,
     Collected,
     CollectedCount,
     Paid,
@@ -146,8 +241,8 @@ struct MoneyRow {
     sk_money_inputs in;
     qint32 flowId = 0;
     qint32 tktId = 0;
-    std::optional<rt::Decimal> receive_fare, bouns_tl_fang, tkt_ml, tkt_profit;
-    QString tkt_sk_status, if_bouns_back;
+    qint32 conjId = 0;  // its set (> 0), else 0
+    std::optional<rt::Decimal> tkt_ml, tkt_profit;
 };
 
 MoneyRow readRow(const std::vector<rt::Value>& r)
@@ -158,26 +253,28 @@ MoneyRow readRow(const std::vector<rt::Value>& r)
     in.has_stock = !r[TId].isNull();
     if (in.has_sale) {
         row.flowId = qint32(r[SFlow].toLong());
+        row.conjId = r[SConj].isNull() ? 0 : std::max<qint32>(0, qint32(r[SConj].toLong()));
         in.sale_fare = amount(r[SSale]);
         in.settle_fare = amount(r[SSettle]);
         in.net_fare = amount(r[SNet]);
         in.face_fare = amount(r[SFace]);
         in.equiv_fare = amount(r[SEquiv]);
         in.agent_charge = amount(r[SAgent]);
+        in.kind_face = text(r[SKindFace]);
+        in.kind_equiv = text(r[SKindEquiv]);
         in.bouns_co = amount(r[SBounsCo]);
         in.bouns_psn = amount(r[SBounsPsn]);
         in.bonus_back = amount(r[SBonusBack]);
-        in.refund_fare = amount(r[SRefund]);
-        in.refund_sx_fare = amount(r[SRefundSx]);
-        in.waste_fare = amount(r[SWaste]);
+        in.refund_back = amount(r[SRefundBack]);
+        in.refund_back_w = amount(r[SRefundBackW]);
         if (r[CollectedCount].toLong() > 0)
             in.collected = amount(r[Collected]).value_or(rt::Decimal());
         if (r[PaidCount].toLong() > 0)
             in.paid = amount(r[Paid]).value_or(rt::Decimal());
-        row.receive_fare = amount(r[SReceive]);
-        row.tkt_sk_status = text(r[SSkStatus]);
-        row.if_bouns_back = text(r[SIfBack]);
-        row.bouns_tl_fang = amount(r[SPaidOut]);
+        in.receive_fare = amount(r[SReceive]);
+        in.tkt_sk_status = text(r[SSkStatus]);
+        in.if_bouns_back = text(r[SIfBack]);
+        in.bouns_tl_fang = amount(r[SPaidOut]);
         row.tkt_ml = amount(r[SMl]);
     }
     if (in.has_stock) {
@@ -209,52 +306,74 @@ bool failed(rt::Transaction& tr, const QString& sql)
     return false;
 }
 
-// Writes what the rule changed on one row read.
-bool writeRow(rt::Transaction& tr, const MoneyRow& row, bool saleSide, bool stockSide)
+// Two texts alike for the database: a null and an empty one both store
+// nothing (a CHAR column reads back without trailing blanks on PostgreSQL).
+bool sameText(const QString& a, const QString& b) { return rt::trim(a) == rt::trim(b); }
+
+// Writes what the rule gives the tickets of one sale (or one stock row).
+bool writeSale(rt::Transaction& tr, std::span<const MoneyRow> rows)
 {
-    const sk_money_result out = sk_money_rule(row.in);
-    if (saleSide && row.in.has_sale) {
-        const std::optional<rt::Decimal> receive = out.receive_fare ? out.receive_fare : row.receive_fare;
-        const QString skStatus = out.tkt_sk_status.isEmpty() ? row.tkt_sk_status : out.tkt_sk_status;
-        const QString ifBack = out.if_bouns_back.isEmpty() ? row.if_bouns_back : out.if_bouns_back;
-        const std::optional<rt::Decimal> paidOut = out.bouns_tl_fang ? out.bouns_tl_fang : row.bouns_tl_fang;
-        if (receive != row.receive_fare || skStatus != row.tkt_sk_status || ifBack != row.if_bouns_back
-            || paidOut != row.bouns_tl_fang || out.tkt_ml != row.tkt_ml) {
+    std::vector<sk_money_inputs> inputs;
+    inputs.reserve(rows.size());
+    for (const MoneyRow& row : rows)
+        inputs.push_back(row.in);
+    const std::vector<sk_money_result> results = sk_money_rule(inputs);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MoneyRow& row = rows[i];
+        const sk_money_result& out = results[i];
+        if (row.in.has_sale
+            && (out.receive_fare != row.in.receive_fare || !sameText(out.tkt_sk_status, row.in.tkt_sk_status)
+                || !sameText(out.if_bouns_back, row.in.if_bouns_back) || out.bouns_tl_fang != row.in.bouns_tl_fang
+                || out.tkt_ml != row.tkt_ml)) {
             static const QString sql = sk_money_sale_update_sql();
-            if (tr.execute(sql, {decimalValue(receive), textValue(skStatus), textValue(ifBack), decimalValue(paidOut),
-                                 decimalValue(out.tkt_ml), rt::Value(row.flowId)})
+            if (tr.execute(sql,
+                           {decimalValue(out.receive_fare), textValue(out.tkt_sk_status), textValue(out.if_bouns_back),
+                            decimalValue(out.bouns_tl_fang), decimalValue(out.tkt_ml), rt::Value(row.flowId)})
                 == -1)
                 return failed(tr, sql);
         }
-    }
-    if (stockSide && row.in.has_stock && (!row.in.has_sale || row.in.stock_holds_sale)
-        && out.tkt_profit != row.tkt_profit) {
-        static const QString sql = sk_money_ticket_update_sql();
-        if (tr.execute(sql, {decimalValue(out.tkt_profit), rt::Value(row.tktId)}) == -1)
-            return failed(tr, sql);
+        if (row.in.has_stock && (!row.in.has_sale || row.in.stock_holds_sale) && out.tkt_profit != row.tkt_profit) {
+            static const QString sql = sk_money_ticket_update_sql();
+            if (tr.execute(sql, {decimalValue(out.tkt_profit), rt::Value(row.tktId)}) == -1)
+                return failed(tr, sql);
+        }
     }
     return true;
 }
 
-// Reads every row of `sql` first, then writes: no statement runs while a
-// cursor of the same tables is open.
+// The rows of one prepared SELECT, read whole before anything is written.
+class MoneyReader : public rt::Transaction::RowReader {
+public:
+    explicit MoneyReader(std::vector<MoneyRow>& rows) : rows_(rows) {}
+    bool columns(const rt::sql::ResultRow& shape) override
+    {
+        shapeFits = shape.columnCount() >= ColumnCount;
+        return shapeFits;
+    }
+    bool row(const rt::sql::ResultRow& r) override
+    {
+        rows_.push_back(readRow(r.values()));
+        return true;
+    }
+    bool shapeFits = false;
+
+private:
+    std::vector<MoneyRow>& rows_;
+};
+
+// A read whose rows only lock or are counted elsewhere.
+class SkipRows : public rt::Transaction::RowReader {
+public:
+    bool row(const rt::sql::ResultRow&) override { return true; }
+};
+
 bool readRows(rt::Transaction& tr, const QString& sql, const rt::Args& args, std::vector<MoneyRow>& rows)
 {
-    rt::Cursor cursor = tr.declareCursor(sql, args);
-    std::vector<rt::Value> r;
-    long code = cursor.open();
-    while (code == 0 && (code = cursor.fetch(r)) == 0) {
-        if (r.size() < ColumnCount) {
-            code = -1;
-            break;
-        }
-        rows.push_back(readRow(r));
-    }
-    const long dbCode = tr.sqlDbCode();
-    const QString why = tr.sqlErrText();
-    cursor.close();
-    if (code == -1) {
-        tr.reportFailure(dbCode, why);
+    MoneyReader reader(rows);
+    if (tr.readRows(sql, args, reader) == -1)
+        return failed(tr, sql);
+    if (!reader.shapeFits) {
+        tr.reportFailure(-1, QStringLiteral("money rule: the read lacks its columns"));
         return failed(tr, sql);
     }
     return true;
@@ -273,7 +392,48 @@ QString stockSelect(const QString& where)
         .arg(QString::fromLatin1(kMoneyColumns), where);
 }
 
+// Every ticket of set `conjId`, its first first; on PostgreSQL the set's
+// rows are locked first (in flow number order), so the read sees what
+// another session committed on them.
+bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
+{
+    if (tr.backend() == rt::Backend::PostgreSQL) {
+        static const QString lock = QStringLiteral(
+            "SELECT flow_id FROM tick_saled WHERE conj_tkt_id = ? ORDER BY flow_id FOR UPDATE");
+        SkipRows skip;
+        if (tr.readRows(lock, {rt::Value(conjId)}, skip) == -1)
+            return failed(tr, lock);
+    }
+    static const QString set = saleSelect(
+        QStringLiteral("s.conj_tkt_id = ? ORDER BY COALESCE(s.conj_id_sub, 0), s.flow_id"));
+    return readRows(tr, set, {rt::Value(conjId)}, rows);
+}
+
+// The rule on the rows read: each row standing alone at once, each set
+// (read whole) once.
+bool settleRows(rt::Transaction& tr, const std::vector<MoneyRow>& rows)
+{
+    std::vector<qint32> sets;
+    for (const MoneyRow& row : rows) {
+        if (row.conjId > 0) {
+            if (std::find(sets.begin(), sets.end(), row.conjId) == sets.end())
+                sets.push_back(row.conjId);
+        } else if (!writeSale(tr, std::span<const MoneyRow>(&row, 1))) {
+            return false;
+        }
+    }
+    for (const qint32 conjId : sets) {
+        std::vector<MoneyRow> set;
+        if (!readSet(tr, conjId, set) || !writeSale(tr, set))
+            return false;
+    }
+    return true;
+}
+
 constexpr qint32 kFillChunk = 1000;
+// The stock rows asked for are read in statements of these many keys (the
+// last key repeated to fill one), so each shape is prepared once.
+constexpr size_t kStockChunk = 64;
 
 }  // namespace
 
@@ -294,45 +454,69 @@ qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow
     std::vector<MoneyRow> rows;
     if (first_flow_id == last_flow_id) {
         static const QString one = saleSelect(QStringLiteral("s.flow_id = ?"));
-        std::vector<rt::Value> r;
-        const long found = tr.selectInto(one, {rt::Value(first_flow_id)}, r);
-        if (found == -1) {
-            failed(tr, one);
+        if (!readRows(tr, one, {rt::Value(first_flow_id)}, rows))
             return -1;
-        }
-        if (found == 0 && r.size() >= ColumnCount)
-            rows.push_back(readRow(r));
     } else {
         static const QString range = sk_money_sales_sql();
         if (!readRows(tr, range, {rt::Value(first_flow_id), rt::Value(last_flow_id)}, rows))
             return -1;
     }
-    for (const MoneyRow& row : rows)
-        if (!writeRow(tr, row, true, true))
-            return -1;
-    return 1;
+    return settleRows(tr, rows) ? 1 : -1;
 }
 
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids)
 {
     if (!tr.isConnected())
         return -1;
-    constexpr size_t kChunk = 200;
-    for (size_t from = 0; from < tkt_ids.size(); from += kChunk) {
-        const size_t n = std::min(kChunk, tkt_ids.size() - from);
+    static const QString one = stockSelect(QStringLiteral("t.tkt_id = ?"));
+    static const QString chunk = [] {
         QStringList marks;
-        rt::Args args;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < kStockChunk; ++i)
             marks << QStringLiteral("?");
-            args.push_back(rt::Value(tkt_ids[from + i]));
-        }
-        const QString sql = stockSelect(QStringLiteral("t.tkt_id IN (%1)").arg(marks.join(QStringLiteral(", "))));
-        std::vector<MoneyRow> rows;
-        if (!readRows(tr, sql, args, rows))
-            return -1;
-        for (const MoneyRow& row : rows)
-            if (!writeRow(tr, row, true, true))
+        return stockSelect(QStringLiteral("t.tkt_id IN (%1)").arg(marks.join(QStringLiteral(", "))));
+    }();
+    std::vector<MoneyRow> rows;
+    for (size_t from = 0; from < tkt_ids.size(); from += kStockChunk) {
+        const size_t n = std::min(kStockChunk, tkt_ids.size() - from);
+        if (n == 1) {
+            if (!readRows(tr, one, {rt::Value(tkt_ids[from])}, rows))
                 return -1;
+            continue;
+        }
+        rt::Args args;
+        args.reserve(kStockChunk);
+        for (size_t i = 0; i < kStockChunk; ++i)
+            args.push_back(rt::Value(tkt_ids[from + std::min(i, n - 1)]));
+        if (!readRows(tr, chunk, args, rows))
+            return -1;
+    }
+    // A key asked twice is read twice: keep each stock row once.
+    std::sort(rows.begin(), rows.end(), [](const MoneyRow& a, const MoneyRow& b) { return a.tktId < b.tktId; });
+    rows.erase(
+        std::unique(rows.begin(), rows.end(), [](const MoneyRow& a, const MoneyRow& b) { return a.tktId == b.tktId; }),
+        rows.end());
+    return settleRows(tr, rows) ? 1 : -1;
+}
+
+qint16 sk_lock_sale(rt::Transaction& tr, qint32 flow_id)
+{
+    if (!tr.isConnected())
+        return -1;
+    if (tr.backend() == rt::Backend::PostgreSQL) {
+        static const QString lock = QStringLiteral(
+            "SELECT flow_id FROM tick_saled WHERE flow_id = ? OR conj_tkt_id = (SELECT c.conj_tkt_id FROM "
+            "tick_saled c WHERE c.flow_id = ? AND c.conj_tkt_id > 0) ORDER BY flow_id FOR UPDATE");
+        SkipRows skip;
+        if (tr.readRows(lock, {rt::Value(flow_id), rt::Value(flow_id)}, skip) == -1) {
+            failed(tr, lock);
+            return -1;
+        }
+        return 1;
+    }
+    static const QString claim = QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = ?");
+    if (tr.execute(claim, {rt::Value(flow_id)}) == -1) {
+        failed(tr, claim);
+        return -1;
     }
     return 1;
 }
@@ -341,28 +525,60 @@ qint16 sk_money_fill(rt::Transaction& tr)
 {
     if (!tr.isConnected())
         return -1;
-    // Rows of `sql` a chunk at a time, each chunk after the last key read.
-    const auto fill = [&tr](const QString& sql, bool saleSide, qint32 MoneyRow::*key) {
+    // Every sale standing alone, a chunk at a time after the last flow
+    // number read; then every set; then the stock rows that hold no sale of
+    // ours (released tickets among them).
+    static const QString sales = saleSelect(
+        QStringLiteral("s.flow_id > ? AND (s.conj_tkt_id IS NULL OR s.conj_tkt_id <= 0) ORDER BY s.flow_id LIMIT %1")
+            .arg(kFillChunk));
+    static const QString stock = stockSelect(
+        QStringLiteral("s.flow_id IS NULL AND t.tkt_id > ? ORDER BY t.tkt_id LIMIT %1").arg(kFillChunk));
+    static const QString sets =
+        QStringLiteral(
+            "SELECT DISTINCT conj_tkt_id FROM tick_saled WHERE conj_tkt_id > ? ORDER BY conj_tkt_id LIMIT %1")
+            .arg(kFillChunk);
+    const auto fill = [&tr](const QString& sql, qint32 MoneyRow::*key) {
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
-            if (!readRows(tr, sql, {rt::Value(after)}, rows))
+            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows))
                 return false;
-            for (const MoneyRow& row : rows)
-                if (!writeRow(tr, row, saleSide, true))
-                    return false;
             if (rows.size() < size_t(kFillChunk))
                 return true;
             after = rows.back().*key;
         }
     };
-    // Every sale with the stock row it holds, then the stock rows that hold
-    // no sale of ours (released tickets among them).
-    static const QString sales = saleSelect(
-        QStringLiteral("s.flow_id > ? ORDER BY s.flow_id LIMIT %1").arg(kFillChunk));
-    static const QString stock = stockSelect(
-        QStringLiteral("s.flow_id IS NULL AND t.tkt_id > ? ORDER BY t.tkt_id LIMIT %1").arg(kFillChunk));
-    return fill(sales, true, &MoneyRow::flowId) && fill(stock, false, &MoneyRow::tktId) ? 1 : -1;
+    if (!fill(sales, &MoneyRow::flowId))
+        return -1;
+    qint32 after = 0;
+    for (;;) {
+        std::vector<qint32> ids;
+        class Ids : public rt::Transaction::RowReader {
+        public:
+            explicit Ids(std::vector<qint32>& out) : out_(out) {}
+            bool row(const rt::sql::ResultRow& r) override
+            {
+                out_.push_back(qint32(r.value(0).toLong()));
+                return true;
+            }
+
+        private:
+            std::vector<qint32>& out_;
+        } reader(ids);
+        if (tr.readRows(sets, {rt::Value(after)}, reader) == -1) {
+            failed(tr, sets);
+            return -1;
+        }
+        for (const qint32 conjId : ids) {
+            std::vector<MoneyRow> set;
+            if (!readSet(tr, conjId, set) || !writeSale(tr, set))
+                return -1;
+        }
+        if (ids.size() < size_t(kFillChunk))
+            break;
+        after = ids.back();
+    }
+    return fill(stock, &MoneyRow::tktId) ? 1 : -1;
 }
 
 RT_REGISTER_FUNCTION(sk_money_fill, [](const rt::Args& a) {

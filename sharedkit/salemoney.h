@@ -7,39 +7,60 @@
 // Amounts are exact decimals (null counts 0 unless said otherwise); a state
 // compares upper-cased, so a stored "y" counts as "Y".
 //
+// One sale: a ticket sold on its own, or a conjunction set: the tickets of
+// one passenger saved together, the sale rows sharing one conj_tkt_id (> 0)
+// and numbered by conj_id_sub 0, 1, 2 ... Every ticket of a set carries a
+// copy of the face as typed, so the set's price, rewards and sale-level cost
+// are read once, from its first ticket (the lowest conj_id_sub, then flow
+// number: conj_id_sub 0), and its money is counted once:
+//   - received amount and states are the set's, the same on every ticket;
+//   - the set's margin and profit are kept on its first ticket and its stock
+//     row; the other tickets and stock rows keep 0.00, so the figures of a
+//     set's tickets add up to the set's (the reports count the set's price,
+//     face, rewards and received amount on its first ticket alone).
+//
 // Received (tick_saled.receive_fare): the sum of the sale's collection
-//   entries (tkt_history_sk, sk_lb '0'). No face carries a received amount
-//   of its own, so a sale without collection entries keeps what it holds
-//   (null on a new sale).
+//   entries (tkt_history_sk, sk_lb '0') on any ticket of the set. No face
+//   carries a received amount of its own, so a sale without collection
+//   entries keeps what it holds (0.00 on a new sale, as the face starts).
 // Collection state (tkt_sk_status): what was collected against what the
 //   customer owes, the sale price sale_fare: "N" when collected <= 0, "Y"
 //   when collected >= sale_fare, else "P" (part). Without collection entries
 //   the stored state stays.
-// Reward state (if_bouns_back) and rewards paid (bouns_tl_fang): the reward
-//   payout entries (sk_lb '1') against the rewards due, bouns_co + bouns_psn
-//   + bonus_back, by the same rule; bouns_tl_fang is their sum. Without
-//   payout entries both stay.
-// Cost of the ticket to the agency (what the airline is owed), the first
-//   that is known:
+// Rewards due: bouns_co + bouns_psn + bonus_back. Rewards paid
+//   (bouns_tl_fang): the sum of the reward payout entries (sk_lb '1');
+//   without any, what is stored stays. Reward state (if_bouns_back): paid
+//   against due by the same rule; nothing due and nothing paid is no reward
+//   at all, null (it never reads as owed); without payout entries a stored
+//   state stays while rewards are due ("N" when none is stored).
+// Cost of a ticket to the agency (what the airline is owed):
 //   1. the airline settlement's price, ticket.settle_fare, once the ticket is
 //      settled with its airline (ticket.if_settle_air "Y");
-//   2. the sale's settlement price, tick_saled.settle_fare, when not 0;
-//   3. the sale's net price, tick_saled.net_fare, when not 0;
-//   4. the face price less the agency's commission: the equivalent fare
-//      (equiv_fare, the local currency of a foreign-currency face) when it
-//      is not null or 0, else face_fare, minus agent_charge.
-//   None known (no settlement, no face price, or a face price of 0, as a
-//   face left untyped holds): the cost is unknown.
-// Gross margin (tick_saled.tkt_ml), while the sale stands:
-//   sale_fare - cost - (bouns_co + bouns_psn + bonus_back);
-//   once the ticket is refunded or voided (its stock row "R" or "W") the
-//   sale is taken back and the margin is what the customer left with the
-//   agency: refund_fare + refund_sx_fare + waste_fare (the totals of every
-//   refund and void of the sale). Unknown cost: null.
+//   2. else its share of the sale's cost, the first that is known:
+//      the sale's settlement price tick_saled.settle_fare (when not 0), its
+//      net price net_fare (when not 0), or its face price less the agency's
+//      commission: the equivalent fare equiv_fare (when not 0) or else the
+//      face fare face_fare (when not 0), minus agent_charge -- a face or an
+//      equivalent counts only in the office's currency (kind_equiv /
+//      kind_face blank, "CNY" or "RMB"): a face in another currency is no
+//      cost in the office's money. A set's cost is shared out in equal
+//      parts per ticket, cents down, the rest of the cents on the first.
+//   None known: the cost is unknown.
+// Taken back: a ticket whose stock row is "R" (refunded) or "W" (voided).
+//   Paid back: refund_back + refund_back_w of every ticket of the sale (the
+//   totals of its refunds and voids).
+// Gross margin (tick_saled.tkt_ml) of the sale:
+//   - while any of its tickets stands: sale_fare - paid back - the cost of
+//     the tickets that stand - rewards due (unknown cost: null);
+//   - once every ticket is taken back, what the customer left with the
+//     agency: kept = received - paid back - rewards paid (the refund and void
+//     sheets pay back by the same figures, finance/refundamounts.h). A ticket
+//     never collected and refunded with a fee paid back a negative amount,
+//     so it keeps its fee as owed.
 // Profit of a stock ticket (ticket.tkt_profit):
-//   - a ticket with its sale (ticket.flow_id naming a sale row): the margin,
-//     plus the airline's back-rebate tkt_bouns_back while the sale stands
-//     (none on a ticket taken back); null when the margin is;
+//   - a ticket with its sale (ticket.flow_id naming a sale row): the sale's
+//     margin plus the airline back-rebates tkt_bouns_back of its tickets that
+//     stand (none once all are taken back); null when the margin is;
 //   - a ticket released to a peer agency (cplb "T") without a sale of ours:
 //     once settled with both the peer (settle_fare_fang not null) and the
 //     airline (if_settle_air "Y"): settle_fare_fang - settle_fare +
@@ -49,35 +70,48 @@
 //   All results are brought to two places (half away from zero).
 //
 // sk_sale_money(tr, first, last): the rule on the sale rows with flow
-//   numbers first..last and the stock rows their sales hold, as they stand in
-//   tr's transaction. Writes only what changed. 1, or -1 when a statement
-//   failed (logged through the shell's sqlca log when tr is sqlca; left in
-//   tr's error fields; no message, no rollback, no commit). Flow numbers
-//   without a sale row change nothing.
+//   numbers first..last, the rest of their sets and the stock rows their
+//   sales hold, as they stand in tr's transaction. Writes only what changed.
+//   1, or -1 when a statement failed (logged through the shell's sqlca log
+//   when tr is sqlca; left in tr's error fields; no message, no rollback, no
+//   commit). Flow numbers without a sale row change nothing. On PostgreSQL
+//   the rows of a set are locked (in flow number order) before they are
+//   read, so two sessions working on one set take turns.
 // sk_ticket_money(tr, tkt_ids): the same for stock rows (a settlement's
-//   tickets, a sale's given-up ticket): each row's profit and the margin of
-//   the sale the row holds. Same answers.
+//   tickets, a sale's given-up ticket): each row's profit and the money of
+//   the sale the row holds (with its set). Same answers. Statements are
+//   prepared once per connection (fixed shapes).
+// sk_lock_sale(tr, flow_id): a save's first hold on a sale: the sale row
+//   and, when it belongs to a set, every row of the set, held to the end of
+//   tr's transaction (PostgreSQL: locked in flow number order; SQLite: the
+//   database's write lock). 1 / -1 as above.
 // sk_money_fill(tr): every sale and stock row (the schema's call when the
-//   rule came; by name "sk_money_fill" (Transaction) -> 1 / -1).
+//   rule came or changed; by name "sk_money_fill" (Transaction) -> 1 / -1).
 #pragma once
 
 #include "runtime/decimal.h"
 
 #include <QString>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace rt {
 class Transaction;
 }
 
-// One sale with its stock row and entries, as the rule reads them.
+// One ticket of a sale with its stock row and entries, as the rule reads
+// them.
 struct sk_money_inputs {
     // The sale (tick_saled); has_sale false for a stock row without one.
     bool has_sale = false;
     std::optional<rt::Decimal> sale_fare, settle_fare, net_fare, face_fare, equiv_fare, agent_charge;
+    QString kind_face, kind_equiv;
     std::optional<rt::Decimal> bouns_co, bouns_psn, bonus_back;
-    std::optional<rt::Decimal> refund_fare, refund_sx_fare, waste_fare;
+    std::optional<rt::Decimal> refund_back, refund_back_w;  // paid back by its refunds, its voids
+    // What the sale row holds now.
+    std::optional<rt::Decimal> receive_fare, bouns_tl_fang;
+    QString tkt_sk_status, if_bouns_back;
     // The sums of its collection ('0') and reward payout ('1') entries;
     // nothing when it has no entry of that kind.
     std::optional<rt::Decimal> collected, paid;
@@ -90,23 +124,30 @@ struct sk_money_inputs {
     bool stock_holds_sale = false;
 };
 
-// What the rule gives; a state or amount left empty keeps what is stored.
+// What the rule gives one ticket: every value as it is to be stored (a
+// null QString or an empty optional: null).
 struct sk_money_result {
     std::optional<rt::Decimal> receive_fare;
     QString tkt_sk_status;
     QString if_bouns_back;
     std::optional<rt::Decimal> bouns_tl_fang;
     std::optional<rt::Decimal> tkt_ml;      // null: unknown
-    std::optional<rt::Decimal> tkt_profit;  // null: none or unknown
+    std::optional<rt::Decimal> tkt_profit;  // null: none or unknown (meaningful with a stock row)
 };
 
 QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due);
-std::optional<rt::Decimal> sk_ticket_cost(const sk_money_inputs& in);
+bool sk_office_currency(const QString& kind);
 bool sk_taken_back(const sk_money_inputs& in);
+// The sale's cost before any airline settlement (rule 2 above, not shared).
+std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in);
+// One sale: the tickets of a set, its first ticket first, or one ticket (a
+// sale standing alone, or a stock row without a sale); one result each.
+std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale);
 sk_money_result sk_money_rule(const sk_money_inputs& in);
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
+qint16 sk_lock_sale(rt::Transaction& tr, qint32 flow_id);
 qint16 sk_money_fill(rt::Transaction& tr);
 
 // The statements the rule runs, for benchmarks and logs (placeholders only):

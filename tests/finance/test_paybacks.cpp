@@ -31,6 +31,7 @@ struct PaybackStep {
     const char* before;     // everything paid back before, as the row shows it
     const char* back;       // the payback on the row when saved
     const char* answer;     // the first message of the save
+    const char* number = "1000000001";  // the ticket looked up
 };
 
 const char* const kRefunded = "提示|退票成功！";
@@ -44,7 +45,7 @@ protected:
     {
         const bool refund = s.kind == 'R';
         w_tkt_lookup_sheet* w = refund ? static_cast<w_tkt_lookup_sheet*>(openRefund()) : openWaste();
-        lookUp(w, QStringLiteral("1000000001"));
+        lookUp(w, QString::fromLatin1(s.number));
         EXPECT_TRUE(w->cb_save->isEnabled());
         const QString fee = refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare");
         const QString back = refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w");
@@ -57,7 +58,7 @@ protected:
         const QString before = refund ? testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before"))
                                       : testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back"))
                                             + QLatin1Char('/')
-                                            + testsupport::shownText(w->dw_1, 1, QStringLiteral("prev_refund_back_w"));
+                                            + testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before_w"));
         EXPECT_EQ(before.toStdString(), std::string(s.before)) << "paid back before";
         if (*s.fee)
             testsupport::typeIntoCell(w->dw_1, 1, fee, QString::fromLatin1(s.fee));
@@ -110,7 +111,7 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
         {"a void, then a refund: the refund pays back what the void kept",
          "1000.00",
          nullptr,
-         {{'W', "100", "", "", "/", "900.00", kVoided}, {'R', "0", "", "", "900.00", "100.00", kRefunded}},
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'R', "0", "", "", "900.00", "100.00", kRefunded}},
          {"0.00 null 100.00 100.00 900.00"},
          {"1 W 100.00 null 900.00", "2 R 0.00 null 100.00"},
          {"RFD", "WST"}},
@@ -124,21 +125,21 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
         {"a refund, then a void",
          "1000.00",
          nullptr,
-         {{'R', "100", "", "", "0.00", "900.00", kRefunded}, {'W', "50", "", "", "900.00/", "50.00", kVoided}},
+         {{'R', "100", "", "", "0.00", "900.00", kRefunded}, {'W', "50", "", "", "900.00/0.00", "50.00", kVoided}},
          {"100.00 null 900.00 50.00 50.00"},
          {"1 R 100.00 null 900.00", "2 W 50.00 null 50.00"},
          {"RFD", "WST"}},
         {"two voids",
          "1000.00",
          nullptr,
-         {{'W', "100", "", "", "/", "900.00", kVoided}, {'W', "0", "", "", "/900.00", "100.00", kVoided}},
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'W', "0", "", "", "/900.00", "100.00", kVoided}},
          {"null null null 100.00 1000.00"},
          {"1 W 100.00 null 900.00", "2 W 0.00 null 100.00"},
          {"WST", "WST"}},
         {"a payback typed above what is left is refused, then the one worked out is saved",
          "1000.00",
          nullptr,
-         {{'W', "100", "", "", "/", "900.00", kVoided},
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided},
           {'R', "0", "", "500", "900.00", "500.00",
            "错误信息|实退金额合计（1,400.00）超过实收金额（1,000.00），不能保存！！"},
           {'R', "0", "", "", "900.00", "100.00", kRefunded}},
@@ -148,7 +149,7 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
         {"all that was received paid back, then a fee owed",
          "1000.00",
          nullptr,
-         {{'R', "0", "", "", "0.00", "1,000.00", kRefunded}, {'W', "100", "", "", "1,000.00/", "-100.00", kVoided}},
+         {{'R', "0", "", "", "0.00", "1,000.00", kRefunded}, {'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided}},
          {"0.00 null 1000.00 100.00 -100.00"},
          {"1 R 0.00 null 1000.00", "2 W 100.00 null -100.00"},
          {"RFD", "WST"}},
@@ -156,7 +157,7 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          nullptr,
          nullptr,
          {{'R', "100", "", "", "0.00", "-100.00", kRefunded},
-          {'W', "0", "", "150", "-100.00/", "150.00",
+          {'W', "0", "", "150", "-100.00/0.00", "150.00",
            "错误信息|实退金额合计（50.00）超过实收金额（0.00），不能保存！！"}},
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
@@ -274,6 +275,67 @@ TEST_F(Paybacks, TwoOperatorsOnOneSaleNeverShareAnOperation)
         EXPECT_EQ(operations(), c.operations);
         EXPECT_EQ(rt::ui::close(w), 1);
     }
+}
+
+// A conjunction set is one sale: its two tickets (flows 11 and 12) hold the
+// set's 2,400.00 received; each ticket's payback counts what the other paid
+// back, so the set never pays back more than it received, and a payback
+// saved on the other ticket since the lookup refuses the save whole. Once
+// both are taken back, the set's margin on its first ticket is what the
+// customer left: 2,400.00 - 1,000.00 - 1,300.00 = 100.00.
+TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
+{
+    clearSales();
+    addSale(11, 1, "1000000001", "2400.00", nullptr, 1);
+    addSale(12, 2, "1000000002", "2400.00", nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11, face_fare = 2300, "
+                        "kind_face = 'CNY', tkt_sk_status = 'Y'"));
+    ASSERT_EQ(tr().commit(), 0);
+    const PaybackStep steps[] = {
+        // The second ticket: 1,000.00 typed back of the whole set's money.
+        {'R', "0", "", "1000", "0.00", "1,000.00", kRefunded, "1000000002"},
+        // The first: 2,400.00 - 100.00 - the 1,000.00 paid back on the second.
+        {'R', "100", "", "", "1,000.00", "1,300.00", kRefunded},
+        // A void of the first paying back 200.00 more: 2,500.00 of 2,400.00.
+        {'W', "0", "", "200", "1,300.00/1,000.00", "200.00",
+         "错误信息|实退金额合计（2,500.00）超过实收金额（2,400.00），不能保存！！"},
+    };
+    for (const PaybackStep& step : steps) {
+        SCOPED_TRACE(step.number);
+        w_tkt_lookup_sheet* w = run(step);
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
+    EXPECT_EQ(row(QStringLiteral("SELECT flow_id, refund_back, tkt_ml FROM tick_saled ORDER BY flow_id")),
+              (QStringList{"11 1300.00 100.00", "12 1000.00 0.00"}));
+
+    // Another operator's payback on the first ticket between this sheet's
+    // lookup of the second and its save.
+    clearSales();
+    addSale(11, 1, "1000000001", "2400.00", nullptr, 1);
+    addSale(12, 2, "1000000002", "2400.00", nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
+    ASSERT_EQ(tr().commit(), 0);
+    auto* w = openRefund();
+    lookUp(w, QStringLiteral("1000000002"));
+    testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
+    EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("2,400.00"));
+    {
+        auto other = connectAnother();
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET refund_back = 2000 WHERE flow_id = 11")), 0);
+        ASSERT_EQ(other->commit(), 0);
+    }
+    const QString before = footprint();
+    clearShown();
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("错误信息|该机票的销售记录已被修改，本次退票未保存，请重新检索！！")});
+    EXPECT_EQ(footprint(), before) << "nothing written";
+    lookUp(w, QStringLiteral("1000000002"));
+    testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
+    EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("400.00"))
+        << "the new lookup counts the other ticket's payback";
+    EXPECT_EQ(rt::ui::close(w), 1);
 }
 
 // A sale refunded or voided before the operations had a table of their own

@@ -6,7 +6,8 @@
 // sale entry opened from the menu, and the customer finder answered
 // (support/finderanswer.h). SaleRoundTest adds the customer the sale rounds
 // sell to, picked and typed into the sale entry as the operator does, with
-// the passenger and the journey, a ticket looked up on the refund and void
+// the passenger and the journey, a conjunction sale's allocation dialog
+// worked, a ticket looked up on the refund and void
 // sheets, a collection or reward entry recorded, and the customer clicked in
 // the consumption sheet's tree.
 #pragma once
@@ -14,7 +15,9 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/finderanswer.h"
+#include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/shown.h"
 #include "support/uidriver.h"
 
 #include "sales/faces_support.h"
@@ -24,6 +27,7 @@
 #include "finance/w_tkt_sk.h"
 #include "runtime/ui/windows.h"
 #include "sales/w_tkt_input.h"
+#include "sales/w_tkt_mulit_hd.h"
 #include "stock/w_tkt_in.h"
 #include "stock/w_tkt_out.h"
 
@@ -182,6 +186,65 @@ protected:
         typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
         typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
         typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), number);
+    }
+    // A passenger row added with "插入", its name (none when empty) and its
+    // ticket typed.
+    static void typePassenger(w_tkt_input* w, long row, const QString& name, const QString& number)
+    {
+        click(w->cb_pass_i);
+        if (!name.isEmpty())
+            typeIntoCell(w->dw_pass, row, QStringLiteral("pass"), name);
+        typeIntoCell(w->dw_pass, row, QStringLiteral("air_code3"), QStringLiteral("999"));
+        typeIntoCell(w->dw_pass, row, QStringLiteral("tkt_no"), number);
+        ASSERT_EQ(w->dw_pass->getItemString(row, QStringLiteral("tkt_status")), QStringLiteral("N")) << row;
+    }
+    static long rowOf(u_dw* dw, const char* column, const QString& value)
+    {
+        for (long r = 1; r <= dw->rowCount(); ++r)
+            if (dw->getItemString(r, QString::fromLatin1(column)).trimmed() == value)
+                return r;
+        return 0;
+    }
+    // In the conjunction allocation dialog: the passenger clicked, the number
+    // double-clicked, "<<---".
+    static void give(w_tkt_mulit_hd* dlg, const QString& passenger, const QString& number)
+    {
+        const long who = rowOf(dlg->dw_1, "pass", passenger);
+        ASSERT_GT(who, 0) << passenger.toStdString();
+        QTest::mouseClick(dlg->dw_1->view()->viewport(), Qt::LeftButton, {},
+                          gridCell(dlg->dw_1, who, QStringLiteral("pass")));
+        settle();
+        const long which = rowOf(dlg->dw_3, "tkt_no", number);
+        ASSERT_GT(which, 0) << number.toStdString();
+        const QPoint at = gridCell(dlg->dw_3, which, QStringLiteral("tkt_no"));
+        QTest::mouseClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
+        settle();
+        QTest::mouseClick(dlg->cb_add->widget(), Qt::LeftButton);
+        settle();
+    }
+    // "&S 保存" of a conjunction sale: when the allocation dialog shows, each
+    // (passenger, number) pair is given, then "&O 确定"; the check's question
+    // answered 是. Whether the dialog was worked.
+    bool saveAllocating(w_tkt_input* w, const std::vector<std::pair<QString, QString>>& gifts)
+    {
+        answerWith({1});
+        bool allocated = false;
+        ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")) != nullptr; },
+                [&] {
+                    auto* dlg = qobject_cast<w_tkt_mulit_hd*>(rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")));
+                    if (!dlg)
+                        return;
+                    showActive(dlg->widget());
+                    settle();
+                    for (const auto& [passenger, number] : gifts)
+                        give(dlg, passenger, number);
+                    allocated = true;
+                    QTest::mouseClick(dlg->cb_ok->widget(), Qt::LeftButton);
+                });
+        click(w->cb_save);
+        settle();
+        return allocated;
     }
     // "机票维护" from the menu: one passenger with 999-`number`, the
     // customer, PEK/CAN and `segments` segments saved through "&S 保存"

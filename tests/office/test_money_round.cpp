@@ -6,25 +6,16 @@
 //   received;
 // - the gross margin and the profit follow the sale, the airline
 //   settlement, the refund and the void, and "员工毛利" and "机票利润" add
-//   them up to the figures worked out by hand.
-#include "office_fixture.h"
+//   them up to the figures worked out by hand;
+// - a conjunction set is one sale on every sheet and in every total.
+#include "money_round.h"
 
-#include "support/fieldkeys.h"
-#include "support/gridui.h"
-#include "support/menubar.h"
 #include "support/queryrows.h"
 
 #include "customers/w_cust_consume.h"
-#include "finance/w_settle_air.h"
-#include "finance/w_tkt_refund.h"
-#include "finance/w_tkt_sk.h"
 #include "finance/w_tkt_sk_ask.h"
-#include "finance/w_tkt_waste.h"
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"
-
-#include <QLineEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -32,110 +23,7 @@ using testsupport::click;
 using testsupport::settle;
 using testsupport::typeIntoCell;
 
-class MoneyRound : public testsupport::SaleRoundTest {
-protected:
-    void SetUp() override
-    {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
-        ASSERT_EQ(tr().commit(), 0);
-        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
-        if (!gnv_app->of_is_basesvr())
-            gnv_app->of_set_basesvr(true);  // as the application's start-up leaves it
-    }
-
-    // "机票维护": 999-`number` sold to C001 with the face's figures typed
-    // (column, text pairs), one segment.
-    void sell(const QString& number, std::initializer_list<std::pair<const char*, const char*>> figures)
-    {
-        auto* w = openSaleEntry();
-        ASSERT_TRUE(w);
-        typePassenger(w, number);
-        ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
-        ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 1));
-        u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
-        for (const auto& [column, text] : figures)
-            typeIntoCell(face, 1, QString::fromLatin1(column), QString::fromLatin1(text));
-        clearMessages();
-        ASSERT_NO_FATAL_FAILURE(confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！")));
-    }
-
-    // A collection of `amount` on 999-`number`, saved on "机票收款".
-    void collect(const QString& number, const QString& amount)
-    {
-        auto* w = sheet<w_tkt_sk>();
-        if (!w) {
-            testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票收款"));
-            w = sheet<w_tkt_sk>();
-            ASSERT_TRUE(w);
-            settle();
-        }
-        ASSERT_NO_FATAL_FAILURE(recordEntry(w, number, amount));
-    }
-
-    // A lookup sheet with 999-`number` searched.
-    void search(w_tkt_lookup_sheet* w, const QString& number)
-    {
-        ASSERT_NO_FATAL_FAILURE(lookUp(w, number));
-        ASSERT_TRUE(w->cb_ok->isEnabled());
-        click(w->cb_ok);
-        settle();
-        ASSERT_TRUE(w->cb_save->isEnabled()) << qPrintable(lastText());
-    }
-
-    // "退    票" on 999-`number` with the fees typed: what it pays back, as
-    // shown before the save; saved when `save`.
-    QString refund(const QString& number, const QString& fee, const QString& charge, bool save)
-    {
-        auto* w = sheet<w_tkt_refund>();
-        if (!w) {
-            testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("退    票"));
-            w = sheet<w_tkt_refund>();
-            if (!w)
-                return QStringLiteral("no sheet");
-            settle();
-        }
-        search(w, number);
-        typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), fee);
-        if (!charge.isEmpty())
-            typeIntoCell(w->dw_1, 1, QStringLiteral("refund_sx_fare"), charge);
-        const QString back = testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back"));
-        if (save) {
-            clearMessages();
-            click(w->cb_save);
-            settle();
-            EXPECT_EQ(lastText(), QStringLiteral("退票成功！"));
-        }
-        return back;
-    }
-
-    // The report of a number range on a profit sheet.
-    template <class W> W* reportRange(const QString& item, const QString& from, const QString& to)
-    {
-        testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), item);
-        auto* w = sheet<W>();
-        if (!w)
-            return nullptr;
-        settle();
-        typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
-        typeInto(w->em_min->lineEdit(), from);
-        typeInto(w->em_max->lineEdit(), to);
-        EXPECT_TRUE(w->cb_tkt_no->isEnabled());
-        click(w->cb_tkt_no);
-        settle();
-        return w;
-    }
-
-    static QStringList shownColumn(u_dw* dw, const char* column)
-    {
-        QStringList out;
-        for (long r = 1; r <= dw->rowCount(); ++r)
-            out << testsupport::shownText(dw, r, QString::fromLatin1(column)).trimmed();
-        return out;
-    }
-};
+using MoneyRound = testsupport::MoneyRoundTest;
 
 TEST_F(MoneyRound, WhatWasReceivedReadsAlikeOnEverySheetAndBoundsTheRefund)
 {
@@ -213,45 +101,12 @@ TEST_F(MoneyRound, MarginsAndProfitsFollowEverySaveAndTheReportsAddThemUp)
         << "sale price - (face - commission) - rewards";
 
     // 航空结算及后返: 71 settled at 950.00 with a back-rebate of 12.50.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("航空结算及后返"));
-    auto* air = sheet<w_settle_air>();
-    ASSERT_TRUE(air);
-    settle();
-    typeInto(air->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(air->em_min->lineEdit(), QStringLiteral("23000071"));
-    typeInto(air->em_max->lineEdit(), QStringLiteral("23000071"));
-    click(air->cb_check);
-    settle();
-    ASSERT_EQ(air->dw_1->rowCount(), 1);
-    for (auto [edit, text] : {std::pair{air->em_settle_fare.data(), "950"}, {air->em_back.data(), "12.5"}}) {
-        typeInto(edit->lineEdit(), QString());
-        QTest::keyClick(edit->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        typeInto(edit->lineEdit(), QString::fromLatin1(text));
-    }
-    ASSERT_TRUE(air->cb_fill->isEnabled());
-    answerWith({1});
-    click(air->cb_fill);
-    settle();
-    clearMessages();
-    answerWith({1});
-    click(air->cb_save);
-    settle();
-    ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
-    EXPECT_EQ(rt::ui::close(air), 1);
+    ASSERT_NO_FATAL_FAILURE(settleAir(QStringLiteral("23000071"), QStringLiteral("23000071"), "950", "12.5"));
 
     // 退    票 of 72 (fees 100 + 20 kept), 机票作废 of 73 (void fee 50 kept).
     ASSERT_EQ(refund(QStringLiteral("23000072"), QStringLiteral("100"), QStringLiteral("20"), true),
               QStringLiteral("-120.00"));
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票作废"));
-    auto* waste = sheet<w_tkt_waste>();
-    ASSERT_TRUE(waste);
-    settle();
-    ASSERT_NO_FATAL_FAILURE(search(waste, QStringLiteral("23000073")));
-    typeIntoCell(waste->dw_1, 1, QStringLiteral("waste_fare"), QStringLiteral("50"));
-    clearMessages();
-    click(waste->cb_save);
-    settle();
-    ASSERT_EQ(lastText(), QStringLiteral("费票成功！"));
+    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000073"), QStringLiteral("50")));
 
     EXPECT_EQ(testsupport::queryRows(tr(), figures),
               (QStringList{"23000071|30|42.5", "23000072|120|120", "23000073|50|50"}));
@@ -266,6 +121,105 @@ TEST_F(MoneyRound, MarginsAndProfitsFollowEverySaveAndTheReportsAddThemUp)
     ASSERT_TRUE(profit);
     EXPECT_EQ(shownColumn(profit->dw_1, "tkt_profit"), (QStringList{"42.50", "120.00", "50.00"}));
     EXPECT_EQ(testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit")), QStringLiteral("212.50"));
+}
+
+// Two conjunction sets sold through the allocation dialog: 81 + 82 at
+// 2,400.00 against a face of 2,300.00, 83 + 84 + 85 at 3,000.00 against
+// 2,900.00 (shares 966.68, 966.66, 966.66). Each set is one sale: its margin
+// on its first ticket, what was collected on any ticket received by all,
+// its price counted once in every total; settled ticket by ticket, one
+// ticket taken back, then a whole set.
+TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
+{
+    ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("23000081"), QStringLiteral("23000085")));
+    ASSERT_NO_FATAL_FAILURE(sellSet(QStringLiteral("zhang/san"), {"23000081", "23000082"}, 3,
+                                    {{"face_fare", "2300"}, {"sale_fare", "2400"}}));
+    ASSERT_NO_FATAL_FAILURE(sellSet(QStringLiteral("li/si"), {"23000083", "23000084", "23000085"}, 5,
+                                    {{"face_fare", "2900"}, {"sale_fare", "3000"}}));
+    const QString figures = QStringLiteral(
+        "SELECT t.tkt_no, s.tkt_ml, t.tkt_profit, s.receive_fare, s.tkt_sk_status FROM ticket t "
+        "JOIN tick_saled s ON s.flow_id = t.flow_id ORDER BY t.tkt_no");
+    EXPECT_EQ(testsupport::queryRows(tr(), figures),
+              (QStringList{"23000081|100|100|0|N", "23000082|0|0|0|N", "23000083|100|100|0|N", "23000084|0|0|0|N",
+                           "23000085|0|0|0|N"}))
+        << "a margin of 100.00 per set, not per ticket";
+
+    // 2,400.00 collected on the first set's second ticket, 1,000.00 on the
+    // second set's first: the set's amount and state on each of its tickets.
+    ASSERT_NO_FATAL_FAILURE(collect(QStringLiteral("23000082"), QStringLiteral("2400")));
+    auto* sk = sheet<w_tkt_sk>();
+    EXPECT_EQ(testsupport::shownText(sk->dw_1, 1, QStringLiteral("tkt_sk_status")), QStringLiteral("已收讫"));
+    ASSERT_NO_FATAL_FAILURE(collect(QStringLiteral("23000083"), QStringLiteral("1000")));
+    EXPECT_EQ(rt::ui::close(sk), 1);
+    EXPECT_EQ(testsupport::queryRows(tr(), figures),
+              (QStringList{"23000081|100|100|2400|Y", "23000082|0|0|2400|Y", "23000083|100|100|1000|P",
+                           "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
+
+    // 收款情况 and 客户消费记录: each set's price and amount received once.
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
+    auto* ask = sheet<w_tkt_sk_ask>();
+    ASSERT_TRUE(ask);
+    settle();
+    typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
+    typeInto(ask->em_min->lineEdit(), QStringLiteral("23000081"));
+    typeInto(ask->em_max->lineEdit(), QStringLiteral("23000085"));
+    click(ask->cb_tkt_no);
+    settle();
+    ASSERT_EQ(ask->dw_1->rowCount(), 5);
+    EXPECT_EQ(shownColumn(ask->dw_1, "receive_fare"), (QStringList{"2,400.00", "", "1,000.00", "", ""}));
+    EXPECT_EQ(shownColumn(ask->dw_1, "tkt_sk_status"), (QStringList{"已收讫", "已收讫", "未付清", "未付清", "未付清"}));
+    EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QStringLiteral("sum_receive_fare")), QStringLiteral("3,400.00"));
+    EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
+    EXPECT_EQ(rt::ui::close(ask), 1);
+    testsupport::chooseFromMenu(ui, main, QStringLiteral("客户管理[&O]"), QStringLiteral("客户消费记录"));
+    auto* consume = sheet<w_cust_consume>();
+    ASSERT_TRUE(consume);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(clickCompany(consume));
+    click(consume->cb_ok);
+    settle();
+    ASSERT_EQ(consume->dw_1->rowCount(), 5);
+    EXPECT_EQ(testsupport::shownText(consume->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
+    EXPECT_EQ(rt::ui::close(consume), 1);
+
+    // The airline settles 81 and 82 at 1,150.00 each (the set's cost stays
+    // 2,300.00), then 84 at 960.00 with a back-rebate of 10.00: 3,000.00 -
+    // 966.68 - 960.00 - 966.66 = 106.66, profit 116.66.
+    ASSERT_NO_FATAL_FAILURE(settleAir(QStringLiteral("23000081"), QStringLiteral("23000082"), "1150", "0"));
+    ASSERT_NO_FATAL_FAILURE(settleAir(QStringLiteral("23000084"), QStringLiteral("23000084"), "960", "10"));
+    EXPECT_EQ(testsupport::queryRows(tr(), figures),
+              (QStringList{"23000081|100|100|2400|Y", "23000082|0|0|2400|Y", "23000083|106.66|116.66|1000|P",
+                           "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
+
+    // 85 refunded: the formula offers the set's 1,000.00; 300.00 typed back.
+    // 3,000.00 - 300.00 - 966.68 - 960.00 = 773.32, profit 783.32.
+    EXPECT_EQ(refund(QStringLiteral("23000085"), QStringLiteral("0"), QString(), true, QStringLiteral("300")),
+              QStringLiteral("1,000.00"));
+    // 82 voided with a fee of 1,400.00 (1,000.00 back), then 81 refunded
+    // with a fee of 100.00: 2,400.00 - 100.00 - the 1,000.00 paid back on
+    // 82 = 1,300.00 back. The whole set taken back keeps 2,400.00 - 1,000.00
+    // - 1,300.00 = 100.00.
+    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000082"), QStringLiteral("1400")));
+    EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE tkt_no = '23000081'")),
+              QStringList{"250"})
+        << "2,400.00 - 1,000.00 - 1,150.00 while 81 stands";
+    EXPECT_EQ(refund(QStringLiteral("23000081"), QStringLiteral("100"), QString(), true), QStringLiteral("1,300.00"));
+    EXPECT_EQ(testsupport::queryRows(tr(), figures),
+              (QStringList{"23000081|100|100|2400|Y", "23000082|0|0|2400|Y", "23000083|773.32|783.32|1000|P",
+                           "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
+
+    // The reports: margins 873.32, profits 883.32, the sets' prices 5,400.00.
+    auto* ml = reportRange<w_ml_rp>(QStringLiteral("员工毛利"), QStringLiteral("23000081"), QStringLiteral("23000085"));
+    ASSERT_TRUE(ml);
+    EXPECT_EQ(shownColumn(ml->dw_1, "tkt_ml"), (QStringList{"100.00", "0.00", "773.32", "0.00", "0.00"}));
+    EXPECT_EQ(shownColumn(ml->dw_1, "sale_fare"), (QStringList{"2,400.00", "", "3,000.00", "", ""}));
+    EXPECT_EQ(testsupport::shownText(ml->dw_1, 1, QStringLiteral("sum_tkt_ml")), QStringLiteral("873.32"));
+    EXPECT_EQ(testsupport::shownText(ml->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
+    auto* profit = reportRange<w_profit>(QStringLiteral("机票利润"), QStringLiteral("23000081"),
+                                         QStringLiteral("23000085"));
+    ASSERT_TRUE(profit);
+    EXPECT_EQ(shownColumn(profit->dw_1, "tkt_profit"), (QStringList{"100.00", "0.00", "783.32", "0.00", "0.00"}));
+    EXPECT_EQ(testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit")), QStringLiteral("883.32"));
 }
 
 }  // namespace

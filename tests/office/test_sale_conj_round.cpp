@@ -6,61 +6,12 @@
 // given one more number by a double-click and "<<---", "&O 确定", the check's
 // question answered: two sets of two tickets stored.
 #include "office_fixture.h"
-#include "support/gridui.h"
-#include "support/menubar.h"
-#include "support/shown.h"
-
-#include "sales/faces_support.h"
-
-#include "sales/u_tkt_face.h"
-#include "sales/w_tkt_input.h"
-#include "sales/w_tkt_mulit_hd.h"
-
-#include <QAbstractItemView>
-#include <QLineEdit>
 
 namespace {
 
 using testsupport::settle;
 
-class SaleConjRound : public testsupport::SaleRoundTest {
-protected:
-    // A passenger row added with "插入" and its name (none when empty) and
-    // ticket typed.
-    void typePassenger(w_tkt_input* w, long row, const QString& name, const QString& number)
-    {
-        testsupport::click(w->cb_pass_i);
-        if (!name.isEmpty())
-            testsupport::typeIntoCell(w->dw_pass, row, QStringLiteral("pass"), name);
-        testsupport::typeIntoCell(w->dw_pass, row, QStringLiteral("air_code3"), QStringLiteral("999"));
-        testsupport::typeIntoCell(w->dw_pass, row, QStringLiteral("tkt_no"), number);
-        ASSERT_EQ(w->dw_pass->getItemString(row, QStringLiteral("tkt_status")), QStringLiteral("N")) << row;
-    }
-    static long rowOf(u_dw* dw, const char* column, const QString& value)
-    {
-        for (long r = 1; r <= dw->rowCount(); ++r)
-            if (dw->getItemString(r, QString::fromLatin1(column)).trimmed() == value)
-                return r;
-        return 0;
-    }
-    // In the dialog: the passenger clicked, the number double-clicked, "<<---".
-    static void give(w_tkt_mulit_hd* dlg, const QString& passenger, const QString& number)
-    {
-        const long who = rowOf(dlg->dw_1, "pass", passenger);
-        ASSERT_GT(who, 0) << passenger.toStdString();
-        QTest::mouseClick(dlg->dw_1->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(dlg->dw_1, who, QStringLiteral("pass")));
-        settle();
-        const long which = rowOf(dlg->dw_3, "tkt_no", number);
-        ASSERT_GT(which, 0) << number.toStdString();
-        const QPoint at = testsupport::gridCell(dlg->dw_3, which, QStringLiteral("tkt_no"));
-        QTest::mouseClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
-        settle();
-        QTest::mouseClick(dlg->cb_add->widget(), Qt::LeftButton);
-        settle();
-    }
-};
+class SaleConjRound : public testsupport::SaleRoundTest {};
 
 TEST_F(SaleConjRound, TwoSetsAllocatedAndStored)
 {
@@ -78,22 +29,8 @@ TEST_F(SaleConjRound, TwoSetsAllocatedAndStored)
     ASSERT_EQ(w->dw_seg->rowCount(), 3);
 
     clearMessages();
-    answerWith({1});
-    bool allocated = false;
-    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")) != nullptr; },
-            [&] {
-                auto* dlg = qobject_cast<w_tkt_mulit_hd*>(rt::ui::findOpenWindow(QStringLiteral("w_tkt_mulit_hd")));
-                if (!dlg)
-                    return;
-                testsupport::showActive(dlg->widget());
-                settle();
-                give(dlg, QStringLiteral("ZHANG/SAN"), QStringLiteral("23000013"));
-                give(dlg, QStringLiteral("LI/SI"), QStringLiteral("23000014"));
-                allocated = true;
-                QTest::mouseClick(dlg->cb_ok->widget(), Qt::LeftButton);
-            });
-    testsupport::click(w->cb_save);
-    settle();
+    const bool allocated = saveAllocating(w, {{QStringLiteral("ZHANG/SAN"), QStringLiteral("23000013")},
+                                              {QStringLiteral("LI/SI"), QStringLiteral("23000014")}});
     EXPECT_TRUE(allocated);
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages().front().text, QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"));

@@ -33,8 +33,8 @@ TEST_F(SaleSave, StoresOneSalePerPassenger)
     EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, passenger, co_no, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, "
                                   "jpls, emp_no, face_fare, hd_ct_code3, tkt_sk_status, if_bouns_back, bouns_tl_fang, "
                                   "conj_tkt_id FROM tick_saled ORDER BY flow_id")),
-              (QStringList{"101|张三|C001|1|999|1000000001|P|D|2|E01|1234.5|PEK-SHA-PEK|N|N|0|-",
-                           "102|李四|C002|2|999|1000000002|P|D|2|E01|1234.5|PEK-SHA-PEK|N|N|0|-"}));
+              (QStringList{"101|张三|C001|1|999|1000000001|P|D|2|E01|1234.5|PEK-SHA-PEK|N|-|0|-",
+                           "102|李四|C002|2|999|1000000002|P|D|2|E01|1234.5|PEK-SHA-PEK|N|-|0|-"}));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT flow_id, seg_id, pfrom, pto, flight FROM tick_seg ORDER BY flow_id, seg_id")),
         (QStringList{"101|1|PEK|SHA|CA1501", "101|2|SHA|PEK|CA1502", "102|1|PEK|SHA|CA1501", "102|2|SHA|PEK|CA1502"}));
@@ -393,7 +393,8 @@ TEST_F(SaleSave, SaleStateRule)
     EXPECT_EQ(uf_tkt_saled_state(8), 1) << "no such sale: nothing to do";
     EXPECT_EQ(rows(QStringLiteral("SELECT hd_ct_code3, tkt_sk_status, if_bouns_back, "
                                   "CASE WHEN bouns_tl_fang = 10 THEN 'kept' END, tkt_ml FROM tick_saled")),
-              QStringList{"PEK-SHA-CAN|Y|N|kept|-"});
+              QStringList{"PEK-SHA-CAN|Y|-|kept|-"})
+        << "no reward due: no reward state";
 }
 
 // The history procedure numbers each flow's entries and refuses a flow

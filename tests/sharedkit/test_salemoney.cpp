@@ -17,6 +17,18 @@ using testsupport::queryRows;
 
 std::optional<rt::Decimal> opt(const char* text) { return text ? std::optional<rt::Decimal>(dec(text)) : std::nullopt; }
 
+// The amounts of a text such as "100 20 0" (missing ones null).
+std::vector<std::optional<rt::Decimal>> parts(const char* text, size_t n)
+{
+    std::vector<std::optional<rt::Decimal>> out(n);
+    if (!text)
+        return out;
+    const QStringList items = QString::fromLatin1(text).split(QLatin1Char(' '));
+    for (size_t i = 0; i < n && i < size_t(items.size()); ++i)
+        out[i] = dec(items[qsizetype(i)].toLatin1().constData());
+    return out;
+}
+
 // An amount as the tables below write it: "-" for null, no trailing zeros.
 QString shown(const std::optional<rt::Decimal>& v) { return v ? v->normalized().toString() : QStringLiteral("-"); }
 QString shown(const char* text) { return shown(text && qstrcmp(text, "-") != 0 ? opt(text) : std::nullopt); }
@@ -59,6 +71,145 @@ TEST(SaleMoneyRule, CollectionAndRewardStatesFollowWhatWasEnteredAgainstWhatIsOw
         EXPECT_EQ(out.if_bouns_back, QString::fromLatin1(state)) << paid;
         EXPECT_EQ(shown(out.bouns_tl_fang).toStdString(), shown(paid).toStdString());
     }
+    // Without payout entries a state stored stays while rewards are due ("N"
+    // when none is stored); with nothing due there is no reward state at all.
+    in.paid.reset();
+    EXPECT_EQ(sk_money_rule(in).if_bouns_back, QStringLiteral("N"));
+    in.if_bouns_back = QStringLiteral("Y");
+    EXPECT_EQ(sk_money_rule(in).if_bouns_back, QStringLiteral("Y"));
+    sk_money_inputs none;
+    none.has_sale = true;
+    none.if_bouns_back = QStringLiteral("N");
+    EXPECT_TRUE(sk_money_rule(none).if_bouns_back.isNull()) << "no reward due never reads 未返";
+    none.paid = dec("0");
+    EXPECT_TRUE(sk_money_rule(none).if_bouns_back.isNull());
+    none.paid = dec("5");
+    EXPECT_EQ(sk_money_rule(none).if_bouns_back, QStringLiteral("Y"));
+}
+
+// A conjunction set: its tickets, the first first, each with a copy of the
+// face; the set's money is counted once, on the first ticket.
+struct SetTicket {
+    const char* status = "S";
+    const char* airPrice = nullptr;  // settled with the airline at this price
+    const char* airBack = nullptr;
+    const char* collected = nullptr;  // its collection entries
+    const char* paid = nullptr;       // its reward payouts
+    const char* back = nullptr;       // paid back: "refunds voids"
+};
+
+struct SetCase {
+    const char* name;
+    const char* sale;
+    const char* face;
+    std::vector<SetTicket> tickets;
+    const char* margin;  // on the first ticket (0 on the others)
+    const char* profit;
+    const char* received = "0";  // on every ticket
+    const char* state = "N";
+    const char* rewards = nullptr;  // bouns_co on the face
+    const char* rewardState = "";
+};
+
+std::vector<sk_money_inputs> setInputs(const SetCase& c)
+{
+    std::vector<sk_money_inputs> out;
+    for (const SetTicket& t : c.tickets) {
+        sk_money_inputs in;
+        in.has_sale = true;
+        in.sale_fare = dec(c.sale);
+        in.face_fare = dec(c.face);
+        in.kind_face = QStringLiteral("CNY");
+        in.bouns_co = opt(c.rewards);
+        in.receive_fare = dec("0");
+        in.tkt_sk_status = QStringLiteral("N");
+        in.bouns_tl_fang = dec("0");
+        in.collected = opt(t.collected);
+        in.paid = opt(t.paid);
+        const auto back = parts(t.back, 2);
+        in.refund_back = back[0];
+        in.refund_back_w = back[1];
+        in.has_stock = true;
+        in.stock_holds_sale = true;
+        in.tkt_status = QString::fromLatin1(t.status);
+        in.if_settle_air = t.airPrice ? QStringLiteral("Y") : QStringLiteral("N");
+        in.air_settle_fare = opt(t.airPrice);
+        in.air_back = opt(t.airBack);
+        out.push_back(in);
+    }
+    return out;
+}
+
+TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
+{
+    const SetCase cases[] = {
+        {"two at 2,400 against 2,300, unsettled", "2400", "2300", {{}, {}}, "100", "100"},
+        {"settled ticket by ticket at 1,150",
+         "2400",
+         "2300",
+         {{.airPrice = "1150"}, {.airPrice = "1150"}},
+         "100",
+         "100"},
+        {"the first settled at 1,200, the second not (its share 1,150)",
+         "2400",
+         "2300",
+         {{.airPrice = "1200"}, {}},
+         "50",
+         "50"},
+        {"settled, back-rebates 10 + 15",
+         "2400",
+         "2300",
+         {{.airPrice = "1150", .airBack = "10"}, {.airPrice = "1150", .airBack = "15"}},
+         "100",
+         "125"},
+        {"2,400 collected on the second", "2400", "2300", {{}, {.collected = "2400"}}, "100", "100", "2400", "Y"},
+        {"1,000 collected on the first", "2400", "2300", {{.collected = "1000"}, {}}, "100", "100", "1000", "P"},
+        {"the second refunded, 1,000 of 2,400 back: 2,400 - 1,000 - 1,150",
+         "2400",
+         "2300",
+         {{.airBack = "10", .collected = "2400"}, {.status = "R", .airBack = "15", .back = "1000 0"}},
+         "250",
+         "260",
+         "2400",
+         "Y"},
+        {"both refunded, 1,200 + 1,000 of 2,400 back",
+         "2400",
+         "2300",
+         {{.status = "R", .airBack = "10", .collected = "2400", .back = "1200 0"}, {.status = "R", .back = "1000 0"}},
+         "200",
+         "200",
+         "2400",
+         "Y"},
+        {"both voided, never collected, fees of 30 owed",
+         "2400",
+         "2300",
+         {{.status = "W", .back = "0 -30"}, {.status = "W", .back = "0 -30"}},
+         "60",
+         "60"},
+        {"three at 3,000 against 2,900: shares 966.68, 966.66, 966.66", "3000", "2900", {{}, {}, {}}, "100", "100"},
+        {"three, the second settled at 960", "3000", "2900", {{}, {.airPrice = "960"}, {}}, "106.66", "106.66"},
+        {"three, the third voided, its fee waived: its cost goes back",
+         "3000",
+         "2900",
+         {{}, {}, {.status = "W", .back = "0 0"}},
+         "1066.66",
+         "1066.66"},
+        {"rewards of 50, paid on the second", "2400", "2300", {{}, {.paid = "50"}}, "50", "50", "0", "N", "50", "Y"},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<sk_money_inputs> in = setInputs(c);
+        const std::vector<sk_money_result> out = sk_money_rule(in);
+        ASSERT_EQ(out.size(), in.size());
+        for (size_t k = 0; k < out.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(shown(out[k].tkt_ml).toStdString(), shown(k == 0 ? c.margin : "0").toStdString());
+            EXPECT_EQ(shown(out[k].tkt_profit).toStdString(), shown(k == 0 ? c.profit : "0").toStdString());
+            EXPECT_EQ(shown(out[k].receive_fare).toStdString(), shown(c.received).toStdString());
+            EXPECT_EQ(out[k].tkt_sk_status, QString::fromLatin1(c.state));
+            EXPECT_EQ(out[k].if_bouns_back, QString::fromLatin1(c.rewardState));
+        }
+    }
 }
 
 // One sale or stock ticket of the table: its amounts and the margin and
@@ -67,16 +218,20 @@ struct MoneyCase {
     const char* name;
     const char* sale = nullptr;  // sale_fare
     const char* face = nullptr;
+    const char* kindFace = "CNY";
     const char* equiv = nullptr;
+    const char* kindEquiv = "CNY";
     const char* agent = nullptr;
     const char* saleSettle = nullptr;
     const char* net = nullptr;
     const char* rewards = nullptr;  // bouns_co, bouns_psn, bonus_back: "co psn back"
-    const char* status = "S";       // the stock row's tkt_status
+    const char* received = nullptr;  // receive_fare as stored (no collection entry)
+    const char* paidOut = nullptr;   // bouns_tl_fang as stored (no payout entry)
+    const char* status = "S";        // the stock row's tkt_status
     const char* settledAir = "N";
     const char* airPrice = nullptr;
     const char* airBack = nullptr;
-    const char* kept = nullptr;  // refund_fare, refund_sx_fare, waste_fare: "fee charge void"
+    const char* back = nullptr;  // refund_back, refund_back_w: "refunds voids"
     const char* cplb = "S";
     const char* fangPrice = nullptr;
     const char* fangBack = nullptr;
@@ -107,6 +262,7 @@ const MoneyCase kCases[] = {
     {.name = "international, equivalent fare",
      .sale = "3500",
      .face = "500",
+     .kindFace = "USD",
      .equiv = "3400",
      .agent = "102",
      .margin = "202",
@@ -118,6 +274,35 @@ const MoneyCase kCases[] = {
      .agent = "30",
      .margin = "10",
      .profit = "10"},
+    {.name = "a face in dollars is no cost", .sale = "5000", .face = "700", .kindFace = "USD"},
+    {.name = "nor an equivalent in dollars",
+     .sale = "5000",
+     .face = "700",
+     .kindFace = "USD",
+     .equiv = "700",
+     .kindEquiv = " usd"},
+    {.name = "a face in yuan beside a dollar equivalent",
+     .sale = "5000",
+     .face = "4800",
+     .kindFace = "rmb",
+     .equiv = "700",
+     .kindEquiv = "USD",
+     .margin = "200",
+     .profit = "200"},
+    {.name = "a blank currency is the office's",
+     .sale = "980",
+     .face = "1000",
+     .kindFace = "",
+     .agent = "30",
+     .margin = "10",
+     .profit = "10"},
+    {.name = "a dollar face, its settlement price known",
+     .sale = "5000",
+     .face = "700",
+     .kindFace = "USD",
+     .saleSettle = "4700",
+     .margin = "300",
+     .profit = "300"},
     {.name = "the sale's settlement price",
      .sale = "950",
      .face = "1000",
@@ -143,34 +328,61 @@ const MoneyCase kCases[] = {
      .rewards = "10 0 0",
      .margin = "10",
      .profit = "10"},
-    {.name = "refunded: the fees kept",
+    // Taken back: what the customer left with the agency.
+    {.name = "refunded: 880 of 1,000 paid back, rewards 20 paid",
      .sale = "980",
      .face = "1000",
      .agent = "30",
      .rewards = "20 0 0",
+     .received = "1000",
+     .paidOut = "20",
      .status = "R",
      .settledAir = "Y",
      .airPrice = "950",
      .airBack = "12.50",
-     .kept = "100 20 0",
+     .back = "880 0",
+     .margin = "100",
+     .profit = "100"},
+    {.name = "voided, its fee waived: 450 of 450 back",
+     .sale = "450",
+     .face = "450",
+     .received = "450",
+     .status = "w",
+     .back = "0 450",
+     .margin = "0",
+     .profit = "0"},
+    {.name = "voided with a fee of 100, then refunded without one",
+     .sale = "1000",
+     .face = "1000",
+     .received = "1000",
+     .status = "R",
+     .back = "100 900",
+     .margin = "0",
+     .profit = "0"},
+    {.name = "refunded twice: 500, then 200",
+     .sale = "1000",
+     .face = "1000",
+     .received = "1000",
+     .status = "R",
+     .back = "700 0",
+     .margin = "300",
+     .profit = "300"},
+    {.name = "400 typed back of 1,000",
+     .sale = "1000",
+     .face = "1000",
+     .received = "1000",
+     .status = "R",
+     .back = "400 0",
+     .margin = "600",
+     .profit = "600"},
+    {.name = "never collected, refunded with fees 100 + 20",
+     .sale = "980",
+     .face = "1000",
+     .received = "0",
+     .status = "R",
+     .back = "-120 0",
      .margin = "120",
      .profit = "120"},
-    {.name = "voided: the void fee",
-     .sale = "980",
-     .face = "1000",
-     .agent = "30",
-     .status = "w",
-     .kept = "0 0 50",
-     .margin = "50",
-     .profit = "50"},
-    {.name = "refunded, then voided",
-     .sale = "980",
-     .face = "1000",
-     .agent = "30",
-     .status = "W",
-     .kept = "100 20 30",
-     .margin = "150",
-     .profit = "150"},
     {.name = "a face of 0 is no price", .sale = "980", .face = "0", .agent = "0"},
     {.name = "no price to cost it", .sale = "980"},
     {.name = "released, both settled",
@@ -185,16 +397,8 @@ const MoneyCase kCases[] = {
     {.name = "blank stock", .status = "N"},
 };
 
-std::vector<std::optional<rt::Decimal>> three(const char* text)
-{
-    std::vector<std::optional<rt::Decimal>> out(3);
-    if (!text)
-        return out;
-    const QStringList parts = QString::fromLatin1(text).split(QLatin1Char(' '));
-    for (int i = 0; i < 3 && i < parts.size(); ++i)
-        out[size_t(i)] = dec(parts[i].toLatin1().constData());
-    return out;
-}
+// The cases with a sale come first.
+constexpr qint32 kSales = qint32(std::size(kCases)) - 3;
 
 sk_money_inputs inputsOf(const MoneyCase& c)
 {
@@ -202,18 +406,21 @@ sk_money_inputs inputsOf(const MoneyCase& c)
     in.has_sale = c.sale != nullptr;
     in.sale_fare = opt(c.sale);
     in.face_fare = opt(c.face);
+    in.kind_face = QString::fromLatin1(c.kindFace);
     in.equiv_fare = opt(c.equiv);
+    in.kind_equiv = QString::fromLatin1(c.kindEquiv);
     in.agent_charge = opt(c.agent);
     in.settle_fare = opt(c.saleSettle);
     in.net_fare = opt(c.net);
-    const auto rewards = three(c.rewards);
+    const auto rewards = parts(c.rewards, 3);
     in.bouns_co = rewards[0];
     in.bouns_psn = rewards[1];
     in.bonus_back = rewards[2];
-    const auto kept = three(c.kept);
-    in.refund_fare = kept[0];
-    in.refund_sx_fare = kept[1];
-    in.waste_fare = kept[2];
+    in.receive_fare = opt(c.received);
+    in.bouns_tl_fang = opt(c.paidOut);
+    const auto back = parts(c.back, 2);
+    in.refund_back = back[0];
+    in.refund_back_w = back[1];
     in.has_stock = true;
     in.stock_holds_sale = in.has_sale;
     in.tkt_status = QString::fromLatin1(c.status);
@@ -259,18 +466,19 @@ protected:
                   money(c.airPrice), money(c.airBack), money(c.fangPrice), money(c.fangBack)});
             if (!sold)
                 continue;
-            const auto rewards = three(c.rewards);
-            const auto kept = three(c.kept);
+            const auto rewards = parts(c.rewards, 3);
+            const auto back = parts(c.back, 2);
             const auto value = [](const std::optional<rt::Decimal>& v) {
                 return v ? rt::Value(*v) : rt::Value::null(rt::Type::Decimal);
             };
             exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, face_fare, "
-                                "equiv_fare, agent_charge, settle_fare, net_fare, bouns_co, bouns_psn, bonus_back, "
-                                "refund_fare, refund_sx_fare, waste_fare) "
-                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id, id, QStringLiteral("%1").arg(70000000 + id), money(c.sale), money(c.face), money(c.equiv),
-                  money(c.agent), money(c.saleSettle), money(c.net), value(rewards[0]), value(rewards[1]),
-                  value(rewards[2]), value(kept[0]), value(kept[1]), value(kept[2])});
+                                "kind_face, equiv_fare, kind_equiv, agent_charge, settle_fare, net_fare, bouns_co, "
+                                "bouns_psn, bonus_back, receive_fare, bouns_tl_fang, refund_back, refund_back_w) "
+                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, id, QStringLiteral("%1").arg(70000000 + id), money(c.sale), money(c.face),
+                  QString::fromLatin1(c.kindFace), money(c.equiv), QString::fromLatin1(c.kindEquiv), money(c.agent),
+                  money(c.saleSettle), money(c.net), value(rewards[0]), value(rewards[1]), value(rewards[2]),
+                  money(c.received), money(c.paidOut), value(back[0]), value(back[1])});
         }
         ASSERT_EQ(tr().commit(), 0);
     }
@@ -321,8 +529,8 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
 {
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
     ASSERT_NO_FATAL_FAILURE(storeCases());
-    ASSERT_EQ(sk_sale_money(tr(), 1, 11), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(sk_ticket_money(tr(), {12, 13, 14}), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(sk_sale_money(tr(), 1, kSales), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(sk_ticket_money(tr(), {kSales + 1, kSales + 2, kSales + 3}), 1) << tr().sqlErrText().toStdString();
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
 
@@ -333,8 +541,50 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT s.tkt_ml, t.tkt_profit FROM ticket t, tick_saled s "
                                              "WHERE s.flow_id = t.flow_id AND t.tkt_id = 1")),
               QStringList{"30|30"});
-    ASSERT_EQ(sk_sale_money(tr(), 1, 14), 1);
+    ASSERT_EQ(sk_sale_money(tr(), 1, kSales + 3), 1);
     EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
+    tr().rollback();
+}
+
+// A set stored as the conjunction save stores it (a copy of the face on
+// each ticket, conj_id_sub 0, 1): filled once by the upgrade, then kept
+// whole whichever of its tickets a save touches.
+TEST_F(SaleMoneyDb, ASetIsReadAndWrittenWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(19));
+    for (qint32 k = 0; k < 2; ++k) {
+        const qint32 id = 101 + k;
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, if_settle_air) "
+                            "VALUES (?, ?, '999', ?, 'S', 'S', 'N')"),
+             {id, id, QStringLiteral("%1").arg(71000000 + id)});
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, conj_tkt_id, conj_id_sub, "
+                            "sale_fare, face_fare, kind_face, receive_fare, tkt_sk_status, bouns_tl_fang, tkt_ml) "
+                            "VALUES (?, ?, '999', ?, 7, ?, 2400, 2300, 'CNY', 0, 'N', 0, 100)"),
+             {id, id, QStringLiteral("%1").arg(71000000 + id), k});
+    }
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    const QString figures = QStringLiteral(
+        "SELECT s.flow_id, s.tkt_ml, t.tkt_profit, s.receive_fare, s.tkt_sk_status FROM tick_saled s, ticket t "
+        "WHERE t.tkt_id = s.tkt_id ORDER BY s.flow_id");
+    EXPECT_EQ(queryRows(tr(), figures), (QStringList{"101|100|100|0|N", "102|0|0|0|N"}))
+        << "the set's margin once, on its first ticket";
+
+    // 2,400.00 collected on the second ticket: the set is paid on both.
+    exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (102, 1, '0', 2400)"));
+    ASSERT_EQ(sk_sale_money(tr(), 102, 102), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(queryRows(tr(), figures), (QStringList{"101|100|100|2400|Y", "102|0|0|2400|Y"}));
+
+    // The airline settles the second at 1,200.00 (the first still costs its
+    // share, 1,150.00): the set's margin is 50.00, on the first ticket.
+    exec(QStringLiteral("UPDATE ticket SET if_settle_air = 'Y', settle_fare = 1200 WHERE tkt_id = 102"));
+    ASSERT_EQ(sk_ticket_money(tr(), {102}), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(queryRows(tr(), figures), (QStringList{"101|50|50|2400|Y", "102|0|0|2400|Y"}));
+    ASSERT_EQ(sk_ticket_money(tr(), {101, 102, 101}), 1);
+    if (tr().backend() == rt::Backend::SQLite)  // PostgreSQL: the set's rows were locked, which counts
+        EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
     tr().rollback();
 }
 

@@ -1,0 +1,210 @@
+// The money rounds from the main window, with real keys and clicks: the
+// office fixture's sale round with a payment kind, the main window open, and
+// the steps a manager's figures follow: a ticket sold in "机票维护" with
+// the face's figures typed, a collection on "机票收款", a refund on "退
+// 票" and a void on "机票作废" (fees typed, a payback typed over), the
+// airline settlement of a range on "航空结算及后返", and a report of a
+// number range read from "综合查询" with its column as shown.
+#pragma once
+
+#include "office_fixture.h"
+
+#include "support/fieldkeys.h"
+#include "support/gridui.h"
+#include "support/menubar.h"
+
+#include "finance/w_settle_air.h"
+#include "finance/w_tkt_refund.h"
+#include "finance/w_tkt_sk.h"
+#include "finance/w_tkt_waste.h"
+
+#include <QLineEdit>
+
+namespace testsupport {
+
+class MoneyRoundTest : public SaleRoundTest {
+protected:
+    void SetUp() override
+    {
+        SaleRoundTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
+        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+        if (!gnv_app->of_is_basesvr())
+            gnv_app->of_set_basesvr(true);  // as the application's start-up leaves it
+    }
+
+    // "机票维护": 999-`number` sold to C001 with the face's figures typed
+    // (column, text pairs), one segment.
+    void sell(const QString& number, std::initializer_list<std::pair<const char*, const char*>> figures)
+    {
+        auto* w = openSaleEntry();
+        ASSERT_TRUE(w);
+        typePassenger(w, number);
+        ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+        ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/CAN"), 1));
+        u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+        for (const auto& [column, text] : figures)
+            typeIntoCell(face, 1, QString::fromLatin1(column), QString::fromLatin1(text));
+        clearMessages();
+        ASSERT_NO_FATAL_FAILURE(confirmAndClose(w, w->cb_save, QStringLiteral("保存成功！")));
+    }
+
+    // "机票维护": a conjunction set for `passenger` on 999-`numbers` (the
+    // first typed with the name, the others in rows without one), sold to
+    // C001 over `segments` segments (two to a domestic ticket) with the
+    // face's figures typed, the numbers given in the allocation dialog.
+    void sellSet(const QString& passenger, const QStringList& numbers, int segments,
+                 std::initializer_list<std::pair<const char*, const char*>> figures)
+    {
+        auto* w = openSaleEntry();
+        ASSERT_TRUE(w);
+        for (qsizetype k = 0; k < numbers.size(); ++k)
+            ASSERT_NO_FATAL_FAILURE(typePassenger(w, long(k + 1), k == 0 ? passenger : QString(), numbers[k]));
+        ASSERT_NO_FATAL_FAILURE(pickCustomer(w));
+        ASSERT_NO_FATAL_FAILURE(typeJourney(w, QStringLiteral("PEK/SHA/CAN/PEK"), segments));
+        u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+        for (const auto& [column, text] : figures)
+            typeIntoCell(face, 1, QString::fromLatin1(column), QString::fromLatin1(text));
+        std::vector<std::pair<QString, QString>> gifts;
+        for (qsizetype k = 1; k < numbers.size(); ++k)
+            gifts.emplace_back(passenger.toUpper(), numbers[k]);
+        clearMessages();
+        ASSERT_TRUE(saveAllocating(w, gifts));
+        ASSERT_EQ(lastText(), QStringLiteral("联程票保存成功！"));
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
+
+    // A collection of `amount` on 999-`number`, saved on "机票收款".
+    void collect(const QString& number, const QString& amount)
+    {
+        auto* w = sheet<w_tkt_sk>();
+        if (!w) {
+            chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票收款"));
+            w = sheet<w_tkt_sk>();
+            ASSERT_TRUE(w);
+            settle();
+        }
+        ASSERT_NO_FATAL_FAILURE(recordEntry(w, number, amount));
+    }
+
+    // A lookup sheet with 999-`number` searched.
+    void search(w_tkt_lookup_sheet* w, const QString& number)
+    {
+        ASSERT_NO_FATAL_FAILURE(lookUp(w, number));
+        ASSERT_TRUE(w->cb_ok->isEnabled());
+        click(w->cb_ok);
+        settle();
+        ASSERT_TRUE(w->cb_save->isEnabled()) << qPrintable(lastText());
+    }
+
+    // "退    票" on 999-`number` with the fees typed: what it pays back, as
+    // shown before the save; saved when `save`.
+    QString refund(const QString& number, const QString& fee, const QString& charge, bool save,
+                   const QString& typedBack = {})
+    {
+        auto* w = sheet<w_tkt_refund>();
+        if (!w) {
+            chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("退    票"));
+            w = sheet<w_tkt_refund>();
+            if (!w)
+                return QStringLiteral("no sheet");
+            settle();
+        }
+        search(w, number);
+        typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), fee);
+        if (!charge.isEmpty())
+            typeIntoCell(w->dw_1, 1, QStringLiteral("refund_sx_fare"), charge);
+        const QString back = shownText(w->dw_1, 1, QStringLiteral("refund_back"));
+        if (!typedBack.isEmpty())
+            typeIntoCell(w->dw_1, 1, QStringLiteral("refund_back"), typedBack);
+        if (save) {
+            clearMessages();
+            click(w->cb_save);
+            settle();
+            EXPECT_EQ(lastText(), QStringLiteral("退票成功！"));
+        }
+        return back;
+    }
+
+    // The report of a number range on a profit sheet.
+    template <class W> W* reportRange(const QString& item, const QString& from, const QString& to)
+    {
+        chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), item);
+        auto* w = sheet<W>();
+        if (!w)
+            return nullptr;
+        settle();
+        typeInto(w->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(w->em_min->lineEdit(), from);
+        typeInto(w->em_max->lineEdit(), to);
+        EXPECT_TRUE(w->cb_tkt_no->isEnabled());
+        click(w->cb_tkt_no);
+        settle();
+        return w;
+    }
+
+    // "航空结算及后返": 999-`from`..`to` settled at `price` with the
+    // back-rebate `back` by the fill, then saved.
+    void settleAir(const QString& from, const QString& to, const char* price, const char* back)
+    {
+        chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("航空结算及后返"));
+        auto* air = sheet<w_settle_air>();
+        ASSERT_TRUE(air);
+        settle();
+        typeInto(air->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(air->em_min->lineEdit(), from);
+        typeInto(air->em_max->lineEdit(), to);
+        click(air->cb_check);
+        settle();
+        ASSERT_GE(air->dw_1->rowCount(), 1);
+        for (auto [edit, text] : {std::pair{air->em_settle_fare.data(), price}, {air->em_back.data(), back}}) {
+            typeInto(edit->lineEdit(), QString());
+            QTest::keyClick(edit->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            typeInto(edit->lineEdit(), QString::fromLatin1(text));
+        }
+        ASSERT_TRUE(air->cb_fill->isEnabled());
+        answerWith({1});
+        click(air->cb_fill);
+        settle();
+        clearMessages();
+        answerWith({1});
+        click(air->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
+        EXPECT_EQ(rt::ui::close(air), 1);
+    }
+
+    // "机票作废" of 999-`number` with the void fee typed, then the payback
+    // typed over when `typedBack` is given; saved.
+    void voidTicket(const QString& number, const QString& fee, const QString& typedBack = {})
+    {
+        auto* waste = sheet<w_tkt_waste>();
+        if (!waste) {
+            chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票作废"));
+            waste = sheet<w_tkt_waste>();
+            ASSERT_TRUE(waste);
+            settle();
+        }
+        ASSERT_NO_FATAL_FAILURE(search(waste, number));
+        typeIntoCell(waste->dw_1, 1, QStringLiteral("waste_fare"), fee);
+        if (!typedBack.isEmpty())
+            typeIntoCell(waste->dw_1, 1, QStringLiteral("refund_back_w"), typedBack);
+        clearMessages();
+        click(waste->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("费票成功！"));
+    }
+
+    static QStringList shownColumn(u_dw* dw, const char* column)
+    {
+        QStringList out;
+        for (long r = 1; r <= dw->rowCount(); ++r)
+            out << shownText(dw, r, QString::fromLatin1(column)).trimmed();
+        return out;
+    }
+};
+
+}  // namespace testsupport
