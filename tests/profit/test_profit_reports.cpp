@@ -7,6 +7,7 @@
 
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/queryplan.h"
 
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"
@@ -333,6 +334,32 @@ TEST_F(ProfitReports, OpenOnlyForAnOperatorHoldingTheirItems)
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_profit")), QStringLiteral("您没有使用《机票利润》的权限！！！"));
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_ml_rp")), QStringLiteral("您没有使用《员工毛利》的权限！！！"));
+}
+
+// Each report answers from an index over 50,000 sold tickets, on both
+// backends, and reads no table whole: the profit by the stock-in time or the
+// stock's code and number, the gross margin by the sale's last operation
+// (each sale's stock row by its key) or its code and number.
+TEST_F(ProfitReports, EachReportFollowsItsPeriodOrRangeByAnIndex)
+{
+    for (const QString& sql : testsupport::soldTicketsSql(backend(), 50000))
+        exec(sql);
+    for (const char* table : {"ticket", "tick_saled"})
+        exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
+    ASSERT_EQ(tr().commit(), 0);
+    const rt::Args week{rt::Value(rt::datetime("2024-03-01 00:00:00")), rt::Value(rt::datetime("2024-03-07 23:59:59"))};
+    const rt::Args range{rt::Value(QStringLiteral("999")), rt::Value(QStringLiteral("0000001200")),
+                         rt::Value(QStringLiteral("0000001300"))};
+    for (const auto& [object, args] : {std::pair{"dw_profit_dt", week}, {"dw_profit_tkt", range},
+                                       {"dw_ml_dt", week}, {"dw_ml_tkt", range}}) {
+        SCOPED_TRACE(object);
+        const QStringList plan = testsupport::objectPlan(tr(), QString::fromLatin1(object), args);
+        ASSERT_FALSE(plan.isEmpty()) << qPrintable(tr().sqlErrText());
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_FALSE(testsupport::planReadsATableWhole(backend(), plan)) << qPrintable(text);
+        EXPECT_TRUE(testsupport::planUsesAnIndex(backend(), plan)) << qPrintable(text);
+    }
+    tr().rollback();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
+#include "support/queryplan.h"
 
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
@@ -426,20 +427,9 @@ TEST_F(SaleHistory, TheMenuOpensTheSheetOnce)
 // lookup by the stock's code and number; each sale's stock row by its key.
 TEST_F(SaleHistory, EachQueryUsesItsIndex)
 {
-    const bool pg = isPg();
-    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                                          "50000) ");
-    const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
-    const QString stamp = pg ? QStringLiteral("TIMESTAMP '2024-01-01 00:00:00' + i * INTERVAL '30 minutes'")
-                             : QStringLiteral("datetime('2024-01-01 00:00:00', '+' || (i * 30) || ' minutes')");
-    exec(series
-         + QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid, "
-                          "flow_id) SELECT i, 'CA', '999', %1, 'S', 'Y', i FROM n")
-               .arg(number));
-    exec(series
-         + QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, dt_do) "
-                          "SELECT i, i, '999', %1, 100, %2 FROM n")
-               .arg(number, stamp));
+    for (const QString& sql : testsupport::soldTicketsSql(backend(), 50000))
+        exec(sql);
+    const auto [series, number, stamp] = testsupport::seriesSql(backend(), 50000);
     exec(series
          + QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, air_code3, tkt_no, dt_do) "
                           "SELECT i, 1, 'INS', '999', %1, %2 FROM n")
@@ -462,35 +452,13 @@ TEST_F(SaleHistory, EachQueryUsesItsIndex)
         {"dw_tkt_history_ask_seg_flow_id", {rt::Value(qint32(1234)), rt::Value(qint32(1))}},
         {"dw_tkt_find_from_ticket_for_ds", {rt::Value(QStringLiteral("999")), rt::Value(QStringLiteral("0000001234"))}},
     };
-    struct PlanLines : rt::Transaction::RowReader {
-        QStringList lines;
-        bool row(const rt::sql::ResultRow& r) override
-        {
-            lines << r.value(int(r.values().size()) - 1).toString();
-            return true;
-        }
-    };
     for (const auto& q : queries) {
         SCOPED_TRACE(q.object);
-        const auto def = rt::dw::findObject(QString::fromLatin1(q.object));
-        ASSERT_TRUE(def);
-        QString select = def->dw.value(QStringLiteral("table.select"));
-        select.replace(QRegularExpression(QStringLiteral(":[a-z_0-9]+")), QStringLiteral("?"));
-        PlanLines plan;
-        ASSERT_EQ(tr().readRows((pg ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + select,
-                                q.args, plan),
-                  0)
-            << qPrintable(tr().sqlErrText());
-        const QString text = plan.lines.join(QLatin1Char('\n'));
-        ASSERT_FALSE(plan.lines.isEmpty());
-        if (pg) {
-            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << qPrintable(text);
-            EXPECT_TRUE(text.contains(QStringLiteral("Index"))) << qPrintable(text);
-        } else {
-            for (const QString& line : plan.lines)
-                EXPECT_FALSE(line.trimmed().startsWith(QStringLiteral("SCAN "))) << qPrintable(text);
-            EXPECT_TRUE(text.contains(QStringLiteral("SEARCH "))) << qPrintable(text);
-        }
+        const QStringList plan = testsupport::objectPlan(tr(), QString::fromLatin1(q.object), q.args);
+        ASSERT_FALSE(plan.isEmpty()) << qPrintable(tr().sqlErrText());
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_FALSE(testsupport::planReadsATableWhole(backend(), plan)) << qPrintable(text);
+        EXPECT_TRUE(testsupport::planUsesAnIndex(backend(), plan)) << qPrintable(text);
     }
     tr().rollback();
 }
