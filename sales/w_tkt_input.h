@@ -203,6 +203,14 @@ public:
 
 private:
     void findControls();
+    // Of the passenger types `as_types` ("A", "B", "C"), those whose own fare
+    // line of the last booking differs from the line the face fill takes for
+    // `as_abc` (currencies, amounts, taxes, rates); a type without a line of
+    // its own is none of them, nor is any when `as_abc` has no line
+    // (w_tkt_input_face_fill.cpp).
+    QStringList of_fares_apart(const QString& as_abc, const QStringList& as_types) const;
+    // Before an import of all passengers: true to go on (w_tkt_input_import.cpp).
+    bool of_all_at_adult_fare(const str_pnr& pnr);
     // A save event's answer as of_save_sale's: 1 (the sale marked clean)
     // for 0, else -1.
     qint32 of_saved(const std::optional<qint32>& result);
@@ -210,6 +218,8 @@ private:
     QString of_sale_contents() const;
     QString is_sale_clean;               // of_sale_contents() when last marked clean
     QPointer<w_pnr_trans> iw_pnr_trans;  // the paste dialog while an import waits for it
+    bool ib_pnr_asking = false;          // an import asks about the fares of all passengers
+    QString is_pnr_waiting;              // text from the serial line that came meanwhile
     bool ib_pass_typing = false;  // the passenger grid's test runs for a keystroke
     // dw_pass's columns by number: code, number, name, the six properties.
     int ii_pass_code = 0, ii_pass_number = 0, ii_pass_name = 0;

@@ -241,7 +241,40 @@ int32_t faceFareLine(const PnrArray<QString>& types, const QString& abc)
     return i;
 }
 
+// The fare-line sources of a face: what a passenger's own line decides.
+constexpr FaceSource kFareSources[] = {KindFare,  Fare,  KindEquiv, Equiv,         Tax1,     Tax2, Tax3,
+                                       KindTotal, Total, KindCash,  CreditBalance, CommRate, Tax,  Cash};
+
 }  // namespace tktfacefill
+
+QStringList w_tkt_input::of_fares_apart(const QString& as_abc, const QStringList& as_types) const
+{
+    const str_pnr& pnr = tktfacefill::faceRecord(istr_pnr);
+    const str_pnr_fn& fn = tktfacefill::faceRecord(istr_pnr_fn);
+    const int32_t line = tktfacefill::faceFareLine(fn.fn_type, as_abc);
+    QStringList apart;
+    if (line > fn.fn_type.size())
+        return apart;  // the face takes no fare line at all
+    const QString route;
+    const tktfacefill::FaceBooking filled{pnr, fn, route, line};
+    for (const QString& type : as_types) {
+        if (type == as_abc || apart.contains(type))
+            continue;
+        const int32_t own = tktfacefill::faceFareLine(fn.fn_type, type);
+        if (own > fn.fn_type.size())
+            continue;  // no fare line of its own: nothing to tell apart
+        const tktfacefill::FaceBooking theirs{pnr, fn, route, own};
+        for (const tktfacefill::FaceSource source : tktfacefill::kFareSources) {
+            const std::optional<rt::Value> a = tktfacefill::faceValue(source, filled);
+            const std::optional<rt::Value> b = tktfacefill::faceValue(source, theirs);
+            if (a.has_value() != b.has_value() || (a && rt::Value::compareForSort(*a, *b) != 0)) {
+                apart << type;
+                break;
+            }
+        }
+    }
+    return apart;
+}
 
 void w_tkt_input::ue_fill_tick_abc(const QString& as_origin_des, const QString& as_abc)
 {

@@ -11,7 +11,9 @@
 // is "cancel" or blank changes nothing; any other sets is_tkt_in_chd (a
 // letter other than A, B, C, D taken as "D"), is_pnr_no ("#####" as "") and
 // is_pnr, starts the booking records over and has ue_pnr_info parse the
-// text; on success ue_fill_tick fills the sheet.
+// text; on success ue_fill_tick fills the sheet. A chunk that arrives while
+// the fill asks about the fares (below) is kept and offered in the dialog
+// once that import is over.
 //
 // ue_pnr_info(text, record number) -> 0 / -1: a text shorter than 50 bytes
 // (GBK, so 25 Chinese characters are enough) says "PNR信息不完整。"; without
@@ -29,6 +31,12 @@
 // many rows as the larger count. No name of the type (no infant for "B")
 // ends the fill before anything changes. Values are set as the parser gave
 // them; an element missing from a shorter array is set as null.
+//
+// "D" fills the face with the adults' fare line. When the children or
+// infants it takes have a fare line of their own in the booking that
+// differs from the adults', the fill first asks whether to go on at the
+// adult fare (否 by default); 否 ends it before anything changes, so that
+// the clerk imports each passenger type apart.
 #include "sales/w_tkt_input.h"
 
 #include "sales/w_pnr_trans.h"
@@ -84,7 +92,66 @@ long importAppendRow(u_dw* dw)
     return before + 1;
 }
 
+// The passenger types that an import of all passengers puts on the sheet:
+// the names (a child's ending in "CHD"), the infants and the tickets'
+// letters.
+QStringList importTypesOfAll(const str_pnr& pnr)
+{
+    QStringList types;
+    const auto add = [&types](const QString& type) {
+        if (!types.contains(type))
+            types << type;
+    };
+    for (int32_t k = 1; k <= pnr.passenger.size(); ++k) {
+        const QString name = pnr.passenger.at(k);
+        if (!name.isEmpty())
+            add(rt::right(name, 3) == QLatin1String("CHD") ? QStringLiteral("C") : QStringLiteral("A"));
+    }
+    if (pnr.baby_nm.size() > 0)
+        add(QStringLiteral("B"));
+    for (int32_t k = 1; k <= pnr.tkt_no.size(); ++k) {
+        const QString letter = pnr.tkt_in_chd.at(k);
+        if (letter == QLatin1String("A") || letter == QLatin1String("B") || letter == QLatin1String("C"))
+            add(letter);
+    }
+    return types;
+}
+
+QString importTypeNames(const QStringList& types)
+{
+    QStringList names;
+    if (types.contains(QLatin1String("C")))
+        names << QStringLiteral("儿童");
+    if (types.contains(QLatin1String("B")))
+        names << QStringLiteral("婴儿");
+    return names.join(QStringLiteral("、"));
+}
+
 }  // namespace
+
+// An import of all passengers fills the face with the adults' fare line.
+// When children or infants are among them and the booking gives their own,
+// different fares, the clerk is asked first (否 by default): 否 leaves the
+// sheet as it was, so that each type can be imported apart.
+bool w_tkt_input::of_all_at_adult_fare(const str_pnr& pnr)
+{
+    const QStringList apart = of_fares_apart(QStringLiteral("A"), importTypesOfAll(pnr));
+    if (apart.isEmpty())
+        return true;
+    const QString who = importTypeNames(apart);
+    QPointer<w_tkt_input> self(this);
+    ib_pnr_asking = true;
+    const qint16 answer = of_messagebox(QStringLiteral("提示信息"),
+                                        QStringLiteral("订座记录含") + who
+                                            + QStringLiteral("票价，与成人票价不同。\r\n"
+                                                             "按“所有”导入，票面一律按成人票价填写。\r\n"
+                                                             "请按旅客类型分别导入。是否仍按成人票价填写？"),
+                                        rt::Icon::Question, rt::Button::YesNo, 2);
+    if (!self)
+        return false;
+    ib_pnr_asking = false;
+    return answer == 1;
+}
 
 void w_tkt_input::cb_pnr_clicked()
 {
@@ -103,6 +170,12 @@ void w_tkt_input::ue_res_result(const QString& result, const QString& agentRec)
         // A chunk from the serial line while this sheet's dialog waits: it
         // joins the dialog's text; the answer comes through the waiting call.
         iw_pnr_trans->wf_add_string(as_result);
+        return;
+    }
+    if (ib_pnr_asking) {
+        // A chunk while the import asks about the fares: kept, and offered
+        // once that import is over, as if it had come then.
+        is_pnr_waiting += as_result;
         return;
     }
     const bool fiveChars = !as_agent_rec.isNull() && rt::len(rt::trim(as_agent_rec)) == 5;
@@ -142,6 +215,8 @@ void w_tkt_input::ue_res_result(const QString& result, const QString& agentRec)
     if (ue_pnr_info(rec_info, as_agent_rec) != 0)
         return;
     ue_fill_tick();
+    if (self && !is_pnr_waiting.isEmpty())
+        ue_res_result(std::exchange(is_pnr_waiting, QString()), QString(""));
 }
 
 qint32 w_tkt_input::ue_pnr_info(const QString& pnr_info, const QString& as_agent_rec)
@@ -178,6 +253,8 @@ void w_tkt_input::ue_fill_tick()
     int32_t passengers = pnr.passenger.size();
     if (!importKnownType(is_tkt_in_chd))
         is_tkt_in_chd = QStringLiteral("D");
+    if (is_tkt_in_chd == QLatin1String("D") && !of_all_at_adult_fare(pnr))
+        return;
 
     const QString kCode = QStringLiteral("air_code3"), kNumber = QStringLiteral("tkt_no"),
                   kName = QStringLiteral("pass");

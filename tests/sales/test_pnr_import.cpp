@@ -9,6 +9,8 @@
 #include "support/pty.h"
 #include "support/runtimefolder.h"
 
+#include "framework-ext/n_msgattributes.h"
+#include "framework/base/qarn_base.h"
 #include "runtime/registry.h"
 #include "runtime/strings.h"
 #include "runtime/ui/serialport.h"
@@ -62,6 +64,15 @@ protected:
     QStringList faceCalls;
 };
 
+// The question an import of all passengers asks when those of `who` have
+// fares of their own.
+QString fareQuestion(const QString& who)
+{
+    return QStringLiteral("订座记录含") + who
+           + QStringLiteral("票价，与成人票价不同。\r\n按“所有”导入，票面一律按成人票价填写。\r\n"
+                            "请按旅客类型分别导入。是否仍按成人票价填写？");
+}
+
 // The button offers the last text and its record number when that has five
 // characters, always with "所有" chosen.
 TEST_F(PnrImport, TheButtonOffersTheLastTextAndItsRecordNumber)
@@ -104,16 +115,19 @@ TEST_F(PnrImport, TheAnswerIsSplitIntoTypeRecordAndText)
         const char* name;
         QString answer;
         QString type, record, pnr;
-        bool incomplete;
+        QString message;     // the one message shown, if any
         QString parsedWith;  // the locator the parser was given ("<old>" not parsed again)
         int passengerRows;
     } cases[] = {
-        {"cancel", "cancel", "B", "OLD12", "OLD", false, "<old>", 0},
-        {"blank", "   ", "B", "OLD12", "OLD", false, "<old>", 0},
-        {"empty_box", "A#####", "A", "", "", true, "", 0},
-        {"record_given", "CZZZ99" + display, "C", "ZZZ99", display, false, "ZZZ99", -1},
-        {"record_from_text_lower_type", "a#####" + display, "A", "KQ8N2", display, false, "KQ8N2", 6},
-        {"no_record_anywhere", "A#####" + noLocator, "A", "", noLocator, false, "", 0},
+        {"cancel", "cancel", "B", "OLD12", "OLD", "", "<old>", 0},
+        {"blank", "   ", "B", "OLD12", "OLD", "", "<old>", 0},
+        {"empty_box", "A#####", "A", "", "", "PNR信息不完整。", "", 0},
+        {"record_given", "CZZZ99" + display, "C", "ZZZ99", display, "", "ZZZ99", -1},
+        // a letter of no type is all passengers: asked about the child's and
+        // the infant's fares, answered 是
+        {"record_from_text_lower_type", "a#####" + display, "A", "KQ8N2", display, fareQuestion("儿童、婴儿"), "KQ8N2",
+         6},
+        {"no_record_anywhere", "A#####" + noLocator, "A", "", noLocator, "", "", 0},
     };
     for (const Case& c : cases) {
         click(w->cb_reset);
@@ -130,9 +144,9 @@ TEST_F(PnrImport, TheAnswerIsSplitIntoTypeRecordAndText)
         EXPECT_EQ(w->is_tkt_in_chd, c.type) << c.name;
         EXPECT_EQ(w->is_pnr_no, c.record) << c.name;
         EXPECT_EQ(w->is_pnr, c.pnr) << c.name;
-        EXPECT_EQ(messages().size(), c.incomplete ? 1u : 0u) << c.name;
-        if (c.incomplete && !messages().empty())
-            EXPECT_EQ(messages()[0].text, QStringLiteral("PNR信息不完整。")) << c.name;
+        EXPECT_EQ(messages().size(), c.message.isEmpty() ? 0u : 1u) << c.name;
+        if (!c.message.isEmpty() && !messages().empty())
+            EXPECT_EQ(messages()[0].text, c.message) << c.name;
         ASSERT_EQ(w->istr_pnr.size(), 1u) << c.name;
         EXPECT_EQ(w->istr_pnr[0].agent_rec, c.parsedWith) << c.name;
         if (c.passengerRows >= 0)
@@ -293,6 +307,171 @@ TEST_F(PnrImport, EachTypeTakesItsPassengersAndTickets)
               (QList<QString>{"ZHANG/SAN", "WANG/XIAO CHD", "LI/SI", "ZHANG/BABY INF"}));
 }
 
+// The lines of a display after its names line, numbered from `first` as
+// the terminal numbers them.
+QString importNumbered(const QString& names, qsizetype first, const QStringList& lines)
+{
+    QString out = QStringLiteral(" 1.") + names + QStringLiteral("\r\n");
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        out += QStringLiteral("%1.").arg(first + k, 2) + lines[k] + QStringLiteral("\r\n");
+    return out;
+}
+
+// An adult and a child on CA, a ticket each, locator JX5M3, with the fare
+// lines given; the child's ends in "/P2".
+QString importAdultAndChild(const QStringList& fareLines)
+{
+    return importNumbered(QStringLiteral("ZHAO/YI 2.ZHAO/XIAOER CHD JX5M3"), 3,
+                          QStringList{"  CA1831 Y   MO15DEC  PEKSHA HK2   0800 1010          E",
+                                      "PEK/T PEK/T 010-66667777/NORTH TRAVEL ABCDEFG"}
+                              + fareLines
+                              + QStringList{"TN/999-2300000021/P1", "TN/999-2300000022/P2", "FP/CASH,CNY", "PEK999"});
+}
+const QString kAdultFare = QStringLiteral(
+    "FN/FCNY1500.00/SCNY1500.00/C3.00/XCNY100.00/TCNY50.00CN/TCNY50.00YQ/ACNY1600.00");
+const QString kChildFare = QStringLiteral(
+    "FN/FCNY750.00/SCNY750.00/C3.00/XCNY50.00/TEXEMPTCN/TCNY50.00YQ/ACNY800.00/P2");
+
+// The adult alone, at 1,500.00.
+QString importAdultOnly()
+{
+    return importNumbered(QStringLiteral("ZHAO/YI JX5M3"), 2,
+                          {"  CA1831 Y   MO15DEC  PEKSHA HK1   0800 1010          E",
+                           "PEK/T PEK/T 010-66667777/NORTH TRAVEL ABCDEFG", kAdultFare, "TN/999-2300000021/P1",
+                           "FP/CASH,CNY", "PEK999"});
+}
+
+// 所有 fills the face with the adults' fare line. When children or infants
+// among the passengers have a different line of their own the clerk is
+// asked first: 否 leaves the sheet as it was, 是 fills it as before. An
+// import of one type takes that type's line and asks nothing, nor does
+// 所有 when nobody else has a different fare.
+TEST_F(PnrImport, AllPassengersAtTheAdultFareOnlyWhenTheClerkSaysSo)
+{
+    const QString adultAndChild = importAdultAndChild({kAdultFare, kChildFare});
+    const QStringList both{"ZHAO/YI 999 2300000021", "ZHAO/XIAOER CHD 999 2300000022"};
+    const QStringList family{"WANG/DA 781 2345678901",
+                             "WANG/XIAOMING CHD 781 2345678902",
+                             "WANG/XIAOBAO INF(MAR25)/P1 781 2345678903",
+                             "- 781 2345678904",
+                             "- 781 2345678905",
+                             "- 781 2345678906"};
+    struct Case {
+        const char* name;
+        QString display;
+        QString type;
+        qint16 reply;      // the answer to the question, 0 when none is asked
+        QString who;       // whose fares the question names
+        QStringList rows;  // empty: the sheet as it was
+        const char* fare;
+        const char* total;
+    } cases[] = {
+        {"all, a child's fare: 否", adultAndChild, "D", 2, "儿童", {}, nullptr, nullptr},
+        {"all, a child's fare: 是", adultAndChild, "D", 1, "儿童", both, "1500", "1600"},
+        {"all, a child's and an infant's fares: 否",
+         pnrtest::familyDisplay(),
+         "D",
+         2,
+         "儿童、婴儿",
+         {},
+         nullptr,
+         nullptr},
+        {"all, a child's and an infant's fares: 是", pnrtest::familyDisplay(), "D", 1, "儿童、婴儿", family, "1360",
+         "1470"},
+        {"adults", adultAndChild, "A", 0, "", {"ZHAO/YI 999 2300000021"}, "1500", "1600"},
+        {"children", adultAndChild, "C", 0, "", {"ZHAO/XIAOER CHD 999 2300000022"}, "750", "800"},
+        {"all, an adult only", importAdultOnly(), "D", 0, "", {"ZHAO/YI 999 2300000021"}, "1500", "1600"},
+        {"all, the child's line the adult's", importAdultAndChild({kAdultFare, kAdultFare + "/P2"}), "D", 0, "", both,
+         "1500", "1600"},
+        {"all, no line of the child's own", importAdultAndChild({kAdultFare}), "D", 0, "", both, "1500", "1600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        click(w->cb_reset);
+        w->of_mark_clean();
+        clearMessages();
+        dropAnswers();
+        if (c.reply)
+            answerWith({c.reply});
+        importAnswer(c.type + "#####" + c.display);
+        if (c.reply) {
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
+            EXPECT_EQ(messages()[0].text, fareQuestion(c.who));
+            EXPECT_EQ(messages()[0].icon, rt::Icon::Question);
+            EXPECT_EQ(messages()[0].buttons, rt::Button::YesNo);
+            EXPECT_EQ(messages()[0].defaultButton, 2);
+        } else {
+            EXPECT_TRUE(messages().empty()) << qPrintable(lastMessage());
+        }
+        if (c.rows.isEmpty()) {
+            EXPECT_FALSE(w->of_sale_changed());
+            continue;
+        }
+        EXPECT_EQ(passengers(), c.rows);
+        EXPECT_EQ(w->dw_seg->rowCount(), c.display == pnrtest::familyDisplay() ? 2 : 1);
+        u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->getItem(1, QStringLiteral("face_fare")).toDecimal(), rt::toDec(QString::fromLatin1(c.fare)));
+        EXPECT_EQ(face->getItem(1, QStringLiteral("total_fare")).toDecimal(), rt::toDec(QString::fromLatin1(c.total)));
+        EXPECT_EQ(face->getItemString(1, QStringLiteral("agent_rec")),
+                  c.display == pnrtest::familyDisplay() ? QStringLiteral("KQ8N2") : QStringLiteral("JX5M3"));
+    }
+
+    // After 否 the button offers the display again: 儿童 picked, the child
+    // alone at the child's fare.
+    click(w->cb_reset);
+    clearMessages();
+    answerWith({2});
+    importAnswer("D#####" + adultAndChild);
+    ASSERT_EQ(messages().size(), 1u);
+    QString offered;
+    pnrtest::whenPasteDialogShows(ui, [&offered](w_pnr_trans* d) {
+        offered = d->mle_1->text();
+        click(d->rb_c);
+        click(d->cb_ok);
+    });
+    click(w->cb_pnr);
+    settle();
+    EXPECT_EQ(offered, adultAndChild);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(passengers(), QStringList{"ZHAO/XIAOER CHD 999 2300000022"});
+    EXPECT_EQ(w->tab_face->uf_face(w->tab_face->uf_get_index())->getItem(1, QStringLiteral("face_fare")).toDecimal(),
+              rt::Decimal(750));
+}
+
+// Text from the serial line while the fare question waits (the capture
+// window raises the sheet's event with it) opens no second import under the
+// question and is not lost: once the import asking is over, the paste
+// dialog offers it.
+TEST_F(PnrImport, AChunkWhileTheFareQuestionWaitsIsOfferedAfterIt)
+{
+    const QString chunk = importAdultOnly();
+    auto asked = std::make_shared<QStringList>();
+    auto questionOpen = std::make_shared<bool>(false);
+    QStringList offered;  // the dialog's text, and whether the question was still open
+    QPointer<w_tkt_input> sheet = w;
+    qarn_set_messagebox_hook([=, this, &offered](n_msgattributes& box) {
+        *asked << box.is_text;
+        box.ii_buttonclicked = 2;
+        if (asked->size() != 1 || !sheet)
+            return;
+        pnrtest::whenPasteDialogShows(ui, [questionOpen, &offered](w_pnr_trans* d) {
+            offered << d->mle_1->text() << (*questionOpen ? "under the question" : "after it");
+            click(d->cb_ok);
+        });
+        *questionOpen = true;
+        sheet->triggerEvent(QStringLiteral("ue_res_result"), {rt::Value(chunk), rt::Value(QString(""))});
+        *questionOpen = false;
+    });
+    importAnswer("D#####" + importAdultAndChild({kAdultFare, kChildFare}));
+    settle();
+    ASSERT_EQ(*asked, QStringList{fareQuestion(QStringLiteral("儿童"))});
+    EXPECT_EQ(offered, (QStringList{chunk, "after it"}));
+    EXPECT_EQ(passengers(), QStringList{"ZHAO/YI 999 2300000021"});
+    EXPECT_EQ(w->dw_seg->rowCount(), 1);
+}
+
 // Rows already in the grid keep what they hold: the names and tickets go
 // to the rows the import appended.
 TEST_F(PnrImport, AnImportIntoAGridHoldingRowsFillsTheRowsItAppended)
@@ -435,7 +614,10 @@ TEST_F(PnrImportSerial, AChunkWhileTheDialogWaitsJoinsItsText)
     EXPECT_EQ(boxWhileOpen, display);
     EXPECT_EQ(rowsWhileOpen, 0) << "nothing is imported while the dialog waits";
     EXPECT_EQ(messagesWhileOpen, 0u);
-    EXPECT_TRUE(messages().empty());
+    // 所有 with the child's and the infant's own fares: asked, answered 是.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, fareQuestion(QStringLiteral("儿童、婴儿")));
+    EXPECT_EQ(messages()[0].answer, 1);
     EXPECT_EQ(w->is_pnr, display);
     EXPECT_EQ(w->is_pnr_no, QStringLiteral("KQ8N2"));
     EXPECT_EQ(passengers(), (QStringList{"WANG/DA 781 2345678901", "WANG/XIAOMING CHD 781 2345678902",
