@@ -398,14 +398,12 @@ QString stockSelect(const QString& where)
 bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
 {
     if (tr.backend() == rt::Backend::PostgreSQL) {
-        static const QString lock = QStringLiteral(
-            "SELECT flow_id FROM tick_saled WHERE conj_tkt_id = ? ORDER BY flow_id FOR UPDATE");
+        static const QString lock = sk_money_set_lock_sql();
         SkipRows skip;
         if (tr.readRows(lock, {rt::Value(conjId)}, skip) == -1)
             return failed(tr, lock);
     }
-    static const QString set = saleSelect(
-        QStringLiteral("s.conj_tkt_id = ? ORDER BY COALESCE(s.conj_id_sub, 0), s.flow_id"));
+    static const QString set = sk_money_set_sql();
     return readRows(tr, set, {rt::Value(conjId)}, rows);
 }
 
@@ -439,6 +437,18 @@ constexpr size_t kStockChunk = 64;
 
 QString sk_money_sales_sql() { return saleSelect(QStringLiteral("s.flow_id BETWEEN ? AND ?")); }
 
+QString sk_money_ticket_sql() { return stockSelect(QStringLiteral("t.tkt_id = ?")); }
+
+QString sk_money_set_lock_sql()
+{
+    return QStringLiteral("SELECT flow_id FROM tick_saled WHERE conj_tkt_id = ? ORDER BY flow_id FOR UPDATE");
+}
+
+QString sk_money_set_sql()
+{
+    return saleSelect(QStringLiteral("s.conj_tkt_id = ? ORDER BY COALESCE(s.conj_id_sub, 0), s.flow_id"));
+}
+
 QString sk_money_sale_update_sql()
 {
     return QStringLiteral("UPDATE tick_saled SET receive_fare = ?, tkt_sk_status = ?, if_bouns_back = ?, "
@@ -468,7 +478,7 @@ qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids)
 {
     if (!tr.isConnected())
         return -1;
-    static const QString one = stockSelect(QStringLiteral("t.tkt_id = ?"));
+    static const QString one = sk_money_ticket_sql();
     static const QString chunk = [] {
         QStringList marks;
         for (size_t i = 0; i < kStockChunk; ++i)

@@ -152,9 +152,14 @@ qint16 sk_money_fill(rt::Transaction& tr);
 
 // The statements the rule runs, for benchmarks and logs (placeholders only):
 // the read of the sales first..last with their stock rows and entry sums,
-// the write of a sale row's money columns (receive_fare, tkt_sk_status,
+// the read of one stock row with its sale (tkt_id), the lock of a set's rows
+// (PostgreSQL) and the read of the set (conj_tkt_id), the write of a sale
+// row's money columns (receive_fare, tkt_sk_status,
 // if_bouns_back, bouns_tl_fang, tkt_ml, then flow_id) and of a stock row's
 // profit (tkt_profit, then tkt_id).
 QString sk_money_sales_sql();
+QString sk_money_ticket_sql();
+QString sk_money_set_lock_sql();
+QString sk_money_set_sql();
 QString sk_money_sale_update_sql();
 QString sk_money_ticket_update_sql();

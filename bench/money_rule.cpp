@@ -1,0 +1,95 @@
+// The money rule's stock-row path (sk_ticket_money, as a modify that gives a
+// ticket up or a settlement runs it): 1,000 calls of one ticket each, on
+// 1,000 sold tickets whose figures already stand (so the rule reads and
+// writes nothing), half of them sold alone and half in conjunction sets of
+// two (a set is read whole, its rows locked first on PostgreSQL), against a
+// raw loop on the database's own C API (bench/benchkit.h) running the rule's
+// reads, each prepared once: the stock row, and for a set its lock
+// (PostgreSQL) and its rows. On the backends of bench/benchkit.h; prints the
+// ratio rule / raw per backend.
+#include "bench/benchkit.h"
+#include "bench/stockbench.h"
+#include "sharedkit/salemoney.h"
+
+namespace {
+
+int kTickets = 1000;  // --tickets=N (even)
+
+bool fillSales(n_tr& tr)
+{
+    const QString series = benchkit::series(tr.backend(), 1, kTickets);
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
+    // Tickets above half the range go in sets of two (i and i + 1, i odd).
+    const QString set = QStringLiteral("CASE WHEN i > %1 THEN (i + 1) / 2 END").arg(kTickets / 2);
+    const QString sub = QStringLiteral("CASE WHEN i > %1 THEN 1 - i % 2 END").arg(kTickets / 2);
+    const bool ok =
+        tr.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, flow_id, "
+                                  "cplb, if_settle_air) SELECT i, 'CA', '999', %1, 'S', i, 'S', 'N' FROM %2")
+                       .arg(number, series))
+            == 0
+        && tr.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, "
+                                     "face_fare, kind_face, receive_fare, tkt_sk_status, bouns_tl_fang, conj_tkt_id, "
+                                     "conj_id_sub) SELECT i, i, '999', %1, 1000, 950, 'CNY', 0, 'N', 0, %2, %3 FROM %4")
+                          .arg(number, set, sub, series))
+               == 0
+        && sk_money_fill(tr) == 1 && tr.commit() == 0;
+    return ok && (!pg || tr.executeImmediate(QStringLiteral("ANALYZE")) == 0);
+}
+
+std::optional<double> ruleRun(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend, bool byRule)
+{
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillSales);
+    if (!tr)
+        return std::nullopt;
+    benchkit::Stopwatch watch;
+    bool ok = true;
+    for (auto _ : state) {
+        watch.start();
+        if (byRule) {
+            ok = tr->rollback() == 0;
+            for (qint32 id = 1; ok && id <= kTickets; ++id)
+                ok = sk_ticket_money(*tr, {id}) == 1;
+            ok = tr->rollback() == 0 && ok;
+        } else {
+            ok = tr->rollback() == 0 && benchkit::rawExec(*tr, "BEGIN");
+            {
+                const bool pg = backend == rt::Backend::PostgreSQL;
+                benchkit::RawStatement read(*tr, sk_money_ticket_sql());
+                benchkit::RawStatement lock(*tr, pg ? sk_money_set_lock_sql() : QStringLiteral("SELECT 1"));
+                benchkit::RawStatement set(*tr, sk_money_set_sql());
+                for (qint64 id = 1; ok && id <= kTickets; ++id) {
+                    const auto rows = read.integers({id});
+                    ok = rows && rows->size() == 1;
+                    if (ok && id > kTickets / 2) {
+                        const qint64 conj = (id + 1) / 2;
+                        const auto members = set.integers({conj});
+                        ok = (!pg || lock.integers({conj})) && members && members->size() == 2;
+                    }
+                }
+            }
+            ok = benchkit::rawExec(*tr, "ROLLBACK") && ok;
+        }
+        watch.stop();
+        if (!ok)
+            break;
+    }
+    stockbench::setRate(state, "calls/s", kTickets);
+    return stockbench::outcome(state, ok, watch, QStringLiteral("the rule failed: "), *tr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (const auto n = benchkit::takeCount(argc, argv, "--tickets"))
+        kTickets = int(*n) / 2 * 2;
+    benchkit::Program<QApplication> program(argc, argv);
+    benchkit::PairedRuns runs("rule", "raw", "1k_stock_row_money", 2.0);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool byRule) {
+        return ruleRun(state, program.databases(), backend, byRule);
+    });
+    program.run();
+    runs.printRatios();
+    return 0;
+}
