@@ -6,7 +6,7 @@
 // raw loop on the database's own C API (bench/benchkit.h) running the rule's
 // reads, each prepared once: the stock row, and for a set its lock
 // (PostgreSQL) and its rows. On the backends of bench/benchkit.h; prints the
-// ratio rule / raw per backend.
+// ratio rule / raw per backend. --tickets=N sets the count.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "sharedkit/salemoney.h"
