@@ -3,8 +3,9 @@
 // the steps a manager's figures follow: a ticket sold in "机票维护" with
 // the face's figures typed, a collection on "机票收款", a refund on "退
 // 票" and a void on "机票作废" (fees typed, a payback typed over), the
-// airline settlement of a range on "航空结算及后返", and a report of a
-// number range read from "综合查询" with its column as shown.
+// airline settlement of a range on "航空结算及后返", "收款情况" and
+// "客户消费记录" listed, and a report of a number range read from "综合查询"
+// with its column as shown.
 #pragma once
 
 #include "office_fixture.h"
@@ -16,6 +17,7 @@
 #include "finance/w_settle_air.h"
 #include "finance/w_tkt_refund.h"
 #include "finance/w_tkt_sk.h"
+#include "finance/w_tkt_sk_ask.h"
 #include "finance/w_tkt_waste.h"
 
 #include <QLineEdit>
@@ -196,6 +198,38 @@ protected:
         click(waste->cb_save);
         settle();
         ASSERT_EQ(lastText(), QStringLiteral("费票成功！"));
+    }
+
+    // "收款情况" with 999-`from`..`to` listed (the sheet left open).
+    w_tkt_sk_ask* collectionsOf(const QString& from, const QString& to)
+    {
+        chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
+        auto* ask = sheet<w_tkt_sk_ask>();
+        if (!ask)
+            return nullptr;
+        settle();
+        typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(ask->em_min->lineEdit(), from);
+        typeInto(ask->em_max->lineEdit(), to);
+        click(ask->cb_tkt_no);
+        settle();
+        return ask;
+    }
+
+    // "客户消费记录" with C001's sales of the default period listed (the
+    // sheet left open).
+    w_cust_consume* consumptionOfC001()
+    {
+        chooseFromMenu(ui, main, QStringLiteral("客户管理[&O]"), QStringLiteral("客户消费记录"));
+        auto* consume = sheet<w_cust_consume>();
+        if (!consume)
+            return nullptr;
+        settle();
+        clickCompany(consume);
+        EXPECT_TRUE(consume->cb_ok->isEnabled());
+        click(consume->cb_ok);
+        settle();
+        return consume;
     }
 
     static QStringList shownColumn(u_dw* dw, const char* column)

@@ -44,15 +44,8 @@ TEST_F(MoneyRound, WhatWasReceivedReadsAlikeOnEverySheetAndBoundsTheRefund)
     EXPECT_EQ(rt::ui::close(sk), 1);
 
     // 收款情况 over the three, with its total.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
-    auto* ask = sheet<w_tkt_sk_ask>();
+    auto* ask = collectionsOf(QStringLiteral("23000061"), QStringLiteral("23000063"));
     ASSERT_TRUE(ask);
-    settle();
-    typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(ask->em_min->lineEdit(), QStringLiteral("23000061"));
-    typeInto(ask->em_max->lineEdit(), QStringLiteral("23000063"));
-    click(ask->cb_tkt_no);
-    settle();
     ASSERT_EQ(ask->dw_1->rowCount(), 3);
     EXPECT_EQ(shownColumn(ask->dw_1, "receive_fare"), (QStringList{"1.00", "1,000.00", "0.00"}));
     EXPECT_EQ(shownColumn(ask->dw_1, "tkt_sk_status"), (QStringList{"未付清", "已收讫", "未付"}));
@@ -60,14 +53,8 @@ TEST_F(MoneyRound, WhatWasReceivedReadsAlikeOnEverySheetAndBoundsTheRefund)
     EXPECT_EQ(rt::ui::close(ask), 1);
 
     // 客户消费记录 for C001.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("客户管理[&O]"), QStringLiteral("客户消费记录"));
-    auto* consume = sheet<w_cust_consume>();
+    auto* consume = consumptionOfC001();
     ASSERT_TRUE(consume);
-    settle();
-    ASSERT_NO_FATAL_FAILURE(clickCompany(consume));
-    ASSERT_TRUE(consume->cb_ok->isEnabled());
-    click(consume->cb_ok);
-    settle();
     EXPECT_EQ(testsupport::columnValues(consume->dw_1, QStringLiteral("tkt_no")),
               (QStringList{"23000061", "23000062", "23000063"}));
     EXPECT_EQ(shownColumn(consume->dw_1, "receive_fare"), (QStringList{"1.00", "1,000.00", "0.00"}));
@@ -156,28 +143,16 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
                            "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
 
     // 收款情况 and 客户消费记录: each set's price and amount received once.
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("综合查询[&Q]"), QStringLiteral("收款情况"));
-    auto* ask = sheet<w_tkt_sk_ask>();
+    auto* ask = collectionsOf(QStringLiteral("23000081"), QStringLiteral("23000085"));
     ASSERT_TRUE(ask);
-    settle();
-    typeInto(ask->ddlb_1->lineEdit(), QStringLiteral("9"));
-    typeInto(ask->em_min->lineEdit(), QStringLiteral("23000081"));
-    typeInto(ask->em_max->lineEdit(), QStringLiteral("23000085"));
-    click(ask->cb_tkt_no);
-    settle();
     ASSERT_EQ(ask->dw_1->rowCount(), 5);
     EXPECT_EQ(shownColumn(ask->dw_1, "receive_fare"), (QStringList{"2,400.00", "", "1,000.00", "", ""}));
     EXPECT_EQ(shownColumn(ask->dw_1, "tkt_sk_status"), (QStringList{"已收讫", "已收讫", "未付清", "未付清", "未付清"}));
     EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QStringLiteral("sum_receive_fare")), QStringLiteral("3,400.00"));
     EXPECT_EQ(testsupport::shownText(ask->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
     EXPECT_EQ(rt::ui::close(ask), 1);
-    testsupport::chooseFromMenu(ui, main, QStringLiteral("客户管理[&O]"), QStringLiteral("客户消费记录"));
-    auto* consume = sheet<w_cust_consume>();
+    auto* consume = consumptionOfC001();
     ASSERT_TRUE(consume);
-    settle();
-    ASSERT_NO_FATAL_FAILURE(clickCompany(consume));
-    click(consume->cb_ok);
-    settle();
     ASSERT_EQ(consume->dw_1->rowCount(), 5);
     EXPECT_EQ(testsupport::shownText(consume->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
     EXPECT_EQ(rt::ui::close(consume), 1);
