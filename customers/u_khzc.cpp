@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 RT_REGISTER_CLASS(u_khzc)
 
@@ -97,6 +98,7 @@ u_khzc::u_khzc(QObject* parent) : u_tab(parent)
     // Both lists of page 1 exist before either is set up: dw_1 links dw_2.
     dw_2_constructor();
     dw_1_constructor();
+    dw_1->of_set_saveprobe([this](qarn_saveprobe& probe) { policySaveProbe(probe); });
     cb_all->setEnabled(false);
     tabpage_2_constructor();
     dw_3_constructor();
@@ -256,31 +258,82 @@ bool u_khzc::numberNewPolicies()
         for (long r = 1; r <= policies->rowCount(b); ++r)
             if (policies->getItemStatus(r, 0, b) == rt::dw::RowStatus::NewModified)
                 fresh.push_back({b, r, policies->getItem(r, numberColumn, b)});
+    // Numbers drawn by an earlier save of these policies that was not
+    // stored stay theirs; the others are forgotten.
+    std::set<long> kept;
+    for (const Fresh& f : fresh)
+        if (!f.shown.isNull() && drawn_.count(f.shown.toLong()))
+            kept.insert(f.shown.toLong());
+    drawn_ = kept;
     if (fresh.empty())
         return true;
-    // In the order of the numbers they show, so that without a policy
-    // stored meanwhile each keeps its own.
-    std::stable_sort(fresh.begin(), fresh.end(), [](const Fresh& a, const Fresh& b) {
-        return !a.shown.isNull() && (b.shown.isNull() || a.shown.toLong() < b.shown.toLong());
-    });
     // Drawn on the transaction the lists save on.
     n_tr* trans = dw_1->of_get_trans();
     if (!rt::isValid(trans))
         return false;
-    const CounterDraw draw = sk_draw_counter(*trans, sk_counter::policy, qint32(fresh.size()), kStoredPolicyFloor);
-    if (!draw.ok()) {
+    const auto failed = [&](const QString& statement) {
         const QString why = trans->sqlErrText();
-        of_log_sqlca_error(draw.statement);
+        of_log_sqlca_error(statement);
         trans->of_rollback();
         dw_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("分配政策序号失败，本次未保存！！\r\n") + why);
         return false;
+    };
+    // A kept number that another operator stored meanwhile (ours is not
+    // stored: a save of these policies whose outcome was unknown has been
+    // settled before this one) is drawn afresh.
+    if (!kept.empty()) {
+        QStringList marks;
+        rt::Args args;
+        for (long number : kept) {
+            marks << QStringLiteral("?");
+            args.emplace_back(qint32(number));
+        }
+        const QString taken =
+            QStringLiteral("SELECT zc_xh FROM kuzczb WHERE zc_xh IN (%1)").arg(marks.join(QStringLiteral(", ")));
+        struct Taken : rt::Transaction::RowReader {
+            std::set<long>* kept = nullptr;
+            bool row(const rt::sql::ResultRow& r) override
+            {
+                if (const rt::Value v = r.value(0); !v.isNull())
+                    kept->erase(long(v.toLong()));
+                return true;
+            }
+        } reader;
+        reader.kept = &kept;
+        if (trans->readRows(taken, args, reader) != 0)
+            return failed(taken);
     }
+    std::vector<Fresh> numbering;  // the policies that draw, the others keep theirs
+    for (const Fresh& f : fresh)
+        if (f.shown.isNull() || !kept.count(f.shown.toLong()))
+            numbering.push_back(f);
+    // The counter goes past the kept numbers, so that they are never handed
+    // out to another policy.
+    const QString floor = kept.empty()
+                              ? kStoredPolicyFloor
+                              : QStringLiteral(
+                                    "SELECT MAX(v) FROM (SELECT MAX(zc_xh) AS v FROM kuzczb UNION ALL SELECT %1) AS f")
+                                    .arg(*kept.rbegin());
+    if (numbering.empty()) {
+        const CounterDraw lifted = sk_lift_counter(*trans, sk_counter::policy, floor);
+        return lifted.ok() ? true : failed(lifted.statement);
+    }
+    // In the order of the numbers they show, so that without a policy
+    // stored meanwhile each keeps its own.
+    std::stable_sort(numbering.begin(), numbering.end(), [](const Fresh& a, const Fresh& b) {
+        return !a.shown.isNull() && (b.shown.isNull() || a.shown.toLong() < b.shown.toLong());
+    });
+    const CounterDraw draw = sk_draw_counter(*trans, sk_counter::policy, qint32(numbering.size()), floor);
+    if (!draw.ok())
+        return failed(draw.statement);
+    drawn_ = kept;
     std::map<long, qint32> renumbered;  // shown number -> drawn number
-    for (size_t i = 0; i < fresh.size(); ++i) {
+    for (size_t i = 0; i < numbering.size(); ++i) {
         const qint32 number = draw.first + qint32(i);
-        if (!fresh[i].shown.isNull())
-            renumbered[fresh[i].shown.toLong()] = number;
-        policyNumberSet(policies, fresh[i].buffer, fresh[i].row, numberColumn, rt::Value(number));
+        if (!numbering[i].shown.isNull())
+            renumbered[numbering[i].shown.toLong()] = number;
+        policyNumberSet(policies, numbering[i].buffer, numbering[i].row, numberColumn, rt::Value(number));
+        drawn_.insert(number);
     }
     // The new grants of those policies follow them, each moved once.
     rt::dw::DataStore* grants = dw_2->dataStore();
@@ -298,6 +351,27 @@ bool u_khzc::numberNewPolicies()
     // The grant list shows the current policy's grants again.
     rt::trigger<qint32>(dw_1, QStringLiteral("rowfocuschanged"), qint32(dw_1->getRow()));
     return true;
+}
+
+void u_khzc::policySaveProbe(qarn_saveprobe& probe)
+{
+    // A grant run's set is written beside the lists' rows: its first grant.
+    if (savingRun_ && !runGrants_.empty()) {
+        const auto& [number, company] = runGrants_.front();
+        probe.add(QStringLiteral("EXISTS (SELECT 1 FROM kuzc_co WHERE zc_xh = ? AND co_no = ?)"),
+                  {rt::Value(number), rt::Value(runCompanies_[size_t(company)])});
+    }
+    // The new policies by their numbers.
+    rt::dw::DataStore* policies = dw_1->dataStore();
+    QStringList numbers;
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= policies->rowCount(b); ++r)
+            if (policies->getItemStatus(r, 0, b) == rt::dw::RowStatus::NewModified)
+                if (const rt::Value v = policies->getItem(r, kPolicyNumber, b); !v.isNull())
+                    numbers << v.toString();
+    if (!numbers.isEmpty())
+        probe.check = qarn_saveprobe_check(
+            dw_1, QStringLiteral("政策 %1 是否已保存").arg(numbers.join(QStringLiteral("、"))));
 }
 
 qint32 u_khzc::dw_1_doubleclicked(int xpos, int ypos, qint32 row, rt::ui::DwObjectRef* dwo)

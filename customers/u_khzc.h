@@ -19,6 +19,15 @@
 //   the new grants of each policy follow it. Of two operators adding
 //   policies at once the later save waits for the earlier's commit and both
 //   are stored. A failed draw rolls back and shows "分配政策序号失败...".
+//   A new policy keeps the number a save drew for it until it is stored
+//   (a save not stored, or whose outcome is unknown, leaves it on the row;
+//   the next save draws only for policies without one and lifts the
+//   counter past the kept numbers), unless another operator stored that
+//   number meanwhile: then it draws afresh. A COMMIT whose answer is lost is
+//   settled by the framework (framework/dw/qarn_saveprobe.h): the lists'
+//   rows, and a grant run's first grant, are looked for; where it cannot be
+//   found out the operator is sent to "《客户政策维护》中查看政策 <numbers>
+//   是否已保存".
 // - Deleting a policy deletes its grants, told apart by zc_xh (grants of
 //   other policies that a grant run left in dw_2 stay): with grants it asks
 //   "删除该条政策将使所有客户不能再使用该条政策！\r\n是否确定删除？" (确定 /
@@ -56,6 +65,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -133,8 +143,16 @@ private:
     long policyNumber(long row) const;
     // At a save, before its writes: the new policies take their numbers
     // from the policy counter and their new grants follow them; false after
-    // a failed draw (rolled back and reported).
+    // a failed draw (rolled back and reported). A policy keeps the number
+    // an earlier save drew for it until it is stored (drawn_), unless
+    // another operator stored that number meanwhile.
     bool numberNewPolicies();
+    // The marks and check of a save's probe beyond the lists' rows
+    // (framework/dw/qarn_saveprobe.h): a grant run's first grant, the new
+    // policies' numbers.
+    void policySaveProbe(qarn_saveprobe& probe);
+    // The numbers drawn for new policies whose save is not known stored.
+    std::set<long> drawn_;
     // addGrants, for a grant run when `run` is set: the grants of stored
     // policies are added New! (left out of the lists' own statements) and
     // kept in runGrants_, to be written as one set by the run's save.

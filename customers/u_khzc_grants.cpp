@@ -240,8 +240,11 @@ void u_khzc::finishGrantRun(u_cb* button)
     if (othersPending || runGrants_.empty()) {
         saved = dw_1->of_update(true, true, true, false) == 1;
     } else {
+        // The set alone: its commit as the lists' own would be, the probe
+        // made of the run's first grant (policySaveProbe).
         n_tr* trans = dw_2->of_get_trans();
-        saved = writeRunGrants() && qarn_commit_stored(trans);
+        saved = writeRunGrants()
+                && qarn_commit_save(trans, *dw_1, {dw_1->of_saved(), dw_2->of_saved()}) == qarn_commit_outcome::Stored;
         if (saved)
             dw_2->resetUpdate();
         else

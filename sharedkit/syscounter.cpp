@@ -16,30 +16,35 @@ QString counterText(const char* pattern, qint16 counter) { return QString::fromL
 
 }  // namespace
 
-CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, const QString& floor)
-{
-    const qint64 block = count < 1 ? 1 : count;
-    CounterDraw draw;
-    const auto fault = [&](CounterFault f, const char* text) {
-        draw.fault = f;
-        draw.statement = counterText(text, counter);
-        return draw;
-    };
-    static const char* const readText = "select max(cs1) into :ll_rtn from sys_para where cs_xh=%1;";
-    static const char* const raiseText = "update sys_para set cs1 = :ll_rtn where cs_xh=%1;";
-    const rt::Value number{qint32(counter)};
+namespace {
 
+const char* const readText = "select max(cs1) into :ll_rtn from sys_para where cs_xh=%1;";
+const char* const raiseText = "update sys_para set cs1 = :ll_rtn where cs_xh=%1;";
+const QString readStatement = QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = ?");
+
+CounterDraw counterFault(CounterFault f, const char* text, qint16 counter)
+{
+    CounterDraw draw;
+    draw.fault = f;
+    draw.statement = counterText(text, counter);
+    return draw;
+}
+
+// The steps a draw takes before it raises: the counter read, its row made
+// when it was never drawn, the lift to `floor`.
+CounterDraw readAndLift(rt::Transaction& tr, qint16 counter, const QString& floor)
+{
+    const rt::Value number{qint32(counter)};
     // 1. The counter read: a counter that cannot be read is reported as such.
-    static const QString read = QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = ?");
     std::vector<rt::Value> row;
-    if (tr.selectInto(read, {number}, row) == -1)
-        return fault(CounterFault::Read, readText);
+    if (tr.selectInto(readStatement, {number}, row) == -1)
+        return counterFault(CounterFault::Read, readText, counter);
     // 2. A counter never drawn: its row at 0, created once.
     if (row.empty()) {
         static const QString create = QStringLiteral(
             "INSERT INTO sys_para (cs_xh, cs1) VALUES (?, 0) ON CONFLICT (cs_xh) DO NOTHING");
         if (tr.execute(create, {number}) == -1)
-            return fault(CounterFault::Create, "insert into sys_para(cs_xh,cs1) values(%1,1);");
+            return counterFault(CounterFault::Create, "insert into sys_para(cs_xh,cs1) values(%1,1);", counter);
     }
     // 3. Lifted to the highest key stored, when that is higher.
     if (!floor.isEmpty()) {
@@ -47,8 +52,29 @@ CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, c
                                             "COALESCE((%1), 0)")
                                  .arg(floor);
         if (tr.execute(lift, {number}) == -1)
-            return fault(CounterFault::Raise, raiseText);
+            return counterFault(CounterFault::Raise, raiseText, counter);
     }
+    return {};
+}
+
+}  // namespace
+
+CounterDraw sk_lift_counter(rt::Transaction& tr, qint16 counter, const QString& floor)
+{
+    CounterDraw lifted = readAndLift(tr, counter, floor);
+    if (lifted.ok())
+        lifted.first = 0;
+    return lifted;
+}
+
+CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, const QString& floor)
+{
+    const qint64 block = count < 1 ? 1 : count;
+    CounterDraw draw = readAndLift(tr, counter, floor);
+    if (!draw.ok())
+        return draw;
+    const auto fault = [&](CounterFault f, const char* text) { return counterFault(f, text, counter); };
+    const rt::Value number{qint32(counter)};
     // 4. Raised (locking the row), then read back.
     static const QString raise = QStringLiteral(
         "UPDATE sys_para SET cs1 = COALESCE(cs1, 0) + ? WHERE cs_xh = ? AND COALESCE(cs1, 0) <= ?");
@@ -58,8 +84,8 @@ CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, c
         tr.reportFailure(50000, QStringLiteral("系统参数 %1 已达最大值").arg(counter));
         return fault(CounterFault::Ceiling, raiseText);
     }
-    row.clear();
-    if (tr.selectInto(read, {number}, row) != 0 || row.empty() || row[0].isNull())
+    std::vector<rt::Value> row;
+    if (tr.selectInto(readStatement, {number}, row) != 0 || row.empty() || row[0].isNull())
         return fault(CounterFault::Read, readText);
     draw.first = qint32(row[0].toLong() - block + 1);
     return draw;

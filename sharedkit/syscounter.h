@@ -67,6 +67,12 @@ struct CounterDraw {
 };
 
 CounterDraw sk_draw_counter(rt::Transaction& tr, qint16 counter, qint32 count, const QString& floor = QString());
+// The steps of a draw before it raises (the read, the row of a counter never
+// drawn, the lift to `floor`), nothing handed out: `first` is 0, or -1 on a
+// fault as for a draw. A caller keeping keys drawn by an earlier save that
+// was not stored lifts the counter past them, so that they are never handed
+// out again.
+CounterDraw sk_lift_counter(rt::Transaction& tr, qint16 counter, const QString& floor);
 // The value the next draw of `counter` would give first (lifted by `floor`
 // as a draw is), read without raising or locking anything: a proposal only,
 // which a draw at the save confirms unless another session drew meanwhile.

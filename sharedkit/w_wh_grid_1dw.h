@@ -13,7 +13,12 @@
 // Closing saves through dw_1.of_update(true, true, true, true): with changes
 // it asks "数据已经修改！！\r\n\r\n是否保存?" (是 saves and commits, 否 closes
 // without saving, 取消 stays); a refused check or a failed save keeps the
-// sheet open with every row as it was.
+// sheet open with every row as it was. A COMMIT whose answer is lost is
+// settled by the framework (framework/dw/qarn_saveprobe.h, the probe made of
+// the grid's rows): stored, the sheet closes; not stored, said and kept; not
+// to be found out, said once by the shell and kept, the next close settling
+// it before anything is sent; 否 after a commit found not stored asks
+// "上次提交没有成功，本次修改尚未保存，是否放弃？" before the rows go.
 //
 // w_ask_grid_1dw: dw_1 read-only (DataWindow.ReadOnly), column selection,
 // filter, print preview, print and sort services on, no insert, update or

@@ -45,6 +45,7 @@ w_wh_ygb::w_wh_ygb(QObject* parent) : w_main(parent)
     rt::bindEvent(dw_1, QStringLiteral("retrieveend"), this, &w_wh_ygb::dw_1_retrieveend);
     rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &w_wh_ygb::dw_1_qarn_before_update);
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_update"), this, &w_wh_ygb::dw_1_qarn_after_update);
+    dw_1->of_set_saveprobe([this](qarn_saveprobe& probe) { dw_1_saveprobe(probe); });
     dw_1_constructor();
 }
 
@@ -219,9 +220,26 @@ bool w_wh_ygb::maySetPasswords() const
     return of_super_permission(qint32(row[0].toLong()));
 }
 
+void w_wh_ygb::dw_1_saveprobe(qarn_saveprobe& probe)
+{
+    rt::dw::DataStore* form = dw_1->dataStore();
+    const QString code = rt::trim(ib_deleting
+                                      ? form->getItemString(1, QStringLiteral("emp_no"), rt::dw::Buffer::Delete, true)
+                                      : form->getItemString(1, QStringLiteral("emp_no")));
+    // A password written after the row's own statement (the only thing
+    // written when it alone was typed).
+    if (!is_pwd_written.isEmpty())
+        probe.add(QStringLiteral("EXISTS (SELECT 1 FROM employee WHERE emp_no = ? AND pwd = ?)"),
+                  {rt::Value(code), rt::Value(is_pwd_written)});
+    probe.check = qarn_saveprobe_check(
+        dw_1,
+        QStringLiteral("员工 %1 是否已%2").arg(code, ib_deleting ? QStringLiteral("删除") : QStringLiteral("保存")));
+}
+
 qint16 w_wh_ygb::dw_1_qarn_before_update()
 {
     is_pwd_record.clear();
+    is_pwd_written.clear();
     if (!rt::isValid(sqlca))
         return -1;
     if (passwordTyped()) {
@@ -268,6 +286,7 @@ qint16 w_wh_ygb::dw_1_qarn_after_update()
     if (!is_pwd_record.isEmpty()) {
         const QString record = is_pwd_record;
         is_pwd_record.clear();
+        is_pwd_written = record;
         // The row's own statement ran first, so a new employee's row is there.
         if (sqlca->of_execute(kSetPwdSql, {rt::Value(record), dw_1->getItem(1, QStringLiteral("emp_no"))}) == -1
             || sqlca->sqlNRows() != 1) {

@@ -35,6 +35,11 @@
 // no employee who may log in holds the permission-setting item, while
 // someone did before it, is refused with shell_last_holder_text() under
 // "错误信息" and rolled back whole.
+// A COMMIT whose answer is lost (a save or a delete) is settled by the
+// framework (framework/dw/qarn_saveprobe.h): the form's row, and the
+// password record written, are looked for on a new connection; where the
+// outcome cannot be found out the operator is sent to "《员工维护》中查看员工
+// <code> 是否已保存" ("...是否已删除").
 // SaveAs and the property inspector are off on the form and on the list.
 #pragma once
 
@@ -66,6 +71,10 @@ public:
     long dw_1_retrieveend(long rowcount);
     qint16 dw_1_qarn_before_update();
     qint16 dw_1_qarn_after_update();
+    // The save's probe beyond the form's row (framework/dw/qarn_saveprobe.h):
+    // the password written, and where the operator looks ("《员工维护》中查看
+    // 员工 <code> 是否已保存", "...是否已删除" for a delete).
+    void dw_1_saveprobe(qarn_saveprobe& probe);
 
     u_gb* gb_1 = nullptr;
     u_st* st_1 = nullptr;
@@ -81,6 +90,7 @@ private:
     bool maySetPasswords() const;
 
     QString is_pwd_record;     // the record the running save writes
+    QString is_pwd_written;    // the record the running save has written
     qint32 il_holders = -1;    // holders of the permission-setting item before the save's writes
     bool ib_deleting = false;  // the delete counted the holders before deleting the grants
 };

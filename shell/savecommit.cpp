@@ -2,6 +2,7 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/app/qarn_globals.h"
+#include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
 #include "shell/orvex_globals.h"
@@ -38,8 +39,15 @@ SaveOutcome shell_commit_save(rt::TransactionScope& scope, rt::Transaction& tr, 
     if (!tr.commitInDoubt())
         return SaveOutcome::NotStored;
     logFailure(tr, QStringLiteral("commit using this;"));
+    const SaveOutcome outcome = shell_settle_commit(tr, probe);
+    if (outcome == SaveOutcome::Stored)
+        scope.rollback();  // closed: what follows is the caller's, as after a commit
+    return outcome;
+}
 
-    // The old connection goes with its open transaction; the scope's own
+SaveOutcome shell_settle_commit(rt::Transaction& tr, const SaveProbe& probe)
+{
+    // The old connection goes with its open transaction; the caller's own
     // rollback later finds nothing open on the new one.
     if (tr.reconnect() != 0) {
         logFailure(tr, QStringLiteral("connect using this;"));
@@ -67,10 +75,8 @@ SaveOutcome shell_commit_save(rt::TransactionScope& scope, rt::Transaction& tr, 
         return unknown(unsettled, later, probe);
     }
     tr.rollback();
-    if (reader.found) {
-        scope.rollback();  // closed: what follows is the caller's, as after a commit
+    if (reader.found)
         return SaveOutcome::Stored;
-    }
     tr.reportFailure(rt::DbCode::NetworkError,
                      QStringLiteral("提交时与数据库服务器的连接断开，重新连接后查明本次没有保存。"));
     return SaveOutcome::NotStored;
@@ -120,3 +126,29 @@ SaveProbe shell_stock_log_probe(rt::Transaction& tr, qint32 tktId, const QString
                                      QStringLiteral("dt_log")};
     return logProbe(tr, QStringLiteral("tkt_status_log"), columns, rt::Value(tktId), check);
 }
+
+namespace {
+
+// The framework's saves (framework/dw/qarn_saveprobe.h) reach the settling
+// by name: the transaction, the probe's SELECT, where to look, then the
+// probe's values; 0 stored, 1 not stored, 2 not to be found out (told).
+rt::Value settleByName(const rt::Args& a)
+{
+    auto* tr = qobject_cast<rt::Transaction*>(a.empty() ? nullptr : a[0].toObject());
+    if (!tr || a.size() < 3)
+        return rt::Value();
+    SaveProbe probe;
+    probe.sql = a[1].isNull() ? QString() : a[1].toString();
+    probe.args.assign(a.begin() + 3, a.end());
+    probe.check = a[2].isNull() ? QString() : a[2].toString();
+    switch (shell_settle_commit(*tr, probe)) {
+    case SaveOutcome::Stored: return rt::Value(qint32(0));
+    case SaveOutcome::NotStored: return rt::Value(qint32(1));
+    case SaveOutcome::Unknown: break;
+    }
+    return rt::Value(qint32(2));
+}
+
+}  // namespace
+
+RT_REGISTER_FUNCTION(shell_settle_commit, settleByName)

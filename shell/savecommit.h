@@ -1,5 +1,6 @@
 // The one checked commit of a save, its outcome found out when the answer to
-// the COMMIT is lost (every business save, and the password change).
+// the COMMIT is lost (every business save, the password change, and the
+// framework's own saves through shell_settle_commit).
 //
 // shell_commit_save(scope, tr, probe) commits `scope`, the save's
 // rt::TransactionScope on `tr` (sqlca), and says whether the save is stored:
@@ -52,6 +53,14 @@ struct SaveProbe {
 enum class SaveOutcome { Stored, NotStored, Unknown };
 
 SaveOutcome shell_commit_save(rt::TransactionScope& scope, rt::Transaction& tr, const SaveProbe& probe);
+// The part of it after a COMMIT found in doubt (already logged by the
+// caller): reconnect, end the lost session, look, tell, as above; Stored
+// leaves nothing open, NotStored and Unknown leave the rollback to the
+// caller. The framework's own saves reach it by name,
+// "shell_settle_commit" (framework/dw/qarn_saveprobe.h): arguments the
+// transaction, the probe's SELECT, where to look, then the probe's values;
+// the answer 0 Stored, 1 NotStored, 2 Unknown (null for no transaction).
+SaveOutcome shell_settle_commit(rt::Transaction& tr, const SaveProbe& probe);
 
 // The probe of a save marked by the history entry it has just written: the
 // last entry of the sale history of flow_id (pf_tkt_log), or of the stock

@@ -36,8 +36,6 @@ void qarn_rollback_bound(n_tr* stored, rt::Transaction* bound)
         bound->rollback();
 }
 
-bool qarn_commit_stored(n_tr* stored) { return rt::isValid(stored) && stored->of_commit() == 0; }
-
 QString qarn_updatearg_normalized(const QString& as_updatearg)
 {
     if (as_updatearg.isNull())
@@ -81,12 +79,18 @@ qint16 qarn_ask_save(qarn_base& asker)
                                rt::Icon::Question, rt::Button::YesNoCancel, 1);
 }
 
-qint16 qarn_save_question(qarn_base& asker, bool ab_prompt)
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, bool ab_notstored)
 {
     if (!ab_prompt)
         return 0;
     switch (qarn_ask_save(asker)) {
-    case 2: return 1;
+    case 2:
+        if (ab_notstored
+            && asker.of_messagebox(qarn_title_info, QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？"),
+                                   rt::Icon::Question, rt::Button::YesNo, 2)
+                   != 1)
+            return -1;
+        return 1;
     case 3: return -1;
     default: return 0;
     }

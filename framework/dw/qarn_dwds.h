@@ -4,13 +4,15 @@
 //   argument, null until stored; storing copies the value;
 // - the rollback after a retrieve, which ends the read transaction but
 //   never discards writes the transaction has not committed;
-// - the commit and rollback of a save and of a database error;
+// - the commit and rollback of a save and of a database error (the commit
+//   whose answer may be lost: framework/dw/qarn_saveprobe.h);
 // - the update argument (the letters I, U, D of the statement kinds an
 //   update may send) and the statement preview that applies it;
 // - the save question of the update protocol;
 // - the column-name helpers.
 #pragma once
 
+#include "framework/dw/qarn_saveprobe.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/value.h"
 
@@ -43,17 +45,18 @@ void qarn_rollback_after_retrieve(n_tr* trans, bool autorollback);
 // binding `bound` (an object bound only with setTransObject), so a failed
 // statement never leaves its transaction open.
 void qarn_rollback_bound(n_tr* stored, rt::Transaction* bound);
-// The commit of a save: true when the stored transaction committed. Without
-// one nothing is committed and the answer is false (the save fails).
-bool qarn_commit_stored(n_tr* stored);
 // The end of a save whose rows were written (a control or a datastore):
-// with ab_autocommit the stored transaction commits, and a commit that fails
-// or cannot be made for want of a stored transaction is rolled back and
-// fails the save (-1), the flags kept for a save again; then, with
-// ab_resetflag, the change flags are cleared. 1 when the save stands.
-template <class Saved> qint16 qarn_finish_save(Saved& saved, n_tr* stored, bool ab_autocommit, bool ab_resetflag)
+// with ab_autocommit the stored transaction commits (qarn_commit_save, the
+// probe made of the saved object's rows when `rows`, and its hook); a save
+// that is not stored (refused, found not stored, not to be found out, or
+// without a stored transaction to commit on) is rolled back and fails (-1),
+// the flags kept for a save again; then, with ab_resetflag, the change flags
+// are cleared. 1 when the save stands. Saved: qarn_u_dw or qarn_n_ds
+// (of_saved(), transObject(), resetUpdate()).
+template <class Saved>
+qint16 qarn_finish_save(Saved& saved, n_tr* stored, bool ab_autocommit, bool ab_resetflag, bool rows = true)
 {
-    if (ab_autocommit && !qarn_commit_stored(stored)) {
+    if (ab_autocommit && qarn_commit_save(stored, saved, {saved.of_saved()}, rows) != qarn_commit_outcome::Stored) {
         qarn_rollback_bound(stored, saved.transObject());
         return -1;
     }
@@ -84,8 +87,12 @@ qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsynt
 qint16 qarn_ask_save(qarn_base& asker);
 // The save question where a save asks it (ab_prompt): 0 when the save goes
 // on (answer 1, or no question), else the save's own result: 1 for 2
-// (nothing saved, nothing failed), -1 for 3 (cancelled).
-qint16 qarn_save_question(qarn_base& asker, bool ab_prompt);
+// (nothing saved, nothing failed), -1 for 3 (cancelled). With
+// ab_notstored (the last commit of these changes was found not stored) the
+// answer 2 is asked again, "上次提交没有成功，本次修改尚未保存，是否放弃？"
+// under "提示信息" with 是 (1) and 否 (2), default 否: 是 drops the changes
+// (1), 否 keeps the window and its changes (-1).
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, bool ab_notstored = false);
 // The update hooks of a control: qarn_before_update lets the save go on only
 // by answering 1 (no answer refuses); qarn_after_update stops it by
 // answering anything but 1 (no answer lets it go on).

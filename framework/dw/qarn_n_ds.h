@@ -24,8 +24,11 @@
 // -1); nothing modified or deleted: 1 with no question and no statement; the
 // question when prompt (否: 1, changes stay pending; 取消: -1); Update(accept)
 // keeping the row flags; its failure: of_rollback, the Update's result;
-// success: when autocommit of_commit (a failed commit: of_rollback and -1,
-// the flags kept for another try), then ResetUpdate when resetflag; 1. The
+// success: when autocommit the commit (qarn_commit_save; not stored:
+// of_rollback and -1, the flags kept for another try), then ResetUpdate
+// when resetflag; 1. Before sending, a pending save of these changes is
+// settled and 否 after a commit found not stored asks again, as the
+// DataWindow control's save does (framework/dw/qarn_saveprobe.h). The
 // short forms pass false for the flags they lack (accept true for the form
 // without arguments).
 #pragma once
@@ -47,6 +50,7 @@ public:
     QString is_updatearg = QStringLiteral("IUD");   // statement kinds an update sends
     QPointer<n_tr> itr_trans;                       // the bound transaction, not owned
     bool ib_autorollbackafterretrieve = true;
+    qarn_savestate is_save;  // what its saves left (framework/dw/qarn_saveprobe.h)
 
     // The column's name by number ("!" when none); its caption: the tag
     // without blanks around, else the text of "<column>_t", else the name.
@@ -78,6 +82,11 @@ public:
     Q_INVOKABLE bool of_is_autorollbackafterretrieve() const { return ib_autorollbackafterretrieve; }
 
     Q_INVOKABLE virtual qint16 of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit, bool ab_prompt);
+    // The commit of a save whose answer is lost, as the DataWindow control's
+    // (framework/dw/qarn_u_dw.h): the hook of the datastore's own marks, the
+    // datastore as one object of a save.
+    void of_set_saveprobe(qarn_saveprobe_hook hook) { is_save.hook = std::move(hook); }
+    qarn_saved of_saved() { return {this, this, &is_save, qarn_updatearg_kinds(is_updatearg)}; }
     Q_INVOKABLE qint16 of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommit)
     {
         return of_update(ab_accept, ab_resetflag, ab_autocommit, false);

@@ -158,12 +158,14 @@ public:
     // is its qarn_update's, else while the multi-table update service is on
     // that one's (the result unchanged). Otherwise: accept the pending edit
     // (ab_accept; refused: -1); nothing modified or deleted: 1; ask "数据已经
-    // 修改！！..." (ab_prompt; 否: 1 with nothing sent, 取消: -1);
-    // qarn_before_update must give 1 (else -1, nothing sent); the engine's
-    // update without resetting the flags (sqlpreview and dberror raised from
-    // it; a failure: rollback, its result); qarn_after_update other than 1
-    // (null is success): rollback, -1; ab_autocommit: commit, and a commit
-    // that fails rolls back and gives -1; ab_resetflag: ResetUpdate, which
+    // 修改！！..." (ab_prompt; 否: 1 with nothing sent, 取消: -1; 否 after a
+    // commit found not stored asks again); a pending save of these changes
+    // settled (qarn_settle_pending); qarn_before_update must give 1 (else -1,
+    // nothing sent); the engine's update without resetting the flags
+    // (sqlpreview and dberror raised from it; a failure: rollback, its
+    // result); qarn_after_update other than 1 (null is success): rollback,
+    // -1; ab_autocommit: commit (qarn_commit_save), and a save not stored
+    // rolls back and gives -1; ab_resetflag: ResetUpdate, which
     // also clears rows the update argument skipped. 1: saved.
     // Commits go through itr_trans (none stored: the save fails, -1);
     // rollbacks through itr_trans, else through the runtime binding. The short forms call the full form through the class, so a
@@ -179,6 +181,22 @@ public:
     {
         return of_update(ab_accept, ab_resetflag, false, false);
     }
+    // The commit of a save whose answer is lost (framework/dw/qarn_saveprobe.h):
+    // of_set_saveprobe sets the hook that adds the control's own marks (what
+    // its saves write beyond its rows) and may name where the operator looks;
+    // of_saved is the control as one object of a save. A save (of_update, or
+    // the linkage service's) first settles a save of these changes whose
+    // outcome could not be found out (qarn_settle_pending; stored and
+    // unchanged: 1 as after the commit, with the flags reset when asked); the
+    // save question's 否 after a commit found not stored asks again
+    // (qarn_save_question). Answering 否, and of_retrieve, forget both.
+    void of_set_saveprobe(qarn_saveprobe_hook hook) { is_save.hook = std::move(hook); }
+    qarn_saved of_saved() { return {this, dataStore(), &is_save, qarn_updatearg_kinds(is_updatearg)}; }
+    // The last commit of the changes on screen was found not stored.
+    bool of_is_savenotstored() const { return is_save.notstored; }
+    // A save of the changes on screen whose outcome could not be found out.
+    bool of_is_savepending() const { return is_save.haspending; }
+
     // Hooks for descendants: 1 lets the save go on; anything else stops it
     // before sending (before) or undoes it (after).
     Q_INVOKABLE virtual qint16 qarn_before_update() { return 1; }
@@ -309,6 +327,7 @@ protected:
     // change only through their setters.
     QString is_updatearg = QStringLiteral("IUD");   // statement kinds an update sends
     QPointer<n_tr> itr_trans;
+    qarn_savestate is_save;  // what the control's saves left (framework/dw/qarn_saveprobe.h)
     bool ib_entertotab = true;
     bool ib_autorollbackafterretrieve = true;
     bool ib_loadprivate = false;

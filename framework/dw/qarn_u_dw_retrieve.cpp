@@ -3,6 +3,7 @@
 
 long qarn_u_dw::of_retrieve()
 {
+    is_save.clear();  // the rows on screen are replaced
     const long rows = retrieve(qarn_retrieve_arguments(iany_retrievearg));
     qarn_rollback_after_retrieve(itr_trans, ib_autorollbackafterretrieve);
     return rows;

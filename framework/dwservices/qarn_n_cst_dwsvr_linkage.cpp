@@ -226,8 +226,24 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
     }
     if (!of_itemchanged())
         return 1;
-    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+    std::vector<qarn_saved> saved;
+    for (qarn_u_dw* dw : controls)
+        saved.push_back(dw->of_saved());
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt, qarn_any_notstored(saved))) {
+        if (stop == 1)
+            qarn_forget_saves(saved);  // the operator drops the changes
         return stop;
+    }
+    switch (qarn_settle_pending(controls.empty() ? nullptr : controls.front()->of_get_trans(), *this, saved)) {
+    case 0: break;
+    case 1:
+        if (ab_resetflags) {
+            for (qarn_u_dw* dw : controls)
+                dw->resetUpdate();
+        }
+        return 1;
+    default: return -1;
+    }
     for (qarn_u_dw* dw : controls) {
         if (!qarn_before_update_consents(*dw))
             return -1;
@@ -280,7 +296,11 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
                 transactions.push_back(trans);
         }
         for (n_tr* trans : transactions) {
-            if (!qarn_commit_stored(trans)) {
+            std::vector<qarn_saved> committed;  // the controls that saved on it
+            for (qarn_u_dw* dw : controls)
+                if (dw->of_get_trans() == trans)
+                    committed.push_back(dw->of_saved());
+            if (qarn_commit_save(trans, *this, committed) != qarn_commit_outcome::Stored) {
                 rollbackAll(controls);
                 return -1;
             }

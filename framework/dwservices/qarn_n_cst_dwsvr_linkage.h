@@ -35,7 +35,10 @@
 // Cascaded save (qarn_update, the master's of_update while the service is
 // on): over the update order (the master alone until of_set_updateorder):
 // accept edits (refused: -1); nothing modified or deleted: 1; the save
-// question when asked (否: 1, 取消: -1); every qarn_before_update must give
+// question when asked (否: 1, 取消: -1; 否 after a commit found not stored
+// asks again); a pending save of the controls' changes settled first
+// (framework/dw/qarn_saveprobe.h: stored and unchanged, 1 with the flags
+// reset when asked); every qarn_before_update must give
 // 1 (else -1, nothing sent); two passes with the update argument "D" (last
 // control first) and "IU" (first control first), in the order of the update
 // style (toptobottom: "IU" first; bottomtotop, the default: "D" first),
@@ -43,8 +46,9 @@
 // only the statements of its own letters, the others are not raised at
 // all; every update argument back to "IUD";
 // qarn_after_update other than 1 (no answer is success): -1. Autocommit
-// commits each control's transaction once; a control without a stored
-// transaction or a commit that fails makes the save -1. A failed pass (its
+// commits each control's transaction once (qarn_commit_save, the probe made
+// of the rows and hooks of the controls saved on it); a control without a
+// stored transaction or a save not stored makes the save -1. A failed pass (its
 // Update's result), a refusing after hook and a failed commit roll back
 // every control's transaction and keep every row state, so the operator
 // can correct and save again.

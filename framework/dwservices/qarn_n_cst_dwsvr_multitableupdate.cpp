@@ -69,8 +69,20 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
         return -1;
     if (dw.modifiedCount() <= 0 && dw.deletedCount() <= 0)
         return 1;
-    if (const qint16 stop = qarn_save_question(*this, ab_prompt))
+    const qarn_saved saved = dw.of_saved();
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt, dw.of_is_savenotstored())) {
+        if (stop == 1)
+            saved.state->clear();  // the operator drops the changes
         return stop;
+    }
+    switch (qarn_settle_pending(dw.of_get_trans(), dw, {saved})) {
+    case 0: break;
+    case 1:
+        if (ab_resetflag)
+            dw.resetUpdate();
+        return 1;
+    default: return -1;
+    }
 
     const UpdatePropertiesKept kept(dw);
     const QString updatearg = dw.of_get_updatearg();
@@ -92,7 +104,8 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
         if (const qint32 rc = of_update(insertsAndUpdates.contains(updatearg) ? 1 : 2); rc != 1)
             return rolledBack(rc);
     }
-    return qarn_finish_save(dw, dw.of_get_trans(), ab_autocommit, ab_resetflag);
+    // Its rows go to several tables: only the control's hook marks the save.
+    return qarn_finish_save(dw, dw.of_get_trans(), ab_autocommit, ab_resetflag, false);
 }
 
 qint32 qarn_n_cst_dwsvr_multitableupdate::of_update(qint16 ai_order)

@@ -19,8 +19,12 @@
 // the commit failed; otherwise the failed update's own result. Commits and
 // rollbacks go through the control's transaction (of_get_trans); without
 // one a rollback goes through the control's runtime binding and a commit
-// cannot be made (-1 after a rollback). The service shows nothing but the
-// save question.
+// cannot be made (-1 after a rollback). The commit is the framework's
+// (framework/dw/qarn_saveprobe.h): a commit refused or whose answer is lost
+// is told and settled as there, its probe made of the control's hook alone
+// (the rows feed several tables); a pending save is settled first and 否
+// after a commit found not stored asks again, as for the control. The
+// service itself shows nothing but the save question.
 #pragma once
 
 #include "framework-ext/n_base.h"

@@ -499,7 +499,7 @@ TEST_F(DwLinkageDb, AFailureRollsBackEveryControlAndKeepsTheirRows)
     const Case cases[] = {
         {"the item's insert, after the others were sent", 99, "S", nullptr, 1},
         {"the after hook of the last control", 30, "S", "item", 0},
-        {"the commit", 30, "NONE", nullptr, 0},
+        {"the commit (told: 提交修改失败，本次修改未保存！！)", 30, "NONE", nullptr, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

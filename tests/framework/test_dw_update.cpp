@@ -238,10 +238,73 @@ TEST_F(DwUpdate, AFailedCommitRollsBackAndFails)
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(dw->modifiedCount(), 2);
+    // Told, in the system's words with the database's reason.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+    EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("提交修改失败，本次修改未保存！！\r\n")))
+        << qPrintable(messages()[0].text);
+    EXPECT_GT(messages()[0].text.size(), QStringLiteral("提交修改失败，本次修改未保存！！\r\n").size());
+    EXPECT_TRUE(dw->of_is_savenotstored());
+    // 否 to the save question now asks before the changes go: 否 keeps them.
+    clearMessages();
+    answerWith({2, 2});
+    EXPECT_EQ(dw->of_update(true, true, true, true), -1);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text, QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？"));
+    EXPECT_EQ(dw->modifiedCount(), 2);
+    clearMessages();
 
     dw->setItem(2, QStringLiteral("agent_id"), 1);
     EXPECT_EQ(dw->of_update(true, true, true, false), 1);
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:A1"), QStringLiteral("2:A2")}));
+    EXPECT_FALSE(dw->of_is_savenotstored());
+    EXPECT_TRUE(messages().empty());
+}
+
+// The probe of a save (framework/dw/qarn_saveprobe.h): made of its rows
+// before the commit, it finds nothing while the save is not stored and a
+// row once it is; the changes on screen read the same in any order.
+TEST_F(DwUpdate, ASavesProbeFindsItsRowsExactlyOnceTheyAreStored)
+{
+    store(1, QStringLiteral("A1"));
+    store(2, QStringLiteral("A2"));
+    store(3, QStringLiteral("A3"));
+    ASSERT_EQ(dw->retrieve(), 3);
+    add(4, QStringLiteral("A4"));                                    // a new row
+    dw->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("B1"));  // a changed one
+    dw->setItem(2, QStringLiteral("tkt_no"), QStringLiteral("A2"));  // set, but to the value it had
+    dw->deleteRow(3);                                                // a deleted one
+    const auto finds = [this](const qarn_saveprobe& probe) {
+        auto other = connectAnother();
+        std::vector<rt::Value> row;
+        const long code = other->selectInto(probe.sql(), probe.args, row);
+        EXPECT_NE(code, -1) << qPrintable(probe.sql()) << ": " << qPrintable(other->sqlErrText());
+        return code == 0;
+    };
+    const qarn_saveprobe probe = qarn_saveprobe_of({dw->of_saved()});
+    EXPECT_EQ(probe.marks.size(), 3) << qPrintable(probe.sql());
+    EXPECT_FALSE(probe.sql().contains(QStringLiteral("'"))) << "values are bound";
+    EXPECT_EQ(probe.check, QStringLiteral("本窗口中查看本次修改是否已保存"));
+    EXPECT_FALSE(finds(probe));
+    const QString changes = qarn_pending_changes({dw->of_saved()});
+    dw->setSort(QStringLiteral("tkt_id D"));
+    dw->sort();
+    EXPECT_EQ(qarn_pending_changes({dw->of_saved()}), changes);
+
+    // Sent but not committed: still nothing to find elsewhere.
+    ASSERT_EQ(dw->of_update(true, false, false, false), 1);
+    EXPECT_FALSE(finds(probe));
+    ASSERT_EQ(trans().of_commit(), 0);
+    EXPECT_TRUE(finds(probe));
+
+    // A hook adds its own marks and names where to look.
+    dw->of_set_saveprobe([](qarn_saveprobe& p) {
+        p.add(QStringLiteral("EXISTS (SELECT 1 FROM upd_ticket WHERE tkt_no = ?)"), {rt::Value(QStringLiteral("Z9"))});
+        p.check = QStringLiteral("别处");
+    });
+    const qarn_saveprobe hooked = qarn_saveprobe_of({dw->of_saved()});
+    EXPECT_EQ(hooked.check, QStringLiteral("别处"));
+    EXPECT_FALSE(finds(hooked)) << "every mark must hold";
 }
 
 TEST_F(DwUpdate, ASaveThatCannotCommitFailsAndLeavesNothingOpen)
