@@ -93,6 +93,29 @@ qint16 qarn_ask_save(qarn_base& asker);
 // under "提示信息" with 是 (1) and 否 (2), default 否: 是 drops the changes
 // (1), 否 keeps the window and its changes (-1).
 qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, bool ab_notstored = false);
+// The steps before one control's or datastore's own save (of_update), once
+// it holds changes, on its transaction `trans`: the save question
+// (qarn_save_question, warned when its last commit was found not stored;
+// declining it forgets the save state), then a save left pending settled
+// (qarn_settle_pending; found stored: the flags reset when ab_resetflag,
+// answer 1). 0 when the save goes on, else the save's answer.
+template <class Saver> qint16 qarn_before_own_save(Saver& saver, n_tr* trans, bool ab_prompt, bool ab_resetflag)
+{
+    const qarn_saved saved = saver.of_saved();
+    if (const qint16 stop = qarn_save_question(saver, ab_prompt, saved.state->notstored)) {
+        if (stop == 1)
+            saved.state->clear();  // the operator drops the changes
+        return stop;
+    }
+    switch (qarn_settle_pending(trans, saver, {saved})) {
+    case 0: return 0;
+    case 1:
+        if (ab_resetflag)
+            saver.resetUpdate();
+        return 1;
+    default: return -1;
+    }
+}
 // The update hooks of a control: qarn_before_update lets the save go on only
 // by answering 1 (no answer refuses); qarn_after_update stops it by
 // answering anything but 1 (no answer lets it go on).

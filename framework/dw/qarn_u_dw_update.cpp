@@ -28,19 +28,8 @@ qint16 qarn_u_dw::of_update(bool ab_accept, bool ab_resetflag, bool ab_autocommi
         return -1;
     if (modifiedCount() <= 0 && deletedCount() <= 0)
         return 1;
-    if (const qint16 stop = qarn_save_question(*this, ab_prompt, is_save.notstored)) {
-        if (stop == 1)
-            is_save.clear();  // the operator drops the changes
+    if (const qint16 stop = qarn_before_own_save(*this, itr_trans, ab_prompt, ab_resetflag))
         return stop;
-    }
-    switch (qarn_settle_pending(itr_trans, *this, {of_saved()})) {
-    case 0: break;
-    case 1:
-        if (ab_resetflag)
-            resetUpdate();
-        return 1;
-    default: return -1;
-    }
     if (!qarn_before_update_consents(*this))
         return -1;
 

@@ -20,20 +20,8 @@ const QString kNotStored = QStringLiteral(
     "提交修改失败，本次修改未保存！！\r\n提交时与数据库服务器的连接断开，重新连接后查明本次没有保存。");
 const QString kFoundStored = QStringLiteral("经查，上次提交的修改已经保存，不再重复保存。");
 
-enum class Outcome { Stored, NotStored, Unknown };
-
-struct Case {
-    const char* what;
-    Outcome outcome;
-    PgProxy::Commit commit;
-    bool down;
-};
-
-const Case kCases[] = {
-    {"stored: the server committed, its answer was lost", Outcome::Stored, PgProxy::Commit::AnswerLost, false},
-    {"not stored: the COMMIT never reached the server", Outcome::NotStored, PgProxy::Commit::NeverSent, false},
-    {"unknown: the server committed, then went out of reach", Outcome::Unknown, PgProxy::Commit::AnswerLost, true},
-};
+using Outcome = testsupport::CommitOutcome;
+using testsupport::kCommitCases;
 
 class FarePolicyCommit : public testsupport::FarePolicyTest {
 protected:
@@ -48,12 +36,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(testsupport::connectThrough(trans(), proxy));
     }
 
-    QString unknown(const QString& check) const
-    {
-        return QStringLiteral("提交时与数据库服务器 %1 的连接断开，重新连接没有成功，不能确定本次是否已保存！！\r\n"
-                              "请在连接恢复后到%2，确认后再操作，切勿重复录入！！")
-            .arg(proxy.serverName(), check);
-    }
+    QString unknown(const QString& check) const { return testsupport::unknownCommitText(proxy.serverName(), check); }
     QStringList texts() const
     {
         QStringList out;
@@ -82,7 +65,7 @@ protected:
     }
     // The sheet closed with the next COMMIT as the case has it, 是 to the
     // question; the proxy is up again afterwards. The close's result.
-    int closeWith(const Case& c)
+    int closeWith(const testsupport::CommitCase& c)
     {
         clearMessages();
         proxy.onNextCommit(c.commit, c.down);
@@ -102,7 +85,7 @@ protected:
 TEST_F(FarePolicyCommit, ANewPolicySavedOnClosingInTheThreeOutcomes)
 {
     int n = 0;
-    for (const Case& c : kCases) {
+    for (const testsupport::CommitCase& c : kCommitCases) {
         SCOPED_TRACE(c.what);
         const QString route = QStringLiteral("上海-北京%1").arg(++n);
         ASSERT_TRUE(openPolicies());
@@ -160,7 +143,7 @@ TEST_F(FarePolicyCommit, APolicyKeepsItsNumberUntilItIsStoredUnlessAnotherStored
 {
     ASSERT_TRUE(openPolicies());
     const long first = addNew(QStringLiteral("甲线"));
-    ASSERT_EQ(closeWith(kCases[1]), -1);
+    ASSERT_EQ(closeWith(kCommitCases[1]), -1);
     ASSERT_EQ(texts(), (QStringList{kQuestion, kNotStored})) << said();
     // The counter moved on meanwhile (another operator's draw whose save
     // failed): the policy keeps the number it drew, a second new one takes

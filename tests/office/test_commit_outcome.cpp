@@ -25,14 +25,8 @@ using testsupport::PgProxy;
 using testsupport::settle;
 using testsupport::typeIntoCell;
 
-enum class Outcome { Stored, NotStored, Unknown };
-
-struct Case {
-    const char* what;
-    Outcome outcome;
-    PgProxy::Commit commit;
-    bool down;  // the proxy goes down as it cuts the connection
-};
+using Outcome = testsupport::CommitOutcome;
+using Case = testsupport::CommitCase;
 
 const Case kCases[] = {
     {"not stored: the COMMIT never reached the server", Outcome::NotStored, PgProxy::Commit::NeverSent, false},
@@ -102,9 +96,7 @@ protected:
     }
     QString unknown(const QString& check) const
     {
-        return QStringLiteral("提交时与数据库服务器 %1 的连接断开，重新连接没有成功，不能确定本次是否已保存！！\n"
-                              "请在连接恢复后到%2，确认后再操作，切勿重复录入！！")
-            .arg(proxy.serverName(), check);
+        return testsupport::unknownCommitText(proxy.serverName(), check, QStringLiteral("\n"));
     }
     // The texts shown since the press: the framework's boxes, then the plain
     // ones, lines ending in "\n" as the plain box shows them.

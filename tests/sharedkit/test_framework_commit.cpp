@@ -35,20 +35,8 @@ const QString kNotStored = QStringLiteral(
 const QString kFoundStored = QStringLiteral("经查，上次提交的修改已经保存，不再重复保存。");
 const QString kDropWarning = QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？");
 
-enum class Outcome { Stored, NotStored, Unknown };
-
-struct Case {
-    const char* what;
-    Outcome outcome;
-    PgProxy::Commit commit;
-    bool down;  // the proxy goes down as it cuts the connection
-};
-
-const Case kCases[] = {
-    {"stored: the server committed, its answer was lost", Outcome::Stored, PgProxy::Commit::AnswerLost, false},
-    {"not stored: the COMMIT never reached the server", Outcome::NotStored, PgProxy::Commit::NeverSent, false},
-    {"unknown: the server committed, then went out of reach", Outcome::Unknown, PgProxy::Commit::AnswerLost, true},
-};
+using Outcome = testsupport::CommitOutcome;
+using testsupport::kCommitCases;
 
 class FrameworkCommit : public testsupport::BusinessTest {
 protected:
@@ -64,12 +52,7 @@ protected:
     }
 
     // What the clerk reads when the outcome cannot be found out.
-    QString unknown(const QString& check) const
-    {
-        return QStringLiteral("提交时与数据库服务器 %1 的连接断开，重新连接没有成功，不能确定本次是否已保存！！\r\n"
-                              "请在连接恢复后到%2，确认后再操作，切勿重复录入！！")
-            .arg(proxy.serverName(), check);
-    }
+    QString unknown(const QString& check) const { return testsupport::unknownCommitText(proxy.serverName(), check); }
     // One count read past the proxy, on a connection of its own.
     long direct(const QString& sql, const rt::Args& args)
     {
@@ -93,7 +76,7 @@ protected:
     // The sheet closed with the next COMMIT as the case has it, the
     // questions answered as given; the proxy is up again afterwards. The
     // close's result.
-    int closeWith(const Case& c, rt::ui::Window* w, std::initializer_list<qint16> answers)
+    int closeWith(const testsupport::CommitCase& c, rt::ui::Window* w, std::initializer_list<qint16> answers)
     {
         clearMessages();
         proxy.onNextCommit(c.commit, c.down);
@@ -120,7 +103,7 @@ protected:
 TEST_F(FrameworkCommit, ADepartmentSavedOnClosingInTheThreeOutcomes)
 {
     int n = 0;
-    for (const Case& c : kCases) {
+    for (const testsupport::CommitCase& c : kCommitCases) {
         SCOPED_TRACE(c.what);
         const QString code = QStringLiteral("D1%1").arg(++n);
         QPointer<w_wh_bmb> w = openSheet<w_wh_bmb>();
@@ -232,7 +215,7 @@ TEST_F(FrameworkCommit, NoAfterASaveThatStoredNothingAsksBeforeTheChangesGo)
     QPointer<w_wh_bmb> w = openSheet<w_wh_bmb>();
     ASSERT_TRUE(w);
     addRow(w, QStringLiteral("D21"));
-    ASSERT_EQ(closeWith(kCases[1], w, {1}), -1);
+    ASSERT_EQ(closeWith(kCommitCases[1], w, {1}), -1);
     ASSERT_EQ(texts(), (QStringList{kQuestion, kNotStored})) << said();
 
     // 否, then 否 again: the sheet stays with its row.

@@ -65,4 +65,34 @@ void connectThrough(rt::Transaction& tr, const PgProxy& proxy);
 // moment after the proxy made it).
 void waitUntilLost(rt::Transaction& tr);
 
+// The three outcomes of a save whose COMMIT's answer the proxy loses, as
+// the commit tests run them: the answer lost (stored), the COMMIT never sent
+// (not stored), the answer lost and the proxy down (cannot be found out).
+enum class CommitOutcome { Stored, NotStored, Unknown };
+
+struct CommitCase {
+    const char* what;
+    CommitOutcome outcome;
+    PgProxy::Commit commit;
+    bool down;  // the proxy goes down as it cuts the connection
+};
+
+inline constexpr CommitCase kCommitCases[] = {
+    {"stored: the server committed, its answer was lost", CommitOutcome::Stored, PgProxy::Commit::AnswerLost, false},
+    {"not stored: the COMMIT never reached the server", CommitOutcome::NotStored, PgProxy::Commit::NeverSent, false},
+    {"unknown: the server committed, then went out of reach", CommitOutcome::Unknown, PgProxy::Commit::AnswerLost,
+     true},
+};
+
+// What the operator reads when the outcome cannot be found out, the server
+// named `server`, the place to look `check`; `newline` ends its first line
+// ("\r\n" in a framework box, "\n" in a plain one).
+inline QString unknownCommitText(const QString& server, const QString& check,
+                                 const QString& newline = QStringLiteral("\r\n"))
+{
+    return QStringLiteral("提交时与数据库服务器 %1 的连接断开，重新连接没有成功，不能确定本次是否已保存！！%2"
+                          "请在连接恢复后到%3，确认后再操作，切勿重复录入！！")
+        .arg(server, newline, check);
+}
+
 }  // namespace testsupport
