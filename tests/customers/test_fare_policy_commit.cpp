@@ -16,9 +16,8 @@ using testsupport::PgProxy;
 using testsupport::settle;
 
 const QString kQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
-const QString kNotStored = QStringLiteral(
-    "提交修改失败，本次修改未保存！！\r\n提交时与数据库服务器的连接断开，重新连接后查明本次没有保存。");
-const QString kFoundStored = QStringLiteral("经查，上次提交的修改已经保存，不再重复保存。");
+const QString& kNotStored = testsupport::kFrameworkNotStored;
+const QString& kFoundStored = testsupport::kFrameworkFoundStored;
 
 using Outcome = testsupport::CommitOutcome;
 using testsupport::kCommitCases;
@@ -37,13 +36,7 @@ protected:
     }
 
     QString unknown(const QString& check) const { return testsupport::unknownCommitText(proxy.serverName(), check); }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto& m : messages())
-            out << m.text;
-        return out;
-    }
+    QStringList texts() const { return messageTexts(); }
     std::string said() const { return texts().join(QStringLiteral(" | ")).toStdString(); }
     // The numbers of the stored policies of a route, blank-joined.
     QString storedAs(const QString& route)

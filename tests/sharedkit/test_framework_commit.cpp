@@ -30,9 +30,8 @@ using testsupport::PgProxy;
 using testsupport::settle;
 
 const QString kQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
-const QString kNotStored = QStringLiteral(
-    "提交修改失败，本次修改未保存！！\r\n提交时与数据库服务器的连接断开，重新连接后查明本次没有保存。");
-const QString kFoundStored = QStringLiteral("经查，上次提交的修改已经保存，不再重复保存。");
+const QString& kNotStored = testsupport::kFrameworkNotStored;
+const QString& kFoundStored = testsupport::kFrameworkFoundStored;
 const QString kDropWarning = QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？");
 
 using Outcome = testsupport::CommitOutcome;
@@ -65,13 +64,7 @@ protected:
     {
         return direct(QStringLiteral("SELECT count(*) FROM department WHERE dept_code = ?"), {code});
     }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const auto& m : messages())
-            out << m.text;
-        return out;
-    }
+    QStringList texts() const { return messageTexts(); }
     std::string said() const { return texts().join(QStringLiteral(" | ")).toStdString(); }
     // The sheet closed with the next COMMIT as the case has it, the
     // questions answered as given; the proxy is up again afterwards. The

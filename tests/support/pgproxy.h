@@ -84,6 +84,12 @@ inline constexpr CommitCase kCommitCases[] = {
      true},
 };
 
+// What a framework save says after such a commit: found not stored; an
+// earlier save left unknown found stored by the next one.
+inline const QString kFrameworkNotStored = QStringLiteral(
+    "提交修改失败，本次修改未保存！！\r\n提交时与数据库服务器的连接断开，重新连接后查明本次没有保存。");
+inline const QString kFrameworkFoundStored = QStringLiteral("经查，上次提交的修改已经保存，不再重复保存。");
+
 // What the operator reads when the outcome cannot be found out, the server
 // named `server`, the place to look `check`; `newline` ends its first line
 // ("\r\n" in a framework box, "\n" in a plain one).

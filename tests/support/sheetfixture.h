@@ -82,6 +82,14 @@ protected:
     }
 
     const std::vector<ShownMessage>& messages() const { return messages_; }
+    // The texts of the messages shown, in order.
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const ShownMessage& m : messages_)
+            out << m.text;
+        return out;
+    }
     void clearMessages() { messages_.clear(); }
     // The buttons the next boxes answer with, in order.
     void answerWith(std::initializer_list<qint16> buttons) { answers_.insert(answers_.end(), buttons); }
