@@ -19,6 +19,9 @@ w_mscomm::w_mscomm(QObject* parent) : w_main(parent)
     displayEnd_->setInterval(DisplayEndQuietMs);
     connect(displayEnd_, &QTimer::timeout, this, &w_mscomm::wf_display_end);
     ole_mscomm = rt::create<SerialPort>();
+    // The quiet time counts from the last byte received, whatever the
+    // handler of the text before it is doing (a dialog of the sale entry's).
+    connect(ole_mscomm, &SerialPort::received, displayEnd_, qOverload<>(&QTimer::start));
     if (createControls(QStringLiteral("w_mscomm")) != 1)
         return;  // reported as a system error
     rt::bindEvent(ole_mscomm, QStringLiteral("oncomm"), this, &w_mscomm::ole_mscomm_oncomm);
@@ -49,6 +52,8 @@ qint32 w_mscomm::open()
     postEvent(QStringLiteral("ue_init"));
     return 0;
 }
+
+void w_mscomm::setDisplayEndQuietMs(int ms) { displayEnd_->setInterval(ms); }
 
 void w_mscomm::wf_display_end()
 {
@@ -136,17 +141,17 @@ void w_mscomm::ole_mscomm_oncomm()
         return;
     const int code = int(ole_mscomm->get(QStringLiteral("commevent")).toLong());
     if (code == SerialPort::EvReceive) {
-        QPointer<w_mscomm> self(this);
+        QString text;
         if (ole_mscomm->get(QStringLiteral("inbuffercount")).toLong() >= 1)
-            ue_result(ole_mscomm->get(QStringLiteral("input")).toString());
-        if (!self || !rt::isValid(ole_mscomm))
-            return;
+            text = ole_mscomm->get(QStringLiteral("input")).toString();
         // Half a character left waiting: the display ends there unless more
-        // comes before the line has been quiet for a while.
-        if (ole_mscomm->get(QStringLiteral("inbuffercount")).toLong() >= 1)
-            displayEnd_->start();
-        else
+        // comes before the line has been quiet for a while (the clock runs
+        // from its arrival); nothing waiting, nothing to end.
+        if (ole_mscomm->get(QStringLiteral("inbuffercount")).toLong() < 1)
             displayEnd_->stop();
+        else if (!displayEnd_->isActive())
+            displayEnd_->start();
+        ue_result(text);
         return;
     }
     wf_line_error(code);

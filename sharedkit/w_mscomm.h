@@ -31,10 +31,13 @@
 // reads input (GBK text decoded, a malformed byte as U+FFFD; a character is
 // never split) and calls ue_result with it. The first byte of a character
 // whose second has not come stays in the port; when the line then stays
-// quiet for DisplayEndQuietMs the display has ended there and that lone byte
-// is dropped (wf_display_end, logged), so it never starts the next display. 1001, 1004, 1006, 1008, 1009,
-// 1010, 1011: the line error's box "提示信息" / "串口,..."; while a box of
-// that code is still open, a further one of the same code is only logged.
+// quiet for DisplayEndQuietMs, counted from the last byte received (the
+// port's received signal, also for a byte that came alone, and also while
+// the sale entry's dialog is open), the display has ended there and that
+// lone byte is dropped (wf_display_end, logged), so it never starts the next
+// display. 1001, 1004, 1006, 1008, 1009, 1010, 1011: the line error's box
+// "提示信息" / "串口,..."; while a box of that code is still open, a further
+// one of the same code is only logged.
 // Other codes: nothing. The port stays open and receiving goes on, also
 // while a box is open.
 //
@@ -91,6 +94,9 @@ public:
     // display counts as ended (a character's bytes follow each other within
     // a few milliseconds at any speed the terminal runs).
     static constexpr int DisplayEndQuietMs = 500;
+    // Another quiet time for this window (tests: one no slow machine reaches
+    // between two bytes they send apart).
+    void setDisplayEndQuietMs(int ms);
 
     gstr_serial istr_serial;
     QString is_setting;
@@ -98,6 +104,6 @@ public:
 
 private:
     QSet<int> boxesOpen_;  // line-error codes whose box is on screen
-    QTimer* displayEnd_ = nullptr;  // runs while half a character waits
+    QTimer* displayEnd_ = nullptr;  // the quiet time since the last byte, while bytes wait
     static QPointer<w_mscomm> running_;
 };

@@ -408,11 +408,12 @@ void SerialPort::pull()
 {
     if (!portOpen())
         return;
-    bool eof = false;
+    bool eof = false, came = false;
     while (in_.size() < inBufferSize_ && port_->bytesAvailable() > 0) {
         QByteArray chunk = port_->read(inBufferSize_ - in_.size());
         if (chunk.isEmpty())
             break;
+        came = true;
         if (nullDiscard_)
             chunk.replace(QByteArray(1, '\0'), QByteArray());
         if (eofEnable_ && chunk.contains(kEofChar))
@@ -424,6 +425,8 @@ void SerialPort::pull()
         pending_.append(EvEof);
     if (!pending_.isEmpty() || receiveDue())
         scheduleDispatch();
+    if (came)
+        emit received();
 }
 
 void SerialPort::checkDriverCounters()

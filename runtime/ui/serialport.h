@@ -34,7 +34,9 @@
 // The event is posted, never raised inside the read notification, so a
 // handler may run a modal dialog: data arriving meanwhile raises a further
 // `oncomm` from the dialog's event loop. The Qt signal comm(code) comes with
-// each event.
+// each event; the Qt signal received() comes each time bytes from the device
+// join the input buffer, also those that raise no event (a half character
+// alone), so a listener can tell how long the line has been quiet.
 //
 // Buffers: the input buffer holds up to InBufferSize bytes; when it is full
 // the port stops reading from the device until Input is read, so received
@@ -192,6 +194,7 @@ public:
 
 signals:
     void comm(int event);
+    void received();
 
 protected:
     bool platformDestroy() override;

@@ -1,7 +1,8 @@
 // The serial capture window on a pseudo-terminal pair (port 3 of the test's
 // registry file is the pty's device): what it receives reaches a stand-in
 // sale entry, upper-cased and in order, also while that shows a modal
-// dialog; NULs, a malformed byte, a burst larger than the input buffer;
+// dialog; a display cut inside a character (also while that dialog is open);
+// NULs, a malformed byte, a burst larger than the input buffer;
 // text without a sale entry; line errors; a port it cannot open.
 #include "support/businessfixture.h"
 #include "support/pty.h"
@@ -179,7 +180,22 @@ TEST_F(SerialCapture, ADisplayCutInsideACharacterEndsThereAndTheNextStartsClean)
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("\r\n")); }, 10000));
     EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("A 1.WANG/WU KQ8N3\r\n"));
 
-    // A character whose halves come apart within a display stays whole.
+    // The display's last read brings the half character alone (no text to
+    // read, so no receive event): the quiet time counts from it all the same.
+    entry->pieces.clear();
+    pty.send(cut.chopped(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral(" 2.")); }, 10000));
+    pty.send(cut.right(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorLog().count(QStringLiteral("半个汉字已丢弃")) == 2; }, 10000))
+        << "the half character still waits";
+    pty.send("a 1.WANG/WU kq8n3\r\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("KQ8N3\r\n")); }, 10000));
+    EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral(" 1.张三 KQ8N2\r\n 2.A 1.WANG/WU KQ8N3\r\n"));
+
+    // A character whose halves come apart within a display stays whole (a
+    // quiet time no busy machine reaches between the two sends).
+    w->setDisplayEndQuietMs(600000);
     entry->pieces.clear();
     const QByteArray name = rt::toGbk(QStringLiteral("王五\r\n"));
     pty.send(name.left(1));
@@ -187,6 +203,35 @@ TEST_F(SerialCapture, ADisplayCutInsideACharacterEndsThereAndTheNextStartsClean)
     pty.send(name.mid(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.join(QString()).endsWith(QStringLiteral("\r\n")); }, 10000));
     EXPECT_EQ(entry->pieces.join(QString()), QStringLiteral("王五\r\n"));
+}
+
+TEST_F(SerialCapture, ADisplayCutInsideACharacterEndsThereWhileTheSaleEntrysDialogIsOpen)
+{
+    QPointer<tktinput_standin> entry = openSheet<tktinput_standin>();
+    QPointer<w_mscomm> w = openCapture();
+    ASSERT_TRUE(entry && w);
+    // The cut display opens the entry's dialog, which stays until the next
+    // display has come (or for some seconds); the line falls quiet
+    // meanwhile. The next display is sent from the dialog's event loop once
+    // the half character has gone.
+    entry->modalUntil = 2;
+    bool droppedUnderDialog = false;
+    QTimer feeder;
+    QObject::connect(&feeder, &QTimer::timeout, [&] {
+        if (droppedUnderDialog || !entry || !entry->dialogOpen || w->ole_mscomm->inBufferCount() != 0
+            || !errorLog().contains(QStringLiteral("半个汉字已丢弃")))
+            return;
+        droppedUnderDialog = true;
+        pty.send("a 1.WANG/WU kq8n3\r\n");
+    });
+    feeder.start(20);
+    pty.send(rt::toGbk(QStringLiteral(" 1.张三 kq8n2\r\n 2.李")).chopped(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry && !entry->pieces.isEmpty() && !entry->dialogOpen; }, 20000));
+    EXPECT_TRUE(droppedUnderDialog) << "the half character waited while the dialog was open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->pieces.size() >= 2; }, 10000));
+    EXPECT_EQ(entry->pieces,
+              (QStringList{QStringLiteral(" 1.张三 KQ8N2\r\n 2."), QStringLiteral("A 1.WANG/WU KQ8N3\r\n")}));
+    EXPECT_EQ(entry->underDialog, 1);
 }
 
 TEST_F(SerialCapture, ABurstLargerThanTheInputBufferArrivesWholeInBufferSizedPieces)

@@ -81,14 +81,22 @@ TEST_F(SerialTest, AHalfCharacterWhereTheTextStopsIsDroppedOnlyAlone)
     ASSERT_TRUE(port->setPortOpen(true));
     const QByteArray gbk = rt::toGbk(QStringLiteral("AB张三"));
     EXPECT_FALSE(port->dropHalfCharacter()) << "nothing waits";
-    pty.send(gbk.left(3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() == 1 && !texts.isEmpty(); }, 3000));
-    // The half character alone raises nothing more: nothing is there to read.
+    int arrivals = 0;
+    QObject::connect(port.get(), &SerialPort::received, [&] { ++arrivals; });
+    pty.send(gbk.left(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() == 0 && !texts.isEmpty(); }, 3000));
+    // The half character alone, in a read of its own, raises nothing more:
+    // nothing is there to read. Its arrival is told all the same.
+    const int arrivalsBefore = arrivals;
+    EXPECT_GE(arrivalsBefore, 1);
+    pty.send(gbk.mid(2, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->inBufferCount() == 1; }, 3000));
     const qsizetype received = events.count(SerialPort::EvReceive);
     testsupport::settle();
     testsupport::settle();
     EXPECT_EQ(events.count(SerialPort::EvReceive), received);
     EXPECT_EQ(texts, QStringList{QStringLiteral("AB")});
+    EXPECT_EQ(arrivals, arrivalsBefore + 1);
     EXPECT_TRUE(port->dropHalfCharacter());
     EXPECT_EQ(port->inBufferCount(), 0);
     // The next text starts afresh: its first letter is no second half.
