@@ -10,10 +10,13 @@
 //   (target within 5x);
 // - time per byte of single displays from 1 KB to 256 KB (the largest the
 //   parser reads), and its ratio to the 1 KB display's (target: flat, about
-//   1x).
+//   1x);
 // - time per byte of displays whose document lines name no passenger by
 //   number, so each is matched against every name (60 KB and 240 KB, half
-//   names; target: flat).
+//   names; target: flat);
+// - time per byte of displays of two passengers and remark lines naming an
+//   airline, whose locators all join one text (16, 64 and 256 KB; target:
+//   flat).
 // MB are 10^6 GBK bytes of display text. The parser's time includes its one
 // encoding of the text to GBK and the segment dates it asks of its
 // environment (the shell's travel-date rule); the baseline starts from the
@@ -213,34 +216,54 @@ const Corpus& mixedCorpus()
 }
 
 // A display of about `kb` KB (the 256 KB one just inside the parser's
-// limit): passengers grow with the size up to 400, remark lines fill the rest.
+// limit) with `passengers` names and four segments, remark lines filling the
+// rest.
+void addSizedDisplay(Corpus& c, int kb, int passengers)
+{
+    const int64_t target = kb == 256 ? MaxDisplayBytes - 1024 : int64_t(kb) * 1024;
+    const auto make = [&](int remarks, QString* locator) {
+        Dice dice(uint64_t(kb) * 7919);
+        return display(dice, passengers, 4, remarks, locator);
+    };
+    // Remark lines grow longer with their numbers: a few rounds of
+    // correction bring the size within 3% under the target.
+    const int64_t bare = rt::toGbk(make(0, nullptr)).size();
+    const int64_t perRemark = (rt::toGbk(make(100, nullptr)).size() - bare) / 100 + 1;
+    int remarks = int(std::max<int64_t>(0, (target - bare) / perRemark));
+    QString locator;
+    QString text = make(remarks, &locator);
+    for (int round = 0; round < 16; ++round) {
+        const int64_t size = rt::toGbk(text).size();
+        if (size <= target && size >= target * 97 / 100)
+            break;
+        remarks = std::max(0, remarks + int((target - size) / perRemark) - (size > target ? 1 : 0));
+        text = make(remarks, &locator);
+    }
+    c.add(text, locator);
+}
+
+// Passengers grow with the size up to 400.
 const Corpus& scaleCorpus()
 {
     static const Corpus corpus = [] {
         Corpus c;
-        for (int kb : ScaleSizes) {
-            const int64_t target = kb == 256 ? MaxDisplayBytes - 1024 : int64_t(kb) * 1024;
-            const int passengers = std::max(1, std::min(int(target / 400), 400));
-            const auto make = [&](int remarks, QString* locator) {
-                Dice dice(uint64_t(kb) * 7919);
-                return display(dice, passengers, 4, remarks, locator);
-            };
-            // Remark lines grow longer with their numbers: a few rounds of
-            // correction bring the size within 3% under the target.
-            const int64_t bare = rt::toGbk(make(0, nullptr)).size();
-            const int64_t perRemark = (rt::toGbk(make(100, nullptr)).size() - bare) / 100 + 1;
-            int remarks = int(std::max<int64_t>(0, (target - bare) / perRemark));
-            QString locator;
-            QString text = make(remarks, &locator);
-            for (int round = 0; round < 16; ++round) {
-                const int64_t size = rt::toGbk(text).size();
-                if (size <= target && size >= target * 97 / 100)
-                    break;
-                remarks = std::max(0, remarks + int((target - size) / perRemark) - (size > target ? 1 : 0));
-                text = make(remarks, &locator);
-            }
-            c.add(text, locator);
-        }
+        for (int kb : ScaleSizes)
+            addSizedDisplay(c, kb, std::max(1, std::min(kb * 1024 / 400, 400)));
+        return c;
+    }();
+    return corpus;
+}
+
+// Two passengers, remark lines naming an airline (each joins the airline
+// locators) nearly all the rest.
+constexpr int RemarkSizes[] = {16, 64, 256};  // KB
+
+const Corpus& remarkCorpus()
+{
+    static const Corpus corpus = [] {
+        Corpus c;
+        for (int kb : RemarkSizes)
+            addSizedDisplay(c, kb, 2);
         return c;
     }();
     return corpus;
@@ -378,9 +401,9 @@ void BM_Baseline_Size(benchmark::State& state)
     state.counters["bytes"] = double(c.bytes[i].size());
 }
 
-void BM_Parser_Size(benchmark::State& state)
+// One display of a corpus, read again and again.
+void parseDisplay(benchmark::State& state, const Corpus& c)
 {
-    const Corpus& c = scaleCorpus();
     const size_t i = size_t(state.range(0));
     int result = 0;
     for (auto _ : state)
@@ -388,6 +411,8 @@ void BM_Parser_Size(benchmark::State& state)
     state.SetLabel("result " + std::to_string(result));
     state.counters["bytes"] = double(c.bytes[i].size());
 }
+
+void BM_Parser_Size(benchmark::State& state) { parseDisplay(state, scaleCorpus()); }
 
 // The parser's own shares of the mixed displays: its one encoding of each
 // text, and the segment dates from its environment.
@@ -408,16 +433,9 @@ void BM_Dates_Mixed(benchmark::State& state)
             benchmark::DoNotOptimize(env.travelDate(d.date, d.time));
 }
 
-void BM_Parser_Names(benchmark::State& state)
-{
-    const Corpus& c = namesCorpus();
-    const size_t i = size_t(state.range(0));
-    int result = 0;
-    for (auto _ : state)
-        result = parseOne(c, i);
-    state.SetLabel("result " + std::to_string(result));
-    state.counters["bytes"] = double(c.bytes[i].size());
-}
+void BM_Parser_Names(benchmark::State& state) { parseDisplay(state, namesCorpus()); }
+
+void BM_Parser_Remarks(benchmark::State& state) { parseDisplay(state, remarkCorpus()); }
 
 class TimesReporter : public benchmark::ConsoleReporter {
 public:
@@ -458,6 +476,9 @@ int main(int argc, char** argv)
     const Corpus& names = namesCorpus();
     for (size_t i = 0; i < names.texts.size(); ++i)
         benchmark::RegisterBenchmark("BM_Parser_Names", BM_Parser_Names)->Arg(int64_t(i))->UseRealTime();
+    const Corpus& remarks = remarkCorpus();
+    for (size_t i = 0; i < remarks.texts.size(); ++i)
+        benchmark::RegisterBenchmark("BM_Parser_Remarks", BM_Parser_Remarks)->Arg(int64_t(i))->UseRealTime();
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -499,6 +520,19 @@ int main(int argc, char** argv)
         const double bytes = double(names.bytes[i].size());
         std::printf("%4d KB (%7.0f bytes): parser %6.2f ns/byte, %.4f s\n", NamesSizes[i], bytes,
                     p->second / bytes * 1e9, p->second);
+    }
+    std::printf("\ndisplays rich in remark lines naming an airline (ratio to the 16 KB display's; target flat):\n");
+    double firstRemarks = 0;
+    for (size_t i = 0; i < remarks.texts.size(); ++i) {
+        const auto p = reporter.seconds.find("BM_Parser_Remarks/" + std::to_string(i));
+        if (p == reporter.seconds.end())
+            continue;
+        const double bytes = double(remarks.bytes[i].size());
+        const double perByte = p->second / bytes * 1e9;
+        if (i == 0)
+            firstRemarks = perByte;
+        std::printf("%4d KB (%7.0f bytes): parser %6.2f ns/byte, x%.2f of 16 KB, %.4f s\n", RemarkSizes[i], bytes,
+                    perByte, firstRemarks > 0 ? perByte / firstRemarks : 0.0, p->second);
     }
     std::fflush(stdout);
     benchmark::Shutdown();

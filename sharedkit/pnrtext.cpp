@@ -270,6 +270,22 @@ QString TextStore::latin1(QByteArrayView bytes)
     return make(bytes.size(), [bytes](char16_t* o) { return pnrWiden(bytes.data(), bytes.size(), o); });
 }
 
+void TextStore::join(QString& to, char16_t sep, const QString& text)
+{
+    const qsizetype n = to.size() + 1 + text.size();
+    if (n > LongUnits) {
+        to.append(QChar(sep));
+        to.append(text);
+        return;
+    }
+    to = make(n, [&to, sep, &text, n](char16_t* o) {
+        o = std::copy_n(reinterpret_cast<const char16_t*>(to.constData()), to.size(), o);
+        *o++ = sep;
+        std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), text.size(), o);
+        return n;
+    });
+}
+
 QString TextStore::upper(const GbkView& v)
 {
     const int32_t n = v.len();

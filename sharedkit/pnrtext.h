@@ -157,6 +157,10 @@ public:
     QString decode(QByteArrayView gbk);    // as pnr::decode
     QString latin1(QByteArrayView bytes);  // as QString::fromLatin1
     QString upper(const GbkView& v);       // as v.upperText()
+    // to + sep + text into to: a short result made here as above, a longer
+    // one appended in place, in room that grows by half or more at a time
+    // (joining texts one by one costs time in proportion to the result).
+    void join(QString& to, char16_t sep, const QString& text);
     // A text of n characters written by fill(char16_t* into), which writes
     // at most n of them and returns how many it wrote.
     template <class Fill> QString make(qsizetype n, Fill fill)

@@ -173,17 +173,10 @@ void walkRemark(PnrParse& p, int32_t k)
     }
     const QString locator = p.texts.upper(cut.trimmed());
     QString& rec = p.rec.airlines_rec;
-    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); })) {
+    if (std::all_of(rec.cbegin(), rec.cend(), [](QChar c) { return c == QLatin1Char(' '); }))
         rec = locator;
-        return;
-    }
-    const qsizetype n = rec.size() + 1 + locator.size();
-    rec = p.texts.make(n, [&rec, &locator, n](char16_t* o) {
-        o = std::copy_n(reinterpret_cast<const char16_t*>(rec.constData()), rec.size(), o);
-        *o++ = u'/';
-        std::copy_n(reinterpret_cast<const char16_t*>(locator.constData()), locator.size(), o);
-        return n;
-    });
+    else
+        p.texts.join(rec, u'/', locator);  // appended: a display of many remarks stays linear
 }
 
 bool walkIsCity(PnrParse& p, const GbkView& code) { return p.env.isCity && p.env.isCity(p.texts.decode(code.bytes())); }

@@ -379,6 +379,23 @@ TEST(PnrWalkRules, WorkIsLinearInTheText)
     EXPECT_TRUE(t.rec.tn.endsWith("999-1000001005/P1"));
     EXPECT_EQ(t.rec.tn + "\r\n999-1", t.ticketText);
     EXPECT_LE(t.scanned, 4 * int64_t(rt::gbkLength(tickets)));
+
+    // Three thousand remark lines: every locator joins airlines_rec in
+    // order, an empty one too, past the length of a short text (a Chinese
+    // locator, cut on a whole character, among them).
+    QString remarks = walkHead + " 6.RMK CA/\r\n 7.RMK MU/\r\n";
+    QStringList locators;
+    for (int n = 8; n < 3008; ++n) {
+        const QString locator = n % 7 == 0    ? QString()
+                                : n % 11 == 0 ? QStringLiteral("旅客要求靠窗座位旅客要求靠窗")
+                                              : QString::number(n * 37);
+        remarks += QStringLiteral("%1.rmk %2/%3\r\n").arg(n, 2).arg(n % 2 ? "ca" : "3U", locator);
+        locators << (n % 11 == 0 && n % 7 != 0 ? QStringLiteral("旅客要求靠窗座位旅客") : locator);
+    }
+    remarks += "3008.TC/IT5";
+    const WalkRun r = walkRun(remarks, {"ZHANG/SAN"}, 3);
+    EXPECT_EQ(r.rec.tour_code, "IT5");
+    EXPECT_EQ(r.rec.airlines_rec, locators.join('/'));
 }
 
 
