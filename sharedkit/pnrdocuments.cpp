@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -70,14 +71,17 @@ bool pnrDocAllPrintable(QByteArrayView s)
 #if defined(__SSE2__)
     // Sixteen at a time (a line is a few dozen bytes): as signed bytes, the
     // printable ones lie above 31 and below 127.
-    __m128i outside = _mm_setzero_si128();
-    for (; n - i >= 16; i += 16) {
-        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmplt_epi8(sixteen, _mm_set1_epi8(32)),
-                                                     _mm_cmpgt_epi8(sixteen, _mm_set1_epi8(126))));
+    if (n >= 16) {
+        const auto outside = [b](qsizetype at) {
+            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            return _mm_or_si128(_mm_cmplt_epi8(sixteen, _mm_set1_epi8(32)),
+                                _mm_cmpgt_epi8(sixteen, _mm_set1_epi8(126)));
+        };
+        __m128i any = outside(n - 16);  // the last sixteen, overlapping those before them
+        for (; n - i >= 16; i += 16)
+            any = _mm_or_si128(any, outside(i));
+        return _mm_movemask_epi8(any) == 0;
     }
-    if (_mm_movemask_epi8(outside) != 0)
-        return false;
 #endif
     for (; i < n; ++i)
         if (uchar(b[i]) < 32 || uchar(b[i]) > 126)
@@ -260,15 +264,28 @@ bool pnrDocHolds(const QString& entry, QLatin1StringView text)
         return true;
     const char16_t* e = reinterpret_cast<const char16_t*>(entry.constData());
     const char* t = text.data();
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (e[i] != uchar(t[0]))
-            continue;
+    const auto at = [e, t, n](qsizetype i) {
         qsizetype k = 1;
         while (k < n && e[i + k] == uchar(t[k]))
             ++k;
-        if (k == n)
-            return true;
+        return k == n;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // The text's first character is looked for eight places at a time (an
+    // entry grows with every contact line).
+    const __m128i first = _mm_set1_epi16(short(uchar(t[0])));
+    for (; last - i >= 7; i += 8) {
+        auto hits = unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i)), first)));
+        for (; hits; hits &= hits - 1, hits &= hits - 1)  // two bits a place
+            if (at(i + std::countr_zero(hits) / 2))
+                return true;
     }
+#endif
+    for (; i <= last; ++i)
+        if (e[i] == uchar(t[0]) && at(i))
+            return true;
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -235,16 +236,23 @@ qsizetype faresIndexOf(QByteArrayView s, char c)
     return -1;
 }
 
+// "00" .. "99", two characters each.
+constexpr auto FaresTwoDigits = [] {
+    std::array<char16_t, 200> t{};
+    for (int k = 0; k < 100; ++k) {
+        t[size_t(2 * k)] = char16_t('0' + k / 10);
+        t[size_t(2 * k + 1)] = char16_t('0' + k % 10);
+    }
+    return t;
+}();
+
 // A ticket number as its ten digits.
 QString faresTicketNumber(int64_t number, TextStore& texts)
 {
     return texts.make(10, [number](char16_t* o) {
         uint64_t v = uint64_t(number);
-        for (int k = 8; k >= 0; k -= 2, v /= 100) {  // two digits a step
-            const auto two = uint32_t(v % 100);
-            o[k] = char16_t('0' + two / 10);
-            o[k + 1] = char16_t('0' + two % 10);
-        }
+        for (int k = 8; k >= 0; k -= 2, v /= 100)  // two digits a step
+            std::copy_n(FaresTwoDigits.data() + 2 * (v % 100), 2, o + k);
         return 10;
     });
 }

@@ -59,10 +59,10 @@ void pnrGroupNames(PnrParse& p, PnrNameCuts& cuts)
     const int32_t nm = p.text.pos("NM");
     const int16_t size = toInteger16(p.text.view().mid(nm + 2, 2).trimmed().bytes());
     p.count = 1;
-    p.pos1 = p.text.markPos("1.");
+    p.pos1 = p.text.markPos(1);
     for (int32_t i = 1; i <= size; ++i) {
         ++p.count;
-        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(p.count, p.pos1);
         if (p.pos2 <= 0)
             return;
         const int32_t length = LineMark::lenOf(p.count - 1);
@@ -78,12 +78,12 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
     p.rec.if_group = QStringLiteral("N");
     const int32_t posAgentRec = p.text.pos(p.agentRec);
     p.count = 1;
-    p.pos1 = p.text.markPos("1.");
+    p.pos1 = p.text.markPos(1);
     if (posAgentRec != 0) {
         // The locator ends the names: the name that reaches it is the last.
         for (;;) {
             ++p.count;
-            p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
+            p.pos2 = p.text.markPos(p.count, p.pos1);
             if (p.pos2 <= 0)
                 return 1;
             const int32_t length = LineMark::lenOf(p.count - 1);
@@ -99,7 +99,7 @@ int32_t pnrIndividualNames(PnrParse& p, PnrNameCuts& cuts)
     const int32_t first = p.rec.passenger.size() + 1;
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(p.count, p.pos1);
         if (p.pos2 <= 0)
             return first;
         const int32_t length = LineMark::lenOf(p.count - 1);
@@ -130,9 +130,12 @@ void readNames(PnrParse& p)
     // trimmed.
     p.rec.passenger.setRange(first, int32_t(cuts.size()), [&](int32_t k) {
         const GbkView cut = cuts[k];
-        bool breaks = false;  // most names end on their line
-        for (int32_t i = 0; i < cut.len(); ++i)
-            breaks |= cut.at(i) == '\n' || cut.at(i) == '\r';
+        // Most names end on their line. A control byte other than a line
+        // break only takes the longer way to the same name (the cut is
+        // trimmed already).
+        bool breaks = false;
+        for (const char c : cut.bytes())
+            breaks |= uchar(c) <= '\r';
         return p.texts.upper(breaks ? beforeByte(beforeByte(cut, '\n'), '\r') : cut);
     });
 }

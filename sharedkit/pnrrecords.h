@@ -77,12 +77,17 @@ private:
         if (i < 1)
             return;
         if (i > items_.capacity())
-            items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), MinRoom}));
+            items_.reserve(std::max<qsizetype>({i, 2 * items_.size(), FirstRoom}));
         if (i > items_.size() + 1)
             items_.resize(i - 1, skipped());
         items_.append(std::move(v));  // the next element: made in place
     }
-    static constexpr qsizetype MinRoom = 8;  // elements an array first makes room for
+    static constexpr qsizetype MinRoom = 8;  // elements reserve() makes room for at least
+    // Elements an array set one at a time first makes room for: such arrays
+    // (a display's fare lines, payments) mostly hold one or two, and a dozen
+    // of them in blocks of one larger size would overflow what the allocator
+    // keeps at hand per size and thread.
+    static constexpr qsizetype FirstRoom = 2;
     // What an element skipped over by a growth holds.
     static T skipped()
     {

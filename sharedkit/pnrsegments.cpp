@@ -103,7 +103,7 @@ void segWalk(PnrParse& p, SegLines& segs, int32_t& first)
     first = p.fcount + 1;
     for (;;) {
         ++p.count;
-        p.pos2 = p.text.markPos(LineMark(p.count).bytes(), p.pos1);
+        p.pos2 = p.text.markPos(p.count, p.pos1);
         const int32_t from = p.pos1 + LineMark::lenOf(p.count - 1);
         const GbkView text = p.text.view();
         const GbkView line = (p.pos2 > 0 ? text.mid(from, p.pos2 - from) : text.mid(from)).trimmed();
@@ -126,8 +126,8 @@ void segWalk(PnrParse& p, SegLines& segs, int32_t& first)
 void segContact(PnrParse& p)
 {
     const int32_t line = p.rec.passenger.size() + p.rec.router.size() + 1;
-    const int32_t at = p.text.markPos(LineMark(line).bytes(), 1);
-    const int32_t next = p.text.markPos(LineMark(line + 1).bytes(), 1);
+    const int32_t at = p.text.markPos(line, 1);
+    const int32_t next = p.text.markPos(line + 1, 1);
     // The walk starts with the same searches (from the first byte, or from
     // `at` for the next line): it takes them as they were made here.
     p.walkMarks[line & 1] = {line, 1, at};
@@ -147,14 +147,21 @@ void segContact(PnrParse& p)
         --e;
     const QByteArrayView kept(info.data() + a, e - a);
     p.rec.agent_info = p.texts.latin1(kept);
-    const QString entry = p.texts.make(kept.size() + 2, [kept](char16_t* o) {
+    QString entry = p.texts.make(kept.size() + 2, [kept](char16_t* o) {
         o[0] = u'[';
         for (qsizetype i = 0; i < kept.size(); ++i)
             o[i + 1] = char16_t(uchar(kept[i]));
         o[kept.size() + 1] = u']';
         return kept.size() + 2;
     });
-    p.rec.contact_info.setRange(1, std::max(p.rec.passenger.size(), 1), [&entry](int32_t) { return entry; });
+    // One entry per passenger, all the same text: its users counted at
+    // once, not with one change of its count per copy.
+    const int32_t n = std::max(p.rec.passenger.size(), 1);
+    QString::DataPointer& shared = entry.data_ptr();
+    if (QTypedArrayData<char16_t>* header = shared.d_ptr())
+        header->ref_.fetchAndAddRelaxed(n);
+    p.rec.contact_info.setRange(
+        1, n, [&shared](int32_t) { return QString(QString::DataPointer(shared.d_ptr(), shared.data(), shared.size)); });
 }
 
 QDateTime segDate(const PnrEnv& env, const QString& wdmy, const QString& time)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -220,7 +221,7 @@ constexpr auto PnrCurrencyTexts = [] {
 // The bytes (ASCII) as one of the codes above, its b.size() characters of
 // static storage; null when they are none of them (a pointer, not a text:
 // the answer stays in a register).
-const char16_t* pnrCode(QByteArrayView b)
+Q_ALWAYS_INLINE const char16_t* pnrCode(QByteArrayView b)
 {
     switch (b.size()) {
     case 1:
@@ -476,18 +477,38 @@ template <bool Marks> bool GbkText::mapBytes()
     return mapper.doubledCr();
 }
 
-int32_t GbkText::markPos(QByteArrayView t, int32_t start)
+int32_t GbkText::markPos(int32_t number, int32_t start)
 {
+    // The mark's digits: the last (up to) four of them as a Dot's before
+    // holds them (want, under mask), made directly for the numbers a display
+    // holds; longer ones (and a sign) written out, those in front of the
+    // last four compared as bytes.
+    int32_t digits = 0;
+    uint32_t want = 0, mask = 0;
+    char buf[12];
+    const auto digit = [](int32_t d) { return uint32_t('0' + d); };
+    if (number >= 0 && number < 10) {
+        digits = 1, want = digit(number) << 24, mask = 0xFF000000u;
+    } else if (number >= 0 && number < 100) {
+        digits = 2, want = digit(number / 10) << 16 | digit(number % 10) << 24, mask = 0xFFFF0000u;
+    } else if (number >= 0 && number < 1000) {
+        digits = 3, mask = 0xFFFFFF00u;
+        want = digit(number / 100) << 8 | digit(number / 10 % 10) << 16 | digit(number % 10) << 24;
+    } else {
+        digits = int32_t(std::to_chars(buf, buf + sizeof buf, number).ptr - buf);
+        const auto at = [&buf, digits](int32_t k) { return digits + k < 0 ? 0u : uint32_t(uchar(buf[digits + k])); };
+        want = at(-4) | at(-3) << 8 | at(-2) << 16 | at(-1) << 24;
+        mask = digits >= 4 ? ~0u : ~0u << (8 * (4 - digits));
+    }
     const int64_t first = start < 1 ? 0 : int64_t(start) - 1;
-    const int32_t m = int32_t(t.size());
-    if (m == 0 || first + m > len())
+    if (first + digits + 1 > len())
         return 0;
     if (!dotted_)
         map(true);
     // The mark's "." lies at or after from; its other bytes are ASCII, so a
     // mark that starts a character ends on a character boundary. A search
     // mostly starts at or just after the last mark found.
-    const int32_t from = int32_t(first) + m - 1;
+    const auto from = int32_t(first) + digits;
     const size_t count = dots_.size();
     size_t i = std::min(lastDot_, count);
     if (i < count && dots_[i].at < from)
@@ -496,25 +517,13 @@ int32_t GbkText::markPos(QByteArrayView t, int32_t start)
         i = size_t(
             std::lower_bound(dots_.begin(), dots_.end(), from, [](const Dot& d, int32_t at) { return d.at < at; })
             - dots_.begin());
-    // The last (up to) four bytes of the mark in front of its ".", as a
-    // Dot's before holds them.
-    const int32_t digits = m - 1;
-    const auto at = [&t](int32_t k) { return uint32_t(uchar(t[k])); };
-    uint32_t want = 0, mask = ~0u;
-    switch (digits) {
-    case 0: mask = 0; break;
-    case 1: want = at(0) << 24, mask = 0xFF000000u; break;
-    case 2: want = at(0) << 16 | at(1) << 24, mask = 0xFFFF0000u; break;
-    case 3: want = at(0) << 8 | at(1) << 16 | at(2) << 24, mask = 0xFFFFFF00u; break;
-    default: want = at(digits - 4) | at(digits - 3) << 8 | at(digits - 2) << 16 | at(digits - 1) << 24; break;
-    }
     const auto* b = reinterpret_cast<const uchar*>(bytes_.constData());
     for (; i < count; ++i) {
         const Dot& d = dots_[i];
         if ((d.before & mask) != want)
             continue;
         const int32_t begin = d.at - digits;
-        if (digits > 4 && std::memcmp(b + begin, t.data(), size_t(digits - 4)) != 0)
+        if (digits > 4 && std::memcmp(b + begin, buf, size_t(digits - 4)) != 0)
             continue;
         if (lead_[size_t(begin)]) {
             lastDot_ = i;
@@ -534,7 +543,11 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     GbkText made(std::move(spare));
     QByteArray& out = made.bytes_;
     out.resize(n * 2);  // a unit gives at most two bytes
-    made.lead_.resize(size_t(n * 2));
+    // The map of every byte made is written below: the map only grows (it
+    // may stay longer than the bytes), so that no part of it is cleared
+    // for nothing.
+    if (made.lead_.size() < size_t(n * 2))
+        made.lead_.resize(size_t(n * 2));
     made.dots_.clear();
     made.lastDot_ = 0;
     char* const begin = out.data();
@@ -544,7 +557,15 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
     PnrMapper<true, std::vector<Dot>> mapper(begin, made.lead_.data(), made.dots_);
     const auto* u = reinterpret_cast<const char16_t*>(text.utf16());
     constexpr qsizetype Block = 16;
+    // The pass waits on the text's units more than it works on them: the
+    // first of them are asked for at once, the rest a stretch ahead of the
+    // pass, so that memory serves them together rather than one by one.
+    constexpr qsizetype Ahead = 512;  // units (1 KB)
+    for (qsizetype k = 0; k < std::min(n, Ahead); k += 32)
+        __builtin_prefetch(u + k);
     for (qsizetype i = 0; i < n;) {
+        if (i + Ahead < n)
+            __builtin_prefetch(u + i + Ahead);
 #if defined(__SSE2__)
         if (n - i >= Block) {
             // Sixteen units at a time: all below 0x80, packed to their bytes.
@@ -592,7 +613,6 @@ GbkText GbkText::fromText(const QString& text, GbkText&& spare)
         mapper.bytes(int32_t(from - begin), int32_t(o - begin));
     }
     out.truncate(o - begin);
-    made.lead_.resize(size_t(out.size()));
     made.dotted_ = true;
     made.doubledCr_ = mapper.doubledCr();
     return made;

@@ -40,10 +40,20 @@ inline int32_t findByte(const char* b, int32_t from, int32_t n, char c)
     int32_t i = from < 0 ? 0 : from;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi8(c);
-    for (; n - i >= 16; i += 16)
-        if (const auto hit = unsigned(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), wanted))))
-            return i + std::countr_zero(hit);
+    const auto hits = [b, wanted](int32_t at) {
+        return unsigned(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)), wanted)));
+    };
+    if (n >= 16) {
+        for (; n - i >= 16; i += 16)
+            if (const unsigned hit = hits(i))
+                return i + std::countr_zero(hit);
+        // The rest: the last sixteen bytes, those in front of i left out.
+        if (i < n)
+            if (const unsigned hit = hits(n - 16) >> (16 - (n - i)))
+                return i + std::countr_zero(hit);
+        return -1;
+    }
 #endif
     for (; i < n; ++i)
         if (b[i] == c)
@@ -232,10 +242,11 @@ public:
     QByteArray mid(int32_t start, int32_t n) const { return view().mid(start, n).toByteArray(); }
     QByteArray mid(int32_t start) const { return view().mid(start).toByteArray(); }
     int32_t pos(QByteArrayView t, int32_t start = 1) const { return view().pos(t, start); }
-    // pos(mark, start) for a mark of ASCII bytes ending in "." (a line's
-    // number and its "."): the "."s of the text are found once (by fromText,
-    // else on the first call), and a search goes over them alone.
-    int32_t markPos(QByteArrayView mark, int32_t start = 1);
+    // pos(mark, start) for the mark of numbered line `number`, its decimal
+    // digits and "." ("12."; "-1." below 0): the "."s of the text are found
+    // once (by fromText, else on the first call), and a search goes over
+    // them alone.
+    int32_t markPos(int32_t number, int32_t start = 1);
     // Some carriage return of a text made by fromText is followed by another.
     bool doubledCarriageReturn() const { return doubledCr_; }
 
@@ -252,7 +263,7 @@ private:
     template <bool Marks> bool mapBytes();
 
     QByteArray bytes_;
-    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based)
+    std::vector<uint8_t> lead_;  // 1 where a character starts (0-based); may run past the bytes
     std::vector<Dot> dots_;      // in order, once found
     size_t lastDot_ = 0;         // the "." of the last mark found
     bool dotted_ = false;        // dots_ found

@@ -62,7 +62,7 @@ uint16_t walkKey(const PnrParse& p, int32_t k)
     const int32_t first = k < 1 ? 0 : k - 1;
     if (first + 2 > text.len() || !text.startsChar(first) || !text.startsChar(first + 2))
         return 0;
-    const auto raise = [](char b) { return uchar(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b); };
+    const auto raise = [](char b) { return uchar(b - (uchar(b - 'a') < 26) * ('a' - 'A')); };
     return uint16_t(raise(text.at(first)) << 8 | raise(text.at(first + 1)));
 }
 
@@ -76,14 +76,13 @@ void walkCall(const PnrParse& p, const char* call, QByteArrayView gbk)
 // The first mark of line n at or after from. The last search of each
 // parity is kept, so a line number searched again from further on (after a
 // mark inside an amount) costs nothing while its answer still lies ahead.
-int32_t walkFind(PnrParse& p, int32_t n, int32_t from)
+Q_ALWAYS_INLINE int32_t walkFind(PnrParse& p, int32_t n, int32_t from)
 {
     PnrParse::WalkMark& m = p.walkMarks[n & 1];
     if (m.number == n && m.from <= from && (m.found == 0 || m.found >= from))
         return m.found;
-    const LineMark mark(n);
-    const int32_t found = p.text.markPos(mark.bytes(), from);
-    p.walkScanned += found > 0 ? found - from + mark.len() : p.text.len() - from + 1;
+    const int32_t found = p.text.markPos(n, from);
+    p.walkScanned += found > 0 ? found - from + walkMarkLen(n) : p.text.len() - from + 1;
     m = {n, from, found};
     return found;
 }
@@ -117,8 +116,20 @@ Q_ALWAYS_INLINE GbkView walkCut(const PnrParse& p, int32_t start)
     return p.pos2 > 0 ? text.mid(start, walkLineEnd(p, p.pos2) - start) : text.mid(start);
 }
 
+// trimFgf(cut, CR LF): the usual line, which neither starts nor ends with a
+// line break once trimmed, without a call.
+Q_ALWAYS_INLINE GbkView walkTrimLine(const GbkView& cut)
+{
+    const GbkView s = cut.trimmed();
+    const int32_t n = s.len();
+    const char* b = s.bytes().data();
+    if (n < 2 || ((b[0] != '\r' || b[1] != '\n') && (b[n - 2] != '\r' || b[n - 1] != '\n')))
+        return s;
+    return trimFgf(s, walkCrLf);
+}
+
 // A stored text: the cut freed of line breaks at its ends, upper-cased.
-QString walkField(PnrParse& p, const GbkView& cut) { return p.texts.upper(trimFgf(cut, walkCrLf)); }
+QString walkField(PnrParse& p, const GbkView& cut) { return p.texts.upper(walkTrimLine(cut)); }
 
 // The first line break (CR or LF) at or after from; 0 when none.
 int32_t walkLineBreak(PnrParse& p, int32_t from)
@@ -139,7 +150,7 @@ int32_t walkLineBreak(PnrParse& p, int32_t from)
 Q_ALWAYS_INLINE GbkView walkCollect(QByteArray& collector, const GbkView& cut)
 {
     constexpr qsizetype FirstRoom = 1000;  // bytes a collector starts with (a small block), growing by half from there
-    const GbkView text = trimFgf(cut, walkCrLf);
+    const GbkView text = walkTrimLine(cut);
     const qsizetype at = walkBlank(collector) ? 0 : collector.size() + 2;
     if (at + text.len() > collector.capacity())
         collector.reserve(std::max(at + text.len(), std::max(FirstRoom, collector.capacity() * 3 / 2)));
@@ -270,7 +281,7 @@ int walkLines(PnrParse& p)
         case walkWord("EI"): {
             GbkView t = walkCut(p, k + 3);
             if (p.pos2 > 0)
-                t = trimFgf(t, walkCrLf);
+                t = walkTrimLine(t);
             r.restriction = walkField(p, t);
             break;
         }

@@ -86,6 +86,16 @@ TEST(PnrText, CutsAndSearchesKeepWholeCharacters)
     EXPECT_EQ(rt::fromGbk(pnr::upper(rt::toGbk("ab癗m"))), QString::fromUtf8("AB癗M"));
 }
 
+// A line's mark ("12.") is found where a plain search of its bytes finds it,
+// whatever the searches before it (a search starts from the last mark found).
+TEST(PnrText, MarkSearchFindsWhatAPlainSearchFinds)
+{
+    pnr::GbkText t = pnr::GbkText::fromText(QStringLiteral("-1. 5.12345.Z9.1000.癗1.x 99999.0.7.票12.END"));
+    for (const int32_t start : {40, 1, 9, -3, 2, 20, 5, 38})
+        for (const int32_t n : {12, -1, 0, 1, 5, 9, 99, 345, 1000, 2345, 12345, 99999, 100000, 7})
+            EXPECT_EQ(t.markPos(n, start), t.pos(QByteArray::number(n) + '.', start)) << n << " from " << start;
+}
+
 // The texts of a display share blocks of storage: each still behaves as a
 // text of its own, before and after the store and its neighbours are gone.
 TEST(PnrText, StoredTextsBehaveAsTextsOfTheirOwn)
