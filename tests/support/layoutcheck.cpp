@@ -405,19 +405,14 @@ int lineRoom(const QLineEdit* e)
     return contents.marginsRemoved(e->textMargins()).width() - 2 * 2 - 1;
 }
 
-void cutValueFault(const QString& who, const QString& value, int width, int room, QStringList& faults)
-{
-    faults << who + QStringLiteral(": the longest value ") + quoted(value)
-                  + QStringLiteral(" is cut (%1 pixels wide in %2)").arg(width).arg(room);
-}
-
 // A line edit showing `shown` scrolls it.
 void lineFaults(const QString& who, const QLineEdit* e, const QString& shown, QStringList& faults)
 {
     const int width = QFontMetrics(e->font()).horizontalAdvance(shown);
     const int room = lineRoom(e);
     if (!shown.isEmpty() && width > room)
-        cutValueFault(who, shown, width, room, faults);
+        faults << who + QStringLiteral(": the longest value ") + quoted(shown)
+                      + QStringLiteral(" is cut (%1 pixels wide in %2)").arg(width).arg(room);
 }
 
 // A drop-down list's edit field too narrow for one of its entries.
@@ -571,8 +566,8 @@ QString longestTyped(const DwItem& it, rt::Type type)
     return type == rt::Type::String ? longestMaskText(fm, it.mask) : QString();
 }
 
-// A date or time, or every entry of the code table, as the column shows it:
-// each must fit its column.
+// A date or time, every entry of the code table or an edit mask's longest
+// value, as the column shows it: each must fit its column.
 void valueFaults(const QString& who, const DwPainter* p, const DwItem& it, QStringList& faults)
 {
     const rt::dw::DataStore* ds = p->dataStore();
@@ -586,17 +581,11 @@ void valueFaults(const QString& who, const DwPainter* p, const DwItem& it, QStri
         for (const auto& e : c->codeTable)
             shownValues << e.display;
     } else if (const QString typed = longestTyped(it, c->type.valueType); !typed.isEmpty()) {
-        // The longest value typed, as the painter shows it: a number or a
-        // text through the mask when the column has no format.
-        const bool masked = it.editStyle == QLatin1String("editmask") && !it.mask.isEmpty();
+        // As the painter shows a number or a text: through the mask when
+        // the column has no format.
         const rt::Value value = rt::isNumericType(c->type.valueType) ? rt::Value(*rt::Decimal::parse(typed))
                                                                      : rt::Value(typed);
-        const QString shown = rt::formatValue(value, masked && it.format.isEmpty() ? it.mask : it.format);
-        const QFontMetrics fm(it.font);
-        const int room = textBox(it).width();
-        if (fm.horizontalAdvance(shown) > room)
-            cutValueFault(who, shown, fm.horizontalAdvance(shown), room, faults);
-        return;
+        shownValues << rt::formatValue(value, it.format.isEmpty() ? it.mask : it.format);
     } else {
         // As the painter shows a date or time: through an edit mask when
         // the column has one, else in its display format.
