@@ -7,6 +7,7 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework/base/qarn_base.h"
 #include "runtime/dw/literal.h"
+#include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
 #include "support/pdftext.h"
 #include "support/uidriver.h"
@@ -176,6 +177,29 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
             boxes.shown.clear();
         }
     });
+}
+
+// Four times the size the grid is wider than the paper: "current page"
+// prints the row's page with its sheet across.
+TEST_F(DwSvrPrint, TheCurrentPageOfAGridWiderThanThePaperTakesInItsSheetAcross)
+{
+    addRows();
+    ASSERT_EQ(dw->modify(QStringLiteral("datawindow.zoom='400'")), QString());
+    ASSERT_EQ(dw->setRow(150), 1);
+    ASSERT_EQ(rt::ui::DwPrintSupport::of(dw)->pageLayout()->pagesAcross(), 2);
+    const int first = dw->describePrinted(QStringLiteral("evaluate('page()',150)")).toInt();
+    ASSERT_GT(first, 1);
+    open([&](w_dwsvr* dlg) {
+        u_tab_dwsvr* t = dlg->tab_dwsvr;
+        t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
+        QApplication::processEvents();
+        click(t->rb_current_page);
+        Boxes boxes;
+        click(t->cb_print_ok);
+        EXPECT_TRUE(boxes.shown.empty());
+    });
+    EXPECT_EQ(d("datawindow.print.page.range"), QStringLiteral("%1-%2").arg(first).arg(first + 1));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("all.pdf"))), 2);
 }
 
 TEST_F(DwSvrPrint, APageFieldWithOtherCharactersIsRefusedAndNothingPrints)
