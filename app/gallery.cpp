@@ -14,13 +14,14 @@
 // see runtime/ui/layout.h); the classes below fill them and handle their
 // events in members named <control>_<event>.
 #include "runtime/events.h"
-#include "runtime/transaction.h"
 #include "runtime/sysobjects.h"
-#include "runtime/ui/buttons.h"
+#include "runtime/transaction.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/buttons.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/edits.h"
+#include "runtime/ui/language.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
@@ -452,6 +453,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gallery"));
+    rt::ui::useProgramLanguage();
     QApplication::setWindowIcon(pictureIcon(QStringLiteral("Database!")));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The visual runtime on sample data."));

@@ -4,11 +4,14 @@
 // window closes.
 #include "dbsetup/w_vaultsetup.h"
 
+#include "runtime/ui/language.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vaultsetup"));
+    rt::ui::useProgramLanguage();
     return runTool(QApplication::arguments());
 }

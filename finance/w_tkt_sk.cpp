@@ -3,6 +3,7 @@
 #include "finance/refundsave.h"
 #include "finance/w_cust_back.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
@@ -156,12 +157,12 @@ qint32 w_tkt_sk::open()
     idwc_payment = dw_3->getChild(QStringLiteral("payment_id"));
     if (idwc_payment) {
         idwc_payment->setTransObject(sqlca.data());
-        idwc_payment->retrieve();
+        qarn_retrieve_list(*idwc_payment);
     }
     // The operators' names of the new entries (dw_3 is never retrieved).
     if (rt::dw::DataStore* staff = dw_3->getChild(QStringLiteral("emp_no"))) {
         staff->setTransObject(sqlca.data());
-        staff->retrieve();
+        qarn_retrieve_list(*staff);
     }
     ue_resize();
     return 0;

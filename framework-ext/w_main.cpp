@@ -1,6 +1,7 @@
 #include "framework-ext/w_main.h"
 
 #include "framework-ext/dialog_help.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/visual.h"
 #include "runtime/ui/windows.h"
@@ -14,7 +15,9 @@ w_main::w_main(QObject* parent) : qarn_w_main(parent)
             const std::optional<rt::Value> refusal = rt::callFunction(QStringLiteral("shell_sheet_refusal"),
                                                                       {rt::Value(className())});
             if (refusal && !refusal->isNull() && !refusal->toString().isEmpty()) {
-                of_messagebox(qarn_title_error, refusal->toString(), rt::Icon::StopSign);
+                // A server out of reach has been told once in this action.
+                if (!qarn_unreachable_told())
+                    of_messagebox(qarn_title_error, refusal->toString(), rt::Icon::StopSign);
                 if (rt::ui::close(this) != 1)
                     rt::destroy(this);  // a sheet that refuses to close still does not open
                 return rt::Value(qint32(0));

@@ -2,8 +2,10 @@
 // whether the logged-in operator may open a sheet of its class: the global
 // function "shell_sheet_refusal" (className -> text) that the application's
 // shell registers, reached by name. A non-empty answer is shown under
-// "错误信息" and the sheet closes before any of its own opening steps run
-// (the open event of the most-derived class is not raised). An MDI frame
+// "错误信息" (unless the operator's action has been told already that the
+// database server cannot be reached: qarn_unreachable_told) and the sheet
+// closes before any of its own opening steps run (the open event of the
+// most-derived class is not raised). An MDI frame
 // asks nothing, nor does any sheet while no such function is registered.
 //
 // F1 (without Shift) in a sheet opens the business help, "orvexhelp.hlp" of

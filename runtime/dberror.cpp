@@ -147,8 +147,7 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
     if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03")
         || (error.type() == QSqlError::ConnectionError) || pgConnectionBad(db))
-        return make(DbCode::NetworkError,
-                    QStringLiteral("The connection to the database server was lost. (%1)").arg(native), state);
+        return make(DbCode::NetworkError, lostConnectionText(), state);
 
     if (state == QLatin1String("23505"))
         return make(DbCode::DuplicateKey, QStringLiteral("Cannot insert duplicate key. (%1)").arg(native), state);
@@ -180,6 +179,8 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
 }
 
 }  // namespace
+
+QString lostConnectionText() { return QStringLiteral("与数据库服务器的连接已断开。"); }
 
 Backend backendOf(const QSqlDatabase& db)
 {

@@ -20,8 +20,9 @@
 //         answer within the statement time-out (the connection is then
 //         dropped; SQLReturnData "57014", runtime/transaction.h), and a
 //         COMMIT whose answer was lost (SQLReturnData kCommitInDoubtState)
-// Any other error keeps its native code: SQLite's extended result code as it
-// is; for PostgreSQL the SQLSTATE read as a decimal number when it is all
+// The text of a lost connection is the system's own (lostConnectionText());
+// the driver's words are not in it. Any other error keeps its native code:
+// SQLite's extended result code as it is; for PostgreSQL the SQLSTATE read as a decimal number when it is all
 // digits (22012), else read as a base-36 number (42P01 -> 6844177). For
 // PostgreSQL the SQLSTATE text itself is also given in returnData.
 #pragma once
@@ -63,6 +64,10 @@ Backend backendOf(const QSqlDatabase& db);
 // Translates an error of a statement run on `db` (the connection is asked
 // for SQLite's extended code and PostgreSQL's connection state).
 DbError translateError(const QSqlDatabase& db, const QSqlError& error);
+
+// SQLErrText of a connection to the server found lost (10025, not a time-out):
+// "与数据库服务器的连接已断开。", read after a sheet's own first line.
+QString lostConnectionText();
 
 // Translates a failed connect: always ConnectFailed, with the driver's text.
 DbError connectError(const QSqlError& error);

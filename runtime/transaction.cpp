@@ -1441,8 +1441,7 @@ long Transaction::commit()
     if (d.lost || (d.begun && d.connectionBad())) {
         d.lost = true;
         return reportFailure(DbCode::NetworkError,
-                             QStringLiteral("The connection to the database server was lost; the transaction was not "
-                                            "committed and its work is gone. Roll back before going on."));
+                             lostConnectionText().chopped(1) + QStringLiteral("，本次修改没有提交。"));
     }
     if (!d.nativeInTransaction()) {
         d.ended();

@@ -83,7 +83,7 @@
 //   transaction rolls it back and fails (SQLDBCode 3998).
 // A lost connection (SQLDBCode 10025) while a transaction is open leaves
 // the transaction failed until rollback(): commit() then fails (-1, SQLDBCode
-// 10025, the text saying nothing was committed) instead of reporting the
+// 10025, "与数据库服务器的连接已断开，本次修改没有提交。") instead of reporting the
 // lost work as committed; rollback() clears the state (0).
 // A COMMIT in doubt (PostgreSQL): when the connection goes after the COMMIT
 // was handed to the server (dropped, or a server that did not answer within
@@ -136,7 +136,8 @@
 // SQLReturnData (see runtime/dberror.h for the codes), which are cleared on
 // success. SQLNRows: rows affected (execute), rows given (selectInto, fetch).
 // A statement on a transaction that is not connected fails with SQLDBCode
-// 10005. A lost server connection gives -1 with SQLDBCode 10025; the object
+// 10005. A lost server connection gives -1 with SQLDBCode 10025 and
+// SQLErrText "与数据库服务器的连接已断开。" (rt::lostConnectionText()); the object
 // stays "connected" (dbHandle() != 0) until disconnect(). A text holding a
 // second statement, a wrong number of arguments or an unbindable value
 // (runtime/sql.h) fails before anything reaches the database. Error texts

@@ -2,6 +2,7 @@
 // customer-query button and the salesman of a typed customer number.
 #include "sales/u_tkt_face.h"
 
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
@@ -74,7 +75,7 @@ void u_tkt_face::faceSettings(u_dw* face)
     // (a retrieve of the face fills it too).
     if (rt::dw::DataStore* salesmen = face->getChild(QStringLiteral("emp_no_sales")); salesmen && sqlca) {
         salesmen->setTransObject(sqlca.data());
-        salesmen->retrieve();
+        qarn_retrieve_list(*salesmen);
     }
 }
 

@@ -31,6 +31,7 @@
 
 #include "framework-ext/dialog_help.h"
 #include "framework/app/qarn_logfile.h"
+#include "framework/app/qarn_unreachable.h"
 #include "framework/dw/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
@@ -145,7 +146,7 @@ qint32 w_tkt_input::open()
     dw_seg->of_settransobject(sqlca.data());
     for (const char* column : {"pfrom", "pto", "air_code2"})
         if (rt::dw::DataStore* list = dw_seg->getChild(QString::fromLatin1(column)))
-            list->retrieve();
+            qarn_retrieve_list(*list);
     setWindowState(rt::ui::WindowState::Maximized);
     cb_reset->triggerEvent(QStringLiteral("clicked"));
     ue_split_h();
@@ -209,7 +210,11 @@ QString w_tkt_input::of_sale_contents() const
 
 void w_tkt_input::of_mark_clean() { is_sale_clean = of_sale_contents(); }
 
-bool w_tkt_input::of_sale_changed() const { return of_sale_contents() != is_sale_clean; }
+bool w_tkt_input::of_sale_changed() const
+{
+    // Never marked: the sheet was refused before it opened, nothing was typed.
+    return !is_sale_clean.isNull() && of_sale_contents() != is_sale_clean;
+}
 
 qint32 w_tkt_input::key(int key, quint32 keyflags)
 {

@@ -183,7 +183,8 @@ public:
 
     // The typed sale (w_tkt_input.cpp): of_mark_clean takes what the grids
     // and the five faces hold as the sale started afresh, loaded or stored;
-    // of_sale_changed says whether they hold anything else now.
+    // of_sale_changed says whether they hold anything else now (never before
+    // the first mark: a sheet refused as it opened asks nothing as it closes).
     void of_mark_clean();
     bool of_sale_changed() const;
 

@@ -3,6 +3,7 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/events.h"
 #include "runtime/ui/windows.h"
 
@@ -22,16 +23,8 @@ void shell_keep_connected(n_tr& tr)
 {
     tr.setReconnecting(true);
     tr.on(QStringLiteral("reconnectfailed"), [](rt::Object* self, const rt::Args&) {
-        static bool telling = false;
-        auto* failed = qobject_cast<n_tr*>(self);
-        if (telling || !failed || !rt::isValid(gnv_app.data()))
-            return rt::Value();
-        telling = true;
-        gnv_app->of_messagebox(QStringLiteral("错误信息"),
-                               QStringLiteral("与数据库服务器 %1 的连接已断开，重新连接没有成功！！\r\n"
-                                              "请检查网络和数据库服务器后再试！！")
-                                   .arg(failed->serverName().trimmed()));
-        telling = false;
+        if (auto* failed = qobject_cast<n_tr*>(self))
+            qarn_tell_unreachable(qarn_unreachable_text(failed->serverName(), qarn_unreachable::NotReconnected));
         return rt::Value();
     });
 }

@@ -26,10 +26,11 @@ void of_log_sqlca_error(const QString& as_statement);
 // The connection kept after the start-up: `tr` (sqlca) reconnects a
 // connection it finds lost before the next statement outside a transaction,
 // once per turn of the event loop (rt::Transaction::setReconnecting), and
-// each attempt that fails is told under "错误信息": "与数据库服务器 <ServerName>
-// 的连接已断开，重新连接没有成功！！\r\n请检查网络和数据库服务器后再试！！"
-// (not again while that message is open); the statement then fails as it
-// would without a connection.
+// an attempt that fails is told under "错误信息": "与数据库服务器 <ServerName>
+// 的连接已断开，重新连接没有成功！！\r\n请检查网络和数据库服务器后再试！！",
+// as the server's one message of the operator's action (qarn_tell_unreachable,
+// framework/app/qarn_unreachable.h: not when that action has been told
+// already); the statement then fails as it would without a connection.
 void shell_keep_connected(n_tr& tr);
 
 // The application's idle time-out of an operator's session: 300 seconds,

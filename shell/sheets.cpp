@@ -27,7 +27,8 @@ QString textArgument(const rt::Args& args)
 QString unreadableRefusal(n_tr* tr)
 {
     if (!tr->isConnected() || tr->connectionLost())
-        return QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！").arg(tr->serverName().trimmed());
+        return QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！\r\n请检查网络和数据库服务器后再试！！")
+            .arg(tr->serverName().trimmed());
     return QStringLiteral("读取权限信息失败，窗口不能打开！！");
 }
 

@@ -52,10 +52,12 @@
 // gnv_app or sqlca nothing is checked (""). A catalogue or grant that cannot
 // be read refuses (logged through of_log_sqlca_error) saying that the
 // database cannot be reached, never that a right is lacking: "不能连接数据库
-// 服务器 <ServerName>，窗口不能打开！！" (sqlca not connected, or its
-// connection lost and not made again: sqlca reconnects first,
-// shell_keep_connected), else
-// "读取权限信息失败，窗口不能打开！！".
+// 服务器 <ServerName>，窗口不能打开！！\r\n请检查网络和数据库服务器后再试！！"
+// (sqlca not connected, or its connection lost and not made again: sqlca
+// reconnects first, shell_keep_connected), else
+// "读取权限信息失败，窗口不能打开！！". The sheet (w_main) shows the
+// refusal unless the operator's action has already been told that the server
+// cannot be reached (qarn_unreachable_told, framework/app/qarn_unreachable.h).
 // By name: "shell_sheet_refusal" (string) -> string.
 #pragma once
 

@@ -57,6 +57,7 @@ w_login::w_login(QObject* parent) : w_response(parent)
     const QString modified = QStringLiteral("modified");
     const QString clicked = QStringLiteral("clicked");
     rt::bindEvent(sle_ygbm, modified, this, &w_login::sle_ygbm_modified);
+    rt::bindEvent(sle_ygbm, QStringLiteral("keydown"), this, &w_login::sle_ygbm_keydown);
     rt::bindEvent(sle_pwd, QStringLiteral("qarn_editchanged"), this, &w_login::sle_pwd_qarn_editchanged);
     rt::bindEvent(sle_pwd, modified, this, &w_login::sle_pwd_modified);
     rt::bindEvent(cb_ok, clicked, this, &w_login::cb_ok_clicked);
@@ -81,9 +82,22 @@ qint32 w_login::open()
     return 0;
 }
 
-void w_login::sle_ygbm_modified()
+void w_login::sle_ygbm_modified() { tryNumber(); }
+
+qint32 w_login::sle_ygbm_keydown(int key, quint32)
 {
-    const QString entry = rt::trim(sle_ygbm->text());
+    // Enter on the number of the last try: the field raises no `modified`
+    // for a text it has confirmed, so the try is made here.
+    if (key != rt::ui::keys::Enter || sle_ygbm->displayOnly() || is_tried.isNull() || sle_ygbm->text() != is_tried)
+        return 0;
+    tryNumber();
+    return 1;
+}
+
+void w_login::tryNumber()
+{
+    is_tried = sle_ygbm->text();
+    const QString entry = rt::trim(is_tried);
     if (entry.isEmpty())
         return;
     if (!rt::isValid(sqlca)) {

@@ -8,19 +8,22 @@
 // read back as a login).
 //
 // Number: the field's text without surrounding spaces; an empty one does
-// nothing. "kadrun" in any letter case is the default operator and logs in
-// without a password only while no employee who may log in holds the
-// permission-setting item (shell_power_holders, shell/permission.h, is 0:
-// an empty employee table, or employees saved before anyone was given that
-// item): the manager then holds the entry as typed (trimmed) as number,
-// marked as the default operator (of_set_defaultoperator), and no name or
-// password. Otherwise, "kadrun" included, the number is looked up by
-// upper(emp_no) =
-// upper(entry) (the first by emp_no should two rows differ only by case):
-// an employee of any number is an ordinary operator. Not found, or
-// if_login "N"/"n", is refused with a message and the number may be changed;
-// found (if_login anything else, or null) shows the name, fixes the number
-// and opens the password field. gi_login_num receives login_num (0 for null).
+// nothing. It is tried when the field raises `modified` (Enter, Tab or leaving
+// it after a change) and on every Enter in it while it holds the text of the
+// last try (after a refusal or a failed read: the same number is tried again,
+// so a server back meanwhile is reached). "kadrun" in any letter case is the
+// default operator and logs in without a password only while no employee who
+// may log in holds the permission-setting item (shell_power_holders,
+// shell/permission.h, is 0: an empty employee table, or employees saved before
+// anyone was given that item): the manager then holds the entry as typed
+// (trimmed) as number, marked as the default operator (of_set_defaultoperator),
+// and no name or password. Otherwise, "kadrun" included, the number is looked
+// up by upper(emp_no) = upper(entry) (the first by emp_no should two rows
+// differ only by case): an employee of any number is an ordinary operator. Not
+// found, or if_login "N"/"n", is refused with a message and the number may be
+// changed; found (if_login anything else, or null) shows the name, fixes the
+// number and opens the password field. gi_login_num receives login_num (0 for
+// null).
 //
 // Password: the text exactly as typed (blanks and case count) is checked
 // against the row's pwd record (rt::verifyPassword, one derivation); a null
@@ -73,6 +76,7 @@ public:
     Q_INVOKABLE qint32 open() override;
 
     void sle_ygbm_modified();
+    qint32 sle_ygbm_keydown(int key, quint32 keyflags);
     void sle_pwd_qarn_editchanged();
     void sle_pwd_modified();
     void cb_ok_clicked();
@@ -82,6 +86,7 @@ public:
     QString is_ygbm;  // the operator number as the database holds it
     QString is_ygxm;  // the operator's name
     QString is_pwd;   // the operator's password record (employee.pwd)
+    QString is_tried;  // the number field's text at the last try (null before the first)
 
     u_st* st_1 = nullptr;
     u_sle* sle_ygbm = nullptr;
@@ -94,6 +99,8 @@ public:
     u_gb* gb_1 = nullptr;
 
 private:
+    // One try of the number in the field: the default operator or the look-up.
+    void tryNumber();
     void loginDefaultOperator(const QString& entry);
     void lookUp(const QString& entry);
     // Rewrites the operator's row with a record of today's form; the record

@@ -6,13 +6,15 @@
 // refused) with both settlement flags "N" (upper-cased; a null flag passes)
 // and must have its twin in dw_take_back_update, found by code and number
 // through one map; the first row failing either is named
-// ("票号：code-number状态错！！") and nothing changes. An empty list does
-// nothing. After the question ("机票张数：n\r\n票号起止：\r\ncode-first --
-// code-last\r\n是否确定机票返回？", naming the listed rows by count, code and
-// lowest and highest number; 取消 by default) each row and its twin go back to
-// status "I", category "S", with the taker columns emptied; the twin also
-// takes the remark of sle_1 as typed. The twin's UPDATE, the "NBACK" history
-// line of each ticket and one commit form one rt::TransactionScope on sqlca.
+// ("票号：code-number状态错！！") and nothing changes. An empty list
+// says so ("列表中没有要返回的空白机票，请先检索！！" under "提示信息")
+// and changes nothing. After the question ("机票张数：n\r\n票号起止：\r\n
+// code-first -- code-last\r\n是否确定机票返回？", naming the listed rows by
+// count, code and lowest and highest number; 取消 by default) each row and
+// its twin go back to status "I", category "S", with the taker columns
+// emptied; the twin also takes the remark of sle_1 as typed. The twin's
+// UPDATE, the "NBACK" history line of each ticket and one commit form one
+// rt::TransactionScope on sqlca.
 // dw_tkt_take_back compares the status as read, so a ticket changed by
 // someone else since the listing fails the whole run. Any failure rolls it
 // all back, is reported through the framework's database-error handling, and
@@ -75,8 +77,10 @@ void w_tkt_out::cb_del_clicked()
         return;
     ids_tkt_status_log->reset();
     const long n = dw_3->rowCount();
-    if (n < 1)
-        return;  // nothing listed: nothing to return, nothing to ask
+    if (n < 1) {
+        of_messagebox(kBackNotice, QStringLiteral("列表中没有要返回的空白机票，请先检索！！"));
+        return;
+    }
 
     // Each listed row against its twin, matched once by code and number.
     QHash<QString, long> twinRow;

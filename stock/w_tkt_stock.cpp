@@ -71,6 +71,7 @@ void w_tkt_stock::initControls()
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_itemchanged"), this, &w_tkt_stock::dw_1_qarn_after_itemchanged);
     rt::bindEvent(dw_1, QStringLiteral("buttonclicked"), this, &w_tkt_stock::dw_1_buttonclicked);
     rt::bindEvent(dw_2, QStringLiteral("sqlpreview"), this, &w_tkt_stock::dw_2_sqlpreview);
+    rt::bindEvent(dw_2, QStringLiteral("dberror"), this, &w_tkt_stock::dw_2_dberror);
     rt::bindEvent(cb_1, QStringLiteral("clicked"), this, &w_tkt_stock::cb_1_clicked);
     bindMaintenance();
 }

@@ -36,7 +36,10 @@
 // of sharedkit/ticketrange.h, the form's mandatory fields), then numbers
 // already in stock refused naming the first ("票号已在库中：" code-number
 // "！！"), then the question "机票张数：n\r\n票号起止：\r\n...是否确定入库？"
-// (取消 by default). The keys are one block of the stock rows' counter
+// (取消 by default); a number another operator stocks in between the check
+// and the save is refused after the rollback in the same words (or, should
+// it be gone again, "票号正由他人同时入库，本次入库未保存！！\r\n请稍后再试。"),
+// never as the database's error. The keys are one block of the stock rows' counter
 // (sk_draw_ticket_ids, sharedkit/ticketstock.h: after the highest tkt_id
 // handed out or stored); the draw, the rows, the "INPUT" history line of
 // each and the one commit form one rt::TransactionScope on sqlca: any
@@ -94,6 +97,8 @@
 namespace rt::ui {
 class DwObjectRef;
 }
+class n_tr;
+struct TicketRange;
 
 class w_tkt_stock : public w_main {
     Q_OBJECT
@@ -174,6 +179,7 @@ public:
     qint32 dw_1_buttonclicked(qint32 row, qint32 actionreturncode, rt::ui::DwObjectRef* dwo);
     qint32 dw_2_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,
                            const rt::Value& buffer, const rt::Value& row);
+    qint32 dw_2_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row);
     void cb_1_clicked();
 
     // Maintenance and range delete (w_tkt_stock_maint.cpp, w_tkt_stock_delete.cpp).
@@ -220,6 +226,11 @@ protected:
 
     // Binds the maintenance controls' events (w_tkt_stock_maint.cpp).
     void bindMaintenance();
+    // Numbers of the range already in stock under the code: the first
+    // named ("票号已在库中：code-number！！"), a failed read said and logged.
+    enum class InStock { None, Found, Unread };
+    InStock inStockRefused(n_tr& tr, const QString& code, const TicketRange& range);
+    bool ib_duplicate = false;  // the running stock-in's rows met a stored number
     // The item rules shared by dw_1 and dw_3 (row 1 always).
     void applyFormRules(u_dw* dw, const QString& column, const QString& data);
 

@@ -2,6 +2,7 @@
 #include "stock/w_tkt_stock.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "runtime/dberror.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/transaction.h"
@@ -13,6 +14,8 @@
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
+
+#include <utility>
 
 namespace {
 
@@ -170,24 +173,8 @@ bool w_tkt_stock::of_update()
 
     // Numbers already in stock under the code are refused before the
     // question, naming the first of them.
-    {
-        static const QString sql = QStringLiteral(
-            "SELECT tkt_no FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? AND length(tkt_no) = ? "
-            "ORDER BY tkt_no LIMIT 1");
-        std::vector<rt::Value> row;
-        const long found = tr->selectInto(sql, {code, range.start, range.end, qint32(range.start.size())}, row);
-        if (found == -1) {
-            of_log_sqlca_error(sql);
-            tr->rollback();
-            of_messagebox(kStockInError, QStringLiteral("读取票库信息失败！！"));
-            return false;
-        }
-        if (found == 0 && !row.empty()) {
-            of_messagebox(kStockInError, QStringLiteral("票号已在库中：") + code + QLatin1Char('-') + row[0].toString()
-                                             + QStringLiteral("！！"));
-            return false;
-        }
-    }
+    if (inStockRefused(*tr, code, range) != InStock::None)
+        return false;
 
     const QString question = QStringLiteral("机票张数：") + QString::number(il_rows) + QStringLiteral("\r\n")
                              + QStringLiteral("票号起止：\r\n") + code + QLatin1Char('-') + range.start
@@ -238,9 +225,17 @@ bool w_tkt_stock::of_update()
     of_run(0, il_rows);
 
     // The rows and their history lines, then one commit.
+    ib_duplicate = false;
     if (dw_2->of_update(true, false, false, false) != 1) {
         of_run(0, il_rows);
-        return false;  // rolled back and reported by the control
+        if (!std::exchange(ib_duplicate, false))
+            return false;  // rolled back and reported by the control
+        // Another operator stocked some of these numbers in meanwhile: named
+        // as the check before the question names them.
+        scope.rollback();
+        if (inStockRefused(*tr, code, range) == InStock::None)
+            of_messagebox(kStockInError, QStringLiteral("票号正由他人同时入库，本次入库未保存！！\r\n请稍后再试。"));
+        return false;
     }
     const QString user = stockInUserId();
     for (qint64 k = 1; k <= il_rows; ++k) {
@@ -270,6 +265,38 @@ bool w_tkt_stock::of_update()
     dw_2->resetUpdate();
     of_run(0, il_rows);
     return true;
+}
+
+w_tkt_stock::InStock w_tkt_stock::inStockRefused(n_tr& tr, const QString& code, const TicketRange& range)
+{
+    static const QString sql = QStringLiteral(
+        "SELECT tkt_no FROM ticket WHERE air_code3 = ? AND tkt_no >= ? AND tkt_no <= ? AND length(tkt_no) = ? "
+        "ORDER BY tkt_no LIMIT 1");
+    std::vector<rt::Value> row;
+    const long found = tr.selectInto(sql, {code, range.start, range.end, qint32(range.start.size())}, row);
+    if (found == -1) {
+        of_log_sqlca_error(sql);
+        tr.rollback();
+        of_messagebox(kStockInError, QStringLiteral("读取票库信息失败！！"));
+        return InStock::Unread;
+    }
+    if (found == 0 && !row.empty()) {
+        of_messagebox(kStockInError, QStringLiteral("票号已在库中：") + code + QLatin1Char('-') + row[0].toString()
+                                         + QStringLiteral("！！"));
+        return InStock::Found;
+    }
+    return InStock::None;
+}
+
+qint32 w_tkt_stock::dw_2_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                                 qint32 row)
+{
+    // A number stocked in by someone else since the check: of_update names it.
+    if (sqldbcode == rt::DbCode::DuplicateKey) {
+        ib_duplicate = true;
+        return 1;
+    }
+    return dw_2->qarn_u_dw::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
 }
 
 qint32 w_tkt_stock::dw_2_sqlpreview(const rt::Value& request, const rt::Value& sqltype, const rt::Value& sqlsyntax,

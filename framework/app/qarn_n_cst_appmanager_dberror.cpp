@@ -1,7 +1,9 @@
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework/app/qarn_n_cst_appmanager.h"
+#include "framework/app/qarn_unreachable.h"
 
 #include "runtime/dw/datastore.h"
+#include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
@@ -18,6 +20,14 @@ qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcod
     if (of_is_dberrorlogsvr()) {
         inv_dberrorlog->triggerEvent(QStringLiteral("qarn_dberror_log"),
                                      {apo_dwds, sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
+    }
+
+    // The server out of reach: its one message, never the codes and the
+    // statement (they are in the log).
+    rt::Transaction* tr = dw ? dw->transObject() : qobject_cast<rt::dw::DataStore*>(apo_dwds)->transObject();
+    if (const auto fault = tr ? qarn_unreachable_fault(*tr, sqldbcode) : std::nullopt) {
+        qarn_tell_unreachable(qarn_unreachable_text(tr->serverName(), *fault));
+        return 1;
     }
 
     const QString crlf = QStringLiteral("\r\n");

@@ -5,16 +5,20 @@
 //
 // The command, in this order (each piece after the first begins with a
 // blank): the include code of ddlb_range, collation, the page range (the
-// printed page of the current row, not its page on screen, or the page
-// field as typed; only when not empty),
+// printed page of the current row, not its page on screen, with the sheets
+// that continue it across when the report is wider than the paper, or the
+// page field as typed; only when not empty),
 // the copies (only when not empty), the file name (print to file only),
-// colour, quality, and the Title as document name when the DataWindow has
-// none. The file name and the Title are quoted by rt::dw::quotedLiteral, so
-// typed text stays one value; a value without "'" or "~" reads exactly as
-// written. The page field is refused unless it holds only digits, commas,
-// blanks and hyphens: the refusal is shown like a refused command (the
-// command so far, without asking for a file) and nothing is printed.
-// Print to file writes PDF under the name chosen (default extension PRN).
+// colour, quality, and the sheet's title (the title of the window holding
+// the DataWindow; without one the DataWindow's Title) as document name when
+// the DataWindow has none. The file name and the title are quoted by
+// rt::dw::quotedLiteral, so typed text stays one value; a value without "'"
+// or "~" reads exactly as written. The page field is refused unless it holds
+// only digits, commas, blanks and hyphens: the refusal is shown like a
+// refused command (the command so far, without asking for a file) and
+// nothing is printed.
+// Print to file writes PDF: the save dialog proposes "<sheet title>.pdf"
+// (a "/" or "\" of the title read as "-"), extension pdf, filter "PDF (*.pdf)".
 #include "framework/servicedialog/qarn_u_tab_dwsvr.h"
 
 #include "framework-ext/u_dw.h"
@@ -23,6 +27,7 @@
 #include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/filedialogs.h"
 #include "runtime/ui/printjob.h"
+#include "runtime/ui/window.h"
 
 namespace {
 
@@ -33,6 +38,14 @@ bool isPageList(const QString& text)
         if ((c < u'0' || c > u'9') && c != u',' && c != u' ' && c != u'-')
             return false;
     return true;
+}
+
+// The title of the sheet the DataWindow is on; without one its own Title.
+QString sheetTitle(u_dw* dw)
+{
+    const rt::ui::Window* sheet = dw->window();
+    const QString title = sheet ? sheet->text().trimmed() : QString();
+    return title.isEmpty() ? dw->title() : title;
 }
 
 }  // namespace
@@ -81,9 +94,14 @@ void qarn_u_tab_dwsvr::cb_print_ok_clicked()
                                         : QStringLiteral(" datawindow.print.collate = no");
 
     QString pages;
-    if (is_page_range == QLatin1String("c"))
+    if (is_page_range == QLatin1String("c")) {
         pages = dw->describePrinted(QStringLiteral("evaluate('page()',%1)").arg(dw->getRow()));
-    else if (is_page_range == QLatin1String("p"))
+        // A report wider than the paper: the row's page with the sheets continuing it across.
+        rt::ui::DwPrintSupport* support = rt::ui::DwPrintSupport::of(dw);
+        const int across = support ? support->pageLayout()->pagesAcross() : 1;
+        if (across > 1 && pages.toInt() > 0)
+            pages += QLatin1Char('-') + QString::number(pages.toInt() + across - 1);
+    } else if (is_page_range == QLatin1String("p"))
         pages = sle_page_range->text();
     const bool pagesRefused = is_page_range == QLatin1String("p") && !isPageList(pages);
     if (!pages.isEmpty())
@@ -92,9 +110,11 @@ void qarn_u_tab_dwsvr::cb_print_ok_clicked()
         command += QStringLiteral(" datawindow.print.copies = ") + em_copies->text();
 
     if (!pagesRefused && cbx_print_to_file->isChecked()) {
-        QString path, name;
-        if (rt::ui::getFileSaveName(QStringLiteral("Print To File"), path, name, QStringLiteral("PRN"),
-                                    QStringLiteral("Print (*.PRN),*.PRN"), widget())
+        QString title = sheetTitle(dw);
+        title.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+        QString path = title.isEmpty() ? QString() : title + QStringLiteral(".pdf"), name;
+        if (rt::ui::getFileSaveName(QStringLiteral("Print To File"), path, name, QStringLiteral("pdf"),
+                                    QStringLiteral("PDF (*.pdf),*.pdf"), widget())
             != 1)
             return;
         command += QStringLiteral(" datawindow.print.filename = ") + rt::dw::quotedLiteral(path);
@@ -109,7 +129,7 @@ void qarn_u_tab_dwsvr::cb_print_ok_clicked()
             quality = QString::number(code);
     command += QStringLiteral(" DataWindow.Print.quality='") + quality + QLatin1Char('\'');
     if (dw->describe(QStringLiteral("DataWindow.Print.DocumentName")).trimmed().isEmpty())
-        command += QStringLiteral(" DataWindow.Print.DocumentName=") + rt::dw::quotedLiteral(dw->title());
+        command += QStringLiteral(" DataWindow.Print.DocumentName=") + rt::dw::quotedLiteral(sheetTitle(dw));
 
     const QString error = pagesRefused
                               ? QStringLiteral("页码只能由数字、逗号、空格和连字符组成，例如 3,5,12-16")

@@ -92,6 +92,13 @@ QFont screenBold(const QFont& font)
     return bold;
 }
 
+QFont printFont(const QFont& font)
+{
+    QFont plain = font;
+    plain.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return plain;
+}
+
 QFont defaultControlFont()
 {
     return platformFont(QString::fromUtf8(kDefaultFaceName), kDefaultTextSize);

@@ -53,6 +53,12 @@ QFont controlFont(const QString& faceName, int textSize, int weight = 400, bool 
 // lay out the first time a window shows a bold caption. Screen text only: a
 // DataWindow keeps the family's bold face, which printing carries over.
 QFont screenBold(const QFont& font);
+// `font` as printed: each character drawn with the font's own glyph for it,
+// never a contextual form (QFont::PreferNoShaping; Chinese and Latin text
+// look the same). A PDF's text layer names each glyph by the character the
+// font maps to it, so a contextual form (Noto Sans CJK draws the digits
+// after a letter, "C001", with glyphs of their own) would read as nothing.
+QFont printFont(const QFont& font);
 // The controls' default: "宋体" at 9 points, normal weight.
 QFont defaultControlFont();
 inline constexpr const char* kDefaultFaceName = "宋体";

@@ -67,7 +67,8 @@ public:
     // *shown, when given, gets the first and last row shown at all.
     std::pair<long, long> pageRows(std::pair<long, long>* shown = nullptr) const;
 
-    // A drop-down list: a click or Enter picks the row under it.
+    // A drop-down list: a click (a press in the list, then the release
+    // over a row) or Enter picks the row.
     std::function<void(long row)> onPick;
     long hoverRow() const { return hoverRow_; }
     void setHoverRow(long row);
@@ -83,6 +84,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool viewportEvent(QEvent* e) override;
 
@@ -97,6 +99,7 @@ private:
     bool paintPending_ = false;  // requestPaint() asked, the viewport not painted since
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;
     long hoverRow_ = 0;
+    bool listPressed_ = false;  // a drop-down list: the left button went down in it
     int topMargin_ = 0;
 };
 

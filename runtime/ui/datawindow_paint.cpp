@@ -227,6 +227,8 @@ void DwPainter::rebuild()
             yes(o.prop(QStringLiteral("font.italic"))), yes(o.prop(QStringLiteral("font.underline"))));
         if (zoom_ != 1.0 && it.font.pointSizeF() > 0)
             it.font.setPointSizeF(it.font.pointSizeF() * zoom_);
+        if (printFonts_)
+            it.font = printFont(it.font);
         it.alignment = describedInt(o.prop(QStringLiteral("alignment")));
         it.format = o.prop(QStringLiteral("format"));
         it.fileName = o.prop(QStringLiteral("filename"));
@@ -636,6 +638,10 @@ void DwPainter::paintBand(QPainter& p, BandKind kind, int level, long row, const
             continue;
         if (it.kind != ObjectKind::GroupBox
             && !it.rect.translated(origin).adjusted(-kReach, -kReach, kReach, kReach).intersects(shown))
+            continue;
+        const bool shape = it.kind == ObjectKind::Line || it.kind == ObjectKind::Rectangle
+                           || it.kind == ObjectKind::Ellipse || it.kind == ObjectKind::Bitmap;
+        if (!shape && (it.rect.left() < options.textFrom || it.rect.left() >= options.textTo))
             continue;
         if (!isVisible(it, row))
             continue;

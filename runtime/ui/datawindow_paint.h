@@ -57,6 +57,7 @@
 #include <QLine>
 #include <QPointer>
 #include <QRect>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,12 @@ struct DwPaintOptions {
     bool gridLines = true;           // grid presentation: lines between cells
     int skipColumn = 0;              // a column not drawn in skipRow (the editor covers it)
     long skipRow = 0;
+    // Objects that show text (all but lines, rectangles, ellipses and
+    // pictures) are drawn only when their left edge lies in [textFrom,
+    // textTo), band pixels: a sheet of pages across holds each text once,
+    // where it starts, and no text it clips away.
+    int textFrom = std::numeric_limits<int>::min();
+    int textTo = std::numeric_limits<int>::max();
 };
 
 class DwPainter {
@@ -144,6 +151,14 @@ public:
     ~DwPainter();
 
     rt::dw::DataStore* dataStore() const { return ds_; }
+    // The objects' fonts draw each character with its own glyph, as a PDF's
+    // text layer can name it (printFont, pdftextlayer.h): the painter of
+    // print and preview. Takes effect at the next layout.
+    void setPrintFonts(bool on)
+    {
+        printFonts_ = on;
+        invalidate();
+    }
 
     // Catches up with the datastore: lays the object out again when its
     // layout version moved, and lets the row-dependent answers follow its
@@ -233,6 +248,7 @@ private:
     QString presentation_;
     bool grid_ = false;
     bool readOnly_ = false;
+    bool printFonts_ = false;
     double zoom_ = 1.0;
     int units_ = 0;
     QColor background_;

@@ -1,11 +1,14 @@
 #include "runtime/ui/datawindow_print.h"
 
 #include "runtime/dw/literal.h"
+#include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_p.h"
+#include "runtime/ui/pdftextlayer.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/visual.h"
+#include "runtime/ui/window.h"
 
 #include <QChart>
 #include <QFileDialog>
@@ -200,7 +203,13 @@ QRect DwPageLayout::printablePixels() const
 int DwPageLayout::pages() const
 {
     layout();
-    return std::max<int>(1, int(pages_.size()));
+    return std::max<int>(1, int(pages_.size())) * pagesAcross();
+}
+
+int DwPageLayout::pagesAcross() const
+{
+    layout();
+    return std::max<int>(1, int(slices_.size()));
 }
 
 void DwPageLayout::layout() const
@@ -214,6 +223,8 @@ void DwPageLayout::layout() const
     lines_.clear();
     pages_.clear();
     rowStarts_.clear();
+    slices_.clear();
+    keyRight_ = 0;
     const DwPrintSettings settings = ds_ ? DwPrintSettings::read(*ds_) : DwPrintSettings();
     pageLayout_ = dataWindowPageLayout(settings);
     if (!ds_ || !ds_->definition()) {
@@ -227,7 +238,9 @@ void DwPageLayout::layout() const
         laying_ = false;
         return;
     }
-    const int available = std::max(1, pageLayout_.paintRectPixels(kDeviceDpi).height() - headerHeight_ - footerHeight_);
+    const QRect area = pageLayout_.paintRectPixels(kDeviceDpi);
+    sliceAcross(area.width());
+    const int available = std::max(1, area.height() - headerHeight_ - footerHeight_);
     const int body = painter_->bodyHeight();
     if (body > 0)
         painter_->linesIn(0, body, &lines_);
@@ -269,18 +282,87 @@ void DwPageLayout::layout() const
     laying_ = false;
 }
 
-long DwPageLayout::pageOf(long row) const
+void DwPageLayout::sliceAcross(int width) const
+{
+    const int content = painter_->contentWidth();
+    width = std::max(1, width);
+    if (content <= width) {
+        slices_.push_back({0, width});
+        return;
+    }
+    // A sheet ends where no detail object is cut: at an object's edge that
+    // no other object spans.
+    std::vector<std::pair<int, int>> spans;
+    std::vector<int> edges;
+    for (const DwItem& it : painter_->items()) {
+        if (it.band != BandKind::Detail || it.outside || it.rect.width() <= 0)
+            continue;
+        spans.emplace_back(it.rect.left(), it.rect.right() + 1);
+        edges.push_back(it.rect.left());
+        edges.push_back(it.rect.right() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    // The furthest edge in (from, limit] that cuts no object; 0 when none.
+    auto cleanCut = [&](int from, int limit) {
+        for (auto e = edges.rbegin(); e != edges.rend(); ++e) {
+            if (*e > limit)
+                continue;
+            if (*e <= from)
+                break;
+            const bool cuts = std::any_of(spans.begin(), spans.end(), [x = *e](const std::pair<int, int>& s) {
+                return s.first < x && x < s.second;
+            });
+            if (!cuts)
+                return *e;
+        }
+        return 0;
+    };
+    const rt::dw::Definition* def = ds_->definition();
+    const int split = painter_->isGrid() && def
+                          ? painter_->toPixelsX(def->dw.value(QStringLiteral("horizontalscrollsplit")).toInt())
+                          : 0;
+    keyRight_ = split > 0 ? split : cleanCut(0, width / 4);
+    if (keyRight_ > width / 2)
+        keyRight_ = 0;  // key columns that would leave too little room for the rest
+    int left = 0;
+    while (left < content) {
+        const int limit = left + width - (left > 0 ? keyRight_ : 0);
+        const int cut = cleanCut(left, limit);
+        const int right = cut > 0 ? cut : limit;
+        slices_.push_back({left, right});
+        left = right;
+    }
+}
+
+long DwPageLayout::rowPageOf(long row) const
 {
     layout();
-    // The last page whose first detail row is at or before the row.
+    // The last row page whose first detail row is at or before the row.
     auto it = std::upper_bound(rowStarts_.begin(), rowStarts_.end(), row,
                                [](long r, const std::pair<long, int>& start) { return r < start.first; });
     return it == rowStarts_.begin() ? 1 : std::prev(it)->second;
 }
 
+const DwPageLayout::Page* DwPageLayout::rowPage(int sheet) const
+{
+    layout();
+    const int index = (sheet - 1) / pagesAcross();
+    return sheet >= 1 && index < int(pages_.size()) ? &pages_[size_t(index)] : nullptr;
+}
+
+long DwPageLayout::pageOf(long row) const
+{
+    const long across = pagesAcross();
+    const long first = (rowPageOf(row) - 1) * across + 1;
+    // Drawn on one of its row page's continuation sheets: that sheet.
+    if (painting_ >= first && painting_ < first + across)
+        return painting_;
+    return first;
+}
+
 std::pair<long, long> DwPageLayout::pageRange(long row) const
 {
-    const long page = pageOf(row);
+    const long page = rowPageOf(row);
     if (pages_.empty() || page < 1 || page > long(pages_.size()))
         return {1, ds_ ? ds_->rowCount() : 0};
     const Page& p = pages_[size_t(page - 1)];
@@ -296,8 +378,8 @@ std::pair<long, long> DwPageLayout::shownPage() const
         return {0, 0};
     if (pages_.empty())
         return {1, ds_->rowCount()};  // a graph: every row on its one page
-    const Page& p = pages_[size_t(std::clamp(shown_, 1, int(pages_.size())) - 1)];
-    return {p.firstRow, p.lastRow};
+    const Page* p = rowPage(std::clamp(shown_, 1, pages()));
+    return p ? std::make_pair(p->firstRow, p->lastRow) : std::pair<long, long>(0, 0);
 }
 
 void DwPageLayout::paintPage(QPainter& p, int page) const
@@ -306,9 +388,9 @@ void DwPageLayout::paintPage(QPainter& p, int page) const
     if (!ds_ || !ds_->definition())
         return;
     const QRect area = pageLayout_.paintRectPixels(kDeviceDpi);
-    p.save();
-    p.setClipRect(area);
     if (painter_->presentation() == QLatin1String("graph")) {
+        p.save();
+        p.setClipRect(area);
         DwGraphData data;
         if (buildGraphData(*ds_, QString(), &data)) {
             QGraphicsScene scene;
@@ -323,23 +405,77 @@ void DwPageLayout::paintPage(QPainter& p, int page) const
         p.restore();
         return;
     }
-    const Page* pg = page >= 1 && page <= int(pages_.size()) ? &pages_[size_t(page - 1)] : nullptr;
+    const int across = pagesAcross();
+    const int index = std::max(0, page - 1) % across;
+    const Slice& slice = slices_[size_t(index)];
+    // page() of the rows drawn answers this sheet.
+    const int before = painting_;
+    painting_ = page;
+    const Page* pg = rowPage(page);
+    if (index > 0 && keyRight_ > 0)
+        paintBands(p, pg, area.topLeft(), {0, keyRight_});
+    const int shift = index > 0 ? keyRight_ : 0;
+    paintBands(p, pg, QPoint(area.left() + shift - slice.left, area.top()),
+               {slice.left, slice.left + std::min(slice.right - slice.left, area.width() - shift)});
+    painting_ = before;
+    if (across > 1)
+        paintMark(p, page);
+}
+
+// The object's x range `shown` of the bands of one row page, with the
+// object's corner at `origin`.
+void DwPageLayout::paintBands(QPainter& p, const Page* pg, const QPoint& origin, const Slice& shown) const
+{
+    const QRect area = pageLayout_.paintRectPixels(kDeviceDpi);
+    p.save();
+    p.setClipRect(QRect(origin.x() + shown.left, area.top(), shown.right - shown.left, area.height()),
+                  Qt::IntersectClip);
     const long first = pg && pg->firstRow > 0 ? pg->firstRow : std::min(1L, ds_->rowCount());
     DwPaintOptions options;
     options.selection = false;
-    int y = area.top();
+    // Texts by where they start; the first and the last slice take in
+    // whatever lies beyond them.
+    if (shown.left > 0)
+        options.textFrom = shown.left;
+    if (shown.right < painter_->contentWidth())
+        options.textTo = shown.right;
+    int y = origin.y();
     if (headerHeight_ > 0)
-        painter_->paintBand(p, BandKind::Header, 0, first, QPoint(area.left(), y), options);
+        painter_->paintBand(p, BandKind::Header, 0, first, QPoint(origin.x(), y), options);
     y += headerHeight_;
     if (pg) {
         for (int i = 0; i < pg->lineCount; ++i) {
             const BandLine& l = lines_[size_t(pg->firstLine + i)];
-            painter_->paintBand(p, l.kind, l.level, l.row, QPoint(area.left(), y), options);
+            painter_->paintBand(p, l.kind, l.level, l.row, QPoint(origin.x(), y), options);
             y += l.height;
         }
     }
     if (footerHeight_ > 0)
-        painter_->paintBand(p, BandKind::Footer, 0, first, QPoint(area.left(), area.bottom() + 1 - footerHeight_), options);
+        painter_->paintBand(p, BandKind::Footer, 0, first, QPoint(origin.x(), area.bottom() + 1 - footerHeight_),
+                            options);
+    p.restore();
+}
+
+// Where a sheet of pages across stands: its number and its neighbours, in
+// the bottom margin at the right.
+void DwPageLayout::paintMark(QPainter& p, int sheet) const
+{
+    const int across = pagesAcross();
+    const int index = (sheet - 1) % across;
+    QString mark = QStringLiteral("第%1页/共%2页").arg(sheet).arg(pages());
+    if (index > 0)
+        mark += QStringLiteral("，左接第%1页").arg(sheet - 1);
+    if (index + 1 < across)
+        mark += QStringLiteral("，右接第%1页").arg(sheet + 1);
+    const QRect area = pageLayout_.paintRectPixels(kDeviceDpi);
+    const QRect paper = pageLayout_.fullRectPixels(kDeviceDpi);
+    const QFont font = printFont(platformFont(QString::fromUtf8(kDefaultFaceName), -8));
+    const int height = std::max(QFontMetrics(font).height(), paper.bottom() - area.bottom());
+    p.save();
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRect(area.left(), paper.bottom() + 1 - height, area.width(), height), Qt::AlignRight | Qt::AlignVCenter,
+               mark);
     p.restore();
 }
 
@@ -532,6 +668,7 @@ DwPrintSupport::DwPrintSupport(DataWindow* dw) : QObject(dw), dw_(dw), ds_(dw->d
 {
     setObjectName(QStringLiteral("rt_dw_print"));
     painter_ = std::make_unique<DwPainter>(ds_);
+    painter_->setPrintFonts(true);
     layout_ = std::make_unique<DwPageLayout>(ds_, painter_.get());
     if (dw->view())
         dw->view()->installEventFilter(this);
@@ -686,8 +823,11 @@ int DwPrintSupport::print(bool showPrintDialog)
     applyPrintQuality(&printer, s.quality);
     printer.setPageLayout(layout_->pageLayout());
     printer.setFullPage(true);
-    QString doc = s.documentName;
-    if (doc.trimmed().isEmpty())
+    // The document is named after the sheet it comes from, not the object.
+    QString doc = s.documentName.trimmed();
+    if (doc.isEmpty() && dw_ && dw_->window())
+        doc = dw_->window()->text().trimmed();
+    if (doc.isEmpty())
         doc = dw_ && !dw_->title().isEmpty() ? dw_->title() : ds_->dataObject();
     printer.setDocName(doc);
     printer.setColorMode(s.color == 2 ? QPrinter::GrayScale : QPrinter::Color);
@@ -750,6 +890,8 @@ int DwPrintSupport::print(bool showPrintDialog)
     }
     if (!painter.end())
         return fail(QStringLiteral("打印内容未能送出"));
+    if (!file.isEmpty())
+        mendPdfTextLayer(file);  // the pages stand as printed either way
     return 1;
 }
 

@@ -14,19 +14,35 @@
 // DataWindow's zoom, so the pages look like the screen. A graph
 // presentation prints its chart on one page.
 //
+// Pages across. An object wider than the paper is not cut off at its edge:
+// its rows' pages continue on further sheets to the right, each sheet of a
+// row page followed by its continuations (row page 1 left, 1 right, row
+// page 2 left ...). A sheet ends before the first detail object that would
+// not fit whole (an object wider than a sheet is cut). A continuation sheet
+// repeats the key columns at its left: those left of the grid's
+// HorizontalScrollSplit when the object sets one, else the leftmost whole
+// detail objects within a quarter of the sheet's width. Such sheets carry a
+// mark in the bottom margin, right: "第2页/共4页，左接第1页" (and
+// "右接第n页" where the row page goes on). An object that fits the paper
+// prints exactly as before, without marks.
+//
 // While the preview shows and while pages print, the page layout is the
 // engine's page source (DataStore::setPageSource) in place of the pages on
 // screen: page(), pagecount() and "for page" aggregates, so also
 // Describe("Evaluate('page()', 12)"), answer the pages printed, and
 // DataWindow.FirstRowOnPage / LastRowOnPage the sheet at the top of the
-// preview.
+// preview. Pages count sheets: pagecount() is every sheet, page() of a row
+// the first sheet of its row page (on a continuation sheet being drawn, that
+// sheet), and "for page" aggregates the rows of the row page.
 //
 // Printing (DataWindow::print) reads at print time: Print.Copies and
 // Print.Collate, Print.Page.Range ("3,5,12-16"; "" all pages) with
 // Print.Page.RangeInclude (0 all, 1 the even, 2 the odd pages of the
 // range), Print.FileName (the pages go into that file as PDF instead of to
-// the printer; so does rt::ui::setPrintToFile() for all printing),
-// Print.DocumentName, Print.Color (2 monochrome), Print.Duplex (1 simplex,
+// the printer; so does rt::ui::setPrintToFile() for all printing; a PDF
+// written gets its text layer mended, pdftextlayer.h), Print.DocumentName
+// (without one: the title of the window holding the DataWindow, else its
+// Title, else the object's name), Print.Color (2 monochrome), Print.Duplex (1 simplex,
 // 2 long edge, 3 short edge), Print.Quality (the printer resolution, see
 // printQualityResolution in printjob.h: 0 the layout's own 96 dpi, 1 600
 // dpi, 2 300, 3 150, 4 draft 75), Print.Prompt (the print dialog first) and
@@ -103,7 +119,10 @@ public:
     QSize paperPixels() const;       // the whole sheet
     QRect printablePixels() const;   // within the margins, from the sheet's corner
 
-    int pages() const;
+    int pages() const;  // sheets, continuations across included
+    // Sheets side by side for one row page: 1 when the object fits the
+    // paper's width.
+    int pagesAcross() const;
     // Draws page `page` (from 1) with the sheet's top-left corner at (0, 0).
     void paintPage(QPainter& p, int page) const;
 
@@ -116,12 +135,20 @@ public:
     void setShownPage(int page) { shown_ = page; }
 
 private:
-    struct Page {
+    struct Page {            // a row page: the lines of the body it holds
         int firstLine = 0;   // index into lines_
         int lineCount = 0;
         long firstRow = 0, lastRow = 0;
     };
+    struct Slice {  // the object's x range [left, right) one sheet across shows
+        int left = 0, right = 0;
+    };
     void layout() const;
+    void sliceAcross(int width) const;
+    long rowPageOf(long row) const;
+    const Page* rowPage(int sheet) const;
+    void paintBands(QPainter& p, const Page* page, const QPoint& origin, const Slice& shown) const;
+    void paintMark(QPainter& p, int sheet) const;
 
     rt::dw::DataStore* ds_;
     DwPainter* painter_;
@@ -131,7 +158,10 @@ private:
     mutable int headerHeight_ = 0, footerHeight_ = 0;
     mutable std::vector<BandLine> lines_;
     mutable std::vector<Page> pages_;
-    mutable std::vector<std::pair<long, int>> rowStarts_;   // first detail row -> page, ascending
+    mutable std::vector<std::pair<long, int>> rowStarts_;  // first detail row -> row page, ascending
+    mutable std::vector<Slice> slices_;                    // one per sheet across
+    mutable int keyRight_ = 0;                             // key columns [0, keyRight_) repeated on continuation sheets
+    mutable int painting_ = 0;                             // the sheet being drawn, 0 when none
     mutable bool laying_ = false;
     int shown_ = 1;
 };

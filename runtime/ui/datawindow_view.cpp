@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace rt::ui {
 
@@ -327,15 +328,32 @@ void DwGridView::mousePressEvent(QMouseEvent* e)
         owner_->viewMousePress(e);
         return;
     }
-    const long row = rowAt(e->position().toPoint());
-    if (row > 0 && e->button() == Qt::LeftButton && onPick)
-        onPick(row);
+    // A drop-down list: the press marks the row under it; the list stays
+    // open until the button comes up, so the click ends where it began.
+    listPressed_ = e->button() == Qt::LeftButton;
+    if (listPressed_)
+        setHoverRow(rowAt(e->position().toPoint()));
 }
 
 void DwGridView::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (owner_)
+    if (owner_) {
         owner_->viewMouseRelease(e);
+        return;
+    }
+    // The row under the button as it comes up is picked, once a press in
+    // the list began the click.
+    if (e->button() != Qt::LeftButton || !std::exchange(listPressed_, false) || !painter_)
+        return;
+    const long row = rowAt(e->position().toPoint());
+    if (row > 0 && onPick)
+        onPick(row);
+}
+
+void DwGridView::hideEvent(QHideEvent* e)
+{
+    listPressed_ = false;
+    QAbstractScrollArea::hideEvent(e);
 }
 
 void DwGridView::mouseDoubleClickEvent(QMouseEvent* e)

@@ -57,6 +57,13 @@ bool isBar(int t) { return t >= 2 && t <= 6; }
 bool isStacked(int t) { return t == 5 || t == 6 || t == 10 || t == 11; }
 bool isArea(int t) { return t == 1 || t == 15; }
 
+// The marker of a line's lone point, in pixels across.
+constexpr qreal kLonePointMarker = 6;
+
+// One line per series through its values (a category without a value is
+// stepped over). A line needs two points: a series of one point shows it
+// as a marker, so a lone period is read like the others (an area's one
+// point already shows as its edge down to the axis).
 QList<QLineSeries*> lineSeriesOf(const GraphSpec& spec)
 {
     QList<QLineSeries*> out;
@@ -66,6 +73,10 @@ QList<QLineSeries*> lineSeriesOf(const GraphSpec& spec)
         for (int i = 0; i < s.values.size(); ++i) {
             if (!std::isnan(s.values[i]))
                 line->append(i, s.values[i]);
+        }
+        if (line->count() == 1) {
+            line->setPointsVisible(true);
+            line->setMarkerSize(kLonePointMarker);
         }
         out.append(line);
     }
@@ -217,14 +228,19 @@ QChart* buildChart(const GraphSpec& unordered)
         for (QLineSeries* line : lineSeriesOf(spec))
             series.append(line);
     }
+    bool lonePoint = false;
     for (QAbstractSeries* s : series) {
         chart->addSeries(s);
         s->attachAxis(categoryAxis);
         s->attachAxis(valueAxis);
+        if (auto* line = qobject_cast<QLineSeries*>(s))
+            lonePoint = lonePoint || line->pointsVisible();
     }
     // Lines, areas and points: the value axis takes the range of the first
     // series attached to it, so with autoscale it is set to cover every
-    // series' values (and 0), then rounded to whole steps.
+    // series' values (and 0), then rounded to whole steps. The plot clips
+    // what reaches beyond it: a lone point's marker at the highest value
+    // (or the lowest below 0) gets room, so it shows whole.
     if (spec.values.autoScale && !isColumn(type) && !isBar(type)) {
         double lo = 0, hi = 0;
         for (const GraphSeriesData& s : spec.seriesData)
@@ -234,7 +250,8 @@ QChart* buildChart(const GraphSpec& unordered)
                     hi = std::max(hi, v);
                 }
         if (hi > lo) {
-            valueAxis->setRange(lo, hi);
+            const double room = lonePoint ? (hi - lo) / 10 : 0;
+            valueAxis->setRange(lo < 0 ? lo - room : lo, hi > 0 ? hi + room : hi);
             valueAxis->applyNiceNumbers();
         }
     }

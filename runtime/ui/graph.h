@@ -11,6 +11,8 @@
 // 9 column 3D solid, 10 stacked column, 11 stacked column 3D solid, 12 line,
 // 13 pie, 14 scatter, 15 area 3D, 16 line 3D, 17 pie 3D. Three-dimensional
 // kinds are drawn flat. Bars run horizontally, columns vertically.
+// A line series of a single point (one category with a value) shows that
+// point as a marker, and an autoscaled value axis leaves room above it.
 // A pie shows the first series; each slice is labelled with the series
 // name when there are two series or more, else with its share of the whole
 // as "0.00%".

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace rt::ui {
 
@@ -79,6 +84,25 @@ QMessageBox::Icon qtIcon(rt::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The desktop draws the box's title in its title bar beside the window's
+// icon and its buttons (to minimise, maximise and close, on some desktops
+// even for a dialog), in a bold face. Qt sizes the box for a title in its
+// own sub-window title bar with little room for those, so a short message
+// under a longer title had its title cut ("数据… 册"). The box is made wide
+// enough for the title in the bold face of the box's font with a square
+// place the height of a title bar for the icon and each button, and a
+// margin of that size around them.
+int titleBarWidth(const QMessageBox* box)
+{
+    if (box->windowTitle().isEmpty())
+        return 0;
+    QFont bold = box->font();
+    bold.setBold(true);
+    const int place = std::max(box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box),
+                               QFontMetrics(bold).height());
+    return QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 5 * place;
+}
+
 QString shownText(const QString& text)
 {
     QString shown = text;
@@ -126,6 +150,12 @@ int messageBox(const QString& title, const QString& text, rt::Icon icon, rt::But
     else   // no close box; without an escape button the box refuses Esc and close requests
         box->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                             | Qt::WindowTitleHint);
+
+    // Qt gives the box the width its layout needs: a spacer across it
+    // asks for the title's.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 
     const int unanswered = set.escape > 0 ? set.escape : request.defaultButton;
     QPointer<QMessageBox> guard(box);

@@ -25,6 +25,8 @@
 // application's name (QGuiApplication::applicationDisplayName()). Ctrl+C
 // copies the title, text and captions to the clipboard.
 //
+// The box is at least as wide as its title needs in a desktop's title bar
+// (the title in a bold face beside the window's icon and three buttons).
 // The box is application-modal, opened over the active window and centred
 // on it (on the screen when no window is active); its dialog is named
 // "rt_messagebox" so tests find it among the top-level widgets.

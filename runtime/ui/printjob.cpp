@@ -1,5 +1,8 @@
 #include "runtime/ui/printjob.h"
 
+#include "runtime/ui/appearance.h"
+#include "runtime/ui/pdftextlayer.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -221,11 +224,12 @@ bool PrintJob::close()
                                : QStringLiteral("无法写入文件 %1").arg(pdf);
         return false;
     }
-    painter.setFont(font_);
+    const QFont font = printFont(font_);
+    painter.setFont(font);
     const QRectF page = printer.pageRect(QPrinter::DevicePixel);
     const qreal width = page.width();
     const qreal height = page.height();
-    QFontMetricsF metrics(font_, &printer);
+    QFontMetricsF metrics(font, &printer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(metrics.horizontalAdvance(QLatin1Char(' ')) * 8);
@@ -245,7 +249,7 @@ bool PrintJob::close()
         QString text = entry.text;
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font_, &printer);
+            QTextLayout layout(paragraph, font, &printer);
             layout.setTextOption(option);
             layout.beginLayout();
             qreal top = 0;
@@ -275,6 +279,8 @@ bool PrintJob::close()
         error_ = QStringLiteral("打印机 %1 没有接受打印任务").arg(printer.printerName());
         return false;
     }
+    if (!pdf.isEmpty())
+        mendPdfTextLayer(pdf);  // the pages stand as printed either way
     return true;
 }
 

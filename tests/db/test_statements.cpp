@@ -217,7 +217,7 @@ TEST_F(StatementTest, CommitAfterALostConnectionFailsUntilRolledBack)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(tr().commit(), -1) << "attempt " << i;
         EXPECT_EQ(tr().sqlDbCode(), 10025);
-        EXPECT_TRUE(tr().sqlErrText().contains(QLatin1String("not committed"))) << tr().sqlErrText().toStdString();
+        EXPECT_EQ(tr().sqlErrText(), QStringLiteral("与数据库服务器的连接已断开，本次修改没有提交。"));
     }
     EXPECT_EQ(tr().rollback(), 0);
     EXPECT_EQ(tr().commit(), 0) << "rolled back: nothing left to commit";

@@ -539,13 +539,21 @@ TEST_F(TransactionTest, PostgresLostConnectionGivesNetworkCode)
         GTEST_SKIP() << "an embedded database has no connection to lose";
     EXPECT_FALSE(tr().connectionLost());
     auto other = connectAnother();
-    ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, testsupport::backendPid(tr())));
+    const qint64 pid = testsupport::backendPid(tr());
+    // A save cut off before its COMMIT: its first row written, then the
+    // connection gone. The texts are the system's, without the driver's.
+    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "x"}), 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, pid));
     EXPECT_TRUE(tr().connectionLost()) << "found without a statement";
     EXPECT_TRUE(tr().connectionLost()) << "and still";
     EXPECT_FALSE(other->connectionLost());
 
-    EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "x"}), -1);
+    EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "y"}), -1);
     EXPECT_EQ(tr().sqlDbCode(), 10025) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(tr().sqlErrText(), QStringLiteral("与数据库服务器的连接已断开。"));
+    EXPECT_EQ(tr().commit(), -1);
+    EXPECT_EQ(tr().sqlDbCode(), 10025);
+    EXPECT_EQ(tr().sqlErrText(), QStringLiteral("与数据库服务器的连接已断开，本次修改没有提交。"));
     EXPECT_EQ(tr().disconnect(), 0);
     ASSERT_EQ(tr().connect(), 0);
     EXPECT_FALSE(tr().connectionLost());

@@ -15,6 +15,7 @@
 #include "framework-ext/n_tr.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/dw/definition.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
@@ -601,6 +602,48 @@ TEST_F(DbErrorMessage, OnlyDataWindowsAndDatastoresAreReported)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->toLong(), 1);
     EXPECT_EQ(env_.boxes_.size(), 1u);
+}
+
+// A server out of reach: a lost or failed connection of a datastore's
+// transaction is told as the server's one message, once for all the
+// failures of one action (until the event loop turns), naming the server and
+// what to do and never the codes or the statement (the log keeps those). A
+// drop-down list's own store, which reports to no one, is told the same way
+// through qarn_retrieve_list. Any other error keeps its message.
+TEST_F(DbErrorMessage, AServerOutOfReachIsToldOncePerActionWithoutCodesOrStatement)
+{
+    gnv_app->of_set_dberrorlogsvr(true);
+    n_tr* tr = rt::create<n_tr>();
+    tr->setServerName(QStringLiteral(" office-db:5433 "));
+    ds_->setTransObject(tr);
+    const QString check = QStringLiteral("\r\n请检查网络和数据库服务器后再试！！");
+
+    env_.boxes_.clear();
+    EXPECT_EQ(gnv_app->qarn_dberror(ds_, 10025, QStringLiteral("与数据库服务器的连接已断开。"),
+                                    QStringLiteral("SELECT ?"), 0, 0),
+              1);
+    EXPECT_EQ(gnv_app->qarn_dberror(ds_, 10005, QStringLiteral("e"), QStringLiteral("SELECT ?"), 0, 0), 1);
+    rt::dw::DataStore list;
+    ASSERT_EQ(list.setDefinition(stockDefinition()), 1);
+    list.setTransObject(tr);
+    EXPECT_EQ(qarn_retrieve_list(list), -1);
+    ASSERT_EQ(env_.boxes_.size(), 1u) << "one message for the action";
+    EXPECT_EQ(env_.boxes_[0].title, QStringLiteral("错误信息"));
+    EXPECT_TEXT(env_.boxes_[0].text, QStringLiteral("与数据库服务器 office-db:5433 的连接已断开！！") + check);
+    EXPECT_EQ(env_.entries(QStringLiteral("dberror1.log")).size(), 2u) << "both errors logged in full";
+
+    // The next action is told again: the list's store on a transaction that
+    // is not connected.
+    QCoreApplication::processEvents();
+    env_.boxes_.clear();
+    EXPECT_EQ(qarn_retrieve_list(list), -1);
+    ASSERT_EQ(env_.boxes_.size(), 1u);
+    EXPECT_TEXT(env_.boxes_[0].text, QStringLiteral("不能连接数据库服务器 office-db:5433！！") + check);
+
+    // Any other error of the same action keeps its own message.
+    EXPECT_EQ(messageFor(2627)[2], QStringLiteral("可能错误：主键不唯一！！"));
+    ds_->setTransObject(nullptr);
+    rt::destroy(tr);
 }
 
 // Object and system errors ---------------------------------------------------------

@@ -7,7 +7,9 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework/base/qarn_base.h"
 #include "runtime/dw/literal.h"
+#include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
+#include "support/pdftext.h"
 #include "support/uidriver.h"
 
 #include <QDialogButtonBox>
@@ -99,7 +101,8 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
     const QString currentPage = dw->describePrinted(QStringLiteral("evaluate('page()',150)"));
     ASSERT_NE(currentPage, QStringLiteral("1"));
     ASSERT_NE(currentPage, d("evaluate('page()',150)"));
-    dw->setTitle(QStringLiteral("O'Brien ~t' datawindow.zoom='400"));
+    // The sheet's title names the document, one value however it is typed.
+    sheet->setText(QStringLiteral("O'Brien ~t' datawindow.zoom='400"));
     struct Case {
         const char* name;
         int include;          // item of ddlb_range, from 0
@@ -116,9 +119,9 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
         const char* range_;
         const char* copies_;
         const char* color_;
-        const char* docname_; // nullptr: the Title
+        const char* docname_;  // nullptr: the sheet's title
     };
-    const QString title = dw->title();
+    const QString title = sheet->text();
     const Case cases[] = {
         {"the page as it opens", 0, true, 'a', "", "1", false, 0, "", "0", "yes", "1", "1", "2", nullptr},
         {"even pages typed, three copies", 1, false, 'p', "1-3", "3", true, 4, "月报", "1", "no", "1-3", "3", "1",
@@ -176,9 +179,32 @@ TEST_F(DwSvrPrint, OkSendsThePagesSettingsAndPrints)
     });
 }
 
+// Four times the size the grid is wider than the paper: "current page"
+// prints the row's page with its sheet across.
+TEST_F(DwSvrPrint, TheCurrentPageOfAGridWiderThanThePaperTakesInItsSheetAcross)
+{
+    addRows();
+    ASSERT_EQ(dw->modify(QStringLiteral("datawindow.zoom='400'")), QString());
+    ASSERT_EQ(dw->setRow(150), 1);
+    ASSERT_EQ(rt::ui::DwPrintSupport::of(dw)->pageLayout()->pagesAcross(), 2);
+    const int first = dw->describePrinted(QStringLiteral("evaluate('page()',150)")).toInt();
+    ASSERT_GT(first, 1);
+    open([&](w_dwsvr* dlg) {
+        u_tab_dwsvr* t = dlg->tab_dwsvr;
+        t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
+        QApplication::processEvents();
+        click(t->rb_current_page);
+        Boxes boxes;
+        click(t->cb_print_ok);
+        EXPECT_TRUE(boxes.shown.empty());
+    });
+    EXPECT_EQ(d("datawindow.print.page.range"), QStringLiteral("%1-%2").arg(first).arg(first + 1));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("all.pdf"))), 2);
+}
+
 TEST_F(DwSvrPrint, APageFieldWithOtherCharactersIsRefusedAndNothingPrints)
 {
-    dw->setTitle(QStringLiteral("O'Brien"));
+    sheet->setText(QStringLiteral("O'Brien"));
     open([&](w_dwsvr* dlg) {
         u_tab_dwsvr* t = dlg->tab_dwsvr;
         t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
@@ -212,6 +238,7 @@ TEST_F(DwSvrPrint, APageFieldWithOtherCharactersIsRefusedAndNothingPrints)
 TEST_F(DwSvrPrint, PrintToFileWritesThePageRangeTwiceIntoAPdfOfTheChosenName)
 {
     addRows();
+    sheet->setText(QStringLiteral("城市/机场"));
     const QString chosen = dir.filePath(QStringLiteral("it's ~report"));   // typed without extension
     open([&](w_dwsvr* dlg) {
         u_tab_dwsvr* t = dlg->tab_dwsvr;
@@ -223,14 +250,15 @@ TEST_F(DwSvrPrint, PrintToFileWritesThePageRangeTwiceIntoAPdfOfTheChosenName)
         click(t->cbx_print_to_file);
 
         testsupport::UiDriver ui;
-        QString title, filters;
+        QString title, filters, proposed;
         ui.onFileDialog([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
             filters = dialog->nameFilters().join(u'|');
-            dialog->setDirectory(dir.path());
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             ASSERT_TRUE(name && buttons);
+            proposed = name->text();
+            dialog->setDirectory(dir.path());
             QPushButton* save = buttons->button(QDialogButtonBox::Save);
             name->clear();
             QTest::keyClicks(name, QFileInfo(chosen).fileName());
@@ -246,14 +274,16 @@ TEST_F(DwSvrPrint, PrintToFileWritesThePageRangeTwiceIntoAPdfOfTheChosenName)
         EXPECT_EQ(ui.driven, 1);
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(title, QStringLiteral("Print To File"));
-        EXPECT_EQ(filters, QStringLiteral("Print (*.PRN *.prn)"));
+        EXPECT_EQ(filters, QStringLiteral("PDF (*.pdf *.PDF)"));
+        EXPECT_EQ(proposed, QStringLiteral("城市-机场.pdf"));  // the sheet's title, a PDF
     });
-    const QString file = chosen + QStringLiteral(".PRN");
+    const QString file = chosen + QStringLiteral(".pdf");
     EXPECT_EQ(d("datawindow.print.filename"), file);   // the quote and tilde kept
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_EQ(pdfPages(file), 4);   // pages 2 and 3, two copies
+    EXPECT_EQ(testsupport::pdfInfo(file, QStringLiteral("Title")), QStringLiteral("城市/机场"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("all.pdf"))));
 }
 

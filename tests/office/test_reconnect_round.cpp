@@ -1,9 +1,10 @@
-// The database server stopped and started again under a logged-in program,
-// through a proxy in front of the test server (support/pgproxy.h) that goes
-// down and comes back: while it is away, the next action says that the
-// server cannot be reached (naming it), and a sheet is refused as
-// unreachable, never for a right; once it is back, the next action
-// reconnects, and a sheet opened before goes on saving on the new connection.
+// The database server stopped and started again, or stalled, under a
+// logged-in program, through a proxy in front of the test server
+// (support/pgproxy.h): while it is away, each action says once that the
+// server cannot be reached (naming it and what to do), never with a
+// DataWindow's codes or statement and never that a right is lacking, and
+// the sheet does not open; once it is back, the next action reconnects, and
+// a sheet opened before goes on saving on the new connection.
 #include "office_fixture.h"
 
 #include "support/pgbackend.h"
@@ -74,23 +75,32 @@ protected:
     }
 
     PgProxy proxy;
+    // Each sheet that fills lists as it opens, and the sale entry, chosen
+    // from the menu: it does not open, and `check` looks at the messages.
+    void eachSheetRefused(const std::function<void()>& check)
+    {
+        static const std::pair<const char*, const char*> sheets[] = {{"票证管理[&T]", "票证入库"},
+                                                                     {"票证管理[&T]", "票证领用"},
+                                                                     {"运行管理[&C]", "机票维护"},
+                                                                     {"财务结算[&F]", "机票收款"},
+                                                                     {"财务结算[&F]", "退    票"}};
+        for (const auto& [title, entry] : sheets) {
+            SCOPED_TRACE(entry);
+            clearMessages();
+            chooseFromMenu(ui, main, QString::fromUtf8(title), QString::fromUtf8(entry));
+            settle();
+            EXPECT_TRUE(main->sheets().isEmpty());
+            check();
+        }
+    }
 };
 
 TEST_F(ReconnectRound, TheServerStoppedAndStartedAgain)
 {
-    // Away: the menu's sheet is refused as unreachable, after the operator
-    // read that the server could not be reached again.
+    // Away: each sheet of the menu is refused, the operator reading once
+    // that the server could not be reached again.
     stopServer();
-    clearMessages();
-    chooseFromMenu(ui, main, QStringLiteral("票证管理[&T]"), QStringLiteral("票证入库"));
-    settle();
-    EXPECT_FALSE(sheet<w_tkt_in>());
-    ASSERT_FALSE(messages().empty());
-    EXPECT_EQ(texts().front(), cannotReconnect()) << said();
-    EXPECT_EQ(texts().back(), QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！").arg(proxy.serverName()))
-        << said();
-    EXPECT_FALSE(texts().join(QString()).contains(QStringLiteral("权限"))) << said();
-    EXPECT_EQ(texts().count(cannotReconnect()), 1) << "one attempt: " << said();
+    eachSheetRefused([&] { EXPECT_EQ(texts(), QStringList{cannotReconnect()}) << said(); });
 
     // Back: the next action reconnects.
     proxy.setDown(false);
@@ -127,6 +137,28 @@ TEST_F(ReconnectRound, TheServerStoppedAndStartedAgain)
     ASSERT_NO_FATAL_FAILURE(stockIn(w, QStringLiteral("23000095"), QStringLiteral("23000095")));
     EXPECT_EQ(inStock(QStringLiteral("23000095"), QStringLiteral("23000095")), 1);
     EXPECT_EQ(texts().size(), 1) << "the question alone: " << qPrintable(texts().join(QLatin1Char('|')));
+}
+
+// A server that stops answering: every action waits out the time-outs and
+// then says once that the connection is gone, naming the server, never with
+// a DataWindow's codes or statement; once it answers again the sheets open
+// without a word.
+TEST_F(ReconnectRound, AStalledServerIsToldOnceWithoutCodesOrStatements)
+{
+    trans().setStatementTimeout(1);
+    trans().setConnectTimeout(1);
+    proxy.setStalled(true);
+    eachSheetRefused([&] {
+        ASSERT_EQ(texts().size(), 1) << said();
+        EXPECT_TRUE(texts().front().contains(proxy.serverName())) << said();
+        EXPECT_TRUE(texts().front().endsWith(QStringLiteral("\r\n请检查网络和数据库服务器后再试！！"))) << said();
+    });
+    proxy.setStalled(false);
+    clearMessages();
+    chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票收款"));
+    settle();
+    EXPECT_TRUE(sheet<w_tkt_sk>());
+    EXPECT_TRUE(messages().empty()) << said();
 }
 
 }  // namespace

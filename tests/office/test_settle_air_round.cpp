@@ -2,16 +2,26 @@
 // range stocked in through "票证入库", listed on "航空结算及后返", a face
 // fare typed into the grid, a sub-range filled with a settle price and a
 // rebate, saved; the sheet opened again lists the values, and the stock
-// history holds one "ASET" line per saved ticket.
+// history holds one "ASET" line per saved ticket. The grid printed into a
+// file through its service dialog holds every column whole.
 #include "office_fixture.h"
 
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
+#include "support/pdftext.h"
+#include "support/printui.h"
 #include "support/queryrows.h"
 
 #include "finance/w_settle_air.h"
+#include "runtime/datetime.h"
+#include "runtime/ui/datawindow_print.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -108,6 +118,72 @@ TEST_F(SettleAirRound, ListEditFillSaveAndReopen)
                                                           "tkt_status_log l JOIN ticket t ON t.tkt_id = l.tkt_id "
                                                           "WHERE l.tkt_sub_type = 'ASET' ORDER BY t.tkt_no")),
               QStringList({"12345678|ASET|E01", "12345679|ASET|E01", "12345680|ASET|E01"}));
+}
+
+// 服务 ..., the print page, 打印至文件, 确定, as the clerk does it: the file
+// proposed after the sheet, keeping that name; the grid, wider than the
+// paper, goes on over a second sheet, and every column prints whole, the
+// rightmost ones too; the document is titled as the sheet.
+TEST_F(SettleAirRound, PrintedIntoAFileEveryColumnStandsWhole)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    stockInFromMenu(QStringLiteral("12345678"), QStringLiteral("12345682"));
+    // The last ticket taken out and voided: values in the rightmost columns.
+    exec(QStringLiteral("UPDATE ticket SET co_no_take = 'C001', dt_take = ?, tkt_waste_fare = 50, "
+                        "tkt_material_fare = 20, dt_tkt_waste = ? WHERE tkt_no = '12345682'"),
+         {rt::Value(rt::datetime(QStringLiteral("2026-03-02 09:30:00"))),
+          rt::Value(rt::datetime(QStringLiteral("2026-03-05 16:45:00")))});
+    ASSERT_EQ(tr().commit(), 0);
+    clearMessages();
+    auto* w = openSettlement();
+    ASSERT_TRUE(w);
+    listRange(w);
+    ASSERT_EQ(w->dw_1->rowCount(), 5) << qPrintable(lastText());
+
+    QTemporaryDir dir;
+    QString proposed;
+    testsupport::UiDriver files;
+    files.onFileDialog([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons);
+        proposed = name->text();
+        // Another folder chosen, the name proposed kept.
+        dialog->setDirectory(dir.path());
+        EXPECT_EQ(name->text(), proposed);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the save dialog did not take the name";
+            dialog->reject();
+        }
+    });
+    testsupport::printFromServiceDialog(ui, w->dw_1, 1, QStringLiteral("tkt_no"), true);
+    EXPECT_EQ(files.driven, 1);
+    EXPECT_EQ(proposed, QStringLiteral("航空结算及后返.pdf"));
+    const QString pdf = dir.filePath(QStringLiteral("航空结算及后返.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(testsupport::pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("航空结算及后返"));
+    EXPECT_EQ(testsupport::pdfPages(pdf), 2);  // five rows, the grid twice as wide as the paper
+
+    QStringList shown;
+    for (const char* title :
+         {"序号",     "票证号",       "票号",       "票种",         "状态",         "面价",       "结算扣率",
+          "结算价",   "航空结算情况", "航空后返额", "航空后返情况", "活动备注",     "放票结算价", "放票结算",
+          "领票公司", "领票时间",     "废票费",     "工本费",       "空票作废时间", "累计"})
+        shown << QString::fromUtf8(title);
+    for (const char* column :
+         {"tkt_no", "co_no_take", "dt_take", "tkt_waste_fare", "tkt_material_fare", "dt_tkt_waste"})
+        shown += testsupport::shownText(w->dw_1, 5, QString::fromLatin1(column)).split(QLatin1Char(' '));
+    const QRect printable = rt::ui::DwPrintSupport::of(w->dw_1)->pageLayout()->printablePixels();
+    EXPECT_EQ(testsupport::notPrintedWhole(pdf, shown, printable.left() * 0.75, (printable.right() + 1) * 0.75)
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(messages().empty()) << qPrintable(lastText());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // opens it (at its own size, then maximised), each dialog opened by name as
 // the sheets open it, on the office fixture's data. On each the layout
 // walker (support/layoutcheck.h) finds nothing: no captions over one
-// another or over an input, none cut, every input with a border framed, on
-// every page of its tabs, and every DataWindow's editor, put on each column
-// that takes one, framed and wide enough for its entries. Every window
-// layout the program holds is opened by one of these windows.
+// another or over an input, none cut, every input with a border framed and
+// every edit mask showing the longest value it takes whole (a ten-digit
+// ticket number, an amount in every place), on every page of its tabs, and
+// every DataWindow's editor, put on each column that takes one, framed and
+// wide enough for that value and its entries. Every window layout the
+// program holds is opened by one of these windows.
 //
 // The fonts are the ones the program sets its texts in (runtime/ui's
 // faces, from the installed Noto CJK and DejaVu families): the check

@@ -8,10 +8,9 @@
 #include "support/gridui.h"
 #include "support/menubar.h"
 #include "support/pdftext.h"
+#include "support/printui.h"
 #include "support/shown.h"
 
-#include "framework-ext/u_tab_dwsvr.h"
-#include "framework-ext/w_dwsvr.h"
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"
 #include "runtime/ui/printjob.h"
@@ -62,23 +61,10 @@ TEST_F(ProfitRound, TheProfitReportShowsTheWeekAndPrintsIt)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("profit.pdf"));
     rt::ui::setPrintToFile(pdf);
-    testsupport::UiDriver printer;
-    printer.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")) != nullptr; },
-                 [&] {
-                     auto* dlg = qobject_cast<w_dwsvr*>(rt::ui::findOpenWindow(QStringLiteral("w_dwsvr")));
-                     ASSERT_TRUE(dlg);
-                     u_tab_dwsvr* t = dlg->tab_dwsvr;
-                     t->selectTab(int(t->pages().indexOf(t->tabpage_print)) + 1);
-                     settle();
-                     testsupport::click(t->cb_print_ok);
-                     settle();
-                     if (rt::isValid(dlg))
-                         rt::ui::close(dlg);
-                 });
-    testsupport::gridMenu(ui, w->dw_1, 1, QStringLiteral("tkt_no"), QStringLiteral("服务 ..."));
-    EXPECT_EQ(printer.driven, 1);
+    testsupport::printFromServiceDialog(ui, w->dw_1, 1, QStringLiteral("tkt_no"), false);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(testsupport::pdfPages(pdf), 1);
+    EXPECT_EQ(testsupport::pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("机票利润"));  // the sheet's title
     const QString text = testsupport::pdfText(pdf);
     for (const char* shown : {"利润", "结算价", "66000001", "66000002", "40.00", "2,000.00", "张数"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();

@@ -51,6 +51,13 @@ protected:
         QTest::keyClick(field->widget(), Qt::Key_Return);
         QApplication::processEvents();
     }
+    // Enter once more in the focused field, its text as it is.
+    static void confirm(u_sle* field)
+    {
+        EXPECT_EQ(QApplication::focusWidget(), field->widget()) << "the field has the focus";
+        QTest::keyClick(field->widget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // Replaces the password field's text with real keys and presses Enter.
     static void retypePassword(w_login* d, const QString& text)
     {
@@ -193,6 +200,20 @@ TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
         });
         EXPECT_FALSE(trans().inTransaction());
     }
+
+    // A refused number confirmed again is looked up again: the same
+    // message, or the employee once the number exists.
+    clearMessages();
+    EXPECT_EQ(login([&](w_login* d) {
+                  enter(d->sle_ygbm, QStringLiteral("X8"));
+                  confirm(d->sle_ygbm);
+                  EXPECT_EQ(texts(), (QStringList{unknown, unknown}));
+                  addOperator(QStringLiteral("X8"), QStringLiteral("戊"), QStringLiteral("pw"));
+                  confirm(d->sle_ygbm);
+                  EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("戊"));
+                  enter(d->sle_pwd, QStringLiteral("pw"));
+              }),
+              QStringLiteral("ok"));
 
     // After a refusal the number may be changed and looked up again.
     clearMessages();
@@ -355,17 +376,23 @@ TEST_F(Login, PostgresServerDownAtTheFirstTryIsReachedByATryOnceItIsBack)
     EXPECT_EQ(login([&](w_login* d) {
                   enter(d->sle_ygbm, QStringLiteral("E01"));
                   EXPECT_EQ(texts(), QStringList{failed});
-                  const int tried = proxy.connectionsTried();
+                  int tried = proxy.connectionsTried();
                   retype(d, QStringLiteral("e01"));
                   EXPECT_EQ(texts(), (QStringList{failed, failed}));
                   EXPECT_EQ(proxy.connectionsTried(), tried + 1) << "every try while the server is away tries again";
+                  // The same number confirmed again tries again, also
+                  // once the server is back.
+                  tried = proxy.connectionsTried();
+                  confirm(d->sle_ygbm);
+                  EXPECT_EQ(texts(), (QStringList{failed, failed, failed}));
+                  EXPECT_EQ(proxy.connectionsTried(), tried + 1) << "the same number tries again";
                   proxy.setDown(false);
-                  retype(d, QStringLiteral("E01"));
+                  confirm(d->sle_ygbm);
                   EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("张三"));
                   enter(d->sle_pwd, QStringLiteral("pw"));
               }),
               QStringLiteral("ok"));
-    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages().size(), 3u);
     EXPECT_FALSE(trans().connectionLost());
 }
 

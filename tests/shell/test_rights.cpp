@@ -124,7 +124,8 @@ TEST_F(Rights, ACatalogueThatCannotBeReadSaysSoNotThatARightIsLacking)
     EXPECT_EQ(w_t_granted::opened, 0);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text,
-              QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！").arg(trans().serverName().trimmed()));
+              QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！\r\n请检查网络和数据库服务器后再试！！")
+                  .arg(trans().serverName().trimmed()));
     ASSERT_EQ(trans().connect(), 0);
 }
 

@@ -7,6 +7,7 @@
 // screenshots and the rights check.
 #include "stats_fixture.h"
 
+#include "support/chartpoints.h"
 #include "support/layoutcheck.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -291,6 +292,35 @@ TEST_F(SaleFigue, HistoryByMonthAndByYear)
     click(w->rb_3);
     EXPECT_FALSE(w->cbx_y->isChecked());
     EXPECT_FALSE(w->cbx_m->isChecked());
+}
+
+// A history of one month: each airline's line is a single point, drawn as
+// a marker where the chart places its count.
+TEST_F(SaleFigue, AHistoryOfOnePeriodShowsEachAirlinesPoint)
+{
+    setServerTime("2004-05-01 09:00:00");
+    addTickets({
+        {1, QStringLiteral("MU"), "S", "D", "2004-04-10 10:00:00"},
+        {2, QStringLiteral("MU"), "S", "D", "2004-04-11 10:00:00"},
+        {3, QStringLiteral("CA"), "S", "D", "2004-04-12 10:00:00"},
+    });
+    auto* w = openFigue();
+    ASSERT_TRUE(w);
+    clearMessages();  // the week it opens on has no tickets
+    click(w->rb_3);
+    setPeriod(w, "2004-04-01 00:00", "2004-04-30 23:59");
+    click(w->cb_ok);
+    settle();
+    EXPECT_TRUE(messages().empty()) << shownTexts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(points(w->dw_1, QStringLiteral("air_code2"), QStringLiteral("dt_string")),
+              (QStringList{"CA/2004年4月=1", "MU/2004年4月=2"}));
+    rt::ui::DwGraphPresenter* graph = rt::ui::DwGraphPresenter::of(w->dw_1);
+    QChart* chart = graph->chart();
+    ASSERT_TRUE(chart);
+    ASSERT_TRUE(graph->chartView() && graph->chartView()->isVisible());
+    ASSERT_EQ(chart->series().size(), 2);
+    EXPECT_TRUE(testsupport::chartShowsPoint(graph->chartView(), chart->series()[0], QPointF(0, 1)));
+    EXPECT_TRUE(testsupport::chartShowsPoint(graph->chartView(), chart->series()[1], QPointF(0, 2)));
 }
 
 TEST_F(SaleFigue, TheSampleRowsAndTheRightsCheck)

@@ -17,7 +17,55 @@ namespace {
 
 using stocktest::StockSheetTest;
 
-class StockIn : public StockSheetTest {};
+class StockIn : public StockSheetTest {
+protected:
+    // Another operator's stock-in on a connection of its own: `statements`
+    // (its keys drawn from the counter, its rows written) run at once, its
+    // commit only once ours is under way, when ours reads the server's clock
+    // (the stand-in clock answers the local clock, as the built-in one does
+    // on SQLite). Then ours stocks in `first`..`last`, 确定 answered; gives
+    // the other's error, "" when it committed.
+    QString stockInBesideAnother(const QStringList& statements, const QString& first, const QString& last)
+    {
+        std::promise<void> drawn;
+        std::promise<void> release;
+        std::future<void> go = release.get_future();
+        const auto other = [this, &statements, &drawn, &go] {
+            auto t = newTransaction();
+            if (t->connect() != 0) {
+                drawn.set_value();
+                return QStringLiteral("connect: ") + t->sqlErrText();
+            }
+            QString error;
+            for (const QString& sql : statements)
+                if (error.isEmpty() && t->execute(sql) != 0)
+                    error = t->sqlErrText();
+            drawn.set_value();
+            if (go.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+                return QStringLiteral("never released");
+            if (error.isEmpty() && t->commit() != 0)
+                error = t->sqlErrText();
+            return error;
+        };
+        std::future<QString> done = std::async(std::launch::async, other);
+        drawn.get_future().wait();
+        bool released = false;
+        testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
+            if (!released) {
+                released = true;
+                release.set_value();
+            }
+            c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::nowDateTime()));
+            return true;
+        });
+        setRange(1, first, last);
+        answerWith({1});
+        w->cb_1_clicked();
+        if (!released)
+            release.set_value();
+        return done.get();
+    }
+};
 
 struct StockInCheck {
     const char* what;
@@ -176,8 +224,7 @@ TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
 // drawn its keys from the counter and written its rows, and commits only
 // once ours is under way (when ours reads the server's clock). Ours waits
 // for it and takes the keys after its: both ranges are stored, each with its
-// history. The stand-in clock answers the local clock, as the built-in one
-// does on SQLite.
+// history.
 TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
 {
     // The stock as the counter found it: the highest key 41.
@@ -185,48 +232,13 @@ TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 41)"));
     ASSERT_EQ(tr().commit(), 0);
 
-    std::promise<void> drawn;
-    std::promise<void> release;
-    std::future<void> go = release.get_future();
-    const auto other = [this, &drawn, &go] {
-        auto t = newTransaction();
-        QString error;
-        if (t->connect() != 0) {
-            drawn.set_value();
-            return QStringLiteral("connect: ") + t->sqlErrText();
-        }
-        if (t->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 2 WHERE cs_xh = 5")) != 0
-            || t->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1 - 1, '781', "
-                                         "'87654321' FROM sys_para WHERE cs_xh = 5"))
-                   != 0
-            || t->execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1, '781', "
-                                         "'87654322' FROM sys_para WHERE cs_xh = 5"))
-                   != 0)
-            error = t->sqlErrText();
-        drawn.set_value();
-        if (go.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
-            return QStringLiteral("never released");
-        if (error.isEmpty() && t->commit() != 0)
-            error = t->sqlErrText();
-        return error;
-    };
-    std::future<QString> done = std::async(std::launch::async, other);
-    drawn.get_future().wait();
-    bool released = false;
-    testsupport::ProcedureStandIn clock(QStringLiteral("get_sysdatetime"), [&](rt::ProcedureCall& c) {
-        if (!released) {
-            released = true;
-            release.set_value();
-        }
-        c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::nowDateTime()));
-        return true;
-    });
-    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345680"));
-    answerWith({1});
-    w->cb_1_clicked();
-    if (!released)
-        release.set_value();
-    EXPECT_EQ(done.get(), QString());
+    EXPECT_EQ(stockInBesideAnother({QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 2 WHERE cs_xh = 5"),
+                                    QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1 - 1, "
+                                                   "'781', '87654321' FROM sys_para WHERE cs_xh = 5"),
+                                    QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1, '781', "
+                                                   "'87654322' FROM sys_para WHERE cs_xh = 5")},
+                                   QStringLiteral("12345678"), QStringLiteral("12345680")),
+              QString());
     EXPECT_EQ(stock(), QStringList({QStringLiteral("781-55555555 41"), QStringLiteral("781-87654321 42"),
                                     QStringLiteral("781-87654322 43"), QStringLiteral("999-12345678 44"),
                                     QStringLiteral("999-12345679 45"), QStringLiteral("999-12345680 46")}));
@@ -236,6 +248,29 @@ TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
     EXPECT_EQ(w->dw_2->rowCount(), 0);
     EXPECT_EQ(stored(QStringLiteral("sys_para"), QStringLiteral("cs_xh || ':' || cs1")),
               QStringList({QStringLiteral("5:46")}));
+}
+
+// Two operators stocking in overlapping ranges at once: the other's
+// stock-in has written 999-12345679 and commits only once ours is under way
+// (when ours reads the server's clock), so ours passes the check before the
+// question and then meets the number. Ours is refused naming it, as the
+// check names it, never with the database's error; nothing of ours stays.
+TEST_F(StockIn, OverlappingStockInsAtOnceNameTheNumberTheOtherStored)
+{
+    exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 41)"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(stockInBesideAnother({QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 5"),
+                                    QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1, '999', "
+                                                   "'12345679' FROM sys_para WHERE cs_xh = 5")},
+                                   QStringLiteral("12345678"), QStringLiteral("12345680")),
+              QString());
+    ASSERT_EQ(messages().size(), 2u) << lastMessage().toStdString();  // the question, then the refusal
+    EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages()[1].text, QStringLiteral("票号已在库中：999-12345679！！"));
+    EXPECT_EQ(stock(), QStringList({QStringLiteral("999-12345679 42")}));
+    EXPECT_EQ(historyLines(), 0);
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678")) << "the form keeps what was typed";
+    EXPECT_EQ(w->dw_2->rowCount(), 0);
 }
 
 // Keys follow rows stored around the counter, and a stock-in that would

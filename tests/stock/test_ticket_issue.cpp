@@ -203,7 +203,8 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
               QStringList({"999-00001000 I", "999-00001001 N", "999-00001002 N", "999-00001003 N", "999-00001004 N",
                            "999-00001005 S", "999-00001006 I", "999-00001007 I", "999-00001008 I", "999-00001009 I"}));
 
-    // The return list, emptied by picking another code: nothing to ask.
+    // The return list, emptied by picking another code: nothing to ask,
+    // and the button says there is nothing to return.
     w->ddlb_2->of_selectitem(1);
     w->em_tick_no_s->setText(QStringLiteral("00001001"));
     w->em_tick_no_e->setText(QStringLiteral("00001004"));
@@ -213,7 +214,9 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
     ASSERT_EQ(w->dw_3->rowCount(), 0);
     clearMessages();
     QTest::mouseClick(w->cb_del->widget(), Qt::LeftButton);
-    EXPECT_TRUE(messages().empty()) << qPrintable(lastMessage());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("列表中没有要返回的空白机票，请先检索！！"));
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_type")), QStringList(4, "FANG"));
 }
 

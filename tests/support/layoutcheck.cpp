@@ -1,6 +1,7 @@
 #include "support/layoutcheck.h"
 
 #include "runtime/datetime.h"
+#include "runtime/decimal.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/format.h"
 #include "runtime/ui/datawindow.h"
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
@@ -326,6 +328,137 @@ void frameFaults(const rt::ui::Visual* v, QStringList& faults)
         faults << nameOf(v) + QStringLiteral(": no frame shows on its ") + hidden.join(QLatin1Char(','));
 }
 
+// Longest values ----------------------------------------------------------------------
+//
+// What the check types into a field: the longest value it accepts, each
+// place filled with the widest character the place takes.
+
+// The widest character of `candidates` in the font.
+QChar widestOf(const QFontMetrics& fm, const QString& candidates)
+{
+    QChar widest = candidates.front();
+    for (const QChar c : candidates)
+        if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+            widest = c;
+    return widest;
+}
+
+const QString kDigits = QStringLiteral("8901234567");  // a number's widest digit is never a leading 0
+const QString kUpperCode = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+const QString kLowerCode = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+
+// A string mask's longest text: '#' a digit, '!' an upper-case and '^' a
+// lower-case letter or digit, 'a' either, 'x' any character (a Chinese
+// one is the widest); every other character stands as it is.
+QString longestMaskText(const QFontMetrics& fm, const QString& mask)
+{
+    QString out;
+    for (const QChar c : mask) {
+        switch (c.unicode()) {
+        case '#': out += widestOf(fm, kDigits); break;
+        case '!': out += widestOf(fm, kUpperCode); break;
+        case '^': out += widestOf(fm, kLowerCode); break;
+        case 'a': out += widestOf(fm, kUpperCode + kLowerCode); break;
+        case 'x': out += QChar(0x56fd); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// A number mask's longest number ("-888888.88" for "-###,##0.00"): a digit
+// in every place before and after the point, the sign when the mask shows one.
+QString longestMaskNumber(const QFontMetrics& fm, const QString& mask)
+{
+    const QString section = mask.section(QLatin1Char(';'), 0, 0);
+    const qsizetype point = section.indexOf(QLatin1Char('.'));
+    int whole = 0, decimals = 0;
+    for (qsizetype i = 0; i < section.size(); ++i)
+        if (section.at(i) == QLatin1Char('#') || section.at(i) == QLatin1Char('0'))
+            ++(point >= 0 && i > point ? decimals : whole);
+    const QChar digit = widestOf(fm, kDigits);
+    QString out = mask.contains(QLatin1Char('-')) || mask.contains(QLatin1Char('(')) ? QStringLiteral("-") : QString();
+    out += QString(std::max(whole, 1), digit);
+    if (decimals > 0)
+        out += QLatin1Char('.') + QString(decimals, digit);
+    return out;
+}
+
+// The date and time the check types: two-digit days, months and hours.
+const QDateTime kSampleTime(QDate(2026, 12, 28), QTime(23, 58, 58), Qt::UTC);
+
+// How wide a line edit's text may be before Qt scrolls it, cutting its
+// start: the edit's contents less its text margins, two pixels on either
+// side and the caret.
+int lineRoom(const QLineEdit* e)
+{
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.rect = e->contentsRect();
+    option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (e->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+    return contents.marginsRemoved(e->textMargins()).width() - 2 * 2 - 1;
+}
+
+// A line edit showing `shown` scrolls it.
+void lineFaults(const QString& who, const QLineEdit* e, const QString& shown, QStringList& faults)
+{
+    const int width = QFontMetrics(e->font()).horizontalAdvance(shown);
+    const int room = lineRoom(e);
+    if (!shown.isEmpty() && width > room)
+        faults << who + QStringLiteral(": the longest value ") + quoted(shown)
+                      + QStringLiteral(" is cut (%1 pixels wide in %2)").arg(width).arg(room);
+}
+
+// A drop-down list's edit field too narrow for one of its entries.
+void comboFaults(const QString& who, const QComboBox* combo, QStringList& faults)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                       combo);
+    const QFontMetrics fm(combo->font());
+    for (int i = 0; i < combo->count(); ++i)
+        if (const int width = fm.horizontalAdvance(combo->itemText(i)); width > field.width() - 2) {
+            faults << who + QStringLiteral(" is too narrow for ") + quoted(combo->itemText(i))
+                          + QStringLiteral(" (%1 pixels wide in %2)").arg(width).arg(field.width() - 2);
+            return;
+        }
+}
+
+// The longest value a window's input accepts, typed into it, shown whole:
+// an edit mask filled in every place (its text put back after), a
+// drop-down list's every entry. A value of free length (a code, a route, a
+// name, a remark: a single-line edit, with a limit or without) scrolls as
+// the operator types on; its limit bounds what is stored.
+void valueRoomFaults(const rt::ui::Visual* v, QStringList& faults)
+{
+    if (auto* mask = qobject_cast<rt::ui::EditMask*>(const_cast<rt::ui::Visual*>(v))) {
+        QLineEdit* e = mask->lineEdit();
+        const QFontMetrics fm(e->font());
+        const rt::Value before = mask->data();
+        switch (mask->maskType()) {
+        case rt::ui::EditMask::MaskType::String: mask->setText(longestMaskText(fm, mask->mask())); break;
+        case rt::ui::EditMask::MaskType::Number: mask->setText(longestMaskNumber(fm, mask->mask())); break;
+        case rt::ui::EditMask::MaskType::Date: mask->setData(rt::Value(kSampleTime.date())); break;
+        case rt::ui::EditMask::MaskType::DateTime: mask->setData(rt::Value(kSampleTime)); break;
+        case rt::ui::EditMask::MaskType::Time: mask->setData(rt::Value(kSampleTime.time())); break;
+        }
+        const QString shown = e->displayText();
+        mask->setData(before);
+        lineFaults(nameOf(v), e, shown, faults);
+    } else if (const auto* list = qobject_cast<const rt::ui::DropDownListBox*>(v)) {
+        comboFaults(nameOf(v) + QStringLiteral(": the drop-down list"), list->comboBox(), faults);
+    }
+}
+
 // DataWindows -------------------------------------------------------------------------
 
 // Text of a conditional property for the row.
@@ -421,8 +554,20 @@ QRect inViewport(const rt::ui::DataWindow* dw, const DwItem& it, long row, const
     return area.contains(r.adjusted(-5, -5, 5, 5)) ? r : QRect();
 }
 
-// A date or time, or every entry of the code table, as the column shows it:
-// each must fit its column.
+// The longest value typed into an edit-mask column that is no date or
+// time, as the window's edit masks are typed; "" for any other column.
+QString longestTyped(const DwItem& it, rt::Type type)
+{
+    if (it.editStyle != QLatin1String("editmask") || it.mask.isEmpty())
+        return QString();
+    const QFontMetrics fm(it.font);
+    if (rt::isNumericType(type))
+        return longestMaskNumber(fm, it.mask);
+    return type == rt::Type::String ? longestMaskText(fm, it.mask) : QString();
+}
+
+// A date or time, every entry of the code table or an edit mask's longest
+// value, as the column shows it: each must fit its column.
 void valueFaults(const QString& who, const DwPainter* p, const DwItem& it, QStringList& faults)
 {
     const rt::dw::DataStore* ds = p->dataStore();
@@ -435,15 +580,20 @@ void valueFaults(const QString& who, const DwPainter* p, const DwItem& it, QStri
     } else if (it.hasCodeTable) {
         for (const auto& e : c->codeTable)
             shownValues << e.display;
+    } else if (const QString typed = longestTyped(it, c->type.valueType); !typed.isEmpty()) {
+        // As the painter shows a number or a text: through the mask when
+        // the column has no format.
+        const rt::Value value = rt::isNumericType(c->type.valueType) ? rt::Value(*rt::Decimal::parse(typed))
+                                                                     : rt::Value(typed);
+        shownValues << rt::formatValue(value, it.format.isEmpty() ? it.mask : it.format);
     } else {
         // As the painter shows a date or time: through an edit mask when
         // the column has one, else in its display format.
         const QString format = it.editStyle == QLatin1String("editmask") && !it.mask.isEmpty() ? it.mask : it.format;
-        const QDateTime sample(QDate(2026, 12, 28), QTime(23, 58, 58), Qt::UTC);
         switch (c->type.valueType) {
-        case rt::Type::Date: shownValues << rt::formatValue(rt::Value(sample.date()), format); break;
-        case rt::Type::DateTime: shownValues << rt::formatValue(rt::Value(sample), format); break;
-        case rt::Type::Time: shownValues << rt::formatValue(rt::Value(sample.time()), format); break;
+        case rt::Type::Date: shownValues << rt::formatValue(rt::Value(kSampleTime.date()), format); break;
+        case rt::Type::DateTime: shownValues << rt::formatValue(rt::Value(kSampleTime), format); break;
+        case rt::Type::Time: shownValues << rt::formatValue(rt::Value(kSampleTime.time()), format); break;
         default: return;
         }
     }
@@ -555,22 +705,15 @@ void dataWindowFaults(const rt::ui::DataWindow* dw, QStringList& faults)
                                 : QStringLiteral(": no frame shows on its "))
                       + hidden.join(QLatin1Char(','));
     }
-    // The drop-down editor where it stands: room for every entry.
+    // The drop-down editor where it stands: room for every entry; the line
+    // editor where it stands: the longest value typed shows whole.
     if (editor) {
         if (auto* combo = editor->findChild<QComboBox*>()) {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            option.editable = combo->isEditable();
-            option.frame = combo->hasFrame();
-            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                               QStyle::SC_ComboBoxEditField, combo);
-            const QFontMetrics fm(combo->font());
-            for (int i = 0; i < combo->count(); ++i)
-                if (fm.horizontalAdvance(combo->itemText(i)) > field.width() - 2) {
-                    faults << prefix + dw->getColumnName() + QStringLiteral(": the drop-down editor is too narrow for ")
-                                  + quoted(combo->itemText(i));
-                    break;
-                }
+            comboFaults(prefix + dw->getColumnName() + QStringLiteral(": the drop-down editor"), combo, faults);
+        } else if (auto* line = editor->findChild<QLineEdit*>(); line && line->echoMode() == QLineEdit::Normal) {
+            if (const DwItem* it = p->columnItem(dw->getColumn()))
+                if (const QString typed = longestTyped(*it, ds->column(it->column)->type.valueType); !typed.isEmpty())
+                    lineFaults(prefix + it->name + QStringLiteral(" (its editor)"), line, typed, faults);
         }
     }
 }
@@ -594,6 +737,7 @@ void walk(const rt::ui::Visual* parent, QStringList& faults)
         captionFaults(v, faults);
         titleFaults(v, all, faults);
         frameFaults(v, faults);
+        valueRoomFaults(v, faults);
         if (const auto* dw = qobject_cast<const rt::ui::DataWindow*>(v))
             dataWindowFaults(dw, faults);
         // Two controls overlap where what they draw does: a caption its

@@ -14,15 +14,22 @@
 // - an input (single- and multi-line edit, edit mask, drop-down list) whose
 //   layout gives it a border, drawn without a visible frame: on each side
 //   the pixels along its edge stand out from what lies around it;
+// - an input too narrow for the longest value it accepts, typed into it:
+//   an edit mask (a ticket number, a date, an amount) filled in every place
+//   with the widest character the place takes (its own text put back
+//   after), so the line edit would scroll and cut the value's start; a
+//   drop-down list too narrow for one of its entries. Values of free length
+//   (codes, routes, names, remarks) scroll as they are typed and are not;
 // - in a DataWindow control shown, on its object as laid out (the first
 //   row, or the bands alone when it has none): a text object cut (its lines
 //   wider or taller than its box), two texts whose characters overlap, a
 //   text drawn over a column (a column with a border counts with its box,
 //   one without with what it draws), a column with a border drawn without
-//   a visible frame, a date or time or a code table's entry that does not
-//   fit its column as the column formats it, and the current cell's editor
-//   (the DataWindow's own) without the column's frame around it or, for a
-//   drop-down list, too narrow for one of its entries.
+//   a visible frame, a date or time, a code table's entry or the longest
+//   value of an edit-mask column (typed as above) that does not fit its
+//   column as the column formats it, and the current cell's editor (the
+//   DataWindow's own) without the column's frame around it, too narrow for
+//   that longest value or, for a drop-down list, for one of its entries.
 // Each area runs it on its windows after they open, at their opening size
 // and after a resize when the window lays itself out:
 //

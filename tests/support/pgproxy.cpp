@@ -100,6 +100,7 @@ struct PgProxy::Impl {
     quint64 asked = 0, carriedOut = 0;
     bool stop = false;
     bool down = false;
+    bool stalled = false;
     bool cutAll = false;
     Commit nextCommit = Commit::Pass;
     bool nextThenDown = false;
@@ -216,6 +217,19 @@ struct PgProxy::Impl {
                     done.notify_all();
                 }
             }
+            bool isStalled;
+            {
+                std::lock_guard lock(mutex);
+                isStalled = stalled;
+            }
+            // Connections taken while stalled go on to the server now.
+            for (Link& l : links) {
+                if (!isStalled && l.client >= 0 && l.server < 0) {
+                    l.server = connectTo(targetHost, targetPort);
+                    if (l.server < 0)
+                        close(l);
+                }
+            }
             links.remove_if([](const Link& l) { return l.client < 0; });
             fds.clear();
             owners.clear();
@@ -224,6 +238,8 @@ struct PgProxy::Impl {
             fds.push_back({listener, POLLIN, 0});
             owners.push_back({nullptr, false});
             for (Link& l : links) {
+                if (isStalled)
+                    break;
                 fds.push_back({l.client, POLLIN, 0});
                 owners.push_back({&l, true});
                 fds.push_back({l.server, POLLIN, 0});
@@ -244,8 +260,11 @@ struct PgProxy::Impl {
                         isDown = down;
                         ++tried;
                     }
-                    const int server = isDown ? -1 : connectTo(targetHost, targetPort);
-                    if (server < 0) {
+                    const int server = isDown || isStalled ? -1 : connectTo(targetHost, targetPort);
+                    if (isStalled && !isDown) {
+                        links.push_back({});
+                        links.back().client = client;
+                    } else if (server < 0) {
                         ::close(client);
                     } else {
                         const int one = 1;
@@ -357,6 +376,13 @@ void PgProxy::setDown(bool down)
     std::unique_lock lock(impl_->mutex);
     impl_->down = down;
     impl_->cutAll = down;
+    impl_->carryOut(lock);
+}
+
+void PgProxy::setStalled(bool stalled)
+{
+    std::unique_lock lock(impl_->mutex);
+    impl_->stalled = stalled;
     impl_->carryOut(lock);
 }
 

@@ -17,6 +17,9 @@
 //   with thenDown the proxy goes down (below) as the connection is cut.
 // setDown(true): every connection is cut and new ones are closed at once (a
 // server that has gone); setDown(false): connections are passed again.
+// setStalled(true): nothing passes either way and new connections are taken
+// but not answered (a server that has stopped answering); setStalled(false):
+// what waited passes, and the connections taken meanwhile go on to the server.
 // Each call returns once the proxy has carried it out.
 //
 //     testsupport::PgProxy proxy;
@@ -47,6 +50,7 @@ public:
 
     void onNextCommit(Commit what, bool thenDown = false);
     void setDown(bool down);
+    void setStalled(bool stalled);
     // COMMITs seen so far, on any connection; connections tried (passed
     // on or, while down, closed at once).
     int commitsSeen() const;

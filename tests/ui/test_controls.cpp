@@ -14,6 +14,7 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
+#include "support/chartpoints.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -28,8 +29,8 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPieSeries>
-#include <QValueAxis>
 #include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -919,6 +921,33 @@ TEST_F(ControlsTest, GraphDrawsPiesWithSharesAndColumnsPerSeries)
     ASSERT_NE(values, nullptr);
     EXPECT_LE(values->min(), 0.0);
     EXPECT_GE(values->max(), 7.0);
+}
+
+// A line needs two points: a series of one point (one period, or one
+// airline's only month among several) shows as a marker, on a line graph
+// and on an area graph alike; a series of two points stays a plain line.
+TEST_F(ControlsTest, GraphShowsASeriesOfOnePoint)
+{
+    openWindow();
+    auto* gr = w->createControl<Graph>("gr_1");
+    gr->setSize(2000, 1600);
+    for (const int type : {12, 1}) {
+        SCOPED_TRACE(type);
+        gr->reset();
+        gr->setGraphType(type);
+        const int ca = gr->addSeries("CA");
+        gr->addData(ca, 2, QString::fromUtf8("4月"));
+        ASSERT_TRUE(gr->widget()->isVisible());
+        QChart* chart = gr->chart();
+        ASSERT_EQ(chart->series().size(), 1);
+        EXPECT_TRUE(testsupport::chartShowsPoint(gr->chartView(), chart->series()[0], QPointF(0, 2)));
+
+        gr->addData(ca, 3, QString::fromUtf8("5月"));
+        chart = gr->chart();
+        EXPECT_TRUE(testsupport::chartShowsPoint(gr->chartView(), chart->series()[0], QPointF(0, 2)));
+        if (auto* line = qobject_cast<QLineSeries*>(chart->series()[0]))
+            EXPECT_FALSE(line->pointsVisible());
+    }
 }
 
 // Appearance ------------------------------------------------------------------------------------

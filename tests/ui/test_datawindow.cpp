@@ -1,6 +1,6 @@
 // The DataWindow control on real widgets: item validation and its return
-// codes, editchanged per key, the row-focus veto, a drop-down DataWindow
-// pick, Enter and Tab, clicks with row and object, freeform geometry,
+// codes, editchanged per key, the row-focus veto, picks by click from every
+// kind of drop-down list, Enter and Tab, clicks with row and object, freeform geometry,
 // buttons, drag and drop, captions and borders as painted, and the object
 // laid out again on a Modify but not on a retrieve.
 #include "runtime/dw/objectregistry.h"
@@ -294,6 +294,133 @@ TEST(DataWindowEdit, DropDownDataWindowPick)
     const DwItem* item = g.dw->painter()->item(QStringLiteral("dept_code"));
     EXPECT_EQ(g.dw->painter()->displayText(*item, 2), QStringLiteral("票务部"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("dropdown"), QStringLiteral("D03")}));
+}
+
+namespace {
+
+// Drop-down lists as the operator works them, on a control of
+// d_ui_pick_grid or d_ui_pick_form: one stored row (dept D03, sex U) and,
+// when asked, a new row after it, the current one.
+struct PickList {
+    EmpGrid g;
+    long row = 1;
+
+    PickList(const char* object, bool newRow) : g(object)
+    {
+        g.dw->getChild(QStringLiteral("dept"))->importString(QStringLiteral("D01\t销售部\nD02\t财务部\nD03\t票务部\n"));
+        g.dw->importString(QStringLiteral("C1\tD03\tU\n"));
+        g.dw->resetUpdate();
+        if (newRow)
+            g.dw->scrollToRow(row = g.dw->insertRow(0));
+        QApplication::processEvents();
+    }
+    // Opens the column's list with clicks: on the cell, then on its arrow
+    // when the cell takes typing. The list shown, or null.
+    QWidget* open(const char* column)
+    {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(row, column));
+        if (!QApplication::activePopupWidget()) {
+            auto* arrow = g.shown<QToolButton>();
+            if (!arrow)
+                return nullptr;
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        }
+        QApplication::processEvents();
+        return QApplication::activePopupWidget();
+    }
+    // The viewport of the column's open list and the centre of its row n
+    // (from 1) there.
+    std::pair<QWidget*, QPoint> listRow(QWidget* popup, const char* column, long n) const
+    {
+        if (auto* items = popup->findChild<QAbstractItemView*>())
+            return {items->viewport(), items->visualRect(items->model()->index(int(n - 1), 0))
+                                           .intersected(items->viewport()->rect())
+                                           .center()};
+        auto* list = popup->findChild<QAbstractScrollArea*>();
+        DwPainter child(g.dw->getChild(QString::fromLatin1(column)));
+        child.sync();
+        const int y = child.bandHeight(BandKind::Header) + child.rowTop(n) - list->verticalScrollBar()->value()
+                      + child.bandHeight(BandKind::Detail) / 2;
+        return {list->viewport(), QPoint(20, y)};
+    }
+};
+
+}  // namespace
+
+// A click (press and release) on a row of a drop-down list sets the field
+// to that row: drop-down DataWindows and column drop-down lists, in a grid
+// and in a form, on a stored row and on a new one, on the first row, a
+// middle one and the one the list opens with highlighted (the field's
+// value; the first row for an empty field).
+TEST(DataWindowPick, AClickOnARowOfAnyListSetsTheField)
+{
+    struct List {
+        const char* column;
+        QStringList data;
+        QStringList shown;
+    };
+    const List lists[] = {
+        {"dept", {"D01", "D02", "D03"}, {"销售部", "财务部", "票务部"}},
+        {"sex", {"M", "F", "U"}, {"男", "女", "未知"}},
+    };
+    for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
+        for (const bool newRow : {false, true}) {
+            for (const List& list : lists) {
+                const long highlighted = newRow ? 1 : 3;
+                for (const long pick : {1L, 2L, highlighted}) {
+                    SCOPED_TRACE(std::string(object) + (newRow ? " new row " : " stored row ") + list.column + " row "
+                                 + std::to_string(pick));
+                    PickList p(object, newRow);
+                    QWidget* popup = p.open(list.column);
+                    ASSERT_NE(popup, nullptr);
+                    const auto [viewport, at] = p.listRow(popup, list.column, pick);
+                    QTest::mouseMove(viewport, at);  // the pointer goes to the row, then clicks
+                    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+                    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                    EXPECT_EQ(p.g.dw->getItemString(p.row, QString::fromLatin1(list.column)), list.data[pick - 1]);
+                    EXPECT_EQ(p.g.dw->getText(), list.shown[pick - 1]);
+                    EXPECT_EQ(p.g.dw->getColumnName(), QString::fromLatin1(list.column));
+                }
+            }
+        }
+    }
+}
+
+// The list stays open until the button comes up, and the row under it
+// then is picked: a press on one row and a release on another picks the
+// second; a release away from the rows picks nothing and leaves the list
+// open. A drop-down DataWindow behaves as a column's list does.
+TEST(DataWindowPick, TheRowUnderTheReleaseIsPicked)
+{
+    for (const char* column : {"dept", "sex"}) {
+        SCOPED_TRACE(column);
+        const QString secondData = QString::fromLatin1(column) == QLatin1String("dept") ? QStringLiteral("D02")
+                                                                                        : QStringLiteral("F");
+        PickList p("d_ui_pick_form", false);
+        QWidget* popup = p.open(column);
+        ASSERT_NE(popup, nullptr);
+        const auto [viewport, first] = p.listRow(popup, column, 1);
+        const QPoint second = p.listRow(popup, column, 2).second;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, first);
+        EXPECT_EQ(QApplication::activePopupWidget(), popup);
+        QTest::mouseMove(viewport, second);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, second);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
+
+        popup = p.open(column);
+        ASSERT_NE(popup, nullptr);
+        const auto [again, row] = p.listRow(popup, column, 1);
+        QTest::mousePress(again, Qt::LeftButton, {}, row);
+        const QPoint away(row.x(), again->height() + 40);
+        QTest::mouseMove(again, away);
+        QTest::mouseRelease(again, Qt::LeftButton, {}, away);
+        EXPECT_EQ(QApplication::activePopupWidget(), popup);
+        EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
 
 TEST(DataWindowEdit, DropDownListAndCheckBox)

@@ -52,19 +52,26 @@ QStringList footers(const QString& pdf)
 
 QString rowName(int i) { return QStringLiteral("旅客%1").arg(i, 3, 10, QLatin1Char('0')); }
 
-// A DataWindow on the long report with `rows` tickets.
+QString reportRows(int rows)
+{
+    QString text;
+    for (int i = 1; i <= rows; ++i)
+        text += QStringLiteral("%1\t%2\t%3.50\n").arg(7810000000LL + i).arg(rowName(i)).arg(1000 + i);
+    return text;
+}
+
+// A DataWindow on the long report with `rows` tickets (or on `object` with
+// the rows of `text`).
 struct Report {
     DataWindow* dw = nullptr;
     QTemporaryDir dir;
 
-    explicit Report(int rows = 120)
+    explicit Report(int rows = 120) : Report(QStringLiteral("d_ui_report"), reportRows(rows), rows) {}
+    Report(const QString& object, const QString& text, int rows)
     {
         dw = rt::create<DataWindow>();
         dw->setSize(2400, 1600);
-        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_report")), 1);
-        QString text;
-        for (int i = 1; i <= rows; ++i)
-            text += QStringLiteral("%1\t%2\t%3.50\n").arg(7810000000LL + i).arg(rowName(i)).arg(1000 + i);
+        EXPECT_EQ(dw->setDataObject(object), 1);
         EXPECT_EQ(dw->importString(text), rows);
         dw->widget()->show();
         QApplication::processEvents();
@@ -207,6 +214,108 @@ TEST(DwPrint, TheCommandOfThePrintPageSelectsPagesCopiesAndOrder)
         EXPECT_EQ(r.dw->modify(QStringLiteral("datawindow.print.page.range = '%1'").arg(QString::fromUtf8(bad))), QString());
         EXPECT_EQ(r.dw->print(), -1) << bad;
         EXPECT_FALSE(QFile::exists(r.pdf("range.pdf"))) << bad;
+    }
+}
+
+// A grid wider than the paper goes on over sheets to the right of each of
+// its row pages: nothing is cut off at the paper's edge, the continuation
+// sheets repeat the key columns, a mark in the margin tells the order, and
+// the preview shows the same sheets. At half the size it fits one sheet
+// across and prints as ever.
+TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    constexpr int kRows = 60;
+    QString text;
+    for (int i = 1; i <= kRows; ++i)
+        text += QStringLiteral("%1\t旅客%2\t%3.00\t%4.00\t10.00\t5.00\t%2\tC%5\t2026-03-%6\t白云机场%2\n")
+                    .arg(7810000000LL + i)
+                    .arg(i)
+                    .arg(1000 + i)
+                    .arg(990 + i)
+                    .arg(i, 3, 10, QLatin1Char('0'))
+                    .arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+    const QStringList titles = {"票号",   "旅客",   "面价",     "结算价",   "工本费",
+                                "废票费", "空白票", "领票公司", "领票时间", "备注"};
+    const QStringList lastRow = {"7810000060", "旅客60", "1,060.00", "1,050.00",   "10.00",
+                                 "5.00",       "60",     "C060",     "2026-03-05", "白云机场60"};
+    struct Case {
+        const char* what;
+        QString settings;
+        int across;
+        QStringList keys;  // titles repeated on the continuation sheets
+    };
+    const Case cases[] = {
+        {"the first column within a quarter of the sheet", QString(), 3, {"票号"}},
+        {"the columns left of the split",
+         QStringLiteral("DataWindow.HorizontalScrollSplit='232'"),
+         3,
+         {"票号", "旅客"}},
+        {"at half the size", QStringLiteral("DataWindow.Zoom='50'"), 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r(QStringLiteral("d_ui_wide"), text, kRows);
+        if (!c.settings.isEmpty())
+            ASSERT_EQ(r.dw->modify(c.settings), QString());
+        DwPageLayout* layout = DwPrintSupport::of(r.dw)->pageLayout();
+        ASSERT_EQ(layout->pagesAcross(), c.across);
+        const int sheets = r.pageCount();
+        ASSERT_EQ(sheets % c.across, 0);
+        const int rowPages = sheets / c.across;
+        ASSERT_EQ(rowPages, c.across > 1 ? 2 : 1);
+        // page() of a row: the first sheet of its row page.
+        EXPECT_EQ(r.pageOf(1), 1);
+        EXPECT_EQ(r.pageOf(kRows), (rowPages - 1) * c.across + 1);
+
+        ASSERT_EQ(r.printTo(r.pdf()), 1);
+        ASSERT_EQ(testsupport::pdfPages(r.pdf()), sheets);
+        // Every column whole within the printable width: none cut at the edge.
+        const QRect printable = layout->printablePixels();
+        EXPECT_EQ(testsupport::notPrintedWhole(r.pdf(), titles + lastRow, printable.left() * 0.75,
+                                               (printable.right() + 1) * 0.75)
+                      .join(QLatin1Char('\n'))
+                      .toStdString(),
+                  "");
+        for (int sheet = 1; sheet <= sheets; ++sheet) {
+            const QString page = pdfText(r.pdf(), sheet);
+            const int across = (sheet - 1) % c.across;
+            if (c.across == 1) {
+                EXPECT_FALSE(page.contains(QStringLiteral("接第"))) << sheet;
+                continue;
+            }
+            QString mark = QStringLiteral("第%1页/共%2页").arg(sheet).arg(sheets);
+            if (across > 0)
+                mark += QStringLiteral("，左接第%1页").arg(sheet - 1);
+            if (across + 1 < c.across)
+                mark += QStringLiteral("，右接第%1页").arg(sheet + 1);
+            EXPECT_TRUE(page.contains(mark)) << mark.toStdString() << "\n" << page.toStdString();
+            // The rows of the row page on each of its sheets, by their key.
+            EXPECT_EQ(page.contains(QStringLiteral("7810000001")), sheet <= c.across) << sheet;
+            EXPECT_EQ(page.contains(QStringLiteral("7810000060")), sheet > c.across) << sheet;
+            // Continuation sheets repeat the key columns, and only them.
+            for (const QString& key : c.keys)
+                EXPECT_TRUE(page.contains(key)) << key.toStdString() << " on sheet " << sheet;
+            if (across > 0)
+                EXPECT_EQ(page.contains(QStringLiteral("旅客")), c.keys.contains(QStringLiteral("旅客"))) << sheet;
+        }
+
+        // The preview: the same sheets; the rows of the sheet on show.
+        ASSERT_EQ(r.dw->modify(QStringLiteral("DataWindow.Print.Preview=yes")), QString());
+        QApplication::processEvents();
+        DwPreview* preview = DwPrintSupport::of(r.dw)->preview();
+        ASSERT_TRUE(preview && DwPrintSupport::of(r.dw)->isPreview());
+        EXPECT_EQ(layout->pages(), sheets);
+        const long onSecondRowPage = r.dw->describe(QStringLiteral("Evaluate('count(tkt_no for page)', 1)")).toLong()
+                                     + 1;
+        for (int sheet = 1; sheet <= sheets; ++sheet) {
+            preview->verticalScrollBar()->setValue(preview->sheetRect(sheet).top() - preview->sheetRect(1).top());
+            EXPECT_EQ(preview->currentPage(), sheet);
+            EXPECT_EQ(r.dw->describe(QStringLiteral("DataWindow.FirstRowOnPage")).toLong(),
+                      sheet <= c.across ? 1 : onSecondRowPage)
+                << sheet;
+        }
     }
 }
 

@@ -12,9 +12,10 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace rt::ui;
 using rt::Button;
@@ -238,6 +239,31 @@ TEST(MessageBox, IconsTitleAndCopy)
     EXPECT_TRUE(copied.contains(QStringLiteral("票号 <b>999</b>\n已作废"))) << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("确定"))) << copied.toStdString();
     EXPECT_FALSE(copied.contains('\r'));
+}
+
+// The desktop draws the title in the title bar beside the window's icon and
+// its buttons, in a bold face: a short message under a longer title (the
+// setup tool's "数据库注册成功!" under "数据库注册") is as wide as the title
+// needs there, a place the title bar's height for the icon and each of
+// three buttons, and that again for the margins.
+TEST(MessageBox, WideEnoughForItsTitleOnTheDesktopsTitleBar)
+{
+    for (const QString& title :
+         {QStringLiteral("数据库注册"), QStringLiteral("数据库注册失败，请检查服务器名和登录名")}) {
+        SCOPED_TRACE(title.toStdString());
+        answer(
+            Button::OK, 1,
+            [&](QMessageBox* box) {
+                QFont bold = box->font();
+                bold.setBold(true);
+                const QFontMetrics fm(bold);
+                const int place = std::max(box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box),
+                                           fm.height());
+                EXPECT_GE(box->width(), fm.horizontalAdvance(title) + 5 * place);
+                key(box, Qt::Key_Return);
+            },
+            Icon::Information, title, QStringLiteral("数据库注册成功!"));
+    }
 }
 
 TEST(MessageBox, OpensModalAndCentredOverTheActiveWindow)

@@ -1,5 +1,6 @@
 // The simple text print job, printed into PDF files and read back with
 // pdftotext; the printer set-up dialog cancelled by a real key press.
+#include "runtime/ui/appearance.h"
 #include "runtime/ui/printjob.h"
 #include "support/pdftext.h"
 #include "support/uidriver.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,34 @@ TEST_F(PrintJobTest, LongTextBreaksPagesAndWraps)
     const QString last = pdfText(pdf, pages);
     EXPECT_TRUE(last.contains("END"));   // wrapped, not cut off
     EXPECT_GE(last.count('\n'), 2);
+}
+
+// The PDF's text layer holds the characters printed, in the system's face,
+// regular and bold: not the radicals the face draws with the same glyphs
+// (工 and ⼯ share one), and the digits after a letter too ("C001", which
+// the face draws with glyphs of their own). A search for 工本费 finds it.
+TEST_F(PrintJobTest, TheTextLayerHoldsTheCharactersPrinted)
+{
+    const QStringList lines = {QStringLiteral("工本费 空白票 面价 第1页"),
+                               QStringLiteral("长门车见马民黄 十一人大日月口 龙鱼鸟风飞"),
+                               QStringLiteral("C001 TICKETDB01 No.12")};
+    static const QRegularExpression radical(QStringLiteral("[\\x{2E80}-\\x{2FDF}]"));
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular");
+        PrintJob job;
+        QFont font = platformFont(QString::fromUtf8(kDefaultFaceName), -10);
+        font.setBold(bold);
+        job.setFont(font);
+        ASSERT_TRUE(job.open());
+        for (const QString& line : lines)
+            job.print(line);
+        ASSERT_TRUE(job.close()) << job.errorText().toStdString();
+        ASSERT_EQ(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf);
+        for (const QString& line : lines)
+            EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_FALSE(text.contains(radical)) << text.toStdString();
+    }
 }
 
 TEST_F(PrintJobTest, CancelledJobPrintsNothing)

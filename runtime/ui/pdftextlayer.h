@@ -1,0 +1,31 @@
+// The text layer of the PDF files the program prints.
+//
+// Qt writes the text map of each font it embeds (its ToUnicode CMap) by
+// giving every glyph the lowest code point the font draws with it. The
+// Chinese face draws the radicals (⼯ U+2F2F, ⽩ U+2F69, ⻚ U+2EDA ...) with
+// the glyphs of their ideographs (工, 白, 页), so the text of such a PDF
+// reads radicals where the page shows 工本费 or 第1页, and searching or
+// copying finds nothing. (A glyph no character maps to, a contextual form,
+// gets no entry at all and reads as nothing: printing draws in printFont,
+// appearance.h, which keeps to the characters' own glyphs.)
+//
+// mendPdfTextLayer gives those glyphs their ideographs back: a radical
+// (U+2E80..U+2FDF) that the Chinese face (appearance.h) draws with the glyph
+// of a CJK unified ideograph reads as that ideograph. The mended text maps
+// are appended to the file as an incremental update (new versions of the
+// map objects, an xref section for them and a trailer pointing back to the
+// file's own), so the pages stay byte for byte as written; a file whose maps
+// name no such radical is left untouched. It reads the PDFs Qt writes: maps
+// given as plain streams, a classic xref table.
+#pragma once
+
+#include <QString>
+
+namespace rt::ui {
+
+// True when the file holds what its pages show (mended or nothing to
+// mend); false when it could not be read, was not such a PDF or could not
+// be written, leaving it as it was.
+bool mendPdfTextLayer(const QString& pdfFile);
+
+}  // namespace rt::ui
