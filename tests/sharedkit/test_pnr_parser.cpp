@@ -132,7 +132,8 @@ TEST(PnrText, StoredTextsBehaveAsTextsOfTheirOwn)
     kept.clear();
     last.append(QStringLiteral(" OF DISPLAY"));
     EXPECT_EQ(last, "END OF DISPLAY");
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())), "END OF DISPLAY");  // still 0-terminated
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(last.utf16())),
+              "END OF DISPLAY");  // still 0-terminated
 }
 
 struct PnrCase {
