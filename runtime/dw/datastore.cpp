@@ -159,6 +159,7 @@ int DataStore::setDefinition(std::shared_ptr<Definition> def)
     for (auto& [name, child] : children_)
         delete child;
     children_.clear();
+    childrenFilled_ = false;
     def_ = std::move(def);
     store_ = std::make_shared<Storage>();
     currentRow_ = 0;
@@ -592,6 +593,8 @@ long DataStore::insertRow(long before)
             r.set(i, c.type, initialValue(c));
     }
     r.status = RowStatus::New;
+    if (!childrenFilled_)
+        retrieveEmptyChildren();
     const size_t at = before == 0 ? buf.size() : size_t(before - 1);
     buf.insert(buf.begin() + long(at), std::move(r));
     if (currentRow_ == 0)

@@ -245,8 +245,11 @@ public:
     int scrollToRow(long row);
 
     // The child DataWindow of a drop-down DataWindow column (nullptr when the
-    // column has none). Retrieved with the parent when it is empty; its
-    // current row follows the value set in the column.
+    // column has none). When it is empty (and takes no arguments) it is
+    // retrieved with the parent, or at the parent's first insertRow on a
+    // transaction when the parent has not been retrieved (a form begun
+    // empty offers the whole list); its current row follows the value set
+    // in the column.
     DataStore* getChild(const QString& column);
     // Entry `index` (1-based) of a column's code table as "display<TAB>data";
     // "" past the end.
@@ -428,6 +431,9 @@ private:
     bool sameStorage(const DataStore* other) const { return other && other->store_ == store_; }
     void detachShare();
     void syncChild(int col);
+    // Retrieves the drop-down children that hold no rows, on the
+    // transaction (nothing without one).
+    void retrieveEmptyChildren();
     int fail(const QString& message) const;
     QString applyModify(const QString& text, const ModifyFilter* allow);
 
@@ -458,6 +464,7 @@ private:
     const PageSource* pageSource_ = nullptr;
     Transaction* trans_ = nullptr;
     QPointer<QObject> transGuard_;
+    bool childrenFilled_ = false;   // the empty drop-down children were retrieved on trans_
 };
 
 }  // namespace rt::dw

@@ -239,24 +239,9 @@ struct SqlEngine {
         if (!ds.sortText_.isEmpty())
             ds.sort();
         ds.currentRow_ = ds.rowCount() > 0 ? 1 : 0;
-        retrieveChildren();
+        ds.retrieveEmptyChildren();
         raise("retrieveend", {Value(qint64(ds.rowCount()))});
         return ds.rowCount();
-    }
-
-    // Drop-down children that hold no rows are retrieved with the parent.
-    void retrieveChildren()
-    {
-        for (const Column& c : ds.def_->columns) {
-            if (c.editStyle() != QLatin1String("dddw"))
-                continue;
-            DataStore* child = ds.getChild(c.name);
-            if (!child || child->rowCount() > 0 || !child->def_ || !child->def_->arguments.empty()
-                || !child->def_->hasSql())
-                continue;
-            child->setTransObject(tr);
-            child->retrieve();
-        }
     }
 
     // Update -------------------------------------------------------------------
@@ -723,7 +708,26 @@ int DataStore::setTransObject(Transaction* trans)
         trans->prepareAhead(selectStatement());
     for (auto& [name, child] : children_)
         child->setTransObject(trans);
+    childrenFilled_ = false;
     return 1;
+}
+
+void DataStore::retrieveEmptyChildren()
+{
+    Transaction* tr = transGuard_ ? trans_ : nullptr;
+    childrenFilled_ = tr != nullptr;
+    if (!tr || !def_)
+        return;
+    for (const Column& c : def_->columns) {
+        if (c.editStyle() != QLatin1String("dddw"))
+            continue;
+        DataStore* child = getChild(c.name);
+        if (!child || child->rowCount() > 0 || !child->def_ || !child->def_->arguments.empty()
+            || !child->def_->hasSql())
+            continue;
+        child->setTransObject(tr);
+        child->retrieve();
+    }
 }
 
 long DataStore::retrieve(const Args& args)

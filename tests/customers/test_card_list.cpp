@@ -101,6 +101,23 @@ TEST_F(CardList, TheListFollowsTheCompanyAndTheFormFollowsTheList)
     EXPECT_TRUE(messages().empty());
 }
 
+// The card form of a company without cards, opened first: its drop-down
+// lists offer their rows (卡类型 lists the card types) before any card has
+// been shown.
+TEST_F(CardList, AnEmptyCardFormOffersTheCardTypes)
+{
+    addCustomer(QStringLiteral("C3"), QStringLiteral("南方物流"));
+    exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('GOLD', '金卡'), ('VIP', '贵宾卡')"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_TRUE(openTab());
+    lookUp(QStringLiteral("C3"));
+    ASSERT_EQ(tab->dw_3->rowCount(), 1);
+    rt::dw::DataStore* types = tab->dw_3->dataStore()->getChild(QStringLiteral("card_type"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->rowCount(), 2);
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
 TEST_F(CardList, LeavingACardSavesFirstAndAnythingButASaveOrNoKeepsTheCard)
 {
     addCards();

@@ -354,6 +354,16 @@ TEST_F(DwSql, DropDownChildrenRetrieveWithTheParent)
     EXPECT_EQ(child->rowCount(), 2);
     EXPECT_EQ(form.getItemString(1, QStringLiteral("emp_name")), QStringLiteral("张三"));
     EXPECT_EQ(form.getItemNumber(1, QStringLiteral("login_num")), 1.0);
+
+    // A form begun empty (a row inserted, nothing retrieved) offers the whole
+    // list too; without a transaction the list stays empty.
+    DataStore begun;
+    begun.setDataObject(QStringLiteral("dw_free_ygb"));
+    ASSERT_EQ(begun.insertRow(0), 1);
+    EXPECT_EQ(begun.getChild(QStringLiteral("dept_code"))->rowCount(), 0);
+    begun.setTransObject(&tr());
+    ASSERT_EQ(begun.insertRow(0), 2);
+    EXPECT_EQ(begun.getChild(QStringLiteral("dept_code"))->rowCount(), 2);
 }
 
 TEST_F(DwSql, NoTransactionOrNoSqlFails)
