@@ -11,6 +11,8 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 
+#include <QEvent>
+
 namespace {
 
 constexpr int kAnswerGap = 60;
@@ -124,6 +126,13 @@ qint32 qarn_w_msgbox::open()
         mle_message->setVScrollBar(true);
 
     layOutAnswers();
+
+    // Watches the operator's keys and clicks in the box and its activation
+    // (see eventFilter).
+    if (QWidget* peer = widget()) {
+        for (QWidget* w : peer->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
     return messageReturn();
 }
 
@@ -142,8 +151,9 @@ void qarn_w_msgbox::setUpButtons()
         chosen = 2;
     else if (count == 3 && (wanted == 2 || wanted == 3))
         chosen = wanted;
-    answers[chosen - 1]->setDefault(true);
-    answers[chosen - 1]->setFocus();
+    defaultAnswer_ = answers[chosen - 1];
+    defaultAnswer_->setDefault(true);
+    defaultAnswer_->setFocus();
     for (qsizetype i = 0; i < 3; ++i)
         answers[i]->setVisible(i < count);
 }
@@ -165,6 +175,24 @@ void qarn_w_msgbox::layOutAnswers()
         b->setX(x);
         x += b->width() + kAnswerGap;
     }
+}
+
+bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: operatorActed_ = true; break;
+    case QEvent::WindowActivate:
+        // The desktop's activation gives the focus back to the control that
+        // held it last; before the operator has acted that is the default
+        // answer button, whatever else took the focus meanwhile.
+        if (watched == widget() && !operatorActed_ && defaultAnswer_ && defaultAnswer_->isVisible())
+            defaultAnswer_->setFocus();
+        break;
+    default: break;
+    }
+    return w_response::eventFilter(watched, event);
 }
 
 // Closing ---------------------------------------------------------------------------------

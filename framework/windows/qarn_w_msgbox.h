@@ -21,6 +21,12 @@
 // third; otherwise the first. Any other style value shows three buttons
 // captioned "1" "2" "3", none of them default.
 //
+// The default answer button holds the keyboard focus whenever the box
+// becomes active until the operator has pressed a key or a mouse button in
+// it, whatever focus the desktop's activation would bring back: Enter
+// answers as the default says, and a Tab moves on from the default button.
+// From the operator's first key or click on, the focus is the operator's.
+//
 // The controls and their places are the layout qarn_w_msgbox.yaml (layout
 // units: the box is 1582 by 688). What depends on the opener stays here: the
 // answer buttons shown (247 wide, 60 apart) are centred on the box's width.
@@ -73,6 +79,8 @@ public:
     u_cb* cb_print = nullptr;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     // Events of the controls.
     void cb_1_clicked();
     void cb_2_clicked();
@@ -89,4 +97,8 @@ private:
     void layOutAnswers();
 
     bool busy_ = false;
+    // The default answer button, and whether the operator has pressed a key
+    // or a mouse button in the box since it opened.
+    QPointer<u_cb> defaultAnswer_;
+    bool operatorActed_ = false;
 };

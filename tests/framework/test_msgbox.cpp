@@ -175,6 +175,75 @@ TEST_F(MsgBox, ClosingWithoutAnAnswerGivesTheDefaultButton)
     }
 }
 
+TEST_F(MsgBox, KeysStartFromTheDefaultButton)
+{
+    // One Tab goes on from the default button, Shift+Tab comes back and
+    // Enter answers with it.
+    struct Case {
+        Button style;
+        qint16 defaultButton;
+        qint16 expected;
+        QString afterTab;
+    };
+    const Case cases[] = {
+        {Button::OK, 1, 1, "裁剪板"},        {Button::OKCancel, 2, 2, "裁剪板"},
+        {Button::RetryCancel, 1, 1, "取消"}, {Button::YesNo, 2, 2, "裁剪板"},
+        {Button::YesNoCancel, 2, 2, "取消"}, {Button::AbortRetryIgnore, 3, 3, "裁剪板"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.style) * 10 + c.defaultButton);
+        onBox([&](qarn_w_msgbox* box) {
+            QWidget* made = answerButtons(box)[c.expected - 1]->widget();
+            ASSERT_EQ(testsupport::focus(), made);
+            testsupport::typeKey(Qt::Key_Tab);
+            auto* next = qobject_cast<QPushButton*>(testsupport::focus());
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->text(), c.afterTab);
+            testsupport::typeKey(Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(testsupport::focus(), made);
+            testsupport::typeKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(carrier->of_messagebox("提示信息", "键", Icon::Question, c.style, c.defaultButton), c.expected);
+    }
+}
+
+TEST_F(MsgBox, EachActivationFocusesTheDefaultButtonUntilTheOperatorActs)
+{
+    // The box is active, then another window is, and meanwhile the focus is
+    // recorded on the save button: the desktop activating the box again
+    // would bring it back there. Before the operator's first key the default
+    // answer button takes it, so Enter answers 否; after a Tab of the
+    // operator's, the focus stays where the operator put it.
+    for (const bool tabbed : {false, true}) {
+        SCOPED_TRACE(tabbed);
+        auto* attributes = rt::create<n_msgattributes>();
+        attributes->is_text = "乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？";
+        attributes->ie_icon = Icon::Question;
+        attributes->ie_buttonstyle = Button::YesNo;
+        attributes->ii_default = 2;
+        attributes->ib_save = true;
+        onBox([&](qarn_w_msgbox* box) {
+            ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+            if (tabbed) {
+                testsupport::typeKey(Qt::Key_Tab);
+                ASSERT_EQ(testsupport::focus(), box->cb_save->widget());
+            }
+            QWidget other(box->widget(), Qt::Window);
+            testsupport::showActive(&other);
+            box->cb_save->widget()->setFocus();
+            other.hide();
+            ASSERT_TRUE(testsupport::makeActive(box->widget()));
+            const bool kept = testsupport::focus() == (tabbed ? box->cb_save : box->cb_2)->widget();
+            EXPECT_TRUE(kept);
+            // Enter on the save button would open its dialog.
+            testsupport::typeKey(kept && !tabbed ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        openWithParm("w_msgbox", rt::Value(static_cast<rt::Object*>(attributes)));
+        EXPECT_EQ(attributes->ii_buttonclicked, 2);
+        rt::destroy(attributes);
+    }
+}
+
 TEST_F(MsgBox, TimeOutClosesTheBoxWithTheDefaultButton)
 {
     struct Case {
