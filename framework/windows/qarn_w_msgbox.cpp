@@ -8,10 +8,11 @@
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/filedialogs.h"
+#include "runtime/ui/inputclock.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 
 namespace {
 
@@ -180,10 +181,24 @@ void qarn_w_msgbox::layOutAnswers()
 bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (typedAhead(static_cast<QKeyEvent*>(event)->timestamp())) {
+            // Accepted here so that no shortcut takes it either.
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress)
+            operatorActed_ = true;
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: operatorActed_ = true; break;
     case QEvent::WindowActivate:
+        if (watched == widget() && !activated_) {
+            activated_ = true;
+            activatedAt_ = rt::ui::inputClock().now();
+        }
         // The desktop's activation gives the focus back to the control that
         // held it last; before the operator has acted that is the default
         // answer button, whatever else took the focus meanwhile.
@@ -193,6 +208,12 @@ bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return w_response::eventFilter(watched, event);
+}
+
+bool qarn_w_msgbox::typedAhead(quint64 timestamp) const
+{
+    // A stamped key that comes before the first activation was pressed before it too.
+    return activated_ ? rt::ui::stampedBy(timestamp, activatedAt_) : timestamp != 0;
 }
 
 // Closing ---------------------------------------------------------------------------------

@@ -27,6 +27,12 @@
 // answers as the default says, and a Tab moves on from the default button.
 // From the operator's first key or click on, the focus is the operator's.
 //
+// Keys pressed before the box first became active were typed ahead for the
+// window that opened it: they do nothing in the box and are not the
+// operator's acting (a key counts as pressed before when its window-system
+// time is at or before the window-system time that the input clock gave at
+// the activation, runtime/ui/inputclock.h). Keys of unknown time act.
+//
 // The controls and their places are the layout qarn_w_msgbox.yaml (layout
 // units: the box is 1582 by 688). What depends on the opener stays here: the
 // answer buttons shown (247 wide, 60 apart) are centred on the box's width.
@@ -95,10 +101,16 @@ private:
     void askAndSave();
     void setUpButtons();
     void layOutAnswers();
+    // Whether a key of this window-system time was pressed before the box
+    // first became active.
+    bool typedAhead(quint64 timestamp) const;
 
     bool busy_ = false;
     // The default answer button, and whether the operator has pressed a key
     // or a mouse button in the box since it opened.
     QPointer<u_cb> defaultAnswer_;
     bool operatorActed_ = false;
+    // Whether the box has been active, and the input clock's reading then.
+    bool activated_ = false;
+    quint64 activatedAt_ = 0;
 };

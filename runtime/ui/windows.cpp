@@ -1,6 +1,7 @@
 #include "runtime/ui/windows.h"
 
 #include "runtime/sysobjects.h"
+#include "runtime/ui/inputclock.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -91,20 +92,8 @@ public:
     {
         if (!seconds_)
             return false;
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
+        if (isOperatorInput(event->type()))
             timer_.start(seconds_ * 1000);
-            break;
-        default:
-            break;
-        }
         return false;
     }
 

@@ -11,6 +11,7 @@
 #include "framework-ext/w_msgbox.h"
 #include "runtime/files.h"
 #include "runtime/strings.h"
+#include "runtime/ui/inputclock.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
@@ -23,10 +24,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +76,50 @@ void onBox(std::function<void(qarn_w_msgbox*)> action, int depth = 1)
 }
 
 QList<u_cb*> answerButtons(qarn_w_msgbox* box) { return {box->cb_1, box->cb_2, box->cb_3}; }
+
+// Asks the sale entry's question on a repeated passenger name (是 否, 否 the
+// default, with the save button) and gives the answer.
+qint16 askDuplicateName()
+{
+    auto* attributes = rt::create<n_msgattributes>();
+    attributes->is_text = "乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？";
+    attributes->ie_icon = Icon::Question;
+    attributes->ie_buttonstyle = Button::YesNo;
+    attributes->ii_default = 2;
+    attributes->ib_save = true;
+    openWithParm("w_msgbox", rt::Value(static_cast<rt::Object*>(attributes)));
+    const qint16 answer = attributes->ii_buttonclicked;
+    rt::destroy(attributes);
+    return answer;
+}
+
+// Another window is active, and meanwhile the focus is recorded on the
+// save button, where the desktop activating the box again would bring it
+// back; then the box is active again.
+bool activateAgain(qarn_w_msgbox* box)
+{
+    QWidget other(box->widget(), Qt::Window);
+    testsupport::showActive(&other);
+    box->cb_save->widget()->setFocus();
+    other.hide();
+    return testsupport::makeActive(box->widget());
+}
+
+// A key pressed and released in the focused widget as the window system
+// delivers it, stamped with its times of the key.
+void typeStamped(Qt::Key key, const QString& text, quint64 pressedAt, quint64 releasedAt)
+{
+    for (const auto& [type, at] : {std::pair{QEvent::KeyPress, pressedAt}, std::pair{QEvent::KeyRelease, releasedAt}}) {
+        QWidget* target = testsupport::focus();
+        ASSERT_NE(target, nullptr);
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, at, key, Qt::NoModifier, text))
+            continue;
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(target, &event);
+    }
+}
 
 class MsgBox : public TempFolderTest {
 protected:
@@ -209,38 +255,65 @@ TEST_F(MsgBox, KeysStartFromTheDefaultButton)
 
 TEST_F(MsgBox, EachActivationFocusesTheDefaultButtonUntilTheOperatorActs)
 {
-    // The box is active, then another window is, and meanwhile the focus is
-    // recorded on the save button: the desktop activating the box again
-    // would bring it back there. Before the operator's first key the default
+    // The box is active, then another window is, then the box again
+    // (activateAgain). Before the operator's first key the default
     // answer button takes it, so Enter answers 否; after a Tab of the
     // operator's, the focus stays where the operator put it.
     for (const bool tabbed : {false, true}) {
         SCOPED_TRACE(tabbed);
-        auto* attributes = rt::create<n_msgattributes>();
-        attributes->is_text = "乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？";
-        attributes->ie_icon = Icon::Question;
-        attributes->ie_buttonstyle = Button::YesNo;
-        attributes->ii_default = 2;
-        attributes->ib_save = true;
         onBox([&](qarn_w_msgbox* box) {
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             if (tabbed) {
                 testsupport::typeKey(Qt::Key_Tab);
                 ASSERT_EQ(testsupport::focus(), box->cb_save->widget());
             }
-            QWidget other(box->widget(), Qt::Window);
-            testsupport::showActive(&other);
-            box->cb_save->widget()->setFocus();
-            other.hide();
-            ASSERT_TRUE(testsupport::makeActive(box->widget()));
+            ASSERT_TRUE(activateAgain(box));
             const bool kept = testsupport::focus() == (tabbed ? box->cb_save : box->cb_2)->widget();
             EXPECT_TRUE(kept);
             // Enter on the save button would open its dialog.
             testsupport::typeKey(kept && !tabbed ? Qt::Key_Return : Qt::Key_Escape);
         });
-        openWithParm("w_msgbox", rt::Value(static_cast<rt::Object*>(attributes)));
-        EXPECT_EQ(attributes->ii_buttonclicked, 2);
-        rt::destroy(attributes);
+        EXPECT_EQ(askDuplicateName(), 2);
+    }
+}
+
+TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
+{
+    // The clerk leaves a grid cell with Tab, stamped 1000 by the window
+    // system, and types on; the box becomes active 270 ms later. A letter
+    // and a Tab pressed before that do nothing in the box and are not the
+    // operator's acting: the next activation still gives 否 the focus, and
+    // Enter pressed later answers 否. A Tab pressed after the activation
+    // moves the focus on.
+    rt::ui::InputClock& clock = rt::ui::inputClock();
+    qint64 elapsed = 0;
+    clock.setMonotonic([&elapsed] { return elapsed; });
+    const auto restore = qScopeGuard([&clock] { clock.setMonotonic({}); });
+    constexpr quint64 left = 1000;
+    for (const bool typedAhead : {true, false}) {
+        SCOPED_TRACE(typedAhead);
+        elapsed = 0;
+        QLineEdit cell;
+        QKeyEvent leaving(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        leaving.setTimestamp(left);
+        QApplication::sendEvent(&cell, &leaving);
+        elapsed = 270;
+        onBox([&](qarn_w_msgbox* box) {
+            ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+            if (!typedAhead) {
+                typeStamped(Qt::Key_Tab, "\t", left + 300, left + 330);
+                EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
+                testsupport::typeKey(Qt::Key_Escape);
+                return;
+            }
+            typeStamped(Qt::Key_A, "a", left + 60, left + 90);
+            typeStamped(Qt::Key_Tab, "\t", left + 150, left + 180);
+            ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+            ASSERT_TRUE(activateAgain(box));
+            ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+            typeStamped(Qt::Key_Return, "\r", left + 400, left + 430);
+        });
+        EXPECT_EQ(askDuplicateName(), 2);
     }
 }
 
