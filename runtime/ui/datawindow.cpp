@@ -661,6 +661,8 @@ int DataWindow::acceptText()
 {
     if (accepting_ || !editModified_ || column_ <= 0)
         return 1;
+    if (pressRefused_)
+        return -1;  // this press was answered already
     const long row = ds_->getRow();
     const int col = column_;
     const DwItem* it = painter_->columnItem(col);
@@ -728,6 +730,8 @@ int DataWindow::acceptText()
             editor_->setText(itemEditText());
     }
     accepting_ = false;
+    if (result < 0 && pressing_)
+        pressRefused_ = true;
     if (result < 0 && editor_) {
         editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();

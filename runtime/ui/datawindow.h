@@ -80,6 +80,10 @@
 // else "数据项“<caption>”的值“<data>”不合法！！", the caption being the
 // column's header or label text (DataStore::columnCaption()). A refused
 // value stays in the editor, selected, and the cell keeps the focus.
+// A click on another place leaves the cell once: once the value is refused
+// while the press is handled (by a clicked handler's SetRow or AcceptText,
+// or by the move the press makes), every later accept of that press gives
+// -1 without raising itemchanged or itemerror again.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code
@@ -437,6 +441,10 @@ private:
     bool editModified_ = false;
     bool accepting_ = false;
     bool moving_ = false;
+    // A left press is being handled (its clicked event and the move it
+    // makes), and a value was refused in it: the press leaves the cell once.
+    bool pressing_ = false;
+    bool pressRefused_ = false;
     bool focusTracked_ = false;
     bool syncPending_ = false;
     bool redraw_ = true;

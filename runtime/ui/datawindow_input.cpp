@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -181,6 +182,14 @@ void DataWindow::viewMousePress(QMouseEvent* e)
         drag(DragMode::Begin);
         return;
     }
+    // The press is one leaving of the cell, its clicked event and its move
+    // together: a value refused in it is not offered again in it.
+    pressing_ = true;
+    pressRefused_ = false;
+    const auto endPress = qScopeGuard([this, self] {
+        if (self)
+            pressing_ = pressRefused_ = false;
+    });
     std::optional<Value> r;
     if (!raise(QStringLiteral("clicked"), args, &r) || !self)
         return;

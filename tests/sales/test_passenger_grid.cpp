@@ -38,6 +38,15 @@ protected:
         return out.join(QLatin1Char('/'));
     }
     void addRow() { testsupport::click(w->cb_pass_i); }
+    // A fresh sheet of two rows, the first one's passenger ZHANG/SAN.
+    void twoRowsNamedInTheFirst()
+    {
+        w->cb_reset_clicked();
+        clearMessages();
+        addRow();
+        addRow();
+        testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+    }
     // Puts the cursor into a cell with the keys' editor on it.
     void enterCell(long row, const char* column)
     {
@@ -136,11 +145,7 @@ TEST_F(PassengerGrid, RepeatedNameAsked)
     } cases[] = {{2, ""}, {1, "ZHANG/SAN"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        w->cb_reset_clicked();
-        clearMessages();
-        addRow();
-        addRow();
-        testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("pass"), QStringLiteral("zhang/san"));
+        twoRowsNamedInTheFirst();
         testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("pass"), QStringLiteral("   "));
         EXPECT_TRUE(messages().empty());
         answerWith({c.answer});
@@ -156,6 +161,42 @@ TEST_F(PassengerGrid, RepeatedNameAsked)
         } else {
             EXPECT_EQ(rt::trim(w->dw_pass->getItemString(2, QStringLiteral("pass"))), QString::fromLatin1(c.second));
         }
+    }
+}
+
+// Leaving the repeated name by a click on another cell asks once, as Tab
+// does: after 否 the name stays typed in its cell, which keeps the focus,
+// and nothing is asked until the clerk leaves the cell again.
+TEST_F(PassengerGrid, RepeatedNameAskedOncePerClick)
+{
+    const struct {
+        long row;
+        const char* column;
+    } targets[] = {{1, "tkt_no"}, {2, "tkt_no"}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(testing::Message() << t.row << "/" << t.column);
+        twoRowsNamedInTheFirst();
+        QWidget* cell = testsupport::focusCell(w->dw_pass, 2, QStringLiteral("pass"));
+        ASSERT_TRUE(cell);
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(QStringLiteral("zhang/san"));
+        w->dw_pass->painter()->sync();
+        const rt::ui::DwItem* target = w->dw_pass->painter()->item(QString::fromLatin1(t.column));
+        ASSERT_TRUE(target);
+        answerWith({2, 2});
+        QTest::mouseClick(w->dw_pass->view()->viewport(), Qt::LeftButton, {},
+                          w->dw_pass->viewportPoint(t.row, target->rect.center()));
+        testsupport::settle();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, QStringLiteral("乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？"));
+        EXPECT_EQ(w->dw_pass->getRow(), 2);
+        EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("pass"));
+        EXPECT_EQ(w->dw_pass->getText(), QStringLiteral("ZHANG/SAN"));
+        EXPECT_EQ(testsupport::focus(), cell) << "the cell keeps the focus";
+        testsupport::typeKey(Qt::Key_Tab);
+        EXPECT_EQ(messages().size(), 2u) << "leaving again asks again";
+        dropAnswers();
+        testsupport::typeKey(Qt::Key_Escape);
     }
 }
 

@@ -11,6 +11,10 @@
 #include "support/uidriver.h"
 #include "support/wallclock.h"
 
+// After the framework's headers (fieldkeys.h): their MessageBoxHook and the
+// runtime's meet where another file of the batch uses namespace rt::ui.
+#include "runtime/ui/messagebox.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -114,6 +118,76 @@ TEST(DataWindowEdit, ItemChangedResultCodes)
         EXPECT_EQ(g.dw->getColumnName(), QString::fromUtf8(c.columnAfter));
         EXPECT_EQ(g.dw->getText(), QString::fromUtf8(c.textAfter));
         EXPECT_EQ(g.dw->getRow(), 1);
+    }
+}
+
+// A click on another cell leaves the edited cell once, as Tab does: a value
+// that itemchanged refuses after asking (1) is asked about once per click,
+// also when the clicked handler sets the row itself (as the framework's
+// does) and when the question is a real box that takes the focus and gives
+// it back. The cell keeps the focus and the typed text; the next click and
+// the next Tab ask again.
+TEST(DataWindowEdit, AClickAwayFromARefusedValueAsksOnce)
+{
+    const struct {
+        bool setRowOnClick;
+        long row;
+        const char* column;
+        bool realBox;
+    } cases[] = {
+        {false, 2, "emp_no", false},
+        {true, 2, "emp_no", false},
+        {true, 1, "age", false},
+        {true, 3, "age", true},
+    };
+    struct HookGuard {
+        ~HookGuard() { setMessageBoxHook({}); }
+    } guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.setRowOnClick << " " << c.row << "/" << c.column << " " << c.realBox);
+        EmpGrid g;
+        ASSERT_EQ(g.dw->setColumn(QStringLiteral("emp_name")), 1);
+        if (c.setRowOnClick)
+            g.dw->on("clicked", [](rt::Object* self, const rt::Args& a) {
+                static_cast<DataWindow*>(self)->setRow(a[2].toLong());
+                return Value(0);
+            });
+        testsupport::UiDriver ui;
+        setMessageBoxHook(c.realBox ? rt::ui::MessageBoxHook() : [](const MessageBoxRequest&) { return 2; });
+        int asked = 0;
+        g.dw->on("itemchanged", [&](rt::Object*, const rt::Args&) {
+            ++asked;
+            if (c.realBox)
+                ui.onModal([](QWidget* box) {
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);  // 否
+                });
+            const int answer = messageBox(QStringLiteral("错误信息"), QStringLiteral("是否许可？"), rt::Icon::Question,
+                                          rt::Button::YesNo, 2);
+            return Value(answer == 2 ? 1 : 0);
+        });
+        QWidget* editor = testsupport::gridFocus(g.dw);
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+        g.key(Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(QStringLiteral("赵六"));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(c.row, c.column));
+        testsupport::settle();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(g.dw->getRow(), 1);
+        EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
+        EXPECT_EQ(g.dw->getText(), QStringLiteral("赵六"));
+        EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("张三"));
+        // The activation comes back after a box as the desktop gives it back.
+        ASSERT_TRUE(testsupport::makeActive(g.dw->widget()));
+        EXPECT_EQ(g.focus(), editor) << "the cell keeps the focus";
+        EXPECT_EQ(asked, 1) << "the focus coming back asks nothing";
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(c.row, c.column));
+        testsupport::settle();
+        EXPECT_EQ(asked, 2);
+        ASSERT_TRUE(testsupport::makeActive(g.dw->widget()));
+        g.key(Qt::Key_Tab);
+        EXPECT_EQ(asked, 3);
+        EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
     }
 }
 
