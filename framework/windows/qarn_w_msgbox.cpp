@@ -17,6 +17,9 @@
 namespace {
 
 constexpr int kAnswerGap = 60;
+// Milliseconds after the box's first activation in which a key is still one
+// typed ahead: less than anyone needs to read the box and answer it.
+constexpr quint64 kReadingMs = 500;
 
 // The picture index of an icon, 0 for none.
 int pictureIndexOf(rt::Icon icon)
@@ -213,7 +216,9 @@ bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
 bool qarn_w_msgbox::typedAhead(quint64 timestamp) const
 {
     // A stamped key that comes before the first activation was pressed before it too.
-    return activated_ ? rt::ui::stampedBy(timestamp, activatedAt_) : timestamp != 0;
+    if (!activated_)
+        return timestamp != 0;
+    return activatedAt_ != 0 && rt::ui::stampedBy(timestamp, activatedAt_ + kReadingMs);
 }
 
 // Closing ---------------------------------------------------------------------------------

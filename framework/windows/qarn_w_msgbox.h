@@ -27,11 +27,12 @@
 // answers as the default says, and a Tab moves on from the default button.
 // From the operator's first key or click on, the focus is the operator's.
 //
-// Keys pressed before the box first became active were typed ahead for the
-// window that opened it: they do nothing in the box and are not the
-// operator's acting (a key counts as pressed before when its window-system
-// time is at or before the window-system time that the input clock gave at
-// the activation, runtime/ui/inputclock.h). Keys of unknown time act.
+// Keys pressed before the box first became active, or within half a second
+// after (before anyone could have read it), were typed ahead for the window
+// that opened it: they do nothing in the box and are not the operator's
+// acting (a key's window-system time is compared with the window-system
+// time that the input clock gave at the activation, runtime/ui/inputclock.h).
+// Keys of unknown time act.
 //
 // The controls and their places are the layout qarn_w_msgbox.yaml (layout
 // units: the box is 1582 by 688). What depends on the opener stays here: the
@@ -102,7 +103,7 @@ private:
     void setUpButtons();
     void layOutAnswers();
     // Whether a key of this window-system time was pressed before the box
-    // first became active.
+    // first became active or within kReadingMs after.
     bool typedAhead(quint64 timestamp) const;
 
     bool busy_ = false;

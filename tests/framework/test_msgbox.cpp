@@ -281,10 +281,11 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
 {
     // The clerk leaves a grid cell with Tab, stamped 1000 by the window
     // system, and types on; the box becomes active 270 ms later. A letter
-    // and a Tab pressed before that do nothing in the box and are not the
+    // and a Tab pressed before that, and a Tab pressed 80 ms after it (too
+    // soon to have read the box), do nothing in the box and are not the
     // operator's acting: the next activation still gives 否 the focus, and
-    // Enter pressed later answers 否. A Tab pressed after the activation
-    // moves the focus on.
+    // Enter pressed once the box could be read answers 否. A Tab pressed
+    // then moves the focus on.
     rt::ui::InputClock& clock = rt::ui::inputClock();
     qint64 elapsed = 0;
     clock.setMonotonic([&elapsed] { return elapsed; });
@@ -301,17 +302,18 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
         onBox([&](qarn_w_msgbox* box) {
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             if (!typedAhead) {
-                typeStamped(Qt::Key_Tab, "\t", left + 300, left + 330);
+                typeStamped(Qt::Key_Tab, "\t", left + 800, left + 830);
                 EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
                 testsupport::typeKey(Qt::Key_Escape);
                 return;
             }
             typeStamped(Qt::Key_A, "a", left + 60, left + 90);
             typeStamped(Qt::Key_Tab, "\t", left + 150, left + 180);
+            typeStamped(Qt::Key_Tab, "\t", left + 350, left + 380);
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             ASSERT_TRUE(activateAgain(box));
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
-            typeStamped(Qt::Key_Return, "\r", left + 400, left + 430);
+            typeStamped(Qt::Key_Return, "\r", left + 800, left + 830);
         });
         EXPECT_EQ(askDuplicateName(), 2);
     }
