@@ -14,16 +14,21 @@
 // Prints the ratio sheet / raw per report and backend; the target is <= 3.
 //
 // Then, on PostgreSQL, the server's JIT compiler: the gross-margin report
-// of a quarter and of a year through the sheet, in the session as the
-// program opens it ("session"), and with the session's jit set off and on
-// for the run. Prints each one's time and the ratios session / JIT off
-// (target: no slower) and JIT on / JIT off, with the server's jit setting
-// and the planner's cost of the quarter's select against jit_above_cost.
+// of a quarter and of a year through the sheet (jit_margin_quarter,
+// jit_margin_year), read in turns in the session as the program opens it
+// ("session") and with the session's jit set off and on, each statement
+// planned for its values as on a connection's first runs of it
+// (JitSettings). Prints each one's mean time and the ratios session / JIT
+// off (target: no slower) and JIT on / JIT off, with the server's jit
+// settings and the planner's cost of the quarter's select against
+// jit_above_cost.
 #include "bench/benchkit.h"
 #include "bench/rawselect.h"
 #include "bench/stockbench.h"
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"
+
+#include <array>
 
 namespace {
 
@@ -118,8 +123,8 @@ const QStringList kMarginSums = {
 
 enum class Report { ProfitMonth, ProfitRange, MarginMonth, MarginQuarter, MarginYear };
 
-// The session's JIT setting for a run: as the program opened it, or set
-// off or on for the run.
+// The session's JIT setting for a run of the JIT comparison: as the
+// program opened it, or set off or on for the run.
 enum class Jit { Session, Off, On };
 
 // The report's period (ProfitRange has none).
@@ -143,43 +148,61 @@ QString setting(n_tr& tr, const char* name)
     return read ? row[0].toString() : QString();
 }
 
-// The session's jit set for the run (Jit::Session: left as it is), put
-// back as it was when the run ends.
-class JitForRun {
+// The session for a run of the JIT comparison, put back as it was when
+// the run ends: every statement planned for its values (plan_cache_mode
+// force_custom_plan), as the first five runs of a statement on a connection
+// are (a later run may take the statement's generic plan, whose row
+// estimate for a range of unknown bounds stays below the JIT threshold
+// however many rows the period holds), and jit as use() says.
+class JitSettings {
 public:
-    JitForRun(n_tr& tr, Jit jit) : tr_(tr)
+    explicit JitSettings(n_tr& tr) : tr_(tr)
     {
-        if (jit == Jit::Session)
-            return;
-        was_ = setting(tr, "jit");
-        ok_ = !was_.isEmpty() && set(jit == Jit::On ? QStringLiteral("on") : QStringLiteral("off"));
+        jit_ = setting(tr, "jit");
+        plans_ = setting(tr, "plan_cache_mode");
+        ok_ = !jit_.isEmpty() && !plans_.isEmpty() && set("plan_cache_mode", QStringLiteral("force_custom_plan"));
     }
-    ~JitForRun()
+    ~JitSettings()
     {
-        if (!was_.isEmpty())
-            set(was_);
+        if (!jit_.isEmpty())
+            set("jit", jit_);
+        if (!plans_.isEmpty())
+            set("plan_cache_mode", plans_);
     }
-    JitForRun(const JitForRun&) = delete;
-    JitForRun& operator=(const JitForRun&) = delete;
+    JitSettings(const JitSettings&) = delete;
+    JitSettings& operator=(const JitSettings&) = delete;
     bool ok() const { return ok_; }
+
+    // Jit::Session: the session's own jit, as the program opened it.
+    bool use(Jit jit)
+    {
+        return set("jit", jit == Jit::Session ? jit_ : jit == Jit::On ? QStringLiteral("on") : QStringLiteral("off"));
+    }
 
 private:
     // For the session, outside any transaction (one rolled back would undo it).
-    bool set(const QString& value)
+    bool set(const char* name, const QString& value)
     {
         tr_.rollback();
         tr_.setAutoCommit(true);
-        const bool done = tr_.executeImmediate(QStringLiteral("SET jit = ") + value) == 0;
+        const bool done = tr_.executeImmediate(QStringLiteral("SET %1 = %2").arg(QLatin1String(name), value)) == 0;
         tr_.setAutoCommit(false);
         return done;
     }
     n_tr& tr_;
-    QString was_;
-    bool ok_ = true;
+    QString jit_, plans_;
+    bool ok_ = false;
 };
 
+constexpr Jit kJitModes[] = {Jit::Session, Jit::Off, Jit::On};
+
+// One run of a report. With perMode (a run of the JIT comparison, by the
+// sheet on PostgreSQL): each iteration reads the report once per session
+// setting of jit, in turns (Session, Off, On; then Off, On, Session ...),
+// and perMode gets each setting's seconds over the run; the seconds given
+// back are their sum.
 std::optional<double> report(benchmark::State& state, rt::Backend backend, bool bySheet, Report which,
-                             Jit jit = Jit::Session)
+                             std::array<double, 3>* perMode = nullptr)
 {
     n_tr* tr = dbOf(backend);
     if (!tr) {
@@ -191,8 +214,8 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
     const Period& period = periodOf(which);
     const QString rangeStart = QString::number(10000000 + g_tickets / 2);
     const QString rangeEnd = QString::number(10000000 + g_tickets / 2 + kRange - 1);
-    const JitForRun jitForRun(*tr, jit);
-    if (!jitForRun.ok()) {
+    std::optional<JitSettings> settings;
+    if (perMode && !settings.emplace(*tr).ok()) {
         state.SkipWithError("cannot set the session's jit");
         return std::nullopt;
     }
@@ -206,60 +229,78 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
                 which == Report::ProfitRange ? s.rangeObject() : s.periodObject(), sums);
             s.ddlb_1->of_selectitem(1);  // 999
             s.ddlb_1_selectionchanged(1);
-            benchkit::Stopwatch watch;
+            std::array<benchkit::Stopwatch, 3> watches;
             bool ok = !q.select.isEmpty();
             long rows = 0;
             rt::Decimal first;
+            int turn = 0;
             for (auto _ : state) {
                 if (!ok)
                     break;
-                if (bySheet) {
-                    if (which == Report::ProfitRange) {
-                        s.em_min->setText(rangeStart);
-                        s.em_max->setText(rangeEnd);
-                    } else {
-                        s.em_s->setData(rt::Value(period.start));
-                        s.em_e->setData(rt::Value(period.end));
+                const int reads = perMode ? 3 : 1;
+                for (int k = 0; k < reads && ok; ++k) {
+                    int mode = 0;
+                    if (perMode) {
+                        mode = (turn + k) % 3;
+                        state.PauseTiming();
+                        ok = settings->use(kJitModes[mode]);
+                        state.ResumeTiming();
                     }
-                    watch.start();
-                    if (which == Report::ProfitRange)
-                        s.cb_tkt_no_clicked();
-                    else
-                        s.cb_time_clicked();
-                    qint64 count = s.dw_1->getItem(1, QStringLiteral("count_tkt_no")).toLong();
-                    rt::Decimal total;
-                    for (const QString& c : sums)
-                        total = total + s.dw_1->getItem(1, QStringLiteral("sum_") + c).toDecimal();
-                    watch.stop();
-                    benchmark::DoNotOptimize(total);
-                    rows = s.dw_1->rowCount();
-                    ok = count == rows;
-                    first = total;
-                    // Another object between runs, so that each run loads its own.
-                    s.dw_1->setDataObject(which == Report::ProfitRange ? s.periodObject() : s.rangeObject());
-                } else {
-                    rawselect::RawTable t;
-                    const std::vector<QByteArray> args = rawselect::inPlaceOrder(
-                        q, which == Report::ProfitRange
-                               ? std::vector<QByteArray>{QByteArray("999"), rangeStart.toUtf8(), rangeEnd.toUtf8()}
-                               : std::vector<QByteArray>{stampArgument(period.start).toUtf8(),
-                                                         stampArgument(period.end).toUtf8()});
-                    watch.start();
-                    ok = rawselect::rawSelect(*tr, q, args, t);
-                    rt::Decimal total;
-                    for (const rt::Decimal& d : t.sums)
-                        total = total + d;
-                    watch.stop();
-                    benchmark::DoNotOptimize(total);
-                    rows = t.rows;
-                    first = total;
-                    benchkit::rawExec(*tr, "ROLLBACK");
+                    benchkit::Stopwatch& watch = watches[size_t(mode)];
+                    if (!ok)
+                        break;
+                    if (bySheet) {
+                        if (which == Report::ProfitRange) {
+                            s.em_min->setText(rangeStart);
+                            s.em_max->setText(rangeEnd);
+                        } else {
+                            s.em_s->setData(rt::Value(period.start));
+                            s.em_e->setData(rt::Value(period.end));
+                        }
+                        watch.start();
+                        if (which == Report::ProfitRange)
+                            s.cb_tkt_no_clicked();
+                        else
+                            s.cb_time_clicked();
+                        qint64 count = s.dw_1->getItem(1, QStringLiteral("count_tkt_no")).toLong();
+                        rt::Decimal total;
+                        for (const QString& c : sums)
+                            total = total + s.dw_1->getItem(1, QStringLiteral("sum_") + c).toDecimal();
+                        watch.stop();
+                        benchmark::DoNotOptimize(total);
+                        rows = s.dw_1->rowCount();
+                        ok = count == rows;
+                        first = total;
+                        // Another object between runs, so that each run loads its own.
+                        s.dw_1->setDataObject(which == Report::ProfitRange ? s.periodObject() : s.rangeObject());
+                    } else {
+                        rawselect::RawTable t;
+                        const std::vector<QByteArray> args = rawselect::inPlaceOrder(
+                            q, which == Report::ProfitRange
+                                   ? std::vector<QByteArray>{QByteArray("999"), rangeStart.toUtf8(), rangeEnd.toUtf8()}
+                                   : std::vector<QByteArray>{stampArgument(period.start).toUtf8(),
+                                                             stampArgument(period.end).toUtf8()});
+                        watch.start();
+                        ok = rawselect::rawSelect(*tr, q, args, t);
+                        rt::Decimal total;
+                        for (const rt::Decimal& d : t.sums)
+                            total = total + d;
+                        watch.stop();
+                        benchmark::DoNotOptimize(total);
+                        rows = t.rows;
+                        first = total;
+                        benchkit::rawExec(*tr, "ROLLBACK");
+                    }
+                    tr->rollback();
                 }
-                tr->rollback();
+                ++turn;
             }
             state.counters["rows"] = double(rows);
             if (ok && rows > 0) {
-                seconds = watch.seconds();
+                seconds = watches[0].seconds() + watches[1].seconds() + watches[2].seconds();
+                if (perMode)
+                    for (size_t m = 0; m < 3; ++m)
+                        (*perMode)[m] = watches[m].seconds();
                 std::fprintf(stderr, "%s %s: %ld rows, totals %s\n", benchkit::nameOf(backend),
                              bySheet ? "sheet" : "raw", rows, qPrintable(first.toString()));
             } else {
@@ -271,27 +312,27 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
 }
 
 // The gross-margin report of a quarter and of a year on PostgreSQL through
-// the sheet, per session setting of jit: mean seconds per iteration.
+// the sheet, per session setting of jit in turns: mean seconds per read.
 class JitRuns {
 public:
     void registerRuns()
     {
         if (benchkit::backends().back() != rt::Backend::PostgreSQL)
             return;
-        for (Report which : {Report::MarginQuarter, Report::MarginYear})
-            for (Jit jit : {Jit::Session, Jit::Off, Jit::On}) {
-                const std::string name = std::string("postgres/") + jitName(jit) + '_' + periodName(which);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [this, which, jit](benchmark::State& state) {
-                                                 const auto total = report(state, rt::Backend::PostgreSQL, true, which,
-                                                                           jit);
-                                                 if (total)
-                                                     seconds_[{which, jit}] = *total / double(state.iterations());
-                                             })
-                    ->Iterations(3)
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-            }
+        for (Report which : {Report::MarginQuarter, Report::MarginYear}) {
+            const std::string name = std::string("postgres/jit_") + periodName(which);
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [this, which](benchmark::State& state) {
+                    std::array<double, 3> perMode{};
+                    if (report(state, rt::Backend::PostgreSQL, true, which, &perMode))
+                        for (size_t m = 0; m < 3; ++m)
+                            seconds_[{which, kJitModes[m]}] = perMode[m] / double(state.iterations());
+                })
+                ->Iterations(6)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
     }
 
     void print() const
@@ -299,10 +340,10 @@ public:
         n_tr* tr = g_dbs.count(rt::Backend::PostgreSQL) ? g_dbs.at(rt::Backend::PostgreSQL).get() : nullptr;
         if (!tr)
             return;
-        std::printf("gross margin on postgres and the server's JIT (jit %s, jit_above_cost %s, "
-                    "llvmjit available: %s)\n",
-                    qPrintable(setting(*tr, "jit")), qPrintable(setting(*tr, "jit_above_cost")),
-                    qPrintable(jitAvailable(*tr)));
+        std::printf("gross margin on postgres and the server's JIT (server default jit %s, session jit %s, "
+                    "jit_above_cost %s, a JIT provider loads: %s)\n",
+                    qPrintable(serverDefault(*tr)), qPrintable(setting(*tr, "jit")),
+                    qPrintable(setting(*tr, "jit_above_cost")), qPrintable(jitAvailable(*tr)));
         for (Report which : {Report::MarginQuarter, Report::MarginYear}) {
             const auto at = [&](Jit jit) {
                 const auto it = seconds_.find({which, jit});
@@ -320,20 +361,30 @@ public:
     }
 
 private:
-    static const char* jitName(Jit jit)
-    {
-        return jit == Jit::Session ? "session" : jit == Jit::Off ? "jit_off" : "jit_on";
-    }
     static const char* periodName(Report which)
     {
         return which == Report::MarginQuarter ? "margin_quarter" : "margin_year";
     }
 
+    // The server's own jit, as a session starts before the program sets it.
+    static QString serverDefault(n_tr& tr)
+    {
+        std::vector<rt::Value> row;
+        const bool read = tr.selectInto(QStringLiteral("SELECT reset_val FROM pg_settings WHERE name = 'jit'"), {}, row)
+                          == 0;
+        tr.rollback();
+        return read ? row[0].toString() : QStringLiteral("?");
+    }
+
+    // Whether the server can compile (pg_jit_available answers for a
+    // session whose jit is on).
     static QString jitAvailable(n_tr& tr)
     {
         std::vector<rt::Value> row;
         const bool read =
-            tr.selectInto(QStringLiteral("SELECT CASE WHEN pg_jit_available() THEN 'yes' ELSE 'no' END"), {}, row) == 0;
+            tr.executeImmediate(QStringLiteral("SET LOCAL jit = on")) == 0
+            && tr.selectInto(QStringLiteral("SELECT CASE WHEN pg_jit_available() THEN 'yes' ELSE 'no' END"), {}, row)
+                   == 0;
         tr.rollback();
         return read ? row[0].toString() : QStringLiteral("?");
     }
