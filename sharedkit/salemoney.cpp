@@ -22,16 +22,6 @@ rt::Decimal rewardsDue(const sk_money_inputs& in)
 
 std::optional<rt::Decimal> nonZero(const std::optional<rt::Decimal>& v) { return v && !v->isZero() ? v : std::nullopt; }
 
-// Share k (0 = the first ticket) of `cost` over n tickets: equal parts
-// truncated to cents, the rest of the cents on the first.
-rt::Decimal shareOf(const rt::Decimal& cost, size_t n, size_t k)
-{
-    if (n <= 1)
-        return cost;
-    const rt::Decimal part = (cost / rt::Decimal(qint64(n))).truncated(2);
-    return k == 0 ? cost - part * rt::Decimal(qint64(n - 1)) : part;
-}
-
 // The reward state: paid against due; nothing due and nothing paid is no
 // reward at all (null).
 QString rewardState(const rt::Decimal& paid, const rt::Decimal& due)
@@ -42,6 +32,14 @@ QString rewardState(const rt::Decimal& paid, const rt::Decimal& due)
 }
 
 }  // namespace
+
+rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k)
+{
+    if (n <= 1)
+        return amount;
+    const rt::Decimal part = (amount / rt::Decimal(qint64(n))).truncated(2);
+    return k == 0 ? amount - part * rt::Decimal(qint64(n - 1)) : part;
+}
 
 QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due)
 {
@@ -128,7 +126,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         if (t.has_stock && isYes(t.if_settle_air))
             cost += orZero(t.air_settle_fare);
         else if (saleCost)
-            cost += shareOf(*saleCost, sale.size(), k);
+            cost += sk_share_of(*saleCost, sale.size(), k);
         else
             costKnown = false;
     }

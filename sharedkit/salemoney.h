@@ -136,6 +136,11 @@ struct sk_money_result {
 };
 
 QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due);
+// Share k (0 = the first) of `amount` over a set of n tickets, as a set's
+// cost is shared: equal parts truncated to cents, the rest of the cents on
+// the first (n <= 1: the whole amount). The refund and void sheets share the
+// set's received amount and rewards paid the same way.
+rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k);
 bool sk_office_currency(const QString& kind);
 bool sk_taken_back(const sk_money_inputs& in);
 // The sale's cost before any airline settlement (rule 2 above, not shared).

@@ -166,15 +166,16 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
               (QStringList{"23000081|100|100|2400|Y", "23000082|0|0|2400|Y", "23000083|106.66|116.66|1000|P",
                            "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
 
-    // 85 refunded: the formula offers the set's 1,000.00; 300.00 typed back.
+    // 85 refunded: the formula offers its share of the set's 1,000.00
+    // (333.34 on the first ticket, 333.33 on the others); 300.00 typed back.
     // 3,000.00 - 300.00 - 966.68 - 960.00 = 773.32, profit 783.32.
     EXPECT_EQ(refund(QStringLiteral("23000085"), QStringLiteral("0"), QString(), true, QStringLiteral("300")),
-              QStringLiteral("1,000.00"));
-    // 82 voided with a fee of 1,400.00 (1,000.00 back), then 81 refunded
-    // with a fee of 100.00: 2,400.00 - 100.00 - the 1,000.00 paid back on
-    // 82 = 1,300.00 back. The whole set taken back keeps 2,400.00 - 1,000.00
-    // - 1,300.00 = 100.00.
-    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000082"), QStringLiteral("1400")));
+              QStringLiteral("333.33"));
+    // 82 voided with a fee of 200.00 (its share 1,200.00 less the fee:
+    // 1,000.00 back), then 81, the set's last, refunded with a fee of 100.00:
+    // 2,400.00 - 100.00 - the 1,000.00 paid back on 82 = 1,300.00 back. The
+    // whole set taken back keeps 2,400.00 - 1,000.00 - 1,300.00 = 100.00.
+    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000082"), QStringLiteral("200")));
     EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE tkt_no = '23000081'")),
               QStringList{"250"})
         << "2,400.00 - 1,000.00 - 1,150.00 while 81 stands";
