@@ -80,9 +80,10 @@ qint32 w_tkt_waste::cb_blank_clicked()
     if (!ids_tkt_from_ticket)
         return 0;
     finance::TicketFound found;
-    const QString refusal = finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found);
-    if (!refusal.isEmpty()) {
-        cb_blank->of_messagebox(QStringLiteral("错误信息"), refusal);
+    QString refusal;
+    if (!finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found, refusal)) {
+        if (!refusal.isEmpty())
+            cb_blank->of_messagebox(QStringLiteral("错误信息"), refusal);
         return 0;
     }
     rt::ui::openWithParm(QStringLiteral("w_tkt_blank_waste"),
