@@ -5,7 +5,6 @@
 // tickets; the period a sheet opens on takes in the last second of today.
 #include "profit_fixture.h"
 
-#include "support/decimals.h"
 #include "support/fieldkeys.h"
 
 #include "profit/w_ml_rp.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-using testsupport::dec;
 using testsupport::retypeKeys;
 
 // 2025's stamps with the amount stored on each (gross margin and profit
@@ -37,8 +35,8 @@ const PeriodStamp kPeriodStamps[] = {
     {7, "25000007", "2024-12-31 23:59:59.999", "7.00"},    // the last instant before the year
     {8, "25000008", "2026-01-01 00:00:00", "9.00"},        // the first instant after it
 };
-// The month totals of 2025 the stamps above make.
-const QStringList kPeriodMonths = {"100", "120", "203.32", "150", "0", "250", "0", "0", "0", "0", "0", "200"};
+// The month totals of 2025 the stamps above make, January to December.
+const char* const kPeriodMonths = "100 120 203.32 150 0 250 0 0 0 0 0 200";
 
 class ProfitPeriods : public profittest::ProfitTest {
 protected:
@@ -55,11 +53,12 @@ protected:
         }
         ASSERT_EQ(tr().commit(), 0);
     }
-    // The sheet's total of `sum` as listed (0.00 when nothing is).
+    // The sheet's total of `sum` as listed (0 when nothing is).
     static rt::Decimal total(w_profit* w, const QString& sum)
     {
         return w->dw_1->rowCount() > 0 ? w->dw_1->getItem(1, sum).toDecimal() : rt::Decimal();
     }
+    static std::string text(const rt::Decimal& d) { return d.normalized().toStdString(); }
     // The period typed by keys into both fields ("yyyymmddhhmmss"), then
     // 时段检索 clicked.
     static void typePeriod(w_profit* w, const QString& start, const QString& end)
@@ -92,15 +91,15 @@ TEST_F(ProfitPeriods, TheMonthsAddUpToTheYearToTheLastInstant)
             const QDate first(2025, m, 1);
             typePeriod(w, first.toString(QStringLiteral("yyyyMMdd000000")),
                        QDate(2025, m, first.daysInMonth()).toString(QStringLiteral("yyyyMMdd235959")));
-            months << total(w, sum).normalized().toString();
+            months << QString::fromStdString(text(total(w, sum)));
             monthsTotal += total(w, sum);
         }
-        EXPECT_EQ(months, kPeriodMonths);
-        EXPECT_EQ(monthsTotal, dec("1023.32"));
+        EXPECT_EQ(months.join(QLatin1Char(' ')).toStdString(), kPeriodMonths);
+        EXPECT_EQ(text(monthsTotal), "1023.32");
 
         typePeriod(w, QStringLiteral("20250101000000"), QStringLiteral("20251231235959"));
         EXPECT_EQ(w->em_e->text(), QStringLiteral("2025/12/31 23:59:59"));
-        EXPECT_EQ(total(w, sum), dec("1023.32")) << "the year: its twelve months";
+        EXPECT_EQ(text(total(w, sum)), "1023.32") << "the year: its twelve months";
         EXPECT_EQ(testsupport::shownText(w->dw_1, 1, sum), QStringLiteral("1,023.32"));
         EXPECT_EQ(w->dw_1->rowCount(), 6);
 
@@ -112,14 +111,14 @@ TEST_F(ProfitPeriods, TheMonthsAddUpToTheYearToTheLastInstant)
         w->em_max_qarn_editchanged();
         w->cb_tkt_no_clicked();
         EXPECT_EQ(w->dw_1->dataObject(), w->rangeObject());
-        EXPECT_EQ(total(w, sum), dec("1023.32")) << "the range of the same tickets";
+        EXPECT_EQ(text(total(w, sum)), "1023.32") << "the range of the same tickets";
 
         // A period to the second takes in the whole of that second only:
         // 23:59:59.5 is out of a period ending at 23:59:58.
         typePeriod(w, QStringLiteral("20250331000000"), QStringLiteral("20250331235958"));
         EXPECT_EQ(w->dw_1->rowCount(), 0);
         typePeriod(w, QStringLiteral("20250331235959"), QStringLiteral("20250331235959"));
-        EXPECT_EQ(total(w, sum), dec("203.32")) << "one second, whole";
+        EXPECT_EQ(text(total(w, sum)), "203.32") << "one second, whole";
         rt::ui::close(w);
     }
     EXPECT_TRUE(messages().empty());
@@ -135,7 +134,8 @@ TEST_F(ProfitPeriods, TheOpeningWeekTakesInTheLastSecondOfToday)
         w_profit* w = QLatin1String(f.cls) == QLatin1String("w_ml_rp") ? openSheet<w_ml_rp>() : openSheet<w_profit>();
         ASSERT_TRUE(w);
         EXPECT_EQ(w->em_e->text(), QStringLiteral("2025/12/31 23:59:59"));
-        EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_no")), QStringList({"25000006"}));
+        EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_no")).join(QLatin1Char(' ')).toStdString(),
+                  "25000006");
         rt::ui::close(w);
     }
 }
