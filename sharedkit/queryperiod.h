@@ -43,13 +43,13 @@
 
 #include "runtime/value.h"
 
-namespace rt::ui {
-class EditMask;
-}
-
 #include <QDateTime>
 
 #include <optional>
+
+namespace rt::ui {
+class EditMask;
+}
 
 struct sk_period {
     QDateTime start;
