@@ -24,8 +24,8 @@
 // the minute, cb_check_dt) above tab_1, which the layout rule keeps at x 10,
 // y 250, the work area's width less 20 and its height less 260 (no bound).
 //   open: the period is the server day (of_get_dt) less seven days at 00:00
-//     to the server day at 23:59:59, read at once into dw_1; a start day
-//     that cannot be computed closes the sheet silently.
+//     to the server day at 23:59 (read to 23:59:59.999), read at once into
+//     dw_1; a start day that cannot be computed closes the sheet silently.
 //   ue_retrieve_dt: the period boxes read as dates with times, the start at
 //     its minute's first second, the end at its minute's last moment
 //     (hh:mm:59.999, so no sale of the end's minute is left out); either box
