@@ -1,11 +1,13 @@
 #include "sharedkit/salemoney.h"
 
 #include "runtime/object.h"
+#include "runtime/sql.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <map>
 
@@ -90,7 +92,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     if (!head.has_sale) {
         // A stock row without a sale of ours: released tickets only.
         if (head.has_stock && rt::upper(rt::trim(head.cplb)) == QLatin1String("T") && head.fang_settle_fare
-            && isYes(head.if_settle_air))
+            && isYes(head.if_settle_take) && isYes(head.if_settle_air))
             out[0].tkt_profit = (*head.fang_settle_fare - orZero(head.air_settle_fare) + orZero(head.air_back)
                                  - orZero(head.fang_back))
                                     .rounded(2);
@@ -180,11 +182,9 @@ const char kMoneyColumns[] =
     "s.flow_id, s.sale_fare, s.settle_fare, s.net_fare, s.face_fare, s.equiv_fare, s.agent_charge, "
     "s.kind_face, s.kind_equiv, s.bouns_co, s.bouns_psn, s.bonus_back, s.refund_back, s.refund_back_w, "
     "s.receive_fare, s.tkt_sk_status, s.if_bouns_back, s.bouns_tl_fang, s.tkt_ml, s.conj_tkt_id, "
-    "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
-    "(SELECT COUNT(*) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
-    "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
-    "(SELECT COUNT(*) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
-    "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.settle_fare, t.tkt_bouns_back, "
+    "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
+    "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
+    "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.if_settle_take, t.settle_fare, t.tkt_bouns_back, "
     "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit";
 
 enum Col {
@@ -209,14 +209,13 @@ enum Col {
     SMl,
     SConj,
     Collected,
-    CollectedCount,
     Paid,
-    PaidCount,
     TId,
     TFlow,
     TStatus,
     TCplb,
     TIfSettleAir,
+    TIfSettleTake,
     TSettle,
     TBack,
     TFangSettle,
@@ -225,16 +224,44 @@ enum Col {
     ColumnCount
 };
 
-std::optional<rt::Decimal> amount(const rt::Value& v)
+// The fields of a result row read as the driver gives them, without an
+// rt::Value between: an amount exact as sql.h reads a decimal column (an
+// integer, a SQLite REAL by its 15 digits, a text parsed; null or
+// unreadable: nothing), a text, an integer.
+std::optional<rt::Decimal> amountAt(const rt::sql::ResultRow& r, int c)
 {
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const rt::Decimal d = v.toDecimal(&ok);
-    return ok ? std::optional<rt::Decimal>(d) : std::nullopt;
+    const rt::sql::Field f = r.field(c);
+    switch (f.kind) {
+    case rt::sql::Field::Integer: return rt::Decimal(static_cast<long long>(f.integer));
+    case rt::sql::Field::Real: return rt::sql::decimalOfReal(f.real);
+    case rt::sql::Field::Text: return rt::Decimal::parse(f.text());
+    default: return std::nullopt;
+    }
 }
 
-QString text(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+QString textAt(const rt::sql::ResultRow& r, int c)
+{
+    const rt::sql::Field f = r.field(c);
+    switch (f.kind) {
+    case rt::sql::Field::Null: return {};
+    case rt::sql::Field::Text:
+    case rt::sql::Field::Bytes: return QString::fromUtf8(f.data, f.size);
+    default: return r.value(c).toString();
+    }
+}
+
+std::optional<qint64> integerAt(const rt::sql::ResultRow& r, int c)
+{
+    const rt::sql::Field f = r.field(c);
+    if (f.kind == rt::sql::Field::Integer)
+        return f.integer;
+    qint64 n = 0;
+    if (f.kind == rt::sql::Field::Text && std::from_chars(f.data, f.data + f.size, n).ptr == f.data + f.size)
+        return n;
+    if (f.kind == rt::sql::Field::Real)
+        return qint64(f.real);
+    return std::nullopt;
+}
 
 // One row read, with what it holds now.
 struct MoneyRow {
@@ -245,49 +272,51 @@ struct MoneyRow {
     std::optional<rt::Decimal> tkt_ml, tkt_profit;
 };
 
-MoneyRow readRow(const std::vector<rt::Value>& r)
+MoneyRow readRow(const rt::sql::ResultRow& r)
 {
     MoneyRow row;
     sk_money_inputs& in = row.in;
-    in.has_sale = !r[SFlow].isNull();
-    in.has_stock = !r[TId].isNull();
+    const std::optional<qint64> flow = integerAt(r, SFlow);
+    const std::optional<qint64> tkt = integerAt(r, TId);
+    in.has_sale = flow.has_value();
+    in.has_stock = tkt.has_value();
     if (in.has_sale) {
-        row.flowId = qint32(r[SFlow].toLong());
-        row.conjId = r[SConj].isNull() ? 0 : std::max<qint32>(0, qint32(r[SConj].toLong()));
-        in.sale_fare = amount(r[SSale]);
-        in.settle_fare = amount(r[SSettle]);
-        in.net_fare = amount(r[SNet]);
-        in.face_fare = amount(r[SFace]);
-        in.equiv_fare = amount(r[SEquiv]);
-        in.agent_charge = amount(r[SAgent]);
-        in.kind_face = text(r[SKindFace]);
-        in.kind_equiv = text(r[SKindEquiv]);
-        in.bouns_co = amount(r[SBounsCo]);
-        in.bouns_psn = amount(r[SBounsPsn]);
-        in.bonus_back = amount(r[SBonusBack]);
-        in.refund_back = amount(r[SRefundBack]);
-        in.refund_back_w = amount(r[SRefundBackW]);
-        if (r[CollectedCount].toLong() > 0)
-            in.collected = amount(r[Collected]).value_or(rt::Decimal());
-        if (r[PaidCount].toLong() > 0)
-            in.paid = amount(r[Paid]).value_or(rt::Decimal());
-        in.receive_fare = amount(r[SReceive]);
-        in.tkt_sk_status = text(r[SSkStatus]);
-        in.if_bouns_back = text(r[SIfBack]);
-        in.bouns_tl_fang = amount(r[SPaidOut]);
-        row.tkt_ml = amount(r[SMl]);
+        row.flowId = qint32(*flow);
+        row.conjId = std::max<qint32>(0, qint32(integerAt(r, SConj).value_or(0)));
+        in.sale_fare = amountAt(r, SSale);
+        in.settle_fare = amountAt(r, SSettle);
+        in.net_fare = amountAt(r, SNet);
+        in.face_fare = amountAt(r, SFace);
+        in.equiv_fare = amountAt(r, SEquiv);
+        in.agent_charge = amountAt(r, SAgent);
+        in.kind_face = textAt(r, SKindFace);
+        in.kind_equiv = textAt(r, SKindEquiv);
+        in.bouns_co = amountAt(r, SBounsCo);
+        in.bouns_psn = amountAt(r, SBounsPsn);
+        in.bonus_back = amountAt(r, SBonusBack);
+        in.refund_back = amountAt(r, SRefundBack);
+        in.refund_back_w = amountAt(r, SRefundBackW);
+        in.collected = amountAt(r, Collected);
+        in.paid = amountAt(r, Paid);
+        in.receive_fare = amountAt(r, SReceive);
+        in.tkt_sk_status = textAt(r, SSkStatus);
+        in.if_bouns_back = textAt(r, SIfBack);
+        in.bouns_tl_fang = amountAt(r, SPaidOut);
+        row.tkt_ml = amountAt(r, SMl);
     }
     if (in.has_stock) {
-        row.tktId = qint32(r[TId].toLong());
-        in.tkt_status = text(r[TStatus]);
-        in.cplb = text(r[TCplb]);
-        in.if_settle_air = text(r[TIfSettleAir]);
-        in.air_settle_fare = amount(r[TSettle]);
-        in.air_back = amount(r[TBack]);
-        in.fang_settle_fare = amount(r[TFangSettle]);
-        in.fang_back = amount(r[TFangBack]);
-        in.stock_holds_sale = in.has_sale && !r[TFlow].isNull() && qint32(r[TFlow].toLong()) == row.flowId;
-        row.tkt_profit = amount(r[TProfit]);
+        row.tktId = qint32(*tkt);
+        in.tkt_status = textAt(r, TStatus);
+        in.cplb = textAt(r, TCplb);
+        in.if_settle_air = textAt(r, TIfSettleAir);
+        in.if_settle_take = textAt(r, TIfSettleTake);
+        in.air_settle_fare = amountAt(r, TSettle);
+        in.air_back = amountAt(r, TBack);
+        in.fang_settle_fare = amountAt(r, TFangSettle);
+        in.fang_back = amountAt(r, TFangBack);
+        const std::optional<qint64> holder = integerAt(r, TFlow);
+        in.stock_holds_sale = in.has_sale && holder && qint32(*holder) == row.flowId;
+        row.tkt_profit = amountAt(r, TProfit);
     }
     return row;
 }
@@ -352,7 +381,7 @@ public:
     }
     bool row(const rt::sql::ResultRow& r) override
     {
-        rows_.push_back(readRow(r.values()));
+        rows_.push_back(readRow(r));
         return true;
     }
     bool shapeFits = false;
