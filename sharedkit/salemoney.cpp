@@ -122,8 +122,8 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     const sk_money_inputs& head = sale.front();
     if (!head.has_sale) {
         // A stock row without a sale of ours: released tickets only.
-        if (head.has_stock && isWord(head.cplb, "T") && head.fang_settle_fare
-            && isYes(head.if_settle_take) && isYes(head.if_settle_air))
+        if (head.has_stock && isWord(head.cplb, "T") && head.fang_settle_fare && isYes(head.if_settle_take)
+            && isYes(head.if_settle_air))
             out[0].tkt_profit = (*head.fang_settle_fare - orZero(head.air_settle_fare) + orZero(head.air_back)
                                  - orZero(head.fang_back))
                                     .rounded(2);
