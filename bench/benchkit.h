@@ -20,8 +20,10 @@
 // The body returns the seconds its measured sections took over all its
 // iterations (a Stopwatch adds them up), or nothing when it skipped (after
 // SkipWithError). printRatios prints one line per backend that has both
-// runs: "<backend>: <subject> / <baseline> = x.xx (target <= t)", the ratio
-// of their mean seconds per iteration.
+// runs: "<backend>: <subject> / <baseline> = x.xx (target <= t: met)", the
+// ratio of their mean seconds per iteration, "NOT met" when it is above the
+// target. verdict(ratio, target) is that last word, for a program's own
+// ratio lines.
 //
 // Native connections, for raw baselines on the database's own C API (the
 // program links SQLite and libpq): nativeOf<T> is the handle under a
@@ -195,6 +197,8 @@ private:
     double seconds_ = 0;
 };
 
+inline const char* verdict(double ratio, double target) { return ratio <= target ? "met" : "NOT met"; }
+
 class PairedRuns {
 public:
     using Body = std::function<std::optional<double>(benchmark::State&, rt::Backend, bool subject)>;
@@ -224,9 +228,11 @@ public:
     {
         for (rt::Backend b : backends()) {
             const auto s = seconds_.find({b, true}), r = seconds_.find({b, false});
-            if (s != seconds_.end() && r != seconds_.end() && r->second > 0)
-                std::printf("%s: %s / %s = %.2f (target <= %.2f)\n", nameOf(b), subject_.c_str(), baseline_.c_str(),
-                            s->second / r->second, target_);
+            if (s != seconds_.end() && r != seconds_.end() && r->second > 0) {
+                const double ratio = s->second / r->second;
+                std::printf("%s: %s / %s = %.2f (target <= %.2f: %s)\n", nameOf(b), subject_.c_str(), baseline_.c_str(),
+                            ratio, target_, verdict(ratio, target_));
+            }
         }
         std::fflush(stdout);
     }

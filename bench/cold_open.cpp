@@ -217,8 +217,9 @@ int main(int argc, char** argv)
         std::printf("first opening of %s in a fresh process against a later one (medians)\n", sheet);
         for (rt::Backend b : benchkit::backends())
             if (const auto f = g_figures.find({b, sheet}); f != g_figures.end() && f->second.warm > 0)
-                std::printf("%s: cold %.1f ms / warm %.1f ms = %.2f (target <= 2.00)\n", benchkit::nameOf(b),
-                            f->second.cold, f->second.warm, f->second.cold / f->second.warm);
+                std::printf("%s: cold %.1f ms / warm %.1f ms = %.2f (target <= 2.00: %s)\n", benchkit::nameOf(b),
+                            f->second.cold, f->second.warm, f->second.cold / f->second.warm,
+                            benchkit::verdict(f->second.cold / f->second.warm, 2.0));
     }
     std::fflush(stdout);
     g_makers.clear();

@@ -1,12 +1,15 @@
 // The money rule's stock-row path (sk_ticket_money, as a modify that gives a
-// ticket up or a settlement runs it): 1,000 calls of one ticket each, on
+// ticket up or a settlement runs it: inside the save's transaction, which
+// the save's first write opened): 1,000 calls of one ticket each, on
 // 1,000 sold tickets whose figures already stand (so the rule reads and
 // writes nothing), half of them sold alone and half in conjunction sets of
 // two (a set is read whole, its rows locked first on PostgreSQL), against a
 // raw loop on the database's own C API (bench/benchkit.h) running the rule's
 // reads, each prepared once: the stock row, and for a set its lock
-// (PostgreSQL) and its rows. On the backends of bench/benchkit.h; prints the
-// ratio rule / raw per backend. --tickets=N sets the count.
+// (PostgreSQL) and its rows, inside one BEGIN as the rule's calls are inside
+// the save's transaction (opened here by a write that changes nothing). On
+// the backends of bench/benchkit.h; prints the ratio rule / raw per backend.
+// --tickets=N sets the count.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "sharedkit/salemoney.h"
@@ -47,7 +50,8 @@ std::optional<double> ruleRun(benchmark::State& state, benchkit::Databases& data
     for (auto _ : state) {
         watch.start();
         if (byRule) {
-            ok = tr->rollback() == 0;
+            static const QString open = QStringLiteral("UPDATE ticket SET tkt_id = tkt_id WHERE tkt_id = 0");
+            ok = tr->rollback() == 0 && tr->execute(open) == 0;
             for (qint32 id = 1; ok && id <= kTickets; ++id)
                 ok = sk_ticket_money(*tr, {id}) == 1;
             ok = tr->rollback() == 0 && ok;

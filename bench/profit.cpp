@@ -352,9 +352,10 @@ public:
             const double session = at(Jit::Session), off = at(Jit::Off), on = at(Jit::On);
             if (session <= 0 || off <= 0 || on <= 0)
                 continue;
-            std::printf("%s: session %.0f ms, JIT off %.0f ms, JIT on %.0f ms; session / JIT off = %.2f (target: "
-                        "no slower), JIT on / JIT off = %.2f\n",
-                        periodName(which), session * 1000, off * 1000, on * 1000, session / off, on / off);
+            std::printf("%s: session %.0f ms, JIT off %.0f ms, JIT on %.0f ms; session / JIT off = %.2f (target <= "
+                        "1.00, no slower: %s), JIT on / JIT off = %.2f\n",
+                        periodName(which), session * 1000, off * 1000, on * 1000, session / off,
+                        benchkit::verdict(session / off, 1.0), on / off);
         }
         std::printf("planned cost of a quarter's select: %s\n", qPrintable(quarterCost(*tr)));
         std::fflush(stdout);

@@ -269,8 +269,9 @@ int main(int argc, char** argv)
     for (rt::Backend b : benchkit::backends()) {
         const auto s = g_perQuery.find({b, kSmall}), l = g_perQuery.find({b, kLarge});
         if (s != g_perQuery.end() && l != g_perQuery.end() && s->second > 0)
-            std::printf("%s: per query at 1,000,000 / at 100,000 = %.2f (target <= 1.50; %.3f ms, %.3f ms)\n",
-                        benchkit::nameOf(b), l->second / s->second, l->second * 1000, s->second * 1000);
+            std::printf("%s: per query at 1,000,000 / at 100,000 = %.2f (target <= 1.50: %s; %.3f ms, %.3f ms)\n",
+                        benchkit::nameOf(b), l->second / s->second, benchkit::verdict(l->second / s->second, 1.5),
+                        l->second * 1000, s->second * 1000);
     }
     std::fflush(stdout);
     g_dbs.clear();

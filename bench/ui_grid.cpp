@@ -196,7 +196,9 @@ public:
         auto a = times_.find(dw), b = times_.find(table);
         if (a == times_.end() || b == times_.end() || b->second <= 0)
             return;
-        std::printf("ratio %s: DataWindow / QTableView = %.2f (target <= 2)\n", what, a->second / b->second);
+        const double ratio = a->second / b->second;
+        std::printf("ratio %s: DataWindow / QTableView = %.2f (target <= 2: %s)\n", what, ratio,
+                    ratio <= 2 ? "met" : "NOT met");
     }
 
 private:

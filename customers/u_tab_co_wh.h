@@ -174,13 +174,19 @@ public:
     qint32 st_2_qarn_mouseup(quint32 flags, int xpos, int ypos);
     qint32 st_5_qarn_mouseup(quint32 flags, int xpos, int ypos);
     // The card form: a retrieve that finds no card begins one from the card
-    // list's current row and the company form's.
+    // list's current row and the company form's. A card not stored (no
+    // stored card number) is only ever inserted: before a save it is a new
+    // row again (a save of the tab had counted the card offered empty as
+    // stored), left out while nothing was entered in it; one with entries
+    // but no card number refuses the save, asking for the number
+    // ("请先输入客户联系人的卡号！！" under "错误信息"), everything kept.
     void dw_3_constructor();
     long dw_3_retrieveend(long rowcount);
     qint16 dw_3_qarn_before_insert();
     qint16 dw_3_qarn_before_add();
     void dw_3_qarn_after_insert(qint32 row);
     void dw_3_qarn_after_add(qint32 row);
+    qint16 dw_3_qarn_before_update();
 
     // ---- The card list and the card holder's telephones
     // (u_tab_co_wh_cardlist.cpp) ----
@@ -189,7 +195,8 @@ public:
     // first, with the question; a save refused, cancelled or failed keeps
     // the card (and appends an empty row to the card form). A new list row
     // takes the company's number; a card number typed into the list goes
-    // into the card form. Deleting a list row, after "确定", deletes the
+    // into the card form. The first row of an empty list takes the card
+    // typed into the form it offered (dw_3_take_offered_card). Deleting a list row, after "确定", deletes the
     // card's telephones and the card in the database, in one transaction
     // with a checked commit, apart from the pending changes (which stay
     // pending); a failure is logged, rolled back whole and reported, and
@@ -226,4 +233,11 @@ private:
     void code_list_after_insert(u_dw* dw, qint32 row);
     // Fills row `row` of the card form from the card list and the company.
     void dw_3_begin_card(long row);
+    // True when row `row` of the card form is a card not stored: its
+    // stored card number is null.
+    bool dw_3_unstored(long row) const;
+    // The card form offered empty (a card not stored, of no list row) and
+    // filled in becomes the card of the list's new row `listRow`, keeping
+    // what was entered: true when it did (the form is then not retrieved).
+    bool dw_3_take_offered_card(long listRow);
 };

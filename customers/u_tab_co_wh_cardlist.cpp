@@ -8,7 +8,10 @@
 // the card list itself never.
 //
 // Moving the list's current row saves first, with the question; anything
-// but a save that succeeded or "否" keeps the current card. A row change
+// but a save that succeeded or "否" keeps the current card. The first row
+// of an empty list, whose card number is still to be typed, takes the card
+// typed into the empty card form the list offered, so nothing entered there
+// is lost by giving it its number. A row change
 // the list refused is not followed by the card form: a notice of a row
 // that is no longer the current one (an insert posts one after the move
 // it asked for) loads nothing, so the pending edits of the card stay.
@@ -92,6 +95,8 @@ qint32 u_tab_co_wh::dw_7_rowfocuschanged(qint32 currentrow)
 {
     if (currentrow > 0 && currentrow != dw_7->getRow())
         return 0;  // a move that did not happen: the card form keeps its card
+    if (dw_3_take_offered_card(currentrow))
+        return 0;  // the card typed into the form offered empty is this row's
     dw_7->rowfocuschanged(currentrow);
     if (currentrow == 0)
         dw_3->insertRow(0);  // a company without cards offers an empty card form

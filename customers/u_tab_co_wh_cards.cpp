@@ -23,11 +23,22 @@
 // pop-up menu's row items do nothing on it. It is saved only with the tab's
 // update order; its linkage retrieves the card holder's telephones dw_4 by
 // card number.
+//
+// A card not stored is one whose card number as stored is null: the card
+// offered empty (by a company without cards or the new-company button) or
+// begun for a new list row. A save of the tab clears every row's update
+// flags, the offered card's too, which then counts as stored; so before
+// each save such a card becomes a new row again, left out while nothing was
+// entered in it and inserted once it has entries, never updated or
+// deleted by a key it never had. A card with entries but no number refuses
+// the save, asking for the number: the card list, where it is typed, takes
+// the card offered empty as its first row's card (dw_3_take_offered_card).
 #include "customers/u_tab_co_wh.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework/app/qarn_globals.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/units.h"
 
@@ -88,6 +99,7 @@ void u_tab_co_wh::bind_card_page()
     rt::bindEvent(dw_3, QStringLiteral("qarn_before_add"), this, &u_tab_co_wh::dw_3_qarn_before_add);
     rt::bindEvent(dw_3, QStringLiteral("qarn_after_insert"), this, &u_tab_co_wh::dw_3_qarn_after_insert);
     rt::bindEvent(dw_3, QStringLiteral("qarn_after_add"), this, &u_tab_co_wh::dw_3_qarn_after_add);
+    rt::bindEvent(dw_3, QStringLiteral("qarn_before_update"), this, &u_tab_co_wh::dw_3_qarn_before_update);
 }
 
 // Layout -------------------------------------------------------------------------------
@@ -215,4 +227,56 @@ void u_tab_co_wh::dw_3_begin_card(long row)
         return;
     for (const QString& column : {QStringLiteral("emp_no_man"), QStringLiteral("emp_no_sales")})
         dw_3->setItem(row, column, dw_1->getItem(company, column));
+}
+
+bool u_tab_co_wh::dw_3_unstored(long row) const
+{
+    return dw_3->dataStore()->getItem(row, QStringLiteral("card_no"), rt::dw::Buffer::Primary, true).isNull();
+}
+
+qint16 u_tab_co_wh::dw_3_qarn_before_update()
+{
+    dw_3->qarn_before_update();
+    using rt::dw::RowStatus;
+    rt::dw::DataStore* form = dw_3->dataStore();
+    const auto primary = rt::dw::Buffer::Primary;
+    for (long row = 1; row <= form->rowCount(); ++row) {
+        if (!dw_3_unstored(row))
+            continue;
+        const RowStatus status = form->getItemStatus(row, 0, primary);
+        if (status == RowStatus::New || status == RowStatus::NotModified) {
+            form->setItemStatus(row, 0, primary, RowStatus::New);  // nothing entered: not sent
+            continue;
+        }
+        form->setItemStatus(row, 0, primary, RowStatus::NewModified);
+        if (form->getItem(row, QStringLiteral("card_no")).isNull()) {
+            dw_3->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("请先输入客户联系人的卡号！！"));
+            return -1;
+        }
+    }
+    return 1;
+}
+
+bool u_tab_co_wh::dw_3_take_offered_card(long listRow)
+{
+    if (listRow < 1 || !dw_7 || dw_3->rowCount() < 1 || !dw_3_unstored(1)
+        || !dw_3->getItem(1, QStringLiteral("co_no")).isNull()
+        || !dw_7->getItem(listRow, QStringLiteral("card_no")).isNull())
+        return false;
+    using rt::dw::RowStatus;
+    rt::dw::DataStore* form = dw_3->dataStore();
+    const RowStatus status = form->getItemStatus(1, 0, rt::dw::Buffer::Primary);
+    if (status == RowStatus::New || status == RowStatus::NotModified)
+        return false;  // nothing entered: the list row's card is begun afresh
+    form->setItemStatus(1, 0, rt::dw::Buffer::Primary, RowStatus::NewModified);
+    dw_3->setItem(1, QStringLiteral("co_no"), dw_7->getItem(listRow, QStringLiteral("co_no")));
+    // What the operator left empty comes as it comes to a card begun anew.
+    const long company = dw_1 ? dw_1->getRow() : 0;
+    for (const QString& column : {QStringLiteral("emp_no_man"), QStringLiteral("emp_no_sales")}) {
+        if (company >= 1 && dw_3->getItem(1, column).isNull())
+            dw_3->setItem(1, column, dw_1->getItem(company, column));
+    }
+    if (dw_3->getItem(1, QStringLiteral("emp_no")).isNull() && rt::isValid(gnv_app))
+        dw_3->setItem(1, QStringLiteral("emp_no"), gnv_app->of_get_userid());
+    return true;
 }

@@ -195,7 +195,6 @@ qint32 w_cust_consume::ue_fill_dw_co(const rt::Value& co_no)
     // The number goes to the database as a bound value, exactly as stored.
     // The end date runs to its last millisecond (times are kept to the
     // millisecond), so no sale of its last second is left out.
-    dw_1->of_retrieve(co_no, rt::Value(QDateTime(start.toDate(), QTime(0, 0, 0))),
-                      rt::Value(QDateTime(end.toDate(), QTime(23, 59, 59, 999))));
+    dw_1->of_retrieve(co_no, rt::Value(sk_day_start(start.toDate())), rt::Value(sk_day_end(end.toDate())));
     return 0;
 }

@@ -2,30 +2,39 @@
 
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_dw.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/strings.h"
 #include "shell/orvex_globals.h"
 
 namespace finance {
 
-QString tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found)
+bool tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found, QString& refusal)
 {
-    const QString failed = QStringLiteral("请检查票号，\r\n如再出现该提示，请重起本系统!!");
+    refusal = QStringLiteral("请检查票号，\r\n如再出现该提示，请重起本系统!!");
     if (!store)
-        return failed;
+        return false;
     const long rows = store->of_retrieve(rt::Value(code), rt::Value(rt::trim(number)));
-    if (rows == 0)
-        return QStringLiteral("本机票不在本票库中？");
-    if (rows > 1)
-        return QStringLiteral("请检查票号位数？");
-    if (rows < 0)
-        return failed;
+    if (rows == 0) {
+        refusal = QStringLiteral("本机票不在本票库中？");
+        return false;
+    }
+    if (rows > 1) {
+        refusal = QStringLiteral("请检查票号位数？");
+        return false;
+    }
+    if (rows < 0) {
+        if (qarn_failed_unreachable(store->transObject()))
+            refusal.clear();
+        return false;
+    }
+    refusal.clear();
     found.tktId = qint32(store->getItem(1, QStringLiteral("tkt_id")).toLong());
     const rt::Value flow = store->getItem(1, QStringLiteral("flow_id"));
     found.flowId = flow.isNull() ? 0 : qint32(flow.toLong());
     found.tktStatus = store->getItem(1, QStringLiteral("tkt_status"));
     found.tktID = store->getItemString(1, QStringLiteral("tkt_i_d"));
     found.tktType = store->getItemString(1, QStringLiteral("tkt_type"));
-    return QString();
+    return true;
 }
 
 GateAnswer tl_refund_gate(const TicketFound& found)

@@ -1,14 +1,17 @@
 // The ticket lookup and the refund gate shared by the refund and void sheets.
 //
-// tl_find_ticket(store, code, number, found): retrieves `store` (a datastore
-// on dw_tkt_find_from_ticket_for_ds, bound to sqlca) with the ticket code as
-// given and the number with its outer blanks removed (bound values; no zeros
-// are added). Writes nothing. Answers the refusal text (shown under
-// "错误信息" by the caller) or an empty string when exactly one row was
-// found, whose values then fill `found`:
+// tl_find_ticket(store, code, number, found, refusal): retrieves `store` (a
+// datastore on dw_tkt_find_from_ticket_for_ds, bound to sqlca) with the
+// ticket code as given and the number with its outer blanks removed (bound
+// values; no zeros are added). Writes nothing. True when exactly one row was
+// found, whose values then fill `found`; otherwise false with `refusal` the
+// text the caller shows under "错误信息":
 //   no row            "本机票不在本票库中？"
 //   more than one     "请检查票号位数？"
 //   the read failed   "请检查票号，\r\n如再出现该提示，请重起本系统!!"
+//   the read failed on a server out of reach: empty, nothing to show (the
+//   server's one message of the action has told it,
+//   framework/app/qarn_unreachable.h; nothing is said of the ticket)
 // `found` is left alone on a refusal.
 //
 // tl_refund_gate(found): the refund sheet's gate on a found ticket. The
@@ -67,7 +70,7 @@ struct WasteGate {
     QString dialog;  // the void dialog to open, or empty
 };
 
-QString tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found);
+bool tl_find_ticket(n_ds* store, const QString& code, const QString& number, TicketFound& found, QString& refusal);
 GateAnswer tl_refund_gate(const TicketFound& found);
 WasteGate tl_waste_gate(const TicketFound& found);
 // The void dialogs' parameter: the code, CR LF, the number without its outer

@@ -73,8 +73,8 @@
 // becomes the chosen item and 按公司检索 is enabled; not a peer agency,
 // "该公司不是领票公司！！" (under "提示信息") and nothing changes. The focus
 // goes to 按公司检索. The retrieval lists the released tickets the chosen
-// company took from 00:00:00 of em_ds to 23:59:59 of em_de, both included
-// (grid object dw_settle_fang_co_no); rows found set is_pzh / is_phmin from
+// company took from 00:00:00 of em_ds to the last instant of em_de
+// (23:59:59.999), both days whole (grid object dw_settle_fang_co_no); rows found set is_pzh / is_phmin from
 // the first row, is_phmax from the last, show the first row's code in
 // ddlb_1, disable 按公司检索 and enable 保存 and 填入. No rows: the grid is
 // empty and nothing else changes.

@@ -3,6 +3,7 @@
 #include "finance/w_settle_fang.h"
 
 #include "finance/settlesheet.h"
+#include "sharedkit/queryperiod.h"
 
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
@@ -52,11 +53,11 @@ void w_settle_fang::cb_co_check_clicked()
     const rt::Value company = listValue(ddlb_2, QStringLiteral("co_no"));
     const rt::Value startDay = em_ds->data();
     const rt::Value endDay = em_de->data();
-    // Whole days: from 00:00:00 of the first to 23:59:59 of the last.
+    // Whole days: from 00:00:00 of the first to the last instant of the last.
     const rt::Value start = startDay.isNull() ? rt::Value::null(rt::Type::DateTime)
-                                              : rt::Value(QDateTime(startDay.toDate(), QTime(0, 0, 0), Qt::UTC));
+                                              : rt::Value(sk_day_start(startDay.toDate()));
     const rt::Value end = endDay.isNull() ? rt::Value::null(rt::Type::DateTime)
-                                          : rt::Value(QDateTime(endDay.toDate(), QTime(23, 59, 59), Qt::UTC));
+                                          : rt::Value(sk_day_end(endDay.toDate()));
     finance::fin_settle_use_data_object(dw_1, sqlca.data(), QStringLiteral("dw_settle_fang_co_no"));
     dw_1->of_retrieve(company.isNull() ? rt::Value::null(rt::Type::String) : rt::Value(company.toString()), start, end);
     const long rows = dw_1->rowCount();

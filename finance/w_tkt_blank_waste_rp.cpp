@@ -55,7 +55,7 @@ qint32 w_tkt_blank_waste_rp::open()
         close();
         return 0;
     }
-    iquery.listOpening(sk_period{QDateTime(start, QTime(0, 0, 0)), QDateTime(today, QTime(23, 59, 59))});
+    iquery.listOpening(sk_period{sk_day_start(start), sk_day_end(today)});
     return 0;
 }
 

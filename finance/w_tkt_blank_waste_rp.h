@@ -3,11 +3,12 @@
 // catalogue row's rights check runs as it opens). It only reads.
 //
 // dw_1 (dw_tkt_blank_waste_rp) lists the stock history's "BW" entries whose
-// void time lies in the period, both ends included, to the second; the
-// period's two date-times reach the database as bound values. Opening lists
-// the default period: from 00:00:00 of the last day of the month before the
-// server's today (gnv_app's date service, "m" and -1; none: the sheet closes)
-// to today 23:59:59, shown in em_s and em_e ("yyyy/mm/dd hh:mm:ss"); 确定
+// void time lies in the period, both ends included whole (the end to the
+// last instant of its second, hh:mm:ss.999); the period's two date-times
+// reach the database as bound values. Opening lists the default period: from
+// 00:00:00 of the last day of the month before the server's today (gnv_app's
+// date service, "m" and -1; none: the sheet closes) to the end of today
+// (23:59:59.999), shown in em_s and em_e ("yyyy/mm/dd hh:mm:ss"); 确定
 // starts disabled. Any change in either edit enables 确定; a completed edit
 // moves the focus to it. 确定 lists the typed period and disables itself; an
 // incomplete or invalid date-time in either edit does nothing. The list is

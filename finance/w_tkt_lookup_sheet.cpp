@@ -91,7 +91,7 @@ qint32 w_tkt_lookup_sheet::closequery()
 void w_tkt_lookup_sheet::timer()
 {
     if (ready_ && dw_1->rowCount() >= 1)
-        dw_1->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
+        dw_1->setItem(1, QStringLiteral("dt_do"), rt::Value(of_clock_dt()));
 }
 
 void w_tkt_lookup_sheet::pauseClock(bool paused) { setTimer(paused ? 0 : 1); }
@@ -194,9 +194,10 @@ qint32 w_tkt_lookup_sheet::cb_ok_clicked()
     beforeLookup();
     clearTicket();
     finance::TicketFound found;
-    const QString refusal = finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found);
-    if (!refusal.isEmpty()) {
-        showError(refusal);
+    QString refusal;
+    if (!finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found, refusal)) {
+        if (!refusal.isEmpty())
+            showError(refusal);
         return 0;
     }
     const finance::GateAnswer answer = gate(found);

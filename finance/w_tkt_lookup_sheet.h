@@ -28,7 +28,9 @@
 //
 // The clock: open inserts an empty face row and an amount row with the
 // operator and the server time and starts a one-second timer that keeps
-// dt_do of the amount row current; pauseClock() stops it while a save runs.
+// dt_do of the amount row current (of_clock_dt: while the server is out of
+// reach the workstation's time, without a word: a tick is not the
+// operator's action); pauseClock() stops it while a save runs.
 // Closing releases the lookup datastore and stops the timer, asking nothing.
 //
 // Layout (ue_resize, on resize and on the splitter's release): the search bar

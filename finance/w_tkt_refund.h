@@ -7,13 +7,16 @@
 //   - the refund gate (finance/tktlookup.h);
 //   - the amount row dw_1 (dw_tkt_refund): the sale record by flow number,
 //     with this refund's fee, charge and payback empty (the sale's totals
-//     kept aside in prev_*, everything paid back before shown as
-//     "已退金额" on the formula line), then the operator, the server time
-//     and an empty remark; the boxes follow the segment count (1: only
-//     cbx_1, ticked; 2, 3: that many; otherwise all four, none ticked);
+//     kept aside in prev_*, everything paid back before on the ticket and
+//     its conjunction set shown as "已退金额" on the formula line), a ticket
+//     of a set with its share of the set's money (set_share, shown by the
+//     row's note), then the operator, the server time and an empty remark;
+//     the boxes follow the segment count (1: only cbx_1, ticked; 2, 3: that
+//     many; otherwise all four, none ticked);
 //   - dw_1's recalculation of refund_back after each accepted change of the
 //     refund fee or the handling charge: received - fee - charge - rewards
-//     paid - paid back before (finance/refundamounts.h);
+//     paid - paid back before, or a set's ticket its share while others of
+//     its set stand (finance/refundamounts.h, fin_proposed_back);
 //   - cb_save: the refund save (finance/refundsave.h: the totals, the
 //     operation's row, never more paid back than received) with the clock
 //     paused; after the commit "提示" / "退票成功！", the sheets "机票利润",

@@ -292,9 +292,10 @@ qint32 w_tkt_sk::cb_check_clicked()
         return 0;
     }
     finance::TicketFound found;
-    const QString refusal = finance::tl_find_ticket(ids_get_flow_id, ticketCode(), number, found);
-    if (!refusal.isEmpty()) {
-        showError(refusal);
+    QString refusal;
+    if (!finance::tl_find_ticket(ids_get_flow_id, ticketCode(), number, found, refusal)) {
+        if (!refusal.isEmpty())
+            showError(refusal);
         return 0;
     }
     const finance::GateAnswer answer = finance::sk_entry_gate(found);

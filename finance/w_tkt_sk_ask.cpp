@@ -22,7 +22,7 @@ qint32 w_tkt_sk_ask::open()
         close();
         return 0;
     }
-    // To the minute: the end bound of the proposed period is 23:59:00.
+    // To the minute: the proposed end 23:59 lists to 23:59:59.999.
     em_s->setText(period->start.date().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 00:00"));
     em_e->setText(period->end.date().toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 23:59"));
     cb_time->setEnabled(true);

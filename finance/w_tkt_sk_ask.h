@@ -11,9 +11,10 @@
 // ("yyyy/mm/dd hh:mm"). Nothing is read before a query; 时段检索 (cb_time)
 // starts enabled, 票号检索 (cb_tkt_no) disabled.
 //
-// 时段检索 lists the sales whose dt_do lies between the two times as typed,
-// seconds 00, both ends included (so the default end 23:59 leaves out
-// 23:59:30); a time that is no valid date-time stops it without a word.
+// 时段检索 lists the sales whose dt_do lies between the two times typed,
+// both minutes whole: from second 00 of the start to the last instant of the
+// end's minute (hh:mm:59.999, so the default end 23:59 takes in 23:59:30 and
+// 23:59:59.500); a time that is no valid date-time stops it without a word.
 // 票号检索 lists the chosen code's sales numbered within em_min .. em_max
 // (trimmed): the range is checked first (sharedkit/ticketrange.h, no count
 // limit; a refusal is shown under "错误信息", nothing is read and the button

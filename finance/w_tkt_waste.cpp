@@ -57,6 +57,7 @@ bool w_tkt_waste::loadAmounts(const finance::TicketFound& found)
 {
     if (dw_1->of_retrieve(rt::Value(found.flowId)) != 1)
         return false;
+    finance::fin_show_set_share(dw_1);
     finance::fin_set_protect_price(dw_1);
     // A new void: its own amounts start empty (the totals stay in prev_*).
     finance::fin_clear_amounts(dw_1, {QStringLiteral("waste_fare"), QStringLiteral("refund_back_w")});
@@ -79,9 +80,10 @@ qint32 w_tkt_waste::cb_blank_clicked()
     if (!ids_tkt_from_ticket)
         return 0;
     finance::TicketFound found;
-    const QString refusal = finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found);
-    if (!refusal.isEmpty()) {
-        cb_blank->of_messagebox(QStringLiteral("错误信息"), refusal);
+    QString refusal;
+    if (!finance::tl_find_ticket(ids_tkt_from_ticket, ticketCode(), em_tkt_no->text(), found, refusal)) {
+        if (!refusal.isEmpty())
+            cb_blank->of_messagebox(QStringLiteral("错误信息"), refusal);
         return 0;
     }
     rt::ui::openWithParm(QStringLiteral("w_tkt_blank_waste"),

@@ -8,14 +8,17 @@
 //     void dialog the gate names with "code\r\nnumber" (the sheet waits for
 //     it, reads nothing back and keeps everything cleared);
 //   - the amount row dw_1 (dw_tkt_refund_to_waste): the sale record by flow
-//     number (none refuses, as on the core), the protection price set from
-//     the stock's fees, this void's fee and payback empty (the voids'
-//     totals kept aside in prev_*; the earlier refunds' payback shown as
-//     "退票实退额", the earlier voids' as "废票实退额"), then the operator,
-//     the server time, an empty remark;
+//     number (none refuses, as on the core), a ticket of a conjunction set
+//     with its share of the set's money (set_share, shown by the row's
+//     note), the protection price set from the stock's fees, this void's fee
+//     and payback empty (the voids' totals kept aside in prev_*; the
+//     ticket's earlier refunds' payback shown as "退票实退额", its earlier
+//     voids' with what the other tickets of its set paid back as
+//     "其他已退额"), then the operator, the server time, an empty remark;
 //   - dw_1's recalculation of refund_back_w after each accepted change of
 //     the void fee: received - fee - refunds' payback - rewards paid -
-//     earlier voids' payback (finance/wasteamounts.h);
+//     other paybacks, or a set's ticket its share while others of its set
+//     stand (finance/wasteamounts.h);
 //   - cb_blank, switched with cb_ok: the lookup alone (its refusals under
 //     "错误信息"), then w_tkt_blank_waste with "code\r\nnumber" whatever the
 //     status; the dialog's own save refuses what it may not void. Nothing

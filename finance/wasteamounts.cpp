@@ -5,22 +5,14 @@
 
 namespace finance {
 
-rt::Decimal fin_refund_back_w(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& refunded,
-                              const rt::Decimal& paid, const rt::Decimal& voided)
-{
-    // The refund's subtraction, the earlier refunds in the charge's place.
-    return fin_refund_back(received, fee, refunded, paid, voided);
-}
-
 bool fin_recalc_waste(u_dw* dw, const QString& column, const QString& data)
 {
     if (!dw || dw->rowCount() < 1 || column != QLatin1String("waste_fare"))
         return false;
     const auto item = [&](const char* name) { return fin_amount(dw->getItem(1, QString::fromLatin1(name))); };
-    const rt::Decimal back = fin_refund_back_w(item("receive_fare"), fin_as_stored(fin_typed_amount(data)),
-                                               item("refund_back"), item("bouns_tl_fang"),
-                                               item("prev_refund_back_w") + item("set_back"));
-    dw->setItem(1, QStringLiteral("refund_back_w"), rt::Value(back));
+    const PaybackBasis basis = fin_payback_basis(dw, item("refund_back") + item("prev_refund_back_w"));
+    dw->setItem(1, QStringLiteral("refund_back_w"),
+                rt::Value(fin_proposed_back(basis, fin_as_stored(fin_typed_amount(data)))));
     return true;
 }
 

@@ -11,14 +11,19 @@
 // the layout w_profit.yaml, shared.
 //
 // Opening lists the default period (sharedkit/queryperiod.h: from 00:00:00
-// a week before the server's date to 23:59:59 of it; no period: the sheet
-// closes without a word) and shows it in em_s and em_e ("yyyy/mm/dd
+// a week before the server's date to the last instant of it; no period: the
+// sheet closes without a word) and shows it in em_s and em_e ("yyyy/mm/dd
 // hh:mm:ss"). Both buttons start disabled:
 //   cb_time ("&T 时段检索")   enabled while both period fields, trimmed,
 //                             are filled (each edit of either decides);
-//                             lists the typed period, both ends included to
-//                             the second; a field that is no valid date-time
-//                             stops it without a word, the button left on.
+//                             lists the typed period, both ends included
+//                             whole (the end to hh:mm:ss.999, so a month's
+//                             last second is in that month); a field that is
+//                             no valid date-time stops it without a word,
+//                             the button left on.
+// The period is w_profit's stock-in time (ticket.dt_input) and w_ml_rp's
+// time of each sale's last operation (tick_saled.dt_do: a refund or void
+// moves a sale there, with its clerk).
 //   cb_tkt_no ("&N 票号检索") enabled while a code is chosen and both
 //                             numbers, trimmed, are filled (each edit of a
 //                             number and each pick decides); the numbers are

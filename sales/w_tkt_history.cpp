@@ -5,6 +5,7 @@
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/n_cst_dwsvr_linkage.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/app/qarn_unreachable.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -319,9 +320,12 @@ qint32 w_tkt_history::cb_check_clicked()
         return 0;
     }
     if (count < 0) {
-        // A failed lookup is told as one without a result; the pages stay.
-        cb_check->of_messagebox(QStringLiteral("错误信息"),
-                                QStringLiteral("请检查票号，\r\n如再出现该提示，请重起本系统!!"));
+        // A failed lookup is told as one without a result, unless it failed
+        // on a server out of reach (told already, nothing of the ticket);
+        // the pages stay.
+        if (!qarn_failed_unreachable(ids_tkt_from_ticket ? ids_tkt_from_ticket->transObject() : nullptr))
+            cb_check->of_messagebox(QStringLiteral("错误信息"),
+                                    QStringLiteral("请检查票号，\r\n如再出现该提示，请重起本系统!!"));
         return 0;
     }
     const rt::Value flow = ids_tkt_from_ticket->getItem(1, QStringLiteral("flow_id"));

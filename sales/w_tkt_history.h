@@ -24,8 +24,8 @@
 // the minute, cb_check_dt) above tab_1, which the layout rule keeps at x 10,
 // y 250, the work area's width less 20 and its height less 260 (no bound).
 //   open: the period is the server day (of_get_dt) less seven days at 00:00
-//     to the server day at 23:59:59, read at once into dw_1; a start day
-//     that cannot be computed closes the sheet silently.
+//     to the server day at 23:59 (read to 23:59:59.999), read at once into
+//     dw_1; a start day that cannot be computed closes the sheet silently.
 //   ue_retrieve_dt: the period boxes read as dates with times, the start at
 //     its minute's first second, the end at its minute's last moment
 //     (hh:mm:59.999, so no sale of the end's minute is left out); either box
@@ -36,8 +36,10 @@
 //     rows of that code and number (dw_tkt_find_from_ticket_for_ds, bound
 //     values, validity and state not tested): none "本机票不在本票库中？",
 //     more than one "请检查票号位数？", a failed lookup (null or negative
-//     count) "请检查票号，\r\n如再出现该提示，请重起本系统!!"; each stops with
-//     the pages and the button as they were. Otherwise the sale of the
+//     count) "请检查票号，\r\n如再出现该提示，请重起本系统!!", but nothing
+//     more than the server's one message when it failed on a server out of
+//     reach (framework/app/qarn_unreachable.h); each stops with the pages
+//     and the button as they were. Otherwise the sale of the
 //     row's flow_id is shown (ue_retrieve_flow_id; none when null or 0)
 //     and the button goes off. Messages come under "错误信息".
 //   ue_retrieve_flow_id(flow_id): dw_1 takes dw_tkt_saled_ask_flow_id when

@@ -21,11 +21,11 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_ds.h"
 #include "framework/app/qarn_globals.h"
-#include "runtime/datetime.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "sharedkit/queryperiod.h"
 #include "shell/orvex_globals.h"
 #include "shell/serverclock.h"
 
@@ -104,7 +104,7 @@ void w_tkt_input::cb_bws_clicked()
     if (!start.isValid() || !end.isValid())
         return;
 
-    list->of_retrieve(rt::datetime(start, QTime(0, 0, 0)), rt::datetime(end, QTime(23, 59, 59, 999)));
+    list->of_retrieve(rt::Value(sk_day_start(start)), rt::Value(sk_day_end(end)));
     rt::message()->setStringParm(QStringLiteral("cancel"));
     rt::ui::openWithParm(QStringLiteral("w_tkt_input_bws"), rt::Value(static_cast<rt::Object*>(list.get())));
     if (rt::trim(rt::message()->stringParm()) != QLatin1String("ok"))

@@ -33,7 +33,13 @@
 // nothing itself.
 //
 // ue_save_bws writes the sale loaded by "&B 浏览修改" back under its flow
-// number, in one transaction on sqlca (rt::TransactionScope):
+// number, in one transaction on sqlca (rt::TransactionScope). Before it
+// writes anything, a changed figure that the money rule reads from a
+// conjunction set's first ticket alone (sale, settlement and net price, face
+// and equivalent fares and their currencies, commission, rewards) on another
+// ticket of the set is refused, "联程票的销售价以第1张（票证号 … 票号 …）为准，
+// 请在第1张上修改！！" naming the figures changed; the page keeps what was
+// typed. Then:
 //   1. the passenger row's name and ticket onto the face row (co_no is the
 //      face's);
 //   2. a changed ticket (stock key other than the loaded one, both set): the
@@ -61,6 +67,7 @@
 #include "sharedkit/salemoney.h"
 
 #include "runtime/events.h"
+#include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
@@ -81,6 +88,60 @@ QString saveSheetText(const rt::Value& value) { return value.isNull() ? QString(
 struct SaveStoreDeleter {
     void operator()(n_ds* store) const { rt::destroy(store); }
 };
+
+// The figures of a conjunction set that the money rule reads from the set's
+// first ticket alone (sharedkit/salemoney.h), named as the face shows them.
+struct SetFigure {
+    const char* column;
+    const char* name;
+};
+constexpr SetFigure kSetFigures[] = {
+    {"sale_fare", "销售价"},   {"settle_fare", "结算价"},  {"net_fare", "净价"},           {"face_fare", "面价"},
+    {"kind_face", "面价币种"}, {"equiv_fare", "等值货币"}, {"kind_equiv", "等值货币币种"}, {"agent_charge", "代理费"},
+    {"bouns_co", "公司奖励"},  {"bouns_psn", "个人奖励"},  {"bonus_back", "后返奖励"},
+};
+
+// Whether the face's row 1 holds another `column` than it was loaded with:
+// amounts by value (null as 0.00, which the rule counts alike), texts
+// trimmed.
+bool faceFigureChanged(u_dw* face, const QString& column)
+{
+    const rt::Value now = face->getItem(1, column);
+    const rt::Value loaded = face->getItem(1, column, rt::dw::Buffer::Primary, true);
+    if (now.type() == rt::Type::String || loaded.type() == rt::Type::String)
+        return rt::trim(saveSheetText(now)) != rt::trim(saveSheetText(loaded));
+    const auto amount = [](const rt::Value& v) { return v.isNull() ? rt::Decimal() : v.toDecimal(); };
+    return amount(now) != amount(loaded);
+}
+
+// The refusal of a browse-and-modify save that changes a figure of a set's
+// sale on a ticket other than the set's first, where the change would count
+// for nothing: the text naming the figures and the set's first ticket, or
+// empty when the save may go on. Read before the save writes anything.
+QString setFigureRefusal(n_tr& tr, u_dw* face)
+{
+    const rt::Value conj = face->getItem(1, QStringLiteral("conj_tkt_id"), rt::dw::Buffer::Primary, true);
+    if (conj.isNull() || conj.toLong() <= 0)
+        return {};
+    QStringList changed;
+    for (const SetFigure& f : kSetFigures)
+        if (faceFigureChanged(face, QString::fromLatin1(f.column)))
+            changed << QString::fromUtf8(f.name);
+    if (changed.isEmpty())
+        return {};
+    static const QString first = QStringLiteral(
+        "SELECT flow_id, air_code3, tkt_no FROM tick_saled WHERE conj_tkt_id = ? "
+        "ORDER BY COALESCE(conj_id_sub, 0), flow_id LIMIT 1");
+    std::vector<rt::Value> head;
+    const long found = tr.selectInto(first, {conj}, head);
+    if (found == -1)
+        return QStringLiteral("读取联程票失败，修改未保存！！\r\n") + tr.sqlErrText();
+    const rt::Value flow = face->getItem(1, QStringLiteral("flow_id"));
+    if (found != 0 || head[0].toLong() == flow.toLong())
+        return {};
+    return QStringLiteral("联程票的%1以第1张（票证号 %2 票号 %3）为准，请在第1张上修改！！")
+        .arg(changed.join(QStringLiteral("、")), rt::trim(saveSheetText(head[1])), rt::trim(saveSheetText(head[2])));
+}
 
 }  // namespace
 
@@ -185,6 +246,10 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         return -1;
     if (face->acceptText() != 1 || dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
         return -1;
+    if (const QString refusal = setFigureRefusal(*tr, face); !refusal.isEmpty()) {
+        of_messagebox(QStringLiteral("错误信息"), refusal);
+        return -1;
+    }
 
     // 1. The passenger row onto the face (a value set from code marks the row
     // changed, so its write always compares what was read).

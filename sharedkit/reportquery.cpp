@@ -83,13 +83,15 @@ void ReportQuery::listPeriod(const QString& object) const
 {
     if (!report_ || !start_ || !end_ || !button_)
         return;
-    const rt::Value s = start_->data();
-    const rt::Value e = end_->data();
-    if (s.isNull() || e.isNull())
+    // Both ends whole: the end runs to the last instant of the last second
+    // (or minute) the edit shows.
+    const QDateTime s = sk_edit_start(start_);
+    const QDateTime e = sk_edit_end(end_);
+    if (!s.isValid() || !e.isValid())
         return;
     if (!object.isEmpty())
         useObject(object);
-    report_->of_retrieve(s, e);
+    report_->of_retrieve(rt::Value(s), rt::Value(e));
     report_->modify(kReportReadOnly);
     button_->setEnabled(false);
 }

@@ -28,7 +28,10 @@
 //                        date-time nothing happens (no word, the button left
 //                        as it is); else loads `object` (empty: the one
 //                        loaded stays) and lists from the start to the end,
-//                        both as typed
+//                        both whole: the start at the first instant of what
+//                        it shows, the end at the last (sk_edit_start,
+//                        sk_edit_end: hh:mm:ss.999 for an edit showing
+//                        seconds, hh:mm:59.999 for one showing minutes)
 //   listRange(range, object, code)
 //                        checks the range's first and last number, trimmed,
 //                        by sk_check_ticket_range without a count limit

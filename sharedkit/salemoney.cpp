@@ -1,19 +1,51 @@
 #include "sharedkit/salemoney.h"
 
 #include "runtime/object.h"
-#include "runtime/strings.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <limits>
 #include <map>
+#include <string>
 
 namespace {
 
 rt::Decimal orZero(const std::optional<rt::Decimal>& v) { return v ? *v : rt::Decimal(); }
 
-bool isYes(const QString& flag) { return rt::upper(rt::trim(flag)) == QLatin1String("Y"); }
+// A text without its leading and trailing blanks (as rt::trim), in place.
+QStringView blankTrimmed(const QString& text)
+{
+    QStringView v(text);
+    while (!v.isEmpty() && v.front() == u' ')
+        v = v.mid(1);
+    while (!v.isEmpty() && v.back() == u' ')
+        v.chop(1);
+    return v;
+}
+
+// Whether a state or currency, blanks trimmed, is `word` (upper case) in
+// any case of its ASCII letters (as rt::upper).
+bool isWord(const QString& text, const char* word)
+{
+    const QStringView v = blankTrimmed(text);
+    qsizetype i = 0;
+    for (; word[i]; ++i) {
+        if (i >= v.size())
+            return false;
+        char16_t c = v[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (c != char16_t(word[i]))
+            return false;
+    }
+    return i == v.size();
+}
+
+bool isYes(const QString& flag) { return isWord(flag, "Y"); }
 
 rt::Decimal rewardsDue(const sk_money_inputs& in)
 {
@@ -22,15 +54,12 @@ rt::Decimal rewardsDue(const sk_money_inputs& in)
 
 std::optional<rt::Decimal> nonZero(const std::optional<rt::Decimal>& v) { return v && !v->isZero() ? v : std::nullopt; }
 
-// Share k (0 = the first ticket) of `cost` over n tickets: equal parts
-// truncated to cents, the rest of the cents on the first.
-rt::Decimal shareOf(const rt::Decimal& cost, size_t n, size_t k)
-{
-    if (n <= 1)
-        return cost;
-    const rt::Decimal part = (cost / rt::Decimal(qint64(n))).truncated(2);
-    return k == 0 ? cost - part * rt::Decimal(qint64(n - 1)) : part;
-}
+// The shares of `cost` over n tickets (sk_share_of), worked out once per
+// sale: the first ticket's and every other's.
+struct Shares {
+    rt::Decimal first, other;
+};
+Shares sharesOf(const rt::Decimal& cost, size_t n) { return {sk_share_of(cost, n, 0), sk_share_of(cost, n, 1)}; }
 
 // The reward state: paid against due; nothing due and nothing paid is no
 // reward at all (null).
@@ -43,6 +72,14 @@ QString rewardState(const rt::Decimal& paid, const rt::Decimal& due)
 
 }  // namespace
 
+rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k)
+{
+    if (n <= 1)
+        return amount;
+    const rt::Decimal part = (amount / rt::Decimal(qint64(n))).truncated(2);
+    return k == 0 ? amount - part * rt::Decimal(qint64(n - 1)) : part;
+}
+
 QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due)
 {
     if (entered <= rt::Decimal(0))
@@ -52,16 +89,14 @@ QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due)
 
 bool sk_office_currency(const QString& kind)
 {
-    const QString k = rt::upper(rt::trim(kind));
-    return k.isEmpty() || k == QLatin1String("CNY") || k == QLatin1String("RMB");
+    return blankTrimmed(kind).isEmpty() || isWord(kind, "CNY") || isWord(kind, "RMB");
 }
 
 bool sk_taken_back(const sk_money_inputs& in)
 {
     if (!in.has_stock)
         return false;
-    const QString status = rt::upper(rt::trim(in.tkt_status));
-    return status == QLatin1String("R") || status == QLatin1String("W");
+    return isWord(in.tkt_status, "R") || isWord(in.tkt_status, "W");
 }
 
 std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in)
@@ -89,7 +124,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     const sk_money_inputs& head = sale.front();
     if (!head.has_sale) {
         // A stock row without a sale of ours: released tickets only.
-        if (head.has_stock && rt::upper(rt::trim(head.cplb)) == QLatin1String("T") && head.fang_settle_fare
+        if (head.has_stock && isWord(head.cplb, "T") && head.fang_settle_fare && isYes(head.if_settle_take)
             && isYes(head.if_settle_air))
             out[0].tkt_profit = (*head.fang_settle_fare - orZero(head.air_settle_fare) + orZero(head.air_back)
                                  - orZero(head.fang_back))
@@ -117,6 +152,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     std::optional<rt::Decimal> margin;
     rt::Decimal backRebates;
     const std::optional<rt::Decimal> saleCost = sk_sale_cost(head);
+    const Shares shares = saleCost ? sharesOf(*saleCost, sale.size()) : Shares{};
     bool standing = false, costKnown = true;
     rt::Decimal cost;
     for (size_t k = 0; k < sale.size(); ++k) {
@@ -128,7 +164,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         if (t.has_stock && isYes(t.if_settle_air))
             cost += orZero(t.air_settle_fare);
         else if (saleCost)
-            cost += shareOf(*saleCost, sale.size(), k);
+            cost += k == 0 ? shares.first : shares.other;
         else
             costKnown = false;
     }
@@ -153,7 +189,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         } else {
             r.bouns_tl_fang = t.bouns_tl_fang;
             if (due.sign() > 0)
-                r.if_bouns_back = rt::trim(t.if_bouns_back).isEmpty() ? QStringLiteral("N") : t.if_bouns_back;
+                r.if_bouns_back = blankTrimmed(t.if_bouns_back).isEmpty() ? QStringLiteral("N") : t.if_bouns_back;
         }
         if (k == 0) {
             r.tkt_ml = margin;
@@ -175,16 +211,16 @@ sk_money_result sk_money_rule(const sk_money_inputs& in)
 namespace {
 
 // The columns every read selects, in this order (see readRow); the sale is s,
-// the stock row t.
+// the stock row t. The two sums are those of the sale's collection ('0')
+// and payout ('1') entries: null when it has none of that kind (a null
+// amount in an entry counts 0).
 const char kMoneyColumns[] =
     "s.flow_id, s.sale_fare, s.settle_fare, s.net_fare, s.face_fare, s.equiv_fare, s.agent_charge, "
     "s.kind_face, s.kind_equiv, s.bouns_co, s.bouns_psn, s.bonus_back, s.refund_back, s.refund_back_w, "
     "s.receive_fare, s.tkt_sk_status, s.if_bouns_back, s.bouns_tl_fang, s.tkt_ml, s.conj_tkt_id, "
-    "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
-    "(SELECT COUNT(*) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
-    "(SELECT SUM(h.sk_fare) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
-    "(SELECT COUNT(*) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
-    "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.settle_fare, t.tkt_bouns_back, "
+    "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
+    "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
+    "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.if_settle_take, t.settle_fare, t.tkt_bouns_back, "
     "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit";
 
 enum Col {
@@ -209,14 +245,13 @@ enum Col {
     SMl,
     SConj,
     Collected,
-    CollectedCount,
     Paid,
-    PaidCount,
     TId,
     TFlow,
     TStatus,
     TCplb,
     TIfSettleAir,
+    TIfSettleTake,
     TSettle,
     TBack,
     TFangSettle,
@@ -225,16 +260,57 @@ enum Col {
     ColumnCount
 };
 
-std::optional<rt::Decimal> amount(const rt::Value& v)
+// The fields of a result row read as the driver gives them, without an
+// rt::Value between: an amount exact as sql.h reads a decimal column (an
+// integer, a SQLite REAL by its 15 digits, a text parsed; null or
+// unreadable: nothing), a text, an integer.
+std::optional<rt::Decimal> amountAt(const rt::sql::ResultRow& r, int c)
 {
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const rt::Decimal d = v.toDecimal(&ok);
-    return ok ? std::optional<rt::Decimal>(d) : std::nullopt;
+    const rt::sql::Field f = r.field(c);
+    switch (f.kind) {
+    case rt::sql::Field::Integer: return rt::Decimal(static_cast<long long>(f.integer));
+    case rt::sql::Field::Real: return rt::sql::decimalOfReal(f.real);
+    case rt::sql::Field::Text: return rt::Decimal::parse(f.text());
+    default: return std::nullopt;
+    }
 }
 
-QString text(const rt::Value& v) { return v.isNull() ? QString() : v.toString(); }
+// The texts (states, currencies) repeat from row to row and from call to
+// call: the last text read in each column is kept and shared.
+QString textAt(const rt::sql::ResultRow& r, int c)
+{
+    const rt::sql::Field f = r.field(c);
+    if (f.kind == rt::sql::Field::Null)
+        return {};
+    if (f.kind != rt::sql::Field::Text && f.kind != rt::sql::Field::Bytes)
+        return r.value(c).toString();
+    struct Last {
+        bool kept = false;
+        std::string bytes;
+        QString text;
+    };
+    thread_local std::array<Last, ColumnCount> last;
+    Last& l = last[size_t(c)];
+    if (!l.kept || l.bytes != f.text()) {
+        l.bytes.assign(f.text());
+        l.text = QString::fromUtf8(f.data, f.size);
+        l.kept = true;
+    }
+    return l.text;
+}
+
+std::optional<qint64> integerAt(const rt::sql::ResultRow& r, int c)
+{
+    const rt::sql::Field f = r.field(c);
+    if (f.kind == rt::sql::Field::Integer)
+        return f.integer;
+    qint64 n = 0;
+    if (f.kind == rt::sql::Field::Text && std::from_chars(f.data, f.data + f.size, n).ptr == f.data + f.size)
+        return n;
+    if (f.kind == rt::sql::Field::Real)
+        return qint64(f.real);
+    return std::nullopt;
+}
 
 // One row read, with what it holds now.
 struct MoneyRow {
@@ -245,49 +321,56 @@ struct MoneyRow {
     std::optional<rt::Decimal> tkt_ml, tkt_profit;
 };
 
-MoneyRow readRow(const std::vector<rt::Value>& r)
+// A row of a set read outside its set's read (`setRead` false) only names
+// its set, which is read whole afterwards.
+MoneyRow readRow(const rt::sql::ResultRow& r, bool setRead)
 {
     MoneyRow row;
     sk_money_inputs& in = row.in;
-    in.has_sale = !r[SFlow].isNull();
-    in.has_stock = !r[TId].isNull();
+    const std::optional<qint64> flow = integerAt(r, SFlow);
+    const std::optional<qint64> tkt = integerAt(r, TId);
+    in.has_sale = flow.has_value();
+    in.has_stock = tkt.has_value();
+    if (in.has_stock)
+        row.tktId = qint32(*tkt);
     if (in.has_sale) {
-        row.flowId = qint32(r[SFlow].toLong());
-        row.conjId = r[SConj].isNull() ? 0 : std::max<qint32>(0, qint32(r[SConj].toLong()));
-        in.sale_fare = amount(r[SSale]);
-        in.settle_fare = amount(r[SSettle]);
-        in.net_fare = amount(r[SNet]);
-        in.face_fare = amount(r[SFace]);
-        in.equiv_fare = amount(r[SEquiv]);
-        in.agent_charge = amount(r[SAgent]);
-        in.kind_face = text(r[SKindFace]);
-        in.kind_equiv = text(r[SKindEquiv]);
-        in.bouns_co = amount(r[SBounsCo]);
-        in.bouns_psn = amount(r[SBounsPsn]);
-        in.bonus_back = amount(r[SBonusBack]);
-        in.refund_back = amount(r[SRefundBack]);
-        in.refund_back_w = amount(r[SRefundBackW]);
-        if (r[CollectedCount].toLong() > 0)
-            in.collected = amount(r[Collected]).value_or(rt::Decimal());
-        if (r[PaidCount].toLong() > 0)
-            in.paid = amount(r[Paid]).value_or(rt::Decimal());
-        in.receive_fare = amount(r[SReceive]);
-        in.tkt_sk_status = text(r[SSkStatus]);
-        in.if_bouns_back = text(r[SIfBack]);
-        in.bouns_tl_fang = amount(r[SPaidOut]);
-        row.tkt_ml = amount(r[SMl]);
+        row.flowId = qint32(*flow);
+        row.conjId = std::max<qint32>(0, qint32(integerAt(r, SConj).value_or(0)));
+        if (row.conjId > 0 && !setRead)
+            return row;
+        in.sale_fare = amountAt(r, SSale);
+        in.settle_fare = amountAt(r, SSettle);
+        in.net_fare = amountAt(r, SNet);
+        in.face_fare = amountAt(r, SFace);
+        in.equiv_fare = amountAt(r, SEquiv);
+        in.agent_charge = amountAt(r, SAgent);
+        in.kind_face = textAt(r, SKindFace);
+        in.kind_equiv = textAt(r, SKindEquiv);
+        in.bouns_co = amountAt(r, SBounsCo);
+        in.bouns_psn = amountAt(r, SBounsPsn);
+        in.bonus_back = amountAt(r, SBonusBack);
+        in.refund_back = amountAt(r, SRefundBack);
+        in.refund_back_w = amountAt(r, SRefundBackW);
+        in.collected = amountAt(r, Collected);
+        in.paid = amountAt(r, Paid);
+        in.receive_fare = amountAt(r, SReceive);
+        in.tkt_sk_status = textAt(r, SSkStatus);
+        in.if_bouns_back = textAt(r, SIfBack);
+        in.bouns_tl_fang = amountAt(r, SPaidOut);
+        row.tkt_ml = amountAt(r, SMl);
     }
     if (in.has_stock) {
-        row.tktId = qint32(r[TId].toLong());
-        in.tkt_status = text(r[TStatus]);
-        in.cplb = text(r[TCplb]);
-        in.if_settle_air = text(r[TIfSettleAir]);
-        in.air_settle_fare = amount(r[TSettle]);
-        in.air_back = amount(r[TBack]);
-        in.fang_settle_fare = amount(r[TFangSettle]);
-        in.fang_back = amount(r[TFangBack]);
-        in.stock_holds_sale = in.has_sale && !r[TFlow].isNull() && qint32(r[TFlow].toLong()) == row.flowId;
-        row.tkt_profit = amount(r[TProfit]);
+        in.tkt_status = textAt(r, TStatus);
+        in.cplb = textAt(r, TCplb);
+        in.if_settle_air = textAt(r, TIfSettleAir);
+        in.if_settle_take = textAt(r, TIfSettleTake);
+        in.air_settle_fare = amountAt(r, TSettle);
+        in.air_back = amountAt(r, TBack);
+        in.fang_settle_fare = amountAt(r, TFangSettle);
+        in.fang_back = amountAt(r, TFangBack);
+        const std::optional<qint64> holder = integerAt(r, TFlow);
+        in.stock_holds_sale = in.has_sale && holder && qint32(*holder) == row.flowId;
+        row.tkt_profit = amountAt(r, TProfit);
     }
     return row;
 }
@@ -308,22 +391,30 @@ bool failed(rt::Transaction& tr, const QString& sql)
 
 // Two texts alike for the database: a null and an empty one both store
 // nothing (a CHAR column reads back without trailing blanks on PostgreSQL).
-bool sameText(const QString& a, const QString& b) { return rt::trim(a) == rt::trim(b); }
+bool sameText(const QString& a, const QString& b) { return blankTrimmed(a) == blankTrimmed(b); }
 
-// Writes what the rule gives the tickets of one sale (or one stock row).
-bool writeSale(rt::Transaction& tr, std::span<const MoneyRow> rows)
+// Writes what the rule gives the tickets of one sale (or one stock row);
+// the inputs of a set are moved out of its rows.
+bool writeSale(rt::Transaction& tr, std::span<MoneyRow> rows)
 {
-    std::vector<sk_money_inputs> inputs;
-    inputs.reserve(rows.size());
-    for (const MoneyRow& row : rows)
-        inputs.push_back(row.in);
+    if (rows.empty())
+        return true;
+    std::vector<sk_money_inputs> moved;
+    std::span<const sk_money_inputs> inputs(&rows.front().in, 1);
+    if (rows.size() > 1) {
+        moved.reserve(rows.size());
+        for (MoneyRow& row : rows)
+            moved.push_back(std::move(row.in));
+        inputs = moved;
+    }
     const std::vector<sk_money_result> results = sk_money_rule(inputs);
     for (size_t i = 0; i < rows.size(); ++i) {
         const MoneyRow& row = rows[i];
+        const sk_money_inputs& in = inputs[i];
         const sk_money_result& out = results[i];
-        if (row.in.has_sale
-            && (out.receive_fare != row.in.receive_fare || !sameText(out.tkt_sk_status, row.in.tkt_sk_status)
-                || !sameText(out.if_bouns_back, row.in.if_bouns_back) || out.bouns_tl_fang != row.in.bouns_tl_fang
+        if (in.has_sale
+            && (out.receive_fare != in.receive_fare || !sameText(out.tkt_sk_status, in.tkt_sk_status)
+                || !sameText(out.if_bouns_back, in.if_bouns_back) || out.bouns_tl_fang != in.bouns_tl_fang
                 || out.tkt_ml != row.tkt_ml)) {
             static const QString sql = sk_money_sale_update_sql();
             if (tr.execute(sql,
@@ -332,7 +423,7 @@ bool writeSale(rt::Transaction& tr, std::span<const MoneyRow> rows)
                 == -1)
                 return failed(tr, sql);
         }
-        if (row.in.has_stock && (!row.in.has_sale || row.in.stock_holds_sale) && out.tkt_profit != row.tkt_profit) {
+        if (in.has_stock && (!in.has_sale || in.stock_holds_sale) && out.tkt_profit != row.tkt_profit) {
             static const QString sql = sk_money_ticket_update_sql();
             if (tr.execute(sql, {decimalValue(out.tkt_profit), rt::Value(row.tktId)}) == -1)
                 return failed(tr, sql);
@@ -341,10 +432,11 @@ bool writeSale(rt::Transaction& tr, std::span<const MoneyRow> rows)
     return true;
 }
 
-// The rows of one prepared SELECT, read whole before anything is written.
+// The rows of one prepared SELECT, read whole before anything is written
+// (see readRow for `setRead`).
 class MoneyReader : public rt::Transaction::RowReader {
 public:
-    explicit MoneyReader(std::vector<MoneyRow>& rows) : rows_(rows) {}
+    MoneyReader(std::vector<MoneyRow>& rows, bool setRead) : rows_(rows), setRead_(setRead) {}
     bool columns(const rt::sql::ResultRow& shape) override
     {
         shapeFits = shape.columnCount() >= ColumnCount;
@@ -352,13 +444,14 @@ public:
     }
     bool row(const rt::sql::ResultRow& r) override
     {
-        rows_.push_back(readRow(r.values()));
+        rows_.push_back(readRow(r, setRead_));
         return true;
     }
     bool shapeFits = false;
 
 private:
     std::vector<MoneyRow>& rows_;
+    bool setRead_;
 };
 
 // A read whose rows only lock or are counted elsewhere.
@@ -367,9 +460,10 @@ public:
     bool row(const rt::sql::ResultRow&) override { return true; }
 };
 
-bool readRows(rt::Transaction& tr, const QString& sql, const rt::Args& args, std::vector<MoneyRow>& rows)
+bool readRows(rt::Transaction& tr, const QString& sql, const rt::Args& args, std::vector<MoneyRow>& rows,
+              bool setRead = false)
 {
-    MoneyReader reader(rows);
+    MoneyReader reader(rows, setRead);
     if (tr.readRows(sql, args, reader) == -1)
         return failed(tr, sql);
     if (!reader.shapeFits) {
@@ -404,19 +498,19 @@ bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
             return failed(tr, lock);
     }
     static const QString set = sk_money_set_sql();
-    return readRows(tr, set, {rt::Value(conjId)}, rows);
+    return readRows(tr, set, {rt::Value(conjId)}, rows, true);
 }
 
 // The rule on the rows read: each row standing alone at once, each set
 // (read whole) once.
-bool settleRows(rt::Transaction& tr, const std::vector<MoneyRow>& rows)
+bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows)
 {
     std::vector<qint32> sets;
-    for (const MoneyRow& row : rows) {
+    for (MoneyRow& row : rows) {
         if (row.conjId > 0) {
             if (std::find(sets.begin(), sets.end(), row.conjId) == sets.end())
                 sets.push_back(row.conjId);
-        } else if (!writeSale(tr, std::span<const MoneyRow>(&row, 1))) {
+        } else if (!writeSale(tr, std::span<MoneyRow>(&row, 1))) {
             return false;
         }
     }

@@ -62,10 +62,11 @@
 //     margin plus the airline back-rebates tkt_bouns_back of its tickets that
 //     stand (none once all are taken back); null when the margin is;
 //   - a ticket released to a peer agency (cplb "T") without a sale of ours:
-//     once settled with both the peer (settle_fare_fang not null) and the
-//     airline (if_settle_air "Y"): settle_fare_fang - settle_fare +
-//     tkt_bouns_back - tkt_take_bouns_back (the rebate given to the peer);
-//     null before;
+//     once settled with both the peer (its price settle_fare_fang not null
+//     and the release settlement done, if_settle_take "Y") and the airline
+//     (if_settle_air "Y"): settle_fare_fang - settle_fare + tkt_bouns_back -
+//     tkt_take_bouns_back (the rebate given to the peer); null before (a
+//     price typed while either settlement is open counts nothing yet);
 //   - any other stock row (blank, stocked in, voided blank): null.
 //   All results are brought to two places (half away from zero).
 //
@@ -117,7 +118,7 @@ struct sk_money_inputs {
     std::optional<rt::Decimal> collected, paid;
     // Its stock row (ticket); has_stock false without one.
     bool has_stock = false;
-    QString tkt_status, cplb, if_settle_air;
+    QString tkt_status, cplb, if_settle_air, if_settle_take;
     std::optional<rt::Decimal> air_settle_fare, air_back, fang_settle_fare, fang_back;
     // Whether the stock row's flow_id names this sale (its profit is this
     // sale's).
@@ -136,6 +137,11 @@ struct sk_money_result {
 };
 
 QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due);
+// Share k (0 = the first) of `amount` over a set of n tickets, as a set's
+// cost is shared: equal parts truncated to cents, the rest of the cents on
+// the first (n <= 1: the whole amount). The refund and void sheets share the
+// set's received amount and rewards paid the same way.
+rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k);
 bool sk_office_currency(const QString& kind);
 bool sk_taken_back(const sk_money_inputs& in);
 // The sale's cost before any airline settlement (rule 2 above, not shared).

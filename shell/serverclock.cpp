@@ -74,6 +74,14 @@ QDateTime of_get_dt()
     return rt::nowDateTime();
 }
 
+QDateTime of_clock_dt()
+{
+    n_tr* tr = sqlca.data();
+    if (rt::isValid(tr) && (!tr->isConnected() || tr->connectionLost()))
+        return rt::nowDateTime();
+    return of_get_dt();
+}
+
 qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no)
 {
     return runHistoryProcedure(QStringLiteral("ap_tktface_log"),

@@ -10,6 +10,13 @@
 // the application-error log (gnv_app's inv_errorlog when that service is
 // on, else a qWarning). Never commits, never rolls back.
 //
+// of_clock_dt(): of_get_dt for a clock that runs by itself between the
+// operator's actions (a sheet's timer). While sqlca is not connected or its
+// connection is known lost, the workstation's date and time at once: the
+// server is neither asked nor connected again, nothing is told or logged
+// (the operator's next action reconnects and tells what it meets).
+// Otherwise of_get_dt.
+//
 // pf_tkt_log(flow_id, sub_type, emp_no): one entry in the sale history
 // (procedure "ap_tktface_log" @flow_id @sub_type @emp_no).
 // pf_tkt_status_log(tkt_id, sub_type, emp_no, emp_no_bedone): one entry in
@@ -42,6 +49,7 @@
 #include <QString>
 
 QDateTime of_get_dt();
+QDateTime of_clock_dt();
 qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no);
 qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
                          const QString& as_emp_no_bedone);

@@ -53,15 +53,27 @@ bool qarn_tell_unreachable(const QString& text)
 
 bool qarn_unreachable_told() { return unreachableTold; }
 
+bool qarn_failed_unreachable(rt::Transaction* tr)
+{
+    if (!tr)
+        return false;
+    // A store refuses a transaction that is not connected before asking it;
+    // a connection found lost is one that failed (10025) or was not made
+    // again (10005).
+    qarn_unreachable fault = qarn_unreachable::NotConnected;
+    if (tr->isConnected()) {
+        if (!tr->connectionLost())
+            return false;
+        fault = qarn_unreachable_fault(*tr, tr->sqlDbCode()).value_or(qarn_unreachable::Lost);
+    }
+    qarn_tell_unreachable(qarn_unreachable_text(tr->serverName(), fault));
+    return true;
+}
+
 long qarn_retrieve_list(rt::dw::DataStore& list)
 {
     const long rows = list.retrieve();
-    rt::Transaction* tr = list.transObject();
-    if (rows != -1 || !tr)
-        return rows;
-    // A store refuses a transaction that is not connected before asking it.
-    const long code = tr->isConnected() ? tr->sqlDbCode() : rt::DbCode::ConnectFailed;
-    if (const auto fault = qarn_unreachable_fault(*tr, code))
-        qarn_tell_unreachable(qarn_unreachable_text(tr->serverName(), *fault));
+    if (rows == -1)
+        qarn_failed_unreachable(list.transObject());
     return rows;
 }

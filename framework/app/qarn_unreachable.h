@@ -23,6 +23,11 @@
 //   that run on from the failure (the same click) say nothing more, and the
 //   operator's next action is told again.
 // qarn_unreachable_told(): such a message was shown in this action.
+// qarn_failed_unreachable(tr): after a statement or read on `tr` failed:
+//   true when it failed on a server out of reach (`tr` not connected, or its
+//   connection lost and not made again), told as above (nothing when told in
+//   this action already), so the caller says nothing more of it; false for
+//   any other failure (and a null `tr`), which the caller words itself.
 // qarn_retrieve_list(list): retrieves a drop-down list's own store (whose
 //   errors no one hears) and gives its answer; a retrieve that failed on a
 //   lost or failed connection of its transaction is told as above.
@@ -44,4 +49,5 @@ QString qarn_unreachable_text(const QString& server, qarn_unreachable fault);
 std::optional<qarn_unreachable> qarn_unreachable_fault(const rt::Transaction& tr, long sqldbcode);
 bool qarn_tell_unreachable(const QString& text);
 bool qarn_unreachable_told();
+bool qarn_failed_unreachable(rt::Transaction* tr);
 long qarn_retrieve_list(rt::dw::DataStore& list);

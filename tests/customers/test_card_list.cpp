@@ -118,6 +118,105 @@ TEST_F(CardList, AnEmptyCardFormOffersTheCardTypes)
     EXPECT_EQ(rt::ui::close(w), 1);
 }
 
+// The first card of a company without cards, typed into the card form the
+// page offers and saved through the menus, in either order: saved before
+// it has a number, the save asks for the number and stores nothing; the
+// list's first row, added after the form was filled, takes the card with
+// everything typed, and once its number is typed the card is stored whole.
+// The company is one looked up, or one just created and saved (a save that
+// cleared the offered form's flags).
+TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
+{
+    addCustomer(QStringLiteral("C3"), QStringLiteral("南方物流"));
+    addCustomer(QStringLiteral("C4"), QStringLiteral("北方物流"));
+    exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('GOLD', '金卡')"));
+    exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (1, 'MONTH')"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_TRUE(openTab());
+    const struct {
+        const char* what;
+        const char* company;
+        bool created;
+        bool saveFirst;
+        const char* card;
+    } cases[] = {
+        {"looked up, saved before its number", "C3", false, true, "K31"},
+        {"looked up, the list row first", "C4", false, false, "K41"},
+        {"created and saved, saved before its number", "N1", true, true, "K51"},
+        {"created and saved, the list row first", "N2", true, false, "K61"},
+    };
+    const auto said = [&] {
+        QStringList texts;
+        for (const auto& m : messages())
+            texts << m.text;
+        return texts;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString company = QString::fromLatin1(c.company);
+        lookUp(company);
+        if (c.created) {
+            testsupport::typeIntoCell(tab->dw_1, 1, QStringLiteral("co_nm_ch"), QStringLiteral("新开公司"));
+            testsupport::gridMenu(ui, tab->dw_1, 1, QStringLiteral("co_nm_ch"), QStringLiteral("保存"));
+            testsupport::settle();
+            ASSERT_EQ(committedCount(QStringLiteral("cust_co"), QStringLiteral("co_no = '%1'").arg(company)), 1)
+                << qPrintable(said().join(QLatin1Char('|')));
+        }
+        tab->selectTab(2);
+        testsupport::settle();
+        ASSERT_EQ(tab->dw_7->rowCount(), 0);
+        ASSERT_EQ(tab->dw_3->rowCount(), 1);
+        const struct {
+            const char* column;
+            const char* typed;
+        } entries[] = {{"card_type", "金卡"},
+                       {"emp_no_man", "张三"},
+                       {"emp_no_sales", "张三"},
+                       {"settle_mode_id", "MONTH"},
+                       {"holder_nm_ch", "周八"}};
+        for (const auto& e : entries)
+            testsupport::typeIntoCell(tab->dw_3, 1, QString::fromLatin1(e.column), QString::fromUtf8(e.typed));
+        ASSERT_EQ(form("card_type"), QStringLiteral("GOLD"));
+        clearMessages();
+
+        if (c.saveFirst) {
+            testsupport::gridMenu(ui, tab->dw_3, 1, QStringLiteral("holder_nm_ch"), QStringLiteral("保存"));
+            testsupport::settle();
+            EXPECT_EQ(said(), QStringList{QStringLiteral("请先输入客户联系人的卡号！！")});
+            EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = '%1'").arg(company)), 0);
+            EXPECT_FALSE(trans().hasPendingWrites());
+            EXPECT_EQ(form("holder_nm_ch"), QStringLiteral("周八"));
+            clearMessages();
+        }
+        // The number goes into the list's first row, added for it.
+        testsupport::gridBlankMenu(ui, tab->dw_7, QStringLiteral("添加行"));
+        testsupport::settle();
+        ASSERT_EQ(tab->dw_7->rowCount(), 1);
+        const QString card = QString::fromLatin1(c.card);
+        testsupport::typeIntoCell(tab->dw_7, 1, QStringLiteral("card_no"), card);
+        testsupport::gridFocus(tab->dw_3);  // taken over as the focus leaves the list
+        EXPECT_EQ(form("card_no"), card);
+        EXPECT_EQ(form("holder_nm_ch"), QStringLiteral("周八"));
+        testsupport::gridMenu(ui, tab->dw_3, 1, QStringLiteral("holder_nm_ch"), QStringLiteral("保存"));
+        testsupport::settle();
+        EXPECT_TRUE(said().isEmpty()) << qPrintable(said().join(QLatin1Char('|')));
+        EXPECT_EQ(
+            committed(QStringLiteral("SELECT co_no || '/' || card_type || '/' || emp_no_man || '/' || emp_no_sales "
+                                     "|| '/' || holder_nm_ch || '/' || emp_no FROM cust_contacter WHERE card_no "
+                                     "= ?"),
+                      {card}),
+            company + QStringLiteral("/GOLD/E01/E01/周八/E01"));
+        EXPECT_EQ(committed(QStringLiteral("SELECT settle_mode_id FROM cust_contacter WHERE card_no = ?"), {card}),
+                  QStringLiteral("1"));
+        EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = '%1'").arg(company)), 1);
+        EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
+        testsupport::click(tab->cb_new);
+        testsupport::settle();
+        ASSERT_TRUE(tab->sle_co_no->isEnabled()) << qPrintable(said().join(QLatin1Char('|')));
+    }
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
 TEST_F(CardList, LeavingACardSavesFirstAndAnythingButASaveOrNoKeepsTheCard)
 {
     addCards();

@@ -1,12 +1,14 @@
 // The blank-void report: its default period from the server's date (month
-// ends, a leap February), the period's ends to the second, only "BW"
-// entries, a typed period, read-only, and its rights check.
+// ends, a leap February), the period's ends whole to their last instant,
+// only "BW" entries, a typed period, read-only, and its rights check.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
 #include "support/shown.h"
 
 #include "finance/w_tkt_blank_waste_rp.h"
+#include "runtime/datetime.h"
 #include "runtime/procedures.h"
 #include "shell/sheets.h"
 
@@ -35,9 +37,7 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, dt_tkt_waste, air_code3, "
                             "tkt_no, emp_no, tkt_waste_fare) VALUES (?, ?, ?, ?, '999', ?, 'E01', 1.5)"),
-             {id, sub, QString::fromLatin1(type),
-              rt::Value(QDateTime::fromString(QString::fromLatin1(at), QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-              QStringLiteral("1234567%1").arg(id)});
+             {id, sub, QString::fromLatin1(type), rt::Value(rt::datetime(at)), QStringLiteral("1234567%1").arg(id)});
         ASSERT_EQ(tr().commit(), 0);
     }
     // The listed entries as "id/sub".
@@ -79,12 +79,12 @@ TEST_F(BlankWasteReport, TheDefaultPeriodRunsFromTheLastDayOfThePreviousMonthToT
     }
 }
 
-TEST_F(BlankWasteReport, ListsTheBlankVoidsOfThePeriodToTheSecondAndNothingElse)
+TEST_F(BlankWasteReport, ListsTheBlankVoidsOfThePeriodToItsLastInstantAndNothingElse)
 {
-    addEntry(1, 1, "BW", "2004-03-30 23:59:59");  // a second early
+    addEntry(1, 1, "BW", "2004-03-30 23:59:59.999");  // the instant before
     addEntry(2, 1, "BW", "2004-03-31 00:00:00");
-    addEntry(3, 1, "BW", "2004-04-15 23:59:59");
-    addEntry(4, 1, "BW", "2004-04-16 00:00:00");  // a second late
+    addEntry(3, 1, "BW", "2004-04-15 23:59:59.500");  // within the last second
+    addEntry(4, 1, "BW", "2004-04-16 00:00:00");      // the instant after
     addEntry(5, 1, "FW", "2004-04-01 10:00:00");
     addEntry(5, 2, "INPUT", "2004-04-01 10:00:00");
     addEntry(6, 1, "BW", "2004-04-02 10:00:00");
@@ -112,6 +112,15 @@ TEST_F(BlankWasteReport, ListsTheBlankVoidsOfThePeriodToTheSecondAndNothingElse)
     QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
     EXPECT_EQ(listed(w), (QStringList{"1/1", "2/1", "3/1", "4/1", "6/1", "6/2"}));
     EXPECT_FALSE(w->cb_ok->isEnabled());
+    // Typed by keys, one second long: the whole of it.
+    testsupport::retypeKeys(w->em_s->lineEdit(), QStringLiteral("20040415235959"));
+    testsupport::retypeKeys(w->em_e->lineEdit(), QStringLiteral("20040415235959"));
+    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
+    EXPECT_EQ(listed(w), (QStringList{"3/1"}));
+    testsupport::retypeKeys(w->em_s->lineEdit(), QStringLiteral("20040330000000"));
+    testsupport::retypeKeys(w->em_e->lineEdit(), QStringLiteral("20040330235959"));
+    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
+    EXPECT_EQ(listed(w), (QStringList{"1/1"})) << "the day's last millisecond";
     EXPECT_TRUE(messages().empty());
 }
 

@@ -1,5 +1,6 @@
 // The collection status query: its proposed period from the server's clock,
-// the period to the minute with both ends included, the number range with
+// the period to the minute with both minutes whole (a sale within the last
+// minute of a month lies in that month), the number range with
 // its checks in order, inclusive bounds and the bounds' length, the code
 // tables and the count and sums of the totals line, switching between the
 // two queries, and its rights check. Driven through the sheet's widgets.
@@ -18,6 +19,7 @@
 #include <QTest>
 
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -68,7 +70,7 @@ const SkAskSale kSkAskSales[] = {
      "2000.20", "1900.10", "2100.00", nullptr, nullptr},
     {7, "999", "12345684", "2004-04-07 23:59:59", "Y", "Y", "P", "D", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00",
      "1.00", "1.00", nullptr, nullptr},
-    {8, "999", "12345685", "2004-04-15 23:59:30", "Y", "Y", "P", "D", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00",
+    {8, "999", "12345685", "2004-04-16 00:00:00", "Y", "Y", "P", "D", "1.00", "1.00", "1.00", "1.00", "1.00", "1.00",
      "1.00", "1.00", nullptr, nullptr},
     {9, "9'9", "12345679", "2004-03-01 10:00:00", "Y", "N", "P", "D", "9.00", "0.00", "0.00", "0.00", "0.00", "9.00",
      "9.00", "9.00", nullptr, nullptr},
@@ -116,9 +118,9 @@ protected:
     {
         return text ? testsupport::decValue(text) : rt::Value::null(rt::Type::Decimal);
     }
-    void addSales()
+    void addSales(std::span<const SkAskSale> sales = kSkAskSales)
     {
-        for (const SkAskSale& s : kSkAskSales) {
+        for (const SkAskSale& s : sales) {
             exec(QStringLiteral(
                      "INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, dt_do, tkt_sk_status, if_bouns_back, "
                      "tkt_type, tkt_i_d, receive_fare, bouns_co, bouns_psn, bonus_back, bouns_tl_fang, sale_fare, "
@@ -220,9 +222,9 @@ TEST_F(CollectionQuery, ProposesTheLastEightDaysToTheMinuteAndReadsNothing)
     EXPECT_TRUE(messages().empty());
 }
 
-// The proposed period, then typed ones: both ends included to the minute
-// (23:59:30 of the last day is out), each query with its own count and
-// exact sums; the code tables and the operator's name as shown.
+// The proposed period, then typed ones: both ends included to the minute,
+// each query with its own count and exact sums; the code tables and the
+// operator's name as shown.
 TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
 {
     addSales();
@@ -260,8 +262,8 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     EXPECT_EQ(shownText(w->dw_1, 1, QStringLiteral("emp_no")), QStringLiteral("张三"));
     EXPECT_EQ(shownText(w->dw_1, 1, QStringLiteral("bouns_tl_fang")), QStringLiteral("18.60"));
 
-    // A period one minute wider at each end: the second before the start is
-    // still out, the half minute after 23:59 still out (seconds 00).
+    // A period one minute wider at each end: the second before the start
+    // and the first instant after the end are in.
     typeTime(w->em_s, "200404072359");
     typeTime(w->em_e, "200404160000");
     EXPECT_EQ(w->em_s->text(), QStringLiteral("2004/04/07 23:59"));
@@ -288,6 +290,52 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     ASSERT_TRUE(w->cb_time->isEnabled());
     QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
     EXPECT_EQ(w->dw_1->rowCount(), 0);
+    EXPECT_TRUE(messages().empty());
+}
+
+// Sales within the last minute of March (at its half, within its last
+// second, at its last millisecond) lie in March, typed to the minute as the
+// sheet shows it and in the period it proposes: the months add up to the
+// two together.
+TEST_F(CollectionQuery, AMonthTakesInItsLastMinute)
+{
+    const auto sale = [](qint32 flow, const char* number, const char* at) {
+        return SkAskSale{flow,   "999",  number, at,     "Y",     "Y",     "P",     "D",     "10.00",
+                         "0.00", "0.00", "0.00", "0.00", "10.00", "10.00", "10.00", nullptr, nullptr};
+    };
+    const SkAskSale sales[] = {
+        sale(21, "22000021", "2004-03-31 23:59:30"),     sale(22, "22000022", "2004-03-31 23:59:59.500"),
+        sale(23, "22000023", "2004-03-31 23:59:59.999"), sale(24, "22000024", "2004-04-01 00:00:00"),
+        sale(25, "22000025", "2004-04-30 12:00:00"),     sale(26, "22000026", "2004-02-29 23:59:59.999"),
+        sale(27, "22000027", "2004-05-01 00:00:00"),
+    };
+    addSales(sales);
+    setServerTime("2004-03-31 09:00:00");
+    auto* w = openSheet<w_tkt_sk_ask>();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    EXPECT_EQ(flows(w), QStringList({"21", "22", "23"})) << "the proposed week to 23:59";
+
+    const struct {
+        const char* start;
+        const char* end;
+        QStringList flows;
+    } periods[] = {
+        {"200403010000", "200403312359", {"21", "22", "23"}},
+        {"200404010000", "200404302359", {"24", "25"}},
+        {"200403010000", "200404302359", {"21", "22", "23", "24", "25"}},
+        {"200403312359", "200403312359", {"21", "22", "23"}},  // one minute, whole
+        {"200402010000", "200402292358", {}},                  // 23:59 of the 29th is left out
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(std::string(p.start) + " " + p.end);
+        retype(w->em_s->lineEdit(), QString::fromLatin1(p.start));
+        retype(w->em_e->lineEdit(), QString::fromLatin1(p.end));
+        ASSERT_TRUE(w->cb_time->isEnabled());
+        QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+        EXPECT_EQ(flows(w), p.flows);
+    }
     EXPECT_TRUE(messages().empty());
 }
 

@@ -4,13 +4,16 @@
 // the formula; the payback typed or worked out is this operation's; the
 // sale row keeps the totals and each operation its own row; a payback that
 // would bring the total paid back above the amount received is refused with
-// nothing written. Two operators on one sale never share an operation's
-// number, and the migration brings a sale's earlier figures into the table.
+// nothing written. A ticket of a conjunction set is proposed its share
+// while others of its set stand, the last one the rest. Two operators on one
+// sale never share an operation's number, and the migration brings a sale's
+// earlier figures into the table.
 #include "refund_fixture.h"
 
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
+#include "support/layoutcheck.h"
 #include "support/queryrows.h"
 
 #include "runtime/schema.h"
@@ -32,6 +35,7 @@ struct PaybackStep {
     const char* back;       // the payback on the row when saved
     const char* answer;     // the first message of the save
     const char* number = "1000000001";  // the ticket looked up
+    const char* note = nullptr;         // the row's note on its set (nullptr: not looked at)
 };
 
 const char* const kRefunded = "提示|退票成功！";
@@ -60,6 +64,9 @@ protected:
                                             + QLatin1Char('/')
                                             + testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before_w"));
         EXPECT_EQ(before.toStdString(), std::string(s.before)) << "paid back before";
+        if (s.note)
+            EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("set_note")).toStdString(),
+                      std::string(s.note));
         if (*s.fee)
             testsupport::typeIntoCell(w->dw_1, 1, fee, QString::fromLatin1(s.fee));
         if (*s.charge)
@@ -318,7 +325,8 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     auto* w = openRefund();
     lookUp(w, QStringLiteral("1000000002"));
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
-    EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("2,400.00"));
+    EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("1,200.00"))
+        << "its share while the first ticket stands";
     {
         auto other = connectAnother();
         ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
@@ -336,6 +344,155 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back")), QStringLiteral("400.00"))
         << "the new lookup counts the other ticket's payback";
     EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+// One ticket of a set taken back at a time, proposals kept as a clerk keeps
+// them. While other tickets of the set stand, a ticket is proposed its share
+// of the set's money (received and rewards paid shared as the cost is: equal
+// parts, cents down, the rest on the first) less its fees and what it paid
+// back itself; never below 0.00 once anything was received, never above
+// what the set has left; the last ticket taken back gets what remains. The
+// set's margin on its first ticket follows each save (cost shared the same
+// way: 2,900.00 over three is 966.68, 966.66, 966.66).
+TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
+{
+    const auto share = [](const char* n, const char* received, const char* part) {
+        return std::string("联程 ") + n + " 张，实收 " + received + "，本张应退份额 " + part;
+    };
+    const std::string last = "联程最后一张：退还余额";
+    struct Step {
+        PaybackStep step;
+        std::string note;
+        const char* margin;  // tkt_ml of the set's first ticket after the save
+    };
+    const struct {
+        const char* what;
+        int tickets;
+        const char* price;
+        const char* received;
+        const char* paid;  // rewards paid
+        const char* cost;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"three collected at 3,000.00: 3,000 - 950 - 880 - 966.68 = 203.32 while the first flies",
+         3,
+         "3000",
+         "3000.00",
+         nullptr,
+         "2900",
+         {{{'W', "50", "", "", "/0.00", "950.00", kVoided, "1000000002"},
+           share("3", "3,000.00", "1,000.00"),
+           "116.66"},  // 3,000 - 950 - 966.68 - 966.66
+          {{'R', "100", "20", "", "950.00", "880.00", kRefunded, "1000000003"},
+           share("3", "3,000.00", "1,000.00"),
+           "203.32"},
+          // 3,000 - 100 - 1,830: all back, the margin is what was kept.
+          {{'R', "100", "", "", "1,830.00", "1,070.00", kRefunded}, last, "100.00"}}},
+        {"two, the first first, cents of the share on it; a second void of it counts what it paid back",
+         2,
+         "2000.01",
+         "2000.01",
+         nullptr,
+         "1900",
+         {{{'R', "100", "", "", "0.00", "900.01", kRefunded}, share("2", "2,000.01", "1,000.01"), "150.00"},
+          // 1,000.01 - 0 - the 900.01 it paid back before.
+          {{'W', "0", "", "", "900.01/0.00", "100.00", kVoided}, share("2", "2,000.01", "1,000.01"), "50.00"},
+          // 2,000.01 - 100 - 1,000.01.
+          {{'R', "100", "", "", "1,000.01", "900.00", kRefunded, "1000000002"}, last, "100.00"}}},
+        {"never collected: each ticket owes its fees, the last one too",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1900",
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "1100.00"},
+          // 0 - 120: the other ticket's fee owed frees nothing to pay back.
+          {{'R', "100", "20", "", "-50.00", "-120.00", kRefunded}, last, "170.00"}}},
+        {"1,500.00 of 3,000.00 collected: shares of 500.00",
+         3,
+         "3000",
+         "1500.00",
+         nullptr,
+         "2900",
+         {{{'R', "100", "", "", "0.00", "400.00", kRefunded, "1000000002"}, share("3", "1,500.00", "500.00"), "666.66"},
+          {{'W', "0", "", "", "/400.00", "500.00", kVoided, "1000000003"}, share("3", "1,500.00", "500.00"), "1133.32"},
+          {{'R', "100", "", "", "900.00", "500.00", kRefunded}, last, "100.00"}}},
+        {"rewards of 30.00 paid, shared too; a fee above the share proposes 0.00",
+         3,
+         "1000",
+         "1000.00",
+         "30.00",
+         "900",
+         // 333.34 - 10.00 = 323.34, less a fee of 400.00.
+         {{{'R', "400", "", "", "0.00", "0.00", kRefunded}, share("3", "1,000.00", "323.34"), "400.00"},
+          {{'W', "0", "", "", "/0.00", "323.33", kVoided, "1000000002"}, share("3", "1,000.00", "323.33"), "376.67"},
+          // 1,000 - 30 - 323.33.
+          {{'R', "0", "", "", "323.33", "646.67", kRefunded, "1000000003"}, last, "0.00"}}},
+        {"2,500.00 typed back on one ticket: the next is proposed what the set has left",
+         3,
+         "3000",
+         "3000.00",
+         nullptr,
+         "2900",
+         {{{'R', "0", "", "2500", "0.00", "2,500.00", kRefunded, "1000000002"},
+           share("3", "3,000.00", "1,000.00"),
+           "-1433.34"},  // 3,000 - 2,500 - 966.68 - 966.66
+          {{'W', "0", "", "", "/2,500.00", "500.00", kVoided, "1000000003"},
+           share("3", "3,000.00", "1,000.00"),
+           "-966.68"},
+          {{'R', "0", "", "", "3,000.00", "0.00", kRefunded}, last, "0.00"}}},
+        {"a ticket sold alone: no note, received - fees - rewards paid",
+         1,
+         "1000",
+         "1000.00",
+         "50.00",
+         "900",
+         {{{'R', "100", "20", "", "0.00", "830.00", kRefunded}, "", "120.00"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearSales();
+        for (int t = 0; t < c.tickets; ++t)
+            addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), c.received, c.paid,
+                    1);
+        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY'"),
+             {money(c.price), money(c.cost)});
+        if (c.tickets > 1)
+            exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
+        ASSERT_EQ(tr().commit(), 0);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.step.number);
+            PaybackStep step = s.step;
+            step.note = s.note.c_str();
+            w_tkt_lookup_sheet* w = run(step);
+            EXPECT_EQ(rt::ui::close(w), 1);
+            EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE flow_id = 11")),
+                      QStringList{QString::fromLatin1(s.margin)});
+        }
+    }
+}
+
+// The note of a set's ticket reads whole on both sheets, under the formula
+// it explains.
+TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
+{
+    clearSales();
+    for (int t = 0; t < 3; ++t)
+        addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), "123456.78", nullptr,
+                1);
+    exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
+    ASSERT_EQ(tr().commit(), 0);
+    for (const bool refund : {true, false}) {
+        SCOPED_TRACE(refund ? "refund" : "void");
+        w_tkt_lookup_sheet* w = refund ? static_cast<w_tkt_lookup_sheet*>(openRefund()) : openWaste();
+        lookUp(w, QStringLiteral("1000000002"));
+        testsupport::typeIntoCell(w->dw_1, 1, refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare"),
+                                  QStringLiteral("100"));
+        EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("set_note")),
+                  QStringLiteral("联程 3 张，实收 123,456.78，本张应退份额 41,152.26"));
+        EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
 }
 
 // A sale refunded or voided before the operations had a table of their own

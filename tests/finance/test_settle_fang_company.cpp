@@ -1,5 +1,5 @@
 // The release settlement sheet by company and take period: whole days both
-// ends included to the second, the code shown for the tickets found, the
+// ends included to their last instant, the code shown for the tickets found, the
 // grid's object switched each way, the enabling rule and the customer
 // finder's answers.
 #include "settle_fang_fixture.h"
@@ -22,7 +22,7 @@ protected:
         addTicket({.id = 5, .number = "52345682", .company = "T02", .taken = "2026-03-02 10:00:00"});
         addTicket({.id = 6, .number = "52345683", .taken = "2026-03-02 10:00:00", .category = "S"});
         addTicket({.id = 7, .number = "62345678", .code = "781", .taken = "2026-03-03 10:00:00"});
-        addTicket({.id = 8, .number = "52345684", .taken = "2026-03-05 23:59:59.500"});  // past the last second
+        addTicket({.id = 8, .number = "52345684", .taken = "2026-03-05 23:59:59.500"});  // within the last second
     }
     // The company chosen by typing the start of its item, the period typed.
     void choose(w_settle_fang* w, const QString& company, const QString& from, const QString& to)
@@ -50,10 +50,10 @@ TEST_F(SettleFangCompany, ListsTheTicketsTakenInWholeDaysAndShowsTheirCode)
     ASSERT_TRUE(w->cb_co_check->isEnabled());
     testsupport::click(w->cb_co_check);
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_settle_fang_co_no"));
-    EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_id")), (QStringList{"7", "2", "3"}));
+    EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_id")), (QStringList{"7", "2", "3", "8"}));
     EXPECT_EQ(w->is_pzh, QStringLiteral("781"));
     EXPECT_EQ(w->is_phmin, QStringLiteral("62345678"));
-    EXPECT_EQ(w->is_phmax, QStringLiteral("52345680"));
+    EXPECT_EQ(w->is_phmax, QStringLiteral("52345684"));
     EXPECT_EQ(w->listValue(w->ddlb_1, QStringLiteral("air_code3")).toString(), QStringLiteral("781"));
     EXPECT_FALSE(w->cb_co_check->isEnabled());
     EXPECT_TRUE(w->cb_save->isEnabled());
@@ -79,7 +79,7 @@ TEST_F(SettleFangCompany, ListsTheTicketsTakenInWholeDaysAndShowsTheirCode)
     retype(w->em_ds->lineEdit(), QStringLiteral("20260228"));
     testsupport::click(w->cb_co_check);
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_settle_fang_co_no"));
-    EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_id")), (QStringList{"7", "1", "2", "3"}));
+    EXPECT_EQ(testsupport::columnValues(w->dw_1, QStringLiteral("tkt_id")), (QStringList{"7", "1", "2", "3", "8"}));
     w->dw_1->setItem(2, QStringLiteral("if_settle_take"), rt::Value(QStringLiteral("Y")));
     answerWith({1});
     testsupport::click(w->cb_save);

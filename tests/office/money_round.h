@@ -1,11 +1,12 @@
 // The money rounds from the main window, with real keys and clicks: the
 // office fixture's sale round with a payment kind, the main window open, and
 // the steps a manager's figures follow: a ticket sold in "机票维护" with
-// the face's figures typed, a collection on "机票收款", a refund on "退
-// 票" and a void on "机票作废" (fees typed, a payback typed over), the
-// airline settlement of a range on "航空结算及后返", "收款情况" and
-// "客户消费记录" listed, and a report of a number range read from "综合查询"
-// with its column as shown.
+// the face's figures typed, a sold ticket loaded there again with "&B 浏览
+// 修改", a collection on "机票收款", a refund on "退    票" and a void on
+// "机票作废" (fees typed, a payback typed over), the airline settlement of a
+// range on "航空结算及后返", the release settlement of a range on "放票结算
+// 及后返", "收款情况" and "客户消费记录" listed, and a report of a number
+// range read from "综合查询" with its column as shown.
 #pragma once
 
 #include "office_fixture.h"
@@ -15,10 +16,13 @@
 #include "support/menubar.h"
 
 #include "finance/w_settle_air.h"
+#include "finance/w_settle_fang.h"
 #include "finance/w_tkt_refund.h"
 #include "finance/w_tkt_sk.h"
 #include "finance/w_tkt_sk_ask.h"
 #include "finance/w_tkt_waste.h"
+#include "framework/dialogs/qarn_w_getdate.h"
+#include "sales/w_tkt_input_bws.h"
 
 #include <QLineEdit>
 
@@ -77,6 +81,46 @@ protected:
         ASSERT_TRUE(saveAllocating(w, gifts));
         ASSERT_EQ(lastText(), QStringLiteral("联程票保存成功！"));
         EXPECT_EQ(rt::ui::close(w), 1);
+    }
+
+    // "&B 浏览修改" on the open sale entry: the proposed week taken, the
+    // sale of 999-`number` double-clicked in the list and confirmed.
+    void browse(w_tkt_input* w, const QString& number)
+    {
+        bool picked = false;
+        ui.onWindow(QStringLiteral("w_get_date"), [](rt::ui::Window* window) {
+            auto* prompt = qobject_cast<qarn_w_getdate*>(window);
+            ASSERT_TRUE(prompt);
+            QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+        });
+        ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&](rt::ui::Window* window) {
+            auto* list = qobject_cast<w_tkt_input_bws*>(window);
+            ASSERT_TRUE(list);
+            const long row = rowOf(list->dw_1, "tkt_no", number);
+            if (row == 0) {
+                QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+                return;
+            }
+            const QPoint at = gridCell(list->dw_1, row, QStringLiteral("passenger"));
+            QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+            picked = true;
+        });
+        click(w->cb_bws);
+        settle();
+        ASSERT_TRUE(picked) << number.toStdString() << " is not listed";
+        ASSERT_TRUE(w->ib_bro_save);
+    }
+    // "&S 保存" on the sale entry, the check's question answered 是: the
+    // last message.
+    QString saveSale(w_tkt_input* w)
+    {
+        clearMessages();
+        answerWith({1});
+        click(w->cb_save);
+        settle();
+        return lastText();
     }
 
     // A collection of `amount` on 999-`number`, saved on "机票收款".
@@ -177,6 +221,39 @@ protected:
         settle();
         ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
         EXPECT_EQ(rt::ui::close(air), 1);
+    }
+
+    // "放票结算及后返": 999-`from`..`to` listed and filled with the carriers
+    // MU, the segments SHA-PEK, the release price `price` and the rebate to
+    // the peer `back`, 已结 when `settled` (else 未结); every question
+    // answered 是, then saved.
+    void settleRelease(const QString& from, const QString& to, const char* price, const char* back, bool settled)
+    {
+        chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("放票结算及后返"));
+        auto* fang = sheet<w_settle_fang>();
+        ASSERT_TRUE(fang);
+        settle();
+        typeInto(fang->ddlb_1->lineEdit(), QStringLiteral("9"));
+        typeInto(fang->em_min->lineEdit(), from);
+        typeInto(fang->em_max->lineEdit(), to);
+        click(fang->cb_check);
+        settle();
+        ASSERT_GE(fang->dw_1->rowCount(), 1);
+        typeInto(fang->sle_carriers->lineEdit(), QStringLiteral("MU"));
+        typeInto(fang->sle_seg->lineEdit(), QStringLiteral("SHA-PEK"));
+        typeInto(fang->em_settle_fare->lineEdit(), QString::fromLatin1(price));
+        typeInto(fang->em_back->lineEdit(), QString::fromLatin1(back));
+        click(settled ? fang->rb_y : fang->rb_n);
+        ASSERT_TRUE((settled ? fang->rb_y : fang->rb_n)->isChecked());
+        ASSERT_TRUE(fang->cb_fill->isEnabled());
+        click(fang->cb_fill);
+        settle();
+        clearMessages();
+        answerWith({1});
+        click(fang->cb_save);
+        settle();
+        ASSERT_EQ(lastText(), QStringLiteral("保存成功！"));
+        EXPECT_EQ(rt::ui::close(fang), 1);
     }
 
     // "机票作废" of 999-`number` with the void fee typed, then the payback

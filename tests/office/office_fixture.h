@@ -121,6 +121,20 @@ protected:
     {
         return rangeFromMenu(QStringLiteral("票证领用"), &w_tkt_out::cb_1, start, end);
     }
+    // "票证领用": 999-start .. end listed and released to the peer agency
+    // `agency` (found with the customer finder), the sheet closed again.
+    void releaseFromMenu(const QString& start, const QString& end, const QString& agency)
+    {
+        auto* out = listOnTicketOut(start, end);
+        ASSERT_TRUE(out);
+        {
+            UiDriver driver;
+            answerFinder(driver, agency);
+            click(out->cb_cono);
+            settle();
+        }
+        confirmAndClose(out, out->cb_3, QStringLiteral("放票成功！"));
+    }
     // "票证领用" chosen from the main window's menu: 999-start .. end listed
     // and issued to 业务部 / 张三 for their own use (the question answered
     // 确定), the sheet closed again and the messages cleared.

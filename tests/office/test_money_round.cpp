@@ -166,15 +166,16 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
               (QStringList{"23000081|100|100|2400|Y", "23000082|0|0|2400|Y", "23000083|106.66|116.66|1000|P",
                            "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
 
-    // 85 refunded: the formula offers the set's 1,000.00; 300.00 typed back.
+    // 85 refunded: the formula offers its share of the set's 1,000.00
+    // (333.34 on the first ticket, 333.33 on the others); 300.00 typed back.
     // 3,000.00 - 300.00 - 966.68 - 960.00 = 773.32, profit 783.32.
     EXPECT_EQ(refund(QStringLiteral("23000085"), QStringLiteral("0"), QString(), true, QStringLiteral("300")),
-              QStringLiteral("1,000.00"));
-    // 82 voided with a fee of 1,400.00 (1,000.00 back), then 81 refunded
-    // with a fee of 100.00: 2,400.00 - 100.00 - the 1,000.00 paid back on
-    // 82 = 1,300.00 back. The whole set taken back keeps 2,400.00 - 1,000.00
-    // - 1,300.00 = 100.00.
-    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000082"), QStringLiteral("1400")));
+              QStringLiteral("333.33"));
+    // 82 voided with a fee of 200.00 (its share 1,200.00 less the fee:
+    // 1,000.00 back), then 81, the set's last, refunded with a fee of 100.00:
+    // 2,400.00 - 100.00 - the 1,000.00 paid back on 82 = 1,300.00 back. The
+    // whole set taken back keeps 2,400.00 - 1,000.00 - 1,300.00 = 100.00.
+    ASSERT_NO_FATAL_FAILURE(voidTicket(QStringLiteral("23000082"), QStringLiteral("200")));
     EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE tkt_no = '23000081'")),
               QStringList{"250"})
         << "2,400.00 - 1,000.00 - 1,150.00 while 81 stands";
@@ -195,6 +196,89 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
     ASSERT_TRUE(profit);
     EXPECT_EQ(shownColumn(profit->dw_1, "tkt_profit"), (QStringList{"100.00", "0.00", "783.32", "0.00", "0.00"}));
     EXPECT_EQ(testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit")), QStringLiteral("883.32"));
+}
+
+// A set's figures stand on its first ticket: 86 + 87 sold at 2,400.00
+// against a face of 2,300.00, a margin of 100.00 on 86. In "&B 浏览修改"
+// the price typed on 87 is refused before anything is stored, naming 86,
+// and the face keeps what was typed; another field of 87 saves; the price
+// typed on 86 saves and the set's margin follows: 2,600.00 - 2,300.00 =
+// 300.00.
+TEST_F(MoneyRound, ASetsPriceChangesOnItsFirstTicketOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("23000086"), QStringLiteral("23000087")));
+    ASSERT_NO_FATAL_FAILURE(sellSet(QStringLiteral("zhang/san"), {"23000086", "23000087"}, 3,
+                                    {{"face_fare", "2300"}, {"sale_fare", "2400"}}));
+    const QString figures = QStringLiteral(
+        "SELECT s.tkt_no, s.sale_fare, s.tour_code, s.tkt_ml, t.tkt_profit FROM tick_saled s "
+        "JOIN ticket t ON t.tkt_id = s.tkt_id ORDER BY s.tkt_no");
+    const QStringList sold{"23000086|2400|-|100|100", "23000087|2400|-|0|0"};
+    ASSERT_EQ(testsupport::queryRows(tr(), figures), sold);
+    const QString modified = QStringLiteral("SELECT COUNT(*) FROM ticket_log WHERE sub_type = 'UPD'");
+
+    auto* w = openSaleEntry();
+    ASSERT_TRUE(w);
+    ASSERT_NO_FATAL_FAILURE(browse(w, QStringLiteral("23000087")));
+    u_dw* face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+    typeIntoCell(face, 1, QStringLiteral("sale_fare"), QStringLiteral("2600"));
+    EXPECT_EQ(saveSale(w),
+              QStringLiteral("联程票的销售价以第1张（票证号 999 票号 23000086）为准，请在第1张上修改！！"));
+    EXPECT_EQ(testsupport::queryRows(tr(), figures), sold);
+    EXPECT_EQ(testsupport::queryRows(tr(), modified), QStringList{"0"});
+    EXPECT_EQ(face->getItemDecimal(1, QStringLiteral("sale_fare")), rt::Decimal(2600)) << "the typed price stays";
+    EXPECT_TRUE(w->cb_save->isEnabled());
+
+    // The price put back and a tour code typed: 87 saves.
+    typeIntoCell(face, 1, QStringLiteral("sale_fare"), QStringLiteral("2400.00"));
+    typeIntoCell(face, 1, QStringLiteral("tour_code"), QStringLiteral("IT26CA"));
+    EXPECT_EQ(saveSale(w), QStringLiteral("修改保存成功！"));
+
+    // On 86 the price saves and the set's margin and profit follow.
+    ASSERT_NO_FATAL_FAILURE(browse(w, QStringLiteral("23000086")));
+    face = w->tab_face->uf_face(w->tab_face->uf_get_index());
+    typeIntoCell(face, 1, QStringLiteral("sale_fare"), QStringLiteral("2600"));
+    EXPECT_EQ(saveSale(w), QStringLiteral("修改保存成功！"));
+    EXPECT_EQ(testsupport::queryRows(tr(), figures),
+              (QStringList{"23000086|2600|-|300|300", "23000087|2400|IT26CA|0|0"}));
+    EXPECT_EQ(testsupport::queryRows(tr(), modified), QStringList{"2"});
+}
+
+// Two tickets released to the peer agency T01: 91 priced 970.00 with 5.00
+// rebated to the peer while its release settlement is 未结, and settled
+// with the airline at 950.00 with a back-rebate of 10.00; 92 priced 980.00
+// and 已结 before the airline settles it. "机票利润" shows no profit until
+// both settlements of a ticket are 已结: then 91 reads 970.00 - 950.00 +
+// 10.00 - 5.00 = 25.00.
+TEST_F(MoneyRound, AReleasedTicketShowsItsProfitOnceBothSettlementsAreDone)
+{
+    addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
+    ASSERT_NO_FATAL_FAILURE(stockInFromMenu(QStringLiteral("23000091"), QStringLiteral("23000092")));
+    ASSERT_NO_FATAL_FAILURE(
+        releaseFromMenu(QStringLiteral("23000091"), QStringLiteral("23000092"), QStringLiteral("T01")));
+    ASSERT_NO_FATAL_FAILURE(settleRelease(QStringLiteral("23000091"), QStringLiteral("23000091"), "970", "5", false));
+    ASSERT_NO_FATAL_FAILURE(settleRelease(QStringLiteral("23000092"), QStringLiteral("23000092"), "980", "0", true));
+    ASSERT_NO_FATAL_FAILURE(settleAir(QStringLiteral("23000091"), QStringLiteral("23000091"), "950", "10"));
+    // Per row "release settlement / airline settlement: profit", as shown.
+    const auto profits = [this]() {
+        QStringList out;
+        auto* profit = reportRange<w_profit>(QStringLiteral("机票利润"), QStringLiteral("23000091"),
+                                             QStringLiteral("23000092"));
+        if (!profit)
+            return out;
+        for (long r = 1; r <= profit->dw_1->rowCount(); ++r)
+            out << QStringLiteral("%1/%2: %3")
+                       .arg(testsupport::shownText(profit->dw_1, r, QStringLiteral("if_settle_take")),
+                            testsupport::shownText(profit->dw_1, r, QStringLiteral("if_settle_air")),
+                            testsupport::shownText(profit->dw_1, r, QStringLiteral("tkt_profit")).trimmed());
+        out << testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit"));
+        EXPECT_EQ(rt::ui::close(profit), 1);
+        return out;
+    };
+    EXPECT_EQ(profits(), (QStringList{"未结/已结: ", "已结/未结: ", "0.00"}));
+
+    // 91's release settlement 已结: its profit shows; 92 still waits for the airline.
+    ASSERT_NO_FATAL_FAILURE(settleRelease(QStringLiteral("23000091"), QStringLiteral("23000091"), "970", "5", true));
+    EXPECT_EQ(profits(), (QStringList{"已结/已结: 25.00", "已结/未结: ", "25.00"}));
 }
 
 }  // namespace

@@ -12,23 +12,7 @@ namespace {
 
 using testsupport::settle;
 
-class SettleFangRound : public testsupport::OfficeTest {
-protected:
-    // 票证领用: the range listed and released to `agency` (found with the
-    // customer finder).
-    void releaseFromMenu(const QString& start, const QString& end, const QString& agency)
-    {
-        auto* out = listOnTicketOut(start, end);
-        ASSERT_TRUE(out);
-        {
-            testsupport::UiDriver driver;
-            testsupport::answerFinder(driver, agency);
-            testsupport::click(out->cb_cono);
-            settle();
-        }
-        confirmAndClose(out, out->cb_3, QStringLiteral("放票成功！"));
-    }
-};
+using SettleFangRound = testsupport::OfficeTest;
 
 TEST_F(SettleFangRound, AReleasedRangeIsListedPricedSavedAndItsHistoryShowsTheSettlement)
 {

@@ -186,4 +186,61 @@ TEST_F(SaleModify, SaveButton)
     EXPECT_TRUE(w->cb_save->isEnabled());
 }
 
+// Two tickets stored as one conjunction set sold at 2,400.00 (as the
+// conjunction save leaves them: one set, places 0 and 1), then one of them
+// loaded for change: a figure the money rule reads from the set's first
+// ticket alone is refused on the second before anything is written, naming
+// each such figure and the first ticket; a value typed otherwise but equal,
+// and any other field, save; on the first ticket the figure saves.
+TEST_F(SaleModify, AFigureOfASetChangesOnItsFirstTicketOnly)
+{
+    w->cb_reset->triggerEvent(QStringLiteral("clicked"));
+    enter({{"李四", "C001", "1000000002"}, {"王五", "C001", "1000000003"}}, 2);
+    face(1)->setItem(1, QStringLiteral("sale_fare"), rt::Value(rt::Decimal(2400)));
+    ASSERT_EQ(w->ue_save(1), 0);
+    exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 9, conj_id_sub = flow_id - 2 WHERE flow_id IN (2, 3)"));
+    ASSERT_EQ(tr().commit(), 0);
+    const QString refusal = QStringLiteral("联程票的%1以第1张（票证号 999 票号 1000000002）为准，请在第1张上修改！！");
+    const struct {
+        const char* what;
+        qint32 flow;
+        std::vector<std::pair<const char*, rt::Value>> typed;
+        const char* refused;  // the figures named; nullptr: saved
+    } cases[] = {
+        {"the price on the second", 3, {{"sale_fare", rt::Value(rt::Decimal(2600))}}, "销售价"},
+        {"a currency and two rewards on the second",
+         3,
+         {{"kind_face", QStringLiteral("USD")},
+          {"bouns_co", rt::Value(rt::Decimal(20))},
+          {"bonus_back", rt::Value(rt::Decimal(5))}},
+         "面价币种、公司奖励、后返奖励"},
+        {"the price typed as it was, a remark",
+         3,
+         {{"sale_fare", rt::Value(*rt::Decimal::parse("2400.00"))}, {"tick_comment", QStringLiteral("改签")}},
+         nullptr},
+        {"the price on the first", 2, {{"sale_fare", rt::Value(rt::Decimal(2600))}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.flow);
+        for (const auto& [column, value] : c.typed)
+            face(1)->setItem(1, QString::fromLatin1(column), value);
+        clearMessages();
+        const QString before = footprint();
+        if (c.refused) {
+            EXPECT_EQ(w->ue_save_bws(1), -1);
+            EXPECT_EQ(footprint(), before);
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].text, refusal.arg(QString::fromUtf8(c.refused)));
+            EXPECT_EQ(face(1)->getItemStatus(1, 0), rt::dw::RowStatus::DataModified) << "the edits stay";
+        } else {
+            EXPECT_EQ(w->ue_save_bws(1), 0);
+            EXPECT_TRUE(shown(QStringLiteral("修改保存成功！")));
+        }
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, sale_fare, kind_face, tick_comment, tkt_ml FROM tick_saled "
+                                  "WHERE flow_id IN (2, 3) ORDER BY flow_id")),
+              (QStringList{"2|2600|CNY|-|1365.5", "3|2400|CNY|改签|0"}));
+}
+
 }  // namespace

@@ -233,6 +233,7 @@ struct MoneyCase {
     const char* airBack = nullptr;
     const char* back = nullptr;  // refund_back, refund_back_w: "refunds voids"
     const char* cplb = "S";
+    const char* settledTake = "N";  // the release settlement's state
     const char* fangPrice = nullptr;
     const char* fangBack = nullptr;
     const char* margin = "-";
@@ -385,20 +386,30 @@ const MoneyCase kCases[] = {
      .profit = "120"},
     {.name = "a face of 0 is no price", .sale = "980", .face = "0", .agent = "0"},
     {.name = "no price to cost it", .sale = "980"},
+    // Released to a peer: 970 - 950 + 10 - 5 once both settlements are
+    // done, nothing while either is open.
     {.name = "released, both settled",
      .settledAir = "Y",
      .airPrice = "950",
      .airBack = "10",
      .cplb = "T",
+     .settledTake = "y",
      .fangPrice = "970",
      .fangBack = "5",
      .profit = "25"},
-    {.name = "released, airline not settled", .cplb = "T", .fangPrice = "970", .fangBack = "5"},
+    {.name = "released, airline not settled", .cplb = "T", .settledTake = "Y", .fangPrice = "970", .fangBack = "5"},
+    {.name = "released, peer priced but its settlement open",
+     .settledAir = "Y",
+     .airPrice = "950",
+     .airBack = "10",
+     .cplb = "T",
+     .fangPrice = "970",
+     .fangBack = "5"},
     {.name = "blank stock", .status = "N"},
 };
 
-// The cases with a sale come first.
-constexpr qint32 kSales = qint32(std::size(kCases)) - 3;
+// The cases with a sale come first, then the stock rows alone.
+constexpr qint32 kSales = qint32(std::size(kCases)) - 4;
 
 sk_money_inputs inputsOf(const MoneyCase& c)
 {
@@ -426,6 +437,7 @@ sk_money_inputs inputsOf(const MoneyCase& c)
     in.tkt_status = QString::fromLatin1(c.status);
     in.cplb = QString::fromLatin1(c.cplb);
     in.if_settle_air = QString::fromLatin1(c.settledAir);
+    in.if_settle_take = QString::fromLatin1(c.settledTake);
     in.air_settle_fare = opt(c.airPrice);
     in.air_back = opt(c.airBack);
     in.fang_settle_fare = opt(c.fangPrice);
@@ -459,11 +471,12 @@ protected:
             ++id;
             const bool sold = c.sale != nullptr;
             exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, "
-                                "if_settle_air, settle_fare, tkt_bouns_back, settle_fare_fang, tkt_take_bouns_back) "
-                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "if_settle_air, settle_fare, tkt_bouns_back, if_settle_take, settle_fare_fang, "
+                                "tkt_take_bouns_back) VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, sold ? rt::Value(id) : rt::Value::null(rt::Type::Long), QStringLiteral("%1").arg(70000000 + id),
                   QString::fromLatin1(c.status), QString::fromLatin1(c.cplb), QString::fromLatin1(c.settledAir),
-                  money(c.airPrice), money(c.airBack), money(c.fangPrice), money(c.fangBack)});
+                  money(c.airPrice), money(c.airBack), QString::fromLatin1(c.settledTake), money(c.fangPrice),
+                  money(c.fangBack)});
             if (!sold)
                 continue;
             const auto rewards = parts(c.rewards, 3);
@@ -523,6 +536,23 @@ TEST_F(SaleMoneyDb, TheUpgradeFillsTheRowsStoredBefore)
         << "received is what was collected; a sale without collections keeps its own";
 }
 
+// Released tickets as the rule stored them when a peer's price alone
+// counted: the upgrade clears the profit of one whose release settlement is
+// still open and keeps the one settled on both sides.
+TEST_F(SaleMoneyDb, TheUpgradeClearsAReleaseProfitCountedBeforeItsSettlement)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(20));
+    for (const auto& [id, settled] : {std::pair{1, "N"}, {2, "Y"}})
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, if_settle_air, "
+                            "settle_fare, tkt_bouns_back, if_settle_take, settle_fare_fang, tkt_take_bouns_back, "
+                            "tkt_profit) VALUES (?, '999', ?, 'N', 'T', 'Y', 950, 10, ?, 970, 5, 25)"),
+             {id, QStringLiteral("%1").arg(72000000 + id), QString::fromLatin1(settled)});
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id")),
+              (QStringList{"1|-", "2|25"}));
+}
+
 // The rule on chosen rows: a sale's and a stock row's, writing only what
 // changed (a second run writes nothing).
 TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
@@ -530,7 +560,10 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
     ASSERT_NO_FATAL_FAILURE(storeCases());
     ASSERT_EQ(sk_sale_money(tr(), 1, kSales), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(sk_ticket_money(tr(), {kSales + 1, kSales + 2, kSales + 3}), 1) << tr().sqlErrText().toStdString();
+    std::vector<qint32> stockAlone;
+    for (qint32 id = kSales + 1; id <= qint32(std::size(kCases)); ++id)
+        stockAlone.push_back(id);
+    ASSERT_EQ(sk_ticket_money(tr(), stockAlone), 1) << tr().sqlErrText().toStdString();
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
 
@@ -541,7 +574,7 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT s.tkt_ml, t.tkt_profit FROM ticket t, tick_saled s "
                                              "WHERE s.flow_id = t.flow_id AND t.tkt_id = 1")),
               QStringList{"30|30"});
-    ASSERT_EQ(sk_sale_money(tr(), 1, kSales + 3), 1);
+    ASSERT_EQ(sk_sale_money(tr(), 1, qint32(std::size(kCases))), 1);
     EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
     tr().rollback();
 }

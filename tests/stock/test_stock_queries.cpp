@@ -232,7 +232,8 @@ TEST_F(StockQueries, TheHistoryListsEntriesTicketByTicketInWriteOrder)
 }
 
 // Opening lists the last eight calendar days of stock-in by the server's
-// date; a number search lists a code's range compared as text.
+// date to the last instant of it; a typed span ends at the last instant of
+// its second; a number search lists a code's range compared as text.
 TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
 {
     const QDate today = of_get_dt().date();
@@ -240,7 +241,7 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"), QDateTime(today.addDays(-8), QTime(23, 59, 59)));
     addTicket(2, QStringLiteral("999"), QStringLiteral("12345679"), QDateTime(today.addDays(-7), QTime(0, 0, 0)),
               QStringLiteral("K"), QStringLiteral("T"));
-    addTicket(3, QStringLiteral("999"), QStringLiteral("1234567900"), QDateTime(today, QTime(23, 59, 59)));
+    addTicket(3, QStringLiteral("999"), QStringLiteral("1234567900"), QDateTime(today, QTime(23, 59, 59, 500)));
     addTicket(4, QStringLiteral("999"), QStringLiteral("12345681"), QDateTime(today.addDays(1), QTime(0, 0, 0)));
 
     auto* w = openSheet<w_ticket_no_ask>();
@@ -284,6 +285,16 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
     ASSERT_GT(k2, 0);
     EXPECT_EQ(shownText(w->dw_1, k2, QStringLiteral("tkt_status")), QStringLiteral("K"));
     EXPECT_EQ(shownText(w->dw_1, k2, QStringLiteral("cplb")), QStringLiteral("T"));
+
+    // A span of one second typed by keys: all of it.
+    testsupport::showActive(w->widget());
+    const QString lastSecond = today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("235959");
+    testsupport::retypeKeys(w->em_s->lineEdit(), lastSecond);
+    testsupport::retypeKeys(w->em_e->lineEdit(), lastSecond);
+    ASSERT_TRUE(w->cb_time->isEnabled());
+    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_ticket_ask_time"));
+    EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("tkt_id")), QStringList({QStringLiteral("3")}));
 
     // Back to a span: its own object again.
     w->em_s->setText(today.addDays(-8).toString(QStringLiteral("yyyy/MM/dd")) + QStringLiteral(" 00:00:00"));

@@ -4,6 +4,7 @@
 //     testsupport::giveFocus(w->em_min->lineEdit());        // window active, then the focus
 //     testsupport::clickInto(w->em_min->lineEdit());        // the focus as a click into it gives it
 //     testsupport::typeKeys(w->em_min->lineEdit(), "0001");  // a press and release per character
+//     testsupport::retypeKeys(w->em_e->lineEdit(), "20250331235959");  // all replaced by keys
 //     QWidget* cell = testsupport::focusCell(w->dw_1, 2, "tkt_no");  // the cell's editor, holding the focus
 //     testsupport::columnValues(w->dw_1, "tkt_no");          // the column, trimmed, in row order
 //     testsupport::rowTexts(w->dw_1, {"tkt_no", "tkt_status"}); // "no status" per row, trimmed
@@ -31,6 +32,7 @@
 #include <QAbstractScrollArea>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -96,6 +98,18 @@ inline void typeKeys(QWidget* into, const QString& keys)
 {
     for (QChar ch : keys)
         QTest::keyClick(into, char(ch.unicode()));
+}
+
+// Replaces a field's text by keys as a clerk does: the focus as a click
+// gives it (clickInto), everything selected and deleted, then the keys typed
+// (a mask field fills from its first place: "20250331235959" types
+// "2025/03/31 23:59:59").
+inline void retypeKeys(QLineEdit* field, const QString& keys)
+{
+    clickInto(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    typeKeys(field, keys);
 }
 
 inline QStringList columnValues(u_dw* dw, const QString& name)
