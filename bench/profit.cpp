@@ -229,69 +229,77 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
                 which == Report::ProfitRange ? s.rangeObject() : s.periodObject(), sums);
             s.ddlb_1->of_selectitem(1);  // 999
             s.ddlb_1_selectionchanged(1);
-            std::array<benchkit::Stopwatch, 3> watches;
             bool ok = !q.select.isEmpty();
             long rows = 0;
             rt::Decimal first;
+            // One read of the report, its measured section on `watch`.
+            const auto readOnce = [&](benchkit::Stopwatch& watch) {
+                if (bySheet) {
+                    if (which == Report::ProfitRange) {
+                        s.em_min->setText(rangeStart);
+                        s.em_max->setText(rangeEnd);
+                    } else {
+                        s.em_s->setData(rt::Value(period.start));
+                        s.em_e->setData(rt::Value(period.end));
+                    }
+                    watch.start();
+                    if (which == Report::ProfitRange)
+                        s.cb_tkt_no_clicked();
+                    else
+                        s.cb_time_clicked();
+                    qint64 count = s.dw_1->getItem(1, QStringLiteral("count_tkt_no")).toLong();
+                    rt::Decimal total;
+                    for (const QString& c : sums)
+                        total = total + s.dw_1->getItem(1, QStringLiteral("sum_") + c).toDecimal();
+                    watch.stop();
+                    benchmark::DoNotOptimize(total);
+                    rows = s.dw_1->rowCount();
+                    ok = count == rows;
+                    first = total;
+                    // Another object between runs, so that each run loads its own.
+                    s.dw_1->setDataObject(which == Report::ProfitRange ? s.periodObject() : s.rangeObject());
+                } else {
+                    rawselect::RawTable t;
+                    const std::vector<QByteArray> args = rawselect::inPlaceOrder(
+                        q, which == Report::ProfitRange
+                               ? std::vector<QByteArray>{QByteArray("999"), rangeStart.toUtf8(), rangeEnd.toUtf8()}
+                               : std::vector<QByteArray>{stampArgument(period.start).toUtf8(),
+                                                         stampArgument(period.end).toUtf8()});
+                    watch.start();
+                    ok = rawselect::rawSelect(*tr, q, args, t);
+                    rt::Decimal total;
+                    for (const rt::Decimal& d : t.sums)
+                        total = total + d;
+                    watch.stop();
+                    benchmark::DoNotOptimize(total);
+                    rows = t.rows;
+                    first = total;
+                    benchkit::rawExec(*tr, "ROLLBACK");
+                }
+                tr->rollback();
+                return ok;
+            };
+            std::array<benchkit::Stopwatch, 3> watches;
+            if (perMode) {
+                // A read first, not measured: a sheet's first read carries its
+                // one-time costs, which would fall on one setting alone.
+                benchkit::Stopwatch warmUp;
+                ok = ok && settings->use(Jit::Session) && readOnce(warmUp);
+            }
             int turn = 0;
             for (auto _ : state) {
                 if (!ok)
                     break;
-                const int reads = perMode ? 3 : 1;
-                for (int k = 0; k < reads && ok; ++k) {
-                    int mode = 0;
-                    if (perMode) {
-                        mode = (turn + k) % 3;
-                        state.PauseTiming();
-                        ok = settings->use(kJitModes[mode]);
-                        state.ResumeTiming();
-                    }
-                    benchkit::Stopwatch& watch = watches[size_t(mode)];
-                    if (!ok)
-                        break;
-                    if (bySheet) {
-                        if (which == Report::ProfitRange) {
-                            s.em_min->setText(rangeStart);
-                            s.em_max->setText(rangeEnd);
-                        } else {
-                            s.em_s->setData(rt::Value(period.start));
-                            s.em_e->setData(rt::Value(period.end));
-                        }
-                        watch.start();
-                        if (which == Report::ProfitRange)
-                            s.cb_tkt_no_clicked();
-                        else
-                            s.cb_time_clicked();
-                        qint64 count = s.dw_1->getItem(1, QStringLiteral("count_tkt_no")).toLong();
-                        rt::Decimal total;
-                        for (const QString& c : sums)
-                            total = total + s.dw_1->getItem(1, QStringLiteral("sum_") + c).toDecimal();
-                        watch.stop();
-                        benchmark::DoNotOptimize(total);
-                        rows = s.dw_1->rowCount();
-                        ok = count == rows;
-                        first = total;
-                        // Another object between runs, so that each run loads its own.
-                        s.dw_1->setDataObject(which == Report::ProfitRange ? s.periodObject() : s.rangeObject());
-                    } else {
-                        rawselect::RawTable t;
-                        const std::vector<QByteArray> args = rawselect::inPlaceOrder(
-                            q, which == Report::ProfitRange
-                                   ? std::vector<QByteArray>{QByteArray("999"), rangeStart.toUtf8(), rangeEnd.toUtf8()}
-                                   : std::vector<QByteArray>{stampArgument(period.start).toUtf8(),
-                                                             stampArgument(period.end).toUtf8()});
-                        watch.start();
-                        ok = rawselect::rawSelect(*tr, q, args, t);
-                        rt::Decimal total;
-                        for (const rt::Decimal& d : t.sums)
-                            total = total + d;
-                        watch.stop();
-                        benchmark::DoNotOptimize(total);
-                        rows = t.rows;
-                        first = total;
-                        benchkit::rawExec(*tr, "ROLLBACK");
-                    }
-                    tr->rollback();
+                if (!perMode) {
+                    ok = readOnce(watches[0]);
+                    continue;
+                }
+                for (int k = 0; k < 3 && ok; ++k) {
+                    const size_t mode = size_t((turn + k) % 3);
+                    state.PauseTiming();
+                    ok = settings->use(kJitModes[mode]);
+                    state.ResumeTiming();
+                    ok = ok && readOnce(watches[mode]);
                 }
                 ++turn;
             }
