@@ -24,6 +24,8 @@
 #include "finance/w_tkt_sk.h"
 #include "finance/w_tkt_waste.h"
 #include "runtime/decimal.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
 #include "sales/u_tkt_face.h"
@@ -246,6 +248,19 @@ protected:
         return before == after ? QString() : before.join(QLatin1Char(';')) + QStringLiteral(" -> ") + after.join(';');
     }
     QString one(const QString& sql) { return testsupport::queryRows(tr(), sql).value(0); }
+    // What the saves may change on the set.
+    QString footprint()
+    {
+        return (testsupport::queryRows(tr(),
+                                       QStringLiteral("SELECT flow_id, refund_back, refund_back_w, receive_fare, "
+                                                      "tour_code, tkt_ml, emp_no FROM tick_saled ORDER BY flow_id"))
+                + testsupport::queryRows(tr(), QStringLiteral("SELECT tkt_id, tkt_status, settle_fare, "
+                                                              "if_settle_air, tkt_profit FROM ticket ORDER BY tkt_id"))
+                + testsupport::queryRows(tr(), QStringLiteral("SELECT (SELECT COUNT(*) FROM tkt_history_sk), (SELECT "
+                                                              "COUNT(*) FROM tick_saled_back), (SELECT COUNT(*) FROM "
+                                                              "ticket_log), (SELECT COUNT(*) FROM tkt_status_log)")))
+            .join(QLatin1Char(';'));
+    }
     // A query's rows as text, read in the transaction as it stands.
     QStringList read(const QString& sql)
     {
@@ -430,6 +445,47 @@ TEST_F(TwoClerks, SavingAtOnceNeverDeadlocks)
             expectSound({theirs, mine}, o.known);
         }
     }
+}
+
+// A save kept waiting past the database's wait (another program holds the
+// set's first sale row: PostgreSQL's lock time-out, SQLite's busy time-out)
+// stores nothing and says so in one sentence, without the server's words,
+// code or statement; the database-error log keeps them.
+TEST_F(TwoClerks, ASaveKeptWaitingIsOneSentence)
+{
+    const struct {
+        const char* operation;
+        const char* shown;
+    } cases[] = {
+        {"refund 2 100", "错误信息|数据库正忙（其他程序正在写入），本次退票未保存，请稍后再保存！！"},
+        {"collect 1 100", "错误信息|数据库正忙（其他程序正在写入），本次收款未保存，请稍后再保存！！"},
+        {"settle 1000", "错误信息|数据库正忙（其他程序正在写入），本次结算未保存，请稍后再保存！！"},
+        {"modify 12", "错误信息|数据库正忙（其他程序正在写入），修改未保存，请稍后再保存！！"},
+    };
+    gnv_app->of_set_dberrorlogsvr(true);
+    std::vector<rt::Value> set;
+    if (isPg())
+        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('lock_timeout', '200', false)"), {}, set), 0);
+    const auto logged = [this] {
+        QByteArray bytes;
+        rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes);
+        return rt::fromGbk(bytes).count(QStringLiteral("错误代码：1205"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        freshSet();
+        ASSERT_EQ(prepare(QString::fromLatin1(c.operation).split(QLatin1Char(' '))), QStringLiteral("ready"));
+        const QString before = footprint();
+        const qsizetype entries = logged();
+        const auto other = connectAnother();
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")), 0);
+        EXPECT_EQ(save(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(other->rollback(), 0);
+        EXPECT_EQ(footprint(), before) << "nothing stored";
+        EXPECT_GT(logged(), entries) << "the server's error logged";
+    }
+    if (isPg())
+        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('lock_timeout', '0', false)"), {}, set), 0);
 }
 
 // The other clerk: started by the tests above beside them.
