@@ -3,8 +3,10 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework-ext/n_tr.h"
+#include "framework/app/qarn_busy.h"
 #include "framework/app/qarn_globals.h"
 #include "framework/base/qarn_base.h"
+#include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
@@ -266,8 +268,10 @@ qarn_commit_outcome qarn_commit_save(n_tr* stored, qarn_base& asker, const std::
         return qarn_commit_outcome::Stored;
     }
     const auto notStored = [&](const QString& why) {
+        // A busy database in its one sentence, the server's words left out.
+        const QString text = stored->sqlDbCode() == rt::DbCode::Busy ? qarn_busy_text() : kNotStoredText + why;
         stored->of_rollback();
-        asker.of_messagebox(qarn_title_error, kNotStoredText + why, rt::Icon::StopSign);
+        asker.of_messagebox(qarn_title_error, text, rt::Icon::StopSign);
         settle(saved, qarn_commit_outcome::NotStored, {}, {});
         return qarn_commit_outcome::NotStored;
     };
