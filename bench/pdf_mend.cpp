@@ -182,10 +182,15 @@ public:
         if (mend == times_.end() || copy == times_.end() || copy->second <= 0)
             return;
         const double size = double(files().size);
-        std::printf("ratio time: mend / copy in pieces = %.2f (target <= 1.5)\n", mend->second / copy->second);
-        for (const auto& [name, peak] : peaks)
+        const double ratio = mend->second / copy->second;
+        std::printf("ratio time: mend / copy in pieces = %.2f (target <= 1.5: %s)\n", ratio,
+                    ratio <= 1.5 ? "met" : "NOT met");
+        for (const auto& [name, peak] : peaks) {
+            const bool mended = name == "mend";
             std::printf("peak memory %s: %.1f MB for a %.1f MB file = %.3f of its size%s\n", name.c_str(),
-                        peak / (1 << 20), size / (1 << 20), peak / size, name == "mend" ? " (target <= 0.1)" : "");
+                        peak / (1 << 20), size / (1 << 20), peak / size,
+                        !mended ? "" : peak / size <= 0.1 ? " (target <= 0.1: met)" : " (target <= 0.1: NOT met)");
+        }
     }
 
 private:
