@@ -22,7 +22,8 @@ public:
         : pg_(tr.backend() == rt::Backend::PostgreSQL),
           lock_(pg_ && lockPg),
           lockTicket_(tr, pg_ ? QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE") : QString()),
-          lockSale_(tr, pg_ ? QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR UPDATE") : QString()),
+          lockSale_(tr, pg_ ? QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR NO KEY UPDATE")
+                            : QString()),
           stockNext_(tr, pg_ ? QString() : sk_tkt_status_log_next_sql()),
           stockLine_(tr, sk_tkt_status_log_insert_sql(pg_)),
           saleNext_(tr, pg_ ? QString() : sk_tktface_log_next_sql()),

@@ -12,6 +12,7 @@
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/syscounter.h"
 #include "shell/orvex_globals.h"
 
@@ -272,10 +273,11 @@ bool u_khzc::numberNewPolicies()
     if (!rt::isValid(trans))
         return false;
     const auto failed = [&](const QString& statement) {
-        const QString why = trans->sqlErrText();
+        const QString why = sk_failure_text(*trans, QStringLiteral("分配政策序号失败，本次未保存！！\r\n"),
+                                            QStringLiteral("本次未保存"));
         of_log_sqlca_error(statement);
         trans->of_rollback();
-        dw_1->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("分配政策序号失败，本次未保存！！\r\n") + why);
+        dw_1->of_messagebox(QStringLiteral("错误信息"), why);
         return false;
     };
     // A kept number that another operator stored meanwhile (ours is not

@@ -8,6 +8,7 @@
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -155,6 +156,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
 
     const QString emp = fin_operator();
     const QString verb = QString::fromUtf8(kind.verb);
+    const QString unsaved = QStringLiteral("本次%1未保存").arg(verb);
     rt::TransactionScope scope(*tr);
     std::vector<KeptFlag> kept;
     const auto fail = [&](const QString& text) {
@@ -168,14 +170,24 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     // database's error by the amount row's own handling.
     const auto failStatement = [&](const QString& sql) {
         of_log_sqlca_error(sql);
+        if (sk_database_busy(*tr))
+            return fail(sk_busy_text(unsaved));
         const qint32 code = qint32(tr->sqlDbCode());
         const QString text = tr->sqlErrText();
         fail({});
         amounts->dberror(code, text, sql, 0, 1);
         return -1;
     };
+    // A failure told with the server's reason (a busy database in its own
+    // words).
+    const auto failWhy = [&](const QString& text) { return fail(sk_failure_text(*tr, text, unsaved)); };
 
-    // 1. The stock row, as read at the lookup.
+    // 1. The sale with its conjunction set, then the stock rows, held before
+    // anything is written: two saves on one set take turns.
+    if (sk_hold_sales(*tr, {flowId}, {tktId}) != 1)
+        return failStatement(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR NO KEY UPDATE"));
+
+    // 2. The stock row, as read at the lookup.
     const QString stockSql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
                              + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
                                                     : QStringLiteral("tkt_status = ?"));
@@ -184,17 +196,15 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         stockArgs.push_back(statusRead);
     if (tr->execute(stockSql, stockArgs) == -1) {
         of_log_sqlca_error(stockSql);
-        return fail(QStringLiteral("更新票库表失败！！"));
+        return fail(sk_database_busy(*tr) ? sk_busy_text(unsaved) : QStringLiteral("更新票库表失败！！"));
     }
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("更新票库表失败！！"));
 
-    // 2. The sale record: the totals with this operation, compared with what
+    // 3. The sale record: the totals with this operation, compared with what
     // the operation was worked out from, the paybacks of the other tickets
-    // of its conjunction set among them (the set held first, so another
-    // session's payback on it is seen).
-    if (sk_lock_sale(*tr, flowId) != 1)
-        return failStatement(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ?"));
+    // of its conjunction set among them (the set held, so another session's
+    // payback on it is seen).
     amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
     amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     QStringList sets;
@@ -235,7 +245,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb));
 
-    // 3. The operation's own row, numbered after the sale's highest.
+    // 4. The operation's own row, numbered after the sale's highest.
     const QString nextSql = QStringLiteral(
         "SELECT COALESCE(MAX(back_id), 0) + 1 FROM tick_saled_back WHERE flow_id = ?");
     std::vector<rt::Value> next;
@@ -258,7 +268,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (tr->execute(backSql, backArgs) == -1)
         return failStatement(backSql);
 
-    // 4. The segment flags of the ticked boxes, set only now.
+    // 5. The segment flags of the ticked boxes, set only now.
     if (segments) {
         const QString flag = QStringLiteral("seg_if_refund");
         for (long n = 1; n <= std::min<long>(segments->rowCount(), 4); ++n) {
@@ -272,16 +282,16 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
             return fail({});  // the framework has reported
     }
 
-    // 5. The sale's money columns (its margin follows the refund or void),
+    // 6. The sale's money columns (its margin follows the refund or void),
     // then history.
     if (sk_sale_money(*tr, flowId, flowId) != 1)
-        return fail(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+        return failWhy(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(verb));
     if (pf_tkt_log(flowId, QString::fromLatin1(kind.saleLog), emp) != 1)
-        return fail(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+        return failWhy(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(verb));
     if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)
-        return fail(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+        return failWhy(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb));
 
-    // 6. One commit; an answer lost on the way is looked up: the
+    // 7. One commit; an answer lost on the way is looked up: the
     // operation's own row.
     const SaveProbe probe{QStringLiteral("SELECT back_id FROM tick_saled_back WHERE flow_id = ? AND back_id = ? AND "
                                          "back_kind = ? AND emp_no = ? AND dt_do = ?"),
@@ -289,8 +299,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
                           QStringLiteral("《机票历史查询》查看流水号 %1 是否已%2").arg(flowId).arg(verb)};
     switch (shell_commit_save(scope, *tr, probe)) {
     case SaveOutcome::Stored: break;
-    case SaveOutcome::NotStored:
-        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb) + tr->sqlErrText());
+    case SaveOutcome::NotStored: return failWhy(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb));
     case SaveOutcome::Unknown: return fail({});
     }
     amounts->resetUpdate();

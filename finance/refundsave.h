@@ -21,29 +21,34 @@
 //
 // The refund save: one transaction on sqlca (rt::TransactionScope), in this
 // order:
-//   1. the stock row: tkt_status 'R' where tkt_id and the status read at the
+//   1. the holds, before anything is written (sk_hold_sales,
+//      sharedkit/salemoney.h): the sale with the rest of its conjunction set,
+//      then their stock rows; another save on the set waits here for this
+//      one, or this one for it, and then sees what it stored;
+//   2. the stock row: tkt_status 'R' where tkt_id and the status read at the
 //      lookup both match (bound values; a null status read compares IS NULL).
 //      Anything but exactly one changed row (refunded or voided meanwhile by
-//      another operator, or gone) fails: "更新票库表失败！！". This row
-//      serialises the savers of one ticket;
-//   2. the sale record, its conjunction set held first (sk_lock_sale): the
-//      totals, the remark, the operator and dt_do (stamped from the server
-//      clock) in one UPDATE that compares what this operation was worked out
-//      from as read at the lookup (the totals, the amount received, the
-//      rewards paid, the set's other paybacks; nulls as 0). Another operator's
-//      refund, void or collection since the lookup changes no row: "该机票的
-//      销售记录已被修改，本次退票未保存，请重新检索！！";
-//   3. the operation's row of tick_saled_back, numbered after the sale's
+//      another operator, or gone) fails: "更新票库表失败！！";
+//   3. the sale record: the totals, the remark, the operator and dt_do
+//      (stamped from the server clock) in one UPDATE that compares what this
+//      operation was worked out from as read at the lookup (the totals, the
+//      amount received, the rewards paid, the set's other paybacks; nulls as
+//      0). Another operator's refund, void or collection since the lookup
+//      changes no row: "该机票的销售记录已被修改，本次退票未保存，请重新检
+//      索！！";
+//   4. the operation's row of tick_saled_back, numbered after the sale's
 //      highest (guarded by the key as well);
-//   4. the segment flags: seg_if_refund "Y" on row n of `segments` (n =
+//   5. the segment flags: seg_if_refund "Y" on row n of `segments` (n =
 //      1..4) when box n is ticked; other rows keep their value;
-//   5. the sale's money columns (sharedkit/salemoney.h), then history:
+//   6. the sale's money columns (sharedkit/salemoney.h), then history:
 //      pf_tkt_log(flow, "RFD"), pf_tkt_status_log(tkt, "REFUND", operator,
 //      null);
-//   6. one checked commit.
+//   7. one checked commit.
 // Any failure rolls the whole transaction back before it is reported under
 // "错误信息" (a failed statement as the database's error by the amount row's
-// own database-error handling, a DataWindow's by the framework's) and
+// own database-error handling, a DataWindow's by the framework's; a busy
+// database, 1205, as its one sentence, sharedkit/dbbusy.h: "数据库正忙（其他
+// 程序正在写入），本次退票未保存，请稍后再保存！！") and
 // answers -1; the amount row keeps this operation's figures and its changes
 // marked unsaved, the segment grid its values as before the save, so a
 // second save writes them again. On success the change flags are reset

@@ -6,6 +6,7 @@
 #include "framework-ext/u_ddlb.h"
 #include "framework-ext/u_dw.h"
 #include "framework-ext/u_em.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
 #include "sharedkit/ticketrange.h"
 
@@ -122,6 +123,23 @@ QString fin_settle_price_refusal(u_dw* grid, const QString& priceColumn, const r
     const rt::dw::DataStore* store = grid->dataStore();
     const int column = store->columnIndex(priceColumn);
     return store->fitsColumn(column, rt::Value(price)) ? QString() : store->tooLargeText(column);
+}
+
+qint32 fin_settle_changed(u_dw* grid, QString& changed, qint32 sqldbcode, const QString& sqlerrtext,
+                          const QString& sqlsyntax, int buffer, qint32 row)
+{
+    if (!grid)
+        return 0;
+    if (sqldbcode == -3) {
+        changed = rt::trim(grid->dataStore()->getItemString(row, QStringLiteral("tkt_no"), rt::dw::Buffer(buffer)));
+        return 1;
+    }
+    return grid->qarn_u_dw::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+}
+
+QString fin_settle_changed_text(const QString& number)
+{
+    return QStringLiteral("票号 %1 已被他人修改，本次结算未保存，请重新检索！！").arg(number);
 }
 
 }  // namespace finance

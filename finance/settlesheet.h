@@ -40,6 +40,13 @@
 // computed, nothing said. A price too large for priceColumn is not set:
 // its refusal (fin_settle_price_refusal) is shown under "错误信息" instead.
 //
+// fin_settle_changed(grid, changed, error...): the grid's dberror event. A
+// row another operator changed since the retrieval (-3: refunded, voided or
+// settled meanwhile) notes its ticket number in `changed` and answers 1, the
+// framework's box left out: the save then tells it in its own words,
+// fin_settle_changed_text: "票号 <number> 已被他人修改，本次结算未保存，请重新
+// 检索！！". Any other error goes to the grid's own handling.
+//
 // fin_settle_price_refusal(grid, priceColumn, price): the refusal of a price
 // too large for the grid's price column, in the words of the grid's own
 // refusal of a typed amount (rt::dw::DataStore::tooLargeText, "Amounts that
@@ -87,5 +94,9 @@ void fin_settle_offer_price(qarn_base* asker, u_dw* grid, long row, const QStrin
                             const rt::Value& face, const rt::Value& rate);
 
 QString fin_settle_price_refusal(u_dw* grid, const QString& priceColumn, const rt::Decimal& price);
+
+qint32 fin_settle_changed(u_dw* grid, QString& changed, qint32 sqldbcode, const QString& sqlerrtext,
+                          const QString& sqlsyntax, int buffer, qint32 row);
+QString fin_settle_changed_text(const QString& number);
 
 }  // namespace finance

@@ -14,6 +14,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
@@ -78,6 +79,7 @@ w_settle_air::w_settle_air(QObject* parent) : w_main(parent)
 
     rt::bindEvent(dw_1.data(), QStringLiteral("qarn_after_itemchanged"), this,
                   &w_settle_air::dw_1_qarn_after_itemchanged);
+    rt::bindEvent(dw_1.data(), QStringLiteral("dberror"), this, &w_settle_air::dw_1_dberror);
     rt::bindEvent(ddlb_1.data(), QStringLiteral("selectionchanged"), this, &w_settle_air::ddlb_1_selectionchanged);
     rt::bindEvent(ddlb_1.data(), QStringLiteral("modified"), this, &w_settle_air::ddlb_1_modified);
     rt::bindEvent(em_min.data(), QStringLiteral("qarn_editchanged"), this, &w_settle_air::em_min_qarn_editchanged);
@@ -250,20 +252,35 @@ int w_settle_air::of_save()
     const QString userid = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
 
     rt::TransactionScope scope(*tr);
-    if (dw_1->of_update(false, false, false, false) != 1)
-        return -1;  // rolled back and reported by the control
+    const QString unsaved = QStringLiteral("本次结算未保存");
+    // The stock rows, their sales and the rest of their sets held before
+    // anything is written, so a refund or collection on one of them waits.
+    if (sk_hold_sales(*tr, {}, written) != 1) {
+        const QString why = sk_failure_text(*tr, QStringLiteral("读取票库失败，本次结算未保存！！\r\n"), unsaved);
+        scope.rollback();
+        cb_save->of_messagebox(kSettleAirError, why);
+        return -1;
+    }
+    is_changed.clear();
+    if (dw_1->of_update(false, false, false, false) != 1) {
+        // Rolled back; reported by the control, or here: a row changed.
+        if (!is_changed.isEmpty())
+            cb_save->of_messagebox(kSettleAirError, finance::fin_settle_changed_text(is_changed));
+        return -1;
+    }
     // The settled tickets' profit and their sales' margins follow the price.
     if (sk_ticket_money(*tr, written) != 1) {
-        const QString why = tr->sqlErrText();
+        const QString why = sk_failure_text(*tr, QStringLiteral("计算利润失败，本次结算未保存！！\r\n"), unsaved);
         scope.rollback();
-        cb_save->of_messagebox(kSettleAirError, QStringLiteral("计算利润失败，本次结算未保存！！\r\n") + why);
+        cb_save->of_messagebox(kSettleAirError, why);
         return -1;
     }
     for (const qint32 id : written) {
         if (pf_tkt_status_log(id, QStringLiteral("ASET"), userid, QString()) != 1) {
-            const QString why = tr->sqlErrText();
-            tr->rollback();
-            cb_save->of_messagebox(kSettleAirError, QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n") + why);
+            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n"),
+                                                unsaved);
+            scope.rollback();
+            cb_save->of_messagebox(kSettleAirError, why);
             return -1;
         }
     }
@@ -272,14 +289,20 @@ int w_settle_air::of_save()
                                                   QStringLiteral("《票号历史查询》查看%1是否已有本次航空结算"));
     const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
     if (outcome != SaveOutcome::Stored) {
-        const QString why = tr->sqlErrText();
-        tr->rollback();
+        const QString why = sk_failure_text(*tr, QStringLiteral("提交失败，本次结算未保存！！\r\n"), unsaved);
+        scope.rollback();
         if (outcome == SaveOutcome::NotStored)
-            cb_save->of_messagebox(kSettleAirError, QStringLiteral("提交失败，本次结算未保存！！\r\n") + why);
+            cb_save->of_messagebox(kSettleAirError, why);
         return -1;
     }
     ds->resetUpdate();
     return 1;
+}
+
+qint32 w_settle_air::dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                                  qint32 row)
+{
+    return finance::fin_settle_changed(dw_1, is_changed, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
 }
 
 void w_settle_air::cb_save_clicked()

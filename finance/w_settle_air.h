@@ -34,13 +34,16 @@
 // 保存 (cb_save) and closing with unsaved changes: the pending cell edit is
 // accepted; nothing changed writes, asks and logs nothing; the framework's
 // save question ("否" and "取消" write nothing). Then one rt::TransactionScope
-// on sqlca: the changed rows, shown and filtered, each UPDATE by tkt_id
-// comparing the status and the changed columns as read; one "ASET" history
-// line per row written (the operator, no second operator); one commit whose
-// result is checked. Any failure, a row changed by someone else included
-// ("数据在检索后更新前已被修改！！！" from the control), rolls all of it
-// back and is reported; the edits stay on screen, 保存 enabled. Only after
-// the commit: the rows' flags reset, "保存成功！", 保存 disabled.
+// on sqlca: the holds before any write (sk_hold_sales: the rows' sales with
+// their sets, then the stock rows), the changed rows, shown and filtered,
+// each UPDATE by tkt_id comparing the status and the changed columns as
+// read; the money rule on them; one "ASET" history line per row written (the
+// operator, no second operator); one commit whose result is checked. Any
+// failure rolls all of it back and is reported, a row changed by someone
+// else ("票号 <number> 已被他人修改，本次结算未保存，请重新检索！！") and a
+// busy database (its one sentence, sharedkit/dbbusy.h) in the system's words;
+// the edits stay on screen, 保存 enabled. Only after the commit: the rows'
+// flags reset, "保存成功！", 保存 disabled.
 //
 // 填入 (cb_fill): the batch fill of finance/settlefill.h over the range
 // em_ts .. em_te with the settle price em_settle_fare (and 已结算/未结算)
@@ -84,6 +87,9 @@ public:
 
     void dw_1_constructor();
     qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    // A row changed by another operator since the retrieval is told by the
+    // save (finance/settlesheet.h fin_settle_changed).
+    qint32 dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row);
     qint32 ddlb_1_selectionchanged(int index);
     qint32 ddlb_1_modified();
     qint32 em_min_qarn_editchanged();
@@ -133,5 +139,6 @@ public:
 private:
     finance::SettleRangePanel rangePanel() const;
     void fillRule(bool withBack);
+    QString is_changed;  // the ticket number of a row changed since the retrieval
     qint32 priceRule(long row, bool faceEdited, const QString& data);
 };

@@ -138,6 +138,7 @@ void w_settle_fang::bindEvents()
     rt::bindEvent(cb_fill, QStringLiteral("clicked"), this, &W::cb_fill_clicked);
     rt::bindEvent(dw_1, QStringLiteral("qarn_after_itemchanged"), this, &W::dw_1_qarn_after_itemchanged);
     rt::bindEvent(dw_1, QStringLiteral("qarn_before_update"), this, &W::dw_1_qarn_before_update);
+    rt::bindEvent(dw_1, QStringLiteral("dberror"), this, &W::dw_1_dberror);
     rt::bindEvent(ddlb_2, QStringLiteral("selectionchanged"), this, &W::ddlb_2_selectionchanged);
     rt::bindEvent(cb_cono, QStringLiteral("clicked"), this, &W::cb_cono_clicked);
     rt::bindEvent(cb_co_check, QStringLiteral("clicked"), this, &W::cb_co_check_clicked);

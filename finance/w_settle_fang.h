@@ -37,16 +37,20 @@
 // Save (cb_save, w_settle_fang_save.cpp): the pending entry accepted (a
 // refusal stops); nothing changed (shown or filtered): nothing is written or
 // logged and nothing said. Otherwise "数据已经修改！！\r\n\r\n是否保存?" (是,
-// 否, 取消): only 是 goes on. In one rt::TransactionScope on sqlca: the row
-// checks (below), the UPDATEs of the changed rows, filtered ones included
-// (each names tkt_id and compares the columns it changes as read, so a row
-// another operator changed there since the listing fails the whole save),
-// for each row written an "FSET" stock-history entry and, when the ticket
-// has a sale, an "UPD" sale-history entry, then one checked commit. Only
-// then are the change flags reset, "保存成功！" shown and 保存 disabled. Any
-// failure rolls all of it back and is reported (the grid's database-error
-// handling, or a box under "错误信息" for a history entry or the commit);
-// the edited rows keep their changes and 保存 stays enabled.
+// 否, 取消): only 是 goes on. In one rt::TransactionScope on sqlca: the holds
+// before any write (sk_hold_sales: the rows' sales with their sets, then the
+// stock rows), the row checks (below), the UPDATEs of the changed rows,
+// filtered ones included (each names tkt_id and compares the columns it
+// changes as read, so a row another operator changed there since the
+// listing fails the whole save: "票号 <number> 已被他人修改，本次结算未保存，
+// 请重新检索！！"), the money rule on them, for each row written an "FSET"
+// stock-history entry and, when the ticket has a sale, an "UPD" sale-history
+// entry, then one checked commit. Only then are the change flags reset,
+// "保存成功！" shown and 保存 disabled. Any failure rolls all of it back and
+// is reported (the grid's database-error handling, or a box under "错误信息"
+// for a history entry or the commit; a busy database in its one sentence,
+// sharedkit/dbbusy.h); the edited rows keep their changes and 保存 stays
+// enabled.
 //
 // Grid (w_settle_fang_grid.cpp). A face fare or rate typed into a row: an
 // empty, zero or non-numeric value asks "面价为 0 或面价中含非数值字符?" /
@@ -230,6 +234,9 @@ public:
     // The grid's price and row checks (w_settle_fang_grid.cpp).
     qint32 dw_1_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
     qint16 dw_1_qarn_before_update();
+    // A row changed by another operator since the retrieval is told by the
+    // save (finance/settlesheet.h fin_settle_changed).
+    qint32 dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row);
 
     // The batch fill (its own file).
     void cb_fill_clicked();
@@ -242,4 +249,5 @@ private:
     // The price step shared by the face fare and the rate: `face` and
     // `rate` as they will stand in the row.
     void offerPrice(long row, const rt::Value& face, const rt::Value& rate);
+    QString is_changed;  // the ticket number of a row changed since the retrieval
 };

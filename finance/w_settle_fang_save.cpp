@@ -8,6 +8,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -50,6 +51,12 @@ void w_settle_fang::cb_check_clicked()
     cb_save->setEnabled(true);
 }
 
+qint32 w_settle_fang::dw_1_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                                   qint32 row)
+{
+    return finance::fin_settle_changed(dw_1, is_changed, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+}
+
 void w_settle_fang::cb_save_clicked()
 {
     n_tr* tr = sqlca.data();
@@ -78,44 +85,47 @@ void w_settle_fang::cb_save_clicked()
         return;  // 否 or 取消: nothing written
 
     const QString emp = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
-    rt::TransactionScope scope(*tr);
-    // The row checks, then the UPDATEs; a refusal has spoken and rolled back.
-    if (dw_1->of_update(false, false, false, false) != 1)
-        return;
-    // The settled tickets' profit and their sales' margins follow the prices.
     std::vector<qint32> tickets;
     for (const SettleWritten& row : written)
         tickets.push_back(row.tktId);
-    if (sk_ticket_money(*tr, tickets) != 1) {
-        const QString why = tr->sqlErrText();
+    rt::TransactionScope scope(*tr);
+    // A failure told with the server's reason (a busy database in its own
+    // words), after the rollback.
+    const auto fail = [&](const QString& text) {
+        const QString why = sk_failure_text(*tr, text, QStringLiteral("本次结算未保存"));
         scope.rollback();
-        of_messagebox(kSettleRangeError, QStringLiteral("计算利润失败，本次结算未保存！！\r\n") + why);
+        of_messagebox(kSettleRangeError, why);
+    };
+    // The stock rows, their sales and the rest of their sets held before
+    // anything is written, so a refund or collection on one of them waits.
+    if (sk_hold_sales(*tr, {}, tickets) != 1)
+        return fail(QStringLiteral("读取票库失败，本次结算未保存！！\r\n"));
+    // The row checks, then the UPDATEs; a refusal has spoken and rolled back
+    // (a row changed since the retrieval is told here).
+    is_changed.clear();
+    if (dw_1->of_update(false, false, false, false) != 1) {
+        if (!is_changed.isEmpty())
+            of_messagebox(kSettleRangeError, finance::fin_settle_changed_text(is_changed));
         return;
     }
+    // The settled tickets' profit and their sales' margins follow the prices.
+    if (sk_ticket_money(*tr, tickets) != 1)
+        return fail(QStringLiteral("计算利润失败，本次结算未保存！！\r\n"));
     for (const SettleWritten& row : written) {
-        if (pf_tkt_status_log(row.tktId, QStringLiteral("FSET"), emp, QString()) != 1) {
-            const QString why = tr->sqlErrText();
-            scope.rollback();
-            of_messagebox(kSettleRangeError, QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n") + why);
-            return;
-        }
+        if (pf_tkt_status_log(row.tktId, QStringLiteral("FSET"), emp, QString()) != 1)
+            return fail(QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n"));
         if (row.flowId.isNull() || row.flowId.toLong() == 0)
             continue;  // no sale: no sale history
-        if (pf_tkt_log(qint32(row.flowId.toLong()), QStringLiteral("UPD"), emp) != 1) {
-            const QString why = tr->sqlErrText();
-            scope.rollback();
-            of_messagebox(kSettleRangeError, QStringLiteral("写入机票历史失败，本次结算未保存！！\r\n") + why);
-            return;
-        }
+        if (pf_tkt_log(qint32(row.flowId.toLong()), QStringLiteral("UPD"), emp) != 1)
+            return fail(QStringLiteral("写入机票历史失败，本次结算未保存！！\r\n"));
     }
     // An answer lost on the way is looked up: the first ticket's line.
     const SaveProbe probe = shell_stock_log_probe(*tr, written.empty() ? 0 : written.front().tktId,
                                                   QStringLiteral("《票号历史查询》查看%1是否已有本次放票结算"));
     if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
-        const QString why = tr->sqlErrText();
-        scope.rollback();
         if (outcome == SaveOutcome::NotStored)
-            of_messagebox(kSettleRangeError, QStringLiteral("提交结算失败，本次结算未保存！！\r\n") + why);
+            return fail(QStringLiteral("提交结算失败，本次结算未保存！！\r\n"));
+        scope.rollback();
         return;
     }
     dw_1->resetUpdate();

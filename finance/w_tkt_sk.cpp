@@ -10,6 +10,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
@@ -342,6 +343,7 @@ bool w_tkt_sk::storeEntries()
     if (!rt::isValid(tr))
         return false;
     const QString word = kind_.word;
+    const QString unsaved = QStringLiteral("本次%1未保存").arg(word);
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
         scope.rollback();
@@ -349,20 +351,25 @@ bool w_tkt_sk::storeEntries()
             cb_save->of_messagebox(QStringLiteral("错误信息"), text);
         return false;
     };
-    // 1. The sale row first, with the rest of its conjunction set: savers of
-    // one sale (or one set, whose money is counted together) wait for each
-    // other here.
+    // A failure told with the server's reason (a busy database in its own
+    // words).
+    const auto failWhy = [&](const QString& text) { return fail(sk_failure_text(*tr, text, unsaved)); };
+    // 1. The sale row first, with the rest of its conjunction set and their
+    // stock rows: savers of one sale (or one set, whose money is counted
+    // together) wait for each other here, before anything is written.
     static const QString lockSql = QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = ?");
-    if (sk_lock_sale(*tr, il_flow_id) != 1 || tr->execute(lockSql, {rt::Value(il_flow_id)}) == -1) {
+    if (sk_hold_sales(*tr, {il_flow_id}, {}) != 1)
+        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
+    if (tr->execute(lockSql, {rt::Value(il_flow_id)}) == -1) {
         of_log_sqlca_error(lockSql);
-        return fail(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
     }
     if (tr->sqlNRows() != 1)
         return fail(QStringLiteral("该机票的销售记录已不存在，本次%1未保存！！").arg(word));
     // Numbers another operator stored for this sale and kind since the
     // lookup: those entries take the lowest numbers still free.
     if (!renumberTakenEntries(*tr))
-        return fail(QStringLiteral("读取%1记录失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+        return failWhy(QStringLiteral("读取%1记录失败，本次%1未保存！！\r\n").arg(word));
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});
@@ -370,18 +377,17 @@ bool w_tkt_sk::storeEntries()
     const std::optional<rt::Value> state = rt::callFunction(QStringLiteral("uf_tkt_saled_state"),
                                                             {rt::Value(il_flow_id)});
     if (!state || state->isNull() || state->toLong() != 1)
-        return fail(QStringLiteral("更新销售记录的%1状态失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+        return failWhy(QStringLiteral("更新销售记录的%1状态失败，本次%1未保存！！\r\n").arg(word));
     // 4. History.
     if (pf_tkt_log(il_flow_id, QStringLiteral("SK"), finance::fin_operator()) != 1)
-        return fail(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+        return failWhy(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(word));
     // 5. One commit; an answer lost on the way is looked up: the history
     // entry just written.
     const SaveProbe probe = shell_sale_log_probe(
         *tr, il_flow_id, QStringLiteral("《机票历史查询》查看流水号 %1 是否已有本次%2").arg(il_flow_id).arg(word));
     switch (shell_commit_save(scope, *tr, probe)) {
     case SaveOutcome::Stored: return true;
-    case SaveOutcome::NotStored:
-        return fail(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(word) + tr->sqlErrText());
+    case SaveOutcome::NotStored: return failWhy(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(word));
     case SaveOutcome::Unknown: break;
     }
     return fail({});

@@ -24,15 +24,18 @@
 // number free then.
 //
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
-// nothing. Otherwise one rt::TransactionScope on sqlca: the sale row written
-// first (so two savers of one sale run one after the other), the entries
+// nothing. Otherwise one rt::TransactionScope on sqlca: the sale with its
+// conjunction set and their stock rows held before any write (sk_hold_sales,
+// so two savers of one sale or set run one after the other), the sale row
+// written (gone: "该机票的销售记录已不存在，本次收款未保存！！"), the entries
 // renumbered where another operator took their numbers (read after
 // the sale row, so two savers of one sale both store), the entries
 // inserted, the sale's states by "uf_tkt_saled_state" (by name), the "SK"
 // history entry, one checked commit. Then dw_3 is emptied, the face and the
 // history re-read, cb_save off and "收款成功！" shown under "提示信息". Any
-// failure rolls all of it back: the entries stay in dw_3, cb_save stays on,
-// no success box.
+// failure rolls all of it back (a busy database told in its one sentence,
+// sharedkit/dbbusy.h): the entries stay in dw_3, cb_save stays on, no
+// success box.
 //
 // Layout (ue_resize, on resize and on the release of either splitter): the
 // top bar keeps its place above id_dis; ll_h = workspace height - id_dis -

@@ -41,9 +41,10 @@ u_tkt_face::u_tkt_face(QObject* parent) : u_tab(parent)
     rt::bindEvent(tabpage_3, QStringLiteral("resize"), this, &u_tkt_face::tabpage_3_resize);
     rt::bindEvent(tabpage_4, QStringLiteral("resize"), this, &u_tkt_face::tabpage_4_resize);
     rt::bindEvent(tabpage_5, QStringLiteral("resize"), this, &u_tkt_face::tabpage_5_resize);
-#define FACE_EVENTS(name)                                                                          \
-    rt::bindEvent(name, QStringLiteral("buttonclicked"), this, &u_tkt_face::name##_buttonclicked); \
-    rt::bindEvent(name, QStringLiteral("qarn_after_itemchanged"), this, &u_tkt_face::name##_qarn_after_itemchanged)
+#define FACE_EVENTS(name)                                                                                            \
+    rt::bindEvent(name, QStringLiteral("buttonclicked"), this, &u_tkt_face::name##_buttonclicked);                   \
+    rt::bindEvent(name, QStringLiteral("qarn_after_itemchanged"), this, &u_tkt_face::name##_qarn_after_itemchanged); \
+    rt::bindEvent(name, QStringLiteral("dberror"), this, &u_tkt_face::name##_dberror)
     FACE_EVENTS(dw_d);
     FACE_EVENTS(dw_d_bsp);
     FACE_EVENTS(dw_i);
@@ -182,16 +183,28 @@ void u_tkt_face::faceCustomerTyped(u_dw* face, qint32 row, rt::ui::DwObjectRef* 
     face->setItem(row, QStringLiteral("emp_no_sales"), uf_salesman(rt::trim(data)));
 }
 
-#define FACE_HANDLERS(name)                                                                                     \
-    qint32 u_tkt_face::name##_buttonclicked(qint32 row, qint32, rt::ui::DwObjectRef* dwo)                       \
-    {                                                                                                           \
-        faceButton(name, row, dwo);                                                                             \
-        return 0;                                                                                               \
-    }                                                                                                           \
-    qint32 u_tkt_face::name##_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data) \
-    {                                                                                                           \
-        faceCustomerTyped(name, row, dwo, data);                                                                \
-        return 0;                                                                                               \
+qint32 sales_changed_elsewhere(u_dw* dw, qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
+                               int buffer, qint32 row)
+{
+    if (sqldbcode == -3 || !dw)
+        return 1;
+    return dw->qarn_u_dw::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+}
+
+#define FACE_HANDLERS(name)                                                                                         \
+    qint32 u_tkt_face::name##_buttonclicked(qint32 row, qint32, rt::ui::DwObjectRef* dwo)                           \
+    {                                                                                                               \
+        faceButton(name, row, dwo);                                                                                 \
+        return 0;                                                                                                   \
+    }                                                                                                               \
+    qint32 u_tkt_face::name##_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data)     \
+    {                                                                                                               \
+        faceCustomerTyped(name, row, dwo, data);                                                                    \
+        return 0;                                                                                                   \
+    }                                                                                                               \
+    qint32 u_tkt_face::name##_dberror(qint32 code, const QString& text, const QString& sql, int buffer, qint32 row) \
+    {                                                                                                               \
+        return sales_changed_elsewhere(name, code, text, sql, buffer, row);                                         \
     }
 FACE_HANDLERS(dw_d)
 FACE_HANDLERS(dw_d_bsp)

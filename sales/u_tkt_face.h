@@ -30,6 +30,10 @@
 //   customer has none), "" when there is no such customer or the lookup
 //   fails (a failure is logged through of_log_sqlca_error). The customer
 //   fill of the sheet uses the same lookup.
+// - A face row another operator changed since it was read (-3 on its save)
+//   is told by the save in its own words (ue_save_bws): the faces' dberror
+//   leaves the framework's box out for it (sales_changed_elsewhere, which
+//   the segment grid's dberror uses too); any other error is the control's.
 #pragma once
 
 #include "framework-ext/u_dw.h"
@@ -42,6 +46,11 @@ namespace rt::ui {
 class TabPage;
 class DwObjectRef;
 }  // namespace rt::ui
+
+// The dberror of a face or the segment grid: 1 (nothing shown) for a row
+// changed since it was read (-3), else the control's own handling.
+qint32 sales_changed_elsewhere(u_dw* dw, qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
+                               int buffer, qint32 row);
 
 class u_tkt_face : public u_tab {
     Q_OBJECT
@@ -87,6 +96,14 @@ public:
     qint32 dw_i_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
     qint32 dw_i_bsp_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
     qint32 dw_i_hand_qarn_after_itemchanged(qint32 row, rt::ui::DwObjectRef* dwo, const QString& data);
+    qint32 dw_d_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row);
+    qint32 dw_d_bsp_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                            qint32 row);
+    qint32 dw_i_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer, qint32 row);
+    qint32 dw_i_bsp_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                            qint32 row);
+    qint32 dw_i_hand_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                             qint32 row);
 
 private:
     std::array<u_dw*, 5> faces() const { return {dw_d, dw_d_bsp, dw_i, dw_i_bsp, dw_i_hand}; }

@@ -122,6 +122,7 @@ void w_tkt_input::findControls()
     rt::bindEvent(dw_seg, QStringLiteral("qarn_after_insert"), this, &w_tkt_input::dw_seg_qarn_after_insert);
     rt::bindEvent(dw_seg, QStringLiteral("qarn_after_add"), this, &w_tkt_input::dw_seg_qarn_after_add);
     rt::bindEvent(dw_seg, QStringLiteral("qarn_after_delete"), this, &w_tkt_input::dw_seg_qarn_after_delete);
+    rt::bindEvent(dw_seg, QStringLiteral("dberror"), this, &w_tkt_input::dw_seg_dberror);
     rt::bindEvent(cb_seg_i, QStringLiteral("clicked"), this, &w_tkt_input::cb_seg_i_clicked);
     rt::bindEvent(cb_seg_d, QStringLiteral("clicked"), this, &w_tkt_input::cb_seg_d_clicked);
 

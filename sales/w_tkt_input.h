@@ -137,6 +137,10 @@ public:
     void dw_seg_qarn_after_insert(qint32 row);
     void dw_seg_qarn_after_add(qint32 row);
     void dw_seg_qarn_after_delete(qint32 deletedrow);
+    // A segment changed by another operator since it was read is told by
+    // the save (sales/u_tkt_face.h sales_changed_elsewhere).
+    qint32 dw_seg_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                          qint32 row);
     void cb_seg_i_clicked();
     void cb_seg_d_clicked();
 

@@ -42,18 +42,23 @@
 // typed. Then:
 //   1. the passenger row's name and ticket onto the face row (co_no is the
 //      face's);
-//   2. a changed ticket (stock key other than the loaded one, both set): the
+//   2. the holds before any write (sk_hold_sales, sharedkit/salemoney.h):
+//      the sale with the rest of its conjunction set, their stock rows, the
+//      loaded ticket's and a changed ticket's new one; a refund, void,
+//      collection or settlement on the set waits for this save, or this
+//      save for it, and then sees what it stored;
+//   3. a changed ticket (stock key other than the loaded one, both set): the
 //      new ticket's stock row marked "S" under the flow number comparing "N",
 //      then the given-up one back to "N" only while it is still "S" under
 //      this flow; either not so refuses the save, naming the ticket;
-//   3. the face row and the segments (inserted, changed, deleted) through the
+//   4. the face row and the segments (inserted, changed, deleted) through the
 //      controls, without resetting their flags; both objects compare the
 //      columns as read (updatewhere 1), so a sale refunded, voided or changed
 //      elsewhere since loading is refused (-3), not overwritten;
-//   4. the sale-state and money columns (uf_tkt_saled_state; a given-up
+//   5. the sale-state and money columns (uf_tkt_saled_state; a given-up
 //      ticket's profit cleared), "UPD", and for a changed ticket "STN" for
 //      the given-up one and "SALE" for the new one;
-//   5. one checked commit; then the flags are reset, the dependent sheets are
+//   6. one checked commit; then the flags are reset, the dependent sheets are
 //      closed by title and "修改保存成功！" is shown.
 // Any failure rolls all back before it is reported (a statement that another
 // program's writing stopped as "数据库正忙（其他程序正在写入），修改未保存，
@@ -266,15 +271,27 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
     const bool changedTicket = !tktId.isNull() && il_tkt_id_old != 0 && qint32(tktId.toLong()) != il_tkt_id_old;
 
     rt::TransactionScope scope(*tr);
+    const QString unsaved = QStringLiteral("修改未保存");
     const auto fail = [&](const QString& text) {
         const bool busy = sk_database_busy(*tr);
         scope.rollback();
         if (!text.isEmpty())
-            rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(QStringLiteral("修改未保存")) : text);
+            rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(unsaved) : text);
         return -1;
     };
 
-    // 2. The stock rows of a changed ticket.
+    // 2. The sale with the rest of its conjunction set, its stock rows and a
+    // changed ticket's new stock row, held before anything is written, so a
+    // refund or collection on the set waits for this save (or this for it).
+    std::vector<qint32> stock;
+    if (il_tkt_id_old != 0)
+        stock.push_back(il_tkt_id_old);
+    if (changedTicket)
+        stock.push_back(qint32(tktId.toLong()));
+    if (sk_hold_sales(*tr, {flowId}, stock) != 1)
+        return fail(QStringLiteral("读取销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
+
+    // 3. The stock rows of a changed ticket.
     if (changedTicket) {
         static const QString take = QStringLiteral(
             "UPDATE ticket SET tkt_status = 'S', flow_id = ? WHERE tkt_id = ? AND tkt_status = 'N'");
@@ -293,7 +310,7 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
                             .arg(flowId));
     }
 
-    // 3. The face row and the segments, flags kept until the commit.
+    // 4. The face row and the segments, flags kept until the commit.
     const qint16 written = face->of_update(true, false, false, false);
     if (written != 1)
         return fail(written == -3 ? QStringLiteral("该销售记录已被他人修改、退票或作废，修改未保存！！") : QString());
@@ -302,7 +319,7 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         return fail(segmentsWritten == -3 ? QStringLiteral("该销售的航段已被他人修改或退票，修改未保存！！")
                                           : QString());
 
-    // 4. State and history; a given-up ticket loses the sale's profit.
+    // 5. State and history; a given-up ticket loses the sale's profit.
     if (uf_tkt_saled_state(flowId) != 1 || (changedTicket && sk_ticket_money(*tr, {il_tkt_id_old}) != 1))
         return fail(QStringLiteral("写入销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
     const QString emp = sales_operator();
@@ -314,7 +331,7 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
             return fail(QStringLiteral("写入票证历史失败，修改未保存！！\r\n") + tr->sqlErrText());
     }
 
-    // 5. One commit; an answer lost on the way is looked up: the history
+    // 6. One commit; an answer lost on the way is looked up: the history
     // entry just written.
     const SaveProbe probe = shell_sale_log_probe(
         *tr, flowId, QStringLiteral("《机票历史查询》查看流水号 %1 是否已有本次修改").arg(flowId));

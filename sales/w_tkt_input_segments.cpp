@@ -4,6 +4,7 @@
 // waiting for deletion do not) and seg_if_refund "N"; while a saved sale is
 // modified it also takes the flow number of row 1. A deletion renumbers the
 // shown rows 1..n in grid order; hidden rows keep their numbers.
+#include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
 
 #include "runtime/dw/rowstore.h"
@@ -62,6 +63,12 @@ void w_tkt_input::dw_seg_qarn_after_delete(qint32 deletedrow)
     dw_seg->qarn_after_delete(deletedrow);
     for (long r = 1; r <= dw_seg->rowCount(); ++r)
         dw_seg->setItem(r, QStringLiteral("seg_id"), qint32(r));
+}
+
+qint32 w_tkt_input::dw_seg_dberror(qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax, int buffer,
+                                   qint32 row)
+{
+    return sales_changed_elsewhere(dw_seg, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
 }
 
 void w_tkt_input::cb_seg_i_clicked() { dw_seg->triggerEvent(QStringLiteral("qarn_add")); }

@@ -1,11 +1,14 @@
 #include "sharedkit/dbbusy.h"
 
+#include "framework/app/qarn_busy.h"
 #include "runtime/dberror.h"
 #include "runtime/transaction.h"
 
 bool sk_database_busy(const rt::Transaction& tr) { return tr.sqlDbCode() == rt::DbCode::Busy; }
 
-QString sk_busy_text(const QString& unsaved)
+QString sk_busy_text(const QString& unsaved) { return qarn_busy_text(unsaved); }
+
+QString sk_failure_text(const rt::Transaction& tr, const QString& text, const QString& unsaved)
 {
-    return QStringLiteral("数据库正忙（其他程序正在写入），") + unsaved + QStringLiteral("，请稍后再保存！！");
+    return sk_database_busy(tr) ? sk_busy_text(unsaved) : text + tr.sqlErrText();
 }

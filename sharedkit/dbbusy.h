@@ -12,7 +12,14 @@
 //
 // sk_busy_text(unsaved): what the operator reads then,
 // "数据库正忙（其他程序正在写入），" + unsaved + "，请稍后再保存！！", where
-// `unsaved` names what was not stored ("本次销售未保存").
+// `unsaved` names what was not stored ("本次销售未保存"): the framework's
+// one sentence (framework/app/qarn_busy.h), which a DataWindow's 1205 shows
+// too.
+//
+// sk_failure_text(tr, text, unsaved): the message of a save whose statement
+// on tr failed: sk_busy_text(unsaved) when tr is busy, else `text` followed
+// by the server's reason (tr's SQLErrText). Ask before a rollback that
+// clears the code.
 #pragma once
 
 #include <QString>
@@ -23,3 +30,4 @@ class Transaction;
 
 bool sk_database_busy(const rt::Transaction& tr);
 QString sk_busy_text(const QString& unsaved);
+QString sk_failure_text(const rt::Transaction& tr, const QString& text, const QString& unsaved);

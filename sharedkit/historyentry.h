@@ -8,7 +8,8 @@
 // that two sessions writing that row's history take turns and never number
 // two entries alike; then appends to `bound` the values the entry's
 // statements bind first. PostgreSQL: the source row is locked (turn.lockSql,
-// a SELECT ... FOR UPDATE of the row by id) and nothing is appended: the
+// a SELECT ... FOR [NO KEY] UPDATE of the row by id: a sale row as a save
+// holds it, sharedkit/salemoney.h sk_hold_sales) and nothing is appended: the
 // entry's INSERT reads the next number itself, as a statement begun after
 // the lock sees the other session's committed entry. SQLite: the turn is
 // the database's write lock, which a transaction holds from its first
@@ -37,7 +38,7 @@ class Transaction;
 }
 
 struct SkHistoryTurn {
-    QString lockSql;   // PostgreSQL: SELECT <id> FROM <source> WHERE <id> = ? FOR UPDATE
+    QString lockSql;   // PostgreSQL: SELECT <id> FROM <source> WHERE <id> = ? FOR [NO KEY] UPDATE
     QString claimSql;  // SQLite: a write to the history table that changes nothing
     QString nextSql;   // SQLite: SELECT COALESCE(MAX(<number>), 0) + 1 FROM <history> WHERE <id> = ?
 };

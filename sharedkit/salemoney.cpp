@@ -487,8 +487,8 @@ QString stockSelect(const QString& where)
 }
 
 // Every ticket of set `conjId`, its first first; on PostgreSQL the set's
-// rows are locked first (in flow number order), so the read sees what
-// another session committed on them.
+// rows are locked first (in flow number order, as sk_hold_sales holds
+// them), so the read sees what another session committed on them.
 bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
 {
     if (tr.backend() == rt::Backend::PostgreSQL) {
@@ -535,7 +535,7 @@ QString sk_money_ticket_sql() { return stockSelect(QStringLiteral("t.tkt_id = ?"
 
 QString sk_money_set_lock_sql()
 {
-    return QStringLiteral("SELECT flow_id FROM tick_saled WHERE conj_tkt_id = ? ORDER BY flow_id FOR UPDATE");
+    return QStringLiteral("SELECT flow_id FROM tick_saled WHERE conj_tkt_id = ? ORDER BY flow_id FOR NO KEY UPDATE");
 }
 
 QString sk_money_set_sql()
@@ -602,23 +602,70 @@ qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids)
     return settleRows(tr, rows) ? 1 : -1;
 }
 
-qint16 sk_lock_sale(rt::Transaction& tr, qint32 flow_id)
+namespace {
+
+// Whole numbers as a PostgreSQL array literal ("{1,2,3}"), bound as one
+// value, so each hold is one statement of one shape.
+QString intArray(const std::vector<qint32>& ids)
+{
+    QStringList parts;
+    parts.reserve(qsizetype(ids.size()));
+    for (const qint32 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The sale rows and stock rows a save holds (PostgreSQL).
+bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vector<qint32> tkt_ids)
+{
+    class Held : public rt::Transaction::RowReader {
+    public:
+        explicit Held(std::vector<qint32>& stock) : stock_(stock) {}
+        bool row(const rt::sql::ResultRow& r) override
+        {
+            if (!r.value(1).isNull())
+                stock_.push_back(qint32(r.value(1).toLong()));
+            return true;
+        }
+
+    private:
+        std::vector<qint32>& stock_;
+    };
+    static const QString sales = QStringLiteral(
+        "WITH asked AS (SELECT a.flow_id FROM unnest(CAST(? AS integer[])) AS a(flow_id) "
+        "UNION SELECT t.flow_id FROM ticket t WHERE t.tkt_id = ANY(CAST(? AS integer[])) AND t.flow_id IS NOT NULL) "
+        "SELECT s.flow_id, s.tkt_id FROM tick_saled s WHERE s.flow_id IN (SELECT flow_id FROM asked) "
+        "OR s.conj_tkt_id IN (SELECT c.conj_tkt_id FROM tick_saled c WHERE c.conj_tkt_id > 0 "
+        "AND c.flow_id IN (SELECT flow_id FROM asked)) ORDER BY s.flow_id FOR NO KEY UPDATE OF s");
+    static const QString stock = QStringLiteral(
+        "SELECT tkt_id FROM ticket WHERE tkt_id = ANY(CAST(? AS integer[])) ORDER BY tkt_id FOR NO KEY UPDATE");
+    if (!flow_ids.empty() || !tkt_ids.empty()) {
+        Held held(tkt_ids);
+        if (tr.readRows(sales, {rt::Value(intArray(flow_ids)), rt::Value(intArray(tkt_ids))}, held) == -1)
+            return failed(tr, sales);
+    }
+    if (tkt_ids.empty())
+        return true;
+    std::sort(tkt_ids.begin(), tkt_ids.end());
+    tkt_ids.erase(std::unique(tkt_ids.begin(), tkt_ids.end()), tkt_ids.end());
+    SkipRows skip;
+    if (tr.readRows(stock, {rt::Value(intArray(tkt_ids))}, skip) == -1)
+        return failed(tr, stock);
+    return true;
+}
+
+}  // namespace
+
+qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids)
 {
     if (!tr.isConnected())
         return -1;
-    if (tr.backend() == rt::Backend::PostgreSQL) {
-        static const QString lock = QStringLiteral(
-            "SELECT flow_id FROM tick_saled WHERE flow_id = ? OR conj_tkt_id = (SELECT c.conj_tkt_id FROM "
-            "tick_saled c WHERE c.flow_id = ? AND c.conj_tkt_id > 0) ORDER BY flow_id FOR UPDATE");
-        SkipRows skip;
-        if (tr.readRows(lock, {rt::Value(flow_id), rt::Value(flow_id)}, skip) == -1) {
-            failed(tr, lock);
-            return -1;
-        }
-        return 1;
-    }
-    static const QString claim = QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = ?");
-    if (tr.execute(claim, {rt::Value(flow_id)}) == -1) {
+    if (tr.backend() == rt::Backend::PostgreSQL)
+        return holdRows(tr, flow_ids, tkt_ids) ? 1 : -1;
+    // SQLite: a write that changes nothing takes the database's lock for
+    // the whole save.
+    static const QString claim = QStringLiteral("DELETE FROM tick_saled WHERE 0 = 1");
+    if (!tr.hasPendingWrites() && tr.execute(claim) == -1) {
         failed(tr, claim);
         return -1;
     }

@@ -76,16 +76,30 @@
 //   1, or -1 when a statement failed (logged through the shell's sqlca log
 //   when tr is sqlca; left in tr's error fields; no message, no rollback, no
 //   commit). Flow numbers without a sale row change nothing. On PostgreSQL
-//   the rows of a set are locked (in flow number order) before they are
-//   read, so two sessions working on one set take turns.
+//   the rows of a set are locked (in flow number order, FOR NO KEY UPDATE)
+//   before they are read, so a save that did not hold them still reads what
+//   another session committed.
 // sk_ticket_money(tr, tkt_ids): the same for stock rows (a settlement's
 //   tickets, a sale's given-up ticket): each row's profit and the money of
 //   the sale the row holds (with its set). Same answers. Statements are
 //   prepared once per connection (fixed shapes).
-// sk_lock_sale(tr, flow_id): a save's first hold on a sale: the sale row
-//   and, when it belongs to a set, every row of the set, held to the end of
-//   tr's transaction (PostgreSQL: locked in flow number order; SQLite: the
-//   database's write lock). 1 / -1 as above.
+// sk_hold_sales(tr, flow_ids, tkt_ids): a save's holds, taken before its
+//   first write and kept to the end of tr's transaction, so that two saves
+//   on one sale (or one conjunction set) take turns instead of each holding
+//   a part the other waits for. Held, in this one order:
+//     1. the sale rows (tick_saled) named by flow_ids and by the stock rows
+//        tkt_ids (their flow_id), each with every row of its set, by flow
+//        number;
+//     2. the stock rows tkt_ids and the stock rows of every sale row held
+//        (tick_saled.tkt_id), by ticket id.
+//   PostgreSQL: SELECT ... ORDER BY ... FOR NO KEY UPDATE, the strength an
+//   UPDATE of the row takes itself (and the rule's set lock), so no later
+//   write of the save upgrades a hold, and rows other saves only refer to
+//   (a new collection entry's key check) are not waited for. A statement
+//   of the save after its holds sees what the session it waited for
+//   committed. SQLite: the database's write lock, taken by a write that
+//   changes nothing (held already after the transaction's first write).
+//   Unknown numbers hold nothing. 1 / -1 as above.
 // sk_money_fill(tr): every sale and stock row (the schema's call when the
 //   rule came or changed; by name "sk_money_fill" (Transaction) -> 1 / -1).
 #pragma once
@@ -153,7 +167,7 @@ sk_money_result sk_money_rule(const sk_money_inputs& in);
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
-qint16 sk_lock_sale(rt::Transaction& tr, qint32 flow_id);
+qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids);
 qint16 sk_money_fill(rt::Transaction& tr);
 
 // The statements the rule runs, for benchmarks and logs (placeholders only):

@@ -42,8 +42,9 @@ bool sk_ap_tktface_log(rt::ProcedureCall& call)
     const rt::Value id = call.arg(QStringLiteral("flow_id"));
     if (id.isNull())
         return call.fail(QStringLiteral("销售历史：没有流水号"));
-    static const SkHistoryTurn turn{QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR UPDATE"),
-                                    QStringLiteral("DELETE FROM ticket_log WHERE 0 = 1"), sk_tktface_log_next_sql()};
+    static const SkHistoryTurn turn{
+        QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR NO KEY UPDATE"),
+        QStringLiteral("DELETE FROM ticket_log WHERE 0 = 1"), sk_tktface_log_next_sql()};
     rt::Args number;
     if (!sk_history_take_turn(tr, turn, id, number))
         return false;

@@ -5,6 +5,7 @@
 #include "framework-ext/n_tr.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
+#include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
@@ -125,9 +126,10 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
     for (long k = 1; k <= logged; ++k) {
         const qint32 id = qint32(ids_tkt_status_log->getItem(k, QStringLiteral("tkt_id")).toLong());
         if (pf_tkt_status_log(id, subType, first, second) != 1) {
-            const QString why = tr->sqlErrText();
+            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次领票未保存！！\r\n"),
+                                                QStringLiteral("本次领票未保存"));
             restore();
-            of_messagebox(kIssueError, QStringLiteral("写入票证历史失败，本次领票未保存！！\r\n") + why);
+            of_messagebox(kIssueError, why);
             return false;
         }
     }
@@ -137,10 +139,11 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
                                : 0;
     const SaveProbe probe = shell_stock_log_probe(*tr, firstId, QStringLiteral("《票号查询》查看%1是否已领出"));
     if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
-        const QString why = tr->sqlErrText();
+        const QString why = sk_failure_text(*tr, QStringLiteral("提交领票失败，本次领票未保存！！\r\n"),
+                                            QStringLiteral("本次领票未保存"));
         restore();
         if (outcome == SaveOutcome::NotStored)
-            of_messagebox(kIssueError, QStringLiteral("提交领票失败，本次领票未保存！！\r\n") + why);
+            of_messagebox(kIssueError, why);
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/ticketrange.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -108,10 +109,11 @@ bool w_tkt_stock::of_delete()
     for (long i = 1; i <= count; ++i) {
         const qint32 id = qint32(dw_4->getItem(i, QStringLiteral("tkt_id")).toLong());
         if (pf_tkt_status_log(id, deleteSubType(), user, QString()) != 1) {
-            const QString why = tr->sqlErrText();
+            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次删除未执行！！\r\n"),
+                                                QStringLiteral("本次删除未执行"));
             scope.rollback();
             of_run(0, count);
-            of_messagebox(kRangeDeleteError, QStringLiteral("写入票证历史失败，本次删除未执行！！\r\n") + why);
+            of_messagebox(kRangeDeleteError, why);
             return false;
         }
         of_run(i, count);
@@ -134,7 +136,9 @@ bool w_tkt_stock::of_delete()
         of_run(0, il_rows);
         if (outcome == SaveOutcome::NotStored) {
             of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
-            of_messagebox(kRangeDeleteError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+            of_messagebox(kRangeDeleteError,
+                          sk_failure_text(*tr, QStringLiteral("提交删除失败，本次删除未执行！！\r\n"),
+                                          QStringLiteral("本次删除未执行")));
         }
         return false;
     }

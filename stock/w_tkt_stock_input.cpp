@@ -9,6 +9,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/windows.h"
 
+#include "sharedkit/dbbusy.h"
 #include "sharedkit/ticketrange.h"
 #include "sharedkit/ticketstock.h"
 #include "shell/orvex_globals.h"
@@ -196,10 +197,11 @@ bool w_tkt_stock::of_update()
         return false;
     }
     if (!keys.ok()) {
-        const QString why = tr->sqlErrText();
+        const QString why = sk_failure_text(*tr, QStringLiteral("分配票序号失败，本次入库未保存！！\r\n"),
+                                            QStringLiteral("本次入库未保存"));
         of_log_sqlca_error(keys.statement);
         scope.rollback();
-        of_messagebox(kStockInError, QStringLiteral("分配票序号失败，本次入库未保存！！\r\n") + why);
+        of_messagebox(kStockInError, why);
         return false;
     }
     const qint64 highest = qint64(keys.first) - 1;
@@ -242,10 +244,11 @@ bool w_tkt_stock::of_update()
     const QString user = stockInUserId();
     for (qint64 k = 1; k <= il_rows; ++k) {
         if (pf_tkt_status_log_inserted(qint32(highest + k), inputSubType(), user, QString()) != 1) {
-            const QString why = tr->sqlErrText();
+            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
+                                                QStringLiteral("本次入库未保存"));
             scope.rollback();
             of_run(0, il_rows);
-            of_messagebox(kStockInError, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n") + why);
+            of_messagebox(kStockInError, why);
             return false;
         }
         of_run(k, il_rows);
@@ -261,7 +264,8 @@ bool w_tkt_stock::of_update()
     if (outcome != SaveOutcome::Stored) {
         of_run(0, il_rows);
         if (outcome == SaveOutcome::NotStored)
-            of_messagebox(kStockInError, QStringLiteral("提交入库失败，本次入库未保存！！\r\n") + tr->sqlErrText());
+            of_messagebox(kStockInError, sk_failure_text(*tr, QStringLiteral("提交入库失败，本次入库未保存！！\r\n"),
+                                                         QStringLiteral("本次入库未保存")));
         return false;
     }
     dw_2->resetUpdate();

@@ -17,6 +17,7 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
+#include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
@@ -136,9 +137,10 @@ void w_tkt_stock::cb_save_clicked()
     if (dw_3->of_update(true, false, false, false) != 1)
         return;  // rolled back and reported by the control; the form keeps the changes
     if (pf_tkt_status_log(id, updateSubType(), maintUserId(), QString()) != 1) {
-        const QString why = tr->sqlErrText();
+        const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次修改未保存！！\r\n"),
+                                            QStringLiteral("本次修改未保存"));
         scope.rollback();
-        of_messagebox(kMaintError, QStringLiteral("写入票证历史失败，本次修改未保存！！\r\n") + why);
+        of_messagebox(kMaintError, why);
         return;
     }
     // An answer lost on the way is looked up: the line just written.
@@ -146,7 +148,8 @@ void w_tkt_stock::cb_save_clicked()
     if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         if (outcome == SaveOutcome::NotStored) {
             of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
-            of_messagebox(kMaintError, QStringLiteral("提交修改失败，本次修改未保存！！\r\n") + tr->sqlErrText());
+            of_messagebox(kMaintError, sk_failure_text(*tr, QStringLiteral("提交修改失败，本次修改未保存！！\r\n"),
+                                                       QStringLiteral("本次修改未保存")));
         }
         return;
     }
@@ -173,9 +176,10 @@ bool w_tkt_stock::deleteShownTicket()
     // The history line first, while the row still stands.
     const QString subType = shownDeleteSubType();
     if (!subType.isEmpty() && pf_tkt_status_log(id, subType, maintUserId(), QString()) != 1) {
-        const QString why = tr->sqlErrText();
+        const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次删除未执行！！\r\n"),
+                                            QStringLiteral("本次删除未执行"));
         scope.rollback();
-        of_messagebox(kMaintError, QStringLiteral("写入票证历史失败，本次删除未执行！！\r\n") + why);
+        of_messagebox(kMaintError, why);
         return false;
     }
     if (dw_3->deleteRow(1) != 1)
@@ -196,7 +200,8 @@ bool w_tkt_stock::deleteShownTicket()
         restore();
         if (outcome == SaveOutcome::NotStored) {
             of_log_sqlca_error(QStringLiteral("commit using sqlca;"));
-            of_messagebox(kMaintError, QStringLiteral("提交删除失败，本次删除未执行！！\r\n") + tr->sqlErrText());
+            of_messagebox(kMaintError, sk_failure_text(*tr, QStringLiteral("提交删除失败，本次删除未执行！！\r\n"),
+                                                       QStringLiteral("本次删除未执行")));
         }
         return false;
     }

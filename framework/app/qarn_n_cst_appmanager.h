@@ -85,7 +85,8 @@ public:
     // after its rollback: logged when the database-error log is on, shown
     // under "错误信息" with its likely cause and place; a lost or failed
     // connection (10025, 10005) is shown only as the server's one message
-    // of its action (qarn_tell_unreachable, qarn_unreachable.h); 1 = reported,
+    // of its action (qarn_tell_unreachable, qarn_unreachable.h), a busy
+    // database (1205) only as its one sentence (qarn_busy.h); 1 = reported,
     // 0 for any other object. (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
     Q_INVOKABLE virtual qint32 qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
                                             const QString& sqlsyntax, int buffer, qint32 row);

@@ -1,7 +1,9 @@
 #include "framework-ext/n_cst_dberrorlog.h"
+#include "framework/app/qarn_busy.h"
 #include "framework/app/qarn_n_cst_appmanager.h"
 #include "framework/app/qarn_unreachable.h"
 
+#include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
@@ -27,6 +29,12 @@ qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcod
     rt::Transaction* tr = dw ? dw->transObject() : qobject_cast<rt::dw::DataStore*>(apo_dwds)->transObject();
     if (const auto fault = tr ? qarn_unreachable_fault(*tr, sqldbcode) : std::nullopt) {
         qarn_tell_unreachable(qarn_unreachable_text(tr->serverName(), *fault));
+        return 1;
+    }
+    // A busy database (a lock waited for too long, a deadlock): one
+    // sentence, nothing of the server's.
+    if (sqldbcode == rt::DbCode::Busy) {
+        of_messagebox(QStringLiteral("错误信息"), qarn_busy_text());
         return 1;
     }
 

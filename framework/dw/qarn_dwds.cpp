@@ -79,17 +79,15 @@ qint16 qarn_ask_save(qarn_base& asker)
                                rt::Icon::Question, rt::Button::YesNoCancel, 1);
 }
 
-qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, bool ab_notstored)
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, n_tr* trans, const std::vector<qarn_saved>& saved)
 {
     if (!ab_prompt)
         return 0;
     switch (qarn_ask_save(asker)) {
     case 2:
-        if (ab_notstored
-            && asker.of_messagebox(qarn_title_info, QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？"),
-                                   rt::Icon::Question, rt::Button::YesNo, 2)
-                   != 1)
+        if (!qarn_may_drop(trans, asker, saved))
             return -1;
+        qarn_forget_saves(saved);  // the operator drops the changes
         return 1;
     case 3: return -1;
     default: return 0;

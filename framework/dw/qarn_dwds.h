@@ -85,28 +85,24 @@ qint32 qarn_sqlpreview_result(const rt::Value& sqltype, const rt::Value& sqlsynt
 // with the answers 是 (1), 否 (2) and 取消 (3), default 1, through the
 // object's own message box.
 qint16 qarn_ask_save(qarn_base& asker);
-// The save question where a save asks it (ab_prompt): 0 when the save goes
-// on (answer 1, or no question), else the save's own result: 1 for 2
-// (nothing saved, nothing failed), -1 for 3 (cancelled). With
-// ab_notstored (the last commit of these changes was found not stored) the
-// answer 2 is asked again, "上次提交没有成功，本次修改尚未保存，是否放弃？"
-// under "提示信息" with 是 (1) and 否 (2), default 否: 是 drops the changes
-// (1), 否 keeps the window and its changes (-1).
-qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, bool ab_notstored = false);
+// The save question where a save of `saved` on `trans` asks it (ab_prompt):
+// 0 when the save goes on (answer 1, or no question), else the save's own
+// result: 1 for 2 (nothing saved, nothing failed), -1 for 3 (cancelled).
+// The answer 2 drops the changes only when they may go (qarn_may_drop: after
+// a commit found not stored, or a save whose outcome is unknown and not found
+// stored, the operator is asked again, and 否 keeps the window and its
+// changes, -1); dropped, their save state is forgotten.
+qint16 qarn_save_question(qarn_base& asker, bool ab_prompt, n_tr* trans, const std::vector<qarn_saved>& saved);
 // The steps before one control's or datastore's own save (of_update), once
 // it holds changes, on its transaction `trans`: the save question
-// (qarn_save_question, warned when its last commit was found not stored;
-// declining it forgets the save state), then a save left pending settled
+// (qarn_save_question), then a save left pending settled
 // (qarn_settle_pending; found stored: the flags reset when ab_resetflag,
 // answer 1). 0 when the save goes on, else the save's answer.
 template <class Saver> qint16 qarn_before_own_save(Saver& saver, n_tr* trans, bool ab_prompt, bool ab_resetflag)
 {
     const qarn_saved saved = saver.of_saved();
-    if (const qint16 stop = qarn_save_question(saver, ab_prompt, saved.state->notstored)) {
-        if (stop == 1)
-            saved.state->clear();  // the operator drops the changes
+    if (const qint16 stop = qarn_save_question(saver, ab_prompt, trans, {saved}))
         return stop;
-    }
     switch (qarn_settle_pending(trans, saver, {saved})) {
     case 0: return 0;
     case 1:

@@ -3,8 +3,10 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
 #include "framework-ext/n_tr.h"
+#include "framework/app/qarn_busy.h"
 #include "framework/app/qarn_globals.h"
 #include "framework/base/qarn_base.h"
+#include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
@@ -266,8 +268,10 @@ qarn_commit_outcome qarn_commit_save(n_tr* stored, qarn_base& asker, const std::
         return qarn_commit_outcome::Stored;
     }
     const auto notStored = [&](const QString& why) {
+        // A busy database in its one sentence, the server's words left out.
+        const QString text = stored->sqlDbCode() == rt::DbCode::Busy ? qarn_busy_text() : kNotStoredText + why;
         stored->of_rollback();
-        asker.of_messagebox(qarn_title_error, kNotStoredText + why, rt::Icon::StopSign);
+        asker.of_messagebox(qarn_title_error, text, rt::Icon::StopSign);
         settle(saved, qarn_commit_outcome::NotStored, {}, {});
         return qarn_commit_outcome::NotStored;
     };
@@ -298,34 +302,63 @@ qarn_commit_outcome qarn_commit_save(n_tr* stored, qarn_base& asker, const std::
     }
 }
 
+namespace {
+
+// The state of `saved` that keeps a save whose outcome could not be found
+// out; null when none does.
+const qarn_savestate* pendingOf(const std::vector<qarn_saved>& saved)
+{
+    for (const qarn_saved& s : saved)
+        if (s.state && s.state->haspending)
+            return s.state;
+    return nullptr;
+}
+
+// Reads the probe of a pending save on `stored` (sqlca reconnects a lost
+// connection first): 0 a row (stored), 100 none (not stored), -1 the read
+// failed: logged and rolled back, `why` the transaction's error text and
+// `told` when the failure is a connection sqlca could not make again (the
+// shell has told it).
+long readPending(n_tr* stored, const qarn_saveprobe& probe, QString* why = nullptr, bool* told = nullptr)
+{
+    std::vector<rt::Value> row;
+    const long code = stored->selectInto(probe.sql(), probe.args, row);
+    if (code != -1)
+        return code == 0 ? 0 : 100;
+    if (why)
+        *why = stored->sqlErrText();
+    if (told)
+        *told = stored->reconnecting() && stored->connectionLost();
+    logFailure(stored, probe.sql());
+    stored->of_rollback();
+    return -1;
+}
+
+const QString kDropNotStored = QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？");
+const QString kDropUnknown = QStringLiteral("上次提交是否已保存尚未查明，本次修改可能没有保存，是否放弃？");
+
+}  // namespace
+
 qint16 qarn_settle_pending(n_tr* stored, qarn_base& asker, const std::vector<qarn_saved>& saved)
 {
-    const qarn_savestate* pending = nullptr;
-    for (const qarn_saved& s : saved)
-        if (s.state && s.state->haspending && !pending)
-            pending = s.state;
+    const qarn_savestate* pending = pendingOf(saved);
     if (!pending || !rt::isValid(stored))
         return 0;
-    const QString sql = pending->pending.sql();
-    if (sql.isEmpty()) {
+    if (pending->pending.empty()) {
         qarn_forget_saves(saved);  // nothing to look for
         return 0;
     }
-    std::vector<rt::Value> row;
-    const long code = stored->selectInto(sql, pending->pending.args, row);
+    QString why;
+    bool told = false;
+    const long code = readPending(stored, pending->pending, &why, &told);
     if (code == -1) {
-        const QString why = stored->sqlErrText();
-        // A connection sqlca could not make again has been told already.
-        const bool told = stored->reconnecting() && stored->connectionLost();
-        logFailure(stored, sql);
-        stored->of_rollback();
         if (!told)
             asker.of_messagebox(qarn_title_error,
                                 QStringLiteral("上次提交是否已保存暂时不能确定，本次未保存！！\r\n") + why,
                                 rt::Icon::StopSign);
         return -1;
     }
-    if (code != 0) {
+    if (code == 100) {
         // Not stored: this save goes on, its read ended unless it holds writes.
         if (!stored->hasPendingWrites())
             stored->of_rollback();
@@ -344,6 +377,39 @@ qint16 qarn_settle_pending(n_tr* stored, qarn_base& asker, const std::vector<qar
                                        "请选“否”不保存关闭本窗口，重新打开后再修改。"),
                         rt::Icon::StopSign);
     return -1;
+}
+
+bool qarn_may_drop(n_tr* stored, qarn_base& asker, const std::vector<qarn_saved>& saved)
+{
+    const auto ask = [&asker](const QString& text) {
+        return asker.of_messagebox(qarn_title_info, text, rt::Icon::Question, rt::Button::YesNo, 2) == 1;
+    };
+    if (qarn_any_notstored(saved))
+        return ask(kDropNotStored);
+    const qarn_savestate* pending = pendingOf(saved);
+    if (!pending)
+        return true;
+    if (pending->pending.empty() || !rt::isValid(stored))
+        return ask(kDropUnknown);
+    switch (readPending(stored, pending->pending)) {
+    case -1: return ask(kDropUnknown);
+    case 0:
+        // Stored: what 否 drops is only what was typed since.
+        if (!stored->hasPendingWrites())
+            stored->of_rollback();
+        return true;
+    default:
+        // Not stored: from here on as after a commit found not stored.
+        if (!stored->hasPendingWrites())
+            stored->of_rollback();
+        for (const qarn_saved& s : saved) {
+            if (s.state) {
+                s.state->clear();
+                s.state->notstored = true;
+            }
+        }
+        return ask(kDropNotStored);
+    }
 }
 
 void qarn_forget_saves(const std::vector<qarn_saved>& saved)

@@ -20,10 +20,10 @@
 //   told under "错误信息" as "提交修改失败！！\r\n<the transaction's error text>".
 // Each saved object's state (qarn_savestate) follows the outcome: Stored
 // clears it; NotStored marks the changes as left unsaved (notstored: the
-// save question then warns before 否 drops them, qarn_save_question); Unknown
+// save question then warns before 否 drops them, qarn_may_drop); Unknown
 // keeps the probe and the pending changes (pending), which the next save of
 // the same objects settles first (qarn_settle_pending) so that it never
-// writes them twice.
+// writes them twice, and which 否 to the save question looks for first.
 //
 // The probe of a save: a SELECT giving a row exactly when the save is stored,
 // made of marks joined by AND, each true exactly when one thing the save wrote
@@ -60,6 +60,22 @@
 //   不能确定，本次未保存！！\r\n<error>" under "错误信息", unless the failure
 //   is a connection sqlca could not make again (the shell has told it) (-1).
 // A probe without marks settles nothing: the state goes and the save goes on.
+//
+// qarn_may_drop(stored, asker, saved), when the save question is answered
+// 否: whether the changes on screen may go. Changes no save failed on go at
+// once. After a commit found not stored the operator is asked
+// "上次提交没有成功，本次修改尚未保存，是否放弃？" under "提示信息" (是 否,
+// default 否). After a save whose outcome could not be found out its probe
+// is read first on `stored`, as the next save reads it:
+// - a row: the earlier save is stored and the changes go (what was typed
+//   since is what the operator declines to save);
+// - no row: not stored; the state becomes that of a commit found not stored
+//   and the operator is asked as above;
+// - the read fails (a connection sqlca could not make again has been told
+//   by the shell; any other failure is logged), or there is nothing to read:
+//   the operator is asked "上次提交是否已保存尚未查明，本次修改可能没有保存，
+//   是否放弃？" under "提示信息" (是 否, default 否), the state kept.
+// Only a read is sent: its transaction is rolled back unless it holds writes.
 #pragma once
 
 #include "runtime/dw/datastore.h"
@@ -136,6 +152,7 @@ QString qarn_pending_changes(const std::vector<qarn_saved>& saved);
 qarn_commit_outcome qarn_commit_save(n_tr* stored, qarn_base& asker, const std::vector<qarn_saved>& saved,
                                      bool rows = true);
 qint16 qarn_settle_pending(n_tr* stored, qarn_base& asker, const std::vector<qarn_saved>& saved);
+bool qarn_may_drop(n_tr* stored, qarn_base& asker, const std::vector<qarn_saved>& saved);
 // Every state of `saved` cleared (a save question answered 否, a retrieve).
 void qarn_forget_saves(const std::vector<qarn_saved>& saved);
 // Whether one of `saved` holds changes a commit found not stored.

@@ -188,8 +188,9 @@ public:
     // the linkage service's) first settles a save of these changes whose
     // outcome could not be found out (qarn_settle_pending; stored and
     // unchanged: 1 as after the commit, with the flags reset when asked); the
-    // save question's 否 after a commit found not stored asks again
-    // (qarn_save_question). Answering 否, and of_retrieve, forget both.
+    // save question's 否 after a commit found not stored asks again, and after
+    // a save of unknown outcome looks first and asks unless it finds it stored
+    // (qarn_may_drop). Dropping the changes, and of_retrieve, forget both.
     void of_set_saveprobe(qarn_saveprobe_hook hook) { is_save.hook = std::move(hook); }
     qarn_saved of_saved() { return {this, dataStore(), &is_save, qarn_updatearg_kinds(is_updatearg)}; }
     // The last commit of the changes on screen was found not stored.

@@ -229,12 +229,10 @@ qint32 qarn_n_cst_dwsvr_linkage::qarn_update(bool ab_accepttext, bool ab_resetfl
     std::vector<qarn_saved> saved;
     for (qarn_u_dw* dw : controls)
         saved.push_back(dw->of_saved());
-    if (const qint16 stop = qarn_save_question(*this, ab_prompt, qarn_any_notstored(saved))) {
-        if (stop == 1)
-            qarn_forget_saves(saved);  // the operator drops the changes
+    n_tr* const first = controls.empty() ? nullptr : controls.front()->of_get_trans();
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt, first, saved))
         return stop;
-    }
-    switch (qarn_settle_pending(controls.empty() ? nullptr : controls.front()->of_get_trans(), *this, saved)) {
+    switch (qarn_settle_pending(first, *this, saved)) {
     case 0: break;
     case 1:
         if (ab_resetflags) {

@@ -70,11 +70,8 @@ qint32 qarn_n_cst_dwsvr_multitableupdate::qarn_update(bool ab_accept, bool ab_re
     if (dw.modifiedCount() <= 0 && dw.deletedCount() <= 0)
         return 1;
     const qarn_saved saved = dw.of_saved();
-    if (const qint16 stop = qarn_save_question(*this, ab_prompt, dw.of_is_savenotstored())) {
-        if (stop == 1)
-            saved.state->clear();  // the operator drops the changes
+    if (const qint16 stop = qarn_save_question(*this, ab_prompt, dw.of_get_trans(), {saved}))
         return stop;
-    }
     switch (qarn_settle_pending(dw.of_get_trans(), dw, {saved})) {
     case 0: break;
     case 1:

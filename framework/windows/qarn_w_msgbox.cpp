@@ -12,14 +12,21 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kAnswerGap = 60;
-// Milliseconds after the box's first activation in which a key is still one
-// typed ahead: less than anyone needs to read the box and answer it.
-constexpr quint64 kReadingMs = 500;
+// Milliseconds after the box's first activation, or after the last key typed
+// ahead, in which a key is still one of the clerk's burst: less than anyone
+// needs to read the box and answer it.
+constexpr quint64 kPauseMs = 500;
 
 // The picture index of an icon, 0 for none.
 int pictureIndexOf(rt::Icon icon)
@@ -45,6 +52,27 @@ QStringList captionsOf(rt::Button style)
     case rt::Button::YesNoCancel: return {QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("取消")};
     }
     return {};
+}
+
+// Where on the screen a window may lie, in pixels: the screen's available
+// area, and the height the window system's frame adds to a window's own (as
+// the active window shows it; at least a title bar of the style's).
+struct ScreenRoom {
+    QRect area;
+    int frameHeight = 0;
+};
+
+ScreenRoom screenRoom()
+{
+    ScreenRoom room;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        room.area = screen->availableGeometry();
+    const QStyle* style = QApplication::style();
+    room.frameHeight = style->pixelMetric(QStyle::PM_TitleBarHeight)
+                       + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (const QWidget* active = QApplication::activeWindow())
+        room.frameHeight = std::max(room.frameHeight, active->frameGeometry().height() - active->height());
+    return room;
 }
 
 }  // namespace
@@ -128,6 +156,16 @@ qint32 qarn_w_msgbox::open()
 
     if (mle_message->lineCount() > 5)
         mle_message->setVScrollBar(true);
+    const ScreenRoom room = screenRoom();
+    if (fitText(rt::ui::pixelsToUnitsY(room.area.height() - room.frameHeight) - height())) {
+        if (n_cst_appbase* base = qarn_appbase())
+            base->of_set_w_center(this);
+        // Grown up to the screen's height: its frame stays on the screen.
+        const int lowest = room.area.bottom() + 1 - room.frameHeight - rt::ui::unitsToPixelsY(height());
+        const int top = std::max(room.area.top(), std::min(rt::ui::unitsToPixelsY(y()), lowest));
+        if (top != rt::ui::unitsToPixelsY(y()))
+            setY(rt::ui::pixelsToUnitsY(top));
+    }
 
     layOutAnswers();
 
@@ -160,6 +198,25 @@ void qarn_w_msgbox::setUpButtons()
     defaultAnswer_->setFocus();
     for (qsizetype i = 0; i < 3; ++i)
         answers[i]->setVisible(i < count);
+}
+
+bool qarn_w_msgbox::fitText(int room)
+{
+    const QPlainTextEdit* edit = mle_message->textEdit();
+    if (!edit)
+        return false;
+    const int more = mle_message->textHeight() - edit->contentsRect().height();
+    if (more <= 0)
+        return false;
+    // Up to what the screen holds: past that the text scrolls.
+    const int grow = std::min(rt::ui::pixelsToUnitsY(more), room);
+    if (grow <= 0)
+        return false;
+    mle_message->setHeight(mle_message->height() + grow);
+    for (u_cb* b : {cb_1, cb_2, cb_3})
+        b->setY(b->y() + grow);
+    setHeight(height() + grow);
+    return true;
 }
 
 void qarn_w_msgbox::layOutAnswers()
@@ -196,11 +253,14 @@ bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
             operatorActed_ = true;
         break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: operatorActed_ = true; break;
+    case QEvent::MouseButtonDblClick:
+        operatorActed_ = true;
+        typedOn_ = false;
+        break;
     case QEvent::WindowActivate:
         if (watched == widget() && !activated_) {
             activated_ = true;
-            activatedAt_ = rt::ui::inputClock().now();
+            typedOnAt_ = rt::ui::inputClock().now();
         }
         // The desktop's activation gives the focus back to the control that
         // held it last; before the operator has acted that is the default
@@ -213,12 +273,19 @@ bool qarn_w_msgbox::eventFilter(QObject* watched, QEvent* event)
     return w_response::eventFilter(watched, event);
 }
 
-bool qarn_w_msgbox::typedAhead(quint64 timestamp) const
+bool qarn_w_msgbox::typedAhead(quint64 timestamp)
 {
     // A stamped key that comes before the first activation was pressed before it too.
     if (!activated_)
         return timestamp != 0;
-    return activatedAt_ != 0 && rt::ui::stampedBy(timestamp, activatedAt_ + kReadingMs);
+    if (typedOn_ && timestamp != 0 && typedOnAt_ != 0 && rt::ui::stampedBy(timestamp, typedOnAt_ + kPauseMs)) {
+        if (!rt::ui::stampedBy(timestamp, typedOnAt_))
+            typedOnAt_ = timestamp;
+        return true;
+    }
+    // The clerk paused (or the key's time is unknown): from here on the keys act.
+    typedOn_ = false;
+    return false;
 }
 
 // Closing ---------------------------------------------------------------------------------

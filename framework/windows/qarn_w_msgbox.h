@@ -1,5 +1,7 @@
 // The framework's message box: a modal dialog showing a title, a text
-// (with a scroll bar once it needs more than five lines), a picture for
+// (with a scroll bar once it needs more than five lines; the text area grows,
+// and the box with it, until the whole text shows or the box is as tall as
+// the screen holds, so a question never hides below the fold), a picture for
 // its icon, one to three answer buttons with the captions of its button
 // style, and the tool buttons copy (to the clipboard), save (to a text
 // file) and print (on the default printer). It can close itself after a
@@ -27,16 +29,22 @@
 // answers as the default says, and a Tab moves on from the default button.
 // From the operator's first key or click on, the focus is the operator's.
 //
-// Keys pressed before the box first became active, or within half a second
-// after (before anyone could have read it), were typed ahead for the window
-// that opened it: they do nothing in the box and are not the operator's
-// acting (a key's window-system time is compared with the window-system
-// time that the input clock gave at the activation, runtime/ui/inputclock.h).
-// Keys of unknown time act.
+// Keys typed ahead for the window that opened the box do nothing in it and
+// are not the operator's acting: those pressed before the box first became
+// active, and after it those of the clerk's burst going on, until the clerk
+// pauses. A key counts as typed on while it comes less than half a second
+// after the box's first activation or after the key before it that was typed
+// ahead (press or release); so however long a steady burst runs, it never
+// reaches a tool button. The first key after such a pause acts, and so does
+// every key after it (a key's window-system time is compared with the
+// window-system time that the input clock gave at the activation,
+// runtime/ui/inputclock.h). Keys of unknown time act, and so does
+// everything once the operator has pressed a mouse button in the box.
 //
 // The controls and their places are the layout qarn_w_msgbox.yaml (layout
 // units: the box is 1582 by 688). What depends on the opener stays here: the
-// answer buttons shown (247 wide, 60 apart) are centred on the box's width.
+// answer buttons shown (247 wide, 60 apart) are centred on the box's width,
+// and a text taller than its area moves them down with the box's foot.
 #pragma once
 
 #include "framework-ext/n_msgattributes.h"
@@ -101,17 +109,25 @@ private:
     void runTool(const std::function<void()>& work);
     void askAndSave();
     void setUpButtons();
+    // The text area made as tall as the text's lines need, the answer
+    // buttons and the box following, by `room` units at most (what the
+    // screen holds); whether the box grew.
+    bool fitText(int room);
     void layOutAnswers();
-    // Whether a key of this window-system time was pressed before the box
-    // first became active or within kReadingMs after.
-    bool typedAhead(quint64 timestamp) const;
+    // Whether a key event of this window-system time was typed ahead (see
+    // above); one that is goes on the clerk's burst, and the first that is
+    // not ends it.
+    bool typedAhead(quint64 timestamp);
 
     bool busy_ = false;
     // The default answer button, and whether the operator has pressed a key
     // or a mouse button in the box since it opened.
     QPointer<u_cb> defaultAnswer_;
     bool operatorActed_ = false;
-    // Whether the box has been active, and the input clock's reading then.
+    // Whether the box has been active; the window-system time of the last
+    // key typed ahead since (at first the input clock's reading at the
+    // activation, 0 when unknown); whether the typing ahead is over.
     bool activated_ = false;
-    quint64 activatedAt_ = 0;
+    quint64 typedOnAt_ = 0;
+    bool typedOn_ = true;
 };

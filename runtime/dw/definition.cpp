@@ -510,6 +510,117 @@ int Definition::columnIndex(const QString& n) const
     return 0;
 }
 
+namespace {
+
+// The items of the ORDER BY of the outermost query of `select`: the last
+// ORDER BY outside parentheses and quotes, up to its end (a closing
+// parenthesis, ";", LIMIT, OFFSET, FETCH or FOR), split at its commas.
+QStringList orderByItems(const QString& select)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("^(limit|offset|fetch|for)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    // Depth 0 outside quotes, for each position.
+    std::vector<bool> top(size_t(select.size()) + 1, false);
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = 0; i < select.size(); ++i) {
+        const QChar c = select[i];
+        top[size_t(i)] = depth == 0 && quote.isNull();
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        }
+    }
+    qsizetype from = -1;
+    for (auto m = orderBy.globalMatch(select); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        if (top[size_t(match.capturedStart())])
+            from = match.capturedEnd();
+    }
+    QStringList items;
+    if (from < 0)
+        return items;
+    QString item;
+    for (qsizetype i = from; i < select.size(); ++i) {
+        const QChar c = select[i];
+        const bool atTop = top[size_t(i)];
+        if (atTop
+            && (c == u')' || c == u';'
+                || ((i == from || !select[i - 1].isLetterOrNumber()) && end.match(select.mid(i, 8)).hasMatch())))
+            break;
+        if (atTop && c == u',') {
+            items << item.trimmed();
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    items << item.trimmed();
+    return items;
+}
+
+}  // namespace
+
+std::vector<int> rowIdentityColumns(const Definition& def, const QString& sort)
+{
+    std::vector<int> out;
+    auto add = [&](int column) {
+        if (column >= 1 && column <= int(def.columns.size()) && std::find(out.begin(), out.end(), column) == out.end())
+            out.push_back(column);
+    };
+    for (const Group& g : def.groups)
+        for (const QString& by : g.by)
+            add(def.columnIndex(by.trimmed()));
+
+    static const QRegularExpression direction(QStringLiteral("\\s+(a|d|asc|desc)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (QString key : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        key = key.trimmed().remove(direction);
+        add(key.startsWith(QLatin1Char('#')) ? key.mid(1).toInt() : def.columnIndex(key));
+    }
+    // The rows stand in the order of the sort criteria when there are any.
+    if (sort.trimmed().isEmpty()) {
+        static const QRegularExpression ordering(QStringLiteral("\\s+(asc|desc)(\\s+nulls\\s+(first|last))?$|"
+                                                                "\\s+nulls\\s+(first|last)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression name(QStringLiteral("^(?:[A-Za-z_]\\w*\\.)?([A-Za-z_]\\w*)$"));
+        for (QString item : orderByItems(def.dw.value(QStringLiteral("table.select")))) {
+            item = item.remove(ordering).trimmed();
+            bool ordinal = false;
+            const int position = item.toInt(&ordinal);
+            if (ordinal) {
+                add(position);
+                continue;
+            }
+            const QRegularExpressionMatch m = name.match(item);
+            if (!m.hasMatch())
+                continue;
+            int column = 0;
+            for (size_t i = 0; i < def.columns.size() && column == 0; ++i)
+                if (def.columns[i].dbName().compare(item, Qt::CaseInsensitive) == 0)
+                    column = int(i) + 1;
+            for (size_t i = 0; i < def.columns.size() && column == 0; ++i) {
+                const QString db = def.columns[i].dbName();
+                if (db.section(QLatin1Char('.'), -1).compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                    column = int(i) + 1;
+            }
+            add(column ? column : def.columnIndex(m.captured(1)));
+        }
+    }
+    for (size_t i = 0; i < def.columns.size(); ++i)
+        if (def.columns[i].isKey())
+            add(int(i) + 1);
+    return out;
+}
+
 const Column* Definition::column(const QString& n) const
 {
     const int i = columnIndex(n);

@@ -219,6 +219,15 @@ struct Definition {
     bool operator==(const Definition&) const = default;   // every property, object and argument alike
 };
 
+// The columns that tell one row of the object from another, most telling
+// first, each once (column numbers, 1-based): the columns its groups break
+// on, the columns the rows are sorted by (`sort`, sort criteria as
+// DataStore::setSort takes them: a column or "#n" each; without any, the
+// ORDER BY of the SELECT's outermost query, by column or database name or
+// position), then its key columns. Sort keys that are expressions count
+// for nothing.
+std::vector<int> rowIdentityColumns(const Definition& def, const QString& sort);
+
 // Parses the YAML text of one DataWindow object. On failure returns null and
 // sets *error to a message naming the place ("line 12: ...").
 std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QString& name, QString* error = nullptr);

@@ -376,7 +376,10 @@ struct DescribeEngine {
     }
 
     // Automatic geometry of columns (and their header texts) when the
-    // definition gives none: columns side by side in column order.
+    // definition gives none: columns side by side in column order. A
+    // computed field given its x and width but no height or y sits on the
+    // row as a column does, and its header text ("<name>_t") takes its x and
+    // width.
     // DataWindow.Units of the object (0 when not given).
     int units() const { return ds.def_->dw.value(QStringLiteral("units")).toInt(); }
 
@@ -384,20 +387,33 @@ struct DescribeEngine {
     {
         const Definition& def = *ds.def_;
         const Column* col = nullptr;
+        const DwObject* computed = nullptr;
         bool header = false;
         if (o.kind == ObjectKind::Column) {
             col = static_cast<const Column*>(&o);
+        } else if (o.kind == ObjectKind::Compute) {
+            computed = &o;
         } else if (o.kind == ObjectKind::Text && o.name.endsWith(QLatin1String("_t"), Qt::CaseInsensitive)) {
-            col = def.column(o.name.left(o.name.size() - 2));
+            const QString named = o.name.left(o.name.size() - 2);
+            col = def.column(named);
+            if (const DwObject* c = col ? nullptr : def.object(named); c && c->kind == ObjectKind::Compute)
+                computed = c;
             header = true;
         }
         // The generated geometry is laid out in layout units and answered in
         // the object's own; a width the object gives is its own already.
         const int u = units();
+        // A computed field placed across (its x and width given) sits on the
+        // row; one that is not draws nothing and takes no room.
+        const bool drawn = header || col
+                           || (computed && !computed->prop(QStringLiteral("x")).isEmpty()
+                               && !computed->prop(QStringLiteral("width")).isEmpty());
         if (p == QLatin1String("height"))
-            return QString::number(header || col ? layoutToObjectY(64, u) : 0);
+            return QString::number(drawn ? layoutToObjectY(64, u) : 0);
         if (p == QLatin1String("y"))
             return QString::number(layoutToObjectY(4, u));
+        if (header && computed && (p == QLatin1String("x") || p == QLatin1String("width")))
+            return computed->prop(p, QStringLiteral("0"));
         if (!col)
             return QStringLiteral("0");
         auto width = [&](const Column& c) -> long {

@@ -208,6 +208,10 @@ public:
     // The topmost object at `pos` (band coordinates); nullptr when none.
     const DwItem* itemAt(BandKind kind, int level, long row, const QPoint& pos) const;
 
+    // Where a line of text in the font goes to stand vertically centred in
+    // r (the painter draws it there, centred, unclipped by r).
+    static QRect singleLineRect(const QFont& font, const QRect& r);
+
     // Per-row state of an item.
     bool isVisible(const DwItem& item, long row) const;
     bool isProtected(const DwItem& item, long row) const;   // protect expression true, or read-only DataWindow
@@ -237,8 +241,6 @@ private:
     void rebuild();
     void buildLines() const;
     void paintItem(QPainter& p, const DwItem& it, long row, const QPoint& origin, bool selected) const;
-    // Where a line of text in the font goes to stand vertically centred in r.
-    static QRect singleLineRect(const QFont& font, const QRect& r);
     QString conditional(const rt::dw::ConditionalValue& v, long row) const;
 
     rt::dw::DataStore* ds_;

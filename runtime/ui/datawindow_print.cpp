@@ -5,7 +5,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_p.h"
-#include "runtime/ui/pdftextlayer.h"
+#include "runtime/ui/pdfoutput.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/visual.h"
 #include "runtime/ui/window.h"
@@ -16,8 +16,8 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace rt::ui {
 
@@ -224,7 +225,8 @@ void DwPageLayout::layout() const
     pages_.clear();
     rowStarts_.clear();
     slices_.clear();
-    keyRight_ = 0;
+    keys_.clear();
+    keyWidth_ = 0;
     const DwPrintSettings settings = ds_ ? DwPrintSettings::read(*ds_) : DwPrintSettings();
     pageLayout_ = dataWindowPageLayout(settings);
     if (!ds_ || !ds_->definition()) {
@@ -321,12 +323,58 @@ void DwPageLayout::sliceAcross(int width) const
     const int split = painter_->isGrid() && def
                           ? painter_->toPixelsX(def->dw.value(QStringLiteral("horizontalscrollsplit")).toInt())
                           : 0;
-    keyRight_ = split > 0 ? split : cleanCut(0, width / 4);
-    if (keyRight_ > width / 2)
-        keyRight_ = 0;  // key columns that would leave too little room for the rest
+    // The key columns: each column that tells the rows apart
+    // (rt::dw::rowIdentityColumns), most telling first, then those left of
+    // the split, else the leftmost within a quarter of the sheet, while all
+    // of them take at most half the sheet. Strips with nothing between them
+    // join.
+    auto normalized = [&](std::vector<Slice> strips) {
+        std::sort(strips.begin(), strips.end(), [](const Slice& a, const Slice& b) { return a.left < b.left; });
+        std::vector<Slice> out;
+        for (const Slice& s : strips) {
+            if (!out.empty()) {
+                Slice& last = out.back();
+                const bool between = s.left > last.right
+                                     && std::any_of(spans.begin(), spans.end(), [&](const std::pair<int, int>& o) {
+                                            return o.first < s.left && o.second > last.right;
+                                        });
+                if (!between) {
+                    last.right = std::max(last.right, s.right);
+                    continue;
+                }
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    auto widthOf = [](const std::vector<Slice>& strips) {
+        int w = 0;
+        for (const Slice& s : strips)
+            w += s.right - s.left;
+        return w;
+    };
+    auto repeat = [&](const Slice& strip) {
+        const bool shown = std::any_of(keys_.begin(), keys_.end(),
+                                       [&](const Slice& k) { return k.left <= strip.left && strip.right <= k.right; });
+        if (shown || strip.right <= strip.left)
+            return;
+        std::vector<Slice> more = keys_;
+        more.push_back(strip);
+        more = normalized(std::move(more));
+        if (widthOf(more) <= width / 2)
+            keys_ = std::move(more);
+    };
+    const long sample = std::min(1L, ds_->rowCount());
+    for (const int column : rt::dw::rowIdentityColumns(*def, ds_->sortCriteria()))
+        for (const DwItem& it : painter_->items())
+            if (it.band == BandKind::Detail && it.kind == rt::dw::ObjectKind::Column && it.column == column
+                && !it.outside && it.rect.width() > 0 && painter_->isVisible(it, sample))
+                repeat({it.rect.left(), it.rect.right() + 1});
+    repeat({0, split > 0 ? split : cleanCut(0, width / 4)});
+    keyWidth_ = widthOf(keys_);
     int left = 0;
     while (left < content) {
-        const int limit = left + width - (left > 0 ? keyRight_ : 0);
+        const int limit = left + width - (left > 0 ? keyWidth_ : 0);
         const int cut = cleanCut(left, limit);
         const int right = cut > 0 ? cut : limit;
         slices_.push_back({left, right});
@@ -412,9 +460,15 @@ void DwPageLayout::paintPage(QPainter& p, int page) const
     const int before = painting_;
     painting_ = page;
     const Page* pg = rowPage(page);
-    if (index > 0 && keyRight_ > 0)
-        paintBands(p, pg, area.topLeft(), {0, keyRight_});
-    const int shift = index > 0 ? keyRight_ : 0;
+    // A continuation sheet: the key columns first, side by side (but for
+    // those the sheet shows where they stand).
+    int shift = 0;
+    for (size_t k = 0; index > 0 && k < keys_.size(); ++k) {
+        if (slice.left <= keys_[k].left && keys_[k].right <= slice.right)
+            continue;
+        paintBands(p, pg, QPoint(area.left() + shift - keys_[k].left, area.top()), keys_[k]);
+        shift += keys_[k].right - keys_[k].left;
+    }
     paintBands(p, pg, QPoint(area.left() + shift - slice.left, area.top()),
                {slice.left, slice.left + std::min(slice.right - slice.left, area.width() - shift)});
     painting_ = before;
@@ -807,9 +861,11 @@ int DwPrintSupport::print(bool showPrintDialog)
     QPrinter printer(QPrinter::ScreenResolution);
     applyCurrentPrinter(&printer);
     const QString file = !s.fileName.trimmed().isEmpty() ? s.fileName : printToFile();
+    std::optional<PdfOutput> pdf;
     if (!file.isEmpty()) {
+        pdf.emplace(file);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
+        printer.setOutputFileName(pdf->writingName());
     } else {
         const QString name = s.printer.trimmed().isEmpty() ? currentPrinterName() : s.printer.trimmed();
         if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
@@ -874,9 +930,8 @@ int DwPrintSupport::print(bool showPrintDialog)
     }
 
     QPainter painter;
-    if (!painter.begin(&printer))
-        return fail(file.isEmpty() ? QStringLiteral("打印机拒绝了打印任务")
-                                   : QStringLiteral("无法写入文件 %1").arg(file));
+    if ((pdf && pdf->writingName().isEmpty()) || !painter.begin(&printer))
+        return fail(pdf ? pdf->error() : QStringLiteral("打印机拒绝了打印任务"));
     // The painter's pixels are the layout's: 96 per inch.
     const double scale = double(printer.resolution()) / kDeviceDpi;
     if (std::abs(scale - 1.0) > 1e-6)
@@ -890,8 +945,8 @@ int DwPrintSupport::print(bool showPrintDialog)
     }
     if (!painter.end())
         return fail(QStringLiteral("打印内容未能送出"));
-    if (!file.isEmpty())
-        mendPdfTextLayer(file);  // the pages stand as printed either way
+    if (pdf && !pdf->finish())
+        return fail(pdf->error());
     return 1;
 }
 

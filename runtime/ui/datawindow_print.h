@@ -19,9 +19,13 @@
 // row page followed by its continuations (row page 1 left, 1 right, row
 // page 2 left ...). A sheet ends before the first detail object that would
 // not fit whole (an object wider than a sheet is cut). A continuation sheet
-// repeats the key columns at its left: those left of the grid's
-// HorizontalScrollSplit when the object sets one, else the leftmost whole
-// detail objects within a quarter of the sheet's width. Such sheets carry a
+// repeats the key columns at its left, side by side: those left of the
+// grid's HorizontalScrollSplit when the object sets one, else the leftmost
+// whole detail objects within a quarter of the sheet's width, and with
+// them, wherever they stand, the columns that tell its rows apart
+// (rt::dw::rowIdentityColumns: the group columns, the sort or ORDER BY
+// columns, the key columns), as many as fit in half the sheet, most
+// telling first. Such sheets carry a
 // mark in the bottom margin, right: "第2页/共4页，左接第1页" (and
 // "右接第n页" where the row page goes on). An object that fits the paper
 // prints exactly as before, without marks.
@@ -39,8 +43,10 @@
 // Print.Collate, Print.Page.Range ("3,5,12-16"; "" all pages) with
 // Print.Page.RangeInclude (0 all, 1 the even, 2 the odd pages of the
 // range), Print.FileName (the pages go into that file as PDF instead of to
-// the printer; so does rt::ui::setPrintToFile() for all printing; a PDF
-// written gets its text layer mended, pdftextlayer.h), Print.DocumentName
+// the printer; so does rt::ui::setPrintToFile() for all printing; the PDF
+// is written whole, its text layer mended, or the print fails with
+// "无法写入文件 <file>" and the file stays as it was: pdfoutput.h),
+// Print.DocumentName
 // (without one: the title of the window holding the DataWindow, else its
 // Title, else the object's name), Print.Color (2 monochrome), Print.Duplex (1 simplex,
 // 2 long edge, 3 short edge), Print.Quality (the printer resolution, see
@@ -160,7 +166,8 @@ private:
     mutable std::vector<Page> pages_;
     mutable std::vector<std::pair<long, int>> rowStarts_;  // first detail row -> row page, ascending
     mutable std::vector<Slice> slices_;                    // one per sheet across
-    mutable int keyRight_ = 0;                             // key columns [0, keyRight_) repeated on continuation sheets
+    mutable std::vector<Slice> keys_;                      // key columns repeated on continuation sheets, left to right
+    mutable int keyWidth_ = 0;                             // their width
     mutable int painting_ = 0;                             // the sheet being drawn, 0 when none
     mutable bool laying_ = false;
     int shown_ = 1;

@@ -16,6 +16,9 @@
 #include <QTextLayout>
 #include <QValidator>
 
+#include <cmath>
+#include <functional>
+
 namespace rt::ui {
 
 namespace {
@@ -511,31 +514,62 @@ void MultiLineEdit::setBorderStyle(int style)
     applyBorder(textEdit(), border_ ? style : 0, border_);
 }
 
-int MultiLineEdit::lineCount() const
+namespace {
+
+// The lines of each paragraph of a plain text edit as it lays them out at
+// its width: `paragraph` is called with each paragraph's lines' total
+// height and their count.
+void layOutLines(const QPlainTextEdit* e, const std::function<void(qreal height, int lines)>& paragraph)
 {
-    QPlainTextEdit* e = textEdit();
-    if (!e)
-        return 0;
     // Before the edit was first shown its viewport has not been laid out
     // yet: the area inside the frame stands in for it.
     const bool laidOut = e->isVisible() && !e->testAttribute(Qt::WA_PendingResizeEvent);
     const int viewWidth = laidOut ? e->viewport()->width() : e->contentsRect().width();
     const qreal width = e->lineWrapMode() == QPlainTextEdit::NoWrap
-        ? 1e9
-        : qMax<qreal>(1, viewWidth - 2 * e->document()->documentMargin());
-    int lines = 0;
+                            ? 1e9
+                            : qMax<qreal>(1, viewWidth - 2 * e->document()->documentMargin());
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
         QTextLayout layout(b.text(), e->font());
         layout.beginLayout();
         int n = 0;
+        qreal height = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
             line.setLineWidth(width);
+            height += line.height();
+            if (line.leading() < 0)  // as the edit sets its lines
+                height += std::ceil(line.leading());
             ++n;
         }
         layout.endLayout();
-        lines += qMax(1, n);
+        paragraph(height, qMax(1, n));
     }
+}
+
+}  // namespace
+
+int MultiLineEdit::lineCount() const
+{
+    QPlainTextEdit* e = textEdit();
+    if (!e)
+        return 0;
+    int lines = 0;
+    layOutLines(e, [&lines](qreal, int n) { lines += n; });
     return lines;
+}
+
+int MultiLineEdit::textHeight() const
+{
+    QPlainTextEdit* e = textEdit();
+    if (!e)
+        return 0;
+    // Each paragraph takes whole pixels; the margin above the first line
+    // and below the last, and the pixel the edit keeps free at the foot
+    // before it scrolls.
+    const qreal margin = e->document()->documentMargin();
+    int height = 0;
+    layOutLines(e, [&height](qreal h, int) { height += int(h); });
+    return height + int(std::ceil(2 * margin)) + 1;
 }
 
 int MultiLineEdit::selectText(int start, int length)

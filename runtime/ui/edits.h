@@ -155,6 +155,10 @@ public:
 
     // Lines as the control shows them, long lines wrapped at its width.
     int lineCount() const;
+    // The pixels of height its text area needs to show these lines whole,
+    // as the edit lays them out and scrolls them (the text's margins
+    // included); the frame comes on top.
+    int textHeight() const;
     int selectText(int start, int length);
     QString selectedText() const;
     int copy();                             // the selection to the clipboard; the bytes copied

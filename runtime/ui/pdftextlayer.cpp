@@ -1,5 +1,6 @@
 #include "runtime/ui/pdftextlayer.h"
 
+#include "runtime/pdffile.h"
 #include "runtime/ui/appearance.h"
 
 #include <QFile>
@@ -7,7 +8,9 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace rt::ui {
@@ -47,107 +50,79 @@ const QHash<char16_t, char16_t>& radicalIdeographs()
     return map;
 }
 
-// A ToUnicode CMap: its text around the mapping sections, and the text of
-// each code (UTF-16 units).
-struct TextMap {
-    QString head, tail;
-    std::map<uint, QString> codes;
-};
+constexpr qint64 kPiece = 1 << 20;         // bytes read or copied at a time
+constexpr qint64 kMaxMapBytes = 16 << 20;  // a text map's stream at most
 
-QString hexUnits(const QString& hex)
+// The object numbers of the text maps the file's fonts name
+// ("/ToUnicode 12 0 R"), read piece by piece.
+bool textMapObjects(QFile* in, std::set<int>* objects)
 {
-    QString units;
-    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
-        units += QChar(char16_t(hex.mid(i, 4).toUShort(nullptr, 16)));
-    return units;
-}
-
-// Reads the bfchar and bfrange sections; false for anything else in them.
-bool parseTextMap(const QString& cmap, TextMap* map)
-{
-    static const QRegularExpression section(QStringLiteral("(\\d+)\\s+begin(bfchar|bfrange)\\b(.*?)\\bend\\2"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]|\\S+"));
-    qsizetype first = -1, last = -1;
-    for (auto sections = section.globalMatch(cmap); sections.hasNext();) {
-        const QRegularExpressionMatch s = sections.next();
-        if (first < 0)
-            first = s.capturedStart();
-        last = s.capturedEnd();
-        const bool range = s.captured(2) == QLatin1String("bfrange");
-        QStringList tokens;
-        for (auto t = token.globalMatch(s.captured(3)); t.hasNext();)
-            tokens << t.next().captured(0);
-        auto hexAt = [&](qsizetype i, QString* out) {
-            if (i >= tokens.size() || !tokens[i].startsWith(QLatin1Char('<')))
-                return false;
-            *out = tokens[i].mid(1, tokens[i].size() - 2);
-            return true;
-        };
-        qsizetype i = 0;
-        while (i < tokens.size()) {
-            QString lo, hi, dst;
-            if (!hexAt(i, &lo))
-                return false;
-            if (!range) {
-                if (!hexAt(i + 1, &dst))
-                    return false;
-                map->codes[lo.toUInt(nullptr, 16)] = hexUnits(dst);
-                i += 2;
-                continue;
-            }
-            if (!hexAt(i + 1, &hi))
-                return false;
-            const uint from = lo.toUInt(nullptr, 16), to = hi.toUInt(nullptr, 16);
-            if (to < from)
-                return false;
-            if (i + 2 < tokens.size() && tokens[i + 2] == QLatin1String("[")) {
-                i += 3;
-                for (uint code = from; code <= to; ++code, ++i) {
-                    if (!hexAt(i, &dst))
-                        return false;
-                    map->codes[code] = hexUnits(dst);
-                }
-                if (i >= tokens.size() || tokens[i] != QLatin1String("]"))
-                    return false;
-                ++i;
-                continue;
-            }
-            if (!hexAt(i + 2, &dst))
-                return false;
-            QString text = hexUnits(dst);
-            if (text.isEmpty())
-                return false;
-            for (uint code = from; code <= to; ++code) {
-                map->codes[code] = text;
-                text.back() = QChar(char16_t(text.back().unicode() + 1));
-            }
-            i += 3;
-        }
-    }
-    if (first < 0)
+    static const QByteArray name("/ToUnicode");
+    constexpr qsizetype kOverlap = 64;  // longer than a whole reference
+    if (!in->seek(0))
         return false;
-    map->head = cmap.left(first);
-    map->tail = cmap.mid(last);
-    return true;
+    // The number of the reference "<blanks><digits><blanks>0<blanks>R" at
+    // `i`, with *end after it; -1 when there is none (or it runs past the
+    // end of the text).
+    auto reference = [](const QByteArray& text, qsizetype i, qsizetype* end) {
+        auto blank = [&] {
+            return i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t');
+        };
+        auto blanks = [&] {
+            const bool any = blank();
+            while (blank())
+                ++i;
+            return any;
+        };
+        if (!blanks())
+            return -1;
+        int number = 0;
+        const qsizetype digits = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits < 9; ++i)
+            number = number * 10 + (text[i] - '0');
+        if (i == digits || !blanks() || i >= text.size() || text[i] != '0')
+            return -1;
+        ++i;
+        if (!blanks() || i >= text.size() || text[i] != 'R')
+            return -1;
+        *end = i + 1;
+        return number;
+    };
+    QByteArray text;
+    for (;;) {
+        const QByteArray piece = in->read(kPiece);
+        if (piece.isEmpty())
+            return in->atEnd();
+        // A reference across two pieces is found with the second; one
+        // wholly in the bytes carried over was found before.
+        const qsizetype carried = text.size();
+        text += piece;
+        for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1)) {
+            qsizetype end = 0;
+            const int object = reference(text, at + name.size(), &end);
+            if (object >= 0 && end > carried)
+                objects->insert(object);
+        }
+        text = text.right(kOverlap);
+    }
 }
 
-QString writeTextMap(const TextMap& map)
+// The stream of object `object` at `at`: a plain stream of the length given.
+bool readTextMapStream(QFile* in, int object, qint64 at, QByteArray* stream)
 {
-    QString out = map.head;
-    auto it = map.codes.begin();
-    while (it != map.codes.end()) {
-        QString lines;
-        int n = 0;
-        for (; it != map.codes.end() && n < 100; ++it, ++n) {
-            lines += QStringLiteral("<%1> <").arg(it->first, 4, 16, QLatin1Char('0')).toUpper();
-            for (const QChar c : it->second)
-                lines += QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
-            lines += QStringLiteral(">\n");
-        }
-        out += QStringLiteral("%1 beginbfchar\n").arg(n) + lines + QStringLiteral("endbfchar\n");
-    }
-    return out + map.tail;
+    static const QRegularExpression head(
+        QStringLiteral("^(\\d+) 0 obj\\s*<<\\s*/Length\\s+(\\d{1,15})\\s*>>\\s*stream\\r?\\n"));
+    if (!in->seek(at))
+        return false;
+    const QRegularExpressionMatch m = head.match(QString::fromLatin1(in->read(256)));
+    if (!m.hasMatch() || m.captured(1).toLongLong() != object)
+        return false;
+    const qint64 length = m.captured(2).toLongLong();
+    const qint64 from = at + m.capturedEnd();
+    if (length > kMaxMapBytes || length > in->size() - from || !in->seek(from))
+        return false;
+    *stream = in->read(length);
+    return stream->size() == length;
 }
 
 }  // namespace
@@ -155,36 +130,22 @@ QString writeTextMap(const TextMap& map)
 bool mendPdfTextLayer(const QString& pdfFile)
 {
     QFile in(pdfFile);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || in.read(5) != "%PDF-")
         return false;
-    const QByteArray bytes = in.readAll();
-    in.close();
-    if (!bytes.startsWith("%PDF-"))
+    const qint64 size = in.size();
+    rt::pdf::CrossReference xref;
+    std::set<int> objects;
+    if (!rt::pdf::readCrossReference(&in, &xref) || !textMapObjects(&in, &objects))
         return false;
-    // Latin-1: one character a byte, so positions are file offsets.
-    const QString pdf = QString::fromLatin1(bytes);
     const QHash<char16_t, char16_t>& ideographs = radicalIdeographs();
 
-    static const QRegularExpression mapRef(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
-    std::map<int, QString> mended;  // object number -> its new map
-    for (auto refs = mapRef.globalMatch(pdf); refs.hasNext();) {
-        const int object = refs.next().captured(1).toInt();
-        if (mended.count(object))
-            continue;
-        // The object's last version: a plain stream of the length given.
-        const qsizetype at = pdf.lastIndexOf(QStringLiteral("\n%1 0 obj").arg(object));
-        static const QRegularExpression stream(
-            QStringLiteral("\\n\\d+ 0 obj\\s*<<\\s*/Length\\s+(\\d+)\\s*>>\\s*stream\\r?\\n"));
-        const QRegularExpressionMatch m = at < 0 ? QRegularExpressionMatch()
-                                                 : stream.match(pdf, at, QRegularExpression::NormalMatch,
-                                                                QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
-            return false;
-        const qsizetype length = m.captured(1).toLongLong();
-        if (m.capturedEnd() + length > pdf.size())
-            return false;
-        TextMap map;
-        if (!parseTextMap(pdf.mid(m.capturedEnd(), length), &map))
+    std::map<int, QByteArray> mended;  // object number -> its new map
+    for (const int object : objects) {
+        const auto at = xref.objects.find(object);
+        QByteArray stream;
+        rt::pdf::TextMap map;
+        if (at == xref.objects.end() || !readTextMapStream(&in, object, at->second, &stream)
+            || !rt::pdf::parseTextMap(stream, &map))
             return false;
         bool changed = false;
         for (auto& [code, text] : map.codes) {
@@ -197,40 +158,51 @@ bool mendPdfTextLayer(const QString& pdfFile)
             }
         }
         if (changed)
-            mended[object] = writeTextMap(map);
+            mended[object] = rt::pdf::writeTextMap(map);
     }
     if (mended.empty())
         return true;
 
-    // The incremental update: the new maps, their xref section, a trailer.
-    static const QRegularExpression startXref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    const QRegularExpressionMatch xrefMatch = startXref.match(pdf);
-    const qsizetype trailerAt = pdf.lastIndexOf(QStringLiteral("trailer"));
-    const qsizetype dictFrom = trailerAt < 0 ? -1 : pdf.indexOf(QStringLiteral("<<"), trailerAt);
-    const qsizetype dictTo = dictFrom < 0 ? -1 : pdf.indexOf(QStringLiteral(">>"), dictFrom);
-    if (!xrefMatch.hasMatch() || dictTo < 0)
-        return false;
+    // The incremental update: the new maps, their xref section, a trailer
+    // pointing back to the file's newest section.
     static const QRegularExpression prev(QStringLiteral("/Prev\\s+\\d+"));
-    const QString dict = pdf.mid(dictFrom + 2, dictTo - dictFrom - 2).remove(prev);
-    QByteArray update = bytes.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const QByteArray dict = QString::fromLatin1(xref.trailer).remove(prev).toLatin1();
+    QByteArray lastByte;
+    if (!in.seek(size - 1) || (lastByte = in.read(1)).size() != 1)
+        return false;
+    QByteArray update = lastByte == "\n" ? QByteArray() : QByteArray("\n");
     std::vector<std::pair<int, qint64>> offsets;
     for (const auto& [object, map] : mended) {
-        const QByteArray text = map.toLatin1();
-        offsets.emplace_back(object, bytes.size() + update.size());
-        update += QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n"
-                  + text + "\nendstream\nendobj\n";
+        offsets.emplace_back(object, size + update.size());
+        update += QByteArray::number(object) + " 0 obj\n<< /Length " + QByteArray::number(map.size()) + " >>\nstream\n"
+                  + map + "\nendstream\nendobj\n";
     }
-    const qint64 xrefAt = bytes.size() + update.size();
+    const qint64 xrefAt = size + update.size();
     update += "xref\n";
     for (const auto& [object, offset] : offsets)
         update += QByteArray::number(object) + " 1\n" + QByteArray::number(offset).rightJustified(10, '0')
                   + " 00000 n \n";
-    update += "trailer\n<<" + dict.toLatin1() + "/Prev " + xrefMatch.captured(1).toLatin1() + "\n>>\nstartxref\n"
+    update += "trailer\n<<" + dict + "/Prev " + QByteArray::number(xref.at) + "\n>>\nstartxref\n"
               + QByteArray::number(xrefAt) + "\n%%EOF\n";
 
+    // The copy replaces the file only when it is whole: every piece written,
+    // nothing left in a buffer, the size the file and its update make.
     QSaveFile out(pdfFile);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || out.write(update) != update.size())
+    if (!out.open(QIODevice::WriteOnly) || !in.seek(0))
         return false;
+    for (qint64 copied = 0; copied < size;) {
+        const QByteArray piece = in.read(std::min(kPiece, size - copied));
+        if (piece.isEmpty() || out.write(piece) != piece.size()) {
+            out.cancelWriting();
+            return false;
+        }
+        copied += piece.size();
+    }
+    if (out.write(update) != update.size() || !out.flush() || out.error() != QFileDevice::NoError
+        || out.size() != size + update.size()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

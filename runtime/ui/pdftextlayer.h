@@ -16,7 +16,14 @@
 // map objects, an xref section for them and a trailer pointing back to the
 // file's own), so the pages stay byte for byte as written; a file whose maps
 // name no such radical is left untouched. It reads the PDFs Qt writes: maps
-// given as plain streams, a classic xref table.
+// given as plain streams, a classic xref table (runtime/pdffile.h, which
+// refuses a map or table it cannot trust).
+//
+// The file is read and copied in pieces (a few megabytes at most in memory,
+// whatever its size), and the copy with the update replaces it only when
+// it is complete: every piece written, the size the file and its update
+// make. A copy cut short (a full disk, a file size limit) is dropped and
+// the file stays as printed.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "runtime/ui/printjob.h"
 
 #include "runtime/ui/appearance.h"
-#include "runtime/ui/pdftextlayer.h"
+#include "runtime/ui/pdfoutput.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace rt::ui {
 
@@ -207,10 +208,11 @@ bool PrintJob::close()
     entries_.clear();
 
     QPrinter printer(QPrinter::HighResolution);
-    const QString pdf = outputFile();
-    if (!pdf.isEmpty()) {
+    std::optional<PdfOutput> pdf;
+    if (!outputFile().isEmpty()) {
+        pdf.emplace(outputFile());
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        printer.setOutputFileName(pdf->writingName());
     }
     applyCurrentPrinter(&printer);
     if (!name_.isEmpty())
@@ -219,9 +221,8 @@ bool PrintJob::close()
         printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        error_ = pdf.isEmpty() ? QStringLiteral("打印机 %1 无法打印").arg(printer.printerName())
-                               : QStringLiteral("无法写入文件 %1").arg(pdf);
+    if ((pdf && pdf->writingName().isEmpty()) || !painter.begin(&printer)) {
+        error_ = pdf ? pdf->error() : QStringLiteral("打印机 %1 无法打印").arg(printer.printerName());
         return false;
     }
     const QFont font = printFont(font_);
@@ -279,8 +280,10 @@ bool PrintJob::close()
         error_ = QStringLiteral("打印机 %1 没有接受打印任务").arg(printer.printerName());
         return false;
     }
-    if (!pdf.isEmpty())
-        mendPdfTextLayer(pdf);  // the pages stand as printed either way
+    if (pdf && !pdf->finish()) {
+        error_ = pdf->error();
+        return false;
+    }
     return true;
 }
 

@@ -180,3 +180,51 @@ TEST(DwCompiled, DamagedFormIsRefused)
         EXPECT_EQ(error, QStringLiteral("d_small: the compiled DataWindow object cannot be read"));
     }
 }
+
+// The columns that tell the rows apart: group columns, then the sort (its
+// columns, or none for an expression), else the ORDER BY of the outermost
+// query (by database name, bare name or position, up to LIMIT), then keys.
+TEST(DwDefinition, TheColumnsThatTellRowsApart)
+{
+    auto object = [](const QString& select, const QString& groups) {
+        QString yaml = QStringLiteral("table:\n  select: \"%1\"\ncolumns:\n"
+                                      "  - { name: id, type: long, dbname: t.id, key: yes }\n"
+                                      "  - { name: code, type: char(3), dbname: t.air_code }\n"
+                                      "  - { name: no, type: char(10), dbname: t.tkt_no }\n"
+                                      "  - { name: fare, type: decimal(2), dbname: t.fare }\n")
+                           .arg(select);
+        if (!groups.isEmpty())
+            yaml += QStringLiteral("groups: [{ by: [%1] }]\n").arg(groups);
+        return parseDefinition(yaml, QStringLiteral("d_rows"));
+    };
+    const QString from = QStringLiteral("SELECT t.id, t.air_code, t.tkt_no, t.fare FROM t");
+    struct Case {
+        const char* what;
+        QString select, groups, sort;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"the ORDER BY by database name, then the key",
+         from + " ORDER BY t.air_code ASC, t.tkt_no DESC",
+         {},
+         {},
+         {2, 3, 1}},
+        {"bare names and positions", from + " ORDER BY tkt_no, 4 DESC NULLS LAST", {}, {}, {3, 4, 1}},
+        {"an ORDER BY inside a subquery is not the rows' order",
+         "SELECT s.id, s.air_code, s.tkt_no, s.fare FROM (SELECT * FROM t ORDER BY t.fare) s",
+         {},
+         {},
+         {1}},
+        {"up to LIMIT", from + " ORDER BY t.fare LIMIT 10", {}, {}, {4, 1}},
+        {"quoted text is no ORDER BY", from + " WHERE t.tkt_no <> ') order by fare' ORDER BY t.tkt_no", {}, {}, {3, 1}},
+        {"the sort in place of the ORDER BY", from + " ORDER BY t.fare", {}, "no A, #2 D", {3, 2, 1}},
+        {"a sort on an expression tells nothing", from + " ORDER BY t.fare", {}, "upper(no) A", {1}},
+        {"group columns first", from + " ORDER BY t.tkt_no", "code", {}, {2, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto def = object(c.select, c.groups);
+        ASSERT_TRUE(def);
+        EXPECT_EQ(rowIdentityColumns(*def, c.sort), c.columns);
+    }
+}

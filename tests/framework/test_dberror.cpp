@@ -534,7 +534,6 @@ TEST_F(DbErrorMessage, CauseByCode)
         {-3, "数据在检索后更新前已被修改！！！"},
         {10005, "数据库连接失败！！"},
         {10025, "网络故障，请与数据库管理员联系！！"},
-        {1205, "数据库正忙（其他程序正在写入），请稍后再保存！！"},
         {8115, "数值超出该字段的范围！！"},
         {0, "未知错误"},
         {8152, "未知错误"},
@@ -644,6 +643,27 @@ TEST_F(DbErrorMessage, AServerOutOfReachIsToldOncePerActionWithoutCodesOrStateme
     EXPECT_EQ(messageFor(2627)[2], QStringLiteral("可能错误：主键不唯一！！"));
     ds_->setTransObject(nullptr);
     rt::destroy(tr);
+}
+
+// A busy database (a lock waited for too long, a deadlock): one sentence
+// saying nothing was saved and to try again, without the server's words, the
+// code or the statement; the log keeps them all.
+TEST_F(DbErrorMessage, ABusyDatabaseIsOneSentence)
+{
+    gnv_app->of_set_dberrorlogsvr(true);
+    const QString server = QStringLiteral("Deadlock or lock conflict with another connection; roll back and try "
+                                          "again. (deadlock detected)");
+    env_.boxes_.clear();
+    EXPECT_EQ(gnv_app->qarn_dberror(ds_, 1205, server, QStringLiteral("UPDATE ticket SET tkt_status = ?"), 0, 1), 1);
+    ASSERT_EQ(env_.boxes_.size(), 1u);
+    EXPECT_EQ(env_.boxes_[0].title, QStringLiteral("错误信息"));
+    EXPECT_TEXT(env_.boxes_[0].text,
+                QStringLiteral("数据库正忙（其他程序正在写入），本次修改未保存，请稍后再保存！！"));
+    const auto logged = env_.entries(QStringLiteral("dberror1.log"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("错误代码：1205")));
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("错误信息：") + server));
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("sql 语法：UPDATE ticket SET tkt_status = ?")));
 }
 
 // Object and system errors ---------------------------------------------------------

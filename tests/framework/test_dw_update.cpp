@@ -261,6 +261,58 @@ TEST_F(DwUpdate, AFailedCommitRollsBackAndFails)
     EXPECT_TRUE(messages().empty());
 }
 
+// 否 to the save question after a save whose outcome could not be found
+// out: the control first looks for that save as its next save would. Found
+// stored, the changes go without a word; not stored, or when it cannot look,
+// the clerk is asked before they go, and 否 keeps them. Only the look is sent.
+TEST_F(DwUpdate, NoAfterASaveOfUnknownOutcomeLooksBeforeTheChangesGo)
+{
+    const QString notStored = QStringLiteral("上次提交没有成功，本次修改尚未保存，是否放弃？");
+    const QString unknown = QStringLiteral("上次提交是否已保存尚未查明，本次修改可能没有保存，是否放弃？");
+    enum Meanwhile { Stored, NotStored, CannotLook };
+    struct Case {
+        Meanwhile meanwhile;
+        std::initializer_list<qint16> answers;
+        qint16 result;
+        QStringList said;
+        bool pending, notstored;  // the save state after
+    };
+    const Case cases[] = {
+        {Stored, {2}, 1, {kQuestion}, false, false},
+        {NotStored, {2, 2}, -1, {kQuestion, notStored}, false, true},
+        {NotStored, {2, 1}, 1, {kQuestion, notStored}, false, false},
+        {CannotLook, {2, 2}, -1, {kQuestion, unknown}, true, false},
+        {CannotLook, {2, 1}, 1, {kQuestion, unknown}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.meanwhile) * 10 + c.result);
+        exec(QStringLiteral("DELETE FROM upd_ticket"));
+        ASSERT_EQ(tr().commit(), 0);
+        dw->reset();
+        add(1, QStringLiteral("A1"));
+        // As a save whose COMMIT's answer was lost for good leaves it.
+        const qarn_saved saved = dw->of_saved();
+        saved.state->clear();
+        saved.state->haspending = true;
+        saved.state->pending = qarn_saveprobe_of({saved});
+        if (c.meanwhile == CannotLook)
+            saved.state->pending.add(QStringLiteral("EXISTS (SELECT 1 FROM upd_nowhere)"), {});
+        saved.state->pendingchanges = qarn_pending_changes({saved});
+        if (c.meanwhile == Stored)
+            store(1, QStringLiteral("A1"));
+
+        clearMessages();
+        answerWith(c.answers);
+        EXPECT_EQ(dw->of_update(true, true, true, true), c.result);
+        EXPECT_EQ(messageTexts(), c.said);
+        EXPECT_EQ(dw->of_is_savepending(), c.pending);
+        EXPECT_EQ(dw->of_is_savenotstored(), c.notstored);
+        EXPECT_FALSE(tr().inTransaction());
+        EXPECT_EQ(stored(), c.meanwhile == Stored ? QStringList{QStringLiteral("1:A1")} : QStringList());
+        EXPECT_EQ(dw->modifiedCount(), 1);
+    }
+}
+
 // The probe of a save (framework/dw/qarn_saveprobe.h): made of its rows
 // before the commit, it finds nothing while the save is not stored and a
 // row once it is; the changes on screen read the same in any order.

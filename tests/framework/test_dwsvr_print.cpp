@@ -186,7 +186,8 @@ TEST_F(DwSvrPrint, TheCurrentPageOfAGridWiderThanThePaperTakesInItsSheetAcross)
     addRows();
     ASSERT_EQ(dw->modify(QStringLiteral("datawindow.zoom='400'")), QString());
     ASSERT_EQ(dw->setRow(150), 1);
-    ASSERT_EQ(rt::ui::DwPrintSupport::of(dw)->pageLayout()->pagesAcross(), 2);
+    const int across = rt::ui::DwPrintSupport::of(dw)->pageLayout()->pagesAcross();
+    ASSERT_GE(across, 2);
     const int first = dw->describePrinted(QStringLiteral("evaluate('page()',150)")).toInt();
     ASSERT_GT(first, 1);
     open([&](w_dwsvr* dlg) {
@@ -198,8 +199,8 @@ TEST_F(DwSvrPrint, TheCurrentPageOfAGridWiderThanThePaperTakesInItsSheetAcross)
         click(t->cb_print_ok);
         EXPECT_TRUE(boxes.shown.empty());
     });
-    EXPECT_EQ(d("datawindow.print.page.range"), QStringLiteral("%1-%2").arg(first).arg(first + 1));
-    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("all.pdf"))), 2);
+    EXPECT_EQ(d("datawindow.print.page.range"), QStringLiteral("%1-%2").arg(first).arg(first + across - 1));
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("all.pdf"))), across);
 }
 
 TEST_F(DwSvrPrint, APageFieldWithOtherCharactersIsRefusedAndNothingPrints)

@@ -1,8 +1,9 @@
 // The framework message box on real windows, driven by real key and mouse
 // events: the captions and answers of each button style, the default
-// button (Enter, Esc, the close box), the time-out, the picture, the text's
-// scroll bar, the copy, save and print buttons, the message-box family's
-// forms and the control bases the box is built from.
+// button (Enter, Esc, the close box), keys typed ahead, the time-out, the
+// picture, the text shown whole and its scroll bar, the copy, save and print
+// buttons, the message-box family's forms and the control bases the box is
+// built from.
 #include "framework-ext/n_base.h"
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/u_gb.h"
@@ -15,6 +16,7 @@
 #include "runtime/ui/misc.h"
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
+#include "support/layoutcheck.h"
 #include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -29,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -284,8 +287,8 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
     // and a Tab pressed before that, and a Tab pressed 80 ms after it (too
     // soon to have read the box), do nothing in the box and are not the
     // operator's acting: the next activation still gives 否 the focus, and
-    // Enter pressed once the box could be read answers 否. A Tab pressed
-    // then moves the focus on.
+    // Enter pressed after a pause answers 否. A Tab pressed once the box
+    // could be read moves the focus on.
     rt::ui::InputClock& clock = rt::ui::inputClock();
     qint64 elapsed = 0;
     clock.setMonotonic([&elapsed] { return elapsed; });
@@ -313,9 +316,66 @@ TEST_F(MsgBox, KeysTypedBeforeTheBoxWasActiveDoNotActInIt)
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
             ASSERT_TRUE(activateAgain(box));
             ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
-            typeStamped(Qt::Key_Return, "\r", left + 800, left + 830);
+            typeStamped(Qt::Key_Return, "\r", left + 1000, left + 1030);
         });
         EXPECT_EQ(askDuplicateName(), 2);
+    }
+}
+
+TEST_F(MsgBox, AClerksSteadyBurstNeverReachesTheToolButtons)
+{
+    // The clerk leaves the passenger's cell with Tab (stamped 1000) and
+    // types on at a steady pace, the office's keys again and again (Tab,
+    // the airline, Tab, a ticket number, Tab, Tab, Enter), while the box
+    // becomes active 270 ms later, until 1.5 s past that. None of it acts:
+    // 否 keeps the focus, no tool button is reached, nothing is answered.
+    // After a pause the keys act at once, however quick: Tab goes on to the
+    // save button, Shift+Tab comes back and Enter answers 否.
+    rt::ui::InputClock& clock = rt::ui::inputClock();
+    qint64 elapsed = 0;
+    clock.setMonotonic([&elapsed] { return elapsed; });
+    const auto restore = qScopeGuard([&clock] { clock.setMonotonic({}); });
+    constexpr quint64 left = 1000;
+    constexpr quint64 activated = left + 270;
+    const QString burst = QStringLiteral("\t999\t7841234567890\t\t\r");
+    bool dialogOpened = false;
+    g_ui->onFileDialog([&dialogOpened](QFileDialog* dialog) {
+        dialogOpened = true;
+        dialog->reject();
+    });
+    for (const quint64 pace : {80, 100, 150}) {
+        SCOPED_TRACE(pace);
+        elapsed = 0;
+        QLineEdit cell;
+        QKeyEvent leaving(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        leaving.setTimestamp(left);
+        QApplication::sendEvent(&cell, &leaving);
+        elapsed = activated - left;
+        onBox([&](qarn_w_msgbox* box) {
+            QPointer<qarn_w_msgbox> open(box);
+            const auto typeOn = [&] {
+                quint64 at = left;
+                for (qsizetype i = 0; at <= activated + 1500; ++i) {
+                    at += pace;
+                    const QChar c = burst.at(i % burst.size());
+                    const Qt::Key key = c == '\t' ? Qt::Key_Tab : (c == '\r' ? Qt::Key_Return : Qt::Key(c.unicode()));
+                    typeStamped(key, c, at, at + 30);
+                    ASSERT_TRUE(open && rt::isValid(open.data())) << "answered by key " << i;
+                    ASSERT_EQ(testsupport::focus(), box->cb_2->widget()) << "moved by key " << i;
+                }
+                at += 600;
+                typeStamped(Qt::Key_Tab, "\t", at, at + 30);
+                EXPECT_EQ(testsupport::focus(), box->cb_save->widget());
+                typeStamped(Qt::Key_Backtab, "", at + 60, at + 90);
+                ASSERT_EQ(testsupport::focus(), box->cb_2->widget());
+                typeStamped(Qt::Key_Return, "\r", at + 120, at + 150);
+            };
+            typeOn();
+            if (open && rt::isValid(open.data()))  // failed: the run goes on
+                rt::ui::close(open.data());
+        });
+        EXPECT_EQ(askDuplicateName(), 2);
+        EXPECT_FALSE(dialogOpened);
     }
 }
 
@@ -369,18 +429,32 @@ TEST_F(MsgBox, PictureFollowsTheIcon)
     }
 }
 
-TEST_F(MsgBox, TextGetsAScrollBarPastFiveLines)
+TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
 {
+    // The scroll bar's switch is on past five lines. The text area grows,
+    // and with it the box's foot and the answer buttons, until the whole
+    // text shows: a question is never below the fold and the layout check
+    // finds nothing cut. Only a text taller than the screen holds scrolls,
+    // in a box as tall as the screen.
     const QString longParagraph = QString(300, QChar(0x7968));   // wraps onto many lines
+    const QString childFares = QStringLiteral("订座记录含儿童、婴儿票价，与成人票价不同。\r\n"
+                                              "按“所有”导入，票面一律按成人票价填写。\r\n"
+                                              "请按旅客类型分别导入。是否仍按成人票价填写？");
+    QStringList numbers;
+    for (int i = 1; i <= 200; ++i)
+        numbers << QString::number(i);
     struct Case {
         QString text;
         bool scrollBar;
+        bool fitsTheScreen;
     };
     const Case cases[] = {
-        {"一行", false},
-        {"1\r\n2\r\n3\r\n4\r\n5", false},
-        {"1\r\n2\r\n3\r\n4\r\n5\r\n6", true},
-        {longParagraph, true},
+        {"一行", false, true},
+        {"1\r\n2\r\n3\r\n4\r\n5", false, true},
+        {"1\r\n2\r\n3\r\n4\r\n5\r\n6", true, true},
+        {childFares, true, true},
+        {longParagraph, true, true},
+        {numbers.join("\r\n"), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.left(20).toStdString());
@@ -388,7 +462,26 @@ TEST_F(MsgBox, TextGetsAScrollBarPastFiveLines)
             EXPECT_EQ(box->mle_message->text(), c.text);
             EXPECT_TRUE(box->mle_message->displayOnly());
             EXPECT_EQ(box->mle_message->vScrollBar(), c.scrollBar);
-            EXPECT_EQ(box->mle_message->textEdit()->verticalScrollBar()->isVisible(), c.scrollBar);
+            const int grown = box->height() - 688;
+            EXPECT_GE(grown, 0);
+            EXPECT_EQ(box->mle_message->height(), 372 + grown);
+            for (u_cb* b : answerButtons(box))
+                EXPECT_EQ(b->y(), 496 + grown);
+            QWidget* frame = box->widget()->window();
+            EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->frameGeometry()));
+            // The picture's list is moved 30 units left, to x -7: its blank
+            // edge, not the picture, lies past the box's.
+            QStringList faults = testsupport::layoutFaults(box);
+            faults.removeAll(QStringLiteral("lv_bmp: reaches outside w_msgbox"));
+            const bool scrolls = box->mle_message->textEdit()->verticalScrollBar()->isVisible();
+            if (c.fitsTheScreen) {
+                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                EXPECT_FALSE(scrolls);
+            } else {
+                ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+                EXPECT_TRUE(faults[0].startsWith("mle_message: the text")) << faults[0].toStdString();
+                EXPECT_TRUE(scrolls);
+            }
             click(box->cb_1);
         });
         EXPECT_EQ(carrier->of_messagebox("提示信息", c.text), 1);

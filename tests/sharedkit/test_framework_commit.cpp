@@ -12,7 +12,8 @@
 //   reads that it cannot be known and where to look, once; closing again
 //   once the server is back finds the save stored and sends nothing more
 //   (no "主键不唯一" over the rows stored);
-// and 否 after a save that stored nothing asks before the changes go.
+// and 否 after a save that stored nothing asks before the changes go, as
+// does 否 after an unknown outcome unless the save is found stored.
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/pgproxy.h"
@@ -238,6 +239,51 @@ TEST_F(FrameworkCommit, NoAfterASaveThatStoredNothingAsksBeforeTheChangesGo)
     EXPECT_EQ(rt::ui::close(w), 1);
     EXPECT_EQ(texts(), QStringList{kQuestion}) << said();
     EXPECT_EQ(departments(QStringLiteral("D22")), 0);
+}
+
+TEST_F(FrameworkCommit, NoAfterAnUnknownOutcomeLooksBeforeTheChangesGo)
+{
+    const QString unknownDrop = QStringLiteral("上次提交是否已保存尚未查明，本次修改可能没有保存，是否放弃？");
+    const QString away = QStringLiteral("与数据库服务器 %1 的连接已断开，重新连接没有成功！！\r\n"
+                                        "请检查网络和数据库服务器后再试！！")
+                             .arg(proxy.serverName());
+    // The COMMIT never sent, then the server gone: nothing stored. While it
+    // is away, 否 asks, and 否 again keeps the sheet; once it is back, 否
+    // finds nothing stored and asks, and 是 lets the row go.
+    QPointer<w_wh_bmb> w = openSheet<w_wh_bmb>();
+    ASSERT_TRUE(w);
+    addRow(w, QStringLiteral("D51"));
+    ASSERT_EQ(closeWith({"unknown", Outcome::Unknown, PgProxy::Commit::NeverSent, true}, w, {1}), -1);
+    ASSERT_EQ(messages().size(), 2u) << said();
+    proxy.setDown(true);
+    clearMessages();
+    answerWith({2, 1, 2});  // 否, the shell's word, 否
+    EXPECT_EQ(rt::ui::close(w), -1);
+    settle();
+    EXPECT_EQ(texts(), (QStringList{kQuestion, away, unknownDrop})) << said();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->dw_1->modifiedCount(), 1);
+    proxy.setDown(false);
+    clearMessages();
+    answerWith({2, 1});
+    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(texts(), (QStringList{kQuestion, kDropWarning})) << said();
+    EXPECT_EQ(departments(QStringLiteral("D51")), 0);
+
+    // The server committed, then went away: once it is back, 否 finds the
+    // row stored and closes the sheet without a word.
+    w = openSheet<w_wh_bmb>();
+    ASSERT_TRUE(w);
+    addRow(w, QStringLiteral("D52"));
+    ASSERT_EQ(closeWith(kCommitCases[2], w, {1}), -1);
+    ASSERT_EQ(messages().size(), 2u) << said();
+    clearMessages();
+    const int commits = proxy.commitsSeen();
+    answerWith({2});
+    EXPECT_EQ(rt::ui::close(w), 1);
+    EXPECT_EQ(texts(), QStringList{kQuestion}) << said();
+    EXPECT_EQ(proxy.commitsSeen(), commits);
+    EXPECT_EQ(departments(QStringLiteral("D52")), 1);
 }
 
 TEST_F(FrameworkCommit, AnEmployeesPasswordAloneIsFoundByTheRecordItWrote)

@@ -8,6 +8,9 @@
 //   item of the catalogue, logged in (gnv_app's user id), so every sheet
 //   opens for him.
 // Areas add their own rows with exec() and commit, or with the helpers here.
+// A copy of the program run as another clerk (support/peerclerk.h) adds
+// nothing: it only logs kOperator in on the database the test beside it
+// filled.
 //
 //     class Departments : public testsupport::BusinessTest {};
 //     TEST_F(Departments, ...) { auto* w = openSheet<w_wh_bmb>(); ... }
@@ -30,6 +33,10 @@ protected:
         MainWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        if (!peerDatabase().isEmpty()) {
+            gnv_app->of_set_userid(QString::fromLatin1(kOperator));
+            return;
+        }
         addDepartment(QStringLiteral("D01"), QStringLiteral("业务部"));
         addOperator(QString::fromLatin1(kOperator), QStringLiteral("张三"), QString::fromLatin1(kPassword));
         exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = ?"), {QString::fromLatin1(kOperator)});

@@ -120,9 +120,15 @@ const char* backendName(rt::Backend b)
     return b == rt::Backend::PostgreSQL ? "postgres" : b == rt::Backend::SQLite ? "sqlite" : "none";
 }
 
+QString peerDatabase() { return qEnvironmentVariable("TICKETRY_TEST_PEER_DB"); }
+
 void DbTest::SetUp()
 {
-    if (testBackend() == rt::Backend::PostgreSQL) {
+    const bool peer = !peerDatabase().isEmpty();
+    if (peer) {
+        if (testBackend() == rt::Backend::PostgreSQL && !pgConfigured())
+            FAIL() << "no PostgreSQL server for the peer (TICKETRY_PG_HOST not set)";
+    } else if (testBackend() == rt::Backend::PostgreSQL) {
         if (!pgConfigured()) {
             if (pgRequired())
                 FAIL() << "PostgreSQL is required (CI=true or TICKETRY_REQUIRE_PG=1) but TICKETRY_PG_HOST is not set";
@@ -138,7 +144,7 @@ void DbTest::SetUp()
     }
     tr_ = newTransaction();
     ASSERT_EQ(tr_->connect(), 0) << tr_->sqlErrText().toStdString();
-    if (testBackend() == rt::Backend::PostgreSQL) {
+    if (testBackend() == rt::Backend::PostgreSQL && !peer) {
         // An empty public schema for every test.
         tr_->setAutoCommit(true);
         ASSERT_EQ(tr_->executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")), 0)
@@ -196,12 +202,13 @@ std::future<QString> DbTest::holdInAnotherSession(std::vector<HeldStatement> sta
 std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
 {
     std::unique_ptr<rt::Transaction> tr = makeTransaction();
+    const QString peer = peerDatabase();
     if (testBackend() == rt::Backend::PostgreSQL) {
         QString error;
-        configurePg(*tr, PgDatabase::instance->get(&error));
+        configurePg(*tr, peer.isEmpty() ? PgDatabase::instance->get(&error) : peer);
     } else {
         tr->setDbms(QStringLiteral("MSS Microsoft SQL Server 6.x"));
-        tr->setServerName(dir_.filePath(QStringLiteral("test.db")));
+        tr->setServerName(peer.isEmpty() ? dir_.filePath(QStringLiteral("test.db")) : peer);
     }
     tr->setAutoCommit(false);
     return tr;
@@ -212,6 +219,15 @@ std::unique_ptr<rt::Transaction> DbTest::connectAnother() const
     auto tr = newTransaction();
     EXPECT_EQ(tr->connect(), 0) << tr->sqlErrText().toStdString();
     return tr;
+}
+
+QString DbTest::databaseForPeer() const
+{
+    if (testBackend() == rt::Backend::PostgreSQL) {
+        QString error;
+        return PgDatabase::instance->get(&error);
+    }
+    return dir_.filePath(QStringLiteral("test.db"));
 }
 
 void DbTest::exec(const QString& sql, const rt::Args& args)

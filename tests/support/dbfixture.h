@@ -7,6 +7,12 @@
 //
 // Without the PostgreSQL variables a postgres test is skipped, unless CI=true
 // or TICKETRY_REQUIRE_PG=1, where it fails.
+//
+// A copy of the test program run as another clerk beside a test
+// (support/peerclerk.h) is given that test's database in
+// TICKETRY_TEST_PEER_DB (peerDatabase(): the PostgreSQL database's name, or
+// the SQLite file): its fixtures connect to it as it stands, neither making
+// nor emptying it.
 #pragma once
 
 #include "runtime/transaction.h"
@@ -22,6 +28,9 @@ namespace testsupport {
 
 rt::Backend testBackend();
 const char* backendName(rt::Backend b);
+// The database of the test this program was started beside, empty when it
+// was not.
+QString peerDatabase();
 
 class DbTest : public ::testing::Test {
 protected:
@@ -40,6 +49,10 @@ protected:
     // Another connection to this test's database (connected; fails the test
     // when it cannot connect).
     std::unique_ptr<rt::Transaction> connectAnother() const;
+    // This test's database as another program is given it
+    // (TICKETRY_TEST_PEER_DB): the PostgreSQL database's name, or the SQLite
+    // file.
+    QString databaseForPeer() const;
 
     // Another operator's save under way: a new connection, on a thread of
     // its own, runs `statements` (with their bound values) in one

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
@@ -22,12 +23,15 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <optional>
@@ -102,8 +106,8 @@ int inkHeight(const QFontMetrics& fm, const QStringList& lines)
 }
 
 // The ink of one line of text laid into `box` with the alignment, the line
-// vertically centred as Qt draws it.
-QRect lineInk(const QFontMetrics& fm, const QString& text, const QRect& box, Qt::Alignment align)
+// vertically centred as Qt draws it; within the box unless not `clipped`.
+QRect lineInk(const QFontMetrics& fm, const QString& text, const QRect& box, Qt::Alignment align, bool clipped = true)
 {
     const QRect tight = fm.tightBoundingRect(text);
     const int width = fm.horizontalAdvance(text);
@@ -113,7 +117,8 @@ QRect lineInk(const QFontMetrics& fm, const QString& text, const QRect& box, Qt:
     else if (align & Qt::AlignHCenter)
         x = box.left() + (box.width() - width) / 2;
     const int baseline = box.top() + (box.height() - fm.height()) / 2 + fm.ascent();
-    return QRect(x + tight.left(), baseline + tight.top(), tight.width(), tight.height()).intersected(box);
+    const QRect ink(x + tight.left(), baseline + tight.top(), tight.width(), tight.height());
+    return clipped ? ink.intersected(box) : ink;
 }
 
 // The colour distance at which a line counts as drawn: the largest
@@ -433,6 +438,28 @@ void comboFaults(const QString& who, const QComboBox* combo, QStringList& faults
         }
 }
 
+// A text to read (a multi-line edit that shows it only, as a message box's)
+// shows whole: its lines, as the edit lays them out and scrolls them, fit
+// the area it shows them in. An input the operator types into scrolls.
+void readingFaults(const rt::ui::Visual* v, QStringList& faults)
+{
+    const auto* mle = qobject_cast<const rt::ui::MultiLineEdit*>(v);
+    if (!mle || !mle->displayOnly() || mle->text().isEmpty())
+        return;
+    const QPlainTextEdit* e = mle->textEdit();
+    const QTextDocument* doc = e->document();
+    const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    // The margin above the first line; the last block's holds the one below.
+    int height = int(doc->documentMargin());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        height += int(layout->blockBoundingRect(b).height());
+    // The edit scrolls once the lines reach the pixel above its foot.
+    const int room = e->viewport()->height() - 1;
+    if (height > room)
+        faults << nameOf(v) + QStringLiteral(": the text ") + quoted(mle->text().left(24))
+                      + QStringLiteral(" is cut (%1 pixels high in %2)").arg(height).arg(room);
+}
+
 // The longest value a window's input accepts, typed into it, shown whole:
 // an edit mask filled in every place (its text put back after), a
 // drop-down list's every entry. A value of free length (a code, a route, a
@@ -566,6 +593,43 @@ QString longestTyped(const DwItem& it, rt::Type type)
     return type == rt::Type::String ? longestMaskText(fm, it.mask) : QString();
 }
 
+// The list of a drop-down DataWindow column as its drop-down draws it (a
+// painter on its object, rows or none): every text, column and computed
+// field of a line of its heading and of its rows sets its characters within
+// that band, where the grid's lines do not cut them; a field of its rows
+// whose heading ("<name>_t") the object holds shows under it.
+void dropDownFaults(const QString& who, const DwItem& column, QStringList& faults)
+{
+    if (column.editStyle != QLatin1String("dddw") || column.dddwName.isEmpty())
+        return;
+    rt::dw::DataStore list;
+    if (list.setDataObject(column.dddwName) != 1)
+        return;
+    DwPainter p(&list);
+    p.sync();
+    const QString prefix = who + QStringLiteral(": its list ") + column.dddwName + QStringLiteral(" draws ");
+    const auto drawn = [&p](const DwItem& it) { return !it.outside && p.isVisible(it, 0); };
+    for (const DwItem& it : p.items()) {
+        if ((it.band != BandKind::Header && it.band != BandKind::Detail) || it.tall() || !drawn(it))
+            continue;
+        if (it.kind != ObjectKind::Text && it.kind != ObjectKind::Column && it.kind != ObjectKind::Compute)
+            continue;
+        const QFontMetrics fm(it.font);
+        const QRect line = DwPainter::singleLineRect(it.font, textBox(it));
+        const QRect ink = lineInk(fm, QStringLiteral("国"), line, Qt::AlignLeft, false);
+        const int band = p.bandHeight(it.band);
+        if (ink.top() < 0 || ink.bottom() >= band)
+            faults << prefix + it.name
+                          + (it.band == BandKind::Detail ? QStringLiteral(" outside its row")
+                                                         : QStringLiteral(" outside its heading"))
+                          + QStringLiteral(" (pixels %1 to %2 of %3)").arg(ink.top()).arg(ink.bottom()).arg(band);
+        if (it.band == BandKind::Detail && it.kind != ObjectKind::Text)
+            if (const DwItem* heading = p.item(it.name + QStringLiteral("_t"));
+                heading && heading->band == BandKind::Header && !drawn(*heading))
+                faults << prefix + it.name + QStringLiteral(" without its heading ") + heading->name;
+    }
+}
+
 // A date or time, every entry of the code table or an edit mask's longest
 // value, as the column shows it: each must fit its column.
 void valueFaults(const QString& who, const DwPainter* p, const DwItem& it, QStringList& faults)
@@ -660,8 +724,10 @@ void dataWindowFaults(const rt::ui::DataWindow* dw, QStringList& faults)
     for (const DwItem& it : p->items()) {
         if (it.outside || p->bandHeight(it.band, it.level) <= 0 || !p->isVisible(it, row))
             continue;
-        if (it.kind == ObjectKind::Column)
+        if (it.kind == ObjectKind::Column) {
             valueFaults(prefix + it.name, p, it, faults);  // sample values: rows or none
+            dropDownFaults(prefix + it.name, it, faults);
+        }
         if (it.band == BandKind::Detail && row == 0)
             continue;  // no row: the detail band is not drawn
         if (it.kind == ObjectKind::Text)
@@ -738,6 +804,7 @@ void walk(const rt::ui::Visual* parent, QStringList& faults)
         titleFaults(v, all, faults);
         frameFaults(v, faults);
         valueRoomFaults(v, faults);
+        readingFaults(v, faults);
         if (const auto* dw = qobject_cast<const rt::ui::DataWindow*>(v))
             dataWindowFaults(dw, faults);
         // Two controls overlap where what they draw does: a caption its

@@ -20,6 +20,8 @@
 //   after), so the line edit would scroll and cut the value's start; a
 //   drop-down list too narrow for one of its entries. Values of free length
 //   (codes, routes, names, remarks) scroll as they are typed and are not;
+// - a text to read (a display-only multi-line edit, as a message box's)
+//   whose lines do not all show in its area (cut, or below the fold);
 // - in a DataWindow control shown, on its object as laid out (the first
 //   row, or the bands alone when it has none): a text object cut (its lines
 //   wider or taller than its box), two texts whose characters overlap, a
@@ -29,7 +31,10 @@
 //   value of an edit-mask column (typed as above) that does not fit its
 //   column as the column formats it, and the current cell's editor (the
 //   DataWindow's own) without the column's frame around it, too narrow for
-//   that longest value or, for a drop-down list, for one of its entries.
+//   that longest value or, for a drop-down list, for one of its entries;
+//   and, for a drop-down DataWindow column, its list as the drop-down draws
+//   it: a text, column or computed field whose characters reach outside its
+//   row or its heading.
 // Each area runs it on its windows after they open, at their opening size
 // and after a resize when the window lays itself out:
 //

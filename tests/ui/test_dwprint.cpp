@@ -7,6 +7,7 @@
 #include "runtime/ui/datawindow_graph.h"
 #include "runtime/ui/datawindow_print.h"
 #include "runtime/ui/printjob.h"
+#include "support/filesizelimit.h"
 #include "support/pdftext.h"
 #include "support/uidriver.h"
 
@@ -244,15 +245,27 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
         const char* what;
         QString settings;
         int across;
-        QStringList keys;  // titles repeated on the continuation sheets
+        QStringList keys;      // titles repeated on the continuation sheets
+        QStringList firstRow;  // values of the first row repeated there
     };
     const Case cases[] = {
-        {"the first column within a quarter of the sheet", QString(), 3, {"票号"}},
+        {"the first column within a quarter of the sheet", QString(), 3, {"票号"}, {}},
         {"the columns left of the split",
          QStringLiteral("DataWindow.HorizontalScrollSplit='232'"),
          3,
-         {"票号", "旅客"}},
-        {"at half the size", QStringLiteral("DataWindow.Zoom='50'"), 1, {}},
+         {"票号", "旅客"},
+         {}},
+        {"with them the column the rows are sorted by",
+         QStringLiteral("DataWindow.Table.Sort='holder A'"),
+         3,
+         {"票号", "旅客"},
+         {}},
+        {"a sort column far to the right, beside the first column",
+         QStringLiteral("DataWindow.Table.Sort='co_take A'"),
+         3,
+         {"票号", "领票公司"},
+         {"C001"}},
+        {"at half the size", QStringLiteral("DataWindow.Zoom='50'"), 1, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,11 +307,14 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
             // The rows of the row page on each of its sheets, by their key.
             EXPECT_EQ(page.contains(QStringLiteral("7810000001")), sheet <= c.across) << sheet;
             EXPECT_EQ(page.contains(QStringLiteral("7810000060")), sheet > c.across) << sheet;
+            if (across == 0)
+                continue;
             // Continuation sheets repeat the key columns, and only them.
             for (const QString& key : c.keys)
                 EXPECT_TRUE(page.contains(key)) << key.toStdString() << " on sheet " << sheet;
-            if (across > 0)
-                EXPECT_EQ(page.contains(QStringLiteral("旅客")), c.keys.contains(QStringLiteral("旅客"))) << sheet;
+            EXPECT_EQ(page.contains(QStringLiteral("旅客")), c.keys.contains(QStringLiteral("旅客"))) << sheet;
+            for (const QString& value : c.firstRow)
+                EXPECT_EQ(page.contains(value), sheet <= c.across) << value.toStdString() << " on sheet " << sheet;
         }
 
         // The preview: the same sheets; the rows of the sheet on show.
@@ -317,6 +333,31 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
                 << sheet;
         }
     }
+}
+
+// A PDF not written whole (a full disk, here a file size limit) fails the
+// print, and the file keeps what it held.
+TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
+{
+    if (!havePdfTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Report r;
+    ASSERT_EQ(r.printTo(r.pdf()), 1);
+    QFile file(r.pdf());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_GT(testsupport::pdfPages(r.pdf()), 1);
+    {
+        const testsupport::FileSizeLimit full(rlim_t(before.size() / 2));
+        ASSERT_TRUE(full.isSet());
+        EXPECT_EQ(r.printTo(r.pdf()), -1);
+    }
+    const QString why = DwPrintSupport::of(r.dw)->lastError();
+    EXPECT_TRUE(why.startsWith(QStringLiteral("无法写入文件 ") + r.pdf())) << why.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dw.pdf")});
 }
 
 TEST(DwPrint, QualityChoosesThePrinterResolution)

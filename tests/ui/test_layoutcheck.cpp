@@ -2,8 +2,12 @@
 // layoutcheck.h): each edit mask is typed the longest value it accepts, and
 // one too narrow for it is named with that value, as is a drop-down list
 // too narrow for an entry; values of free length are not typed, and an
-// input's own text is put back.
+// input's own text is put back. And what is there to read: a text to read
+// that does not show whole, a drop-down DataWindow's list whose fields are
+// set outside their row or heading.
+#include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/lists.h"
 #include "runtime/ui/windows.h"
@@ -96,6 +100,114 @@ TEST(LayoutCheckValues, AColumnAndItsEditorTooNarrowForTheLongestValueAreNamed)
     EXPECT_TRUE(named(testsupport::layoutFaults(w)).contains(column));
     EXPECT_TRUE(named(testsupport::dataWindowEditorFaults(dw)).contains(editor));
     close(w);
+}
+
+// A text to read (a display-only multi-line edit, as a message box's) is
+// named when its lines do not all show; one the operator types into
+// scrolls, and one tall enough is not named.
+TEST(LayoutCheckReading, ATextToReadThatDoesNotShowWholeIsNamed)
+{
+    auto* w = rt::create<Window>();
+    w->setSize(4000, 2400);
+    ASSERT_EQ(open(w), 1);
+    const QString text = QStringLiteral("第一行\r\n第二行\r\n第三行\r\n第四行\r\n第五行\r\n第六行\r\n是否继续？");
+    const struct {
+        const char* name;
+        bool displayOnly;
+        int height;
+    } edits[] = {{"mle_short", true, 200}, {"mle_typed", false, 200}, {"mle_tall", true, 1200}};
+    int x = 10;
+    for (const auto& e : edits) {
+        auto* mle = w->createControl<MultiLineEdit>(QString::fromLatin1(e.name));
+        mle->move(x, 10);
+        mle->setSize(900, e.height);
+        mle->setDisplayOnly(e.displayOnly);
+        mle->setText(text);
+        x += 1000;
+    }
+    ASSERT_TRUE(testsupport::makeActive(w->widget()));
+    const QStringList faults = testsupport::layoutFaults(w);
+    EXPECT_EQ(named(faults), QSet<QString>{QStringLiteral("mle_short")})
+        << faults.join(QLatin1Char('\n')).toStdString();
+    close(w);
+}
+
+// The list of a drop-down DataWindow column, as its drop-down draws it: a
+// field whose characters are set outside its row, a heading outside the
+// header, a field whose heading does not show, is named. A computed field
+// that gives only its x and width (a combined "code-name" column) sits on
+// the row as a column does, under its heading.
+TEST(LayoutCheckDropDowns, AListsFieldSetOutsideItsRowOrHeadingIsNamed)
+{
+    const QString placed = QStringLiteral("x: 420, width: 600");
+    struct Case {
+        const char* what;
+        QString view, heading;  // the geometry of the computed field and of its heading
+        QString fault;          // the fault's end, empty for none
+    };
+    const Case cases[] = {
+        {"the engine places both", placed, QString(), QString()},
+        {"the field has no height", placed + QStringLiteral(", height: 0"), QString(), " draws view outside its row"},
+        {"the field below its row", placed + QStringLiteral(", y: 40, height: 64"), QString(),
+         " draws view outside its row"},
+        {"the heading has no height", placed, placed + QStringLiteral(", height: 0"),
+         " draws view_t outside its heading"},
+        {"the heading has no place", placed, QStringLiteral("x: 0, width: 0"),
+         " draws view without its heading view_t"},
+    };
+    rt::dw::registerObjectSource(
+        QStringLiteral("d_lc_pick"),
+        QStringLiteral("name: d_lc_pick\npresentation: grid\ncolumns:\n"
+                       "  - { name: air, type: char(2), tabsequence: 10, width: 700, edit: { style: dddw, "
+                       "name: dddw_lc_list, displaycolumn: view, datacolumn: code } }\n"
+                       "texts:\n  - { name: air_t, text: 航空公司, band: header }\n"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::dw::registerObjectSource(
+            QStringLiteral("dddw_lc_list"),
+            QStringLiteral("name: dddw_lc_list\npresentation: grid\n"
+                           "datawindow: { readonly: yes, header: { height: 72 }, detail: { height: 72 } }\ncolumns:\n"
+                           "  - { name: code, type: char(2), x: 5, width: 200 }\n"
+                           "  - { name: nm, type: char(20), x: 210, width: 200 }\n"
+                           "computes:\n  - { name: view, band: detail, expression: \"code + '-' + nm\", %1 }\n"
+                           "texts:\n  - { name: code_t, text: 代码, band: header }\n"
+                           "  - { name: nm_t, text: 名称, band: header }\n"
+                           "  - { name: view_t, text: 航空公司, band: header%2 }\n")
+                .arg(c.view, c.heading.isEmpty() ? QString() : QStringLiteral(", ") + c.heading));
+        auto* w = rt::create<Window>();
+        w->setSize(3000, 1200);
+        ASSERT_EQ(open(w), 1);
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        dw->setSize(2800, 800);
+        ASSERT_EQ(dw->setDataObject(QStringLiteral("d_lc_pick")), 1);
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
+        QStringList listFaults;
+        for (const QString& f : testsupport::layoutFaults(w))
+            if (f.contains(QLatin1String("its list")))
+                listFaults << f;
+        if (c.fault.isEmpty()) {
+            EXPECT_TRUE(listFaults.isEmpty()) << listFaults.join(QLatin1Char('\n')).toStdString();
+            // Placed by the engine: on the row as the columns, the heading
+            // over it.
+            rt::dw::DataStore list;
+            ASSERT_EQ(list.setDataObject(QStringLiteral("dddw_lc_list")), 1);
+            DwPainter p(&list);
+            p.sync();
+            const QRect code = p.item(QStringLiteral("code"))->rect, view = p.item(QStringLiteral("view"))->rect;
+            const QRect heading = p.item(QStringLiteral("view_t"))->rect;
+            EXPECT_EQ(view.top(), code.top());
+            EXPECT_EQ(view.height(), code.height());
+            EXPECT_EQ(view.width(), unitsToPixelsX(600));
+            EXPECT_EQ(heading.left(), view.left());
+            EXPECT_EQ(heading.width(), view.width());
+            EXPECT_EQ(heading.height(), p.item(QStringLiteral("code_t"))->rect.height());
+        } else {
+            ASSERT_EQ(listFaults.size(), 1) << listFaults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(listFaults[0].startsWith(QStringLiteral("dw_1.air: its list dddw_lc_list") + c.fault))
+                << listFaults[0].toStdString();
+        }
+        close(w);
+    }
 }
 
 }  // namespace

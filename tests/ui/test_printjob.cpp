@@ -1,10 +1,15 @@
 // The simple text print job, printed into PDF files and read back with
 // pdftotext; the printer set-up dialog cancelled by a real key press.
+#include "runtime/pdffile.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/pdftextlayer.h"
 #include "runtime/ui/printjob.h"
+#include "support/filesizelimit.h"
 #include "support/pdftext.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -126,6 +131,75 @@ TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
     // Closing it again: said in the system's language too.
     EXPECT_FALSE(job.close());
     EXPECT_EQ(job.errorText(), QStringLiteral("打印任务没有打开"));
+}
+
+// A disk that fills up while printing (a file size limit in its place):
+// the PDF is written whole or the close fails, and the file keeps what it
+// held. Qt's own PDF cut short fails the print; the text layer's copy cut
+// short is dropped, leaving Qt's PDF as printed.
+TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
+{
+    auto printed = [&] {
+        PrintJob job;
+        EXPECT_TRUE(job.open());
+        job.print(QStringLiteral("工本费 空白票 第1页"));
+        const bool done = job.close();
+        return std::make_pair(done, job.errorText());
+    };
+    auto others = [&] {  // files beside the PDF, none left behind
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_TRUE(printed().first);
+    const QByteArray mended = getFile(pdf);
+    // Qt's PDF ends at its own %%EOF; the mended text maps follow it.
+    const qsizetype own = mended.indexOf("%%EOF\n") + 6;
+    ASSERT_GT(own, 6);
+    ASSERT_GT(mended.size(), own + 200) << "nothing mended";
+
+    struct Case {
+        const char* what;
+        qint64 limit;
+        bool printed;
+    };
+    const Case cases[] = {
+        {"Qt's PDF cut short", own / 2, false},
+        {"the mended copy cut short", (own + mended.size()) / 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(pdf));
+        putFile(pdf, "an older file");
+        std::pair<bool, QString> result;
+        {
+            const testsupport::FileSizeLimit full(rlim_t(c.limit));
+            ASSERT_TRUE(full.isSet());
+            result = printed();
+        }
+        EXPECT_EQ(result.first, c.printed);
+        EXPECT_EQ(others(), "job.pdf");
+        if (!c.printed) {
+            EXPECT_TRUE(result.second.startsWith(QStringLiteral("无法写入文件 ") + pdf)) << result.second.toStdString();
+            EXPECT_EQ(getFile(pdf), QByteArray("an older file"));
+            continue;
+        }
+        // Whole and readable: Qt's PDF, its text layer as Qt wrote it.
+        const QByteArray kept = getFile(pdf);
+        EXPECT_TRUE(rt::pdf::isWholePdf(pdf));
+        EXPECT_EQ(kept.count("%%EOF"), 1);
+        EXPECT_EQ(pdfPages(pdf), 1);
+
+        // Mending it with too little room leaves it as it is; with room, it
+        // holds what was printed.
+        {
+            const testsupport::FileSizeLimit full(rlim_t(kept.size() + 100));
+            EXPECT_FALSE(mendPdfTextLayer(pdf));
+        }
+        EXPECT_EQ(getFile(pdf), kept);
+        EXPECT_EQ(others(), "job.pdf");
+        EXPECT_TRUE(mendPdfTextLayer(pdf));
+        EXPECT_TRUE(rt::pdf::isWholePdf(pdf));
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("工本费 空白票 第1页"))) << pdfText(pdf).toStdString();
+    }
 }
 
 TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)

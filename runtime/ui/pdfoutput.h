@@ -1,0 +1,40 @@
+// A PDF that printing writes whole or not at all.
+//
+// The printer writes a file of its own beside the one named (writingName(),
+// a hidden name in the same folder); finish() checks that what it wrote is
+// a whole PDF (rt::pdf::isWholePdf: the trailer at its end, every object
+// where its table says), mends its text layer (pdftextlayer.h) and only then
+// puts it in place of the file named, over an older one. A PDF not written
+// whole (a full disk, a file size limit, a write cut short) is removed, the
+// file named stays as it was, and error() says so for the operator:
+// "无法写入文件 <file>", with "，磁盘已满" when the disk the file goes on has
+// no room left (less than 64 KB). An output dropped before finish() removes
+// what was written. A folder, or a read-only file, in the way is not
+// replaced: writingName() is "" and the print fails at its start.
+#pragma once
+
+#include <QString>
+
+namespace rt::ui {
+
+class PdfOutput {
+public:
+    explicit PdfOutput(const QString& file);
+    ~PdfOutput();
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    QString file() const { return file_; }
+    QString writingName() const { return writing_; }
+    bool finish();
+    // Why the file could not be written ("无法写入文件 <file>" ...).
+    QString error() const;
+
+private:
+    QString file_;     // as named
+    QString target_;   // the file replaced: the named one, or what its link names
+    QString writing_;  // "" once finished, or when nothing may be written
+    QString error_;
+};
+
+}  // namespace rt::ui
