@@ -64,6 +64,7 @@ RT_LIBPQ(int, PQsendQueryPrepared,
          (PGconn * conn, const char* name, int n, const char* const* values, const int* lengths, const int* formats,
           int resultFormat),
          (conn, name, n, values, lengths, formats, resultFormat))
+RT_LIBPQ(int, PQserverVersion, (const PGconn* conn), (conn))
 RT_LIBPQ(int, PQsetnonblocking, (PGconn * conn, int arg), (conn, arg))
 RT_LIBPQ(int, PQsocket, (const PGconn* conn), (conn))
 RT_LIBPQ(ConnStatusType, PQstatus, (const PGconn* conn), (conn))

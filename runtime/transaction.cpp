@@ -1319,11 +1319,14 @@ long Transaction::connect()
         d.pgConn = pgOf(db);
         if (!d.pgConn || PQsetnonblocking(d.pgConn, 1) != 0)
             return fail(QSqlError(QStringLiteral("no native connection"), {}, QSqlError::ConnectionError));
-        const QByteArray setup[] = {
+        std::vector<QByteArray> setup = {
             "SET client_min_messages = warning",
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(d.lock).toLatin1(),
             "SET statement_timeout = " + QByteArray::number(qint64(d.statementTimeout) * 1000),
         };
+        // No JIT compilation (see the header): servers before 11 have none.
+        if (PQserverVersion(d.pgConn) >= 110000)
+            setup.emplace_back("SET jit = off");
         // The session itself, to be found again should the connection go.
         const QByteArray sessionSql = "SELECT pid, CAST(extract(epoch FROM backend_start) * 1000000 AS bigint) "
                                       "FROM pg_stat_activity WHERE pid = pg_backend_pid()";

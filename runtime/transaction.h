@@ -62,6 +62,19 @@
 //   limit stays the one set at connect() unless the caller changes it
 //   (SET LOCAL statement_timeout). SQLite waits only for another writer
 //   (busy timeout, below).
+//
+// No JIT compilation (PostgreSQL): connect() turns the server's JIT
+// compiler off for the session (SET jit = off; servers from version 11 on
+// have one, older ones are left as they are). The program's statements are
+// keyed reads, saves and report selects of at most a few hundred thousand
+// rows, whose planned cost (a keyed subquery per row counts fully) crosses
+// the server's jit_above_cost from a month's report on and its inlining and
+// optimising thresholds from a quarter's, and compiling them took longer
+// than running them: the employee gross-margin report over a quarter of a
+// million-ticket stock read in 1.1 s with JIT, 0.6 s without. The longest
+// aggregates (the charts' counts over the whole stock) plan below the
+// threshold at that size and ran no faster compiled. A statement that would
+// gain from it can ask for it inside its transaction (SET LOCAL jit = on).
 // Each Transaction object has its own Qt connection (name "rt.transaction.N")
 // and must be used on the thread that connected it.
 //

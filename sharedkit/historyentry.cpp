@@ -2,11 +2,12 @@
 
 #include "runtime/transaction.h"
 
-bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound)
+bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound,
+                          SkSourceRow source)
 {
     std::vector<rt::Value> row;
     if (tr.backend() == rt::Backend::PostgreSQL)
-        return tr.selectInto(turn.lockSql, {id}, row) != -1;
+        return source == SkSourceRow::InsertedHere || tr.selectInto(turn.lockSql, {id}, row) != -1;
     if (!tr.hasPendingWrites() && tr.execute(turn.claimSql) != 0)
         return false;
     if (tr.selectInto(turn.nextSql, {id}, row) != 0 || row.empty())

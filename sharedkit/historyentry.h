@@ -3,7 +3,7 @@
 // numbers the entries of one source row (a stock row, a sale) 1, 2, 3 ...
 // in the order they are written, one greater than the highest stored.
 //
-// sk_history_take_turn(tr, turn, id, bound): takes the caller's turn to
+// sk_history_take_turn(tr, turn, id, bound[, source]): takes the caller's turn to
 // write the history of source row `id`, held to its commit or rollback, so
 // that two sessions writing that row's history take turns and never number
 // two entries alike; then appends to `bound` the values the entry's
@@ -20,6 +20,13 @@
 // copy into a scratch table first). False when a statement failed (its
 // error is the transaction's). Under AutoCommit each statement is its own
 // and no turn is held.
+// source SkSourceRow::InsertedHere: the caller's own transaction inserted
+// row `id` and has not committed it, so no other session can see the row,
+// let alone write its history, before that commit. PostgreSQL then locks
+// nothing (a statement saved per entry; the entry's INSERT still numbers
+// it after any entry stored under that id); SQLite takes its turn as
+// always. Only for a row the caller inserted: any other row may be another
+// session's, and its history is written under the lock (SkSourceRow::Stored).
 #pragma once
 
 #include "runtime/value.h"
@@ -36,4 +43,10 @@ struct SkHistoryTurn {
     QString nextSql;   // SQLite: SELECT COALESCE(MAX(<number>), 0) + 1 FROM <history> WHERE <id> = ?
 };
 
-bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound);
+enum class SkSourceRow {
+    Stored,        // a row other sessions may see
+    InsertedHere,  // a row the caller's transaction inserted, not committed yet
+};
+
+bool sk_history_take_turn(rt::Transaction& tr, const SkHistoryTurn& turn, const rt::Value& id, rt::Args& bound,
+                          SkSourceRow source = SkSourceRow::Stored);

@@ -25,8 +25,11 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
     static const SkHistoryTurn turn{QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"),
                                     QStringLiteral("DELETE FROM tkt_status_log WHERE 0 = 1"),
                                     sk_tkt_status_log_next_sql()};
+    const SkSourceRow source = call.arg(QStringLiteral("tkt_inserted")).toString() == QLatin1String("Y")
+                                   ? SkSourceRow::InsertedHere
+                                   : SkSourceRow::Stored;
     rt::Args args;
-    if (!sk_history_take_turn(tr, turn, id, args))
+    if (!sk_history_take_turn(tr, turn, id, args, source))
         return false;
     args.insert(args.end(), {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
                              call.arg(QStringLiteral("emp_no_bedone")), id});

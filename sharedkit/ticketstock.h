@@ -1,7 +1,8 @@
 // The stock history's writer, the database procedure "ap_tkt_status_log"
-// (@tkt_id, @tkt_sub_type, @emp_no, @emp_no_bedone), registered by name when
-// this library loads and run by the shell's pf_tkt_status_log on the
-// caller's transaction (shell/serverclock.h).
+// (@tkt_id, @tkt_sub_type, @emp_no, @emp_no_bedone[, @tkt_inserted]),
+// registered by name when this library loads and run by the shell's
+// pf_tkt_status_log (and pf_tkt_status_log_inserted) on the caller's
+// transaction (shell/serverclock.h).
 //
 // One call appends one entry to tkt_status_log: the stock row tkt_id as it
 // stands in the caller's transaction (its own uncommitted changes included),
@@ -10,7 +11,10 @@
 // drawn under the writer's turn of sk_history_take_turn
 // (sharedkit/historyentry.h: PostgreSQL locks the stock row, SQLite holds
 // the write lock), so two sessions writing one ticket's history take turns
-// and never draw the same number.
+// and never draw the same number. @tkt_inserted "Y" says the caller's
+// transaction inserted that stock row itself (a stock-in): no other
+// session can see it before the commit, and PostgreSQL takes no lock on it
+// (SkSourceRow::InsertedHere); absent or anything else, the row is locked.
 // Fails (SQLCode -1, the caller rolls back) when no stock row has that
 // tkt_id ("票证历史：票库中没有票序号 <id>"), when tkt_id is null, or when a
 // statement fails. Never commits or rolls back.

@@ -32,6 +32,25 @@ qint16 runHistoryProcedure(const QString& name, std::vector<rt::ProcParam> param
     return -1;
 }
 
+// One stock history entry; `inserted`: the row is the caller's own new one.
+qint16 runStockHistory(qint32 id, const QString& subType, const QString& empNo, const QString& empNoBedone,
+                       bool inserted)
+{
+    std::vector<rt::ProcParam> params{rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(id)),
+                                      rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(subType)),
+                                      rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(empNo)),
+                                      rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value(empNoBedone))};
+    if (inserted)
+        params.push_back(rt::ProcParam::in(QStringLiteral("@tkt_inserted"), rt::Value(QStringLiteral("Y"))));
+    static const QString statement = QStringLiteral(
+        "execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?;");
+    static const QString insertedStatement = QStringLiteral(
+        "execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?, "
+        "@tkt_inserted = ?;");
+    return runHistoryProcedure(QStringLiteral("ap_tkt_status_log"), std::move(params),
+                               inserted ? insertedStatement : statement);
+}
+
 QString argText(const rt::Args& args, size_t i) { return i < args.size() ? args[i].toString() : QString(); }
 qint32 argLong(const rt::Args& args, size_t i) { return i < args.size() ? args[i].toLong() : 0; }
 
@@ -75,13 +94,13 @@ qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& 
 qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
                          const QString& as_emp_no_bedone)
 {
-    return runHistoryProcedure(
-        QStringLiteral("ap_tkt_status_log"),
-        {rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(al_tkt_id)),
-         rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(as_tkt_sub_type)),
-         rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(as_emp_no)),
-         rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value(as_emp_no_bedone))},
-        QStringLiteral("execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?;"));
+    return runStockHistory(al_tkt_id, as_tkt_sub_type, as_emp_no, as_emp_no_bedone, false);
+}
+
+qint16 pf_tkt_status_log_inserted(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
+                                  const QString& as_emp_no_bedone)
+{
+    return runStockHistory(al_tkt_id, as_tkt_sub_type, as_emp_no, as_emp_no_bedone, true);
 }
 
 RT_REGISTER_FUNCTION(of_get_dt, [](const rt::Args&) { return rt::Value(of_get_dt()); })
@@ -90,4 +109,7 @@ RT_REGISTER_FUNCTION(pf_tkt_log, [](const rt::Args& a) {
 })
 RT_REGISTER_FUNCTION(pf_tkt_status_log, [](const rt::Args& a) {
     return rt::Value::integer(pf_tkt_status_log(argLong(a, 0), argText(a, 1), argText(a, 2), argText(a, 3)));
+})
+RT_REGISTER_FUNCTION(pf_tkt_status_log_inserted, [](const rt::Args& a) {
+    return rt::Value::integer(pf_tkt_status_log_inserted(argLong(a, 0), argText(a, 1), argText(a, 2), argText(a, 3)));
 })

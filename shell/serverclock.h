@@ -21,9 +21,15 @@
 // (procedure "ap_tktface_log" @flow_id @sub_type @emp_no).
 // pf_tkt_status_log(tkt_id, sub_type, emp_no, emp_no_bedone): one entry in
 // the stock history (procedure "ap_tkt_status_log" @tkt_id @tkt_sub_type
-// @emp_no @emp_no_bedone).
-//   Both answer 1 on success (SQLCode 0 or 100) and -1 on failure (sqlca
-//   null, not connected, procedure missing or failed). A failure is written
+// @emp_no @emp_no_bedone); on PostgreSQL it locks the stock row first, to
+// the end of the caller's transaction.
+// pf_tkt_status_log_inserted(...): the same for a stock row the caller's
+// transaction has itself inserted and not yet committed (a stock-in), with
+// @tkt_inserted "Y": no other session can see that row, so no lock is taken
+// on it. Never for a row stored before the transaction began.
+//   The three history functions answer 1 on success (SQLCode 0 or 100)
+//   and -1 on failure (sqlca null, not connected, procedure missing or
+//   failed). A failure is written
 //   to the database-error log (gnv_app's inv_dberrorlog, when on) with the
 //   statement text and its "?" placeholders, never the values, and stays in
 //   sqlca's error fields for the caller.
@@ -34,8 +40,9 @@
 //   function fails, roll back the whole transaction, so the change never
 //   stands without its history entry, nor the entry without the change.
 //
-// By name: "of_get_dt" () -> DateTime; "pf_tkt_log" (long, string, string)
-// and "pf_tkt_status_log" (long, string, string, string) -> integer.
+// By name: "of_get_dt" () -> DateTime; "pf_tkt_log" (long, string, string),
+// "pf_tkt_status_log" and "pf_tkt_status_log_inserted" (long, string,
+// string, string) -> integer.
 #pragma once
 
 #include <QDateTime>
@@ -46,3 +53,5 @@ QDateTime of_clock_dt();
 qint16 pf_tkt_log(qint32 al_flow_id, const QString& as_sub_type, const QString& as_emp_no);
 qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
                          const QString& as_emp_no_bedone);
+qint16 pf_tkt_status_log_inserted(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
+                                  const QString& as_emp_no_bedone);

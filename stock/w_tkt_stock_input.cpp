@@ -239,9 +239,11 @@ bool w_tkt_stock::of_update()
             of_messagebox(kStockInError, QStringLiteral("票号正由他人同时入库，本次入库未保存！！\r\n请稍后再试。"));
         return false;
     }
+    // The rows are this transaction's own, seen by no other session before
+    // the commit: their history takes no lock on them.
     const QString user = stockInUserId();
     for (qint64 k = 1; k <= il_rows; ++k) {
-        if (pf_tkt_status_log(qint32(highest + k), inputSubType(), user, QString()) != 1) {
+        if (pf_tkt_status_log_inserted(qint32(highest + k), inputSubType(), user, QString()) != 1) {
             const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
                                                 QStringLiteral("本次入库未保存"));
             scope.rollback();

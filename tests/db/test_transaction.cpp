@@ -699,6 +699,20 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
     }
 }
 
+// The session compiles no query just in time, on its first connection and
+// after a reconnect.
+TEST_F(TransactionTest, PostgresSessionsRunWithoutJit)
+{
+    if (!isPg())
+        GTEST_SKIP() << "an embedded database compiles no query";
+    std::vector<Value> row;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row), 0);
+    EXPECT_EQ(row[0].toString(), QStringLiteral("off"));
+    ASSERT_EQ(tr().reconnect(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row), 0);
+    EXPECT_EQ(row[0].toString(), QStringLiteral("off"));
+}
+
 TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheConnection)
 {
     if (!isPg())

@@ -119,6 +119,32 @@ TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
+// An entry for a stock row the caller's transaction inserted itself (a
+// stock-in) follows the entries stored under its key and, on PostgreSQL,
+// leaves the row unlocked: no other session sees it before the commit. An
+// entry for a row stored before locks it, so that two sessions writing its
+// history take turns (below).
+TEST_F(TicketHistory, ARowInsertedHereIsNotLockedForItsEntryAStoredRowIs)
+{
+    addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
+    // An entry left under key 2 by a ticket deleted before.
+    exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (2, 1, 'DEL')"));
+    ASSERT_EQ(tr().commit(), 0);
+    addTicket(2, QStringLiteral("999"), QStringLiteral("12345679"));
+    EXPECT_EQ(pf_tkt_status_log_inserted(2, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
+        << tr().sqlErrText().toStdString();
+    EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(
+        stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
+        (QStringList{"1/1 UPD", "2/1 DEL", "2/2 INPUT"}));
+    // A row lock stays visible in the row's xmax after the commit.
+    if (backend() == rt::Backend::PostgreSQL)
+        EXPECT_EQ(stored(QStringLiteral("ticket"),
+                         QStringLiteral("tkt_id || CASE WHEN CAST(xmax AS text) = '0' THEN ' free' ELSE ' held' END")),
+                  (QStringList{"1 held", "2 free"}));
+}
+
 // Two sessions writing the history of one row at once, for each procedure:
 // the other session has written its entry (uncommitted, its turn held) when
 // ours writes; ours waits for the other's commit, then takes the next
