@@ -53,9 +53,12 @@ protected:
         EXPECT_NE(code, -1) << qPrintable(sql) << ": " << qPrintable(reader_->sqlErrText());
         return row.empty() ? QString() : row[0].toString();
     }
-    long committedCount(const QString& table, const QString& where = QStringLiteral("1 = 1"))
+    // `where` is the test's own SQL; values go in `args`.
+    long committedCount(const QString& table, const QString& where = QStringLiteral("1 = 1"),
+                        const rt::Args& args = {})
     {
-        return committed(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + where).toLong();
+        return committed(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE ") + where, args)
+            .toLong();
     }
     // The strip's enabled flags: box, 确定, 公司浏览, 新公司, 删除.
     QString strip() const

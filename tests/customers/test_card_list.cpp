@@ -159,7 +159,7 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
             testsupport::typeIntoCell(tab->dw_1, 1, QStringLiteral("co_nm_ch"), QStringLiteral("新开公司"));
             testsupport::gridMenu(ui, tab->dw_1, 1, QStringLiteral("co_nm_ch"), QStringLiteral("保存"));
             testsupport::settle();
-            ASSERT_EQ(committedCount(QStringLiteral("cust_co"), QStringLiteral("co_no = '%1'").arg(company)), 1)
+            ASSERT_EQ(committedCount(QStringLiteral("cust_co"), QStringLiteral("co_no = ?"), {company}), 1)
                 << qPrintable(said().join(QLatin1Char('|')));
         }
         tab->selectTab(2);
@@ -183,7 +183,7 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
             testsupport::gridMenu(ui, tab->dw_3, 1, QStringLiteral("holder_nm_ch"), QStringLiteral("保存"));
             testsupport::settle();
             EXPECT_EQ(said(), QStringList{QStringLiteral("请先输入客户联系人的卡号！！")});
-            EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = '%1'").arg(company)), 0);
+            EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = ?"), {company}), 0);
             EXPECT_FALSE(trans().hasPendingWrites());
             EXPECT_EQ(form("holder_nm_ch"), QStringLiteral("周八"));
             clearMessages();
@@ -208,7 +208,7 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
             company + QStringLiteral("/GOLD/E01/E01/周八/E01"));
         EXPECT_EQ(committed(QStringLiteral("SELECT settle_mode_id FROM cust_contacter WHERE card_no = ?"), {card}),
                   QStringLiteral("1"));
-        EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = '%1'").arg(company)), 1);
+        EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = ?"), {company}), 1);
         EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
         testsupport::click(tab->cb_new);
         testsupport::settle();

@@ -48,8 +48,8 @@ protected:
             addTicket(s.id, "999", s.number, "2025-01-01 00:00:00", s.amount);
             addSale(s.id, s.id, "999", s.number, "2025-01-01 00:00:00", "E01", s.amount);
             const QString at = QString::fromLatin1(s.at);
-            exec(QStringLiteral("UPDATE ticket SET dt_input = '%1' WHERE tkt_id = ?").arg(at), {s.id});
-            exec(QStringLiteral("UPDATE tick_saled SET dt_do = '%1' WHERE flow_id = ?").arg(at), {s.id});
+            exec(QStringLiteral("UPDATE ticket SET dt_input = ? WHERE tkt_id = ?"), {at, s.id});
+            exec(QStringLiteral("UPDATE tick_saled SET dt_do = ? WHERE flow_id = ?"), {at, s.id});
         }
         ASSERT_EQ(tr().commit(), 0);
     }
