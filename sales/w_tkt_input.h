@@ -216,6 +216,12 @@ private:
     QStringList of_fares_apart(const QString& as_abc, const QStringList& as_types) const;
     // Before an import of all passengers: true to go on (w_tkt_input_import.cpp).
     bool of_all_at_adult_fare(const str_pnr& pnr);
+    // Browse-and-modify: true when the face changes, on a conjunction set's
+    // ticket other than its first, a figure the money rule reads from the
+    // first alone; the refusal naming the first ticket is then shown. The
+    // save button asks it before the check's question, ue_save_bws again
+    // before it writes (w_tkt_input_save.cpp).
+    bool of_set_figure_refused(u_dw* face);
     // A save event's answer as of_save_sale's: 1 (the sale marked clean)
     // for 0, else -1.
     qint32 of_saved(const std::optional<qint32>& result);

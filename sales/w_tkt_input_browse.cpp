@@ -5,6 +5,16 @@
 // passenger row; then the sheet is in browse-and-modify mode, the sale as
 // loaded being the clean one closing compares with.
 //
+// The list only picks a flow number: the sale row is read again as it is
+// stored now, and everything the sheet shows of it comes from that row (the
+// page by its kind, read again on another page when the kind changed since
+// the list was read; the passenger row's name, customer, ticket, kind and
+// place in its conjunction set; il_tkt_id_old, its stock key), so a sale
+// changed by another clerk meanwhile is neither shown nor written back as
+// the list had it. The place (联程序号, "第2张" for a set's second ticket, a
+// ticket of no set "第1张") is shown and cannot be changed here: the save
+// keeps the ticket's place and set as stored.
+//
 // What the sheet keeps when the load does not happen:
 // - the period cancelled or not two dates yyyy/mm/dd (read strictly), or the
 //   list cancelled: nothing changes, il_tkt_id_old included (it is set only
@@ -113,45 +123,70 @@ void w_tkt_input::cb_bws_clicked()
     if (chosen < 1)
         return;
 
+    // Only the flow number is taken from the list, which shows the period as
+    // it was read: what the sheet shows and the save compares and writes back
+    // is the sale row as it is stored now, read on the page of its kind.
     const rt::Value flowValue = list->getItem(chosen, QStringLiteral("flow_id"));
     const qint32 flowId = flowValue.isNull() ? 0 : flowValue.toLong();
-    const QString tktType = rt::upper(bwsText(list.get(), chosen, "tkt_type"));
-    const QString tktId = rt::upper(bwsText(list.get(), chosen, "tkt_i_d"));
-    const int page = bwsPage(rt::trim(tktType), rt::trim(tktId));
-    u_dw* face = tab_face ? tab_face->uf_face(page) : nullptr;
-    if (!face) {
-        of_messagebox(QString::fromUtf8(kBwsTitle),
-                      QStringLiteral("流水号 %1 的机票种类（%2/%3）没有对应的票面，不能浏览修改！")
-                          .arg(flowId)
-                          .arg(tktType, tktId));
-        return;
+    QString tktType = rt::upper(bwsText(list.get(), chosen, "tkt_type"));
+    QString tktId = rt::upper(bwsText(list.get(), chosen, "tkt_i_d"));
+    int page = bwsPage(rt::trim(tktType), rt::trim(tktId));
+    BwsStore faceRow;
+    for (int read = 0; read < 2 && !faceRow; ++read) {
+        u_dw* face = tab_face ? tab_face->uf_face(page) : nullptr;
+        if (!face) {
+            of_messagebox(QString::fromUtf8(kBwsTitle),
+                          QStringLiteral("流水号 %1 的机票种类（%2/%3）没有对应的票面，不能浏览修改！")
+                              .arg(flowId)
+                              .arg(tktType, tktId));
+            return;
+        }
+        faceRow = bwsStore(face->dataObject());
+        if (!faceRow || faceRow->of_retrieve(flowId) != 1) {
+            of_messagebox(QString::fromUtf8(kBwsTitle),
+                          QStringLiteral("流水号 %1 的票面没有找到，不能浏览修改！").arg(flowId));
+            return;
+        }
+        // A kind changed since the list was read: read again on its page.
+        tktType = rt::upper(bwsText(faceRow.get(), 1, "tkt_type"));
+        tktId = rt::upper(bwsText(faceRow.get(), 1, "tkt_i_d"));
+        if (const int stored = bwsPage(rt::trim(tktType), rt::trim(tktId)); stored != page) {
+            page = stored;
+            faceRow.reset();
+        }
     }
-    BwsStore faceRow = bwsStore(face->dataObject());
-    if (!faceRow || faceRow->of_retrieve(flowId) != 1) {
-        of_messagebox(QString::fromUtf8(kBwsTitle),
-                      QStringLiteral("流水号 %1 的票面没有找到，不能浏览修改！").arg(flowId));
+    if (!faceRow) {
+        of_messagebox(
+            QString::fromUtf8(kBwsTitle),
+            QStringLiteral("流水号 %1 的机票种类（%2/%3）已被改动，请重新浏览修改！").arg(flowId).arg(tktType, tktId));
         return;
     }
 
     // The face as read: the page's rows replaced by the one read, unchanged.
+    u_dw* face = tab_face->uf_face(page);
     tab_face->selectTab(page);
     face->reset();
     faceRow->rowsCopy(1, 1, rt::dw::Buffer::Primary, face->dataStore(), 1, rt::dw::Buffer::Primary);
     face->resetUpdate();
 
+    // One passenger row from the stored row: the name, customer, ticket and
+    // kind, and the ticket's place in its conjunction set (a ticket of no
+    // set: 0, "第1张"), which browse-and-modify shows but never changes.
     dw_seg->of_retrieve(flowId);
     dw_pass->reset();
+    dw_pass->modify(QStringLiteral("conj_id_sub.Protect=1"));
     dw_pass->triggerEvent(QStringLiteral("qarn_add"));
     const long row = dw_pass->getRow();
     if (row >= 1) {
-        dw_pass->setItem(row, QStringLiteral("pass"), list->getItem(chosen, QStringLiteral("passenger")));
-        dw_pass->setItem(row, QStringLiteral("co_no"), list->getItem(chosen, QStringLiteral("co_no")));
-        dw_pass->setItem(row, QStringLiteral("air_code3"), list->getItem(chosen, QStringLiteral("air_code3")));
-        dw_pass->setItem(row, QStringLiteral("tkt_no"), list->getItem(chosen, QStringLiteral("tkt_no")));
-        dw_pass->setItem(row, QStringLiteral("tkt_type"), list->getItem(chosen, QStringLiteral("tkt_type")));
-        dw_pass->setItem(row, QStringLiteral("tkt_i_d"), list->getItem(chosen, QStringLiteral("tkt_i_d")));
+        static const char* const names[][2] = {{"passenger", "pass"},      {"co_no", "co_no"},
+                                               {"air_code3", "air_code3"}, {"tkt_no", "tkt_no"},
+                                               {"tkt_type", "tkt_type"},   {"tkt_i_d", "tkt_i_d"}};
+        for (const auto& n : names)
+            dw_pass->setItem(row, QString::fromLatin1(n[1]), faceRow->getItem(1, QString::fromLatin1(n[0])));
+        const rt::Value place = faceRow->getItem(1, QStringLiteral("conj_id_sub"));
+        dw_pass->setItem(row, QStringLiteral("conj_id_sub"), rt::Value(qint32(place.isNull() ? 0 : place.toLong())));
     }
-    const rt::Value stockKey = list->getItem(chosen, QStringLiteral("tkt_id"));
+    const rt::Value stockKey = faceRow->getItem(1, QStringLiteral("tkt_id"));
     il_tkt_id_old = stockKey.isNull() ? 0 : stockKey.toLong();
     triggerEvent(QStringLiteral("ue_fill_tkt_prop"));
     ib_bro_save = true;

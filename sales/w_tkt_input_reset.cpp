@@ -2,8 +2,9 @@
 // runs too: the passenger and segment grids emptied, each of the five faces
 // emptied and given one fresh row (coupons 2 and "D" on the two domestic
 // faces, 4 and "I" on the three international ones, the logged-in operator
-// as emp_no), browse-and-modify left (ib_bro_save false, il_tkt_id_old 0),
-// the faces' customer-query buttons hidden and the save button enabled;
+// as emp_no), browse-and-modify left (ib_bro_save false, il_tkt_id_old 0,
+// the passengers' 联程序号 open to the allocation again), the faces'
+// customer-query buttons hidden and the save button enabled;
 // the sale it leaves is the clean one closing compares with. The page in
 // front, the customer number typed in sle_co_no, the last booking record
 // taken in and the split bars stay as they are. Nothing is asked and nothing
@@ -21,6 +22,7 @@ void w_tkt_input::cb_reset_clicked()
         return;
     ue_tab_retrieve();
     dw_pass->reset();
+    dw_pass->modify(QStringLiteral("conj_id_sub.Protect=0"));
     dw_seg->reset();
     struct Face {
         u_dw* dw;

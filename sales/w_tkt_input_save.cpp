@@ -12,8 +12,11 @@
 //   3. the segments one ticket of the page holds (of_ticket_capacity): 2 on
 //      pages 1 and 2, 4 on 3 and 4, the hand-written face's jpls on page 5;
 //   4. the segments fit one ticket (or the hand-written face has no jpls):
-//      the check (cb_pass_check's clicked, 0 to go on), then ue_save_bws in
-//      browse-and-modify mode, else ue_save;
+//      in browse-and-modify mode a changed figure of a conjunction set on
+//      another than its first ticket is refused first (ue_save_bws's
+//      refusal, of_set_figure_refused), so the check never asks about a
+//      save that cannot happen; then the check (cb_pass_check's clicked, 0
+//      to go on), then ue_save_bws in browse-and-modify mode, else ue_save;
 //   5. more segments than one ticket holds: in browse-and-modify mode
 //      "机票浏览修改，航段数超过一张机票？？" before anything opens; else the
 //      conjunction round (of_save_conj): the sheet's Tag "jump", the
@@ -39,9 +42,11 @@
 // and equivalent fares and their currencies, commission, rewards) on another
 // ticket of the set is refused, "联程票的销售价以第1张（票证号 … 票号 …）为准，
 // 请在第1张上修改！！" naming the figures changed; the page keeps what was
-// typed. Then:
+// typed (the save button has refused it before the check's question). Then:
 //   1. the passenger row's name and ticket onto the face row (co_no is the
-//      face's);
+//      face's; the ticket's place and set, conj_id_sub and conj_tkt_id, stay
+//      as stored: the set's other tickets are changed only by the money
+//      rule);
 //   2. the holds before any write (sk_hold_sales, sharedkit/salemoney.h):
 //      the sale with the rest of its conjunction set, their stock rows, the
 //      loaded ticket's and a changed ticket's new one; a refund, void,
@@ -201,6 +206,9 @@ qint32 w_tkt_input::of_save_sale()
         return 0;
     const qint32 capacity = of_ticket_capacity(index);
     if (capacity < 0 || segments <= capacity) {
+        // A refused figure of a set is said before the check asks "是否保存?".
+        if (ib_bro_save && of_set_figure_refused(tab_face->uf_face(index)))
+            return 0;
         if (of_check_for_save() != 0)
             return 0;
         return of_saved(rt::trigger<qint32>(this, ib_bro_save ? "ue_save_bws" : "ue_save", index));
@@ -210,6 +218,20 @@ qint32 w_tkt_input::of_save_sale()
         return 0;
     }
     return of_save_conj(index, capacity, qint32(segments));
+}
+
+bool w_tkt_input::of_set_figure_refused(u_dw* face)
+{
+    n_tr* tr = sqlca.data();
+    if (!face || face->rowCount() < 1 || !rt::isValid(tr))
+        return false;
+    const QString refusal = setFigureRefusal(*tr, face);
+    if (!tr->hasPendingWrites())
+        tr->of_rollback();  // ends the read
+    if (refusal.isEmpty())
+        return false;
+    of_messagebox(QStringLiteral("错误信息"), refusal);
+    return true;
 }
 
 qint32 w_tkt_input::of_saved(const std::optional<qint32>& result)
@@ -251,10 +273,8 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         return -1;
     if (face->acceptText() != 1 || dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
         return -1;
-    if (const QString refusal = setFigureRefusal(*tr, face); !refusal.isEmpty()) {
-        of_messagebox(QStringLiteral("错误信息"), refusal);
+    if (of_set_figure_refused(face))
         return -1;
-    }
 
     // 1. The passenger row onto the face (a value set from code marks the row
     // changed, so its write always compares what was read).

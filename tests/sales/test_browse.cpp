@@ -2,9 +2,9 @@
 // tickets of the period listed, the chosen one loaded on the face page of
 // its kind, and what the sheet keeps when the operator cancels or the ticket
 // cannot be loaded.
+#include "browse_support.h"
 #include "faces_support.h"
 
-#include "framework/dialogs/qarn_w_getdate.h"
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
 #include "sales/w_tkt_input_bws.h"
@@ -65,50 +65,11 @@ protected:
         ASSERT_EQ(tr().commit(), 0);
     }
 
-    // What the operator saw and did in the two dialogs of one browse.
-    struct Run {
-        QString proposedStart, proposedEnd;
-        QStringList listed;  // flow numbers, top to bottom
-        bool listShown = false;
-    };
-    // Presses "&B 浏览修改"; the date prompt is confirmed as proposed (or
-    // cancelled), then in the list `pick` is double-clicked and confirmed
-    // (0: the list is cancelled). `meanwhile` runs while the list is open.
+    using Run = browsetest::Run;
+    // "&B 浏览修改" as a clerk uses it (browse_support.h).
     Run browse(qint32 pick, bool cancelDates = false, const std::function<void()>& meanwhile = {})
     {
-        Run run;
-        ui.onWindow(QStringLiteral("w_get_date"), [&run, cancelDates](rt::ui::Window* window) {
-            auto* prompt = qobject_cast<qarn_w_getdate*>(window);
-            ASSERT_TRUE(prompt);
-            run.proposedStart = prompt->em_start->text();
-            run.proposedEnd = prompt->em_end->text();
-            QTest::mouseClick((cancelDates ? prompt->cb_cancel : prompt->cb_ok)->widget(), Qt::LeftButton);
-        });
-        if (!cancelDates)
-            ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&run, pick, meanwhile](rt::ui::Window* window) {
-                auto* list = qobject_cast<w_tkt_input_bws*>(window);
-                ASSERT_TRUE(list);
-                run.listShown = true;
-                for (long r = 1; r <= list->dw_1->rowCount(); ++r)
-                    run.listed << list->dw_1->getItemString(r, QStringLiteral("flow_id"));
-                if (meanwhile)
-                    meanwhile();
-                long row = 0;
-                for (long r = 1; r <= list->dw_1->rowCount(); ++r)
-                    if (list->dw_1->getItemString(r, QStringLiteral("flow_id")) == QString::number(pick))
-                        row = r;
-                if (row == 0) {
-                    QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
-                    return;
-                }
-                const QPoint at = testsupport::gridCell(list->dw_1, row, QStringLiteral("passenger"));
-                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
-                QApplication::processEvents();
-                QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
-            });
-        QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
-        QApplication::processEvents();
-        return run;
+        return browsetest::browse(ui, w, pick, cancelDates, meanwhile);
     }
 
     // The sheet as the operator sees it, for "nothing changed" checks.
