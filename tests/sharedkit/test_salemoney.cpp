@@ -96,6 +96,7 @@ struct SetTicket {
     const char* collected = nullptr;  // its collection entries
     const char* paid = nullptr;       // its reward payouts
     const char* back = nullptr;       // paid back: "refunds voids"
+    const char* fees = nullptr;       // charged: "refund fees, handling charges, void fees"
 };
 
 struct SetCase {
@@ -129,6 +130,10 @@ std::vector<sk_money_inputs> setInputs(const SetCase& c)
         const auto back = parts(t.back, 2);
         in.refund_back = back[0];
         in.refund_back_w = back[1];
+        const auto fees = parts(t.fees, 3);
+        in.refund_fare = fees[0];
+        in.refund_sx_fare = fees[1];
+        in.waste_fare = fees[2];
         in.has_stock = true;
         in.stock_holds_sale = true;
         in.tkt_status = QString::fromLatin1(t.status);
@@ -183,17 +188,94 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
         {"both voided, never collected, fees of 30 owed",
          "2400",
          "2300",
-         {{.status = "W", .back = "0 -30"}, {.status = "W", .back = "0 -30"}},
+         {{.status = "W", .back = "0 -30", .fees = "0 0 30"}, {.status = "W", .back = "0 -30", .fees = "0 0 30"}},
          "60",
          "60"},
+        // Taken back before it was paid: its price leaves what is owed, its
+        // fee is owed: 3,000 - 1,000 + 50 = 2,050 owed, 2,050 paid.
+        {"three at 3,000, the second voided unpaid (fee 50), then 2,050 collected: 2,000 + 50 - 1,933.34",
+         "3000",
+         "2900",
+         {{.collected = "2050"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}, {}},
+         "116.66",
+         "116.66",
+         "2050",
+         "Y"},
+        {"the same, 2,000 collected: 50 still owed",
+         "3000",
+         "2900",
+         {{.collected = "2000"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}, {}},
+         "116.66",
+         "116.66",
+         "2000",
+         "P"},
+        {"then the third refunded, 900 back (fee 100): 2,000 + 50 - 900 - 966.68",
+         "3000",
+         "2900",
+         {{.collected = "2050"},
+          {.status = "W", .back = "0 -50", .fees = "0 0 50"},
+          {.status = "R", .back = "900 0", .fees = "100 0 0"}},
+         "183.32",
+         "183.32",
+         "2050",
+         "Y"},
+        {"then the first, 900 back: every fee kept, the fee owed paid (2,050 - 1,800)",
+         "3000",
+         "2900",
+         {{.status = "R", .collected = "2050", .back = "900 0", .fees = "100 0 0"},
+          {.status = "W", .back = "0 -50", .fees = "0 0 50"},
+          {.status = "R", .back = "900 0", .fees = "100 0 0"}},
+         "250",
+         "250",
+         "2050",
+         "Y"},
+        {"a ticket alone voided unpaid (fee 50), then the fee paid: 50 owed, 50 paid",
+         "1000",
+         "950",
+         {{.status = "W", .collected = "50", .back = "0 -50", .fees = "0 0 50"}},
+         "50",
+         "50",
+         "50",
+         "Y"},
+        {"a ticket alone voided unpaid (fee 50), nothing paid: 50 owed",
+         "1000",
+         "950",
+         {{.status = "W", .collected = "0", .back = "0 -50", .fees = "0 0 50"}},
+         "50",
+         "50",
+         "0",
+         "N"},
+        {"two never collected: -50 and -120 recorded, 170 owed",
+         "2000",
+         "1900",
+         {{.status = "R", .back = "-120 0", .fees = "100 20 0"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}},
+         "170",
+         "170"},
+        {"a fee given back in money by the clerk is not claimed (1,000 - 1,000)",
+         "1000",
+         "900",
+         {{.status = "R", .collected = "1000", .back = "1000 0", .fees = "100 0 0"},
+          {.status = "W", .back = "0 0", .fees = "0 0 0"}},
+         "0",
+         "0",
+         "1000",
+         "Y"},
         {"three at 3,000 against 2,900: shares 966.68, 966.66, 966.66", "3000", "2900", {{}, {}, {}}, "100", "100"},
         {"three, the second settled at 960", "3000", "2900", {{}, {.airPrice = "960"}, {}}, "106.66", "106.66"},
-        {"three, the third voided, its fee waived: its cost goes back",
+        {"three never collected, the third voided, its fee waived: neither its price nor its cost counts",
          "3000",
          "2900",
          {{}, {}, {.status = "W", .back = "0 0"}},
+         "66.66",
+         "66.66"},
+        {"three collected, the third voided, nothing paid back: its price stays, its cost goes",
+         "3000",
+         "2900",
+         {{.collected = "3000"}, {}, {.status = "W", .back = "0 0"}},
          "1066.66",
-         "1066.66"},
+         "1066.66",
+         "3000",
+         "Y"},
         {"rewards of 50, paid on the second", "2400", "2300", {{}, {.paid = "50"}}, "50", "50", "0", "N", "50", "Y"},
     };
     for (const SetCase& c : cases) {
@@ -232,6 +314,7 @@ struct MoneyCase {
     const char* airPrice = nullptr;
     const char* airBack = nullptr;
     const char* back = nullptr;  // refund_back, refund_back_w: "refunds voids"
+    const char* fees = nullptr;  // refund_fare, refund_sx_fare, waste_fare
     const char* cplb = "S";
     const char* settledTake = "N";  // the release settlement's state
     const char* fangPrice = nullptr;
@@ -342,6 +425,7 @@ const MoneyCase kCases[] = {
      .airPrice = "950",
      .airBack = "12.50",
      .back = "880 0",
+     .fees = "100 0 0",
      .margin = "100",
      .profit = "100"},
     {.name = "voided, its fee waived: 450 of 450 back",
@@ -358,6 +442,7 @@ const MoneyCase kCases[] = {
      .received = "1000",
      .status = "R",
      .back = "100 900",
+     .fees = "0 0 100",
      .margin = "0",
      .profit = "0"},
     {.name = "refunded twice: 500, then 200",
@@ -382,8 +467,18 @@ const MoneyCase kCases[] = {
      .received = "0",
      .status = "R",
      .back = "-120 0",
+     .fees = "100 20 0",
      .margin = "120",
      .profit = "120"},
+    {.name = "never collected, voided with a fee of 50, then the fee paid",
+     .sale = "1000",
+     .face = "1000",
+     .received = "50",
+     .status = "W",
+     .back = "0 -50",
+     .fees = "0 0 50",
+     .margin = "50",
+     .profit = "50"},
     {.name = "a face of 0 is no price", .sale = "980", .face = "0", .agent = "0"},
     {.name = "no price to cost it", .sale = "980"},
     // Released to a peer: 970 - 950 + 10 - 5 once both settlements are
@@ -432,6 +527,10 @@ sk_money_inputs inputsOf(const MoneyCase& c)
     const auto back = parts(c.back, 2);
     in.refund_back = back[0];
     in.refund_back_w = back[1];
+    const auto fees = parts(c.fees, 3);
+    in.refund_fare = fees[0];
+    in.refund_sx_fare = fees[1];
+    in.waste_fare = fees[2];
     in.has_stock = true;
     in.stock_holds_sale = in.has_sale;
     in.tkt_status = QString::fromLatin1(c.status);
@@ -481,17 +580,20 @@ protected:
                 continue;
             const auto rewards = parts(c.rewards, 3);
             const auto back = parts(c.back, 2);
+            const auto fees = parts(c.fees, 3);
             const auto value = [](const std::optional<rt::Decimal>& v) {
                 return v ? rt::Value(*v) : rt::Value::null(rt::Type::Decimal);
             };
             exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, face_fare, "
                                 "kind_face, equiv_fare, kind_equiv, agent_charge, settle_fare, net_fare, bouns_co, "
-                                "bouns_psn, bonus_back, receive_fare, bouns_tl_fang, refund_back, refund_back_w) "
-                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "bouns_psn, bonus_back, receive_fare, bouns_tl_fang, refund_back, refund_back_w, "
+                                "refund_fare, refund_sx_fare, waste_fare) "
+                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, id, QStringLiteral("%1").arg(70000000 + id), money(c.sale), money(c.face),
                   QString::fromLatin1(c.kindFace), money(c.equiv), QString::fromLatin1(c.kindEquiv), money(c.agent),
                   money(c.saleSettle), money(c.net), value(rewards[0]), value(rewards[1]), value(rewards[2]),
-                  money(c.received), money(c.paidOut), value(back[0]), value(back[1])});
+                  money(c.received), money(c.paidOut), value(back[0]), value(back[1]), value(fees[0]),
+                  value(fees[1]), value(fees[2])});
         }
         ASSERT_EQ(tr().commit(), 0);
     }
