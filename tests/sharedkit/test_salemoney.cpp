@@ -607,6 +607,8 @@ protected:
         QStringList out;
         for (const QString& r : rows) {
             const QStringList cells = r.split(QLatin1Char('|'));
+            if (cells[0].toInt() > qint32(std::size(kCases)))
+                continue;  // not a row of the table
             const MoneyCase& c = kCases[size_t(cells[0].toInt() - 1)];
             out << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(c.name), shown(cells[1]), shown(cells[2]));
         }
@@ -678,6 +680,63 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
               QStringList{"30|30"});
     ASSERT_EQ(sk_sale_money(tr(), 1, qint32(std::size(kCases))), 1);
     EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
+    tr().rollback();
+}
+
+// A refill over a whole database (as an upgrade runs it) makes every stored
+// figure the rule's: wrong figures planted of each kind -- a sale's margin,
+// its received amount and states where entries decide them, the profit of
+// every stock row (a sale's, a set's other tickets', released tickets
+// settled or not, blank stock) -- are all put right, and a second refill
+// writes nothing.
+TEST_F(SaleMoneyDb, ARefillPutsRightEveryFigurePlantedWrong)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
+    ASSERT_NO_FATAL_FAILURE(storeCases());
+    // A set of three at 3,000.00, its second voided unpaid, 2,050.00 collected.
+    for (qint32 k = 0; k < 3; ++k) {
+        const qint32 id = 201 + k;
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, if_settle_air) "
+                            "VALUES (?, ?, '999', ?, ?, 'S', 'N')"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), QString::fromLatin1(k == 1 ? "W" : "S")});
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, conj_tkt_id, conj_id_sub, "
+                            "sale_fare, face_fare, kind_face, refund_back_w, waste_fare) "
+                            "VALUES (?, ?, '999', ?, 9, ?, 3000, 2900, 'CNY', ?, ?)"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), k,
+              k == 1 ? rt::Value(dec("-50")) : rt::Value::null(rt::Type::Decimal),
+              k == 1 ? rt::Value(dec("50")) : rt::Value::null(rt::Type::Decimal)});
+    }
+    exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
+                        "(1, 2, '0', 700), (3, 1, '1', 20), (201, 1, '0', 2000), (203, 1, '0', 50)"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    const QString sales = QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status, if_bouns_back, bouns_tl_fang, "
+                                         "tkt_ml FROM tick_saled ORDER BY flow_id");
+    const QString stock = QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id");
+    const QStringList ruleSales = queryRows(tr(), sales);
+    const QStringList ruleStock = queryRows(tr(), stock);
+    EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status, tkt_ml FROM tick_saled "
+                                             "WHERE flow_id > 200 ORDER BY flow_id")),
+              (QStringList{"201|2050|Y|116.66", "202|2050|Y|0", "203|2050|Y|0"}))
+        << "2,000 + 50 - 1,933.34; 2,050.00 owed and paid";
+
+    exec(QStringLiteral("UPDATE tick_saled SET tkt_ml = 12345.67"));
+    // Received and its state where collections decide them, rewards paid and
+    // their state where payouts do (the set's entries decide for the set).
+    exec(QStringLiteral("UPDATE tick_saled SET receive_fare = 1, tkt_sk_status = 'P' "
+                        "WHERE flow_id IN (1, 201, 202, 203)"));
+    exec(QStringLiteral("UPDATE tick_saled SET if_bouns_back = 'Y', bouns_tl_fang = 3 WHERE flow_id = 3"));
+    exec(QStringLiteral("UPDATE ticket SET tkt_profit = 7654.32"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(queryRows(tr(), sales), ruleSales);
+    EXPECT_EQ(queryRows(tr(), stock), ruleStock);
+    ASSERT_EQ(sk_money_fill(tr()), 1);
+    if (tr().backend() == rt::Backend::SQLite)  // PostgreSQL: the sets' rows were locked, which counts
+        EXPECT_FALSE(tr().hasPendingWrites()) << "nothing left to put right";
     tr().rollback();
 }
 
