@@ -1,7 +1,9 @@
 #include "finance/refundamounts.h"
 
 #include "framework-ext/u_dw.h"
-#include "sharedkit/salemoney.h"
+#include "framework-ext/n_tr.h"
+#include "runtime/object.h"
+#include "shell/orvex_globals.h"
 
 #include <algorithm>
 
@@ -30,10 +32,100 @@ rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee,
     return (received - fee - charge - paid - before).rounded(2);
 }
 
-PaybackBasis fin_payback_basis(u_dw* dw, const rt::Decimal& own)
+namespace {
+
+// The hidden columns of the basis, as PaybackBasis holds them.
+struct BasisColumn {
+    const char* name;
+    rt::Decimal PaybackBasis::*amount;
+};
+constexpr BasisColumn kBasisAmounts[] = {
+    {"set_share", &PaybackBasis::share}, {"set_paid", &PaybackBasis::paid},     {"set_fees", &PaybackBasis::fees},
+    {"set_owed", &PaybackBasis::owed},   {"own_paid", &PaybackBasis::ownPaid}, {"own_fees", &PaybackBasis::ownFees},
+};
+
+rt::Decimal orZero(const std::optional<rt::Decimal>& v) { return v ? *v : rt::Decimal(); }
+
+}  // namespace
+
+PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 flow_id)
 {
     PaybackBasis b;
-    b.own = own;
+    const auto self = std::find_if(tickets.begin(), tickets.end(),
+                                   [flow_id](const sk_sale_ticket& t) { return t.flow_id == flow_id; });
+    if (self == tickets.end())
+        return b;
+    b.received = orZero(self->in.receive_fare);
+    b.rewards = orZero(self->in.bouns_tl_fang);
+    const size_t n = tickets.size();
+    b.tickets = n > 1 ? qint32(n) : 0;
+    // Each ticket's paybacks and fees; which are taken back, and unpaid.
+    std::vector<bool> unpaid(n);
+    rt::Decimal unpaidFees;
+    for (size_t k = 0; k < n; ++k) {
+        const sk_money_inputs& t = tickets[k].in;
+        const rt::Decimal back = sk_paid_back(t);
+        const rt::Decimal fees = sk_fees_charged(t);
+        const bool takenBack = sk_taken_back(t);
+        if (back.sign() > 0)
+            b.paid += back;
+        else
+            b.owed += back;
+        b.fees += fees;
+        if (tickets.begin() + qsizetype(k) == self) {
+            b.ownPaid = std::max(back, rt::Decimal());
+            b.ownFees = fees;
+        } else if (!takenBack) {
+            ++b.standing;
+        }
+        unpaid[k] = sk_taken_back_unpaid(takenBack, back, fees, b.received);
+        if (unpaid[k])
+            unpaidFees += fees;
+    }
+    if (n <= 1) {
+        b.share = (b.received - b.rewards).rounded(2);
+        return b;
+    }
+    // The share: what was received for the tickets still owed for, shared
+    // over them.
+    const rt::Decimal price = orZero(tickets.front().in.sale_fare);
+    rt::Decimal owedFor;
+    size_t counted = 0, place = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (unpaid[k])
+            continue;
+        if (tickets.begin() + qsizetype(k) == self)
+            place = counted;
+        ++counted;
+        owedFor += sk_share_of(price, n, k);
+    }
+    if (unpaid[size_t(self - tickets.begin())])
+        return b;  // taken back unpaid before: no share of what was received
+    rt::Decimal forThem = price.sign() > 0 ? std::min(b.received, owedFor + unpaidFees) : b.received;
+    forThem = std::max(forThem - unpaidFees, rt::Decimal());
+    b.share = (sk_share_of(forThem, counted, place) - sk_share_of(b.rewards, counted, place)).rounded(2);
+    return b;
+}
+
+bool fin_load_sale_basis(u_dw* dw)
+{
+    if (!dw || dw->rowCount() < 1 || !rt::isValid(sqlca))
+        return false;
+    const qint32 flowId = qint32(dw->getItem(1, QStringLiteral("flow_id")).toLong());
+    std::vector<sk_sale_ticket> tickets;
+    if (sk_read_sale(*sqlca, flowId, tickets) != 1)
+        return false;
+    const PaybackBasis b = fin_sale_basis(tickets, flowId);
+    for (const BasisColumn& c : kBasisAmounts)
+        dw->setItem(1, QString::fromLatin1(c.name), rt::Value(b.*c.amount));
+    dw->setItem(1, QStringLiteral("set_size"), rt::Value(b.tickets));
+    dw->setItem(1, QStringLiteral("set_standing"), rt::Value(b.standing));
+    return true;
+}
+
+PaybackBasis fin_payback_basis(u_dw* dw)
+{
+    PaybackBasis b;
     if (!dw || dw->rowCount() < 1)
         return b;
     const auto item = [&](const char* name) { return fin_amount(dw->getItem(1, QString::fromLatin1(name))); };
@@ -43,41 +135,36 @@ PaybackBasis fin_payback_basis(u_dw* dw, const rt::Decimal& own)
     };
     b.received = item("receive_fare");
     b.rewards = item("bouns_tl_fang");
-    b.others = item("set_back");
     b.tickets = count("set_size");
-    b.position = count("set_pos");
     b.standing = count("set_standing");
+    for (const BasisColumn& c : kBasisAmounts)
+        b.*c.amount = item(c.name);
     return b;
 }
 
-rt::Decimal fin_set_share(const PaybackBasis& b)
+bool fin_same_basis(const PaybackBasis& a, const PaybackBasis& b)
 {
-    const size_t n = size_t(std::max(b.tickets, 1));
-    const size_t k = size_t(std::clamp(b.position, 0, qint32(n) - 1));
-    return (sk_share_of(b.received, n, k) - sk_share_of(b.rewards, n, k)).rounded(2);
+    if (a.tickets != b.tickets || a.standing != b.standing || a.received != b.received || a.rewards != b.rewards)
+        return false;
+    for (const BasisColumn& c : kBasisAmounts)
+        if (a.*c.amount != b.*c.amount)
+            return false;
+    return true;
 }
+
+rt::Decimal fin_payback_limit(const PaybackBasis& b) { return b.received - b.rewards; }
 
 rt::Decimal fin_proposed_back(const PaybackBasis& b, const rt::Decimal& fees)
 {
     if (b.tickets <= 1)
-        return fin_refund_back(b.received, fees, rt::Decimal(), b.rewards, b.own + b.others);
-    // Fees owed (a negative total paid back) free nothing to pay back.
-    const rt::Decimal before = std::max(b.own + b.others, rt::Decimal());
-    const rt::Decimal left = b.received - b.rewards - before;
+        return fin_refund_back(b.received, fees, rt::Decimal(), b.rewards, b.ownPaid);
+    const rt::Decimal left = fin_payback_limit(b) - b.fees - fees - b.paid;
     if (b.standing <= 0)
-        return (left - fees).rounded(2);
-    rt::Decimal back = std::min(fin_set_share(b) - fees - b.own, left);
+        return (left.sign() >= 0 ? left : std::min(left - b.owed, rt::Decimal())).rounded(2);
+    rt::Decimal back = std::min(b.share - fees - b.ownFees - b.ownPaid, left);
     if (b.received.sign() > 0)
         back = std::max(back, rt::Decimal());
     return back.rounded(2);
-}
-
-bool fin_show_set_share(u_dw* dw)
-{
-    if (!dw || dw->rowCount() < 1)
-        return false;
-    dw->setItem(1, QStringLiteral("set_share"), rt::Value(fin_set_share(fin_payback_basis(dw, rt::Decimal()))));
-    return true;
 }
 
 bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
@@ -91,8 +178,7 @@ bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
     const rt::Decimal typed = fin_as_stored(fin_typed_amount(data));
     const rt::Decimal fee = isFee ? typed : fin_as_stored(item("refund_fare"));
     const rt::Decimal charge = isFee ? fin_as_stored(item("refund_sx_fare")) : typed;
-    const PaybackBasis basis = fin_payback_basis(dw, item("prev_refund_back") + item("prev_refund_back_w"));
-    dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_proposed_back(basis, fee + charge)));
+    dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_proposed_back(fin_payback_basis(dw), fee + charge)));
     return true;
 }
 

@@ -13,39 +13,61 @@
 // back before is the refunds' payback plus the voids' (shown on the refund
 // row as "已退金额").
 //
-// A ticket of a conjunction set is paid back from the set's money
-// (receive_fare and bouns_tl_fang are the set's, sharedkit/salemoney.h):
-// while other tickets of its set stand, the proposal is its own share; the
-// last one taken back gets what remains. The amount rows read the set with
-// the sale: set_size (its tickets; 0 for a ticket sold alone), set_pos (the
-// ticket's place in it, 0 = the set's first, in the money rule's order),
-// set_standing (its other tickets whose stock status is not "R" or "W") and
-// set_back (what its other tickets paid back, refunds' and voids').
+// A ticket is paid back from its sale's money: a conjunction set is one
+// sale (receive_fare and bouns_tl_fang are the set's, the same on every
+// ticket, sharedkit/salemoney.h). What a payback is worked out from, the
+// sale basis, is read from the database with the row (fin_load_sale_basis)
+// into hidden columns of the amount row, and read again by the save after
+// its holds (a change since the lookup refuses the save):
+//   set_size      the set's tickets (0 for a ticket sold alone),
+//   set_standing  its other tickets not taken back (stock status not R/W),
+//   set_share     the ticket's share (below),
+//   set_paid      the paybacks above 0 of every ticket of the sale, this
+//                 one's before included (money paid back; each ticket's
+//                 refunds' + voids' paybacks counted whole),
+//   set_fees      every fee charged before on the sale's tickets (refund
+//                 fees, handling charges, void fees), this one's included,
+//   set_owed      the paybacks below 0 of every ticket (fees recorded as
+//                 owed; 0 or less),
+//   own_paid      this ticket's paybacks before, when above 0,
+//   own_fees      the fees charged before on this ticket.
+// The share: what was received for the tickets not taken back unpaid
+//   (sk_taken_back_unpaid: their price is still owed), shared over them as
+//   the cost is shared (sk_share_of: equal parts, cents down, the rest on
+//   the first of them), less the rewards paid shared the same way. What
+//   was received for them is the amount received less the fees owed by the
+//   tickets taken back unpaid, and no more than their prices (a sale
+//   without a price: the amount received): a customer who paid more than
+//   he owes gets the rest with the last ticket. 0 for a ticket taken back
+//   unpaid before; received - rewards paid for a ticket sold alone.
 //
-// PaybackBasis: what a proposed payback is worked out from. fin_payback_basis
-//   (dw, own): row 1's (null as 0), `own` being what this ticket paid back
-//   before (its refunds' and voids' totals, each row names its own columns).
-// fin_set_share(b): the ticket's share of its set's money, its share of the
-//   received amount less its share of the rewards paid, each shared over
-//   the set's tickets as the set's cost is (sk_share_of: equal parts, cents
-//   down, the rest of the cents on the first); received - rewards paid for a
-//   ticket sold alone.
-// fin_proposed_back(b, fees): the payback proposed for fees `fees` (the
-//   refund's fee + charge, or the void fee), two places:
+// fin_proposed_back(b, fees): the payback proposed for this operation's
+//   fees `fees` (the refund's fee + charge, or the void fee), two places
+//   (half away from zero). With left = received - rewards paid - set_fees
+//   - fees - set_paid (what the sale has left once every fee charged is
+//   kept):
 //   - a ticket sold alone (set_size <= 1): received - fees - rewards paid -
-//     own, as fin_refund_back;
-//   - a set's last ticket (set_standing 0): what remains, received - fees -
-//     rewards paid - everything paid back before on the set;
-//   - a set's ticket while others stand: its share - fees - own, never
-//     above what the set has left to pay back (received - rewards paid -
-//     everything paid back before on the set) nor, once anything is
-//     received (received > 0), below 0.00.
-//   On a set, everything paid back before counts as 0 while it is below 0:
-//   fees owed on tickets never collected are owed still and free nothing
-//   to pay back. May be negative on a set or ticket never collected.
-// fin_show_set_share(dw): set_share of row 1 := fin_set_share of its basis
-//   (what the row's note shows). False without a row.
-//
+//     own_paid;
+//   - a set's last ticket (set_standing 0): left when it is 0.00 or more
+//     (every fee recorded as owed on the set was then paid by the
+//     collections); below 0 the customer owes it, and what is recorded as
+//     owed already is part of it: left - set_owed, at most 0.00;
+//   - a set's ticket while others stand: its share - fees - own_fees -
+//     own_paid, never above left nor, once anything is received (received
+//     > 0), below 0.00.
+//   Taken back to its last ticket, a set keeps every fee charged on its
+//   tickets and the rewards paid, whatever the order.
+// fin_payback_limit(b): the most a payback may bring all paid back to:
+//   received - rewards paid; a positive payback above fin_payback_limit -
+//   set_paid is refused by the save (finance/refundsave.h).
+// fin_sale_basis(tickets, flow_id): the basis of ticket flow_id from its
+//   sale's tickets (sk_read_sale: its set in order, or itself); received
+//   and rewards paid as its row stores them.
+// fin_load_sale_basis(dw): reads the sale of row 1's flow_id on sqlca and
+//   fills row 1's hidden basis columns; false (nothing filled) when the
+//   read fails or finds no sale (reported by the read's database log).
+// fin_payback_basis(dw): row 1's basis as filled (null as 0).
+// fin_same_basis(a, b): every figure alike.
 // fin_amount(v): a stored amount, null (or not a number) as 0.
 // fin_typed_amount(text): a typed amount; empty, blank or not a number as 0.
 // fin_as_stored(d): an amount as its decimal(15,2) column stores it: two
@@ -57,21 +79,22 @@
 // fin_recalc_refund(dw, column, data): the refund row's recalculation after
 //   an accepted change of `column` in row 1: "refund_fare" takes `data` as
 //   the refund fee, "refund_sx_fare" as the handling charge, each as the
-//   column stores it; the other values from row 1 (null as 0); refund_back
-//   of row 1 := fin_proposed_back(basis, fee + charge), own being
-//   prev_refund_back + prev_refund_back_w (for a ticket sold alone: received
-//   - fee - charge - bouns_tl_fang - (prev_refund_back +
-//   prev_refund_back_w)). Any other column changes nothing. Answers whether
-//   refund_back was set.
+//   column stores it; the other from row 1 (null as 0); refund_back of row
+//   1 := fin_proposed_back(fin_payback_basis(dw), fee + charge) (for a
+//   ticket sold alone: received - fee - charge - bouns_tl_fang - what it
+//   paid back before, when above 0). Any other column changes nothing.
+//   Answers whether refund_back was set.
 // fin_clear_amounts(dw, columns): row 1's `columns` emptied (null), as the
 //   sheets load a new operation.
 #pragma once
 
 #include "runtime/decimal.h"
 #include "runtime/value.h"
+#include "sharedkit/salemoney.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class u_dw;
 
@@ -80,17 +103,22 @@ namespace finance {
 struct PaybackBasis {
     rt::Decimal received;  // receive_fare
     rt::Decimal rewards;   // bouns_tl_fang, the rewards paid
-    rt::Decimal own;       // what this ticket paid back before
-    rt::Decimal others;    // set_back
     qint32 tickets = 0;    // set_size
-    qint32 position = 0;   // set_pos
     qint32 standing = 0;   // set_standing
+    rt::Decimal share;     // set_share
+    rt::Decimal paid;      // set_paid
+    rt::Decimal fees;      // set_fees
+    rt::Decimal owed;      // set_owed
+    rt::Decimal ownPaid;   // own_paid
+    rt::Decimal ownFees;   // own_fees
 };
 
-PaybackBasis fin_payback_basis(u_dw* dw, const rt::Decimal& own);
-rt::Decimal fin_set_share(const PaybackBasis& b);
+PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 flow_id);
+bool fin_load_sale_basis(u_dw* dw);
+PaybackBasis fin_payback_basis(u_dw* dw);
+bool fin_same_basis(const PaybackBasis& a, const PaybackBasis& b);
 rt::Decimal fin_proposed_back(const PaybackBasis& b, const rt::Decimal& fees);
-bool fin_show_set_share(u_dw* dw);
+rt::Decimal fin_payback_limit(const PaybackBasis& b);
 
 rt::Decimal fin_amount(const rt::Value& v);
 rt::Decimal fin_typed_amount(const QString& text);

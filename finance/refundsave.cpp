@@ -47,8 +47,7 @@ struct StoreKind {
     const char* verb;
     const char* backKind;
     std::vector<SaleTotal> totals;
-    std::vector<SaleAsRead> asRead;       // besides the totals' earlier values
-    std::vector<const char*> paidBefore;  // the row's columns paid back before
+    std::vector<SaleAsRead> asRead;  // besides the totals' earlier values
     const char* fee;
     const char* charge;  // nullptr: the kind has none
     const char* back;
@@ -67,7 +66,6 @@ const StoreKind& refundKind()
          {"refund_sx_fare", "prev_refund_sx_fare", "refund_sx_fare"},
          {"refund_back", "prev_refund_back", "refund_back"}},
         {{"refund_back_w", "prev_refund_back_w"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
-        {"prev_refund_back", "prev_refund_back_w", "set_back"},
         "refund_fare",
         "refund_sx_fare",
         "refund_back",
@@ -85,7 +83,6 @@ const StoreKind& wasteKind()
         "W",
         {{"waste_fare", "prev_waste_fare", "waste_fare"}, {"refund_back_w", "prev_refund_back_w", "refund_back_w"}},
         {{"refund_back", "refund_back"}, {"receive_fare", "receive_fare"}, {"bouns_tl_fang", "bouns_tl_fang"}},
-        {"refund_back", "prev_refund_back_w", "set_back"},
         "waste_fare",
         nullptr,
         "refund_back_w",
@@ -142,15 +139,17 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         return -1;
     const auto amount = [&](const char* column) { return fin_amount(amounts->getItem(1, columnName(column))); };
 
-    // Never more paid back than received.
+    // Never more paid back than received less the rewards paid (the money
+    // paid back before counted, a fee recorded as owed as nothing).
+    const PaybackBasis basis = fin_payback_basis(amounts);
     const rt::Decimal back = fin_as_stored(amount(kind.back));
-    rt::Decimal paidBack = back;
-    for (const char* column : kind.paidBefore)
-        paidBack += amount(column);
-    const rt::Decimal received = amount("receive_fare");
-    if (back > rt::Decimal() && paidBack > received) {
-        report(QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
-                   .arg(moneyText(paidBack), moneyText(received)));
+    const rt::Decimal paidBack = basis.paid + back;
+    if (back.sign() > 0 && paidBack > fin_payback_limit(basis)) {
+        report(basis.rewards.isZero()
+                   ? QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
+                         .arg(moneyText(paidBack), moneyText(basis.received))
+                   : QStringLiteral("实退金额合计（%1）超过实收金额减已发奖励（%2），不能保存！！")
+                         .arg(moneyText(paidBack), moneyText(fin_payback_limit(basis))));
         return -1;
     }
 
@@ -186,6 +185,15 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     // anything is written: two saves on one set take turns.
     if (sk_hold_sales(*tr, {flowId}, {tktId}) != 1)
         return failStatement(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR NO KEY UPDATE"));
+    // What the payback was worked out from, as it stands now that the sale is
+    // held: another clerk's refund, void or collection on the sale since the
+    // lookup refuses this one.
+    std::vector<sk_sale_ticket> sale;
+    const qint16 read = sk_read_sale(*tr, flowId, sale);
+    if (read == -1)
+        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(verb));
+    if (read != 1 || !fin_same_basis(fin_sale_basis(sale, flowId), basis))
+        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb));
 
     // 2. The stock row, as read at the lookup.
     const QString stockSql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")

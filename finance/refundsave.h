@@ -12,19 +12,27 @@
 //
 // Before anything is written: only the sale record of the admitted ticket
 // is saved ("该机票没有做过票面信息录入！" otherwise); and a positive
-// payback that would bring everything paid back (earlier refunds' and
-// voids' paybacks + this one, and what the other tickets of its
-// conjunction set paid back, set_back) above the amount received
-// (receive_fare, null as 0; a set's, sharedkit/salemoney.h) is refused: "实退金额合计（a）超过实收金额（b），不能保存！！". A
-// payback of 0 or less (fees owed on a ticket never collected) is allowed.
-// Amounts are taken as their decimal(15,2) columns store them.
+// payback that would bring the money paid back (the paybacks above 0 of
+// every ticket of the sale, set_paid, finance/refundamounts.h, + this one)
+// above the amount received less the rewards paid (receive_fare -
+// bouns_tl_fang, null as 0; a set's, sharedkit/salemoney.h) is refused:
+// "实退金额合计（a）超过实收金额（b），不能保存！！", or with rewards paid
+// "实退金额合计（a）超过实收金额减已发奖励（b），不能保存！！" (b = received -
+// rewards paid). The proposal never goes above it. A payback of 0 or less
+// (fees owed on a ticket never collected) is allowed; a fee recorded as
+// owed is no money paid back. Amounts are taken as their decimal(15,2)
+// columns store them.
 //
 // The refund save: one transaction on sqlca (rt::TransactionScope), in this
 // order:
 //   1. the holds, before anything is written (sk_hold_sales,
 //      sharedkit/salemoney.h): the sale with the rest of its conjunction set,
 //      then their stock rows; another save on the set waits here for this
-//      one, or this one for it, and then sees what it stored;
+//      one, or this one for it, and then sees what it stored; then the sale
+//      basis read again (fin_sale_basis): anything the payback was worked
+//      out from changed since the lookup (another clerk's refund, void or
+//      collection on any ticket of the sale) refuses the save: "该机票的销
+//      售记录已被修改，本次退票未保存，请重新检索！！";
 //   2. the stock row: tkt_status 'R' where tkt_id and the status read at the
 //      lookup both match (bound values; a null status read compares IS NULL).
 //      Anything but exactly one changed row (refunded or voided meanwhile by

@@ -57,7 +57,8 @@ bool w_tkt_waste::loadAmounts(const finance::TicketFound& found)
 {
     if (dw_1->of_retrieve(rt::Value(found.flowId)) != 1)
         return false;
-    finance::fin_show_set_share(dw_1);
+    if (!finance::fin_load_sale_basis(dw_1))
+        return false;
     finance::fin_set_protect_price(dw_1);
     // A new void: its own amounts start empty (the totals stay in prev_*).
     finance::fin_clear_amounts(dw_1, {QStringLiteral("waste_fare"), QStringLiteral("refund_back_w")});

@@ -9,8 +9,7 @@ bool fin_recalc_waste(u_dw* dw, const QString& column, const QString& data)
 {
     if (!dw || dw->rowCount() < 1 || column != QLatin1String("waste_fare"))
         return false;
-    const auto item = [&](const char* name) { return fin_amount(dw->getItem(1, QString::fromLatin1(name))); };
-    const PaybackBasis basis = fin_payback_basis(dw, item("refund_back") + item("prev_refund_back_w"));
+    const PaybackBasis basis = fin_payback_basis(dw);
     dw->setItem(1, QStringLiteral("refund_back_w"),
                 rt::Value(fin_proposed_back(basis, fin_as_stored(fin_typed_amount(data)))));
     return true;

@@ -99,6 +99,21 @@ bool sk_taken_back(const sk_money_inputs& in)
     return isWord(in.tkt_status, "R") || isWord(in.tkt_status, "W");
 }
 
+rt::Decimal sk_paid_back(const sk_money_inputs& in) { return orZero(in.refund_back) + orZero(in.refund_back_w); }
+
+rt::Decimal sk_fees_charged(const sk_money_inputs& in)
+{
+    return orZero(in.refund_fare) + orZero(in.refund_sx_fare) + orZero(in.waste_fare);
+}
+
+bool sk_taken_back_unpaid(bool taken_back, const rt::Decimal& back, const rt::Decimal& fees,
+                          const rt::Decimal& received)
+{
+    if (!taken_back)
+        return false;
+    return back.sign() < 0 || (back.isZero() && fees.isZero() && received.sign() <= 0);
+}
+
 std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in)
 {
     // A price left at 0 (a face's hidden fields start so) is no price.
@@ -146,9 +161,30 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     const rt::Decimal received = anyCollected ? collected : orZero(head.receive_fare);
     const rt::Decimal paidOut = anyPaid ? paid : orZero(head.bouns_tl_fang);
 
-    // The margin: while a ticket stands, the price less what was paid back,
-    // the cost of the tickets that stand and the rewards due; once all are
-    // taken back, what the customer left with the agency.
+    // Tickets taken back unpaid: their price is owed no more, their fees are.
+    // The paybacks above 0 are money out; those below 0, fees owed.
+    const Shares prices = sharesOf(price, sale.size());
+    rt::Decimal customerOwes = price, unpaidPrices, moneyBack, feesOwed, fees;
+    for (size_t k = 0; k < sale.size(); ++k) {
+        const sk_money_inputs& t = sale[k];
+        const rt::Decimal back = sk_paid_back(t);
+        const rt::Decimal charged = sk_fees_charged(t);
+        fees += charged;
+        if (back.sign() > 0)
+            moneyBack += back;
+        else
+            feesOwed -= back;
+        if (sk_taken_back_unpaid(sk_taken_back(t), back, charged, received)) {
+            const rt::Decimal itsPrice = k == 0 ? prices.first : prices.other;
+            unpaidPrices += itsPrice;
+            customerOwes = customerOwes - itsPrice + charged;
+        }
+    }
+
+    // The margin: while a ticket stands, the price of the tickets not taken
+    // back unpaid less what was paid back, the cost of the tickets that
+    // stand and the rewards due; once all are taken back, what the customer
+    // left with the agency and still owes it.
     std::optional<rt::Decimal> margin;
     rt::Decimal backRebates;
     const std::optional<rt::Decimal> saleCost = sk_sale_cost(head);
@@ -168,17 +204,20 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         else
             costKnown = false;
     }
-    if (!standing)
-        margin = (received - paidBack - paidOut).rounded(2);
-    else if (costKnown)
-        margin = (price - paidBack - cost - due).rounded(2);
+    if (!standing) {
+        const rt::Decimal kept = received - paidOut - moneyBack;
+        const rt::Decimal stillOwed = std::min(feesOwed, std::max(fees - kept, rt::Decimal()));
+        margin = (kept + stillOwed).rounded(2);
+    } else if (costKnown) {
+        margin = (price - unpaidPrices - paidBack - cost - due).rounded(2);
+    }
 
     for (size_t k = 0; k < sale.size(); ++k) {
         const sk_money_inputs& t = sale[k];
         sk_money_result& r = out[k];
         if (anyCollected) {
             r.receive_fare = collected.rounded(2);
-            r.tkt_sk_status = sk_money_state(collected, price);
+            r.tkt_sk_status = sk_money_state(collected, customerOwes);
         } else {
             r.receive_fare = t.receive_fare;
             r.tkt_sk_status = t.tkt_sk_status;
@@ -221,7 +260,7 @@ const char kMoneyColumns[] =
     "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
     "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
     "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.if_settle_take, t.settle_fare, t.tkt_bouns_back, "
-    "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit";
+    "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit, s.refund_fare, s.refund_sx_fare, s.waste_fare";
 
 enum Col {
     SFlow,
@@ -257,6 +296,9 @@ enum Col {
     TFangSettle,
     TFangBack,
     TProfit,
+    SRefundFee,
+    SRefundCharge,
+    SWasteFee,
     ColumnCount
 };
 
@@ -351,6 +393,9 @@ MoneyRow readRow(const rt::sql::ResultRow& r, bool setRead)
         in.bonus_back = amountAt(r, SBonusBack);
         in.refund_back = amountAt(r, SRefundBack);
         in.refund_back_w = amountAt(r, SRefundBackW);
+        in.refund_fare = amountAt(r, SRefundFee);
+        in.refund_sx_fare = amountAt(r, SRefundCharge);
+        in.waste_fare = amountAt(r, SWasteFee);
         in.collected = amountAt(r, Collected);
         in.paid = amountAt(r, Paid);
         in.receive_fare = amountAt(r, SReceive);
@@ -730,6 +775,30 @@ qint16 sk_money_fill(rt::Transaction& tr)
         after = ids.back();
     }
     return fill(stock, &MoneyRow::tktId) ? 1 : -1;
+}
+
+qint16 sk_read_sale(rt::Transaction& tr, qint32 flow_id, std::vector<sk_sale_ticket>& tickets)
+{
+    tickets.clear();
+    if (!tr.isConnected())
+        return -1;
+    static const QString one = saleSelect(QStringLiteral("s.flow_id = ?"));
+    std::vector<MoneyRow> rows;
+    if (!readRows(tr, one, {rt::Value(flow_id)}, rows, true))
+        return -1;
+    if (rows.empty() || !rows.front().in.has_sale)
+        return 100;
+    if (rows.front().conjId > 0) {
+        const qint32 conjId = rows.front().conjId;
+        rows.clear();
+        static const QString set = sk_money_set_sql();
+        if (!readRows(tr, set, {rt::Value(conjId)}, rows, true))
+            return -1;
+    }
+    tickets.reserve(rows.size());
+    for (MoneyRow& row : rows)
+        tickets.push_back({row.flowId, std::move(row.in)});
+    return 1;
 }
 
 RT_REGISTER_FUNCTION(sk_money_fill, [](const rt::Args& a) {

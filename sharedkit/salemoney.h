@@ -23,10 +23,17 @@
 //   entries (tkt_history_sk, sk_lb '0') on any ticket of the set. No face
 //   carries a received amount of its own, so a sale without collection
 //   entries keeps what it holds (0.00 on a new sale, as the face starts).
+// Taken back unpaid: a ticket taken back (below) before it was paid: its
+//   paybacks in all (refund_back + refund_back_w) are below 0 (a fee
+//   recorded as owed), or are 0 with no fee charged while nothing was
+//   received on the sale (sk_taken_back_unpaid). Its price (its share of a
+//   set's, sk_share_of) is no longer owed; its fees (refund_fare +
+//   refund_sx_fare + waste_fare) are.
 // Collection state (tkt_sk_status): what was collected against what the
-//   customer owes, the sale price sale_fare: "N" when collected <= 0, "Y"
-//   when collected >= sale_fare, else "P" (part). Without collection entries
-//   the stored state stays.
+//   customer owes: the sale price sale_fare less the price of every ticket
+//   taken back unpaid plus that ticket's fees. "N" when collected <= 0, "Y"
+//   when collected >= what is owed, else "P" (part). Without collection
+//   entries the stored state stays.
 // Rewards due: bouns_co + bouns_psn + bonus_back. Rewards paid
 //   (bouns_tl_fang): the sum of the reward payout entries (sk_lb '1');
 //   without any, what is stored stays. Reward state (if_bouns_back): paid
@@ -50,13 +57,19 @@
 //   Paid back: refund_back + refund_back_w of every ticket of the sale (the
 //   totals of its refunds and voids).
 // Gross margin (tick_saled.tkt_ml) of the sale:
-//   - while any of its tickets stands: sale_fare - paid back - the cost of
-//     the tickets that stand - rewards due (unknown cost: null);
+//   - while any of its tickets stands: sale_fare - the price of the tickets
+//     taken back unpaid - paid back - the cost of the tickets that stand -
+//     rewards due (unknown cost: null); a fee recorded as owed (a payback
+//     below 0) counts as earned, collected or not;
 //   - once every ticket is taken back, what the customer left with the
-//     agency: kept = received - paid back - rewards paid (the refund and void
-//     sheets pay back by the same figures, finance/refundamounts.h). A ticket
-//     never collected and refunded with a fee paid back a negative amount,
-//     so it keeps its fee as owed.
+//     agency and still owes it: kept = received - rewards paid - the
+//     paybacks above 0, plus what is still owed = the fees recorded as owed
+//     (the paybacks below 0, as amounts) as far as kept falls short of
+//     every fee charged on the sale's tickets, and no further: a fee owed
+//     that a later collection covered is owed no more, and a fee the clerk
+//     gave back in money is not claimed (the refund and void sheets pay
+//     back by the same figures, finance/refundamounts.h: taken back to its
+//     last ticket, a sale keeps every fee and the rewards paid).
 // Profit of a stock ticket (ticket.tkt_profit):
 //   - a ticket with its sale (ticket.flow_id naming a sale row): the sale's
 //     margin plus the airline back-rebates tkt_bouns_back of its tickets that
@@ -124,6 +137,8 @@ struct sk_money_inputs {
     QString kind_face, kind_equiv;
     std::optional<rt::Decimal> bouns_co, bouns_psn, bonus_back;
     std::optional<rt::Decimal> refund_back, refund_back_w;  // paid back by its refunds, its voids
+    // The fees charged on its refunds (fee and handling charge) and voids.
+    std::optional<rt::Decimal> refund_fare, refund_sx_fare, waste_fare;
     // What the sale row holds now.
     std::optional<rt::Decimal> receive_fare, bouns_tl_fang;
     QString tkt_sk_status, if_bouns_back;
@@ -158,6 +173,15 @@ QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due);
 rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k);
 bool sk_office_currency(const QString& kind);
 bool sk_taken_back(const sk_money_inputs& in);
+// What a ticket paid back in all (its refunds' and voids' paybacks) and the
+// fees charged on it (refund fees, handling charges, void fees); null as 0.
+rt::Decimal sk_paid_back(const sk_money_inputs& in);
+rt::Decimal sk_fees_charged(const sk_money_inputs& in);
+// Whether a ticket taken back (`taken_back`) was taken back unpaid: paid
+// back in all `back` < 0, or `back` 0 with `fees` 0 while the sale's
+// `received` is 0 or less (see above).
+bool sk_taken_back_unpaid(bool taken_back, const rt::Decimal& back, const rt::Decimal& fees,
+                          const rt::Decimal& received);
 // The sale's cost before any airline settlement (rule 2 above, not shared).
 std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in);
 // One sale: the tickets of a set, its first ticket first, or one ticket (a
@@ -169,6 +193,16 @@ qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
 qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids);
 qint16 sk_money_fill(rt::Transaction& tr);
+// sk_read_sale(tr, flow_id, tickets): the tickets of the sale flow_id
+//   belongs to, as the rule reads them: every ticket of its set in the
+//   set's order (its first first), or the ticket alone; nothing locked. 1,
+//   100 when there is no such sale (tickets empty), -1 when a statement
+//   failed (as above).
+struct sk_sale_ticket {
+    qint32 flow_id = 0;
+    sk_money_inputs in;
+};
+qint16 sk_read_sale(rt::Transaction& tr, qint32 flow_id, std::vector<sk_sale_ticket>& tickets);
 
 // The statements the rule runs, for benchmarks and logs (placeholders only):
 // the read of the sales first..last with their stock rows and entry sums,

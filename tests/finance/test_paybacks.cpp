@@ -8,7 +8,7 @@
 // while others of its set stand, the last one the rest. Two operators on one
 // sale never share an operation's number, and the migration brings a sale's
 // earlier figures into the table.
-#include "refund_fixture.h"
+#include "collection_fixture.h"
 
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using refundtest::RefundTest;
+using collecttest::CollectionTest;
 
 // One operation as a clerk makes it.
 struct PaybackStep {
@@ -41,8 +42,9 @@ struct PaybackStep {
 const char* const kRefunded = "提示|退票成功！";
 const char* const kVoided = "提示|费票成功！";
 
-class Paybacks : public RefundTest {
+class Paybacks : public collecttest::CollectionTest {
 protected:
+    using RefundTest::lookUp;
     // Opens the step's sheet, looks the ticket up, types, saves with a click.
     // The sheet is left open.
     w_tkt_lookup_sheet* run(const PaybackStep& s)
@@ -95,7 +97,8 @@ protected:
     void clearSales()
     {
         for (const char* table :
-             {"tick_saled_back", "ticket_log", "ticket_seg_log", "tkt_status_log", "tick_seg", "tick_saled", "ticket"})
+             {"tkt_history_sk", "tick_saled_back", "ticket_log", "ticket_seg_log", "tkt_status_log", "tick_seg", "tick_saled",
+              "ticket"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
         ASSERT_EQ(tr().commit(), 0);
     }
@@ -164,8 +167,9 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          nullptr,
          nullptr,
          {{'R', "100", "", "", "0.00", "-100.00", kRefunded},
+          // A fee owed is no money paid back: 150.00 would be paid in all.
           {'W', "0", "", "150", "-100.00/0.00", "150.00",
-           "错误信息|实退金额合计（50.00）超过实收金额（0.00），不能保存！！"}},
+           "错误信息|实退金额合计（150.00）超过实收金额（0.00），不能保存！！"}},
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
          {"RFD"}},
@@ -349,11 +353,14 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
 // One ticket of a set taken back at a time, proposals kept as a clerk keeps
 // them. While other tickets of the set stand, a ticket is proposed its share
 // of the set's money (received and rewards paid shared as the cost is: equal
-// parts, cents down, the rest on the first) less its fees and what it paid
-// back itself; never below 0.00 once anything was received, never above
-// what the set has left; the last ticket taken back gets what remains. The
-// set's margin on its first ticket follows each save (cost shared the same
-// way: 2,900.00 over three is 966.68, 966.66, 966.66).
+// parts, cents down, the rest on the first) less its fees (earlier ones
+// too) and what it paid back itself; never below 0.00 once anything was
+// received, never above what the set has left once every fee charged is
+// kept; the last ticket taken back gets what remains: received - rewards
+// paid - every fee charged on the set - what was paid back. Taken back to
+// its last ticket, the set keeps exactly its fees (and the rewards paid):
+// the margin on its first ticket. The margin follows each save (cost shared
+// the same way: 2,900.00 over three is 966.68, 966.66, 966.66).
 TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
 {
     const auto share = [](const char* n, const char* received, const char* part) {
@@ -374,7 +381,7 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
         const char* cost;
         std::vector<Step> steps;
     } cases[] = {
-        {"three collected at 3,000.00: 3,000 - 950 - 880 - 966.68 = 203.32 while the first flies",
+        {"three collected at 3,000.00: 3,000 - 950 - 880 - 966.68 = 203.32 while the first flies; 270.00 kept",
          3,
          "3000",
          "3000.00",
@@ -386,27 +393,30 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
           {{'R', "100", "20", "", "950.00", "880.00", kRefunded, "1000000003"},
            share("3", "3,000.00", "1,000.00"),
            "203.32"},
-          // 3,000 - 100 - 1,830: all back, the margin is what was kept.
-          {{'R', "100", "", "", "1,830.00", "1,070.00", kRefunded}, last, "100.00"}}},
-        {"two, the first first, cents of the share on it; a second void of it counts what it paid back",
+          // 3,000 - the fees 50 + 120 + 100 - 1,830: all back, the fees kept.
+          {{'R', "100", "", "", "1,830.00", "900.00", kRefunded}, last, "270.00"}}},
+        {"two, the first first, cents of the share on it; a second void of it gives no fee back",
          2,
          "2000.01",
          "2000.01",
          nullptr,
          "1900",
          {{{'R', "100", "", "", "0.00", "900.01", kRefunded}, share("2", "2,000.01", "1,000.01"), "150.00"},
-          // 1,000.01 - 0 - the 900.01 it paid back before.
-          {{'W', "0", "", "", "900.01/0.00", "100.00", kVoided}, share("2", "2,000.01", "1,000.01"), "50.00"},
-          // 2,000.01 - 100 - 1,000.01.
-          {{'R', "100", "", "", "1,000.01", "900.00", kRefunded, "1000000002"}, last, "100.00"}}},
+          // 1,000.01 - 0 - the refund's fee 100.00 - the 900.01 it paid back before.
+          {{'W', "0", "", "", "900.01/0.00", "0.00", kVoided}, share("2", "2,000.01", "1,000.01"), "150.00"},
+          // 2,000.01 - the fees 100 + 100 - 900.01.
+          {{'R', "100", "", "", "900.01", "900.00", kRefunded, "1000000002"}, last, "200.00"}}},
         {"never collected: each ticket owes its fees, the last one too",
          2,
          "2000",
          nullptr,
          nullptr,
          "1900",
-         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "1100.00"},
-          // 0 - 120: the other ticket's fee owed frees nothing to pay back.
+          // Taken back unpaid: its price no longer counts, its fee owed does:
+         // 2,000 - 1,000 + 50 - the first's cost 950.
+        {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "100.00"},
+          // 0 - the fees 50 + 120 = -170 owed, -50 of it recorded on the
+          // other ticket.
           {{'R', "100", "20", "", "-50.00", "-120.00", kRefunded}, last, "170.00"}}},
         {"1,500.00 of 3,000.00 collected: shares of 500.00",
          3,
@@ -416,7 +426,8 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
          "2900",
          {{{'R', "100", "", "", "0.00", "400.00", kRefunded, "1000000002"}, share("3", "1,500.00", "500.00"), "666.66"},
           {{'W', "0", "", "", "/400.00", "500.00", kVoided, "1000000003"}, share("3", "1,500.00", "500.00"), "1133.32"},
-          {{'R', "100", "", "", "900.00", "500.00", kRefunded}, last, "100.00"}}},
+          // 1,500 - the fees 100 + 0 + 100 - 900.
+          {{'R', "100", "", "", "900.00", "400.00", kRefunded}, last, "200.00"}}},
         {"rewards of 30.00 paid, shared too; a fee above the share proposes 0.00",
          3,
          "1000",
@@ -426,8 +437,8 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
          // 333.34 - 10.00 = 323.34, less a fee of 400.00.
          {{{'R', "400", "", "", "0.00", "0.00", kRefunded}, share("3", "1,000.00", "323.34"), "400.00"},
           {{'W', "0", "", "", "/0.00", "323.33", kVoided, "1000000002"}, share("3", "1,000.00", "323.33"), "376.67"},
-          // 1,000 - 30 - 323.33.
-          {{'R', "0", "", "", "323.33", "646.67", kRefunded, "1000000003"}, last, "0.00"}}},
+          // 1,000 - 30 - the fee 400 - 323.33: the 400.00 kept.
+          {{'R', "0", "", "", "323.33", "246.67", kRefunded, "1000000003"}, last, "400.00"}}},
         {"2,500.00 typed back on one ticket: the next is proposed what the set has left",
          3,
          "3000",
@@ -493,6 +504,153 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         EXPECT_EQ(rt::ui::close(w), 1);
     }
+}
+
+// A set taken back to its last ticket, collections among the take-backs:
+// each step is a refund or void through its sheet, or a collection through
+// the collection sheet. Hand figures: the payback of each, the set's margin
+// on its first ticket and the collection state (on every ticket) after it.
+// A ticket taken back before it was paid owes its fees, not its price: what
+// the customer owes is the price of the tickets he keeps and those fees, so
+// paying it reads 已收讫 (Y), and the margin counts no price for it. A fee
+// recorded as owed is owed once: a collection that covers it frees nothing
+// on another ticket. Whole-set take-backs keep exactly the fees charged.
+TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
+{
+    struct Step {
+        PaybackStep step;      // kind 'C': a collection of `fee` on ticket `number`
+        const char* margin;    // tkt_ml of the set's first ticket after it
+        const char* state;     // tkt_sk_status of every ticket after it
+    };
+    const auto collect = [](const char* amount, const char* number = "1000000001") {
+        return PaybackStep{'C', amount, "", "", "", "", "", number};
+    };
+    const struct {
+        const char* what;
+        int tickets;
+        const char* price;
+        const char* received;  // as stored before the first step (nullptr: none)
+        const char* paid;      // rewards paid
+        const char* cost;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"four at 1,000.03, 800.03 collected, 10.01 of rewards paid: shares 200.03 / 200.00 less 2.51 / 2.50",
+         4,
+         "1000.03",
+         "800.03",
+         "10.01",
+         "900",
+         // Cost 225.00 a ticket; the fees 30 + 25.50 + 40 + 10 = 105.50 kept.
+         {{{'W', "30", "", "", "/0.00", "167.50", kVoided, "1000000003"}, "157.53", ""},
+          {{'R', "25.50", "", "", "167.50", "172.00", kRefunded, "1000000002"}, "210.53", ""},
+          {{'R', "40", "", "", "339.50", "157.50", kRefunded, "1000000004"}, "278.03", ""},
+          // 800.03 - 10.01 - 105.50 - 497.00.
+          {{'R', "10", "", "", "497.00", "187.52", kRefunded}, "105.50", ""}}},
+        {"three never collected, the second voided unpaid, then 3,000.00 paid: 2,750.00 back in all",
+         3,
+         "3000",
+         nullptr,
+         nullptr,
+         "2900",
+         // 3,000 - 1,000 + 50 - 1,933.34: the voided ticket's price no
+         // longer counts, its fee owed does; 2,050.00 owed, 3,000.00 paid.
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", ""},
+          {collect("3000"), "116.66", "Y"},
+          // What was received for the two standing, 2,000.00 of it, shared:
+          // 1,000.00 - 100.00.
+          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
+          // 3,000 - the fees 250 - 900: the 50.00 owed was paid, it frees
+          // nothing and is owed no more.
+          {{'R', "100", "", "", "850.00", "1,850.00", kRefunded}, "250.00", "Y"}}},
+        {"the same, the customer paying what he owes: 2,000.00 for two tickets and the 50.00 fee",
+         3,
+         "3000",
+         nullptr,
+         nullptr,
+         "2900",
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", ""},
+          {collect("2000", "1000000003"), "116.66", "P"},
+          {collect("50"), "116.66", "Y"},
+          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
+          // 2,050 - 250 - 900.
+          {{'R', "100", "", "", "850.00", "900.00", kRefunded}, "250.00", "Y"}}},
+        {"two never collected, the first voided unpaid then the second: 170.00 owed",
+         2,
+         "2000.01",
+         nullptr,
+         nullptr,
+         "1900",
+         // 2,000.01 - 1,000.01 + 30 - the second's cost 950.
+         {{{'W', "30", "", "", "/0.00", "-30.00", kVoided}, "80.00", ""},
+          // 0 - the fees 30 + 140 = -170, -30 of it recorded already.
+          {{'R', "100", "40", "", "-30.00", "-140.00", kRefunded, "1000000002"}, "170.00", ""}}},
+        {"three at 3,000.01 collected in part (1,000.00), taken back last to first",
+         3,
+         "3000.01",
+         "1000.00",
+         nullptr,
+         "2900",
+         // Shares of 1,000.00: 333.34, 333.33, 333.33.
+         {{{'R', "33.33", "", "", "0.00", "300.00", kRefunded, "1000000003"}, "766.67", ""},
+          {{'W', "0", "", "", "/300.00", "333.33", kVoided, "1000000002"}, "1400.00", ""},
+          // 1,000 - the fees 33.33 + 50 - 633.33.
+          {{'R', "50", "", "", "633.33", "283.34", kRefunded}, "83.33", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearSales();
+        for (int t = 0; t < c.tickets; ++t)
+            addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), c.received, c.paid,
+                    1);
+        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY', "
+                            "conj_tkt_id = 7, conj_id_sub = flow_id - 11"),
+             {money(c.price), money(c.cost)});
+        ASSERT_EQ(tr().commit(), 0);
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(std::string(1, s.step.kind) + " " + s.step.number);
+            if (s.step.kind == 'C') {
+                w_tkt_sk* w = openCollect<w_tkt_sk>();
+                CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
+                testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(s.step.fee));
+                clearShown();
+                save(w);
+                EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+                EXPECT_EQ(rt::ui::close(w), 1);
+            } else {
+                w_tkt_lookup_sheet* w = run(s.step);
+                EXPECT_EQ(rt::ui::close(w), 1);
+            }
+            EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled WHERE flow_id = 11")),
+                      QStringList{QString::fromLatin1(s.margin)});
+            if (*s.state)
+                EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT tkt_sk_status FROM tick_saled")),
+                          QStringList{QString::fromLatin1(s.state)});
+        }
+    }
+}
+
+// A ticket sold alone voided before it was paid owes its fee: the margin is
+// the fee. And the save's cap agrees with the proposal: received - rewards
+// paid - what was paid back before (1,000.00 received, 30.00 of rewards
+// paid: 970.00 at most), both figures named in the refusal.
+TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
+{
+    clearSales();
+    addSale(11, 1, "1000000001", nullptr, nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled")), QStringList{"50.00"});
+
+    clearSales();
+    addSale(11, 1, "1000000001", "1000.00", "30.00", 1);
+    const QString before = footprint();
+    w_tkt_lookup_sheet* refused = run({'R', "0", "", "1000", "0.00", "1,000.00",
+                                       "错误信息|实退金额合计（1,000.00）超过实收金额减已发奖励（970.00），不能保存！！"});
+    EXPECT_EQ(footprint(), before) << "nothing written";
+    EXPECT_EQ(rt::ui::close(refused), 1);
+    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "970.00", kRefunded})), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT refund_back, tkt_ml FROM tick_saled")), QStringList{"970.00 0.00"});
 }
 
 // A sale refunded or voided before the operations had a table of their own

@@ -184,7 +184,7 @@ TEST_F(RefundSave, SegmentFlagsFollowTheBoxesOfTheSaveThatStores)
 }
 
 // Two sheets load one sold ticket; each refunds it. The first stores its
-// refund, the second fails whole and changes nothing.
+// refund, the second fails whole, changes nothing and says why.
 TEST_F(RefundSave, OfTwoRefundsOfOneTicketExactlyOneSucceeds)
 {
     addSale(11, 1, "1000000001", "1000.00", "50.00", 2);
@@ -200,7 +200,8 @@ TEST_F(RefundSave, OfTwoRefundsOfOneTicketExactlyOneSucceeds)
     const QString after = footprint();
     clearShown();
     second->cb_save_clicked();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|更新票库表失败！！")});
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("错误信息|该机票的销售记录已被修改，本次退票未保存，请重新检索！！")});
     EXPECT_EQ(footprint(), after);
     EXPECT_EQ(row(QStringLiteral("SELECT refund_back FROM tick_saled")), QStringList{"850.00"});
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_type")), QStringList{"REFUND"});

@@ -96,6 +96,7 @@ struct SetTicket {
     const char* collected = nullptr;  // its collection entries
     const char* paid = nullptr;       // its reward payouts
     const char* back = nullptr;       // paid back: "refunds voids"
+    const char* fees = nullptr;       // charged: "refund fees, handling charges, void fees"
 };
 
 struct SetCase {
@@ -129,6 +130,10 @@ std::vector<sk_money_inputs> setInputs(const SetCase& c)
         const auto back = parts(t.back, 2);
         in.refund_back = back[0];
         in.refund_back_w = back[1];
+        const auto fees = parts(t.fees, 3);
+        in.refund_fare = fees[0];
+        in.refund_sx_fare = fees[1];
+        in.waste_fare = fees[2];
         in.has_stock = true;
         in.stock_holds_sale = true;
         in.tkt_status = QString::fromLatin1(t.status);
@@ -183,17 +188,94 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
         {"both voided, never collected, fees of 30 owed",
          "2400",
          "2300",
-         {{.status = "W", .back = "0 -30"}, {.status = "W", .back = "0 -30"}},
+         {{.status = "W", .back = "0 -30", .fees = "0 0 30"}, {.status = "W", .back = "0 -30", .fees = "0 0 30"}},
          "60",
          "60"},
+        // Taken back before it was paid: its price leaves what is owed, its
+        // fee is owed: 3,000 - 1,000 + 50 = 2,050 owed, 2,050 paid.
+        {"three at 3,000, the second voided unpaid (fee 50), then 2,050 collected: 2,000 + 50 - 1,933.34",
+         "3000",
+         "2900",
+         {{.collected = "2050"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}, {}},
+         "116.66",
+         "116.66",
+         "2050",
+         "Y"},
+        {"the same, 2,000 collected: 50 still owed",
+         "3000",
+         "2900",
+         {{.collected = "2000"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}, {}},
+         "116.66",
+         "116.66",
+         "2000",
+         "P"},
+        {"then the third refunded, 900 back (fee 100): 2,000 + 50 - 900 - 966.68",
+         "3000",
+         "2900",
+         {{.collected = "2050"},
+          {.status = "W", .back = "0 -50", .fees = "0 0 50"},
+          {.status = "R", .back = "900 0", .fees = "100 0 0"}},
+         "183.32",
+         "183.32",
+         "2050",
+         "Y"},
+        {"then the first, 900 back: every fee kept, the fee owed paid (2,050 - 1,800)",
+         "3000",
+         "2900",
+         {{.status = "R", .collected = "2050", .back = "900 0", .fees = "100 0 0"},
+          {.status = "W", .back = "0 -50", .fees = "0 0 50"},
+          {.status = "R", .back = "900 0", .fees = "100 0 0"}},
+         "250",
+         "250",
+         "2050",
+         "Y"},
+        {"a ticket alone voided unpaid (fee 50), then the fee paid: 50 owed, 50 paid",
+         "1000",
+         "950",
+         {{.status = "W", .collected = "50", .back = "0 -50", .fees = "0 0 50"}},
+         "50",
+         "50",
+         "50",
+         "Y"},
+        {"a ticket alone voided unpaid (fee 50), nothing paid: 50 owed",
+         "1000",
+         "950",
+         {{.status = "W", .collected = "0", .back = "0 -50", .fees = "0 0 50"}},
+         "50",
+         "50",
+         "0",
+         "N"},
+        {"two never collected: -50 and -120 recorded, 170 owed",
+         "2000",
+         "1900",
+         {{.status = "R", .back = "-120 0", .fees = "100 20 0"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}},
+         "170",
+         "170"},
+        {"a fee given back in money by the clerk is not claimed (1,000 - 1,000)",
+         "1000",
+         "900",
+         {{.status = "R", .collected = "1000", .back = "1000 0", .fees = "100 0 0"},
+          {.status = "W", .back = "0 0", .fees = "0 0 0"}},
+         "0",
+         "0",
+         "1000",
+         "Y"},
         {"three at 3,000 against 2,900: shares 966.68, 966.66, 966.66", "3000", "2900", {{}, {}, {}}, "100", "100"},
         {"three, the second settled at 960", "3000", "2900", {{}, {.airPrice = "960"}, {}}, "106.66", "106.66"},
-        {"three, the third voided, its fee waived: its cost goes back",
+        {"three never collected, the third voided, its fee waived: neither its price nor its cost counts",
          "3000",
          "2900",
          {{}, {}, {.status = "W", .back = "0 0"}},
+         "66.66",
+         "66.66"},
+        {"three collected, the third voided, nothing paid back: its price stays, its cost goes",
+         "3000",
+         "2900",
+         {{.collected = "3000"}, {}, {.status = "W", .back = "0 0"}},
          "1066.66",
-         "1066.66"},
+         "1066.66",
+         "3000",
+         "Y"},
         {"rewards of 50, paid on the second", "2400", "2300", {{}, {.paid = "50"}}, "50", "50", "0", "N", "50", "Y"},
     };
     for (const SetCase& c : cases) {
@@ -232,6 +314,7 @@ struct MoneyCase {
     const char* airPrice = nullptr;
     const char* airBack = nullptr;
     const char* back = nullptr;  // refund_back, refund_back_w: "refunds voids"
+    const char* fees = nullptr;  // refund_fare, refund_sx_fare, waste_fare
     const char* cplb = "S";
     const char* settledTake = "N";  // the release settlement's state
     const char* fangPrice = nullptr;
@@ -342,6 +425,7 @@ const MoneyCase kCases[] = {
      .airPrice = "950",
      .airBack = "12.50",
      .back = "880 0",
+     .fees = "100 0 0",
      .margin = "100",
      .profit = "100"},
     {.name = "voided, its fee waived: 450 of 450 back",
@@ -358,6 +442,7 @@ const MoneyCase kCases[] = {
      .received = "1000",
      .status = "R",
      .back = "100 900",
+     .fees = "0 0 100",
      .margin = "0",
      .profit = "0"},
     {.name = "refunded twice: 500, then 200",
@@ -382,8 +467,18 @@ const MoneyCase kCases[] = {
      .received = "0",
      .status = "R",
      .back = "-120 0",
+     .fees = "100 20 0",
      .margin = "120",
      .profit = "120"},
+    {.name = "never collected, voided with a fee of 50, then the fee paid",
+     .sale = "1000",
+     .face = "1000",
+     .received = "50",
+     .status = "W",
+     .back = "0 -50",
+     .fees = "0 0 50",
+     .margin = "50",
+     .profit = "50"},
     {.name = "a face of 0 is no price", .sale = "980", .face = "0", .agent = "0"},
     {.name = "no price to cost it", .sale = "980"},
     // Released to a peer: 970 - 950 + 10 - 5 once both settlements are
@@ -432,6 +527,10 @@ sk_money_inputs inputsOf(const MoneyCase& c)
     const auto back = parts(c.back, 2);
     in.refund_back = back[0];
     in.refund_back_w = back[1];
+    const auto fees = parts(c.fees, 3);
+    in.refund_fare = fees[0];
+    in.refund_sx_fare = fees[1];
+    in.waste_fare = fees[2];
     in.has_stock = true;
     in.stock_holds_sale = in.has_sale;
     in.tkt_status = QString::fromLatin1(c.status);
@@ -481,17 +580,20 @@ protected:
                 continue;
             const auto rewards = parts(c.rewards, 3);
             const auto back = parts(c.back, 2);
+            const auto fees = parts(c.fees, 3);
             const auto value = [](const std::optional<rt::Decimal>& v) {
                 return v ? rt::Value(*v) : rt::Value::null(rt::Type::Decimal);
             };
             exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, face_fare, "
                                 "kind_face, equiv_fare, kind_equiv, agent_charge, settle_fare, net_fare, bouns_co, "
-                                "bouns_psn, bonus_back, receive_fare, bouns_tl_fang, refund_back, refund_back_w) "
-                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                "bouns_psn, bonus_back, receive_fare, bouns_tl_fang, refund_back, refund_back_w, "
+                                "refund_fare, refund_sx_fare, waste_fare) "
+                                "VALUES (?, ?, '999', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {id, id, QStringLiteral("%1").arg(70000000 + id), money(c.sale), money(c.face),
                   QString::fromLatin1(c.kindFace), money(c.equiv), QString::fromLatin1(c.kindEquiv), money(c.agent),
                   money(c.saleSettle), money(c.net), value(rewards[0]), value(rewards[1]), value(rewards[2]),
-                  money(c.received), money(c.paidOut), value(back[0]), value(back[1])});
+                  money(c.received), money(c.paidOut), value(back[0]), value(back[1]), value(fees[0]),
+                  value(fees[1]), value(fees[2])});
         }
         ASSERT_EQ(tr().commit(), 0);
     }
@@ -505,6 +607,8 @@ protected:
         QStringList out;
         for (const QString& r : rows) {
             const QStringList cells = r.split(QLatin1Char('|'));
+            if (cells[0].toInt() > qint32(std::size(kCases)))
+                continue;  // not a row of the table
             const MoneyCase& c = kCases[size_t(cells[0].toInt() - 1)];
             out << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(c.name), shown(cells[1]), shown(cells[2]));
         }
@@ -576,6 +680,63 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
               QStringList{"30|30"});
     ASSERT_EQ(sk_sale_money(tr(), 1, qint32(std::size(kCases))), 1);
     EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
+    tr().rollback();
+}
+
+// A refill over a whole database (as an upgrade runs it) makes every stored
+// figure the rule's: wrong figures planted of each kind -- a sale's margin,
+// its received amount and states where entries decide them, the profit of
+// every stock row (a sale's, a set's other tickets', released tickets
+// settled or not, blank stock) -- are all put right, and a second refill
+// writes nothing.
+TEST_F(SaleMoneyDb, ARefillPutsRightEveryFigurePlantedWrong)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
+    ASSERT_NO_FATAL_FAILURE(storeCases());
+    // A set of three at 3,000.00, its second voided unpaid, 2,050.00 collected.
+    for (qint32 k = 0; k < 3; ++k) {
+        const qint32 id = 201 + k;
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, if_settle_air) "
+                            "VALUES (?, ?, '999', ?, ?, 'S', 'N')"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), QString::fromLatin1(k == 1 ? "W" : "S")});
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, conj_tkt_id, conj_id_sub, "
+                            "sale_fare, face_fare, kind_face, refund_back_w, waste_fare) "
+                            "VALUES (?, ?, '999', ?, 9, ?, 3000, 2900, 'CNY', ?, ?)"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), k,
+              k == 1 ? rt::Value(dec("-50")) : rt::Value::null(rt::Type::Decimal),
+              k == 1 ? rt::Value(dec("50")) : rt::Value::null(rt::Type::Decimal)});
+    }
+    exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
+                        "(1, 2, '0', 700), (3, 1, '1', 20), (201, 1, '0', 2000), (203, 1, '0', 50)"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    const QString sales = QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status, if_bouns_back, bouns_tl_fang, "
+                                         "tkt_ml FROM tick_saled ORDER BY flow_id");
+    const QString stock = QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id");
+    const QStringList ruleSales = queryRows(tr(), sales);
+    const QStringList ruleStock = queryRows(tr(), stock);
+    EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status, tkt_ml FROM tick_saled "
+                                             "WHERE flow_id > 200 ORDER BY flow_id")),
+              (QStringList{"201|2050|Y|116.66", "202|2050|Y|0", "203|2050|Y|0"}))
+        << "2,000 + 50 - 1,933.34; 2,050.00 owed and paid";
+
+    exec(QStringLiteral("UPDATE tick_saled SET tkt_ml = 12345.67"));
+    // Received and its state where collections decide them, rewards paid and
+    // their state where payouts do (the set's entries decide for the set).
+    exec(QStringLiteral("UPDATE tick_saled SET receive_fare = 1, tkt_sk_status = 'P' "
+                        "WHERE flow_id IN (1, 201, 202, 203)"));
+    exec(QStringLiteral("UPDATE tick_saled SET if_bouns_back = 'Y', bouns_tl_fang = 3 WHERE flow_id = 3"));
+    exec(QStringLiteral("UPDATE ticket SET tkt_profit = 7654.32"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(queryRows(tr(), sales), ruleSales);
+    EXPECT_EQ(queryRows(tr(), stock), ruleStock);
+    ASSERT_EQ(sk_money_fill(tr()), 1);
+    if (tr().backend() == rt::Backend::SQLite)  // PostgreSQL: the sets' rows were locked, which counts
+        EXPECT_FALSE(tr().hasPendingWrites()) << "nothing left to put right";
     tr().rollback();
 }
 
