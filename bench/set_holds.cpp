@@ -66,7 +66,10 @@ bool fill(n_tr& tr, qint64 bulk)
                                      "'Y', 0, 'E01', 'N', 5000000 + (i + 1) / 2, 1 - i % 2 FROM %2")
                           .arg(number, series))
                == 0
-        && tr.execute(QStringLiteral("INSERT INTO cust_co (co_no, co_name) VALUES ('C001', '东方公司')")) == 0
+        && tr.execute(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch, if_competition, co_credit_level, emp_no, "
+                                     "co_type, emp_no_sales) VALUES ('C001', '东方公司', 'N', 'CCC', 'E01', 'A', "
+                                     "'E01')"))
+               == 0
         && tr.execute(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)")) == 0;
     // The measured sets: each collected in full on its first ticket.
     for (int it = 0; ok && it < kIterations; ++it)
@@ -102,7 +105,10 @@ bool fill(n_tr& tr, qint64 bulk)
                         == 0
                  && sk_sale_money(tr, first, first + size - 1) == 1;
         }
-    return ok && tr.commit() == 0 && (!pg || tr.executeImmediate(QStringLiteral("ANALYZE")) == 0);
+    ok = ok && tr.commit() == 0 && (!pg || (tr.executeImmediate(QStringLiteral("ANALYZE")) == 0 && tr.commit() == 0));
+    if (!ok)
+        std::fprintf(stderr, "the sales were not stored: %s\n", qPrintable(tr.sqlErrText()));
+    return ok;
 }
 
 // The two sheets open on sqlca, E01 signed in, every box answered with its
@@ -239,6 +245,16 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
                 if (!ok)
                     break;
             }
+            // Every save stored: a refund row and a collection entry each.
+            std::vector<rt::Value> row;
+            ok = ok
+                 && tr->selectInto(QStringLiteral("SELECT (SELECT COUNT(*) FROM tick_saled_back WHERE back_kind = "
+                                                  "'R'), (SELECT COUNT(*) FROM tkt_history_sk WHERE sk_id > 1)"),
+                                   {}, row)
+                        == 0
+                 && row.at(0).toLong() == qint64(std::size(kSetSizes)) * iteration
+                 && row.at(1).toLong() == qint64(std::size(kSetSizes)) * iteration;
+            tr->rollback();
             seconds = stockbench::outcome(state, ok, watch, QStringLiteral("a save failed: "), *tr);
         }
     }
