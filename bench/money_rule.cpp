@@ -87,8 +87,9 @@ std::optional<double> ruleRun(benchmark::State& state, benchkit::Databases& data
     stockbench::setRate(state, "calls/s", kTickets);
     // The median round, as the seconds of the run's rounds.
     std::sort(rounds.begin(), rounds.end());
-    const std::optional<double> seconds =
-        ok && !rounds.empty() ? std::optional(rounds[rounds.size() / 2] * double(state.iterations())) : std::nullopt;
+    const std::optional<double> seconds = ok && !rounds.empty()
+                                              ? std::optional(rounds[rounds.size() / 2] * double(state.iterations()))
+                                              : std::nullopt;
     return stockbench::outcome(state, seconds, QStringLiteral("the rule failed: "), *tr);
 }
 
@@ -100,11 +101,9 @@ int main(int argc, char** argv)
         kTickets = int(*n) / 2 * 2;
     benchkit::Program<QApplication> program(argc, argv);
     benchkit::PairedRuns runs("rule", "raw", "1k_stock_row_money", 2.0);
-    runs.registerRuns(
-        [&](benchmark::State& state, rt::Backend backend, bool byRule) {
-            return ruleRun(state, program.databases(), backend, byRule);
-        },
-        kRounds);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend,
+                          bool byRule) { return ruleRun(state, program.databases(), backend, byRule); },
+                      kRounds);
     program.run();
     runs.printRatios();
     return 0;

@@ -7,10 +7,11 @@
 // commits. Beside the sets, 1,000 or 1,000,000 sales in sets of two (one
 // INSERT ... SELECT each for the stock rows and the sales; PostgreSQL then
 // ANALYZE). Every iteration works on sets of its own, collected in full
-// before. On the backends of bench/benchkit.h; prints per backend the ratio
-// of the mean time of an iteration beside 1,000,000 sales to the one beside
+// before; a first iteration, off the record, bears the one-time costs. On
+// the backends of bench/benchkit.h; prints per backend the ratio of the
+// median time of an iteration beside 1,000,000 sales to the one beside
 // 1,000: "postgres: 1M / 1k = R (target <= 1.50: met)". --iterations=N sets
-// the iterations (default 10).
+// the iterations (default 15).
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "finance/refundamounts.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-int kIterations = 10;  // --iterations=N
+int kIterations = 15;  // --iterations=N
 constexpr int kSetSizes[] = {2, 10};
 constexpr qint64 kSetPrice = 1200;  // per ticket
 
@@ -72,7 +73,7 @@ bool fill(n_tr& tr, qint64 bulk)
                == 0
         && tr.execute(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)")) == 0;
     // The measured sets: each collected in full on its first ticket.
-    for (int it = 0; ok && it < kIterations; ++it)
+    for (int it = 0; ok && it <= kIterations; ++it)
         for (const int size : kSetSizes) {
             const qint32 first = firstOf(it, size);
             for (qint32 k = 0; ok && k < size; ++k) {
@@ -209,8 +210,8 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
                                bool million)
 {
     const qint64 bulk = million ? 1000000 : 1000;
-    const std::unique_ptr<n_tr> tr =
-        stockbench::freshStock(state, databases, backend, [bulk](n_tr& t) { return fill(t, bulk); });
+    const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend,
+                                                            [bulk](n_tr& t) { return fill(t, bulk); });
     if (!tr)
         return std::nullopt;
     sqlca = tr.get();
@@ -220,27 +221,44 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
         if (!sheets.ok()) {
             state.SkipWithError("the sheets did not open");
         } else {
-            int iteration = 0;
-            benchkit::Stopwatch watch;
-            bool ok = true;
-            for (auto _ : state) {
+            // One iteration's four saves on the sets of `iteration`, each
+            // prepared off the clock; their seconds on `watch`.
+            const auto saves = [&](int iteration, benchkit::Stopwatch& watch, bool measured) {
+                bool done = true;
+                const auto timed = [&](const auto& step) {
+                    if (measured)
+                        state.ResumeTiming();
+                    watch.start();
+                    const bool stepped = step();
+                    watch.stop();
+                    if (measured)
+                        state.PauseTiming();
+                    return stepped;
+                };
+                if (measured)
+                    state.PauseTiming();
                 for (const int size : kSetSizes) {
                     const qint32 first = firstOf(iteration, size);
                     // A ticket in the middle of the set, then a collection on
                     // its first.
-                    state.PauseTiming();
-                    ok = ok && sheets.prepareRefund(first + size / 2);
-                    state.ResumeTiming();
-                    watch.start();
-                    ok = ok && sheets.saveRefund();
-                    watch.stop();
-                    state.PauseTiming();
-                    ok = ok && sheets.prepareCollection(first);
-                    state.ResumeTiming();
-                    watch.start();
-                    ok = ok && sheets.saveCollection();
-                    watch.stop();
+                    done = done && sheets.prepareRefund(first + size / 2)
+                           && timed([&] { return sheets.saveRefund(); }) && sheets.prepareCollection(first)
+                           && timed([&] { return sheets.saveCollection(); });
                 }
+                if (measured)
+                    state.ResumeTiming();
+                return done;
+            };
+            // A first iteration off the record: the sheets' and the
+            // connection's one-time costs (statements prepared, caches).
+            benchkit::Stopwatch warmUp;
+            bool ok = saves(0, warmUp, false);
+            int iteration = 1;
+            std::vector<double> rounds;
+            for (auto _ : state) {
+                benchkit::Stopwatch watch;
+                ok = ok && saves(iteration, watch, true);
+                rounds.push_back(watch.seconds());
                 ++iteration;
                 if (!ok)
                     break;
@@ -255,7 +273,14 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
                  && row.at(0).toLong() == qint64(std::size(kSetSizes)) * iteration
                  && row.at(1).toLong() == qint64(std::size(kSetSizes)) * iteration;
             tr->rollback();
-            seconds = stockbench::outcome(state, ok, watch, QStringLiteral("a save failed: "), *tr);
+            // The median iteration, as the seconds of the run's iterations:
+            // one pause of a busy machine does not move it.
+            std::sort(rounds.begin(), rounds.end());
+            seconds = stockbench::outcome(state,
+                                          ok && !rounds.empty() ? std::optional(rounds[rounds.size() / 2]
+                                                                                * double(state.iterations()))
+                                                                : std::nullopt,
+                                          QStringLiteral("a save failed: "), *tr);
         }
     }
     sqlca = nullptr;
@@ -271,11 +296,9 @@ int main(int argc, char** argv)
         kIterations = std::max(1, int(*n));
     benchkit::Program<QApplication> program(argc, argv);
     benchkit::PairedRuns runs("1M", "1k", "set_saves", 1.5);
-    runs.registerRuns(
-        [&](benchmark::State& state, rt::Backend backend, bool million) {
-            return savesRun(state, program.databases(), backend, million);
-        },
-        kIterations);
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend,
+                          bool million) { return savesRun(state, program.databases(), backend, million); },
+                      kIterations);
     program.run();
     runs.printRatios();
     return 0;

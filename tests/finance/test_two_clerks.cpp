@@ -135,9 +135,8 @@ protected:
             testsupport::typeIntoCell(s->dw_1, 1, refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare"),
                                       w.value(2));
             if (w.size() > 3)  // the payback typed over the proposal
-                testsupport::typeIntoCell(s->dw_1, 1,
-                                          refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w"),
-                                          w.value(3));
+                testsupport::typeIntoCell(
+                    s->dw_1, 1, refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w"), w.value(3));
             save_ = s->cb_save;
         } else if (what == QLatin1String("collect") || what == QLatin1String("reward")) {
             w_tkt_sk* s = what == QLatin1String("collect") ? openSheet<w_tkt_sk>() : openSheet<w_cust_back>();

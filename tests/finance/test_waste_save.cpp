@@ -65,7 +65,8 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         const char* what;
         const char* text;
     } cases[] = {
-        {Step::Stock, "stock row changed meanwhile", "错误信息|该机票的销售记录已被修改，本次作废未保存，请重新检索！！"},
+        {Step::Stock, "stock row changed meanwhile",
+         "错误信息|该机票的销售记录已被修改，本次作废未保存，请重新检索！！"},
         {Step::Amounts, "sale record refused", ""},
         {Step::Operation, "operation row refused", ""},
         {Step::SaleHistory, "sale history fails", "错误信息|写入机票历史失败，本次作废未保存！！"},

@@ -90,12 +90,11 @@ protected:
             EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('plan_cache_mode', ?, false)"),
                                       {rt::Value(QString::fromLatin1(mode))}, row),
                       0);
-            EXPECT_EQ(tr().selectInto(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hold_plan(%1)").arg(values), {},
-                                      row),
-                      0)
+            EXPECT_EQ(
+                tr().selectInto(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hold_plan(%1)").arg(values), {}, row), 0)
                 << tr().sqlErrText().toStdString();
-            const QJsonArray plans = QJsonDocument::fromJson(row.empty() ? QByteArray() : row[0].toString().toUtf8())
-                                         .array();
+            const QJsonArray plans =
+                QJsonDocument::fromJson(row.empty() ? QByteArray() : row[0].toString().toUtf8()).array();
             EXPECT_EQ(plans.size(), 1) << "no plan read";
             for (const QJsonValue p : plans)
                 for (const QString& scan : unkeyedScans(p.toObject().value(QStringLiteral("Plan")).toObject()))
