@@ -9,7 +9,10 @@
 // (PostgreSQL) and its rows, inside one BEGIN as the rule's calls are inside
 // the save's transaction (opened here by a write that changes nothing). On
 // the backends of bench/benchkit.h; prints the ratio rule / raw per backend.
-// --tickets=N sets the count.
+// A round of 1,000 calls lasts some milliseconds, so one pause of a busy
+// machine's scheduler would move a mean of a few rounds by much: each run
+// makes kRounds rounds and counts its median round. --tickets=N sets the
+// count.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 #include "sharedkit/salemoney.h"
@@ -17,6 +20,7 @@
 namespace {
 
 int kTickets = 1000;  // --tickets=N (even)
+constexpr int kRounds = 41;
 
 bool fillSales(n_tr& tr)
 {
@@ -45,9 +49,10 @@ std::optional<double> ruleRun(benchmark::State& state, benchkit::Databases& data
     const std::unique_ptr<n_tr> tr = stockbench::freshStock(state, databases, backend, fillSales);
     if (!tr)
         return std::nullopt;
-    benchkit::Stopwatch watch;
+    std::vector<double> rounds;
     bool ok = true;
     for (auto _ : state) {
+        benchkit::Stopwatch watch;
         watch.start();
         if (byRule) {
             static const QString open = QStringLiteral("UPDATE ticket SET tkt_id = tkt_id WHERE tkt_id = 0");
@@ -75,11 +80,17 @@ std::optional<double> ruleRun(benchmark::State& state, benchkit::Databases& data
             ok = benchkit::rawExec(*tr, "ROLLBACK") && ok;
         }
         watch.stop();
+        rounds.push_back(watch.seconds());
         if (!ok)
             break;
     }
     stockbench::setRate(state, "calls/s", kTickets);
-    return stockbench::outcome(state, ok, watch, QStringLiteral("the rule failed: "), *tr);
+    // The median round, as the seconds of the run's rounds.
+    std::sort(rounds.begin(), rounds.end());
+    const std::optional<double> seconds = ok && !rounds.empty()
+                                              ? std::optional(rounds[rounds.size() / 2] * double(state.iterations()))
+                                              : std::nullopt;
+    return stockbench::outcome(state, seconds, QStringLiteral("the rule failed: "), *tr);
 }
 
 }  // namespace
@@ -90,9 +101,9 @@ int main(int argc, char** argv)
         kTickets = int(*n) / 2 * 2;
     benchkit::Program<QApplication> program(argc, argv);
     benchkit::PairedRuns runs("rule", "raw", "1k_stock_row_money", 2.0);
-    runs.registerRuns([&](benchmark::State& state, rt::Backend backend, bool byRule) {
-        return ruleRun(state, program.databases(), backend, byRule);
-    });
+    runs.registerRuns([&](benchmark::State& state, rt::Backend backend,
+                          bool byRule) { return ruleRun(state, program.databases(), backend, byRule); },
+                      kRounds);
     program.run();
     runs.printRatios();
     return 0;

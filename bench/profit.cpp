@@ -13,15 +13,16 @@
 // (d) margin_quarter: the same for a quarter.
 // Prints the ratio sheet / raw per report and backend; the target is <= 3.
 //
-// Then, on PostgreSQL, the server's JIT compiler: the gross-margin report
-// of a quarter and of a year through the sheet (jit_margin_quarter,
-// jit_margin_year), read in turns in the session as the program opens it
-// ("session") and with the session's jit set off and on, each statement
-// planned for its values as on a connection's first runs of it
-// (JitSettings). Prints each one's mean time and the ratios session / JIT
-// off (target: no slower, <= 1.05 for the noise of a shared machine) and
-// JIT on / JIT off, with the server's jit settings and the planner's cost
-// of the quarter's select against jit_above_cost.
+// Then, on PostgreSQL, the server's JIT compiler, which the program's
+// sessions run without (runtime/transaction.h): the gross-margin report of
+// a quarter and of a year through the sheet (jit_margin_quarter,
+// jit_margin_year), read in turns with the session's jit set off and on,
+// each statement planned for its values as on a connection's first runs of
+// it (JitSettings). Prints each one's mean time and the ratio JIT off / JIT
+// on (target: the session's choice no slower, <= 1.05 for the noise of a
+// shared machine), with the server's jit settings and the planner's cost of
+// the quarter's select against jit_above_cost. A server that cannot compile
+// (no JIT provider) runs both alike: then no ratio is judged.
 #include "bench/benchkit.h"
 #include "bench/rawselect.h"
 #include "bench/stockbench.h"
@@ -123,9 +124,9 @@ const QStringList kMarginSums = {
 
 enum class Report { ProfitMonth, ProfitRange, MarginMonth, MarginQuarter, MarginYear };
 
-// The session's JIT setting for a run of the JIT comparison: as the
-// program opened it, or set off or on for the run.
-enum class Jit { Session, Off, On };
+// The session's JIT setting for a run of the JIT comparison, set for the
+// run (the program's sessions run with it off).
+enum class Jit { Off, On };
 
 // The report's period (ProfitRange has none).
 const Period& periodOf(Report which)
@@ -173,11 +174,7 @@ public:
     JitSettings& operator=(const JitSettings&) = delete;
     bool ok() const { return ok_; }
 
-    // Jit::Session: the session's own jit, as the program opened it.
-    bool use(Jit jit)
-    {
-        return set("jit", jit == Jit::Session ? jit_ : jit == Jit::On ? QStringLiteral("on") : QStringLiteral("off"));
-    }
+    bool use(Jit jit) { return set("jit", jit == Jit::On ? QStringLiteral("on") : QStringLiteral("off")); }
 
 private:
     // For the session, outside any transaction (one rolled back would undo it).
@@ -194,7 +191,8 @@ private:
     bool ok_ = false;
 };
 
-constexpr Jit kJitModes[] = {Jit::Session, Jit::Off, Jit::On};
+constexpr Jit kJitModes[] = {Jit::Off, Jit::On};
+constexpr size_t kJitTurns = std::size(kJitModes);
 
 // One run of a report. With perMode (a run of the JIT comparison, by the
 // sheet on PostgreSQL): each iteration reads the report once per session
@@ -202,7 +200,7 @@ constexpr Jit kJitModes[] = {Jit::Session, Jit::Off, Jit::On};
 // and perMode gets each setting's seconds over the run; the seconds given
 // back are their sum.
 std::optional<double> report(benchmark::State& state, rt::Backend backend, bool bySheet, Report which,
-                             std::array<double, 3>* perMode = nullptr)
+                             std::array<double, kJitTurns>* perMode = nullptr)
 {
     n_tr* tr = dbOf(backend);
     if (!tr) {
@@ -279,12 +277,12 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
                 tr->rollback();
                 return ok;
             };
-            std::array<benchkit::Stopwatch, 3> watches;
+            std::array<benchkit::Stopwatch, kJitTurns> watches;
             if (perMode) {
                 // A read first, not measured: a sheet's first read carries its
                 // one-time costs, which would fall on one setting alone.
                 benchkit::Stopwatch warmUp;
-                ok = ok && settings->use(Jit::Session) && readOnce(warmUp);
+                ok = ok && settings->use(Jit::Off) && readOnce(warmUp);
             }
             int turn = 0;
             for (auto _ : state) {
@@ -294,8 +292,8 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
                     ok = readOnce(watches[0]);
                     continue;
                 }
-                for (int k = 0; k < 3 && ok; ++k) {
-                    const size_t mode = size_t((turn + k) % 3);
+                for (size_t k = 0; k < kJitTurns && ok; ++k) {
+                    const size_t mode = (size_t(turn) + k) % kJitTurns;
                     state.PauseTiming();
                     ok = settings->use(kJitModes[mode]);
                     state.ResumeTiming();
@@ -305,10 +303,12 @@ std::optional<double> report(benchmark::State& state, rt::Backend backend, bool 
             }
             state.counters["rows"] = double(rows);
             if (ok && rows > 0) {
-                seconds = watches[0].seconds() + watches[1].seconds() + watches[2].seconds();
-                if (perMode)
-                    for (size_t m = 0; m < 3; ++m)
+                seconds = 0.0;
+                for (size_t m = 0; m < kJitTurns; ++m) {
+                    *seconds += watches[m].seconds();
+                    if (perMode)
                         (*perMode)[m] = watches[m].seconds();
+                }
                 std::fprintf(stderr, "%s %s: %ld rows, totals %s\n", benchkit::nameOf(backend),
                              bySheet ? "sheet" : "raw", rows, qPrintable(first.toString()));
             } else {
@@ -332,9 +332,9 @@ public:
             benchmark::RegisterBenchmark(
                 name.c_str(),
                 [this, which](benchmark::State& state) {
-                    std::array<double, 3> perMode{};
+                    std::array<double, kJitTurns> perMode{};
                     if (report(state, rt::Backend::PostgreSQL, true, which, &perMode))
-                        for (size_t m = 0; m < 3; ++m)
+                        for (size_t m = 0; m < kJitTurns; ++m)
                             seconds_[{which, kJitModes[m]}] = perMode[m] / double(state.iterations());
                 })
                 ->Iterations(6)
@@ -348,22 +348,27 @@ public:
         n_tr* tr = g_dbs.count(rt::Backend::PostgreSQL) ? g_dbs.at(rt::Backend::PostgreSQL).get() : nullptr;
         if (!tr)
             return;
+        const QString provider = jitAvailable(*tr);
         std::printf("gross margin on postgres and the server's JIT (server default jit %s, session jit %s, "
                     "jit_above_cost %s, a JIT provider loads: %s)\n",
                     qPrintable(serverDefault(*tr)), qPrintable(setting(*tr, "jit")),
-                    qPrintable(setting(*tr, "jit_above_cost")), qPrintable(jitAvailable(*tr)));
+                    qPrintable(setting(*tr, "jit_above_cost")), qPrintable(provider));
         for (Report which : {Report::MarginQuarter, Report::MarginYear}) {
             const auto at = [&](Jit jit) {
                 const auto it = seconds_.find({which, jit});
                 return it == seconds_.end() ? 0.0 : it->second;
             };
-            const double session = at(Jit::Session), off = at(Jit::Off), on = at(Jit::On);
-            if (session <= 0 || off <= 0 || on <= 0)
+            const double off = at(Jit::Off), on = at(Jit::On);
+            if (off <= 0 || on <= 0)
                 continue;
-            std::printf("%s: session %.0f ms, JIT off %.0f ms, JIT on %.0f ms; session / JIT off = %.2f (target <= "
-                        "1.05, no slower within the noise: %s), JIT on / JIT off = %.2f\n",
-                        periodName(which), session * 1000, off * 1000, on * 1000, session / off,
-                        benchkit::verdict(session / off, 1.05), on / off);
+            if (provider != QLatin1String("yes"))
+                std::printf("%s: JIT off %.0f ms, JIT on %.0f ms; JIT off / JIT on = %.2f (no JIT provider: both "
+                            "run alike, not judged)\n",
+                            periodName(which), off * 1000, on * 1000, off / on);
+            else
+                std::printf("%s: JIT off %.0f ms, JIT on %.0f ms; JIT off / JIT on = %.2f (target <= 1.05, the "
+                            "session's JIT off no slower within the noise: %s)\n",
+                            periodName(which), off * 1000, on * 1000, off / on, benchkit::verdict(off / on, 1.05));
         }
         std::printf("planned cost of a quarter's select: %s\n", qPrintable(quarterCost(*tr)));
         std::fflush(stdout);

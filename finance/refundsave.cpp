@@ -156,6 +156,8 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     const QString emp = fin_operator();
     const QString verb = QString::fromUtf8(kind.verb);
     const QString unsaved = QStringLiteral("本次%1未保存").arg(verb);
+    // The sale changed since the lookup (another clerk's save on it).
+    const QString changed = QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb);
     rt::TransactionScope scope(*tr);
     std::vector<KeptFlag> kept;
     const auto fail = [&](const QString& text) {
@@ -193,9 +195,11 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (read == -1)
         return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(verb));
     if (read != 1 || !fin_same_basis(fin_sale_basis(sale, flowId), basis))
-        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb));
+        return fail(changed);
 
-    // 2. The stock row, as read at the lookup.
+    // 2. The stock row, as read at the lookup: refunded or voided meanwhile
+    // by another clerk (whose save this one waited for), or gone, it is the
+    // sale that changed under the sheet.
     const QString stockSql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
                              + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
                                                     : QStringLiteral("tkt_status = ?"));
@@ -207,7 +211,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         return fail(sk_database_busy(*tr) ? sk_busy_text(unsaved) : QStringLiteral("更新票库表失败！！"));
     }
     if (tr->sqlNRows() != 1)
-        return fail(QStringLiteral("更新票库表失败！！"));
+        return fail(changed);
 
     // 3. The sale record: the totals with this operation, compared with what
     // the operation was worked out from, the paybacks of the other tickets
@@ -251,7 +255,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (tr->execute(saleSql, setArgs) == -1)
         return failStatement(saleSql);
     if (tr->sqlNRows() != 1)
-        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb));
+        return fail(changed);
 
     // 4. The operation's own row, numbered after the sale's highest.
     const QString nextSql = QStringLiteral(

@@ -35,8 +35,11 @@
 //      售记录已被修改，本次退票未保存，请重新检索！！";
 //   2. the stock row: tkt_status 'R' where tkt_id and the status read at the
 //      lookup both match (bound values; a null status read compares IS NULL).
-//      Anything but exactly one changed row (refunded or voided meanwhile by
-//      another operator, or gone) fails: "更新票库表失败！！";
+//      Anything but exactly one changed row (the ticket refunded or voided
+//      meanwhile by another operator, whose save this one waited for at the
+//      holds, or gone) is the sale changed under the sheet: "该机票的销售记
+//      录已被修改，本次退票未保存，请重新检索！！"; a failed statement
+//      "更新票库表失败！！";
 //   3. the sale record: the totals, the remark, the operator and dt_do
 //      (stamped from the server clock) in one UPDATE that compares what this
 //      operation was worked out from as read at the lookup (the totals, the
@@ -55,8 +58,10 @@
 // Any failure rolls the whole transaction back before it is reported under
 // "错误信息" (a failed statement as the database's error by the amount row's
 // own database-error handling, a DataWindow's by the framework's; a busy
-// database, 1205, as its one sentence, sharedkit/dbbusy.h: "数据库正忙（其他
-// 程序正在写入），本次退票未保存，请稍后再保存！！") and
+// database, 1205, or a wait ended by the server's statement time-out, 57014,
+// as its one sentence, sharedkit/dbbusy.h: "数据库正忙（其他程序正在写入），
+// 本次退票未保存，请稍后再保存！！", the server's words in the database-error
+// log only) and
 // answers -1; the amount row keeps this operation's figures and its changes
 // marked unsaved, the segment grid its values as before the save, so a
 // second save writes them again. On success the change flags are reset

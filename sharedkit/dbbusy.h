@@ -5,8 +5,13 @@
 // sk_database_busy(tr): the transaction's last statement failed with 1205
 // (rt::DbCode::Busy: SQLite still locked by another connection past its busy
 // time-out, a PostgreSQL deadlock, serialisation failure or lock not
-// granted). Nothing of the save is stored then, and the same save can simply
-// be made again. Ask before a rollback that reports success (n_tr's
+// granted), or was ended by the PostgreSQL server at its statement time-out
+// with the connection kept (SQLSTATE 57014 in SQLReturnData, SQLDBCode
+// 57014; runtime/transaction.h): a save's statements find their rows by
+// their keys (sharedkit/salemoney.h, sk_hold_sales), so one that runs that
+// long is waiting for another session's lock. Nothing of the save is stored
+// then, and the same save can simply be made again. A server that did not
+// answer at all (the connection dropped, SQLDBCode 10025) is not busy. Ask before a rollback that reports success (n_tr's
 // of_rollback, rt::Transaction::rollback), which clears the code; a
 // TransactionScope's rollback keeps it.
 //

@@ -676,14 +676,8 @@ bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vec
     private:
         std::vector<qint32>& stock_;
     };
-    static const QString sales = QStringLiteral(
-        "WITH asked AS (SELECT a.flow_id FROM unnest(CAST(? AS integer[])) AS a(flow_id) "
-        "UNION SELECT t.flow_id FROM ticket t WHERE t.tkt_id = ANY(CAST(? AS integer[])) AND t.flow_id IS NOT NULL) "
-        "SELECT s.flow_id, s.tkt_id FROM tick_saled s WHERE s.flow_id IN (SELECT flow_id FROM asked) "
-        "OR s.conj_tkt_id IN (SELECT c.conj_tkt_id FROM tick_saled c WHERE c.conj_tkt_id > 0 "
-        "AND c.flow_id IN (SELECT flow_id FROM asked)) ORDER BY s.flow_id FOR NO KEY UPDATE OF s");
-    static const QString stock = QStringLiteral(
-        "SELECT tkt_id FROM ticket WHERE tkt_id = ANY(CAST(? AS integer[])) ORDER BY tkt_id FOR NO KEY UPDATE");
+    static const QString sales = sk_hold_sales_sql();
+    static const QString stock = sk_hold_stock_sql();
     if (!flow_ids.empty() || !tkt_ids.empty()) {
         Held held(tkt_ids);
         if (tr.readRows(sales, {rt::Value(intArray(flow_ids)), rt::Value(intArray(tkt_ids))}, held) == -1)
@@ -701,6 +695,33 @@ bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vec
 
 }  // namespace
 
+// The sale rows asked for (by flow number, and by stock row through its
+// flow_id) with the rest of their sets. Every row is found by an index: the
+// flow numbers asked for by the key, their sets' rows by the index on
+// conj_tkt_id (one IN over a UNION; an OR of the two would be answered by
+// reading the whole table), and only the rows of tick_saled found so are
+// locked, in flow number order.
+QString sk_hold_sales_sql()
+{
+    return QStringLiteral(
+        "WITH asked AS (SELECT a.flow_id FROM unnest(CAST(? AS integer[])) AS a(flow_id) "
+        "UNION SELECT t.flow_id FROM ticket t WHERE t.tkt_id = ANY(CAST(? AS integer[])) AND t.flow_id IS NOT NULL) "
+        "SELECT s.flow_id, s.tkt_id FROM tick_saled s WHERE s.flow_id IN (SELECT flow_id FROM asked "
+        "UNION SELECT o.flow_id FROM tick_saled c JOIN tick_saled o ON o.conj_tkt_id = c.conj_tkt_id "
+        "WHERE c.conj_tkt_id > 0 AND c.flow_id IN (SELECT flow_id FROM asked)) "
+        "ORDER BY s.flow_id FOR NO KEY UPDATE OF s");
+}
+
+QString sk_hold_stock_sql()
+{
+    return QStringLiteral(
+        "SELECT tkt_id FROM ticket WHERE tkt_id = ANY(CAST(? AS integer[])) ORDER BY tkt_id FOR NO KEY UPDATE");
+}
+
+// A write that can change nothing, on the key (its constant false term is
+// tested once, before any row is looked at).
+QString sk_hold_claim_sql() { return QStringLiteral("DELETE FROM tick_saled WHERE flow_id = -1 AND 0 = 1"); }
+
 qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids)
 {
     if (!tr.isConnected())
@@ -709,7 +730,7 @@ qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, c
         return holdRows(tr, flow_ids, tkt_ids) ? 1 : -1;
     // SQLite: a write that changes nothing takes the database's lock for
     // the whole save.
-    static const QString claim = QStringLiteral("DELETE FROM tick_saled WHERE 0 = 1");
+    static const QString claim = sk_hold_claim_sql();
     if (!tr.hasPendingWrites() && tr.execute(claim) == -1) {
         failed(tr, claim);
         return -1;

@@ -112,7 +112,12 @@
 //   of the save after its holds sees what the session it waited for
 //   committed. SQLite: the database's write lock, taken by a write that
 //   changes nothing (held already after the transaction's first write).
-//   Unknown numbers hold nothing. 1 / -1 as above.
+//   Unknown numbers hold nothing. 1 / -1 as above. Each hold statement
+//   finds its rows by an index (the keys, tick_saled's conj_tkt_id), so a
+//   save costs the same beside a thousand sales or a million:
+//   sk_hold_sales_sql() (the sale rows: the flow numbers and the stock
+//   rows' keys, each bound as one integer array), sk_hold_stock_sql() (the
+//   stock rows: one integer array), sk_hold_claim_sql() (SQLite's write).
 // sk_money_fill(tr): every sale and stock row (the schema's call when the
 //   rule came or changed; by name "sk_money_fill" (Transaction) -> 1 / -1).
 #pragma once
@@ -217,3 +222,6 @@ QString sk_money_set_lock_sql();
 QString sk_money_set_sql();
 QString sk_money_sale_update_sql();
 QString sk_money_ticket_update_sql();
+QString sk_hold_sales_sql();
+QString sk_hold_stock_sql();
+QString sk_hold_claim_sql();

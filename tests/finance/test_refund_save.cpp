@@ -73,7 +73,8 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         const char* what;
         const char* text;  // the save's own message ("" when the framework reports)
     } cases[] = {
-        {Step::Stock, "stock row changed meanwhile", "错误信息|更新票库表失败！！"},
+        {Step::Stock, "stock row changed meanwhile",
+         "错误信息|该机票的销售记录已被修改，本次退票未保存，请重新检索！！"},
         {Step::Amounts, "sale record refused", ""},
         {Step::Operation, "operation row refused", ""},
         {Step::Segments, "segments refused", ""},

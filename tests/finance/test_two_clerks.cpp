@@ -107,7 +107,8 @@ protected:
 
     // The clerk's work, the same here and in the other copy: `prepare`
     // opens a sheet on the set and types the operation ("refund <ticket>
-    // <fee>", "void <ticket> <fee>", "collect|reward <ticket> <amount>",
+    // <fee> [<payback>]", "void <ticket> <fee> [<payback>]", "collect|reward
+    // <ticket> <amount>",
     // "settle <price>" (airline), "release <price>", "modify <flow>"),
     // answering "ready" or what went wrong; `save` clicks its 保存 and
     // answers the boxes shown ("title|text", questions answered 1 and left
@@ -133,6 +134,9 @@ protected:
             testsupport::settle();
             testsupport::typeIntoCell(s->dw_1, 1, refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare"),
                                       w.value(2));
+            if (w.size() > 3)  // the payback typed over the proposal
+                testsupport::typeIntoCell(
+                    s->dw_1, 1, refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w"), w.value(3));
             save_ = s->cb_save;
         } else if (what == QLatin1String("collect") || what == QLatin1String("reward")) {
             w_tkt_sk* s = what == QLatin1String("collect") ? openSheet<w_tkt_sk>() : openSheet<w_cust_back>();
@@ -387,6 +391,29 @@ const std::vector<Overlap>& overlaps()
          kCollected,
          kRefundRefused,
          {kCollected, kRefunded, kRefundRefused}},
+        // The same ticket taken back twice: the second save is told the
+        // sale changed, whatever the first kept or paid back.
+        {"two refunds of one ticket",
+         "refund 1 100",
+         "tick_saled_back",
+         "refund 1 300",
+         kRefunded,
+         kRefundRefused,
+         {kRefunded, kRefundRefused}},
+        {"a void and a refund of one ticket",
+         "void 1 50",
+         "tick_saled_back",
+         "refund 1 100",
+         kVoided,
+         kRefundRefused,
+         {kVoided, kVoidRefused, kRefunded, kRefundRefused}},
+        {"a refund and a void of one ticket, neither keeping nor paying back anything",
+         "refund 1 0 0",
+         "tick_saled_back",
+         "void 1 0 0",
+         kRefunded,
+         kVoidRefused,
+         {kVoided, kVoidRefused, kRefunded, kRefundRefused}},
         {"a release settlement over the set and a refund",
          "release 900",
          "ticket",
@@ -448,44 +475,79 @@ TEST_F(TwoClerks, SavingAtOnceNeverDeadlocks)
 }
 
 // A save kept waiting past the database's wait (another program holds the
-// set's first sale row: PostgreSQL's lock time-out, SQLite's busy time-out)
-// stores nothing and says so in one sentence, without the server's words,
-// code or statement; the database-error log keeps them.
-TEST_F(TwoClerks, ASaveKeptWaitingIsOneSentence)
-{
-    const struct {
-        const char* operation;
-        const char* shown;
-    } cases[] = {
-        {"refund 2 100", "错误信息|数据库正忙（其他程序正在写入），本次退票未保存，请稍后再保存！！"},
-        {"collect 1 100", "错误信息|数据库正忙（其他程序正在写入），本次收款未保存，请稍后再保存！！"},
-        {"settle 1000", "错误信息|数据库正忙（其他程序正在写入），本次结算未保存，请稍后再保存！！"},
-        {"modify 12", "错误信息|数据库正忙（其他程序正在写入），修改未保存，请稍后再保存！！"},
-    };
-    gnv_app->of_set_dberrorlogsvr(true);
-    std::vector<rt::Value> set;
-    if (isPg())
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('lock_timeout', '200', false)"), {}, set), 0);
-    const auto logged = [this] {
-        QByteArray bytes;
-        rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes);
-        return rt::fromGbk(bytes).count(QStringLiteral("错误代码：1205"));
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.operation);
-        freshSet();
-        ASSERT_EQ(prepare(QString::fromLatin1(c.operation).split(QLatin1Char(' '))), QStringLiteral("ready"));
-        const QString before = footprint();
-        const qsizetype entries = logged();
-        const auto other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")), 0);
-        EXPECT_EQ(save(), QString::fromUtf8(c.shown));
-        EXPECT_EQ(other->rollback(), 0);
-        EXPECT_EQ(footprint(), before) << "nothing stored";
-        EXPECT_GT(logged(), entries) << "the server's error logged";
+// set's first sale row: PostgreSQL's lock time-out, or its statement
+// time-out, SQLite's busy time-out) stores nothing and says so in one
+// sentence, without the server's words, code or statement; the
+// database-error log keeps them.
+class SaveKeptWaiting : public TwoClerks {
+protected:
+    // Each case saved while another connection holds sale 11: the
+    // sentence shown, nothing stored, an entry `logged` added to the log.
+    void expectOneSentence(const QString& logged)
+    {
+        const struct {
+            const char* operation;
+            const char* shown;
+        } cases[] = {
+            {"refund 2 100", "错误信息|数据库正忙（其他程序正在写入），本次退票未保存，请稍后再保存！！"},
+            {"void 1 50", "错误信息|数据库正忙（其他程序正在写入），本次作废未保存，请稍后再保存！！"},
+            {"collect 1 100", "错误信息|数据库正忙（其他程序正在写入），本次收款未保存，请稍后再保存！！"},
+            {"reward 1 30", "错误信息|数据库正忙（其他程序正在写入），本次奖励未保存，请稍后再保存！！"},
+            {"settle 1000", "错误信息|数据库正忙（其他程序正在写入），本次结算未保存，请稍后再保存！！"},
+            {"modify 12", "错误信息|数据库正忙（其他程序正在写入），修改未保存，请稍后再保存！！"},
+        };
+        gnv_app->of_set_dberrorlogsvr(true);
+        const auto entries = [&logged, this] {
+            QByteArray bytes;
+            rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes);
+            return rt::fromGbk(bytes).count(logged);
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.operation);
+            freshSet();
+            ASSERT_EQ(prepare(QString::fromLatin1(c.operation).split(QLatin1Char(' '))), QStringLiteral("ready"));
+            const QString before = footprint();
+            const qsizetype logBefore = entries();
+            const auto other = connectAnother();
+            ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")), 0);
+            EXPECT_EQ(save(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(other->rollback(), 0);
+            EXPECT_EQ(footprint(), before) << "nothing stored";
+            EXPECT_GT(entries(), logBefore) << "the server's error logged";
+        }
     }
+    // This clerk's session setting `name` (PostgreSQL), for the test.
+    void setPg(const char* name, const char* value)
+    {
+        std::vector<rt::Value> row;
+        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config(?, ?, false)"),
+                                  {rt::Value(QString::fromLatin1(name)), rt::Value(QString::fromLatin1(value))}, row),
+                  0)
+            << tr().sqlErrText().toStdString();
+    }
+};
+
+TEST_F(SaveKeptWaiting, PastTheLockWaitIsOneSentence)
+{
     if (isPg())
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('lock_timeout', '0', false)"), {}, set), 0);
+        ASSERT_NO_FATAL_FAILURE(setPg("lock_timeout", "200"));
+    expectOneSentence(QStringLiteral("错误代码：1205"));
+    if (isPg())
+        setPg("lock_timeout", "0");
+}
+
+// The server's statement time-out ends the wait (SQLSTATE 57014): the same
+// sentence, the server's own text in the log.
+TEST_F(SaveKeptWaiting, PastTheServersStatementTimeOutIsOneSentence)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no statement time-out: its busy time-out is the wait above";
+    std::vector<rt::Value> row;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, row), 0);
+    const QByteArray kept = row.at(0).toString().toLatin1();
+    ASSERT_NO_FATAL_FAILURE(setPg("statement_timeout", "300"));
+    expectOneSentence(QStringLiteral("statement timeout"));
+    setPg("statement_timeout", kept.constData());
 }
 
 // The other clerk: started by the tests above beside them.

@@ -65,7 +65,8 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         const char* what;
         const char* text;
     } cases[] = {
-        {Step::Stock, "stock row changed meanwhile", "错误信息|更新票库表失败！！"},
+        {Step::Stock, "stock row changed meanwhile",
+         "错误信息|该机票的销售记录已被修改，本次作废未保存，请重新检索！！"},
         {Step::Amounts, "sale record refused", ""},
         {Step::Operation, "operation row refused", ""},
         {Step::SaleHistory, "sale history fails", "错误信息|写入机票历史失败，本次作废未保存！！"},
@@ -132,7 +133,9 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
 }
 
 // A void sheet and a refund sheet load one sold ticket; the refund is saved
-// first, so the void fails whole.
+// first (no fee typed: the sale's figures stay as they were, only the
+// ticket's status changed), so the void fails whole and says the sale
+// changed.
 TEST_F(WasteSave, OfAVoidAndARefundOfOneTicketExactlyOneSucceeds)
 {
     addSale(11, 1, "1000000001", "1000.00", "50.00", 2);
@@ -143,7 +146,8 @@ TEST_F(WasteSave, OfAVoidAndARefundOfOneTicketExactlyOneSucceeds)
     const QString after = voidFootprint();
     clearShown();
     waste->cb_save_clicked();
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|更新票库表失败！！")});
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("错误信息|该机票的销售记录已被修改，本次作废未保存，请重新检索！！")});
     EXPECT_EQ(voidFootprint(), after);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"R"});
 }
