@@ -161,7 +161,8 @@ void BM_MendTextLayer(benchmark::State& state)
 {
     measured(state, "mend", [](const QString& file) {
         const qint64 before = QFile(file).size();
-        return rt::ui::mendPdfTextLayer(file) && QFile(file).size() > before;  // mended, not left alone
+        // Mended, not left alone.
+        return rt::ui::mendPdfTextLayer(file) == rt::ui::TextLayerMend::Mended && QFile(file).size() > before;
     });
 }
 BENCHMARK(BM_MendTextLayer)->Unit(benchmark::kMillisecond)->Iterations(5);

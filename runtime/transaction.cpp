@@ -374,6 +374,16 @@ struct Run {
     sql::ResultRow current() const { return sql::ResultRow(backend, handle(), row, types()); }
 };
 
+// PostgreSQL: a server cursor (DECLARE), there until it is closed or the
+// transaction it lives in ends: a cursor WITH HOLD outlives the commit of the
+// transaction that declared it (one declared outside a transaction block is
+// held at once), not its rollback; one without ends with either.
+struct PgCursor {
+    QByteArray name;
+    bool holdable = false;  // WITH HOLD
+    bool gone = false;      // no longer on the server: nothing to FETCH or CLOSE
+};
+
 struct Cursor::State {
     QPointer<Transaction> tr;
     qint64 handle = 0;
@@ -381,8 +391,8 @@ struct Cursor::State {
     Args args;
     bool open = false;
     std::unique_ptr<Run> run;
-    QByteArray pgCursor;    // PostgreSQL: the server cursor; empty: the whole result is at hand
-    int chunkRows = 0;      // rows of the last chunk fetched
+    std::shared_ptr<PgCursor> pgCursor;  // PostgreSQL: the server cursor; null: the whole result is at hand
+    int chunkRows = 0;                   // rows of the last chunk fetched
 
     void reset()
     {
@@ -474,7 +484,16 @@ struct Transaction::Impl {
     std::shared_ptr<Prepared> lastPrepared;
     std::vector<std::weak_ptr<Cursor::State>> cursors;
     quint64 lastName = 0;
-    QList<QByteArray> pgCleanup;   // DEALLOCATE / CLOSE to send when no transaction is open
+    // DEALLOCATE / CLOSE to send when no transaction is open; a CLOSE with
+    // its cursor, skipped when the cursor is gone by then.
+    struct Cleanup {
+        QByteArray command;
+        std::shared_ptr<PgCursor> cursor;
+    };
+    QList<Cleanup> pgCleanup;
+    // PostgreSQL: the server cursors that live in the open transaction block,
+    // seen to at its end (noteTransactionEnd).
+    std::vector<std::shared_ptr<PgCursor>> pgTransactionCursors;
     // PostgreSQL: a statement sent to be prepared ahead of its first run
     // (Transaction::prepareAhead), the server's answer not read yet; it
     // joins the cache when the answer is read, before anything else is sent.
@@ -536,9 +555,47 @@ struct Transaction::Impl {
     template <class Send> PGresult* pgExchange(Send send)
     {
         settleAhead();
-        if (!pgConn || !send(pgConn))
+        if (!pgConn)
             return nullptr;
-        return pgAwait();
+        const PGTransactionStatusType before = PQtransactionStatus(pgConn);
+        if (!send(pgConn))
+            return nullptr;
+        PGresult* res = pgAwait();
+        noteTransactionEnd(before, res);
+        return res;
+    }
+
+    // After an exchange begun with the connection `before`, answered `res`:
+    // when it ended the open transaction block (a COMMIT, a ROLLBACK, by
+    // whatever statement), the server cursors living in it are held (WITH
+    // HOLD, committed) or gone; when the connection failed, every cursor of
+    // it is gone.
+    void noteTransactionEnd(PGTransactionStatusType before, const PGresult* res)
+    {
+        const PGTransactionStatusType after = pgConn ? PQtransactionStatus(pgConn) : PQTRANS_UNKNOWN;
+        if (after == PQTRANS_UNKNOWN || connectionBad()) {
+            forgetServerCursors();
+            return;
+        }
+        if (pgTransactionCursors.empty() || after != PQTRANS_IDLE
+            || (before != PQTRANS_INTRANS && before != PQTRANS_INERROR))
+            return;
+        // The server answers an aborted transaction's COMMIT with ROLLBACK.
+        const bool committed = before == PQTRANS_INTRANS && res && PQresultStatus(res) == PGRES_COMMAND_OK
+                               && qstrcmp(PQcmdStatus(const_cast<PGresult*>(res)), "COMMIT") == 0;
+        for (const std::shared_ptr<PgCursor>& c : std::exchange(pgTransactionCursors, {}))
+            c->gone = !(committed && c->holdable);  // held from here on, or gone
+    }
+
+    // The connection's server cursors are gone (it failed or closes).
+    void forgetServerCursors()
+    {
+        for (const std::shared_ptr<PgCursor>& c : std::exchange(pgTransactionCursors, {}))
+            c->gone = true;
+        for (auto& weak : cursors) {
+            if (auto c = weak.lock(); c && c->pgCursor)
+                c->pgCursor->gone = true;
+        }
     }
 
     // The waiting half of pgExchange: what was handed to libpq is sent, and
@@ -616,11 +673,14 @@ struct Transaction::Impl {
     QByteArray newName(const char* prefix) { return QByteArray(prefix) + QByteArray::number(++lastName); }
 
     // Statements and cursors dropped on PostgreSQL are freed on the server
-    // once no transaction is open, where a failing DEALLOCATE or CLOSE (a
-    // cursor already gone with a rollback) can abort nothing.
-    void dropOnServer(const QByteArray& command)
+    // once no transaction is open, where a failing DEALLOCATE or CLOSE can
+    // abort nothing. A cursor gone by then (with the transaction it lived
+    // in) is not closed: the server would refuse it.
+    void dropOnServer(const QByteArray& command, const std::shared_ptr<PgCursor>& cursor = {})
     {
-        pgCleanup.append(command);
+        if (cursor && cursor->gone)
+            return;
+        pgCleanup.append({command, cursor});
         flushCleanup();
     }
     void flushCleanup()
@@ -628,9 +688,14 @@ struct Transaction::Impl {
         settleAhead();
         if (pgCleanup.isEmpty() || !pgConn || PQtransactionStatus(pgConn) != PQTRANS_IDLE)
             return;
-        const QList<QByteArray> commands = std::exchange(pgCleanup, {});
-        for (const QByteArray& c : commands)
-            PQclear(pgRun(nullptr, c));
+        const QList<Cleanup> commands = std::exchange(pgCleanup, {});
+        for (const Cleanup& c : commands) {
+            if (c.cursor && c.cursor->gone)
+                continue;
+            PQclear(pgRun(nullptr, c.command));
+            if (c.cursor)
+                c.cursor->gone = true;
+        }
     }
     void forget(const std::shared_ptr<Prepared>& p)
     {
@@ -1057,6 +1122,7 @@ struct Transaction::Impl {
             else
                 db.rollback();
         }
+        forgetServerCursors();
         for (auto& weak : cursors) {
             if (auto c = weak.lock())
                 c->reset();
@@ -1647,20 +1713,26 @@ long Cursor::open(const Args& args)
     if (!p)
         return -1;
     auto run = std::make_unique<Run>();
-    QByteArray cursorName;
+    std::shared_ptr<PgCursor> cursor;
     QByteArray declare;
     if (d.backend == Backend::PostgreSQL && pgCursorQuery(state_->sql)) {
         // A server cursor, read 1,000 rows at a time; held over commit unless
         // the query locks rows (then it lives in the transaction it needs).
-        cursorName = d.newName("rt_c");
-        declare = "DECLARE " + cursorName + " NO SCROLL CURSOR " + (p->mayWrite ? "" : "WITH HOLD ") + "FOR "
+        cursor = std::make_shared<PgCursor>();
+        cursor->name = d.newName("rt_c");
+        cursor->holdable = !p->mayWrite;
+        declare = "DECLARE " + cursor->name + " NO SCROLL CURSOR " + (cursor->holdable ? "WITH HOLD " : "") + "FOR "
             + p->pgText;
     }
     if (!d.start(tr, p, state_->sql, args, *run, declare))
         return -1;
+    if (cursor && PQtransactionStatus(d.pgConn) != PQTRANS_IDLE) {
+        // Declared in a transaction block: it lives in it until it ends.
+        d.pgTransactionCursors.push_back(cursor);
+    }
     state_->run = std::move(run);
-    state_->pgCursor = cursorName;
-    state_->chunkRows = cursorName.isEmpty() ? 0 : kCursorChunk;   // nothing fetched yet
+    state_->pgCursor = cursor;
+    state_->chunkRows = cursor ? kCursorChunk : 0;   // nothing fetched yet
     state_->open = true;
     return tr->reportSuccess();
 }
@@ -1675,9 +1747,15 @@ long Cursor::fetch(std::vector<Value>& out)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
     Transaction::Impl& d = *tr->impl_;
     int rc = d.next(tr, *s.run);
-    if (rc == 0 && !s.pgCursor.isEmpty() && s.chunkRows == kCursorChunk) {
-        // The chunk is read and may not have been the last.
-        const QByteArray command = "FETCH FORWARD " + QByteArray::number(kCursorChunk) + " FROM " + s.pgCursor;
+    if (rc == 0 && s.pgCursor && s.chunkRows == kCursorChunk) {
+        // The chunk is read and may not have been the last; a cursor gone
+        // with its transaction is not asked (the server would refuse it).
+        if (s.pgCursor->gone) {
+            s.chunkRows = 0;
+            return tr->reportFailure(0, QStringLiteral("The cursor ended with the transaction it was read in; its "
+                                                       "further rows cannot be read."));
+        }
+        const QByteArray command = "FETCH FORWARD " + QByteArray::number(kCursorChunk) + " FROM " + s.pgCursor->name;
         if (s.run->res)
             PQclear(std::exchange(s.run->res, nullptr));
         PGresult* res = d.pgExchange([&](PGconn* c) { return PQsendQuery(c, command.constData()); });
@@ -1709,9 +1787,9 @@ long Cursor::close()
         return -1;
     if (!state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
-    if (!state_->pgCursor.isEmpty() && tr->impl_->handle == state_->handle)
-        tr->impl_->dropOnServer("CLOSE " + state_->pgCursor);
-    state_->pgCursor.clear();
+    if (state_->pgCursor && tr->impl_->handle == state_->handle)
+        tr->impl_->dropOnServer("CLOSE " + state_->pgCursor->name, state_->pgCursor);
+    state_->pgCursor.reset();
     state_->reset();
     return tr->reportSuccess();
 }

@@ -167,7 +167,11 @@
 // Cursors read SQLite rows step by step and PostgreSQL rows from a server
 // cursor (DECLARE ... WITH HOLD) 1,000 at a time, so a cursor may stay open
 // across other statements, commit() and rollback() of later work; a cursor
-// declared inside a transaction that is rolled back is gone with it.
+// declared inside a transaction that is rolled back is gone with it, and so
+// is one whose query locks rows (FOR UPDATE ...: no HOLD) when its
+// transaction ends either way. The server is never asked for a cursor it no
+// longer has: its close sends nothing, and a fetch past the rows at hand
+// fails (-1) without a statement.
 #pragma once
 
 #include "runtime/dberror.h"

@@ -1,5 +1,8 @@
 # Starts and stops a throw-away PostgreSQL server for the tests.
-# Sourced; pg_server_start exports TICKETRY_PG_HOST/PORT/USER/PASSWORD/DB.
+# Sourced; pg_server_start exports TICKETRY_PG_HOST/PORT/USER/PASSWORD/DB,
+# and TICKETRY_PG_LOG: the server's log, each line headed by its time, the
+# server process, the database and the application name ("... [pid] db app: ")
+# so a test reads the statements the server refused on its own database.
 
 pg_server_start() {
   local bindir
@@ -20,6 +23,7 @@ pg_server_start() {
   [ ${#run[@]} -gt 0 ] && chown postgres "$pwfile"
   "${run[@]}" "$bindir/initdb" -D "$PG_TMP/data" -U ticketry --pwfile="$pwfile" -A md5 -E UTF8 --locale=C.UTF-8 >"$PG_TMP/initdb.log" 2>&1 \
     || { cat "$PG_TMP/initdb.log" >&2; return 1; }
+  echo "log_line_prefix = '%m [%p] %d %a: '" >> "$PG_TMP/data/postgresql.conf"
   # A random port; another one when it is taken (another server on this machine).
   local tries
   for tries in 1 2 3 4 5; do
@@ -31,7 +35,7 @@ pg_server_start() {
     grep -q "Address already in use" "$PG_TMP/server.log" && [ "$tries" -lt 5 ] || { cat "$PG_TMP/server.log" >&2; return 1; }
   done
   export TICKETRY_PG_HOST=127.0.0.1 TICKETRY_PG_PORT=$port TICKETRY_PG_USER=ticketry \
-         TICKETRY_PG_PASSWORD=ticketry-test TICKETRY_PG_DB=postgres
+         TICKETRY_PG_PASSWORD=ticketry-test TICKETRY_PG_DB=postgres TICKETRY_PG_LOG="$PG_TMP/server.log"
   echo "PostgreSQL test server on 127.0.0.1:$port"
 }
 
@@ -39,4 +43,5 @@ pg_server_stop() {
   [ -n "${PG_TMP:-}" ] || return 0
   "${PG_RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_TMP/data" -m fast -w stop >/dev/null 2>&1 || true
   rm -rf "$PG_TMP"
+  unset TICKETRY_PG_LOG
 }

@@ -48,21 +48,34 @@ PdfOutput::~PdfOutput()
         QFile::remove(writing_);
 }
 
+bool PdfOutput::failed(qint64 needed)
+{
+    // Whether the disk is full, asked before what was written goes: less
+    // than kFullDisk left besides the `needed` bytes a write asked for.
+    const QStorageInfo disk(QFileInfo(writing_).absolutePath());
+    error_ = QStringLiteral("无法写入文件 %1").arg(file_);
+    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < needed + kFullDisk)
+        error_ += QStringLiteral("，磁盘已满");
+    return false;
+}
+
 QString PdfOutput::error() const { return error_.isEmpty() ? QStringLiteral("无法写入文件 %1").arg(file_) : error_; }
 
 bool PdfOutput::finish()
 {
     if (writing_.isEmpty())
         return false;
-    if (!rt::pdf::isWholePdf(writing_)) {
-        // Whether the disk is full, asked before what was written goes.
-        const QStorageInfo disk(QFileInfo(writing_).absolutePath());
-        error_ = QStringLiteral("无法写入文件 %1").arg(file_);
-        if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < kFullDisk)
-            error_ += QStringLiteral("，磁盘已满");
+    if (!rt::pdf::isWholePdf(writing_))
+        return failed(0);
+    // The text layer is mended in a copy of the file: without room for it,
+    // the print fails whole as on a full disk (its text would read radicals).
+    switch (mendPdfTextLayer(writing_)) {
+    case TextLayerMend::Mended: break;
+    case TextLayerMend::NotWritten: return failed(QFileInfo(writing_).size());
+    case TextLayerMend::NotRead:
+        error_ = QStringLiteral("无法写入文件 %1，PDF 的文字层无法修正").arg(file_);
         return false;
     }
-    mendPdfTextLayer(writing_);  // the pages stand as printed either way
     if (QFileInfo::exists(target_))
         QFile::setPermissions(writing_, QFile::permissions(target_));
     // rename(2) puts it in place in one step, over an older file.

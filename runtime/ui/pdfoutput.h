@@ -5,12 +5,17 @@
 // a whole PDF (rt::pdf::isWholePdf: the trailer at its end, every object
 // where its table says), mends its text layer (pdftextlayer.h) and only then
 // puts it in place of the file named, over an older one. A PDF not written
-// whole (a full disk, a file size limit, a write cut short) is removed, the
-// file named stays as it was, and error() says so for the operator:
-// "无法写入文件 <file>", with "，磁盘已满" when the disk the file goes on has
-// no room left (less than 64 KB). An output dropped before finish() removes
-// what was written. A folder, or a read-only file, in the way is not
-// replaced: writingName() is "" and the print fails at its start.
+// whole (a full disk, a file size limit, a write cut short), or whose text
+// layer could not be mended (no room for the mended copy; a PDF the mending
+// cannot read), is removed, the file named stays as it was, and error()
+// says so for the operator: "无法写入文件 <file>", with "，磁盘已满" when the
+// disk the file goes on has no room left (less than 64 KB besides what the
+// failed write needed: nothing for the printer's own file, the file's size
+// for the mended copy), or "，PDF 的文字层无法修正" when the mending could not
+// read it. A PDF is never put in place with a text layer that reads
+// radicals where its pages show ideographs. An output dropped before
+// finish() removes what was written. A folder, or a read-only file, in the
+// way is not replaced: writingName() is "" and the print fails at its start.
 #pragma once
 
 #include <QString>
@@ -31,6 +36,10 @@ public:
     QString error() const;
 
 private:
+    // Fails the print with error() set: "，磁盘已满" when the disk has less than
+    // 64 KB left besides `needed` bytes (what the failed write asked for).
+    bool failed(qint64 needed);
+
     QString file_;     // as named
     QString target_;   // the file replaced: the named one, or what its link names
     QString writing_;  // "" once finished, or when nothing may be written

@@ -127,16 +127,16 @@ bool readTextMapStream(QFile* in, int object, qint64 at, QByteArray* stream)
 
 }  // namespace
 
-bool mendPdfTextLayer(const QString& pdfFile)
+TextLayerMend mendPdfTextLayer(const QString& pdfFile)
 {
     QFile in(pdfFile);
     if (!in.open(QIODevice::ReadOnly) || in.read(5) != "%PDF-")
-        return false;
+        return TextLayerMend::NotRead;
     const qint64 size = in.size();
     rt::pdf::CrossReference xref;
     std::set<int> objects;
     if (!rt::pdf::readCrossReference(&in, &xref) || !textMapObjects(&in, &objects))
-        return false;
+        return TextLayerMend::NotRead;
     const QHash<char16_t, char16_t>& ideographs = radicalIdeographs();
 
     std::map<int, QByteArray> mended;  // object number -> its new map
@@ -146,7 +146,7 @@ bool mendPdfTextLayer(const QString& pdfFile)
         rt::pdf::TextMap map;
         if (at == xref.objects.end() || !readTextMapStream(&in, object, at->second, &stream)
             || !rt::pdf::parseTextMap(stream, &map))
-            return false;
+            return TextLayerMend::NotRead;
         bool changed = false;
         for (auto& [code, text] : map.codes) {
             if (text.size() != 1)
@@ -161,7 +161,7 @@ bool mendPdfTextLayer(const QString& pdfFile)
             mended[object] = rt::pdf::writeTextMap(map);
     }
     if (mended.empty())
-        return true;
+        return TextLayerMend::Mended;
 
     // The incremental update: the new maps, their xref section, a trailer
     // pointing back to the file's newest section.
@@ -169,7 +169,7 @@ bool mendPdfTextLayer(const QString& pdfFile)
     const QByteArray dict = QString::fromLatin1(xref.trailer).remove(prev).toLatin1();
     QByteArray lastByte;
     if (!in.seek(size - 1) || (lastByte = in.read(1)).size() != 1)
-        return false;
+        return TextLayerMend::NotRead;
     QByteArray update = lastByte == "\n" ? QByteArray() : QByteArray("\n");
     std::vector<std::pair<int, qint64>> offsets;
     for (const auto& [object, map] : mended) {
@@ -188,22 +188,28 @@ bool mendPdfTextLayer(const QString& pdfFile)
     // The copy replaces the file only when it is whole: every piece written,
     // nothing left in a buffer, the size the file and its update make.
     QSaveFile out(pdfFile);
-    if (!out.open(QIODevice::WriteOnly) || !in.seek(0))
-        return false;
+    if (!in.seek(0))
+        return TextLayerMend::NotRead;
+    if (!out.open(QIODevice::WriteOnly))
+        return TextLayerMend::NotWritten;
     for (qint64 copied = 0; copied < size;) {
         const QByteArray piece = in.read(std::min(kPiece, size - copied));
-        if (piece.isEmpty() || out.write(piece) != piece.size()) {
+        if (piece.isEmpty()) {
             out.cancelWriting();
-            return false;
+            return TextLayerMend::NotRead;
+        }
+        if (out.write(piece) != piece.size()) {
+            out.cancelWriting();
+            return TextLayerMend::NotWritten;
         }
         copied += piece.size();
     }
     if (out.write(update) != update.size() || !out.flush() || out.error() != QFileDevice::NoError
         || out.size() != size + update.size()) {
         out.cancelWriting();
-        return false;
+        return TextLayerMend::NotWritten;
     }
-    return out.commit();
+    return out.commit() ? TextLayerMend::Mended : TextLayerMend::NotWritten;
 }
 
 }  // namespace rt::ui

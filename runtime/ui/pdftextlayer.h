@@ -23,16 +23,21 @@
 // whatever its size), and the copy with the update replaces it only when
 // it is complete: every piece written, the size the file and its update
 // make. A copy cut short (a full disk, a file size limit) is dropped and
-// the file stays as printed.
+// the file stays as printed; the caller learns it (NotWritten), and
+// printing (pdfoutput.h) fails whole then rather than leave a PDF whose
+// text reads radicals.
 #pragma once
 
 #include <QString>
 
 namespace rt::ui {
 
-// True when the file holds what its pages show (mended or nothing to
-// mend); false when it could not be read, was not such a PDF or could not
-// be written, leaving it as it was.
-bool mendPdfTextLayer(const QString& pdfFile);
+enum class TextLayerMend {
+    Mended,      // the file holds what its pages show (mended, or nothing to mend)
+    NotRead,     // it could not be read, or is not such a PDF: left as it was
+    NotWritten,  // the mended copy could not be written (no room): left as it was
+};
+
+TextLayerMend mendPdfTextLayer(const QString& pdfFile);
 
 }  // namespace rt::ui

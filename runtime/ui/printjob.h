@@ -12,7 +12,8 @@
 // setPrintToFile() every job goes into that PDF file instead (for machines
 // without a printer and for tests); a job may also name its own PDF file.
 // A PDF is written whole or not at all, its text layer mended (pdfoutput.h):
-// one that cannot be written whole fails the close with "无法写入文件 <file>".
+// one that cannot be written whole, or mended, fails the close with
+// "无法写入文件 <file>".
 //
 // The job functions by number (printOpen, print, printClose ...) follow the
 // platform: printOpen gives a job number above 0 or -1, the others 1 or -1.

@@ -336,7 +336,8 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
 }
 
 // A PDF not written whole (a full disk, here a file size limit) fails the
-// print, and the file keeps what it held.
+// print, and the file keeps what it held; so does a PDF whose text layer
+// could not be mended for lack of room (its text would read radicals).
 TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
 {
     if (!havePdfTools())
@@ -348,16 +349,24 @@ TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
     const QByteArray before = file.readAll();
     file.close();
     ASSERT_GT(testsupport::pdfPages(r.pdf()), 1);
-    {
-        const testsupport::FileSizeLimit full(rlim_t(before.size() / 2));
-        ASSERT_TRUE(full.isSet());
-        EXPECT_EQ(r.printTo(r.pdf()), -1);
+    // Qt's PDF ends at its own %%EOF; the mended text maps follow it.
+    const qsizetype own = before.indexOf("%%EOF\n") + 6;
+    ASSERT_GT(own, 6);
+    ASSERT_GT(before.size(), own + 200) << "nothing mended";
+    for (const qint64 limit : {before.size() / 2, (own + before.size()) / 2}) {
+        SCOPED_TRACE(limit);
+        {
+            const testsupport::FileSizeLimit full{rlim_t(limit)};
+            ASSERT_TRUE(full.isSet());
+            EXPECT_EQ(r.printTo(r.pdf()), -1);
+        }
+        const QString why = DwPrintSupport::of(r.dw)->lastError();
+        EXPECT_EQ(why.toStdString(), (QStringLiteral("无法写入文件 ") + r.pdf()).toStdString());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dw.pdf")});
     }
-    const QString why = DwPrintSupport::of(r.dw)->lastError();
-    EXPECT_TRUE(why.startsWith(QStringLiteral("无法写入文件 ") + r.pdf())) << why.toStdString();
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
-    EXPECT_EQ(QDir(r.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dw.pdf")});
 }
 
 TEST(DwPrint, QualityChoosesThePrinterResolution)

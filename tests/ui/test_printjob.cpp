@@ -134,9 +134,10 @@ TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
 }
 
 // A disk that fills up while printing (a file size limit in its place):
-// the PDF is written whole or the close fails, and the file keeps what it
-// held. Qt's own PDF cut short fails the print; the text layer's copy cut
-// short is dropped, leaving Qt's PDF as printed.
+// the PDF is written whole, its text layer mended, or the close fails and
+// the file keeps what it held. Qt's own PDF cut short fails the print; so
+// does the text layer's mended copy cut short (the file would read
+// radicals where its pages show 工, 白, 页), with the same message.
 TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
 {
     auto printed = [&] {
@@ -163,7 +164,8 @@ TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
     };
     const Case cases[] = {
         {"Qt's PDF cut short", own / 2, false},
-        {"the mended copy cut short", (own + mended.size()) / 2, true},
+        {"the mended copy cut short", (own + mended.size()) / 2, false},
+        {"room for the mended copy", mended.size() + 4096, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,28 +180,36 @@ TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
         EXPECT_EQ(result.first, c.printed);
         EXPECT_EQ(others(), "job.pdf");
         if (!c.printed) {
-            EXPECT_TRUE(result.second.startsWith(QStringLiteral("无法写入文件 ") + pdf)) << result.second.toStdString();
+            // A file size limit leaves the disk with room: no "，磁盘已满".
+            EXPECT_EQ(result.second.toStdString(), (QStringLiteral("无法写入文件 ") + pdf).toStdString());
             EXPECT_EQ(getFile(pdf), QByteArray("an older file"));
             continue;
         }
-        // Whole and readable: Qt's PDF, its text layer as Qt wrote it.
-        const QByteArray kept = getFile(pdf);
         EXPECT_TRUE(rt::pdf::isWholePdf(pdf));
-        EXPECT_EQ(kept.count("%%EOF"), 1);
-        EXPECT_EQ(pdfPages(pdf), 1);
-
-        // Mending it with too little room leaves it as it is; with room, it
-        // holds what was printed.
-        {
-            const testsupport::FileSizeLimit full(rlim_t(kept.size() + 100));
-            EXPECT_FALSE(mendPdfTextLayer(pdf));
-        }
-        EXPECT_EQ(getFile(pdf), kept);
-        EXPECT_EQ(others(), "job.pdf");
-        EXPECT_TRUE(mendPdfTextLayer(pdf));
-        EXPECT_TRUE(rt::pdf::isWholePdf(pdf));
+        EXPECT_EQ(getFile(pdf).size(), mended.size());
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("工本费 空白票 第1页"))) << pdfText(pdf).toStdString();
     }
+
+    // The mending alone, on Qt's PDF as it wrote it: with too little room it
+    // says so and leaves the file as it is; with room, the text reads what
+    // was printed.
+    const QString qts = dir.filePath("qt.pdf");
+    putFile(qts, mended.left(own));
+    ASSERT_TRUE(rt::pdf::isWholePdf(qts));
+    EXPECT_FALSE(pdfText(qts).contains(QStringLiteral("工本费"))) << "Qt's own map reads radicals";
+    {
+        const testsupport::FileSizeLimit full(rlim_t(own + 100));
+        ASSERT_TRUE(full.isSet());
+        EXPECT_EQ(mendPdfTextLayer(qts), TextLayerMend::NotWritten);
+    }
+    EXPECT_EQ(getFile(qts), mended.left(own));
+    EXPECT_EQ(mendPdfTextLayer(qts), TextLayerMend::Mended);
+    EXPECT_EQ(getFile(qts), mended);
+    EXPECT_TRUE(pdfText(qts).contains(QStringLiteral("工本费 空白票 第1页"))) << pdfText(qts).toStdString();
+    // A file that is no PDF the mending reads is left as it is.
+    putFile(qts, "%PDF-1.4 not a PDF");
+    EXPECT_EQ(mendPdfTextLayer(qts), TextLayerMend::NotRead);
+    EXPECT_EQ(getFile(qts), QByteArray("%PDF-1.4 not a PDF"));
 }
 
 TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
