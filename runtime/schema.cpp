@@ -198,7 +198,9 @@ QString defaultSql(const Column& c, Backend b, const QString& what)
     return v;
 }
 
-// "col" TYPE [NOT NULL] [DEFAULT x] [SQLite checks]
+// "col" TYPE [NOT NULL] [DEFAULT x] [SQLite checks]. The decimal check
+// calls rt_decimal_fits, as the migrations always made it; a definition
+// holding the rebuild puts the plain check in its place (plainDecimalChecks).
 QString columnSql(const Column& c, Backend b, const QString& table)
 {
     const QString what = QStringLiteral("column %1.%2").arg(table, c.name);
@@ -365,6 +367,24 @@ void addTable(const YAML::Node& t, Schema::Migration& m, std::set<QString>& rela
     }
 }
 
+// `statement` with each call of rt_decimal_fits the schema made (a decimal
+// check, "rt_decimal_fits(\"col\", p, s)") replaced by the same test in
+// plain SQL (rt::sql::sqliteDecimalCheck).
+QString plainDecimalChecks(const QString& statement)
+{
+    static const QRegularExpression call(
+        QStringLiteral("rt_decimal_fits\\((\"[a-z_][a-z0-9_]*\"), ([0-9]{1,2}), ([0-9]{1,2})\\)"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = call.globalMatch(statement); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += statement.mid(from, m.capturedStart() - from);
+        out += sql::sqliteDecimalCheck(m.captured(1), m.captured(2).toInt(), m.captured(3).toInt());
+        from = m.capturedEnd();
+    }
+    return from == 0 ? statement : out + statement.mid(from);
+}
+
 Schema::Migration parseMigration(int version, const QString& migrationName, const QByteArray& text)
 {
     Schema::Migration m;
@@ -373,7 +393,8 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     const YAML::Node root = YAML::Load(text.toStdString());
     if (root.IsNull())
         return m;
-    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls"}, QStringLiteral("migration"));
+    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls", "rebuild_decimal_checks"},
+              QStringLiteral("migration"));
     std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
         for (const auto& t : tables)
@@ -423,6 +444,11 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
         for (const auto& c : calls)
             m.calls << name(c, QStringLiteral("calls"));
     }
+    if (const YAML::Node rebuild = root["rebuild_decimal_checks"]) {
+        if (!rebuild.IsScalar())
+            fail(QStringLiteral("rebuild_decimal_checks: true or false is expected"));
+        m.rebuildDecimalChecks = rebuild.as<bool>();
+    }
     return m;
 }
 
@@ -462,6 +488,16 @@ Schema Schema::fromTexts(const std::vector<std::pair<QString, QString>>& files)
         schema.migrations_.clear();
     std::sort(schema.migrations_.begin(), schema.migrations_.end(),
               [](const Migration& a, const Migration& b) { return a.version < b.version; });
+    // Definitions that rebuild the decimal checks end with them in plain SQL
+    // on any database: every table they make gets them so at once, and the
+    // rebuild finds nothing to do on a new database (see Rebuilding).
+    if (std::any_of(schema.migrations_.begin(), schema.migrations_.end(),
+                    [](const Migration& m) { return m.rebuildDecimalChecks; })) {
+        for (Migration& m : schema.migrations_) {
+            for (QString& statement : m.sqlite)
+                statement = plainDecimalChecks(statement);
+        }
+    }
     return schema;
 }
 
@@ -498,7 +534,7 @@ Schema Schema::builtIn()
 namespace {
 
 constexpr quint32 kSchemaMagic = 0x54534348;  // "TSCH"
-constexpr quint32 kSchemaFormat = 1;
+constexpr quint32 kSchemaFormat = 2;
 
 }  // namespace
 
@@ -511,7 +547,8 @@ QByteArray Schema::compiled() const
     s.setVersion(QDataStream::Qt_6_0);
     s << kSchemaMagic << kSchemaFormat << quint32(migrations_.size());
     for (const Migration& m : migrations_) {
-        s << qint32(m.version) << m.name << m.sqlite << m.postgres << m.calls << quint32(m.decimals.size());
+        s << qint32(m.version) << m.name << m.sqlite << m.postgres << m.calls << m.rebuildDecimalChecks
+          << quint32(m.decimals.size());
         for (const auto& [column, decimal] : m.decimals)
             s << column << qint32(decimal.precision) << qint32(decimal.scale);
     }
@@ -530,7 +567,7 @@ Schema Schema::fromCompiled(const QByteArray& data)
         Migration m;
         qint32 version = 0;
         quint32 decimals = 0;
-        s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> decimals;
+        s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> m.rebuildDecimalChecks >> decimals;
         m.version = version;
         for (quint32 d = 0; d < decimals && !damaged(); ++d) {
             QString column;
@@ -591,9 +628,9 @@ QString databaseWhere(Transaction& tr)
 }
 
 // The rows of a query; false with the error fields set on failure.
-bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>>& rows)
+bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>>& rows, const Args& args = {})
 {
-    Cursor cursor = tr.declareCursor(sql);
+    Cursor cursor = tr.declareCursor(sql, args);
     if (cursor.open() != 0)
         return false;
     std::vector<Value> row;
@@ -634,6 +671,161 @@ std::optional<bool> callTableExists(Transaction& tr)
     if (rc == -1)
         return std::nullopt;
     return rc == 0;
+}
+
+// Rebuilding (SQLite) ---------------------------------------------------------------
+
+// A name as SQLite reads it between double quotes.
+QString quotedName(const QString& name)
+{
+    QString e = name;
+    e.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + e + QLatin1Char('"');
+}
+
+// Turns SQLite's foreign keys on or off outside a transaction and reads the
+// setting back; the status fields keep what they held (the step before may
+// have failed) unless this fails.
+bool setForeignKeys(Transaction& tr, bool on)
+{
+    const long code = tr.sqlCode(), dbCode = tr.sqlDbCode(), rows = tr.sqlNRows();
+    const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
+    if (tr.inTransaction()) {
+        tr.reportFailure(0, QStringLiteral("foreign keys cannot be turned %1 inside a transaction")
+                                .arg(on ? QStringLiteral("on") : QStringLiteral("off")));
+        return false;
+    }
+    const bool autoCommit = tr.autoCommit();
+    tr.setAutoCommit(true);
+    std::vector<Value> row;
+    const bool set = tr.executeImmediate(on ? QStringLiteral("PRAGMA foreign_keys = ON")
+                                            : QStringLiteral("PRAGMA foreign_keys = OFF"))
+                         == 0
+                     && tr.selectInto(QStringLiteral("PRAGMA foreign_keys"), {}, row) == 0;
+    tr.setAutoCommit(autoCommit);
+    if (!set)
+        return false;
+    if (row.empty() || (row[0].toLong() == 1) != on) {
+        tr.reportFailure(
+            0, QStringLiteral("foreign keys stayed %1").arg(on ? QStringLiteral("off") : QStringLiteral("on")));
+        return false;
+    }
+    tr.setSqlCode(code);
+    tr.setSqlDbCode(dbCode);
+    tr.setSqlNRows(rows);
+    tr.setSqlErrText(text);
+    tr.setSqlReturnData(returnData);
+    return true;
+}
+
+// The rows that fail a foreign key, as text (table, rowid, parent, key).
+bool foreignKeyFailures(Transaction& tr, QStringList& out)
+{
+    std::vector<std::vector<Value>> rows;
+    if (!readAll(tr,
+                 QStringLiteral("SELECT \"table\", rowid, parent, fkid FROM pragma_foreign_key_check "
+                                "ORDER BY 1, 2, 3, 4"),
+                 rows))
+        return false;
+    out.clear();
+    for (const auto& r : rows) {
+        QStringList parts;
+        for (const Value& v : r)
+            parts << (v.isNull() ? QStringLiteral("null") : v.toString());
+        out << parts.join(QLatin1Char(' '));
+    }
+    return true;
+}
+
+// One table rebuilt with its decimal checks in plain SQL (see Rebuilding in
+// schema.h); `definition` is its stored CREATE TABLE text.
+bool rebuildTable(Transaction& tr, const QString& table, const QString& definition)
+{
+    const auto refuse = [&tr, &table](const QString& why) {
+        tr.reportFailure(0, QStringLiteral("table %1 cannot be rebuilt: %2").arg(table, why));
+        return false;
+    };
+    const QString head = QStringLiteral("CREATE TABLE ") + quotedName(table);
+    if (!definition.startsWith(head))
+        return refuse(QStringLiteral("its definition does not begin with its quoted name"));
+    const QString plain = plainDecimalChecks(definition.mid(head.size()));
+    if (plain.contains(QLatin1String("rt_decimal_fits")))
+        return refuse(QStringLiteral("a check calls rt_decimal_fits otherwise than the schema made it"));
+
+    // The indexes and triggers it keeps (an index of a key or a UNIQUE
+    // constraint has no text: the definition makes it again), and its columns.
+    std::vector<std::vector<Value>> own, columns;
+    if (!readAll(tr,
+                 QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name = ? AND type IN ('index', 'trigger') "
+                                "AND sql IS NOT NULL ORDER BY rowid"),
+                 own, {Value(table)})
+        || !readAll(tr, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), columns, {Value(table)}))
+        return false;
+    QStringList names;
+    for (const auto& c : columns)
+        names << quotedName(c.at(0).toString());
+    if (names.isEmpty())
+        return refuse(QStringLiteral("no columns"));
+
+    const QString rebuilt = quotedName(table + QStringLiteral("__rebuilt"));
+    QStringList statements{
+        QStringLiteral("CREATE TABLE ") + rebuilt + plain,
+        QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, %2 FROM %3 ORDER BY rowid")
+            .arg(rebuilt, names.join(QStringLiteral(", ")), quotedName(table)),
+        QStringLiteral("DROP TABLE ") + quotedName(table),
+        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(rebuilt, quotedName(table)),
+    };
+    for (const auto& o : own)
+        statements << o.at(0).toString();
+    for (const QString& statement : statements) {
+        if (tr.executeImmediate(statement) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Every table whose decimal checks call rt_decimal_fits, rebuilt (see
+// Rebuilding in schema.h), inside the migration's transaction with foreign
+// keys off.
+bool rebuildDecimalChecks(Transaction& tr)
+{
+    std::vector<std::vector<Value>> tables;
+    if (!readAll(tr,
+                 QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                                "AND instr(sql, 'rt_decimal_fits') > 0 ORDER BY name"),
+                 tables))
+        return false;
+    if (tables.empty())
+        return true;
+    QStringList failingBefore, failingAfter;
+    if (!foreignKeyFailures(tr, failingBefore))
+        return false;
+    // The rename leaves what names the table (another table's trigger or
+    // key) as it is: the table under that name is back at once.
+    if (tr.executeImmediate(QStringLiteral("PRAGMA legacy_alter_table = ON")) != 0)
+        return false;
+    bool rebuilt = true;
+    for (const auto& t : tables) {
+        if (!rebuildTable(tr, t.at(0).toString(), t.at(1).toString())) {
+            rebuilt = false;
+            break;
+        }
+    }
+    const long dbCode = tr.sqlDbCode();
+    const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
+    const bool restored = tr.executeImmediate(QStringLiteral("PRAGMA legacy_alter_table = OFF")) == 0;
+    if (!rebuilt) {
+        tr.reportFailure(dbCode, text, returnData);
+        return false;
+    }
+    if (!restored || !foreignKeyFailures(tr, failingAfter))
+        return false;
+    if (failingAfter != failingBefore) {
+        tr.reportFailure(DbCode::Reference, QStringLiteral("the rebuilt tables break a foreign key: %1")
+                                                .arg(failingAfter.mid(0, 5).join(QStringLiteral("; "))));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -784,8 +976,8 @@ long Schema::upgrade(Transaction& tr, State* found) const
             return -1;
     }
 
-    for (const Migration& m : migrations_) {
-        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+    // One migration: 0 applied or applied before, -1 failed (rolled back).
+    const auto apply = [&](const Migration& m, const QString& label) -> long {
         TransactionScope scope(tr);   // the migration with its version row, whole or not at all
         if (!takeTurn())
             return failWith(tr, label);
@@ -793,7 +985,7 @@ long Schema::upgrade(Transaction& tr, State* found) const
         const long applied = tr.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
                                            {Value(m.version)}, row);
         if (applied == 0)
-            continue;
+            return 0;
         if (applied != 100)
             return failWith(tr, label);
         // Claim the version first: the write lock (SQLite) or the key lock
@@ -802,13 +994,15 @@ long Schema::upgrade(Transaction& tr, State* found) const
                        {Value(m.version), Value(m.name), Value(nowDateTime())})
             != 0) {
             if (tr.sqlDbCode() == DbCode::DuplicateKey)
-                continue;   // another program applied it
+                return 0;  // another program applied it
             return failWith(tr, label);
         }
         for (const QString& statement : pg ? m.postgres : m.sqlite) {
             if (tr.executeImmediate(statement) != 0)
                 return failWith(tr, label);
         }
+        if (!pg && m.rebuildDecimalChecks && !rebuildDecimalChecks(tr))
+            return failWith(tr, label);
         for (const QString& function : m.calls) {
             if (hasFunction(function)) {
                 if (!runCall(tr, function, label))
@@ -834,6 +1028,21 @@ long Schema::upgrade(Transaction& tr, State* found) const
         }
         if (scope.commit() != 0)
             return failWith(tr, label);
+        return 0;
+    };
+    for (const Migration& m : migrations_) {
+        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        // SQLite's rebuild runs with foreign keys off, which only a
+        // connection outside a transaction can set; they are on again before
+        // anything else runs, whatever the outcome.
+        const bool keysOff = !pg && m.rebuildDecimalChecks;
+        if (keysOff && !setForeignKeys(tr, false))
+            return failWith(tr, label);
+        const long applied = apply(m, label);
+        if (keysOff && !setForeignKeys(tr, true))
+            return failWith(tr, label);
+        if (applied != 0)
+            return -1;
     }
     return runOwedCalls(tr, takeTurn);
 }

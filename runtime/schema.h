@@ -33,6 +33,27 @@
 //     - {sqlite: "...", postgres: "..."}
 //     - "UPDATE ticket SET remark = '' WHERE remark IS NULL"
 //   calls: [sk_money_fill]          # registered functions, run after the sql
+//   rebuild_decimal_checks: true    # SQLite: see Rebuilding, after the sql
+//
+// Rebuilding (SQLite): a CHECK of an existing table cannot be altered, so
+// rebuild_decimal_checks rebuilds every table whose stored definition calls
+// rt_decimal_fits (the decimal checks a program made before 0026) by SQLite's
+// procedure for other schema changes (lang_altertable.html, "otheralter"),
+// keeping every row (with its rowid), index and trigger: foreign keys are
+// turned off for the migration's transaction (outside it, then on again
+// whatever the outcome); per table, its definition with each call replaced
+// by the plain check (rt::sql::sqliteDecimalCheck) is created under a new
+// name, filled from the table, the table dropped, the new one renamed to it
+// (legacy_alter_table on meanwhile, so a trigger of another table naming it
+// is left as it is) and its indexes and triggers made again from their
+// stored text; the rows that fail a foreign key (PRAGMA foreign_key_check)
+// must be the same before and after. A definition that holds such a call
+// not in the schema's form is refused (the migration fails). Definitions
+// that hold such a migration make every decimal check plain from the first
+// migration on, so on a database they make from nothing the rebuild finds no
+// table to rebuild; definitions without one (those up to 0025) make the
+// checks as those programs did. PostgreSQL has nothing to rebuild: its
+// decimal columns check themselves.
 //
 // Calls: a step a statement cannot say (a business rule kept in the code,
 // filling a new column of existing rows) is a function registered by name
@@ -60,9 +81,16 @@
 //                        see runtime/sql.h:
 //                        SQLite keeps up to 15 significant digits exactly);
 //                        SQLite gets a check that the value fits p and s
-//                        (rt_decimal_fits, runtime/sql.h; error 8115 for a
-//                        value too large on both; extra decimal places are
-//                        refused on SQLite and rounded by PostgreSQL)
+//                        (error 8115 for a value too large on both; extra
+//                        decimal places are refused on SQLite and rounded by
+//                        PostgreSQL): in plain SQL (rt::sql::
+//                        sqliteDecimalCheck, runtime/sql.h) when the
+//                        definitions hold a migration with
+//                        rebuild_decimal_checks (the built-in ones from
+//                        0026 on), so the standard sqlite3 shell can check
+//                        and write the file; else a call of the program's
+//                        rt_decimal_fits, as the migrations before 0026 made
+//                        it (see Rebuilding)
 //   date                 DATE ("yyyy-MM-dd" text on SQLite)
 //   datetime             DATETIME / TIMESTAMP(3)
 //   time                 TIME / TIME(3)
@@ -134,6 +162,7 @@ public:
         QStringList sqlite;        // statements per backend
         QStringList postgres;
         QStringList calls;         // registered functions run after them
+        bool rebuildDecimalChecks = false;  // SQLite: see Rebuilding
         // Every column it creates or adds, by "table.column": its decimal
         // (p,s), precision 0 for a column of another type.
         std::map<QString, DecimalColumn> decimals;

@@ -178,6 +178,24 @@ QString sqliteClockText()
     return sqliteCanonicalTime(QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')"));
 }
 
+QString sqliteDecimalCheck(const QString& column, int precision, int scale)
+{
+    // `limit`: 10^(precision - scale), the first number with too many whole
+    // digits, which a REAL must stay below rounded to its places. Its places:
+    // from 10^(14 - scale) on, 15 significant digits have no more than
+    // `scale` places however they are rounded; below, rounding to the places
+    // must give those 15 digits (a number with more places rounds to
+    // another).
+    const QString limit = QLatin1Char('1') + QString(std::max(precision - scale, 0), QLatin1Char('0'));
+    return QStringLiteral("CASE typeof(%1) WHEN 'integer' THEN %1 > -%2 AND %1 < %2 "
+                          "WHEN 'real' THEN abs(round(%1, %3)) < %2 "
+                          "AND (abs(%1) >= 1e%4 OR round(%1, %3) = CAST(printf('%.15g', %1) AS REAL)) "
+                          "ELSE %1 IS NULL END")
+        .arg(column, limit)
+        .arg(scale)
+        .arg(14 - scale);
+}
+
 QString unbindableText(int position, const QString& why)
 {
     return QStringLiteral("Parameter %1 cannot be bound: %2.").arg(position).arg(why);
@@ -728,8 +746,9 @@ template <Agg kind> void result(sqlite3_context* ctx)
 }
 
 // rt_decimal_fits(x, p, s): whether x is NULL or a number that fits
-// NUMERIC(p,s) (reading a REAL as its 15 significant digits). The schema's
-// decimal checks on SQLite use it.
+// NUMERIC(p,s) (reading a REAL as its 15 significant digits). The decimal
+// checks of the tables made before migration 0026 call it;
+// sqliteDecimalCheck is the same test in plain SQL.
 void decimalFitsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     const int kind = sqlite3_value_type(argv[0]);
@@ -743,7 +762,11 @@ void decimalFitsFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (kind == SQLITE_INTEGER) {
         d = Decimal(static_cast<long long>(sqlite3_value_int64(argv[0])));
     } else if (kind == SQLITE_FLOAT) {
-        d = decimalOfReal(sqlite3_value_double(argv[0]));
+        // A number beyond a decimal's range (an infinity, 1e300) fits no
+        // column, and no exception crosses SQLite.
+        const double real = sqlite3_value_double(argv[0]);
+        if (std::isfinite(real) && std::fabs(real) < 1e30)
+            d = decimalOfReal(real);
     } else if (kind == SQLITE_TEXT) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
         d = Decimal::parse(text ? text : "");

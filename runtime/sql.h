@@ -191,10 +191,27 @@ int countPlaceholders(const QString& sql);
 // its 15 significant digits, so money totals do not drift the way a binary
 // float sum does. sum() of integers only stays an integer; other results are
 // the binary float whose 15 digits are the exact decimal result (read back
-// exactly by fromDriver). Also adds rt_decimal_fits(x, p, s), used by the
-// schema's checks on decimal columns. Transaction::connect() installs them;
-// a SQLite file with decimal columns is written only through this runtime.
+// exactly by fromDriver). Also adds rt_decimal_fits(x, p, s): whether x is
+// NULL or a number that fits NUMERIC(p,s), a REAL read as its 15 significant
+// digits. The decimal checks of the tables made before migration 0026 call
+// it (runtime/schema.h); Transaction::connect() installs them all.
 bool installSqliteFunctions(const QSqlDatabase& db);
+
+// The same test as rt_decimal_fits(column, precision, scale), in plain SQL
+// (SQLite's own typeof, round, printf, abs and CAST), so the stored check of
+// a decimal column holds no function of the program and the standard
+// sqlite3 shell checks, reads and writes the file: NULL fits; an INTEGER
+// when its digits fit precision - scale; a REAL when the decimal of its 15
+// significant digits (printf's %.15g, as decimalOfReal) fits precision -
+// scale whole digits and has at most `scale` places; anything else (text
+// that is no number, a blob) does not. A column of NUMERIC affinity keeps a
+// number given as text as a number, which the check sees. The two differ
+// only for a REAL of 16 or more digits lying exactly halfway between two
+// 15-digit numbers of which one has the places and the other not (the C
+// library rounds such a tie to even, SQLite's printf up), which no amount
+// the program binds is. `column` is the quoted name, evaluated several
+// times.
+QString sqliteDecimalCheck(const QString& column, int precision, int scale);
 
 }  // namespace sql
 }  // namespace rt
