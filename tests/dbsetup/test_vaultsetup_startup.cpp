@@ -133,23 +133,10 @@ TEST_F(SetupThenStart, TheProgramConnectsToTheDatabaseTheToolMade)
     // The program: the server typed once, the default operator in, the
     // operator management items of the installed catalogue, exit.
     QStringList items;
-    ui_.when([] { return ready("w_set_dbserver"); },
-             [this] {
-                 testsupport::typeText(server());
-                 pressEnter();
-                 pressEnter();
-             });
-    ui_.when([] { return ready("w_login"); },
-             [] {
-                 testsupport::typeText(QStringLiteral("kadrun"));
-                 pressEnter();
-             });
-    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
-             [&] {
-                 auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
-                 items = navItems(main);
-                 chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
-             });
+    startAsDefaultOperator([&](w_app_main* main) {
+        items = navItems(main);
+        chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
+    });
     EXPECT_EQ(run(), 0);
     // No new file announced: the program opened the tool's.
     ASSERT_EQ(messages_.size(), 1) << qPrintable(messages_.join(u'\n'));

@@ -78,66 +78,52 @@ protected:
 
 TEST_F(OfficeEndToEnd, TheDefaultOperatorSetsUpAnEmployeeWhoThenKeepsACompany)
 {
-    ui_.when([] { return ready("w_set_dbserver"); },
-             [&] {
-                 testsupport::typeText(server());
-                 pressEnter();
-                 pressEnter();
-             });
-    ui_.when([] { return ready("w_login"); },
-             [] {
-                 testsupport::typeText(QStringLiteral("kadrun"));
-                 pressEnter();
-             });
-    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
-             [&] {
-                 auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
+    startAsDefaultOperator([&](w_app_main* main) {
+        // A department, in the department grid, saved on closing.
+        testsupport::pressBarItem(main, QStringLiteral("部门资料维护"));
+        auto* departments = sheet<w_wh_bmb>(main);
+        ASSERT_TRUE(departments);
+        appendRow(departments->dw_1);
+        testsupport::typeIntoCell(departments->dw_1, 1, QStringLiteral("dept_code"), QStringLiteral("D01"));
+        testsupport::typeIntoCell(departments->dw_1, 1, QStringLiteral("dept_name"), QStringLiteral("业务部"));
+        EXPECT_EQ(rt::ui::close(departments), 1);   // 是: saved
 
-                 // A department, in the department grid, saved on closing.
-                 testsupport::pressBarItem(main, QStringLiteral("部门资料维护"));
-                 auto* departments = sheet<w_wh_bmb>(main);
-                 ASSERT_TRUE(departments);
-                 appendRow(departments->dw_1);
-                 testsupport::typeIntoCell(departments->dw_1, 1, QStringLiteral("dept_code"), QStringLiteral("D01"));
-                 testsupport::typeIntoCell(departments->dw_1, 1, QStringLiteral("dept_name"), QStringLiteral("业务部"));
-                 EXPECT_EQ(rt::ui::close(departments), 1);   // 是: saved
+        // An employee of it with a password, saved on closing.
+        testsupport::pressBarItem(main, QStringLiteral("操作员资料维护"));
+        auto* employees = sheet<w_wh_ygb>(main);
+        ASSERT_TRUE(employees);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), employees->sle_emp_no->widget());
+        typeAndConfirm(QStringLiteral("e01"));
+        ASSERT_EQ(employees->dw_1->rowCount(), 1);
+        testsupport::typeIntoCell(employees->dw_1, 1, QStringLiteral("emp_name"), QStringLiteral("王经理"));
+        testsupport::typeIntoCell(employees->dw_1, 1, QStringLiteral("pwd"), QStringLiteral("pw 1"));
+        EXPECT_EQ(rt::ui::close(employees), 1);
 
-                 // An employee of it with a password, saved on closing.
-                 testsupport::pressBarItem(main, QStringLiteral("操作员资料维护"));
-                 auto* employees = sheet<w_wh_ygb>(main);
-                 ASSERT_TRUE(employees);
-                 settle();
-                 ASSERT_EQ(QApplication::focusWidget(), employees->sle_emp_no->widget());
-                 typeAndConfirm(QStringLiteral("e01"));
-                 ASSERT_EQ(employees->dw_1->rowCount(), 1);
-                 testsupport::typeIntoCell(employees->dw_1, 1, QStringLiteral("emp_name"), QStringLiteral("王经理"));
-                 testsupport::typeIntoCell(employees->dw_1, 1, QStringLiteral("pwd"), QStringLiteral("pw 1"));
-                 EXPECT_EQ(rt::ui::close(employees), 1);
-
-                 // Every item granted to him from the permission sheet.
-                 testsupport::pressBarItem(main, QStringLiteral("操作员权限设置"));
-                 auto* rights = sheet<w_tree_set_ygqx>(main);
-                 ASSERT_TRUE(rights);
-                 rights->dw_1->painter()->sync();
-                 QWidget* list = rights->dw_1->view()->viewport();
-                 const QPoint first = rights->dw_1->viewportPoint(1, QPoint(20, 8));
-                 QTest::mouseClick(list, Qt::LeftButton, {}, first);
-                 QTest::mouseDClick(list, Qt::LeftButton, {}, first);
-                 ASSERT_TRUE(rights->cb_1->isEnabled());
-                 ui_.when([] { return ready("w_set_ygqx"); },
-                          [] {
-                              auto* dialog = qobject_cast<w_set_ygqx*>(shown("w_set_ygqx"));
-                              EXPECT_EQ(dialog->is_ygbm, QStringLiteral("E01"));
-                              QTest::mouseClick(dialog->cb_addall->widget(), Qt::LeftButton);
-                              QTest::mouseClick(dialog->cb_save->widget(), Qt::LeftButton);
-                              settle();
-                              rt::ui::close(dialog);
-                          });
-                 QTest::mouseClick(rights->cb_1->widget(), Qt::LeftButton);
-                 settle();
-                 EXPECT_EQ(rt::ui::close(rights), 1);
-                 chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
-             });
+        // Every item granted to him from the permission sheet.
+        testsupport::pressBarItem(main, QStringLiteral("操作员权限设置"));
+        auto* rights = sheet<w_tree_set_ygqx>(main);
+        ASSERT_TRUE(rights);
+        rights->dw_1->painter()->sync();
+        QWidget* list = rights->dw_1->view()->viewport();
+        const QPoint first = rights->dw_1->viewportPoint(1, QPoint(20, 8));
+        QTest::mouseClick(list, Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list, Qt::LeftButton, {}, first);
+        ASSERT_TRUE(rights->cb_1->isEnabled());
+        ui_.when([] { return ready("w_set_ygqx"); },
+                 [] {
+                     auto* dialog = qobject_cast<w_set_ygqx*>(shown("w_set_ygqx"));
+                     EXPECT_EQ(dialog->is_ygbm, QStringLiteral("E01"));
+                     QTest::mouseClick(dialog->cb_addall->widget(), Qt::LeftButton);
+                     QTest::mouseClick(dialog->cb_save->widget(), Qt::LeftButton);
+                     settle();
+                     rt::ui::close(dialog);
+                 });
+        QTest::mouseClick(rights->cb_1->widget(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(rt::ui::close(rights), 1);
+        chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
+    });
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(stored(QStringLiteral("SELECT dept_name FROM department WHERE dept_code = 'D01'")), QStringLiteral("业务部"));
     EXPECT_EQ(stored(QStringLiteral("SELECT emp_name FROM employee WHERE emp_no = 'E01'")), QStringLiteral("王经理"));

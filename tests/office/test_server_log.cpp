@@ -49,31 +49,18 @@ TEST_F(ServerLogStart, TheProgramsStartAndItsFirstSheetsLeaveNoRefusalInTheServe
     ASSERT_NO_FATAL_FAILURE(proveTheLogIsRead(tr(), log));
 
     bool opened = false;
-    ui_.when([] { return ready("w_set_dbserver"); },
-             [&] {
-                 testsupport::typeText(server());
-                 pressEnter();
-                 pressEnter();
-             });
-    ui_.when([] { return ready("w_login"); },
-             [] {
-                 testsupport::typeText(QStringLiteral("kadrun"));
-                 pressEnter();
-             });
-    ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
-             [&] {
-                 auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
-                 const std::pair<const char*, const char*> sheets[] = {{"部门资料维护", "w_wh_bmb"},
-                                                                       {"操作员资料维护", "w_wh_ygb"}};
-                 for (const auto& [item, className] : sheets) {
-                     testsupport::pressBarItem(main, QString::fromUtf8(item));
-                     rt::ui::Window* sheet = rt::ui::findOpenWindow(QString::fromLatin1(className));
-                     ASSERT_TRUE(sheet) << item;
-                     EXPECT_EQ(rt::ui::close(sheet), 1);
-                 }
-                 opened = true;
-                 chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
-             });
+    startAsDefaultOperator([&](w_app_main* main) {
+        const std::pair<const char*, const char*> sheets[] = {{"部门资料维护", "w_wh_bmb"},
+                                                              {"操作员资料维护", "w_wh_ygb"}};
+        for (const auto& [item, className] : sheets) {
+            testsupport::pressBarItem(main, QString::fromUtf8(item));
+            rt::ui::Window* sheet = rt::ui::findOpenWindow(QString::fromLatin1(className));
+            ASSERT_TRUE(sheet) << item;
+            EXPECT_EQ(rt::ui::close(sheet), 1);
+        }
+        opened = true;
+        chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
+    });
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(opened);
     EXPECT_EQ(log.refusals().join(QLatin1Char('\n')).toStdString(), "");

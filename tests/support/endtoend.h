@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testsupport {
 
 inline rt::ui::Window* shown(const char* className)
@@ -155,6 +157,26 @@ protected:
         const int code = ticketry::startApplication({QStringLiteral("ticketry")});
         EXPECT_FALSE(overdue) << "the program was still running";
         return code;
+    }
+
+    // The first screens of a run as the office starts it: the server typed
+    // in "设置窗", the default operator kadrun logged in; `onMain` then acts
+    // on the main window once it shows without its title picture.
+    void startAsDefaultOperator(std::function<void(w_app_main*)> onMain)
+    {
+        ui_.when([] { return ready("w_set_dbserver"); },
+                 [this] {
+                     testsupport::typeText(server());
+                     pressEnter();   // on to 确定
+                     pressEnter();   // 确定
+                 });
+        ui_.when([] { return ready("w_login"); },
+                 [] {
+                     testsupport::typeText(QStringLiteral("kadrun"));
+                     pressEnter();
+                 });
+        ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
+                 [onMain = std::move(onMain)] { onMain(qobject_cast<w_app_main*>(shown("w_app_main"))); });
     }
 
     // Clicks the menu bar's title, then the entry of the menu it drops down.
