@@ -1,14 +1,21 @@
 #include "runtime/ui/messagebox.h"
 
+#include "runtime/ui/windows.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringList>
+#include <QWindow>
 #include <QStyle>
 
 #include <algorithm>
@@ -51,11 +58,33 @@ ButtonSet buttonSet(rt::Button buttons)
 
 // Qt's box with the desktop's Ctrl+C on every platform: title, text and
 // captions (without their access marks) between rules, one line each.
+//
+// Qt makes the box as tall as its text, however tall, and on a small
+// screen as wide as the screen without its frame. The box with its frame
+// is made to fit the screen's free area (fitScreen): a text taller than
+// the area holds scrolls, the buttons stay on the screen.
 class Box : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);   // sizes and places the box for its text
+        if (e->spontaneous())
+            return;
+        fitScreen();
+        place();
+    }
+    bool event(QEvent* e) override
+    {
+        // Qt sizes the box again for its text at each new layout of it: a
+        // box whose text scrolls keeps the size given it here.
+        if (scrolls_ && e->type() == QEvent::LayoutRequest)
+            return QDialog::event(e);   // NOLINT(bugprone-parent-virtual-call)
+        return QMessageBox::event(e);
+    }
+
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!e->matches(QKeySequence::Copy)) {
@@ -70,6 +99,103 @@ protected:
                                            + QLatin1Char('\n') + rule + captions.join(QLatin1String("   "))
                                            + QLatin1Char('\n') + rule);
     }
+
+private:
+    // The frame the desktop puts around the box: what the platform knows of
+    // it already, and as wide as it framed the box's window (the same
+    // desktop frames both); with nothing known, as tall as the frames on
+    // screen (frameHeightOnDesktop) on top.
+    QMargins desktopFrame() const
+    {
+        QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible()) {
+            const QRect outer = owner->frameGeometry();
+            const QRect inner = owner->geometry();
+            m.setLeft(std::max(m.left(), inner.left() - outer.left()));
+            m.setTop(std::max(m.top(), inner.top() - outer.top()));
+            m.setRight(std::max(m.right(), outer.right() - inner.right()));
+            m.setBottom(std::max(m.bottom(), outer.bottom() - inner.bottom()));
+        }
+        if (m.isNull())   // nothing known of it yet: a title bar on top
+            m.setTop(frameHeightOnDesktop());
+        return m;
+    }
+
+    // A box that with its frame is wider or taller than the screen's free
+    // area is made to fit it: narrower (its text breaks into more lines),
+    // and when its text then needs more height than is left, the text
+    // scrolls in a box as tall as the area. From then on the box keeps the
+    // size given it here (see event()).
+    void fitScreen()
+    {
+        const QScreen* s = screen();
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!s || !label || !grid || scrolls_)
+            return;
+        const QRect area = s->availableGeometry();
+        const QMargins frame = desktopFrame();
+        const int roomWidth = area.width() - frame.left() - frame.right();
+        const int roomHeight = area.height() - frame.top() - frame.bottom();
+        const int index = grid->indexOf(label);
+        if ((width() <= roomWidth && height() <= roomHeight) || index < 0)
+            return;
+        scrolls_ = true;
+        const int around = height() - label->height();   // icon, margins, buttons
+        int width = std::min(this->width(), roomWidth);
+        int textWidth = label->width() - (this->width() - width);
+        const int textHeight = label->heightForWidth(textWidth);
+        if (around + textHeight <= roomHeight) {
+            setFixedSize(width, around + textHeight);
+            return;
+        }
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("rt_messagebox_text"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setWidgetResizable(true);
+        grid->removeWidget(label);
+        scroll->setWidget(label);
+        // The scroll bar beside the text: the box wider by it, as far as
+        // the screen has room, else the text narrower.
+        const int bar = scroll->verticalScrollBar()->sizeHint().width();
+        const int wider = std::min(bar, roomWidth - width);
+        width += wider;
+        textWidth += wider;
+        scroll->setFixedSize(textWidth, std::max(1, roomHeight - around));
+        grid->addWidget(scroll, row, column, rows, columns);
+        setFixedSize(width, roomHeight);
+    }
+
+    // Qt centres the box over its window with a guess of the desktop's
+    // frame (a window manager frames the box only once it shows). With its
+    // frame (desktopFrame) the box is centred over the window's frame, or
+    // without a window on the screen's free area, and kept within that area.
+    void place()
+    {
+        const QScreen* s = screen();
+        if (!s)
+            return;
+        const QRect area = s->availableGeometry();
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+        const QMargins frame = desktopFrame();
+        const QSize outer = size().grownBy(frame);
+        const QPoint centred = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        const QPoint corner(std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+        // move() places the frame as far as the platform knows it (under a
+        // window manager nothing before the box shows): the box itself
+        // goes inside the frame's corner.
+        const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
+    }
+
+    bool scrolls_ = false;
 };
 
 QMessageBox::Icon qtIcon(rt::Icon icon)

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace rt::ui {
 
 namespace {
@@ -520,6 +522,17 @@ void centerWindow(Window* window)
     const int x = (pixelsToUnitsX(screenWidth()) - window->width()) / 2;    // truncates towards zero
     const int y = (pixelsToUnitsY(screenHeight()) - window->height()) / 2;
     window->move(x, y);
+}
+
+int frameHeightOnDesktop()
+{
+    const QStyle* style = QApplication::style();
+    int height = style->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->isMinimized())   // a pop-up, a tip: no frame, nothing added
+            height = std::max(height, w->frameGeometry().height() - w->height());
+    }
+    return height;
 }
 
 int setIdle(int seconds, std::function<void()> callback)

@@ -7,10 +7,14 @@
 #include "runtime/ui/windows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
+#include "support/wholebox.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -286,6 +290,75 @@ TEST(MessageBox, OpensModalAndCentredOverTheActiveWindow)
                      Icon::Question),
               2);
     close(w);
+}
+
+// Every box shows its whole text and its buttons while the screen has room:
+// a file name longer than a line, the ten lines of a database error; only
+// a text taller than the screen scrolls, in a box that still lies within
+// the screen with its buttons. So for a box alone and one over the
+// program's window, and under a window manager as it places and frames
+// the box.
+TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
+{
+    QStringList numbers;
+    for (int i = 1; i <= 200; ++i)
+        numbers << QString::number(i);
+    struct Case {
+        QString text;
+        bool fitsTheScreen;
+    };
+    const Case cases[] = {
+        {testsupport::kLongPathFailure, true},
+        {testsupport::kDatabaseErrorText, true},
+        {numbers.join("\r\n"), false},
+    };
+    for (const bool parented : {false, true}) {
+        Window* w = nullptr;
+        if (parented) {
+            w = rt::create<Window>();
+            ASSERT_EQ(open(w), 1);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((parented ? "over a window: " : "alone: ") + c.text.left(20).toStdString());
+            if (w)
+                ASSERT_TRUE(testsupport::makeActive(w->widget()));
+            answer(
+                Button::OKCancel, 1,
+                [&](QMessageBox* box) {
+                    EXPECT_EQ(box->parentWidget() != nullptr, parented);
+                    EXPECT_TRUE(testsupport::placedByDesktop(box));
+                    // The label of the text, within a scroll area when it scrolls.
+                    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("rt_messagebox_text"));
+                    EXPECT_NE(label, nullptr);
+                    EXPECT_EQ(scroll != nullptr, !c.fitsTheScreen);
+                    QWidget* text = scroll ? static_cast<QWidget*>(scroll) : label;
+                    QList<QWidget*> buttons;
+                    for (QPushButton* b : buttonsOf(box))
+                        buttons << b;
+                    EXPECT_EQ(buttons.size(), 2);
+                    const QStringList faults = testsupport::eventuallyWhole([&] {
+                        return text ? testsupport::wholeBoxFaults(box, text, buttons) : QStringList{"no text"};
+                    });
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                    if (label)
+                        EXPECT_EQ(label->text(), QString(c.text).replace("\r\n", "\n"));
+                    if (scroll) {
+                        // As tall as the screen holds; it scrolls to the last line.
+                        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+                        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+                        const QRect area = box->screen()->availableGeometry();
+                        EXPECT_GT(box->frameGeometry().height(), area.height() * 9 / 10);
+                    }
+                    if (c.text == testsupport::kLongPathFailure && !parented)
+                        testsupport::desktopShot(box, "messagebox-long-path.png");
+                    key(box, Qt::Key_Return);
+                },
+                Icon::Exclamation, QStringLiteral("打印"), c.text);
+        }
+        if (w)
+            close(w);
+    }
 }
 
 TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
