@@ -11,14 +11,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringList>
-#include <QWindow>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt::ui {
 
@@ -59,10 +61,12 @@ ButtonSet buttonSet(rt::Button buttons)
 // Qt's box with the desktop's Ctrl+C on every platform: title, text and
 // captions (without their access marks) between rules, one line each.
 //
-// Qt makes the box as tall as its text, however tall, and on a small
-// screen as wide as the screen without its frame. The box with its frame
-// is made to fit the screen's free area (fitScreen): a text taller than
-// the area holds scrolls, the buttons stay on the screen.
+// Qt makes the box as tall as its text, however tall, on a small screen as
+// wide as the screen without its frame, and lets a word longer than the
+// widest box run past its edge. The box shows such a text whole in a text
+// area of its own and with its frame fits the screen's free area
+// (fitScreen): only a text taller than the area scrolls, the buttons stay
+// on the screen.
 class Box : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -122,11 +126,15 @@ private:
         return m;
     }
 
-    // A box that with its frame is wider or taller than the screen's free
-    // area is made to fit it: narrower (its text breaks into more lines),
-    // and when its text then needs more height than is left, the text
-    // scrolls in a box as tall as the area. From then on the box keeps the
-    // size given it here (see event()).
+    // Qt's label breaks lines at words only: a word longer than the widest
+    // box (a long file name) runs past its edge. A box whose text has such a
+    // word, or that with its frame is wider or taller than the screen's free
+    // area, shows its text in a text area of its own in the label's place
+    // ("rt_messagebox_text", read only, in the label's font and colours),
+    // which breaks such a word anywhere: the box as wide as Qt made it (at
+    // most as wide as the area), as tall as the text needs, and past the
+    // area's height the text scrolls in a box as tall as the area. From then
+    // on the box keeps the size given it here (see event()).
     void fitScreen()
     {
         const QScreen* s = screen();
@@ -139,36 +147,59 @@ private:
         const int roomWidth = area.width() - frame.left() - frame.right();
         const int roomHeight = area.height() - frame.top() - frame.bottom();
         const int index = grid->indexOf(label);
-        if ((width() <= roomWidth && height() <= roomHeight) || index < 0)
+        const bool longWord = label->minimumSizeHint().width() > label->width();
+        if (index < 0 || (!longWord && width() <= roomWidth && height() <= roomHeight))
             return;
         scrolls_ = true;
-        const int around = height() - label->height();   // icon, margins, buttons
         int width = std::min(this->width(), roomWidth);
         int textWidth = label->width() - (this->width() - width);
-        const int textHeight = label->heightForWidth(textWidth);
-        if (around + textHeight <= roomHeight) {
-            setFixedSize(width, around + textHeight);
-            return;
-        }
+
+        auto* text = new QTextEdit(this);
+        text->setObjectName(QStringLiteral("rt_messagebox_text"));
+        text->setFrameShape(QFrame::NoFrame);
+        text->setFocusPolicy(Qt::NoFocus);   // the keys stay with the buttons
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setFont(label->font());
+        QPalette colours = text->palette();
+        colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+        colours.setColor(QPalette::Text, label->palette().color(QPalette::WindowText));
+        text->setPalette(colours);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setLineWrapMode(QTextEdit::WidgetWidth);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->document()->setDocumentMargin(0);
+        text->setPlainText(label->text());
+        // The text's height as the area lays it out at its width.
+        QTextDocument measure;
+        measure.setDefaultFont(text->font());
+        measure.setDefaultTextOption(text->document()->defaultTextOption());
+        measure.setDocumentMargin(0);
+        measure.setPlainText(label->text());
+        measure.setTextWidth(textWidth);
+        int textHeight = std::max(1, int(std::ceil(measure.size().height())));
+
         int row = 0, column = 0, rows = 1, columns = 1;
         grid->getItemPosition(index, &row, &column, &rows, &columns);
-        auto* scroll = new QScrollArea(this);
-        scroll->setObjectName(QStringLiteral("rt_messagebox_text"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        scroll->setWidgetResizable(true);
         grid->removeWidget(label);
-        scroll->setWidget(label);
-        // The scroll bar beside the text: the box wider by it, as far as
-        // the screen has room, else the text narrower.
-        const int bar = scroll->verticalScrollBar()->sizeHint().width();
-        const int wider = std::min(bar, roomWidth - width);
-        width += wider;
-        textWidth += wider;
-        scroll->setFixedSize(textWidth, std::max(1, roomHeight - around));
-        grid->addWidget(scroll, row, column, rows, columns);
-        setFixedSize(width, roomHeight);
+        label->hide();
+        text->setFixedSize(textWidth, textHeight);
+        grid->addWidget(text, row, column, rows, columns);
+        text->show();
+        int height = grid->totalMinimumSize().height();   // the text, the icon, the buttons
+        if (height > roomHeight) {
+            // It scrolls: the bar beside the text, the box wider by it as far
+            // as the area has room, else the text narrower.
+            text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            const int wider = std::clamp(roomWidth - width, 0, text->verticalScrollBar()->sizeHint().width());
+            width += wider;
+            textWidth += wider;
+            textHeight = std::max(1, textHeight - (height - roomHeight));
+            text->setFixedSize(textWidth, textHeight);
+            height = roomHeight;
+        }
+        setFixedSize(width, height);
     }
 
     // Qt centres the box over its window with a guess of the desktop's

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
@@ -65,7 +66,8 @@ inline QRect rectInWindow(const QWidget* child)
 }
 
 // What of the box `top` does not show whole: the window out of the screen's
-// free area, the text `edit` scrolled or cut, a button outside the window.
+// free area, the text `text` (a plain or rich text edit, a label) scrolled
+// or cut, a button outside the window.
 inline QStringList wholeBoxFaults(QWidget* top, const QWidget* text, const QList<QWidget*>& buttons)
 {
     QStringList faults;
@@ -79,22 +81,31 @@ inline QStringList wholeBoxFaults(QWidget* top, const QWidget* text, const QList
     if (!top->rect().contains(rectInWindow(text)))
         faults << QStringLiteral("the text area %1 reaches outside the window %2")
                       .arg(show(rectInWindow(text)), show(top->rect()));
-    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(text)) {
-        if (edit->verticalScrollBar()->isVisible())
+    const auto* plain = qobject_cast<const QPlainTextEdit*>(text);
+    const auto* rich = qobject_cast<const QTextEdit*>(text);
+    if (plain || rich) {
+        const auto* area = static_cast<const QAbstractScrollArea*>(text);
+        if (area->verticalScrollBar()->isVisible())
             faults << QStringLiteral("the text shows a scroll bar");
-        if (edit->verticalScrollBar()->maximum() > 0 || edit->verticalScrollBar()->value() > 0)
-            faults << QStringLiteral("the text scrolls (%1 more lines)").arg(edit->verticalScrollBar()->maximum());
-        QTextCursor end(edit->document());
+        if (area->verticalScrollBar()->maximum() > 0 || area->verticalScrollBar()->value() > 0)
+            faults << QStringLiteral("the text scrolls (%1 more)").arg(area->verticalScrollBar()->maximum());
+        QTextCursor end(plain ? plain->document() : rich->document());
         end.movePosition(QTextCursor::End);
-        const QRect last = edit->cursorRect(end);
-        if (last.bottom() >= edit->viewport()->height())
+        const QRect last = plain ? plain->cursorRect(end) : rich->cursorRect(end);
+        if (last.bottom() >= area->viewport()->height())
             faults << QStringLiteral("the last line (%1) ends below the text area (%2 high)")
                           .arg(show(last))
-                          .arg(edit->viewport()->height());
+                          .arg(area->viewport()->height());
     } else if (const auto* label = qobject_cast<const QLabel*>(text)) {
         const int needed = label->heightForWidth(label->width());
         if (needed > label->height())
             faults << QStringLiteral("the text needs %1 pixels, its label has %2").arg(needed).arg(label->height());
+        // A label that breaks lines at words only needs its longest word's
+        // width; one that breaks a long word anywhere needs less.
+        if (label->minimumSizeHint().width() > label->width())
+            faults << QStringLiteral("the text needs %1 pixels across, its label has %2")
+                          .arg(label->minimumSizeHint().width())
+                          .arg(label->width());
     }
     for (const QWidget* b : buttons) {
         const QString name = qobject_cast<const QAbstractButton*>(b)
@@ -115,15 +126,13 @@ inline QStringList wholeBoxFaults(QWidget* top, const QWidget* text, const QList
 inline QStringList eventuallyWhole(const std::function<QStringList()>& check)
 {
     QStringList faults;
-    QTest::qWaitFor(
+    const bool whole = QTest::qWaitFor(
         [&] {
             faults = check();
             return faults.isEmpty();
         },
         underWindowManager() ? 10000 : 0);
-    if (!faults.isEmpty())
-        faults = check();
-    return faults;
+    return whole ? QStringList() : check();
 }
 
 // Texts of boxes that must show whole: a print failure naming a long file

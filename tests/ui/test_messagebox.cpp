@@ -13,7 +13,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QLabel>
-#include <QScrollArea>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QStyle>
@@ -306,11 +306,12 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
     struct Case {
         QString text;
         bool fitsTheScreen;
+        bool ownArea;   // the box shows the text in its own text area
     };
     const Case cases[] = {
-        {testsupport::kLongPathFailure, true},
-        {testsupport::kDatabaseErrorText, true},
-        {numbers.join("\r\n"), false},
+        {testsupport::kLongPathFailure, true, true},
+        {testsupport::kDatabaseErrorText, true, false},
+        {numbers.join("\r\n"), false, true},
     };
     for (const bool parented : {false, true}) {
         Window* w = nullptr;
@@ -327,31 +328,40 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
                 [&](QMessageBox* box) {
                     EXPECT_EQ(box->parentWidget() != nullptr, parented);
                     EXPECT_TRUE(testsupport::placedByDesktop(box));
-                    // The label of the text, within a scroll area when it scrolls.
+                    // The text: Qt's label, or the box's own text area in its
+                    // place (a word longer than a line, a text that scrolls).
                     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                    auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("rt_messagebox_text"));
+                    auto* area = box->findChild<QTextEdit*>(QStringLiteral("rt_messagebox_text"));
                     EXPECT_NE(label, nullptr);
-                    EXPECT_EQ(scroll != nullptr, !c.fitsTheScreen);
-                    QWidget* text = scroll ? static_cast<QWidget*>(scroll) : label;
+                    EXPECT_EQ(area != nullptr, c.ownArea);
+                    QWidget* text = area ? static_cast<QWidget*>(area) : label;
                     QList<QWidget*> buttons;
                     for (QPushButton* b : buttonsOf(box))
                         buttons << b;
                     EXPECT_EQ(buttons.size(), 2);
                     const QStringList faults = testsupport::eventuallyWhole([&] {
-                        return text ? testsupport::wholeBoxFaults(box, text, buttons) : QStringList{"no text"};
+                        QStringList f = text ? testsupport::wholeBoxFaults(box, text, buttons) : QStringList{"no text"};
+                        if (!c.fitsTheScreen)   // scrolls, in a box as tall as the screen holds
+                            f.removeIf([](const QString& x) { return x.startsWith("the text") || x.startsWith("the last line"); });
+                        return f;
                     });
                     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-                    if (label)
-                        EXPECT_EQ(label->text(), QString(c.text).replace("\r\n", "\n"));
-                    if (scroll) {
-                        // As tall as the screen holds; it scrolls to the last line.
-                        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
-                        EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-                        const QRect area = box->screen()->availableGeometry();
-                        EXPECT_GT(box->frameGeometry().height(), area.height() * 9 / 10);
+                    const QString shown = area ? area->toPlainText() : label ? label->text() : QString();
+                    EXPECT_EQ(shown, QString(c.text).replace("\r\n", "\n"));
+                    if (area) {
+                        EXPECT_TRUE(area->isReadOnly());
+                        EXPECT_EQ(area->verticalScrollBar()->isVisible(), !c.fitsTheScreen);
                     }
-                    if (c.text == testsupport::kLongPathFailure && !parented)
-                        testsupport::desktopShot(box, "messagebox-long-path.png");
+                    if (!c.fitsTheScreen) {
+                        // As tall as the screen holds; it scrolls to the last line.
+                        EXPECT_GT(area ? area->verticalScrollBar()->maximum() : 0, 0);
+                        const QRect screen = box->screen()->availableGeometry();
+                        EXPECT_GT(box->frameGeometry().height(), screen.height() * 9 / 10);
+                    }
+                    if (!parented)
+                        testsupport::desktopShot(box, c.text == testsupport::kLongPathFailure ? "messagebox-long-path.png"
+                                                      : c.fitsTheScreen                       ? "messagebox-database-error.png"
+                                                                                              : "messagebox-tall.png");
                     key(box, Qt::Key_Return);
                 },
                 Icon::Exclamation, QStringLiteral("打印"), c.text);
