@@ -82,9 +82,10 @@ protected:
     }
     bool event(QEvent* e) override
     {
-        // Qt sizes the box again for its text at each new layout of it: a
-        // box whose text scrolls keeps the size given it here.
-        if (scrolls_ && e->type() == QEvent::LayoutRequest)
+        // Qt sizes the box again for its label at each new layout of it: a
+        // box fitted with a text area of its own keeps the size fitScreen
+        // gave it.
+        if (sized_ && e->type() == QEvent::LayoutRequest)
             return QDialog::event(e);   // NOLINT(bugprone-parent-virtual-call)
         return QMessageBox::event(e);
     }
@@ -111,7 +112,11 @@ private:
     // screen (frameHeightOnDesktop) on top.
     QMargins desktopFrame() const
     {
-        QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        // Under X11 a window manager frames the box only once it is mapped;
+        // asked before, Qt would keep "no frame" as the box's frame.
+        QMargins m;
+        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
+            m = windowHandle()->frameMargins();
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (owner && owner->isVisible()) {
             const QRect outer = owner->frameGeometry();
@@ -140,7 +145,7 @@ private:
         const QScreen* s = screen();
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         auto* grid = qobject_cast<QGridLayout*>(layout());
-        if (!s || !label || !grid || scrolls_)
+        if (!s || !label || !grid || sized_)
             return;
         const QRect area = s->availableGeometry();
         const QMargins frame = desktopFrame();
@@ -150,7 +155,7 @@ private:
         const bool longWord = label->minimumSizeHint().width() > label->width();
         if (index < 0 || (!longWord && width() <= roomWidth && height() <= roomHeight))
             return;
-        scrolls_ = true;
+        sized_ = true;
         int width = std::min(this->width(), roomWidth);
         int textWidth = label->width() - (this->width() - width);
 
@@ -222,11 +227,13 @@ private:
         // move() places the frame as far as the platform knows it (under a
         // window manager nothing before the box shows): the box itself
         // goes inside the frame's corner.
-        const QMargins known = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        QMargins known;
+        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
+            known = windowHandle()->frameMargins();
         move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
     }
 
-    bool scrolls_ = false;
+    bool sized_ = false;   // fitScreen gave the box its size
 };
 
 QMessageBox::Icon qtIcon(rt::Icon icon)

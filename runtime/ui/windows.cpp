@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -528,8 +529,11 @@ int frameHeightOnDesktop()
 {
     const QStyle* style = QApplication::style();
     int height = style->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // Windows on screen (a window not mapped yet has no frame to tell; under
+    // X11, asked then, Qt would keep "no frame" as its frame).
     for (const QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && !w->isMinimized())   // a pop-up, a tip: no frame, nothing added
+        const QWindow* handle = w->windowHandle();
+        if (w->isVisible() && !w->isMinimized() && handle && handle->isExposed())   // a pop-up, a tip: nothing added
             height = std::max(height, w->frameGeometry().height() - w->height());
     }
     return height;

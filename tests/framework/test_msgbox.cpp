@@ -529,7 +529,7 @@ TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
                     // As tall as the screen holds (offscreen, less the frame
                     // the box keeps room for).
                     const QRect area = frame->screen()->availableGeometry();
-                    EXPECT_GT(frame->frameGeometry().height(), area.height() * 9 / 10);
+                    EXPECT_GT(testsupport::frameOnScreen(frame).height(), area.height() * 9 / 10);
                 }
                 if (c.text == testsupport::kLongPathFailure)
                     testsupport::desktopShot(frame, parented ? "msgbox-long-path-over-window.png" : "msgbox-long-path.png");

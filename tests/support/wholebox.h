@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QPixmap>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -44,8 +45,43 @@ inline bool underWindowManager()
 // would hang, never a slow one.
 constexpr int kDesktopWaitMs = 60000;
 
+// The window's frame on screen, title bar and borders included. Under a
+// window manager it is read from the window system itself (the frame's
+// extents the window manager puts on the window, _NET_FRAME_EXTENTS, read
+// with xprop): Qt keeps the frame it found when first asked until the window
+// is next configured, and asked before the window manager framed the window
+// it keeps "none". Null while the window manager has not framed the window.
+inline QRect frameOnScreen(QWidget* w)
+{
+    QWidget* top = w->window();
+    if (!underWindowManager())
+        return top->frameGeometry();
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(top->winId()), QStringLiteral("-notype"),
+                 QStringLiteral("_NET_FRAME_EXTENTS")});
+    if (!xprop.waitForFinished(kDesktopWaitMs))
+        return {};
+    // "_NET_FRAME_EXTENTS = left, right, top, bottom"
+    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
+    const qsizetype equals = answer.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    const QStringList parts = answer.mid(equals + 1).split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    int m[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        m[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return top->geometry().adjusted(-m[0], -m[2], m[1], m[3]);
+}
+
 // Whether the window of `w` shows as the window manager placed it: exposed
-// and, under a window manager, framed (its frame larger than the window).
+// and, under a window manager, framed.
 inline bool placedByDesktop(QWidget* w)
 {
     QWidget* top = w->window();
@@ -54,7 +90,8 @@ inline bool placedByDesktop(QWidget* w)
             QWindow* handle = top->windowHandle();
             if (!top->isVisible() || !handle || !handle->isExposed())
                 return false;
-            return !underWindowManager() || top->frameGeometry() != top->geometry();
+            const QRect frame = frameOnScreen(top);
+            return !frame.isNull() && frame != top->geometry();
         },
         kDesktopWaitMs);
 }
@@ -75,9 +112,10 @@ inline QStringList wholeBoxFaults(QWidget* top, const QWidget* text, const QList
     const auto show = [](const QRect& r) {
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
-    if (!screen.contains(top->frameGeometry()))
+    const QRect frame = frameOnScreen(top);
+    if (!screen.contains(frame))
         faults << QStringLiteral("the window (frame %1) is not within the screen's free area %2")
-                      .arg(show(top->frameGeometry()), show(screen));
+                      .arg(show(frame), show(screen));
     if (!top->rect().contains(rectInWindow(text)))
         faults << QStringLiteral("the text area %1 reaches outside the window %2")
                       .arg(show(rectInWindow(text)), show(top->rect()));
@@ -159,7 +197,7 @@ inline void desktopShot(QWidget* w, const QString& fileName)
     QWidget* top = w->window();
     QPixmap picture;
     if (underWindowManager()) {
-        const QRect r = top->frameGeometry();
+        const QRect r = frameOnScreen(top);
         picture = top->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     } else {
         picture = top->grab();

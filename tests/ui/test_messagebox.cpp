@@ -283,7 +283,9 @@ TEST(MessageBox, OpensModalAndCentredOverTheActiveWindow)
                          EXPECT_EQ(box->parentWidget(), top);
                          EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
                          EXPECT_EQ(QApplication::activeModalWidget(), box);
-                         const QPoint offset = box->frameGeometry().center() - top->frameGeometry().center();
+                         EXPECT_TRUE(testsupport::placedByDesktop(box));
+                         const QPoint offset = testsupport::frameOnScreen(box).center()
+                                               - testsupport::frameOnScreen(top).center();
                          EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
                          key(box, Qt::Key_Return);
                      },
@@ -356,7 +358,7 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
                         // As tall as the screen holds; it scrolls to the last line.
                         EXPECT_GT(area ? area->verticalScrollBar()->maximum() : 0, 0);
                         const QRect screen = box->screen()->availableGeometry();
-                        EXPECT_GT(box->frameGeometry().height(), screen.height() * 9 / 10);
+                        EXPECT_GT(testsupport::frameOnScreen(box).height(), screen.height() * 9 / 10);
                     }
                     if (!parented)
                         testsupport::desktopShot(box, c.text == testsupport::kLongPathFailure ? "messagebox-long-path.png"
