@@ -657,10 +657,7 @@ void DataWindow::restoreEditor()
     view_->viewport()->update();
 }
 
-int DataWindow::acceptText()
-{
-    return acceptData(std::nullopt);
-}
+int DataWindow::acceptText() { return acceptData(std::nullopt); }
 
 int DataWindow::acceptData(const std::optional<QString>& given)
 {

@@ -74,7 +74,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override
     {
-        QMessageBox::showEvent(e);   // sizes and places the box for its text
+        QMessageBox::showEvent(e);  // sizes and places the box for its text
         if (e->spontaneous())
             return;
         fitScreen();
@@ -86,7 +86,7 @@ protected:
         // box fitted with a text area of its own keeps the size fitScreen
         // gave it.
         if (sized_ && e->type() == QEvent::LayoutRequest)
-            return QDialog::event(e);   // NOLINT(bugprone-parent-virtual-call)
+            return QDialog::event(e);  // NOLINT(bugprone-parent-virtual-call)
         return QMessageBox::event(e);
     }
 
@@ -126,7 +126,7 @@ private:
             m.setRight(std::max(m.right(), outer.right() - inner.right()));
             m.setBottom(std::max(m.bottom(), outer.bottom() - inner.bottom()));
         }
-        if (m.isNull())   // nothing known of it yet: a title bar on top
+        if (m.isNull())  // nothing known of it yet: a title bar on top
             m.setTop(frameHeightOnDesktop());
         return m;
     }
@@ -162,7 +162,7 @@ private:
         auto* text = new QTextEdit(this);
         text->setObjectName(QStringLiteral("rt_messagebox_text"));
         text->setFrameShape(QFrame::NoFrame);
-        text->setFocusPolicy(Qt::NoFocus);   // the keys stay with the buttons
+        text->setFocusPolicy(Qt::NoFocus);  // the keys stay with the buttons
         text->setReadOnly(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setFont(label->font());
@@ -192,7 +192,7 @@ private:
         text->setFixedSize(textWidth, textHeight);
         grid->addWidget(text, row, column, rows, columns);
         text->show();
-        int height = grid->totalMinimumSize().height();   // the text, the icon, the buttons
+        int height = grid->totalMinimumSize().height();  // the text, the icon, the buttons
         if (height > roomHeight) {
             // It scrolls: the bar beside the text, the box wider by it as far
             // as the area has room, else the text narrower.
@@ -222,8 +222,9 @@ private:
         const QMargins frame = desktopFrame();
         const QSize outer = size().grownBy(frame);
         const QPoint centred = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
-        const QPoint corner(std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
-                            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+        const QPoint corner(
+            std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
         // move() places the frame as far as the platform knows it (under a
         // window manager nothing before the box shows): the box itself
         // goes inside the frame's corner.
@@ -233,7 +234,7 @@ private:
         move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
     }
 
-    bool sized_ = false;   // fitScreen gave the box its size
+    bool sized_ = false;  // fitScreen gave the box its size
 };
 
 QMessageBox::Icon qtIcon(rt::Icon icon)

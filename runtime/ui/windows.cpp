@@ -533,7 +533,7 @@ int frameHeightOnDesktop()
     // X11, asked then, Qt would keep "no frame" as its frame).
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const QWindow* handle = w->windowHandle();
-        if (w->isVisible() && !w->isMinimized() && handle && handle->isExposed())   // a pop-up, a tip: nothing added
+        if (w->isVisible() && !w->isMinimized() && handle && handle->isExposed())  // a pop-up, a tip: nothing added
             height = std::max(height, w->frameGeometry().height() - w->height());
     }
     return height;

@@ -15,10 +15,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QScrollBar>
-#include <QToolButton>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
     auto* dw = tab->dw_1;
     struct Pick {
         const char* column;
-        const char* dataColumn;   // of the list
+        const char* dataColumn;  // of the list
         rt::Value data;
         const char* shown;
     };
@@ -318,8 +318,10 @@ TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
     // Saved (新公司, its question answered 是).
     clickNew(1);
     EXPECT_EQ(committed(QStringLiteral("SELECT settle_mode_id FROM cust_co WHERE co_no = 'C2'")), QStringLiteral("2"));
-    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_man FROM cust_co WHERE co_no = 'C2'")).trimmed(), QStringLiteral("M801"));
-    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_sales FROM cust_co WHERE co_no = 'C2'")).trimmed(), QStringLiteral("S802"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_man FROM cust_co WHERE co_no = 'C2'")).trimmed(),
+              QStringLiteral("M801"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_sales FROM cust_co WHERE co_no = 'C2'")).trimmed(),
+              QStringLiteral("S802"));
     EXPECT_EQ(rt::Decimal::parse(committed(QStringLiteral("SELECT money_max FROM cust_co WHERE co_no = 'C2'"))),
               rt::Decimal(50000));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("数据已经修改！！\r\n\r\n是否保存?")});

@@ -509,8 +509,9 @@ TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
                 QPlainTextEdit* edit = box->mle_message->textEdit();
                 const QStringList onScreen = testsupport::eventuallyWhole([&] {
                     QStringList faults = testsupport::wholeBoxFaults(frame, edit, buttons);
-                    if (!c.fitsTheScreen)   // scrolls, in a box as tall as the screen holds
-                        faults.removeIf([](const QString& f) { return f.startsWith("the text") || f.startsWith("the last line"); });
+                    if (!c.fitsTheScreen)  // scrolls, in a box as tall as the screen holds
+                        faults.removeIf(
+                            [](const QString& f) { return f.startsWith("the text") || f.startsWith("the last line"); });
                     return faults;
                 });
                 EXPECT_TRUE(onScreen.isEmpty()) << onScreen.join('\n').toStdString();
@@ -532,7 +533,8 @@ TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
                     EXPECT_GT(testsupport::frameOnScreen(frame).height(), area.height() * 9 / 10);
                 }
                 if (c.text == testsupport::kLongPathFailure)
-                    testsupport::desktopShot(frame, parented ? "msgbox-long-path-over-window.png" : "msgbox-long-path.png");
+                    testsupport::desktopShot(frame,
+                                             parented ? "msgbox-long-path-over-window.png" : "msgbox-long-path.png");
                 click(box->cb_1);
             });
             EXPECT_EQ(carrier->of_messagebox("提示信息", c.text), 1);

@@ -179,7 +179,7 @@ TEST_F(Departments, TheDatabaseErrorBoxOfAFailedSaveShowsItsWholeTextAndItsButto
         EXPECT_TRUE(text.startsWith(QStringLiteral("错误代码："))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("\r\nsql 语法："))) << text.toStdString();
         EXPECT_GE(text.count(QStringLiteral("\r\n")), 9);
-        EXPECT_EQ(top->parentWidget(), frame()->widget()->window());   // over the main window
+        EXPECT_EQ(top->parentWidget(), frame()->widget()->window());  // over the main window
         EXPECT_TRUE(testsupport::placedByDesktop(top));
         // The window is as big as the box asks (it grew for its text).
         EXPECT_GT(box->height(), 688);
@@ -196,7 +196,7 @@ TEST_F(Departments, TheDatabaseErrorBoxOfAFailedSaveShowsItsWholeTextAndItsButto
         testsupport::desktopShot(top, QStringLiteral("dberror-box.png"));
         QTest::mouseClick(box->cb_1->widget(), Qt::LeftButton);
     });
-    EXPECT_EQ(rt::ui::close(w), -1);   // the failed save keeps the sheet
+    EXPECT_EQ(rt::ui::close(w), -1);  // the failed save keeps the sheet
     EXPECT_TRUE(shown);
     ASSERT_TRUE(rt::isValid(w));
     EXPECT_EQ(storedDepartments(), 1);

@@ -28,8 +28,8 @@ public:
     PickRace(const PickRace&) = delete;
     PickRace& operator=(const PickRace&) = delete;
 
-    int focusChanges = 0;   // the focus taken out of the control
-    int refreshes = 0;      // the editor refreshed from the stored value
+    int focusChanges = 0;  // the focus taken out of the control
+    int refreshes = 0;     // the editor refreshed from the stored value
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

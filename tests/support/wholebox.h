@@ -16,17 +16,17 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QPixmap>
-#include <QProcess>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -36,10 +36,7 @@ namespace testsupport {
 
 // Whether the tests run under a window manager: on the xcb platform they
 // do (scripts/xvfb-wm.sh starts one), offscreen nothing manages a window.
-inline bool underWindowManager()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+inline bool underWindowManager() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // The bound of every wait for the window system: it only ends a test that
 // would hang, never a slow one.
@@ -57,9 +54,8 @@ inline QRect frameOnScreen(QWidget* w)
     if (!underWindowManager())
         return top->frameGeometry();
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(top->winId()), QStringLiteral("-notype"),
-                 QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(top->winId()),
+                                          QStringLiteral("-notype"), QStringLiteral("_NET_FRAME_EXTENTS")});
     if (!xprop.waitForFinished(kDesktopWaitMs))
         return {};
     // "_NET_FRAME_EXTENTS = left, right, top, bottom"
@@ -146,9 +142,8 @@ inline QStringList wholeBoxFaults(QWidget* top, const QWidget* text, const QList
                           .arg(label->width());
     }
     for (const QWidget* b : buttons) {
-        const QString name = qobject_cast<const QAbstractButton*>(b)
-                                 ? qobject_cast<const QAbstractButton*>(b)->text()
-                                 : b->objectName();
+        const QString name = qobject_cast<const QAbstractButton*>(b) ? qobject_cast<const QAbstractButton*>(b)->text()
+                                                                     : b->objectName();
         if (!b->isVisible())
             faults << QStringLiteral("the button %1 is hidden").arg(name);
         else if (!top->rect().contains(rectInWindow(b)))

@@ -555,9 +555,9 @@ TEST(DataWindowPick, TabInAnOpenListTakesTheHighlightedRowAndMovesOn)
     struct List {
         const char* column;
         Qt::KeyboardModifiers modifiers;
-        const char* data;     // of the second row
+        const char* data;  // of the second row
         const char* shown;
-        const char* next;     // the field Tab goes to
+        const char* next;  // the field Tab goes to
     };
     const List lists[] = {
         {"dept", Qt::NoModifier, "D02", "财务部", "sex"},
@@ -566,16 +566,17 @@ TEST(DataWindowPick, TabInAnOpenListTakesTheHighlightedRowAndMovesOn)
     for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
         for (const List& list : lists) {
             SCOPED_TRACE(std::string(object) + " " + list.column);
-            PickList p(object, false);   // the stored row: the third row highlighted
+            PickList p(object, false);  // the stored row: the third row highlighted
             QWidget* popup = p.open(list.column);
             ASSERT_NE(popup, nullptr);
             for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
                 ASSERT_NE(QApplication::focusWidget(), nullptr);
                 QTest::keyClick(QApplication::focusWidget(), k);
             }
-            EXPECT_EQ(QApplication::activePopupWidget(), popup);   // the arrows pick nothing
+            EXPECT_EQ(QApplication::activePopupWidget(), popup);  // the arrows pick nothing
             EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)),
-                      QString::fromLatin1(list.column) == QLatin1String("dept") ? QStringLiteral("D03") : QStringLiteral("U"));
+                      QString::fromLatin1(list.column) == QLatin1String("dept") ? QStringLiteral("D03")
+                                                                                : QStringLiteral("U"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, list.modifiers);
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
             EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)), QString::fromUtf8(list.data));

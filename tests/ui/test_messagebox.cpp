@@ -11,13 +11,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QLabel>
-#include <QTextEdit>
-#include <QScrollBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -308,7 +308,7 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
     struct Case {
         QString text;
         bool fitsTheScreen;
-        bool ownArea;   // the box shows the text in its own text area
+        bool ownArea;  // the box shows the text in its own text area
     };
     const Case cases[] = {
         {testsupport::kLongPathFailure, true, true},
@@ -343,8 +343,10 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
                     EXPECT_EQ(buttons.size(), 2);
                     const QStringList faults = testsupport::eventuallyWhole([&] {
                         QStringList f = text ? testsupport::wholeBoxFaults(box, text, buttons) : QStringList{"no text"};
-                        if (!c.fitsTheScreen)   // scrolls, in a box as tall as the screen holds
-                            f.removeIf([](const QString& x) { return x.startsWith("the text") || x.startsWith("the last line"); });
+                        if (!c.fitsTheScreen)  // scrolls, in a box as tall as the screen holds
+                            f.removeIf([](const QString& x) {
+                                return x.startsWith("the text") || x.startsWith("the last line");
+                            });
                         return f;
                     });
                     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
@@ -361,9 +363,10 @@ TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
                         EXPECT_GT(testsupport::frameOnScreen(box).height(), screen.height() * 9 / 10);
                     }
                     if (!parented)
-                        testsupport::desktopShot(box, c.text == testsupport::kLongPathFailure ? "messagebox-long-path.png"
-                                                      : c.fitsTheScreen                       ? "messagebox-database-error.png"
-                                                                                              : "messagebox-tall.png");
+                        testsupport::desktopShot(box, c.text == testsupport::kLongPathFailure
+                                                          ? "messagebox-long-path.png"
+                                                      : c.fitsTheScreen ? "messagebox-database-error.png"
+                                                                        : "messagebox-tall.png");
                     key(box, Qt::Key_Return);
                 },
                 Icon::Exclamation, QStringLiteral("打印"), c.text);
