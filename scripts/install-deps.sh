@@ -12,7 +12,7 @@ PACKAGES=(
   libsodium-dev libssl-dev
   postgresql
   clang lld libclang-rt-14-dev
-  xvfb xauth fonts-noto-cjk socat poppler-utils time
+  xvfb xauth x11-utils openbox fonts-noto-cjk socat poppler-utils time
 )
 
 missing=()

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -55,8 +54,7 @@ QStringList captionsOf(rt::Button style)
 }
 
 // Where on the screen a window may lie, in pixels: the screen's available
-// area, and the height the window system's frame adds to a window's own (as
-// the active window shows it; at least a title bar of the style's).
+// area, and the height the window system's frame adds to a window's own.
 struct ScreenRoom {
     QRect area;
     int frameHeight = 0;
@@ -67,11 +65,7 @@ ScreenRoom screenRoom()
     ScreenRoom room;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         room.area = screen->availableGeometry();
-    const QStyle* style = QApplication::style();
-    room.frameHeight = style->pixelMetric(QStyle::PM_TitleBarHeight)
-                       + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    if (const QWidget* active = QApplication::activeWindow())
-        room.frameHeight = std::max(room.frameHeight, active->frameGeometry().height() - active->height());
+    room.frameHeight = rt::ui::frameHeightOnDesktop();
     return room;
 }
 

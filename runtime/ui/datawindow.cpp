@@ -657,7 +657,9 @@ void DataWindow::restoreEditor()
     view_->viewport()->update();
 }
 
-int DataWindow::acceptText()
+int DataWindow::acceptText() { return acceptData(std::nullopt); }
+
+int DataWindow::acceptData(const std::optional<QString>& given)
 {
     if (accepting_ || !editModified_ || column_ <= 0)
         return 1;
@@ -670,7 +672,7 @@ int DataWindow::acceptText()
         return 1;
     accepting_ = true;
     QPointer<DataWindow> self(this);
-    const QString data = editorData();
+    const QString data = given ? *given : editorData();
     const rt::dw::Column* c = ds_->column(col);
     Value candidate(data);
     // Nothing typed is null, in a string column too when it has an edit mask
@@ -795,10 +797,14 @@ void DataWindow::editorEdited()
                                           Value(editor_->text())});
 }
 
-void DataWindow::editorPicked()
+int DataWindow::editorPicked(const DwEditor* from, const QString& data, const QString& display)
 {
+    if (!from || from != editor_ || ds_->getRow() < 1)
+        return 0;
     editModified_ = true;
-    acceptText();
+    hasPendingCheck_ = false;
+    editor_->showPick(display, data);
+    return acceptData(data);
 }
 
 bool DataWindow::raiseDropdown()

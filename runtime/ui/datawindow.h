@@ -389,7 +389,16 @@ public:
     void viewMouseMove(QMouseEvent* e);
     bool handleKey(QKeyEvent* e, bool fromEditor);
     void editorEdited();                  // the operator changed the editor's text
-    void editorPicked();                  // a drop-down pick or a check box / radio change: accept now
+    // A row picked from the drop-down list of the editor `from`: its data
+    // value and display text, read from the list's row. While `from` is
+    // still the editor of the current cell, it shows the display text and
+    // the data value is accepted at once (as acceptText does, with this
+    // value rather than what the editor holds by then: a focus change or
+    // an editor refreshed from the stored value between the click and the
+    // accept cannot lose the pick). 1 when accepted, -1 when refused (the
+    // editor keeps the pick for the next accept), 0 when the cell is gone.
+    int editorPicked(const DwEditor* from, const QString& data, const QString& display);
+    bool isEditor(const DwEditor* editor) const { return editor && editor == editor_; }
     bool raiseDropdown();                 // false when the control is gone
     // Row and object under a viewport position (drag and drop targets).
     void pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref);
@@ -423,6 +432,8 @@ private:
     bool toggleCheck(const DwItem& item, long row, const QPoint& inBand);
     void applyCandidate(const QString& text);
     QString editorData() const;
+    // acceptText with the data value `given`, else the editor's.
+    int acceptData(const std::optional<QString>& given);
     void restoreEditor();
     void raiseRowChanged();
     QString itemEditText() const;         // the current item as the editor shows it

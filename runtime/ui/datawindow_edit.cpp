@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -115,6 +117,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
             for (const auto& e : c->codeTable)
                 combo_->addItem(e.display, e.data);
         layout->addWidget(combo_);
+        combo_->view()->installEventFilter(this);
         line_ = combo_->lineEdit();
         connect(combo_, &QComboBox::activated, this, [this](int index) { pickIndex(index); });
         if (line_)
@@ -269,15 +272,57 @@ QString DwEditor::data() const
     return t;
 }
 
-void DwEditor::pickIndex(int index)
+void DwEditor::showPick(const QString& display, const QString& data)
 {
-    if (!combo_ || index < 0)
-        return;
-    pickedDisplay_ = combo_->itemText(index);
-    pickedData_ = combo_->itemData(index).toString();
+    setText(display);
+    pickedDisplay_ = display;
+    pickedData_ = data;
     picked_ = true;
-    if (owner_)
-        owner_->editorPicked();
+}
+
+int DwEditor::pickIndex(int index)
+{
+    if (!combo_ || index < 0 || index >= combo_->count() || !owner_)
+        return 0;
+    return owner_->editorPicked(this, combo_->itemData(index).toString(), combo_->itemText(index));
+}
+
+void DwEditor::pickAndMoveOn(QKeyEvent* key)
+{
+    QPointer<DwEditor> self(this);
+    int picked = 0;
+    if (combo_) {
+        const int index = combo_->view()->currentIndex().row();
+        combo_->hidePopup();
+        if (!self)
+            return;
+        picked = pickIndex(index);
+    } else if (popupView_) {
+        const long row = popupView_->hoverRow();
+        if (row > 0)
+            picked = pickChildRow(row);
+        else if (popup_)
+            popup_->hide();
+    }
+    if (!self || picked < 0 || !owner_ || !owner_->isEditor(this))
+        return;
+    // As the operator's key in the editor: the control moves on.
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+    QCoreApplication::sendEvent(focusTarget(), &again);
+}
+
+bool DwEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool list = (popupView_ && watched == popupView_) || (combo_ && watched == combo_->view());
+    if (list && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            pickAndMoveOn(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool DwEditor::isDropped() const { return popup_ && popup_->isVisible(); }
@@ -308,6 +353,7 @@ void DwEditor::showDropdown()
         popupView_->setFrameStyle(QFrame::NoFrame);
         l->addWidget(popupView_);
         popupView_->onPick = [this](long row) { pickChildRow(row); };
+        popupView_->installEventFilter(this);
     }
     popupView_->syncLayout();
     // Highlight the row of the present value.
@@ -341,25 +387,30 @@ void DwEditor::hideDropdown()
         popup_->hide();
 }
 
-void DwEditor::pickChildRow(long row)
+int DwEditor::pickChildRow(long row)
 {
     if (!owner_)
-        return;
+        return 0;
     rt::dw::DataStore* child = owner_->dataStore()->getChild(column_);
     if (!child || row < 1 || row > child->rowCount())
-        return;
-    pickedDisplay_ = child->getItemString(row, item_.dddwDisplay);
-    pickedData_ = child->getItemString(row, item_.dddwData);
+        return 0;
+    // The value is the row's, read before anything else happens: whatever
+    // the list's closing and the focus's coming back bring in between (a
+    // focus change, an activation, the editor refreshed from the stored
+    // value), the accept takes this value, not the editor's text by then.
+    const QString display = child->getItemString(row, item_.dddwDisplay);
+    const QString data = child->getItemString(row, item_.dddwData);
     child->setRow(row);
+    QPointer<DwEditor> self(this);
+    const QPointer<DataWindow> owner(owner_);
     if (popup_)
         popup_->hide();
-    programmatic_ = true;
-    line_->setText(pickedDisplay_);
-    programmatic_ = false;
-    picked_ = true;
-    if (line_)
+    if (!self || !owner)
+        return 0;
+    const int picked = owner->editorPicked(this, data, display);
+    if (self && owner && owner->isEditor(this) && line_ && picked >= 0)
         line_->setFocus(Qt::PopupFocusReason);
-    owner_->editorPicked();
+    return picked;
 }
 
 // Text operations --------------------------------------------------------------------

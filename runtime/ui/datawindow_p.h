@@ -148,6 +148,9 @@ public:
     QString style() const { return style_; }
     QString text() const;
     void setText(const QString& text);            // no editchanged
+    // Shows a row picked from the list: its display text, standing for its
+    // data value (data()) until the text changes.
+    void showPick(const QString& display, const QString& data);
     // The data value the text stands for (the row or entry picked from a
     // list, else the text read through the display values).
     QString data() const;
@@ -174,10 +177,23 @@ public:
     int clear();
     int selectAll();
 
+protected:
+    // Tab and Shift+Tab in an open list (see pickAndMoveOn).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool writable() const;                        // a text the operator may change
-    void pickChildRow(long row);
-    void pickIndex(int index);
+    // A row of the drop-down DataWindow, an entry of the column's list,
+    // picked: what it holds is read from the row at once and accepted as
+    // the cell's value (DataWindow::editorPicked), whatever the closing of
+    // the list and the focus moving back to the editor bring meanwhile.
+    // 1 when accepted.
+    int pickChildRow(long row);
+    int pickIndex(int index);
+    // Tab or Shift+Tab pressed in an open list: the highlighted row is
+    // picked, then the key moves on from the cell as it does from the
+    // editor (not when the pick was refused).
+    void pickAndMoveOn(QKeyEvent* key);
 
     QPointer<DataWindow> owner_;
     QString column_;

@@ -8,6 +8,7 @@
 #include "runtime/strings.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -518,18 +519,26 @@ namespace {
 
 // The lines of each paragraph of a plain text edit as it lays them out at
 // its width: `paragraph` is called with each paragraph's lines' total
-// height and their count.
+// height and their count. The lines are broken as the edit breaks them (its
+// document's text option: a word longer than a line is broken anywhere), in
+// the document's font, at the width its document layout gives the lines.
 void layOutLines(const QPlainTextEdit* e, const std::function<void(qreal height, int lines)>& paragraph)
 {
+    const QTextDocument* doc = e->document();
+    const QTextOption option = doc->defaultTextOption();
     // Before the edit was first shown its viewport has not been laid out
     // yet: the area inside the frame stands in for it.
     const bool laidOut = e->isVisible() && !e->testAttribute(Qt::WA_PendingResizeEvent);
     const int viewWidth = laidOut ? e->viewport()->width() : e->contentsRect().width();
+    qreal extra = 0;
+    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+        extra = QFontMetricsF(doc->defaultFont()).horizontalAdvance(QChar(0x21B5));
     const qreal width = e->lineWrapMode() == QPlainTextEdit::NoWrap
                             ? 1e9
-                            : qMax<qreal>(1, viewWidth - 2 * e->document()->documentMargin());
-    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next()) {
-        QTextLayout layout(b.text(), e->font());
+                            : qMax<qreal>(1, viewWidth - 2 * doc->documentMargin() - extra);
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        QTextLayout layout(b.text(), doc->defaultFont());
+        layout.setTextOption(option);
         layout.beginLayout();
         int n = 0;
         qreal height = 0;
@@ -622,6 +631,31 @@ void MultiLineEdit::focusLost()
     }
     if (self && rt::isValid(self))
         Control::focusLost();
+}
+
+bool MultiLineEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // On showing, the edit has its size and its lines are laid out at its
+    // width: the scroll bar is decided again there.
+    if (event->type() == QEvent::Show && watched == widget())
+        settleScrollBar();
+    return Control::eventFilter(watched, event);
+}
+
+void MultiLineEdit::settleScrollBar()
+{
+    // Qt shows the scroll bar "as needed" from the lines as last laid out.
+    // A text laid out before the edit had its size (at the little width a
+    // widget has before it is first shown, so very tall) kept the bar once
+    // the edit had its size: laid out at the narrower width beside the bar
+    // it may need a line more than the area holds, though at the full width
+    // it fits. With the bar off the text is laid out at the full width;
+    // "as needed" then shows the bar only when the text needs it there.
+    QPlainTextEdit* e = textEdit();
+    if (!e || !vScrollBar_ || !e->verticalScrollBar()->isVisibleTo(e))
+        return;
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 // EditMask -----------------------------------------------------------------------------

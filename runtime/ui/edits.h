@@ -167,8 +167,13 @@ public:
 
 protected:
     void focusLost() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Decides again, at the edit's full width, whether its scroll bar shows
+    // (see eventFilter).
+    void settleScrollBar();
+
     PlainTextRules* rules_ = nullptr;     // case and limit of what the operator types
     QString reference_;
     bool displayOnly_ = false;

@@ -1,17 +1,26 @@
 #include "runtime/ui/messagebox.h"
 
+#include "runtime/ui/windows.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStringList>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt::ui {
 
@@ -51,11 +60,36 @@ ButtonSet buttonSet(rt::Button buttons)
 
 // Qt's box with the desktop's Ctrl+C on every platform: title, text and
 // captions (without their access marks) between rules, one line each.
+//
+// Qt makes the box as tall as its text, however tall, on a small screen as
+// wide as the screen without its frame, and lets a word longer than the
+// widest box run past its edge. The box shows such a text whole in a text
+// area of its own and with its frame fits the screen's free area
+// (fitScreen): only a text taller than the area scrolls, the buttons stay
+// on the screen.
 class Box : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);  // sizes and places the box for its text
+        if (e->spontaneous())
+            return;
+        fitScreen();
+        place();
+    }
+    bool event(QEvent* e) override
+    {
+        // Qt sizes the box again for its label at each new layout of it: a
+        // box fitted with a text area of its own keeps the size fitScreen
+        // gave it.
+        if (sized_ && e->type() == QEvent::LayoutRequest)
+            return QDialog::event(e);  // NOLINT(bugprone-parent-virtual-call)
+        return QMessageBox::event(e);
+    }
+
     void keyPressEvent(QKeyEvent* e) override
     {
         if (!e->matches(QKeySequence::Copy)) {
@@ -70,6 +104,137 @@ protected:
                                            + QLatin1Char('\n') + rule + captions.join(QLatin1String("   "))
                                            + QLatin1Char('\n') + rule);
     }
+
+private:
+    // The frame the desktop puts around the box: what the platform knows of
+    // it already, and as wide as it framed the box's window (the same
+    // desktop frames both); with nothing known, as tall as the frames on
+    // screen (frameHeightOnDesktop) on top.
+    QMargins desktopFrame() const
+    {
+        // Under X11 a window manager frames the box only once it is mapped;
+        // asked before, Qt would keep "no frame" as the box's frame.
+        QMargins m;
+        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
+            m = windowHandle()->frameMargins();
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        if (owner && owner->isVisible()) {
+            const QRect outer = owner->frameGeometry();
+            const QRect inner = owner->geometry();
+            m.setLeft(std::max(m.left(), inner.left() - outer.left()));
+            m.setTop(std::max(m.top(), inner.top() - outer.top()));
+            m.setRight(std::max(m.right(), outer.right() - inner.right()));
+            m.setBottom(std::max(m.bottom(), outer.bottom() - inner.bottom()));
+        }
+        if (m.isNull())  // nothing known of it yet: a title bar on top
+            m.setTop(frameHeightOnDesktop());
+        return m;
+    }
+
+    // Qt's label breaks lines at words only: a word longer than the widest
+    // box (a long file name) runs past its edge. A box whose text has such a
+    // word, or that with its frame is wider or taller than the screen's free
+    // area, shows its text in a text area of its own in the label's place
+    // ("rt_messagebox_text", read only, in the label's font and colours),
+    // which breaks such a word anywhere: the box as wide as Qt made it (at
+    // most as wide as the area), as tall as the text needs, and past the
+    // area's height the text scrolls in a box as tall as the area. From then
+    // on the box keeps the size given it here (see event()).
+    void fitScreen()
+    {
+        const QScreen* s = screen();
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!s || !label || !grid || sized_)
+            return;
+        const QRect area = s->availableGeometry();
+        const QMargins frame = desktopFrame();
+        const int roomWidth = area.width() - frame.left() - frame.right();
+        const int roomHeight = area.height() - frame.top() - frame.bottom();
+        const int index = grid->indexOf(label);
+        const bool longWord = label->minimumSizeHint().width() > label->width();
+        if (index < 0 || (!longWord && width() <= roomWidth && height() <= roomHeight))
+            return;
+        sized_ = true;
+        int width = std::min(this->width(), roomWidth);
+        int textWidth = label->width() - (this->width() - width);
+
+        auto* text = new QTextEdit(this);
+        text->setObjectName(QStringLiteral("rt_messagebox_text"));
+        text->setFrameShape(QFrame::NoFrame);
+        text->setFocusPolicy(Qt::NoFocus);  // the keys stay with the buttons
+        text->setReadOnly(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setFont(label->font());
+        QPalette colours = text->palette();
+        colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+        colours.setColor(QPalette::Text, label->palette().color(QPalette::WindowText));
+        text->setPalette(colours);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setLineWrapMode(QTextEdit::WidgetWidth);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text->document()->setDocumentMargin(0);
+        text->setPlainText(label->text());
+        // The text's height as the area lays it out at its width.
+        QTextDocument measure;
+        measure.setDefaultFont(text->font());
+        measure.setDefaultTextOption(text->document()->defaultTextOption());
+        measure.setDocumentMargin(0);
+        measure.setPlainText(label->text());
+        measure.setTextWidth(textWidth);
+        int textHeight = std::max(1, int(std::ceil(measure.size().height())));
+
+        int row = 0, column = 0, rows = 1, columns = 1;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        grid->removeWidget(label);
+        label->hide();
+        text->setFixedSize(textWidth, textHeight);
+        grid->addWidget(text, row, column, rows, columns);
+        text->show();
+        int height = grid->totalMinimumSize().height();  // the text, the icon, the buttons
+        if (height > roomHeight) {
+            // It scrolls: the bar beside the text, the box wider by it as far
+            // as the area has room, else the text narrower.
+            text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            const int wider = std::clamp(roomWidth - width, 0, text->verticalScrollBar()->sizeHint().width());
+            width += wider;
+            textWidth += wider;
+            textHeight = std::max(1, textHeight - (height - roomHeight));
+            text->setFixedSize(textWidth, textHeight);
+            height = roomHeight;
+        }
+        setFixedSize(width, height);
+    }
+
+    // Qt centres the box over its window with a guess of the desktop's
+    // frame (a window manager frames the box only once it shows). With its
+    // frame (desktopFrame) the box is centred over the window's frame, or
+    // without a window on the screen's free area, and kept within that area.
+    void place()
+    {
+        const QScreen* s = screen();
+        if (!s)
+            return;
+        const QRect area = s->availableGeometry();
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : area;
+        const QMargins frame = desktopFrame();
+        const QSize outer = size().grownBy(frame);
+        const QPoint centred = over.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        const QPoint corner(
+            std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+            std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+        // move() places the frame as far as the platform knows it (under a
+        // window manager nothing before the box shows): the box itself
+        // goes inside the frame's corner.
+        QMargins known;
+        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
+            known = windowHandle()->frameMargins();
+        move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
+    }
+
+    bool sized_ = false;  // fitScreen gave the box its size
 };
 
 QMessageBox::Icon qtIcon(rt::Icon icon)

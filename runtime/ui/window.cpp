@@ -434,9 +434,14 @@ void Window::applyGeometry()
         return;
     const QRect r(unitsToPixelsX(x()), unitsToPixelsY(y()), unitsToPixelsX(width()), unitsToPixelsY(height()));
     applyingGeometry_ = true;
-    if (subWindow_ || outer->parentWidget()) {
+    if (subWindow_ || !outer->isWindow()) {
         outer->setGeometry(r);
     } else {
+        // A window of its own on the desktop, with a parent window (a
+        // response or pop-up window opened over another) or without: a
+        // window that cannot be resized is held at its size, so a size the
+        // program sets is the size held from then on (else the size held
+        // before would clamp it).
         if (open_ && !resizable_)
             outer->setFixedSize(r.size());
         outer->move(r.topLeft());

@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace rt::ui {
 
@@ -520,6 +523,20 @@ void centerWindow(Window* window)
     const int x = (pixelsToUnitsX(screenWidth()) - window->width()) / 2;    // truncates towards zero
     const int y = (pixelsToUnitsY(screenHeight()) - window->height()) / 2;
     window->move(x, y);
+}
+
+int frameHeightOnDesktop()
+{
+    const QStyle* style = QApplication::style();
+    int height = style->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    // Windows on screen (a window not mapped yet has no frame to tell; under
+    // X11, asked then, Qt would keep "no frame" as its frame).
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        const QWindow* handle = w->windowHandle();
+        if (w->isVisible() && !w->isMinimized() && handle && handle->isExposed())  // a pop-up, a tip: nothing added
+            height = std::max(height, w->frameGeometry().height() - w->height());
+    }
+    return height;
 }
 
 int setIdle(int seconds, std::function<void()> callback)

@@ -68,6 +68,12 @@ Window* activeWindow();                              // the active top-level win
 int screenWidth();
 int screenHeight();
 void centerWindow(Window* window);
+// The pixels of height the desktop's frame adds to a window's own (title
+// bar and borders), for a window about to show: the most that a framed
+// window on screen shows, at least a title bar of the style's and its
+// borders (nothing frames a window on the offscreen platform, and a window
+// manager frames a window only once it shows).
+int frameHeightOnDesktop();
 
 // Idle: after `seconds` without keyboard or mouse input the callback runs
 // once; the count starts again at the next input. 0 or less switches it off.

@@ -1,17 +1,24 @@
 // The customer sheet and its company page: the lookup strip's two states,
 // a new company under a number not yet stored, the peer-agency fields and
-// the checks before a save, the tab saved as one unit, and the company
-// delete.
+// the checks before a save, the tab saved as one unit, picks from the
+// drop-down lists that survive what a loaded desktop delivers, and the
+// company delete.
 #include "customertab_fixture.h"
 
 #include "framework-ext/w_browseget.h"
 #include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
+#include "support/pickrace.h"
+
+#include "runtime/ui/datawindow_paint.h"
 #include "support/uidriver.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -236,6 +243,88 @@ TEST_F(CustomerTab, ChoosingASettlementModeTakesItsAmountLimit)
     EXPECT_EQ(dw->getItemNumber(1, QStringLiteral("settle_mode_id")), 2);
     EXPECT_TRUE(dw->getItem(1, QStringLiteral("money_max")).isNull());
     EXPECT_TRUE(messages().empty()) << qPrintable(texts().join(u'|'));
+}
+
+// 结算周期, 客户管理人 and 客户营销员 picked with the mouse from their
+// drop-down lists while the desktop delivers a focus change and a refresh
+// of the field's editor between the click and the accept (PickRace, as a
+// loaded machine may): each field shows the row clicked, the mode fills its
+// amount limit, and the save stores the ids picked.
+TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
+{
+    addCompanies();
+    exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode, settle_max) VALUES (1, '周结', NULL)"));
+    exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode, settle_max) VALUES (2, '月结', 50000)"));
+    for (const auto& [no, name] : {std::pair{"M801", "王经理"}, std::pair{"S802", "赵营销"}})
+        exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, if_login, login_num) VALUES (?, ?, 'N', 3)"),
+             {QString::fromLatin1(no), QString::fromUtf8(name)});
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_TRUE(openTab());
+    lookUp(QStringLiteral("C2"));
+    auto* dw = tab->dw_1;
+    struct Pick {
+        const char* column;
+        const char* dataColumn;  // of the list
+        rt::Value data;
+        const char* shown;
+    };
+    const Pick picks[] = {
+        {"settle_mode_id", "settle_mode_id", rt::Value(2), "月结"},
+        {"emp_no_man", "emp_no", rt::Value(QStringLiteral("M801")), "王经理"},
+        {"emp_no_sales", "emp_no", rt::Value(QStringLiteral("S802")), "赵营销"},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.column);
+        const QString column = QString::fromLatin1(pick.column);
+        ASSERT_TRUE(testsupport::focusCell(dw, 1, column));
+        // The list opens on the field's arrow (the field takes typing too).
+        QToolButton* arrow = nullptr;
+        for (QToolButton* b : dw->view()->viewport()->findChildren<QToolButton*>())
+            if (b->isVisible())
+                arrow = b;
+        ASSERT_NE(arrow, nullptr);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+        auto* list = popup->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(list, nullptr);
+        rt::dw::DataStore* child = dw->getChild(column);
+        ASSERT_NE(child, nullptr);
+        long row = 0;
+        for (long r = 1; r <= child->rowCount() && row == 0; ++r)
+            if (child->getItem(r, QString::fromLatin1(pick.dataColumn)).toString() == pick.data.toString())
+                row = r;
+        ASSERT_GT(row, 0);
+        rt::ui::DwPainter painter(child);
+        painter.sync();
+        const QPoint at(20, painter.bandHeight(rt::ui::BandKind::Header) + painter.rowTop(row)
+                                - list->verticalScrollBar()->value()
+                                + painter.bandHeight(rt::ui::BandKind::Detail) / 2);
+        QTest::mouseMove(list->viewport(), at);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        {
+            testsupport::PickRace race(dw);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+            EXPECT_GT(race.refreshes, 0);
+        }
+        testsupport::settle();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dw->getItem(1, column).toString(), pick.data.toString());
+        EXPECT_EQ(dw->getColumnName(), column);
+        EXPECT_EQ(dw->getText(), QString::fromUtf8(pick.shown));
+    }
+    EXPECT_EQ(dw->getItemDecimal(1, QStringLiteral("money_max")), rt::Decimal(50000));
+    // Saved (新公司, its question answered 是).
+    clickNew(1);
+    EXPECT_EQ(committed(QStringLiteral("SELECT settle_mode_id FROM cust_co WHERE co_no = 'C2'")), QStringLiteral("2"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_man FROM cust_co WHERE co_no = 'C2'")).trimmed(),
+              QStringLiteral("M801"));
+    EXPECT_EQ(committed(QStringLiteral("SELECT emp_no_sales FROM cust_co WHERE co_no = 'C2'")).trimmed(),
+              QStringLiteral("S802"));
+    EXPECT_EQ(rt::Decimal::parse(committed(QStringLiteral("SELECT money_max FROM cust_co WHERE co_no = 'C2'"))),
+              rt::Decimal(50000));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("数据已经修改！！\r\n\r\n是否保存?")});
 }
 
 TEST_F(CustomerTab, ACompanyPickedFromTheBrowseOpensAsIfTyped)

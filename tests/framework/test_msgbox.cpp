@@ -20,6 +20,7 @@
 #include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
+#include "support/wholebox.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -435,7 +436,11 @@ TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
     // and with it the box's foot and the answer buttons, until the whole
     // text shows: a question is never below the fold and the layout check
     // finds nothing cut. Only a text taller than the screen holds scrolls,
-    // in a box as tall as the screen.
+    // in a box as tall as the screen. So it is for a box opened alone and
+    // for one opened over the program's window (a box with a parent), and
+    // under a window manager the box's window as placed and framed lies
+    // within the screen, its text shows whole without a scroll bar and its
+    // buttons lie inside it.
     const QString longParagraph = QString(300, QChar(0x7968));   // wraps onto many lines
     const QString childFares = QStringLiteral("订座记录含儿童、婴儿票价，与成人票价不同。\r\n"
                                               "按“所有”导入，票面一律按成人票价填写。\r\n"
@@ -454,37 +459,86 @@ TEST_F(MsgBox, TextShowsWholeAndGetsAScrollBarPastFiveLines)
         {"1\r\n2\r\n3\r\n4\r\n5\r\n6", true, true},
         {childFares, true, true},
         {longParagraph, true, true},
+        // A print failure naming a long file: words longer than a line,
+        // which the edit breaks anywhere.
+        {testsupport::kLongPathFailure, true, true},
+        {testsupport::kLongPathFailure + "\r\n" + testsupport::kLongPathFailure, true, true},
+        // The database-error box of a failed save: ten lines.
+        {testsupport::kDatabaseErrorText, true, true},
         {numbers.join("\r\n"), true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.left(20).toStdString());
-        onBox([&](qarn_w_msgbox* box) {
-            EXPECT_EQ(box->mle_message->text(), c.text);
-            EXPECT_TRUE(box->mle_message->displayOnly());
-            EXPECT_EQ(box->mle_message->vScrollBar(), c.scrollBar);
-            const int grown = box->height() - 688;
-            EXPECT_GE(grown, 0);
-            EXPECT_EQ(box->mle_message->height(), 372 + grown);
-            for (u_cb* b : answerButtons(box))
-                EXPECT_EQ(b->y(), 496 + grown);
-            QWidget* frame = box->widget()->window();
-            EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->frameGeometry()));
-            // The picture's list is moved 30 units left, to x -7: its blank
-            // edge, not the picture, lies past the box's.
-            QStringList faults = testsupport::layoutFaults(box);
-            faults.removeAll(QStringLiteral("lv_bmp: reaches outside w_msgbox"));
-            const bool scrolls = box->mle_message->textEdit()->verticalScrollBar()->isVisible();
-            if (c.fitsTheScreen) {
-                EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-                EXPECT_FALSE(scrolls);
-            } else {
-                ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
-                EXPECT_TRUE(faults[0].startsWith("mle_message: the text")) << faults[0].toStdString();
-                EXPECT_TRUE(scrolls);
+    for (const bool parented : {false, true}) {
+        std::unique_ptr<Window, void (*)(Window*)> main(nullptr, [](Window* w) {
+            if (rt::isValid(w)) {
+                close(w);
+                rt::destroy(w);
             }
-            click(box->cb_1);
         });
-        EXPECT_EQ(carrier->of_messagebox("提示信息", c.text), 1);
+        if (parented) {
+            main.reset(rt::create<Window>());
+            main->setText("票务管理系统");
+            ASSERT_EQ(open(main.get()), 1);
+            ASSERT_TRUE(testsupport::makeActive(main->widget()));
+            ASSERT_TRUE(testsupport::placedByDesktop(main->widget()));
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((parented ? "over a window: " : "alone: ") + c.text.left(20).toStdString());
+            // The box opens over the window active then (under a window
+            // manager the window is active again a moment after the last box
+            // closed).
+            if (parented)
+                ASSERT_TRUE(testsupport::makeActive(main->widget()));
+            onBox([&](qarn_w_msgbox* box) {
+                EXPECT_EQ(box->mle_message->text(), c.text);
+                EXPECT_TRUE(box->mle_message->displayOnly());
+                EXPECT_EQ(box->mle_message->vScrollBar(), c.scrollBar);
+                QWidget* frame = box->widget()->window();
+                EXPECT_EQ(frame->parentWidget() != nullptr, parented);
+                const int grown = box->height() - 688;
+                EXPECT_GE(grown, 0);
+                EXPECT_EQ(box->mle_message->height(), 372 + grown);
+                for (u_cb* b : answerButtons(box))
+                    EXPECT_EQ(b->y(), 496 + grown);
+                ASSERT_TRUE(testsupport::placedByDesktop(frame));
+                // The window is as big as the box asks, whatever a parent.
+                EXPECT_EQ(frame->size(), QSize(unitsToPixelsX(box->width()), unitsToPixelsY(box->height())));
+                QList<QWidget*> buttons;
+                for (QPushButton* b : frame->findChildren<QPushButton*>())
+                    if (b->isVisibleTo(frame))
+                        buttons << b;
+                QPlainTextEdit* edit = box->mle_message->textEdit();
+                const QStringList onScreen = testsupport::eventuallyWhole([&] {
+                    QStringList faults = testsupport::wholeBoxFaults(frame, edit, buttons);
+                    if (!c.fitsTheScreen)  // scrolls, in a box as tall as the screen holds
+                        faults.removeIf(
+                            [](const QString& f) { return f.startsWith("the text") || f.startsWith("the last line"); });
+                    return faults;
+                });
+                EXPECT_TRUE(onScreen.isEmpty()) << onScreen.join('\n').toStdString();
+                // The picture's list is moved 30 units left, to x -7: its blank
+                // edge, not the picture, lies past the box's.
+                QStringList faults = testsupport::layoutFaults(box);
+                faults.removeAll(QStringLiteral("lv_bmp: reaches outside w_msgbox"));
+                const bool scrolls = edit->verticalScrollBar()->isVisible();
+                if (c.fitsTheScreen) {
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                    EXPECT_FALSE(scrolls);
+                } else {
+                    ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();
+                    EXPECT_TRUE(faults[0].startsWith("mle_message: the text")) << faults[0].toStdString();
+                    EXPECT_TRUE(scrolls);
+                    // As tall as the screen holds (offscreen, less the frame
+                    // the box keeps room for).
+                    const QRect area = frame->screen()->availableGeometry();
+                    EXPECT_GT(testsupport::frameOnScreen(frame).height(), area.height() * 9 / 10);
+                }
+                if (c.text == testsupport::kLongPathFailure)
+                    testsupport::desktopShot(frame,
+                                             parented ? "msgbox-long-path-over-window.png" : "msgbox-long-path.png");
+                click(box->cb_1);
+            });
+            EXPECT_EQ(carrier->of_messagebox("提示信息", c.text), 1);
+        }
     }
 }
 

@@ -1,12 +1,21 @@
 // The department sheet: every department in the grid; a save refuses a row
 // without a name (blanks count as none), untouched rows included, and sends
 // nothing; deleting every department saves without the check; closing asks
-// only when something changed; a database error keeps the sheet open.
+// only when something changed; a database error keeps the sheet open, and
+// its box, opened over the main window, shows its whole text and its button.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/shown.h"
+#include "support/wholebox.h"
 
+#include "framework-ext/n_msgattributes.h"
+#include "framework-ext/w_msgbox.h"
+#include "framework/base/qarn_base.h"
+#include "runtime/ui/windows.h"
 #include "sharedkit/w_wh_bmb.h"
 
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +148,58 @@ TEST_F(Departments, ADuplicateCodeRollsBackAndKeepsTheSheetOpenWithItsRows)
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(storedDepartments(), 1);  // D02 rolled back with the failed row
     EXPECT_EQ(w->dw_1->rowCount(), 3);
+    w->dw_1->reset();
+}
+
+// The database-error box of a failed save, opened over the main window (a
+// box with a parent), shows as a box alone does: grown to its ten lines,
+// its whole text without a scroll bar, 确定 inside it, the box within the
+// screen; under a window manager as the desktop frames and places it.
+TEST_F(Departments, TheDatabaseErrorBoxOfAFailedSaveShowsItsWholeTextAndItsButton)
+{
+    auto* w = openSheet<w_wh_bmb>();
+    ASSERT_TRUE(w);
+    addRow(w, rt::Value(QStringLiteral("D01")), rt::Value(QStringLiteral("重复")));
+    ASSERT_TRUE(testsupport::makeActive(frame()->widget()));
+    // The closing question answers 是 (saves); the error shows in the real box.
+    qarn_set_messagebox_hook([](n_msgattributes& a) {
+        if (a.is_title != QStringLiteral("错误信息")) {
+            a.ii_buttonclicked = 1;
+            return;
+        }
+        rt::ui::openWithParm(QStringLiteral("w_msgbox"), rt::Value(static_cast<rt::Object*>(&a)));
+    });
+    bool shown = false;
+    ui.onWindow(QStringLiteral("w_msgbox"), [&](rt::ui::Window* window) {
+        auto* box = qobject_cast<qarn_w_msgbox*>(window);
+        ASSERT_TRUE(box);
+        shown = true;
+        QWidget* top = box->widget()->window();
+        const QString text = box->mle_message->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("错误代码："))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\nsql 语法："))) << text.toStdString();
+        EXPECT_GE(text.count(QStringLiteral("\r\n")), 9);
+        EXPECT_EQ(top->parentWidget(), frame()->widget()->window());  // over the main window
+        EXPECT_TRUE(testsupport::placedByDesktop(top));
+        // The window is as big as the box asks (it grew for its text).
+        EXPECT_GT(box->height(), 688);
+        EXPECT_EQ(top->size(), QSize(rt::ui::unitsToPixelsX(box->width()), rt::ui::unitsToPixelsY(box->height())));
+        QList<QWidget*> buttons;
+        for (QPushButton* b : top->findChildren<QPushButton*>())
+            if (b->isVisibleTo(top))
+                buttons << b;
+        EXPECT_TRUE(box->cb_1->isVisible());
+        EXPECT_EQ(box->cb_1->text(), QStringLiteral("确定"));
+        const QStringList faults = testsupport::eventuallyWhole(
+            [&] { return testsupport::wholeBoxFaults(top, box->mle_message->textEdit(), buttons); });
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        testsupport::desktopShot(top, QStringLiteral("dberror-box.png"));
+        QTest::mouseClick(box->cb_1->widget(), Qt::LeftButton);
+    });
+    EXPECT_EQ(rt::ui::close(w), -1);  // the failed save keeps the sheet
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(rt::isValid(w));
+    EXPECT_EQ(storedDepartments(), 1);
     w->dw_1->reset();
 }
 

@@ -1,12 +1,15 @@
 // The DataWindow control on real widgets: item validation and its return
 // codes, editchanged per key, the row-focus veto, picks by click from every
-// kind of drop-down list, Enter and Tab, clicks with row and object, freeform geometry,
+// kind of drop-down list (whatever the window system delivers between the
+// click and the accept), Enter and Tab, Tab in an open list, clicks with row
+// and object, freeform geometry,
 // buttons, drag and drop, captions and borders as painted, and the object
 // laid out again on a Modify but not on a retrieve.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
+#include "support/pickrace.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
@@ -494,6 +497,94 @@ TEST(DataWindowPick, TheRowUnderTheReleaseIsPicked)
         EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+// A pick cannot be lost, whatever order the window system delivers the
+// focus, the activation and the editor's refresh in between the click and
+// the accept: as the list closes the focus leaves the control and the
+// editor is refreshed from the stored value, and again each time a part of
+// the control gets the focus back (PickRace). The row clicked is the
+// field's value: every kind of list, in a grid and in a form, on a stored
+// row and on a new one.
+TEST(DataWindowPick, APickSurvivesAFocusChangeAndAnEditorRefreshBeforeItsAccept)
+{
+    struct List {
+        const char* column;
+        QStringList data;
+        QStringList shown;
+    };
+    const List lists[] = {
+        {"dept", {"D01", "D02", "D03"}, {"销售部", "财务部", "票务部"}},
+        {"sex", {"M", "F", "U"}, {"男", "女", "未知"}},
+    };
+    for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
+        for (const bool newRow : {false, true}) {
+            for (const List& list : lists) {
+                SCOPED_TRACE(std::string(object) + (newRow ? " new row " : " stored row ") + list.column);
+                PickList p(object, newRow);
+                QWidget* popup = p.open(list.column);
+                ASSERT_NE(popup, nullptr);
+                const auto [viewport, at] = p.listRow(popup, list.column, 2);
+                QTest::mouseMove(viewport, at);
+                QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+                {
+                    testsupport::PickRace race(p.g.dw);
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+                    EXPECT_GT(race.focusChanges, 0);
+                    EXPECT_GT(race.refreshes, 1);
+                }
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+                EXPECT_EQ(p.g.dw->getItemString(p.row, QString::fromLatin1(list.column)), list.data[1]);
+                EXPECT_EQ(p.g.dw->getText(), list.shown[1]);
+                // Whatever comes later shows it too.
+                p.g.dw->setRedraw(true);
+                EXPECT_EQ(p.g.dw->getText(), list.shown[1]);
+                EXPECT_EQ(p.g.dw->getColumnName(), QString::fromLatin1(list.column));
+            }
+        }
+    }
+}
+
+// In an open list Up and Down move the highlight; Tab takes the row
+// highlighted, closes the list and moves on to the next field as Tab in
+// the field does (Shift+Tab to the one before). Every kind of list, in a
+// grid and in a form.
+TEST(DataWindowPick, TabInAnOpenListTakesTheHighlightedRowAndMovesOn)
+{
+    struct List {
+        const char* column;
+        Qt::KeyboardModifiers modifiers;
+        const char* data;  // of the second row
+        const char* shown;
+        const char* next;  // the field Tab goes to
+    };
+    const List lists[] = {
+        {"dept", Qt::NoModifier, "D02", "财务部", "sex"},
+        {"sex", Qt::ShiftModifier, "F", "女", "dept"},
+    };
+    for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
+        for (const List& list : lists) {
+            SCOPED_TRACE(std::string(object) + " " + list.column);
+            PickList p(object, false);  // the stored row: the third row highlighted
+            QWidget* popup = p.open(list.column);
+            ASSERT_NE(popup, nullptr);
+            for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+                ASSERT_NE(QApplication::focusWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), k);
+            }
+            EXPECT_EQ(QApplication::activePopupWidget(), popup);  // the arrows pick nothing
+            EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)),
+                      QString::fromLatin1(list.column) == QLatin1String("dept") ? QStringLiteral("D03")
+                                                                                : QStringLiteral("U"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, list.modifiers);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(list.column)), QString::fromUtf8(list.data));
+            EXPECT_EQ(p.g.dw->getColumnName(), QString::fromLatin1(list.next));
+            EXPECT_TRUE(p.g.dw->view()->isAncestorOf(QApplication::focusWidget()));
+            ASSERT_EQ(p.g.dw->setColumn(QString::fromLatin1(list.column)), 1);
+            EXPECT_EQ(p.g.dw->getText(), QString::fromUtf8(list.shown));
+        }
     }
 }
 

@@ -7,13 +7,17 @@
 #include "runtime/ui/windows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
+#include "support/wholebox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -279,13 +283,97 @@ TEST(MessageBox, OpensModalAndCentredOverTheActiveWindow)
                          EXPECT_EQ(box->parentWidget(), top);
                          EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
                          EXPECT_EQ(QApplication::activeModalWidget(), box);
-                         const QPoint offset = box->frameGeometry().center() - top->frameGeometry().center();
+                         EXPECT_TRUE(testsupport::placedByDesktop(box));
+                         const QPoint offset = testsupport::frameOnScreen(box).center()
+                                               - testsupport::frameOnScreen(top).center();
                          EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
                          key(box, Qt::Key_Return);
                      },
                      Icon::Question),
               2);
     close(w);
+}
+
+// Every box shows its whole text and its buttons while the screen has room:
+// a file name longer than a line, the ten lines of a database error; only
+// a text taller than the screen scrolls, in a box that still lies within
+// the screen with its buttons. So for a box alone and one over the
+// program's window, and under a window manager as it places and frames
+// the box.
+TEST(MessageBox, ShowsItsWholeTextAndEveryButton)
+{
+    QStringList numbers;
+    for (int i = 1; i <= 200; ++i)
+        numbers << QString::number(i);
+    struct Case {
+        QString text;
+        bool fitsTheScreen;
+        bool ownArea;  // the box shows the text in its own text area
+    };
+    const Case cases[] = {
+        {testsupport::kLongPathFailure, true, true},
+        {testsupport::kDatabaseErrorText, true, false},
+        {numbers.join("\r\n"), false, true},
+    };
+    for (const bool parented : {false, true}) {
+        Window* w = nullptr;
+        if (parented) {
+            w = rt::create<Window>();
+            ASSERT_EQ(open(w), 1);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE((parented ? "over a window: " : "alone: ") + c.text.left(20).toStdString());
+            if (w)
+                ASSERT_TRUE(testsupport::makeActive(w->widget()));
+            answer(
+                Button::OKCancel, 1,
+                [&](QMessageBox* box) {
+                    EXPECT_EQ(box->parentWidget() != nullptr, parented);
+                    EXPECT_TRUE(testsupport::placedByDesktop(box));
+                    // The text: Qt's label, or the box's own text area in its
+                    // place (a word longer than a line, a text that scrolls).
+                    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                    auto* area = box->findChild<QTextEdit*>(QStringLiteral("rt_messagebox_text"));
+                    EXPECT_NE(label, nullptr);
+                    EXPECT_EQ(area != nullptr, c.ownArea);
+                    QWidget* text = area ? static_cast<QWidget*>(area) : label;
+                    QList<QWidget*> buttons;
+                    for (QPushButton* b : buttonsOf(box))
+                        buttons << b;
+                    EXPECT_EQ(buttons.size(), 2);
+                    const QStringList faults = testsupport::eventuallyWhole([&] {
+                        QStringList f = text ? testsupport::wholeBoxFaults(box, text, buttons) : QStringList{"no text"};
+                        if (!c.fitsTheScreen)  // scrolls, in a box as tall as the screen holds
+                            f.removeIf([](const QString& x) {
+                                return x.startsWith("the text") || x.startsWith("the last line");
+                            });
+                        return f;
+                    });
+                    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+                    const QString shown = area ? area->toPlainText() : label ? label->text() : QString();
+                    EXPECT_EQ(shown, QString(c.text).replace("\r\n", "\n"));
+                    if (area) {
+                        EXPECT_TRUE(area->isReadOnly());
+                        EXPECT_EQ(area->verticalScrollBar()->isVisible(), !c.fitsTheScreen);
+                    }
+                    if (!c.fitsTheScreen) {
+                        // As tall as the screen holds; it scrolls to the last line.
+                        EXPECT_GT(area ? area->verticalScrollBar()->maximum() : 0, 0);
+                        const QRect screen = box->screen()->availableGeometry();
+                        EXPECT_GT(testsupport::frameOnScreen(box).height(), screen.height() * 9 / 10);
+                    }
+                    if (!parented)
+                        testsupport::desktopShot(box, c.text == testsupport::kLongPathFailure
+                                                          ? "messagebox-long-path.png"
+                                                      : c.fitsTheScreen ? "messagebox-database-error.png"
+                                                                        : "messagebox-tall.png");
+                    key(box, Qt::Key_Return);
+                },
+                Icon::Exclamation, QStringLiteral("打印"), c.text);
+        }
+        if (w)
+            close(w);
+    }
 }
 
 TEST(MessageBox, DataWindowValidationErrorIsAnExclamationBoxWithOk)
