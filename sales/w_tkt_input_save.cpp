@@ -8,7 +8,10 @@
 //   2. the edits of the passenger grid, the segment grid and the face page
 //      in front (1 to 5; none: stop) accepted, in this order; an edit
 //      refused stops the round there: the field has shown why and keeps the
-//      focus, nothing is asked or written;
+//      focus, nothing is asked or written; in browse-and-modify mode a
+//      passenger grid of more than the loaded ticket's row is refused,
+//      "机票浏览修改只能保存调出的一张机票，新增的乘客请删除后保存，或复位后
+//      作为新销售录入！！", every row kept (the save writes that one ticket);
 //   3. the segments one ticket of the page holds (of_ticket_capacity): 2 on
 //      pages 1 and 2, 4 on 3 and 4, the hand-written face's jpls on page 5;
 //   4. the segments fit one ticket (or the hand-written face has no jpls):
@@ -199,6 +202,14 @@ qint32 w_tkt_input::of_save_sale()
     }
     if (dw_pass->acceptText() != 1 || dw_seg->acceptText() != 1)
         return 0;  // the refused field has said why and holds the focus
+    // Browse-and-modify writes back the one ticket it loaded: a passenger
+    // added meanwhile would not be stored, so the save refuses before the
+    // check asks and the page keeps every row.
+    if (ib_bro_save && dw_pass->rowCount() > 1) {
+        of_messagebox(QString::fromUtf8(kSaveTitle),
+                      QStringLiteral("机票浏览修改只能保存调出的一张机票，新增的乘客请删除后保存，或复位后作为新销售录入！！"));
+        return 0;
+    }
     const qint32 index = tab_face->uf_get_index();
     if (index < 1 || index > 5)
         return 0;

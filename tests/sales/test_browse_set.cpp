@@ -209,3 +209,34 @@ TEST_F(BrowseSet, TheSaleIsLoadedAsStoredNotAsListed)
 }
 
 }  // namespace
+
+// A passenger added while a ticket is browsed and modified: "&S 保存" says
+// that browse-and-modify saves the loaded ticket only, and stores nothing;
+// the added row stays on the page for the clerk to take off (or to enter
+// as a new sale after "&N 新机票"). Taken off, the save stores the change.
+TEST_F(BrowseSet, APassengerAddedWhileModifyingIsRefusedNotDropped)
+{
+    loadByList(2);
+    typeIntoFace("tick_comment", QStringLiteral("GQ"));
+    testsupport::click(w->cb_pass_i);
+    ASSERT_EQ(w->dw_pass->rowCount(), 2);
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("pass"), QStringLiteral("赵六"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("co_no"), QStringLiteral("C001"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("air_code3"), QStringLiteral("999"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("tkt_no"), QStringLiteral("1000000004"));
+    const QString before = footprint();
+    const QString stored = saleRow(2);
+    EXPECT_EQ(save(), QStringList{QStringLiteral(
+                          "机票浏览修改只能保存调出的一张机票，新增的乘客请删除后保存，或复位后作为新销售录入！！")});
+    EXPECT_EQ(footprint(), before);
+    EXPECT_EQ(saleRow(2), stored);
+    EXPECT_EQ(w->dw_pass->rowCount(), 2);
+    EXPECT_TRUE(w->cb_save->isEnabled());
+
+    w->dw_pass->setRow(2);
+    testsupport::click(w->cb_pass_d);
+    ASSERT_EQ(w->dw_pass->rowCount(), 1);
+    EXPECT_EQ(save(), (QStringList{kBrowseCheckQuestion, kBrowseSaved}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM tick_saled")), QStringList{"2"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT tick_comment FROM tick_saled WHERE flow_id = 2")), QStringList{"GQ"});
+}

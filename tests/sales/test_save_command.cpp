@@ -136,6 +136,7 @@ TEST_F(SaveCommand, Dispatch)
 {
     const ConjAnswer allocated{"OK", {{"张三", 1, 0}, {"张三", 3, 1}, {"李四", 2, 0}, {"李四", 4, 1}}};
     const QStringList entered{"张三/1000000001/0", "李四/1000000002/0"};
+    const QStringList loaded{"张三/1000000001/0"};  // browse-and-modify's one ticket
     const QStringList fromDialog{"张三/1000000001/0", "张三/1000000003/1", "李四/1000000002/0", "李四/1000000004/1"};
     const struct Case {
         const char* name;
@@ -174,8 +175,8 @@ TEST_F(SaveCommand, Dispatch)
         {"hand-written without coupons", 5, 3, std::nullopt, false, {}, 0, 0, "check:2 ue_save(5)", "", 'E', false},
         {"a save that stored nothing keeps it enabled", 1, 2, 2, false, {}, 0, -1, "check:2 ue_save(1)", "", 'E', true},
         {"a conjunction save too", 1, 3, 2, false, allocated, 0, -1, "check:4 ue_save_lc(1,2,3)", "", 'D', true},
-        {"a modification too", 1, 2, 2, true, {}, 0, -1, "check:2 ue_save_bws(1)", "", 'E', true},
-        {"browse-and-modify, two segments", 1, 2, 2, true, {}, 0, 0, "check:2 ue_save_bws(1)", "", 'E', false},
+        {"a modification too", 1, 2, 2, true, {}, 0, -1, "check:1 ue_save_bws(1)", "", 'E', true},
+        {"browse-and-modify, two segments", 1, 2, 2, true, {}, 0, 0, "check:1 ue_save_bws(1)", "", 'E', false},
         {"browse-and-modify, three segments: refused before the dialog", 1, 3, 2, true, allocated, 0, 0, "",
          "机票浏览修改，航段数超过一张机票？？", 'E', true},
         {"the check fails", 1, 2, 2, false, {}, -1, 0, "check:2", "", 'E', true},
@@ -187,7 +188,10 @@ TEST_F(SaveCommand, Dispatch)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w->cb_reset->triggerEvent(QStringLiteral("clicked"));
-        enter({{"张三", "C001", "1000000001"}, {"李四", "C001", "1000000002"}}, c.segments, c.page);
+        if (c.browse)
+            enter({{"张三", "C001", "1000000001"}}, c.segments, c.page);
+        else
+            enter({{"张三", "C001", "1000000001"}, {"李四", "C001", "1000000002"}}, c.segments, c.page);
         face(1)->setItem(1, QStringLiteral("jpls"), rt::Value(qint32(4)));  // pages 1 to 4 read no jpls
         face(5)->setItem(1, QStringLiteral("jpls"), c.handCoupons ? rt::Value(qint32(*c.handCoupons)) : rt::Value());
         w->ib_bro_save = c.browse;
@@ -204,7 +208,9 @@ TEST_F(SaveCommand, Dispatch)
         EXPECT_EQ(conjSeen, dialog ? QStringList{"张三/1000000001 李四/1000000002"} : QStringList{});
         EXPECT_EQ(w->tag(), dialog ? QString::fromLatin1(*c.dialog.tag ? c.dialog.tag : "jump") : QString());
         EXPECT_EQ(messages().empty() ? QString() : messages().back().text, QString::fromUtf8(c.message));
-        EXPECT_EQ(grid(), c.gridAfter == 'D' ? fromDialog : c.gridAfter == 'E' ? entered : QStringList{});
+        EXPECT_EQ(grid(), c.gridAfter == 'D'   ? fromDialog
+                          : c.gridAfter == 'E' ? (c.browse ? loaded : entered)
+                                               : QStringList{});
         EXPECT_EQ(w->cb_save->isEnabled(), c.enabledAfter);
     }
 }
