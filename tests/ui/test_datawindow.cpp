@@ -422,6 +422,18 @@ struct PickList {
     }
 };
 
+// The two lists of the pick objects: a drop-down DataWindow (dept) and a
+// column's own list (sex), their values and what they show.
+struct PickColumn {
+    const char* column;
+    QStringList data;
+    QStringList shown;
+};
+const PickColumn kPickLists[] = {
+    {"dept", {"D01", "D02", "D03"}, {"销售部", "财务部", "票务部"}},
+    {"sex", {"M", "F", "U"}, {"男", "女", "未知"}},
+};
+
 }  // namespace
 
 // A click (press and release) on a row of a drop-down list sets the field
@@ -431,18 +443,9 @@ struct PickList {
 // value; the first row for an empty field).
 TEST(DataWindowPick, AClickOnARowOfAnyListSetsTheField)
 {
-    struct List {
-        const char* column;
-        QStringList data;
-        QStringList shown;
-    };
-    const List lists[] = {
-        {"dept", {"D01", "D02", "D03"}, {"销售部", "财务部", "票务部"}},
-        {"sex", {"M", "F", "U"}, {"男", "女", "未知"}},
-    };
     for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
         for (const bool newRow : {false, true}) {
-            for (const List& list : lists) {
+            for (const PickColumn& list : kPickLists) {
                 const long highlighted = newRow ? 1 : 3;
                 for (const long pick : {1L, 2L, highlighted}) {
                     SCOPED_TRACE(std::string(object) + (newRow ? " new row " : " stored row ") + list.column + " row "
@@ -509,18 +512,9 @@ TEST(DataWindowPick, TheRowUnderTheReleaseIsPicked)
 // row and on a new one.
 TEST(DataWindowPick, APickSurvivesAFocusChangeAndAnEditorRefreshBeforeItsAccept)
 {
-    struct List {
-        const char* column;
-        QStringList data;
-        QStringList shown;
-    };
-    const List lists[] = {
-        {"dept", {"D01", "D02", "D03"}, {"销售部", "财务部", "票务部"}},
-        {"sex", {"M", "F", "U"}, {"男", "女", "未知"}},
-    };
     for (const char* object : {"d_ui_pick_grid", "d_ui_pick_form"}) {
         for (const bool newRow : {false, true}) {
-            for (const List& list : lists) {
+            for (const PickColumn& list : kPickLists) {
                 SCOPED_TRACE(std::string(object) + (newRow ? " new row " : " stored row ") + list.column);
                 PickList p(object, newRow);
                 QWidget* popup = p.open(list.column);
