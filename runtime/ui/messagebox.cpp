@@ -106,17 +106,24 @@ protected:
     }
 
 private:
+    // The frame the platform knows of the box. Under X11 a window manager
+    // frames the box only once it is mapped; asked before, Qt would keep
+    // "no frame" as the box's frame, so nothing is asked then.
+    QMargins knownFrame() const
+    {
+        const QWindow* handle = windowHandle();
+        if (handle && (handle->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
+            return handle->frameMargins();
+        return {};
+    }
+
     // The frame the desktop puts around the box: what the platform knows of
     // it already, and as wide as it framed the box's window (the same
     // desktop frames both); with nothing known, as tall as the frames on
     // screen (frameHeightOnDesktop) on top.
     QMargins desktopFrame() const
     {
-        // Under X11 a window manager frames the box only once it is mapped;
-        // asked before, Qt would keep "no frame" as the box's frame.
-        QMargins m;
-        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
-            m = windowHandle()->frameMargins();
+        QMargins m = knownFrame();
         const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
         if (owner && owner->isVisible()) {
             const QRect outer = owner->frameGeometry();
@@ -228,9 +235,7 @@ private:
         // move() places the frame as far as the platform knows it (under a
         // window manager nothing before the box shows): the box itself
         // goes inside the frame's corner.
-        QMargins known;
-        if (windowHandle() && (windowHandle()->isExposed() || QGuiApplication::platformName() != QLatin1String("xcb")))
-            known = windowHandle()->frameMargins();
+        const QMargins known = knownFrame();
         move(corner + QPoint(frame.left() - known.left(), frame.top() - known.top()));
     }
 

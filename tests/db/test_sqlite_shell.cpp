@@ -24,6 +24,16 @@ struct ShellRun {
     QString out, err;
 };
 
+// A file name as one argument of a dot command: between double quotes, in
+// which the shell reads a backslash escape (a quote or backslash of the
+// name kept as it stands).
+QString dotArgument(const QString& path)
+{
+    QString e = path;
+    e.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + e + QLatin1Char('"');
+}
+
 class SqliteShell : public DbTest {
 protected:
     void SetUp() override
@@ -130,7 +140,7 @@ TEST_F(SqliteShell, ChecksReadsWritesAndBacksUpTheProgramsFile)
     QTemporaryDir copies;
     ASSERT_TRUE(copies.isValid());
     const QString copy = copies.filePath(QStringLiteral("copy.db"));
-    r = run(file, QStringLiteral(".backup '%1'").arg(copy));
+    r = run(file, QStringLiteral(".backup ") + dotArgument(copy));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     ASSERT_TRUE(QFileInfo::exists(copy));
     r = run(copy, QStringLiteral("PRAGMA integrity_check;"));
