@@ -44,8 +44,6 @@ constexpr BasisColumn kBasisAmounts[] = {
     {"set_owed", &PaybackBasis::owed},   {"own_paid", &PaybackBasis::ownPaid}, {"own_fees", &PaybackBasis::ownFees},
 };
 
-rt::Decimal orZero(const std::optional<rt::Decimal>& v) { return v ? *v : rt::Decimal(); }
-
 }  // namespace
 
 PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 flow_id)
@@ -55,55 +53,22 @@ PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 f
                                    [flow_id](const sk_sale_ticket& t) { return t.flow_id == flow_id; });
     if (self == tickets.end())
         return b;
-    b.received = orZero(self->in.receive_fare);
-    b.rewards = orZero(self->in.bouns_tl_fang);
-    const size_t n = tickets.size();
-    b.tickets = n > 1 ? qint32(n) : 0;
-    // Each ticket's paybacks and fees; which are taken back, and unpaid.
-    std::vector<bool> unpaid(n);
-    rt::Decimal unpaidFees;
-    for (size_t k = 0; k < n; ++k) {
-        const sk_money_inputs& t = tickets[k].in;
-        const rt::Decimal back = sk_paid_back(t);
-        const rt::Decimal fees = sk_fees_charged(t);
-        const bool takenBack = sk_taken_back(t);
-        if (back.sign() > 0)
-            b.paid += back;
-        else
-            b.owed += back;
-        b.fees += fees;
-        if (tickets.begin() + qsizetype(k) == self) {
-            b.ownPaid = std::max(back, rt::Decimal());
-            b.ownFees = fees;
-        } else if (!takenBack) {
-            ++b.standing;
-        }
-        unpaid[k] = sk_taken_back_unpaid(takenBack, back, fees, b.received);
-        if (unpaid[k])
-            unpaidFees += fees;
-    }
-    if (n <= 1) {
-        b.share = (b.received - b.rewards).rounded(2);
-        return b;
-    }
-    // The share: what was received for the tickets still owed for, shared
-    // over them.
-    const rt::Decimal price = orZero(tickets.front().in.sale_fare);
-    rt::Decimal owedFor;
-    size_t counted = 0, place = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (unpaid[k])
-            continue;
-        if (tickets.begin() + qsizetype(k) == self)
-            place = counted;
-        ++counted;
-        owedFor += sk_share_of(price, n, k);
-    }
-    if (unpaid[size_t(self - tickets.begin())])
-        return b;  // taken back unpaid before: no share of what was received
-    rt::Decimal forThem = price.sign() > 0 ? std::min(b.received, owedFor + unpaidFees) : b.received;
-    forThem = std::max(forThem - unpaidFees, rt::Decimal());
-    b.share = (sk_share_of(forThem, counted, place) - sk_share_of(b.rewards, counted, place)).rounded(2);
+    const sk_sale_ledger l = sk_ledger(tickets);
+    const size_t k = size_t(self - tickets.begin());
+    const sk_ledger_ticket& own = l.tickets[k];
+    b.received = l.received;
+    b.rewards = l.rewardsPaid;
+    b.tickets = tickets.size() > 1 ? qint32(tickets.size()) : 0;
+    b.standing = qint32(l.standing) - (own.standing ? 1 : 0);
+    b.share = (own.toward - own.rewards).rounded(2);
+    b.paid = l.moneyBack;
+    b.fees = l.fees;
+    b.owed = l.debts;
+    b.ownPaid = own.back;
+    b.ownFees = own.fees;
+    b.standsNow = own.standing;
+    b.toward = own.toward.rounded(2);
+    b.ownRewards = own.rewards.rounded(2);
     return b;
 }
 
@@ -156,14 +121,16 @@ rt::Decimal fin_payback_limit(const PaybackBasis& b) { return b.received - b.rew
 
 rt::Decimal fin_proposed_back(const PaybackBasis& b, const rt::Decimal& fees)
 {
-    if (b.tickets <= 1)
-        return fin_refund_back(b.received, fees, rt::Decimal(), b.rewards, b.ownPaid);
-    const rt::Decimal left = fin_payback_limit(b) - b.fees - fees - b.paid;
-    if (b.standing <= 0)
+    const rt::Decimal limit = fin_payback_limit(b) - b.paid;
+    if (b.standing <= 0) {
+        // A ticket alone or a set's last: the rest, settling the sale to its
+        // fees; short of them, what is owed beyond the debts recorded.
+        const rt::Decimal left = limit - b.fees - fees;
         return (left.sign() >= 0 ? left : std::min(left - b.owed, rt::Decimal())).rounded(2);
-    rt::Decimal back = std::min(b.share - fees - b.ownFees - b.ownPaid, left);
-    if (b.received.sign() > 0)
-        back = std::max(back, rt::Decimal());
+    }
+    rt::Decimal back = b.share - b.ownFees - fees - b.ownPaid;
+    if (back.sign() > 0)
+        back = std::min(back, std::max(limit, rt::Decimal()));
     return back.rounded(2);
 }
 

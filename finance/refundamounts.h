@@ -28,41 +28,38 @@
 //   set_fees      every fee charged before on the sale's tickets (refund
 //                 fees, handling charges, void fees), this one's included,
 //   set_owed      the paybacks below 0 of every ticket (fees recorded as
-//                 owed; 0 or less),
-//   own_paid      this ticket's paybacks before, when above 0,
+//                 owed, debts; 0 or less),
+//   own_paid      this ticket's paybacks before (a debt below 0),
 //   own_fees      the fees charged before on this ticket.
-// The share: what was received for the tickets not taken back unpaid
-//   (sk_taken_back_unpaid: their price is still owed), shared over them as
-//   the cost is shared (sk_share_of: equal parts, cents down, the rest on
-//   the first of them), less the rewards paid shared the same way. What
-//   was received for them is the amount received less the fees owed by the
-//   tickets taken back unpaid, and no more than their prices (a sale
-//   without a price: the amount received): a customer who paid more than
-//   he owes gets the rest with the last ticket. 0 for a ticket taken back
-//   unpaid before; received - rewards paid for a ticket sold alone.
+// All of it comes from the sale's ledger (sk_ledger, sharedkit/salemoney.h),
+// the one pass that also gives the money rule and the collection sheet what
+// the customer owes. The share: what the ticket is paid toward less its
+// share of the rewards paid: for a ticket that stands, of the money received
+// what the tickets taken back before do not hold, shared over the tickets
+// that stand (never more than its price); for one taken back already, what
+// its take-back recorded.
 //
 // fin_proposed_back(b, fees): the payback proposed for this operation's
 //   fees `fees` (the refund's fee + charge, or the void fee), two places
-//   (half away from zero). With left = received - rewards paid - set_fees
-//   - fees - set_paid (what the sale has left once every fee charged is
-//   kept):
-//   - a ticket sold alone (set_size <= 1): received - fees - rewards paid -
-//     own_paid;
-//   - a set's last ticket (set_standing 0): left when it is 0.00 or more
-//     (every fee recorded as owed on the set was then paid by the
-//     collections); below 0 the customer owes it, and what is recorded as
-//     owed already is part of it: left - set_owed, at most 0.00;
-//   - a set's ticket while others stand: its share - fees - own_fees -
-//     own_paid, never above left nor, once anything is received (received
-//     > 0), below 0.00.
+//   (half away from zero):
+//   - a ticket sold alone or a set's last ticket (set_standing 0): left =
+//     received - rewards paid - set_paid - set_fees - fees, the customer's
+//     credit with it, so the sale keeps exactly its fees (a fee recorded as
+//     owed on another ticket was then paid by the collections); below 0 the
+//     customer owes it, and what is recorded as owed already is part of it:
+//     left - set_owed, at most 0.00;
+//   - a set's ticket while others stand: its share - own_fees - fees -
+//     own_paid, below 0.00 when what it was paid toward is short of its
+//     fees (no floor), and never above what the sale has left (received -
+//     rewards paid - set_paid).
 //   Taken back to its last ticket, a set keeps every fee charged on its
-//   tickets and the rewards paid, whatever the order.
+//   tickets and the rewards paid, whatever the order, and whatever the
+//   clerk typed over the earlier proposals.
 // fin_payback_limit(b): the most a payback may bring all paid back to:
 //   received - rewards paid; a positive payback above fin_payback_limit -
 //   set_paid is refused by the save (finance/refundsave.h).
 // fin_sale_basis(tickets, flow_id): the basis of ticket flow_id from its
-//   sale's tickets (sk_read_sale: its set in order, or itself); received
-//   and rewards paid as its row stores them.
+//   sale's tickets (sk_read_sale: its set in order, or itself).
 // fin_load_sale_basis(dw): reads the sale of row 1's flow_id on sqlca and
 //   fills row 1's hidden basis columns; false (nothing filled) when the
 //   read fails or finds no sale (reported by the read's database log).
@@ -111,6 +108,12 @@ struct PaybackBasis {
     rt::Decimal owed;      // set_owed
     rt::Decimal ownPaid;   // own_paid
     rt::Decimal ownFees;   // own_fees
+    // Read with the sale, not kept on the row: whether the ticket stands,
+    // what it is paid toward and its share of the rewards paid (recorded by
+    // the save that takes it back).
+    bool standsNow = true;
+    rt::Decimal toward;
+    rt::Decimal ownRewards;
 };
 
 PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 flow_id);

@@ -194,7 +194,8 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     const qint16 read = sk_read_sale(*tr, flowId, sale);
     if (read == -1)
         return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(verb));
-    if (read != 1 || !fin_same_basis(fin_sale_basis(sale, flowId), basis))
+    const PaybackBasis held = read == 1 ? fin_sale_basis(sale, flowId) : PaybackBasis{};
+    if (read != 1 || !fin_same_basis(held, basis))
         return fail(changed);
 
     // 2. The stock row, as read at the lookup: refunded or voided meanwhile
@@ -244,6 +245,13 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     if (kind.protect) {
         sets << columnName(kind.protect) + QStringLiteral(" = ?");
         setArgs.push_back(storedAmount(amounts, kind.protect));
+    }
+    // A ticket taken back now records what it was paid toward and its share
+    // of the rewards paid, facts of this moment (sharedkit/salemoney.h).
+    if (held.standsNow) {
+        sets << QStringLiteral("paid_toward = ?") << QStringLiteral("bouns_share = ?");
+        setArgs.push_back(rt::Value(held.toward));
+        setArgs.push_back(rt::Value(held.ownRewards));
     }
     for (const char* column : {"live_cmt", "emp_no", "dt_do"}) {
         sets << columnName(column) + QStringLiteral(" = ?");

@@ -41,7 +41,10 @@
 //      录已被修改，本次退票未保存，请重新检索！！"; a failed statement
 //      "更新票库表失败！！";
 //   3. the sale record: the totals, the remark, the operator and dt_do
-//      (stamped from the server clock) in one UPDATE that compares what this
+//      (stamped from the server clock), and for a ticket that stood until
+//      now what it was paid toward and its share of the rewards paid
+//      (paid_toward, bouns_share: facts of this moment, read with the
+//      basis, sharedkit/salemoney.h), in one UPDATE that compares what this
 //      operation was worked out from as read at the lookup (the totals, the
 //      amount received, the rewards paid, the set's other paybacks; nulls as
 //      0). Another operator's refund, void or collection since the lookup

@@ -6,6 +6,7 @@
 #include "framework/app/qarn_unreachable.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
+#include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
@@ -24,11 +25,14 @@ RT_REGISTER_CLASS(w_cust_back)
 
 namespace finance {
 
-GateAnswer sk_entry_gate(const TicketFound& found)
+GateAnswer sk_entry_gate(const TicketFound& found, bool collection, const rt::Decimal& owing)
 {
     GateAnswer answer;
     const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
-    if (status == QLatin1String("I"))
+    const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
+    if (takenBack && collection && found.flowId != 0 && owing.sign() > 0)
+        answer.admitted = true;
+    else if (status == QLatin1String("I"))
         answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'入库'");
     else if (status == QLatin1String("N"))
         answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'空白票'");
@@ -41,6 +45,17 @@ GateAnswer sk_entry_gate(const TicketFound& found)
     else
         answer.admitted = true;
     return answer;
+}
+
+QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing)
+{
+    if (entered <= owing)
+        return {};
+    const auto money = [](const rt::Decimal& d) {
+        return rt::formatValue(rt::Value(d.rounded(2)), QStringLiteral("#,##0.00"));
+    };
+    return QStringLiteral("该机票已退，本次收款合计（%1）超过客户尚欠金额（%2），不能保存！！")
+        .arg(money(entered), money(std::max(owing, rt::Decimal())));
 }
 
 qint32 sk_next_entry_id(const rt::dw::DataStore* history, const rt::dw::DataStore* entries)
@@ -299,7 +314,17 @@ qint32 w_tkt_sk::cb_check_clicked()
             showError(refusal);
         return 0;
     }
-    const finance::GateAnswer answer = finance::sk_entry_gate(found);
+    // A ticket taken back is admitted for collection while its sale owes.
+    const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
+    const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
+    const bool collection = kind_.kind == QLatin1String("0");
+    rt::Decimal owing;
+    if (takenBack && collection && found.flowId != 0 && rt::isValid(sqlca)) {
+        std::vector<sk_sale_ticket> sale;
+        if (sk_read_sale(*sqlca, found.flowId, sale) == 1)
+            owing = sk_ledger(sale).owing();
+    }
+    const finance::GateAnswer answer = finance::sk_entry_gate(found, collection, owing);
     for (const QString& text : answer.messages)
         showError(text);
     if (!answer.admitted)
@@ -313,6 +338,12 @@ qint32 w_tkt_sk::cb_check_clicked()
         dw_3->reset();
     }
     il_flow_id = found.flowId;
+    takenBack_ = takenBack;
+    if (takenBack)
+        cb_check->of_messagebox(QStringLiteral("提示信息"),
+                                QStringLiteral("该机票已%1，客户尚欠 %2 元，本次收款不能超过此数。")
+                                    .arg(status == QLatin1String("R") ? QStringLiteral("退票") : QStringLiteral("作废"),
+                                         rt::formatValue(rt::Value(owing.rounded(2)), QStringLiteral("#,##0.00"))));
     dw_1->of_retrieve(rt::Value(il_flow_id));
     dw_2->of_retrieve(rt::Value(il_flow_id));
     dw_3->triggerEvent(QStringLiteral("qarn_add"));
@@ -370,6 +401,25 @@ bool w_tkt_sk::storeEntries()
     // lookup: those entries take the lowest numbers still free.
     if (!renumberTakenEntries(*tr))
         return failWhy(QStringLiteral("读取%1记录失败，本次%1未保存！！\r\n").arg(word));
+    // A ticket taken back takes no more than its sale still owes, as it
+    // stands now that the sale is held.
+    if (takenBack_) {
+        const std::optional<rt::Decimal> owing = saleOwing(*tr);
+        if (!owing)
+            return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
+        rt::Decimal entered;
+        rt::dw::DataStore* entries = dw_3->dataStore();
+        for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+            for (long r = 1; r <= entries->rowCount(b); ++r) {
+                const rt::Value v = entries->getItem(r, QStringLiteral("sk_fare"), b);
+                bool ok = false;
+                const rt::Decimal d = v.isNull() ? rt::Decimal() : v.toDecimal(&ok);
+                entered += ok ? d : rt::Decimal();
+            }
+        const QString refusal = finance::sk_owing_refusal(entered, *owing);
+        if (!refusal.isEmpty())
+            return fail(refusal);
+    }
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});
@@ -391,6 +441,15 @@ bool w_tkt_sk::storeEntries()
     case SaveOutcome::Unknown: break;
     }
     return fail({});
+}
+
+std::optional<rt::Decimal> w_tkt_sk::saleOwing(rt::Transaction& tr) const
+{
+    std::vector<sk_sale_ticket> sale;
+    const qint16 read = sk_read_sale(tr, il_flow_id, sale);
+    if (read == -1)
+        return std::nullopt;
+    return sk_ledger(sale).owing();
 }
 
 bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)

@@ -23,6 +23,11 @@
 // for the sale and kind since the lookup; such an entry takes the lowest
 // number free then.
 //
+// A ticket taken back admitted by the collection sheet tells what its sale
+// still owes ("提示信息"); its save takes no more than that, read again once
+// the sale is held: more is refused with both figures (sk_owing_refusal),
+// nothing written.
+//
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
 // nothing. Otherwise one rt::TransactionScope on sqlca: the sale with its
 // conjunction set and their stock rows held before any write (sk_hold_sales,
@@ -62,6 +67,7 @@
 #include "runtime/enums.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace rt {
 class Transaction;
@@ -83,8 +89,15 @@ struct SheetKind {
 // The gate of both sheets on a found ticket: the stock status upper-cased
 // refuses "I", "N", "R", "W" with their texts; any other status (null too)
 // passes to the sale test: no sale (flow number 0) is refused with
-// "该机票没有做过票面信息录入！".
-GateAnswer sk_entry_gate(const TicketFound& found);
+// "该机票没有做过票面信息录入！". A ticket refunded or voided ("R", "W")
+// whose sale still owes money (`owing` > 0: its fees or the price of the
+// tickets of its set that stand, not yet paid) passes the collection gate
+// (`collection`), so what is owed can be collected; the reward payout
+// sheet refuses it always.
+GateAnswer sk_entry_gate(const TicketFound& found, bool collection = false, const rt::Decimal& owing = rt::Decimal());
+// The refusal of collection entries of `entered` in all on a ticket taken
+// back whose sale owes `owing`: empty when entered <= owing.
+QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing);
 
 // The lowest entry number from 1 that no row of `history` or `entries` holds
 // in sk_id, shown or filtered (null stores are skipped).
@@ -161,7 +174,12 @@ private:
     bool renumberTakenEntries(rt::Transaction& tr);
     void splitterReleased(u_horz* bar);
 
+    // What the sale of a ticket taken back still owes, read again inside
+    // the save; nothing when the read fails (logged).
+    std::optional<rt::Decimal> saleOwing(rt::Transaction& tr) const;
+
     finance::SheetKind kind_;
+    bool takenBack_ = false;  // the ticket of il_flow_id was taken back at its lookup
     int labelHeight_ = 0;  // st_1 and st_2 as designed
     bool ready_ = false;
 };

@@ -1003,12 +1003,10 @@ long Schema::upgrade(Transaction& tr, State* found) const
         }
         if (!pg && m.rebuildDecimalChecks && !rebuildDecimalChecks(tr))
             return failWith(tr, label);
+        // Calls are owed here and run once after the last migration of the
+        // run (runOwedCalls), so a rule kept in code fills the rows against
+        // the final tables and triggers, whatever version the run began at.
         for (const QString& function : m.calls) {
-            if (hasFunction(function)) {
-                if (!runCall(tr, function, label))
-                    return -1;
-                continue;
-            }
             if (tr.executeImmediate(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n"
                                                    "    name VARCHAR(63) NOT NULL PRIMARY KEY,\n"
                                                    "    version INTEGER NOT NULL\n"
@@ -1051,7 +1049,7 @@ long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn
 {
     const bool anyCalls = std::any_of(migrations_.begin(), migrations_.end(),
                                       [](const Migration& m) { return !m.calls.isEmpty(); });
-    if (!anyCalls)
+    if (!anyCalls || !runsCalls_)
         return tr.reportSuccess();
     const QString label = QStringLiteral("Owed schema calls: ");
     TransactionScope scope(tr);

@@ -226,6 +226,11 @@ public:
     // The advisory lock's key.
     static constexpr qint64 upgradeLockKey = 0x7469636b65747279;  // "ticketry"
 
+    // Whether upgrade() runs the calls owed (default): a schema standing for
+    // an older program (a test's database at an earlier version) leaves
+    // them owed, as a program without the functions does.
+    void setRunsCalls(bool runs) { runsCalls_ = runs; }
+
     // The highest applied version: 0 without a schema_version table, -1 on
     // error (the transaction's error fields tell).
     static int currentVersion(Transaction& tr);
@@ -236,6 +241,7 @@ private:
     std::vector<Migration> migrations_;
     QString error_;
     int lockTimeout_ = 30;
+    bool runsCalls_ = true;
 };
 
 }  // namespace rt

@@ -106,14 +106,6 @@ rt::Decimal sk_fees_charged(const sk_money_inputs& in)
     return orZero(in.refund_fare) + orZero(in.refund_sx_fare) + orZero(in.waste_fare);
 }
 
-bool sk_taken_back_unpaid(bool taken_back, const rt::Decimal& back, const rt::Decimal& fees,
-                          const rt::Decimal& received)
-{
-    if (!taken_back)
-        return false;
-    return back.sign() < 0 || (back.isZero() && fees.isZero() && received.sign() <= 0);
-}
-
 std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in)
 {
     // A price left at 0 (a face's hidden fields start so) is no price.
@@ -129,6 +121,99 @@ std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in)
     if (!face)
         return std::nullopt;
     return *face - orZero(in.agent_charge);
+}
+
+rt::Decimal sk_sale_ledger::owing() const { return std::max(owed - paid, rt::Decimal()); }
+
+sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
+{
+    sk_sale_ledger l;
+    const size_t n = sale.size();
+    if (n == 0)
+        return l;
+    const sk_money_inputs& head = sale.front();
+    const rt::Decimal price = orZero(head.sale_fare);
+    l.rewardsDue = rewardsDue(head);
+    const Shares prices = sharesOf(price, n);
+    const Shares dues = sharesOf(l.rewardsDue, n);
+    rt::Decimal collected, paidOut;
+    l.tickets.resize(n);
+    std::vector<bool> recorded(n, false);  // taken back, its figures recorded
+    for (size_t k = 0; k < n; ++k) {
+        const sk_money_inputs& in = sale[k];
+        sk_ledger_ticket& t = l.tickets[k];
+        l.collected = l.collected || in.collected.has_value();
+        l.rewarded = l.rewarded || in.paid.has_value();
+        collected += orZero(in.collected);
+        paidOut += orZero(in.paid);
+        t.standing = !sk_taken_back(in);
+        t.price = k == 0 ? prices.first : prices.other;
+        t.due = k == 0 ? dues.first : dues.other;
+        t.fees = sk_fees_charged(in);
+        t.back = sk_paid_back(in);
+        l.fees += t.fees;
+        if (t.back.sign() > 0)
+            l.moneyBack += t.back;
+        else
+            l.debts += t.back;
+        if (t.standing)
+            ++l.standing;
+        else if (in.paid_toward) {
+            // Taken back: what it was paid toward then.
+            t.toward = *in.paid_toward;
+            t.rewards = orZero(in.bouns_share);
+            recorded[k] = true;
+        }
+    }
+    l.received = l.collected ? collected : orZero(head.receive_fare);
+    l.rewardsPaid = l.rewarded ? paidOut : orZero(head.bouns_tl_fang);
+
+    // What the take-backs recorded hold of the money received and of the
+    // rewards paid; the rest is shared over the tickets that stand and those
+    // taken back without a record (as if taken back now).
+    rt::Decimal held, returned;
+    size_t sharing = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const sk_ledger_ticket& t = l.tickets[k];
+        if (recorded[k]) {
+            held += std::max(t.toward, t.fees);
+            returned += t.rewards;
+        } else {
+            ++sharing;
+        }
+    }
+    const rt::Decimal rest = std::max(l.received - held, rt::Decimal());
+    const rt::Decimal restRewards = std::max(l.rewardsPaid - returned, rt::Decimal());
+    rt::Decimal duesStanding;
+    size_t place = 0;
+    for (size_t k = 0; k < n; ++k) {
+        sk_ledger_ticket& t = l.tickets[k];
+        if (!recorded[k]) {
+            t.toward = std::min(sk_share_of(rest, sharing, place), t.price);
+            t.rewards = sk_share_of(restRewards, sharing, place);
+            ++place;
+        }
+        if (t.standing) {
+            duesStanding += t.due;
+            l.owed += t.price;
+        } else {
+            if (!recorded[k])
+                returned += t.rewards;
+            l.owed += t.fees + t.rewards;
+        }
+    }
+    l.paid = l.received - l.moneyBack;
+    l.rewardsOut = std::max(duesStanding, l.rewardsPaid - returned);
+    return l;
+}
+
+sk_sale_ledger sk_ledger(const std::vector<sk_sale_ticket>& tickets)
+{
+    std::vector<sk_money_inputs> inputs;
+    inputs.reserve(tickets.size());
+    for (const sk_sale_ticket& t : tickets)
+        inputs.push_back(t.in);
+    return sk_ledger(std::span<const sk_money_inputs>(inputs));
 }
 
 std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale)
@@ -147,55 +232,23 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         return out;
     }
 
-    const rt::Decimal price = orZero(head.sale_fare);
-    const rt::Decimal due = rewardsDue(head);
-    bool anyCollected = false, anyPaid = false;
-    rt::Decimal collected, paid, paidBack;
-    for (const sk_money_inputs& t : sale) {
-        anyCollected = anyCollected || t.collected.has_value();
-        anyPaid = anyPaid || t.paid.has_value();
-        collected += orZero(t.collected);
-        paid += orZero(t.paid);
-        paidBack += orZero(t.refund_back) + orZero(t.refund_back_w);
-    }
-    const rt::Decimal received = anyCollected ? collected : orZero(head.receive_fare);
-    const rt::Decimal paidOut = anyPaid ? paid : orZero(head.bouns_tl_fang);
-
-    // Tickets taken back unpaid: their price is owed no more, their fees are.
-    // The paybacks above 0 are money out; those below 0, fees owed.
-    const Shares prices = sharesOf(price, sale.size());
-    rt::Decimal customerOwes = price, unpaidPrices, moneyBack, feesOwed, fees;
-    for (size_t k = 0; k < sale.size(); ++k) {
-        const sk_money_inputs& t = sale[k];
-        const rt::Decimal back = sk_paid_back(t);
-        const rt::Decimal charged = sk_fees_charged(t);
-        fees += charged;
-        if (back.sign() > 0)
-            moneyBack += back;
-        else
-            feesOwed -= back;
-        if (sk_taken_back_unpaid(sk_taken_back(t), back, charged, received)) {
-            const rt::Decimal itsPrice = k == 0 ? prices.first : prices.other;
-            unpaidPrices += itsPrice;
-            customerOwes = customerOwes - itsPrice + charged;
-        }
-    }
-
-    // The margin: while a ticket stands, the price of the tickets not taken
-    // back unpaid less what was paid back, the cost of the tickets that
-    // stand and the rewards due; once all are taken back, what the customer
-    // left with the agency and still owes it.
+    const sk_sale_ledger l = sk_ledger(sale);
+    // The margin: what the customer owes for the tickets that stand and the
+    // fees of those taken back, less the cost of the tickets that stand and
+    // the rewards the office is out of.
     std::optional<rt::Decimal> margin;
-    rt::Decimal backRebates;
+    rt::Decimal backRebates, cost, owedForSale;
     const std::optional<rt::Decimal> saleCost = sk_sale_cost(head);
     const Shares shares = saleCost ? sharesOf(*saleCost, sale.size()) : Shares{};
-    bool standing = false, costKnown = true;
-    rt::Decimal cost;
+    bool costKnown = true;
     for (size_t k = 0; k < sale.size(); ++k) {
         const sk_money_inputs& t = sale[k];
-        if (sk_taken_back(t))
+        const sk_ledger_ticket& lt = l.tickets[k];
+        if (!lt.standing) {
+            owedForSale += lt.fees;
             continue;
-        standing = true;
+        }
+        owedForSale += lt.price;
         backRebates += orZero(t.air_back);
         if (t.has_stock && isYes(t.if_settle_air))
             cost += orZero(t.air_settle_fare);
@@ -204,36 +257,30 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         else
             costKnown = false;
     }
-    if (!standing) {
-        const rt::Decimal kept = received - paidOut - moneyBack;
-        const rt::Decimal stillOwed = std::min(feesOwed, std::max(fees - kept, rt::Decimal()));
-        margin = (kept + stillOwed).rounded(2);
-    } else if (costKnown) {
-        margin = (price - unpaidPrices - paidBack - cost - due).rounded(2);
-    }
+    if (costKnown)
+        margin = (owedForSale - cost - l.rewardsOut).rounded(2);
 
+    const bool stateKnown = l.collected || l.standing < sale.size();
+    QString state;
+    if (stateKnown)
+        state = l.paid >= l.owed ? QStringLiteral("Y") : l.paid.sign() <= 0 ? QStringLiteral("N") : QStringLiteral("P");
     for (size_t k = 0; k < sale.size(); ++k) {
         const sk_money_inputs& t = sale[k];
         sk_money_result& r = out[k];
-        if (anyCollected) {
-            r.receive_fare = collected.rounded(2);
-            r.tkt_sk_status = sk_money_state(collected, customerOwes);
-        } else {
-            r.receive_fare = t.receive_fare;
-            r.tkt_sk_status = t.tkt_sk_status;
-        }
-        if (anyPaid) {
-            r.bouns_tl_fang = paid.rounded(2);
-            r.if_bouns_back = rewardState(paid, due);
+        r.receive_fare = l.collected ? std::optional<rt::Decimal>(l.received.rounded(2)) : t.receive_fare;
+        r.tkt_sk_status = stateKnown ? state : t.tkt_sk_status;
+        if (l.rewarded) {
+            r.bouns_tl_fang = l.rewardsPaid.rounded(2);
+            r.if_bouns_back = rewardState(l.rewardsPaid, l.rewardsDue);
         } else {
             r.bouns_tl_fang = t.bouns_tl_fang;
-            if (due.sign() > 0)
+            if (l.rewardsDue.sign() > 0)
                 r.if_bouns_back = blankTrimmed(t.if_bouns_back).isEmpty() ? QStringLiteral("N") : t.if_bouns_back;
         }
         if (k == 0) {
             r.tkt_ml = margin;
             if (margin)
-                r.tkt_profit = (standing ? *margin + backRebates : *margin).rounded(2);
+                r.tkt_profit = (l.standing > 0 ? *margin + backRebates : *margin).rounded(2);
         } else {
             r.tkt_ml = rt::Decimal::fromParts(0, 2);
             r.tkt_profit = rt::Decimal::fromParts(0, 2);
@@ -260,7 +307,8 @@ const char kMoneyColumns[] =
     "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '0'), "
     "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
     "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.if_settle_take, t.settle_fare, t.tkt_bouns_back, "
-    "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit, s.refund_fare, s.refund_sx_fare, s.waste_fare";
+    "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit, s.refund_fare, s.refund_sx_fare, s.waste_fare, "
+    "s.paid_toward, s.bouns_share";
 
 enum Col {
     SFlow,
@@ -299,6 +347,8 @@ enum Col {
     SRefundFee,
     SRefundCharge,
     SWasteFee,
+    SPaidToward,
+    SBounsShare,
     ColumnCount
 };
 
@@ -396,6 +446,8 @@ MoneyRow readRow(const rt::sql::ResultRow& r, bool setRead)
         in.refund_fare = amountAt(r, SRefundFee);
         in.refund_sx_fare = amountAt(r, SRefundCharge);
         in.waste_fare = amountAt(r, SWasteFee);
+        in.paid_toward = amountAt(r, SPaidToward);
+        in.bouns_share = amountAt(r, SBounsShare);
         in.collected = amountAt(r, Collected);
         in.paid = amountAt(r, Paid);
         in.receive_fare = amountAt(r, SReceive);
@@ -546,22 +598,135 @@ bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
     return readRows(tr, set, {rt::Value(conjId)}, rows, true);
 }
 
+// A ticket taken back before what it was paid toward was recorded gets it
+// (with its share of the rewards paid) as of its own moment, replayed from
+// the sale's history: its first refund or void (tick_saled_back) against
+// the collections and reward payouts entered up to then, the tickets taken
+// back before it holding theirs. A sale without entries of a kind counts
+// what its row stores throughout; an unknown moment is now.
+bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
+{
+    const auto missing = [](const MoneyRow& row) {
+        return row.in.has_sale && sk_taken_back(row.in) && !row.in.paid_toward;
+    };
+    if (std::none_of(rows.begin(), rows.end(), missing))
+        return true;
+    class Values : public rt::Transaction::RowReader {
+    public:
+        explicit Values(std::vector<std::vector<rt::Value>>& out) : out_(out) {}
+        bool row(const rt::sql::ResultRow& r) override
+        {
+            std::vector<rt::Value> values;
+            for (int c = 0; c < r.columnCount(); ++c)
+                values.push_back(r.value(c));
+            out_.push_back(std::move(values));
+            return true;
+        }
+
+    private:
+        std::vector<std::vector<rt::Value>>& out_;
+    };
+    static const QString entriesSql = QStringLiteral(
+        "SELECT sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ?");
+    static const QString firstSql = QStringLiteral(
+        "SELECT dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
+    struct Entry {
+        bool payout;
+        rt::Decimal amount;
+        QDateTime at;  // invalid: unknown, counted from the start
+    };
+    std::vector<Entry> entries;
+    std::vector<std::optional<QDateTime>> moments(rows.size());  // nullopt: unknown (now)
+    for (size_t k = 0; k < rows.size(); ++k) {
+        std::vector<std::vector<rt::Value>> read;
+        Values reader(read);
+        if (tr.readRows(entriesSql, {rt::Value(rows[k].flowId)}, reader) == -1)
+            return failed(tr, entriesSql);
+        for (const auto& v : read) {
+            bool ok = false;
+            const rt::Decimal amount = v.at(1).isNull() ? rt::Decimal() : v.at(1).toDecimal(&ok);
+            entries.push_back({v.at(0).toString().trimmed() == QLatin1String("1"), amount,
+                               v.at(2).isNull() ? QDateTime() : v.at(2).toDateTime()});
+        }
+        if (!sk_taken_back(rows[k].in))
+            continue;
+        read.clear();
+        Values first(read);
+        if (tr.readRows(firstSql, {rt::Value(rows[k].flowId)}, first) == -1)
+            return failed(tr, firstSql);
+        if (!read.empty() && !read.front().at(0).isNull())
+            moments[k] = read.front().at(0).toDateTime();
+    }
+    // The take-backs in the order they happened (unknown moments last, in
+    // set order).
+    std::vector<size_t> order;
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].in.has_sale && sk_taken_back(rows[k].in))
+            order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (!moments[a] || !moments[b])
+            return moments[a].has_value() && !moments[b].has_value();
+        return *moments[a] < *moments[b];
+    });
+    const bool anyCollected = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.payout; });
+    const bool anyPaid = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.payout; });
+    std::vector<bool> before(rows.size(), false);
+    for (const size_t k : order) {
+        if (missing(rows[k])) {
+            // The sale as it stood when ticket k was taken back.
+            std::vector<sk_money_inputs> then;
+            then.reserve(rows.size());
+            for (size_t j = 0; j < rows.size(); ++j) {
+                sk_money_inputs in = rows[j].in;
+                if (!before[j])
+                    in.tkt_status = QStringLiteral("S");
+                in.collected.reset();
+                in.paid.reset();
+                then.push_back(std::move(in));
+            }
+            rt::Decimal received, paid;
+            for (const Entry& e : entries) {
+                if (moments[k] && e.at.isValid() && e.at > *moments[k])
+                    continue;
+                (e.payout ? paid : received) += e.amount;
+            }
+            if (anyCollected)
+                then.front().receive_fare = received;
+            if (anyPaid)
+                then.front().bouns_tl_fang = paid;
+            const sk_sale_ledger l = sk_ledger(then);
+            rows[k].in.paid_toward = l.tickets[k].toward.rounded(2);
+            rows[k].in.bouns_share = l.tickets[k].rewards.rounded(2);
+            static const QString sql = QStringLiteral(
+                "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
+            if (tr.execute(sql, {rt::Value(*rows[k].in.paid_toward), rt::Value(*rows[k].in.bouns_share),
+                                 rt::Value(rows[k].flowId)})
+                == -1)
+                return failed(tr, sql);
+        }
+        before[k] = true;
+    }
+    return true;
+}
+
 // The rule on the rows read: each row standing alone at once, each set
-// (read whole) once.
-bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows)
+// (read whole) once; a refill first records what the tickets taken back
+// were paid toward where that is missing.
+bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows, bool refill = false)
 {
     std::vector<qint32> sets;
     for (MoneyRow& row : rows) {
         if (row.conjId > 0) {
             if (std::find(sets.begin(), sets.end(), row.conjId) == sets.end())
                 sets.push_back(row.conjId);
-        } else if (!writeSale(tr, std::span<MoneyRow>(&row, 1))) {
+        } else if ((refill && !recordTakeBacks(tr, std::span<MoneyRow>(&row, 1)))
+                   || !writeSale(tr, std::span<MoneyRow>(&row, 1))) {
             return false;
         }
     }
     for (const qint32 conjId : sets) {
         std::vector<MoneyRow> set;
-        if (!readSet(tr, conjId, set) || !writeSale(tr, set))
+        if (!readSet(tr, conjId, set) || (refill && !recordTakeBacks(tr, set)) || !writeSale(tr, set))
             return false;
     }
     return true;
@@ -758,7 +923,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
-            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows))
+            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows, true))
                 return false;
             if (rows.size() < size_t(kFillChunk))
                 return true;
@@ -788,7 +953,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
         }
         for (const qint32 conjId : ids) {
             std::vector<MoneyRow> set;
-            if (!readSet(tr, conjId, set) || !writeSale(tr, set))
+            if (!readSet(tr, conjId, set) || !recordTakeBacks(tr, set) || !writeSale(tr, set))
                 return -1;
         }
         if (ids.size() < size_t(kFillChunk))

@@ -23,17 +23,41 @@
 //   entries (tkt_history_sk, sk_lb '0') on any ticket of the set. No face
 //   carries a received amount of its own, so a sale without collection
 //   entries keeps what it holds (0.00 on a new sale, as the face starts).
-// Taken back unpaid: a ticket taken back (below) before it was paid: its
-//   paybacks in all (refund_back + refund_back_w) are below 0 (a fee
-//   recorded as owed), or are 0 with no fee charged while nothing was
-//   received on the sale (sk_taken_back_unpaid). Its price (its share of a
-//   set's, sk_share_of) is no longer owed; its fees (refund_fare +
-//   refund_sx_fare + waste_fare) are.
-// Collection state (tkt_sk_status): what was collected against what the
-//   customer owes: the sale price sale_fare less the price of every ticket
-//   taken back unpaid plus that ticket's fees. "N" when collected <= 0, "Y"
-//   when collected >= what is owed, else "P" (part). Without collection
-//   entries the stored state stays.
+// A ticket taken back: its stock row is "R" (refunded) or "W" (voided).
+//   Paid back: refund_back + refund_back_w of every ticket of the sale (the
+//   totals of its refunds and voids): a payback above 0 is money paid back,
+//   one below 0 a fee recorded as owed (a debt; it moves no money). Fees of
+//   a ticket: refund_fare + refund_sx_fare + waste_fare (what the office
+//   keeps; a clerk waives a fee by typing it smaller).
+// What a take-back was paid toward is a fact of its own moment, stored on
+//   its sale row by the refund or void save that took it back
+//   (tick_saled.paid_toward, and bouns_share, its share of the rewards
+//   paid): of the money received so far, each earlier take-back holds what
+//   it was paid toward (or its fees, if more); the rest is shared over the
+//   tickets that stand as their prices are (sk_share_of over them, in set
+//   order), never more than a ticket's price. Of the rewards paid so far,
+//   each earlier take-back holds its share; the rest is shared over the
+//   tickets that stand alike. A ticket taken back without these figures
+//   stored (taken back before they were kept, and not yet refilled by
+//   sk_money_fill) counts as taken back now: it shares the rest with the
+//   tickets that stand.
+// The ledger of a sale (sk_sale_ledger, one pass over its tickets, for the
+//   rule, the refund and void proposals and the collection sheet alike):
+//   - owed: what the customer owes: the prices of the tickets that stand
+//     (their shares of the sale price) + the fees of the tickets taken back
+//     + the reward shares the take-backs hand back (a reward paid on a
+//     ticket taken back is returned with it). A ticket taken back is never
+//     owed its price, whether it was paid in full, in part or not at all;
+//   - paid: what the customer has paid: received - the money paid back
+//     (paybacks above 0);
+//   - the rewards the office is out of: the rewards due on the tickets that
+//     stand (each its share of bouns_co + bouns_psn + bonus_back; a reward
+//     due on a ticket taken back is no longer due), or the rewards paid
+//     less the shares the take-backs returned, whichever is more.
+// Collection state (tkt_sk_status): paid >= owed: "Y" (also when nothing is
+//   owed: a sale voided whole without a fee before any payment); else paid
+//   <= 0: "N"; else "P". Without collection entries and with no ticket
+//   taken back the stored state stays.
 // Rewards due: bouns_co + bouns_psn + bonus_back. Rewards paid
 //   (bouns_tl_fang): the sum of the reward payout entries (sk_lb '1');
 //   without any, what is stored stays. Reward state (if_bouns_back): paid
@@ -53,23 +77,13 @@
 //      cost in the office's money. A set's cost is shared out in equal
 //      parts per ticket, cents down, the rest of the cents on the first.
 //   None known: the cost is unknown.
-// Taken back: a ticket whose stock row is "R" (refunded) or "W" (voided).
-//   Paid back: refund_back + refund_back_w of every ticket of the sale (the
-//   totals of its refunds and voids).
-// Gross margin (tick_saled.tkt_ml) of the sale:
-//   - while any of its tickets stands: sale_fare - the price of the tickets
-//     taken back unpaid - paid back - the cost of the tickets that stand -
-//     rewards due (unknown cost: null); a fee recorded as owed (a payback
-//     below 0) counts as earned, collected or not;
-//   - once every ticket is taken back, what the customer left with the
-//     agency and still owes it: kept = received - rewards paid - the
-//     paybacks above 0, plus what is still owed = the fees recorded as owed
-//     (the paybacks below 0, as amounts) as far as kept falls short of
-//     every fee charged on the sale's tickets, and no further: a fee owed
-//     that a later collection covered is owed no more, and a fee the clerk
-//     gave back in money is not claimed (the refund and void sheets pay
-//     back by the same figures, finance/refundamounts.h: taken back to its
-//     last ticket, a sale keeps every fee and the rewards paid).
+// Gross margin (tick_saled.tkt_ml) of the sale: what the customer owes
+//   (above, without the reward shares returned) - the cost of the tickets
+//   that stand - the rewards the office is out of; unknown cost: null. It
+//   never depends on whether or when the customer paid, nor on a payback
+//   typed above or below its proposal (that money is the customer's credit
+//   or debt, settled by the set's last ticket): a sale taken back whole
+//   reads exactly its fees.
 // Profit of a stock ticket (ticket.tkt_profit):
 //   - a ticket with its sale (ticket.flow_id naming a sale row): the sale's
 //     margin plus the airline back-rebates tkt_bouns_back of its tickets that
@@ -144,6 +158,9 @@ struct sk_money_inputs {
     std::optional<rt::Decimal> refund_back, refund_back_w;  // paid back by its refunds, its voids
     // The fees charged on its refunds (fee and handling charge) and voids.
     std::optional<rt::Decimal> refund_fare, refund_sx_fare, waste_fare;
+    // What it was paid toward and its share of the rewards paid when it was
+    // taken back (null: not recorded).
+    std::optional<rt::Decimal> paid_toward, bouns_share;
     // What the sale row holds now.
     std::optional<rt::Decimal> receive_fare, bouns_tl_fang;
     QString tkt_sk_status, if_bouns_back;
@@ -182,11 +199,38 @@ bool sk_taken_back(const sk_money_inputs& in);
 // fees charged on it (refund fees, handling charges, void fees); null as 0.
 rt::Decimal sk_paid_back(const sk_money_inputs& in);
 rt::Decimal sk_fees_charged(const sk_money_inputs& in);
-// Whether a ticket taken back (`taken_back`) was taken back unpaid: paid
-// back in all `back` < 0, or `back` 0 with `fees` 0 while the sale's
-// `received` is 0 or less (see above).
-bool sk_taken_back_unpaid(bool taken_back, const rt::Decimal& back, const rt::Decimal& fees,
-                          const rt::Decimal& received);
+
+// The ledger of one sale (see above): the tickets in set order, its first
+// first (or the ticket alone).
+struct sk_ledger_ticket {
+    bool standing = true;
+    rt::Decimal price;    // its share of the sale price
+    rt::Decimal due;      // its share of the rewards due
+    rt::Decimal fees;     // the fees charged on it
+    rt::Decimal back;     // what it paid back in all (a debt below 0)
+    rt::Decimal toward;   // what it is paid toward: now (standing) or when taken back
+    rt::Decimal rewards;  // its share of the rewards paid: likewise
+};
+struct sk_sale_ledger {
+    std::vector<sk_ledger_ticket> tickets;
+    size_t standing = 0;      // tickets that stand
+    bool collected = false;   // the sale has collection entries
+    bool rewarded = false;    // the sale has reward payout entries
+    rt::Decimal received;     // the collections (none: receive_fare as stored)
+    rt::Decimal rewardsPaid;  // the reward payouts (none: bouns_tl_fang as stored)
+    rt::Decimal rewardsDue;   // bouns_co + bouns_psn + bonus_back
+    rt::Decimal moneyBack;    // the paybacks above 0
+    rt::Decimal debts;        // the paybacks below 0 (0 or less)
+    rt::Decimal fees;         // every fee charged
+    rt::Decimal owed;         // what the customer owes
+    rt::Decimal paid;         // received - moneyBack
+    rt::Decimal rewardsOut;   // the rewards the office is out of
+    // What the customer still owes (owed - paid, at least 0).
+    rt::Decimal owing() const;
+};
+// The refund and void sheets propose their paybacks from it
+// (finance/refundamounts.h).
+sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale);
 // The sale's cost before any airline settlement (rule 2 above, not shared).
 std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in);
 // One sale: the tickets of a set, its first ticket first, or one ticket (a
@@ -208,6 +252,8 @@ struct sk_sale_ticket {
     sk_money_inputs in;
 };
 qint16 sk_read_sale(rt::Transaction& tr, qint32 flow_id, std::vector<sk_sale_ticket>& tickets);
+// The ledger of the tickets sk_read_sale read.
+sk_sale_ledger sk_ledger(const std::vector<sk_sale_ticket>& tickets);
 
 // The statements the rule runs, for benchmarks and logs (placeholders only):
 // the read of the sales first..last with their stock rows and entry sums,

@@ -159,10 +159,11 @@ TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
     tr().rollback();
 }
 
-// A migration's calls run in its transaction with the Transaction; one this
-// program does not hold is owed and run by the first upgrade that holds it;
-// a call that fails undoes its migration whole.
-TEST_F(SchemaTest, MigrationCallsRunOnceInTheirMigrationOrAreOwedUntilAProgramHoldsThem)
+// A migration's calls are owed by it and run once after the last migration
+// of the upgrade, with the Transaction; one this program does not hold stays
+// owed and is run by the first upgrade that holds it; a call that fails
+// leaves nothing of its own, stays owed and fails the upgrade.
+TEST_F(SchemaTest, MigrationCallsRunOnceAfterTheMigrationsOrAreOwedUntilAProgramHoldsThem)
 {
     static int made = 0;
     const QString held = QStringLiteral("schema_test_held_%1").arg(++made);
@@ -212,15 +213,17 @@ TEST_F(SchemaTest, MigrationCallsRunOnceInTheirMigrationOrAreOwedUntilAProgramHo
     EXPECT_EQ(*state, Schema::State::Current) << "the table of owed calls is the schema's own";
     tr().rollback();
 
-    // A failing call: its migration is not applied and leaves nothing.
+    // A failing call: the upgrade fails, the call stays owed for the next.
     ASSERT_TRUE(rt::registerFunction(failing, [](const rt::Args&) { return rt::Value::integer(-1); }));
     Files more = base;
     more.emplace_back(QStringLiteral("0004_failing.yaml"),
                       QStringLiteral("tables: [{name: extra, columns: [{name: a, type: integer}]}]\n") + file(failing));
     EXPECT_EQ(Schema::fromTexts(more).upgrade(tr()), -1);
     EXPECT_TRUE(tr().sqlErrText().contains(failing)) << tr().sqlErrText().toStdString();
-    EXPECT_EQ(Schema::currentVersion(tr()), 3);
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), -1);
+    EXPECT_EQ(Schema::currentVersion(tr()), 4);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), 0);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1) << "still owed";
+    EXPECT_EQ(Schema::fromTexts(more).upgrade(tr()), -1) << "and run again";
     tr().rollback();
 
     EXPECT_FALSE(Schema::fromTexts({{QStringLiteral("0001_a.yaml"), QStringLiteral("calls: Bad")}}).isValid());

@@ -62,12 +62,12 @@ protected:
 
     // Every row of every table, exactly as stored (SQLite: with its rowid);
     // schema_version only up to `version`.
-    std::map<QString, QStringList> everything(int version)
+    std::map<QString, QStringList> everything(int version, const std::map<QString, QStringList>* only = nullptr)
     {
         std::map<QString, QStringList> out;
         for (const QString& table : tables()) {
             QStringList values;
-            for (const QString& column : columns(table)) {
+            for (const QString& column : only && only->count(table) ? only->at(table) : columns(table)) {
                 const QString c = QLatin1Char('"') + column + QLatin1Char('"');
                 values << (isPg() ? QStringLiteral("CASE WHEN %1 IS NULL THEN 'null' ELSE 'v:' || CAST(%1 AS text) END")
                                         .arg(c)
@@ -212,6 +212,10 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
             rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE instr(sql, 'rt_decimal_fits') > 0")).size(), 5);
     }
     const std::map<QString, QStringList> before = everything(kPrevious);
+    // The columns as they were: a later migration may add some.
+    std::map<QString, QStringList> columnsBefore;
+    for (const QString& table : tables())
+        columnsBefore[table] = columns(table);
     const QStringList objectsBefore = indexesAndTriggers();
     tr().rollback();
     ASSERT_EQ(before.at(QStringLiteral("ticket")).size(), 3);
@@ -222,7 +226,7 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
     ASSERT_EQ(Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(tr()), Schema::builtIn().latestVersion());
 
-    const std::map<QString, QStringList> after = everything(kPrevious);
+    const std::map<QString, QStringList> after = everything(kPrevious, &columnsBefore);
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [table, rows] : before) {
         ASSERT_TRUE(after.count(table)) << table.toStdString();

@@ -118,33 +118,34 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
         QStringList operations;
         QStringList history;
     } cases[] = {
-        {"a void, then a refund: the refund pays back what the void kept",
+        // A fee is kept once charged: a later operation never gives it back.
+        {"a void, then a refund: the void's fee stays kept, nothing is left to pay back",
          "1000.00",
          nullptr,
-         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'R', "0", "", "", "900.00", "100.00", kRefunded}},
-         {"0.00 null 100.00 100.00 900.00"},
-         {"1 W 100.00 null 900.00", "2 R 0.00 null 100.00"},
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'R', "0", "", "", "900.00", "0.00", kRefunded}},
+         {"0.00 null 0.00 100.00 900.00"},
+         {"1 W 100.00 null 900.00", "2 R 0.00 null 0.00"},
          {"RFD", "WST"}},
         {"two refunds, rewards paid",
          "1000.00",
          "50.00",
-         {{'R', "100", "20", "", "0.00", "830.00", kRefunded}, {'R', "0", "", "", "830.00", "120.00", kRefunded}},
-         {"100.00 20.00 950.00 null null"},
-         {"1 R 100.00 20.00 830.00", "2 R 0.00 null 120.00"},
+         {{'R', "100", "20", "", "0.00", "830.00", kRefunded}, {'R', "0", "", "", "830.00", "0.00", kRefunded}},
+         {"100.00 20.00 830.00 null null"},
+         {"1 R 100.00 20.00 830.00", "2 R 0.00 null 0.00"},
          {"RFD", "RFD"}},
-        {"a refund, then a void",
+        {"a refund, then a void with a fee of its own: that fee is owed",
          "1000.00",
          nullptr,
-         {{'R', "100", "", "", "0.00", "900.00", kRefunded}, {'W', "50", "", "", "900.00/0.00", "50.00", kVoided}},
-         {"100.00 null 900.00 50.00 50.00"},
-         {"1 R 100.00 null 900.00", "2 W 50.00 null 50.00"},
+         {{'R', "100", "", "", "0.00", "900.00", kRefunded}, {'W', "50", "", "", "900.00/0.00", "-50.00", kVoided}},
+         {"100.00 null 900.00 50.00 -50.00"},
+         {"1 R 100.00 null 900.00", "2 W 50.00 null -50.00"},
          {"RFD", "WST"}},
         {"two voids",
          "1000.00",
          nullptr,
-         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'W', "0", "", "", "/900.00", "100.00", kVoided}},
-         {"null null null 100.00 1000.00"},
-         {"1 W 100.00 null 900.00", "2 W 0.00 null 100.00"},
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided}, {'W', "0", "", "", "/900.00", "0.00", kVoided}},
+         {"null null null 100.00 900.00"},
+         {"1 W 100.00 null 900.00", "2 W 0.00 null 0.00"},
          {"WST", "WST"}},
         {"a payback typed above what is left is refused, then the one worked out is saved",
          "1000.00",
@@ -152,9 +153,9 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          {{'W', "100", "", "", "/0.00", "900.00", kVoided},
           {'R', "0", "", "500", "900.00", "500.00",
            "错误信息|实退金额合计（1,400.00）超过实收金额（1,000.00），不能保存！！"},
-          {'R', "0", "", "", "900.00", "100.00", kRefunded}},
-         {"0.00 null 100.00 100.00 900.00"},
-         {"1 W 100.00 null 900.00", "2 R 0.00 null 100.00"},
+          {'R', "0", "", "", "900.00", "0.00", kRefunded}},
+         {"0.00 null 0.00 100.00 900.00"},
+         {"1 W 100.00 null 900.00", "2 R 0.00 null 0.00"},
          {"RFD", "WST"}},
         {"all that was received paid back, then a fee owed",
          "1000.00",
@@ -366,7 +367,10 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
     const auto share = [](const char* n, const char* received, const char* part) {
         return std::string("联程 ") + n + " 张，实收 " + received + "，本张应退份额 " + part;
     };
-    const std::string last = "联程最后一张：退还余额";
+    const auto last = [](const char* fees, const char* debts = nullptr) {
+        return std::string("联程最后一张：退还余额（另扣其他各张费用 ") + fees
+               + (debts ? std::string("及已记欠款 ") + debts : std::string()) + "）";
+    };
     struct Step {
         PaybackStep step;
         std::string note;
@@ -394,7 +398,7 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
            share("3", "3,000.00", "1,000.00"),
            "203.32"},
           // 3,000 - the fees 50 + 120 + 100 - 1,830: all back, the fees kept.
-          {{'R', "100", "", "", "1,830.00", "900.00", kRefunded}, last, "270.00"}}},
+          {{'R', "100", "", "", "1,830.00", "900.00", kRefunded}, last("170.00"), "270.00"}}},
         {"two, the first first, cents of the share on it; a second void of it gives no fee back",
          2,
          "2000.01",
@@ -405,41 +409,49 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
           // 1,000.01 - 0 - the refund's fee 100.00 - the 900.01 it paid back before.
           {{'W', "0", "", "", "900.01/0.00", "0.00", kVoided}, share("2", "2,000.01", "1,000.01"), "150.00"},
           // 2,000.01 - the fees 100 + 100 - 900.01.
-          {{'R', "100", "", "", "900.01", "900.00", kRefunded, "1000000002"}, last, "200.00"}}},
+          {{'R', "100", "", "", "900.01", "900.00", kRefunded, "1000000002"}, last("100.00"), "200.00"}}},
         {"never collected: each ticket owes its fees, the last one too",
          2,
          "2000",
          nullptr,
          nullptr,
          "1900",
-          // Taken back unpaid: its price no longer counts, its fee owed does:
-         // 2,000 - 1,000 + 50 - the first's cost 950.
-        {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "100.00"},
+         // Taken back: its price no longer counts, its fee owed does:
+         // 1,000 + 50 - the first's cost 950.
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "100.00"},
           // 0 - the fees 50 + 120 = -170 owed, -50 of it recorded on the
           // other ticket.
-          {{'R', "100", "20", "", "-50.00", "-120.00", kRefunded}, last, "170.00"}}},
+          {{'R', "100", "20", "", "-50.00", "-120.00", kRefunded}, last("50.00"), "170.00"}}},
+        // The margin is what the customer owes (the prices of the tickets
+        // that stand and the fees) less their cost, collected or not:
+        // 2,000 + 100 - 1,933.34.
         {"1,500.00 of 3,000.00 collected: shares of 500.00",
          3,
          "3000",
          "1500.00",
          nullptr,
          "2900",
-         {{{'R', "100", "", "", "0.00", "400.00", kRefunded, "1000000002"}, share("3", "1,500.00", "500.00"), "666.66"},
-          {{'W', "0", "", "", "/400.00", "500.00", kVoided, "1000000003"}, share("3", "1,500.00", "500.00"), "1133.32"},
+         {{{'R', "100", "", "", "0.00", "400.00", kRefunded, "1000000002"}, share("3", "1,500.00", "500.00"), "166.66"},
+          // The refund holds its 500.00; 1,000.00 left for the two that stand.
+          {{'W', "0", "", "", "/400.00", "500.00", kVoided, "1000000003"}, share("3", "1,500.00", "500.00"), "133.32"},
           // 1,500 - the fees 100 + 0 + 100 - 900.
-          {{'R', "100", "", "", "900.00", "400.00", kRefunded}, last, "200.00"}}},
-        {"rewards of 30.00 paid, shared too; a fee above the share proposes 0.00",
+          {{'R', "100", "", "", "900.00", "400.00", kRefunded}, last("100.00"), "200.00"}}},
+        {"rewards of 30.00 paid, shared too; a fee above the share leaves the rest owed",
          3,
          "1000",
          "1000.00",
          "30.00",
          "900",
-         // 333.34 - 10.00 = 323.34, less a fee of 400.00.
-         {{{'R', "400", "", "", "0.00", "0.00", kRefunded}, share("3", "1,000.00", "323.34"), "400.00"},
-          {{'W', "0", "", "", "/0.00", "323.33", kVoided, "1000000002"}, share("3", "1,000.00", "323.33"), "376.67"},
-          // 1,000 - 30 - the fee 400 - 323.33: the 400.00 kept.
-          {{'R', "0", "", "", "323.33", "246.67", kRefunded, "1000000003"}, last, "400.00"}}},
-        {"2,500.00 typed back on one ticket: the next is proposed what the set has left",
+         // 333.34 - 10.00 = 323.34, less a fee of 400.00; the margin 666.66 +
+         // 400 - 600 - the 20.00 of rewards the two standing keep.
+         {{{'R', "400", "", "", "0.00", "-76.66", kRefunded}, share("3", "1,000.00", "323.34"), "446.66"},
+          // The refund holds 400.00 (its fee): 600.00 and 20.00 of rewards
+          // left for two: 300.00 - 10.00.
+          {{'W', "0", "", "", "/-76.66", "290.00", kVoided, "1000000002"}, share("3", "1,000.00", "290.00"), "423.33"},
+          // 1,000 - 30 - the fee 400 - 290: the 400.00 kept, the debt of
+          // 76.66 recorded on the first settled by this payback.
+          {{'R', "0", "", "", "213.34", "280.00", kRefunded, "1000000003"}, last("400.00", "76.66"), "400.00"}}},
+        {"2,500.00 typed back on one ticket: the next is proposed what the set has left; no margin moves",
          3,
          "3000",
          "3000.00",
@@ -447,11 +459,11 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
          "2900",
          {{{'R', "0", "", "2500", "0.00", "2,500.00", kRefunded, "1000000002"},
            share("3", "3,000.00", "1,000.00"),
-           "-1433.34"},  // 3,000 - 2,500 - 966.68 - 966.66
+           "66.66"},  // 2,000 - 1,933.34
           {{'W', "0", "", "", "/2,500.00", "500.00", kVoided, "1000000003"},
            share("3", "3,000.00", "1,000.00"),
-           "-966.68"},
-          {{'R', "0", "", "", "3,000.00", "0.00", kRefunded}, last, "0.00"}}},
+           "33.32"},
+          {{'R', "0", "", "", "3,000.00", "0.00", kRefunded}, last("0.00"), "0.00"}}},
         {"a ticket sold alone: no note, received - fees - rewards paid",
          1,
          "1000",
@@ -504,35 +516,70 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         EXPECT_EQ(rt::ui::close(w), 1);
     }
+    // The last ticket's note, at its longest: the other tickets' fees and a
+    // debt recorded on one of them that the collection covered.
+    exec(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id IN (1, 3)"));
+    exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 12345.67, refund_back = -12345.67, paid_toward = 0, "
+                        "bouns_share = 0 WHERE flow_id IN (11, 13)"));
+    ASSERT_EQ(tr().commit(), 0);
+    for (const bool refund : {true, false}) {
+        SCOPED_TRACE(refund ? "refund, last" : "void, last");
+        w_tkt_lookup_sheet* w = refund ? static_cast<w_tkt_lookup_sheet*>(openRefund()) : openWaste();
+        lookUp(w, QStringLiteral("1000000002"));
+        testsupport::typeIntoCell(w->dw_1, 1, refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare"),
+                                  QStringLiteral("100"));
+        EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("set_note")),
+                  QStringLiteral("联程最后一张：退还余额（另扣其他各张费用 24,691.34及已记欠款 24,691.34）"));
+        // 123,456.78 - 100 - (-24,691.34) - 24,691.34 - 24,691.34 adds up.
+        EXPECT_EQ(testsupport::shownText(w->dw_1, 1,
+                                         refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w")),
+                  QStringLiteral("98,665.44"));
+        EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
 }
 
-// A set taken back to its last ticket, collections among the take-backs:
-// each step is a refund or void through its sheet, or a collection through
-// the collection sheet. Hand figures: the payback of each, the set's margin
-// on its first ticket and the collection state (on every ticket) after it.
-// A ticket taken back before it was paid owes its fees, not its price: what
-// the customer owes is the price of the tickets he keeps and those fees, so
-// paying it reads 已收讫 (Y), and the margin counts no price for it. A fee
-// recorded as owed is owed once: a collection that covers it frees nothing
-// on another ticket. Whole-set take-backs keep exactly the fees charged.
+// A sale taken back to its last ticket, collections and reward payouts
+// among the take-backs: each step is a refund or void through its sheet, a
+// collection through the collection sheet ('C') or a reward payout through
+// the reward sheet ('P'). Hand figures, worked out before the run: the
+// payback of each take-back, the margin on the first ticket and the
+// collection state (on every ticket) after each step.
+// - A ticket taken back is owed its fees, never its price, whether it was
+//   paid in full, in part or not at all: what the customer owes is the
+//   prices of the tickets that stand and the fees (with the reward shares
+//   the take-backs hand back); paying it reads 已收讫 (Y).
+// - What a take-back was paid toward is a fact of its moment: of the money
+//   received then, earlier take-backs hold theirs (or their fees, if more)
+//   and the rest is shared over the tickets that stand.
+// - The margin is what the customer owes less the cost of the tickets that
+//   stand and the rewards the office is out of: the same collected in full,
+//   in part or not at all, and whatever a clerk typed over a proposal.
+// - A fee is owed once, and can be paid through the collection sheet.
+// - Taken back whole, a sale keeps exactly its fees (or records the
+//   shortfall as owed).
 TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
 {
     struct Step {
-        PaybackStep step;      // kind 'C': a collection of `fee` on ticket `number`
+        PaybackStep step;      // kind 'C': a collection of `fee` on ticket `number`; 'P': a reward payout
         const char* margin;    // tkt_ml of the set's first ticket after it
-        const char* state;     // tkt_sk_status of every ticket after it
+        const char* state;     // tkt_sk_status of every ticket after it ("" not looked at)
     };
     const auto collect = [](const char* amount, const char* number = "1000000001") {
-        return PaybackStep{'C', amount, "", "", "", "", "", number};
+        return PaybackStep{'C', amount, "", "", "", "", "提示信息|收款成功！", number};
+    };
+    const auto payOut = [](const char* amount, const char* number = "1000000001") {
+        return PaybackStep{'P', amount, "", "", "", "", "提示信息|收款成功！", number};
     };
     const struct {
         const char* what;
         int tickets;
         const char* price;
         const char* received;  // as stored before the first step (nullptr: none)
-        const char* paid;      // rewards paid
+        const char* paid;      // rewards paid, as stored
         const char* cost;
         std::vector<Step> steps;
+        const char* due = nullptr;  // rewards due (bouns_co)
     } cases[] = {
         {"four at 1,000.03, 800.03 collected, 10.01 of rewards paid: shares 200.03 / 200.00 less 2.51 / 2.50",
          4,
@@ -540,27 +587,28 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          "800.03",
          "10.01",
          "900",
-         // Cost 225.00 a ticket; the fees 30 + 25.50 + 40 + 10 = 105.50 kept.
-         {{{'W', "30", "", "", "/0.00", "167.50", kVoided, "1000000003"}, "157.53", ""},
-          {{'R', "25.50", "", "", "167.50", "172.00", kRefunded, "1000000002"}, "210.53", ""},
-          {{'R', "40", "", "", "339.50", "157.50", kRefunded, "1000000004"}, "278.03", ""},
-          // 800.03 - 10.01 - 105.50 - 497.00.
-          {{'R', "10", "", "", "497.00", "187.52", kRefunded}, "105.50", ""}}},
+         // Prices 250.03, 250.00 x 3; cost 225.00 a ticket; the fees 30 +
+         // 25.50 + 40 + 10 = 105.50 kept.
+         {{{'W', "30", "", "", "/0.00", "167.50", kVoided, "1000000003"}, "97.52", "P"},
+          // The void holds 200.00: 600.03 and 7.51 left for three.
+          {{'R', "25.50", "", "", "167.50", "172.01", kRefunded, "1000000002"}, "100.52", "P"},
+          {{'R', "40", "", "", "339.51", "157.51", kRefunded, "1000000004"}, "118.02", "P"},
+          // 800.03 - 10.01 - 105.50 - 497.02.
+          {{'R', "10", "", "", "497.02", "187.50", kRefunded}, "105.50", "Y"}}},
         {"three never collected, the second voided unpaid, then 3,000.00 paid: 2,750.00 back in all",
          3,
          "3000",
          nullptr,
          nullptr,
          "2900",
-         // 3,000 - 1,000 + 50 - 1,933.34: the voided ticket's price no
-         // longer counts, its fee owed does; 2,050.00 owed, 3,000.00 paid.
-         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", ""},
+         // 2,000 + 50 owed - 1,933.34.
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", "N"},
           {collect("3000"), "116.66", "Y"},
-          // What was received for the two standing, 2,000.00 of it, shared:
-          // 1,000.00 - 100.00.
+          // The void holds its fee, 2,950.00 is left for two: 1,000.00 each
+          // at most, less 100.00.
           {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
-          // 3,000 - the fees 250 - 900: the 50.00 owed was paid, it frees
-          // nothing and is owed no more.
+          // 3,000 - the fees 250 - 900: the fee owed was paid, and frees
+          // nothing.
           {{'R', "100", "", "", "850.00", "1,850.00", kRefunded}, "250.00", "Y"}}},
         {"the same, the customer paying what he owes: 2,000.00 for two tickets and the 50.00 fee",
          3,
@@ -568,7 +616,7 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          nullptr,
          nullptr,
          "2900",
-         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", ""},
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", "N"},
           {collect("2000", "1000000003"), "116.66", "P"},
           {collect("50"), "116.66", "Y"},
           {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
@@ -580,21 +628,117 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          nullptr,
          nullptr,
          "1900",
-         // 2,000.01 - 1,000.01 + 30 - the second's cost 950.
-         {{{'W', "30", "", "", "/0.00", "-30.00", kVoided}, "80.00", ""},
+         // 1,000.00 + 30 - the second's cost 950.
+         {{{'W', "30", "", "", "/0.00", "-30.00", kVoided}, "80.00", "N"},
           // 0 - the fees 30 + 140 = -170, -30 of it recorded already.
-          {{'R', "100", "40", "", "-30.00", "-140.00", kRefunded, "1000000002"}, "170.00", ""}}},
+          {{'R', "100", "40", "", "-30.00", "-140.00", kRefunded, "1000000002"}, "170.00", "N"}}},
         {"three at 3,000.01 collected in part (1,000.00), taken back last to first",
          3,
          "3000.01",
          "1000.00",
          nullptr,
          "2900",
-         // Shares of 1,000.00: 333.34, 333.33, 333.33.
-         {{{'R', "33.33", "", "", "0.00", "300.00", kRefunded, "1000000003"}, "766.67", ""},
-          {{'W', "0", "", "", "/300.00", "333.33", kVoided, "1000000002"}, "1400.00", ""},
+         // Shares of 1,000.00: 333.34, 333.33, 333.33; owed 2,000.01 +
+         // 33.33 - 1,933.34.
+         {{{'R', "33.33", "", "", "0.00", "300.00", kRefunded, "1000000003"}, "100.00", "P"},
+          // The refund holds 333.33: 666.67 left for two.
+          {{'W', "0", "", "", "/300.00", "333.33", kVoided, "1000000002"}, "66.66", "P"},
           // 1,000 - the fees 33.33 + 50 - 633.33.
-          {{'R', "50", "", "", "633.33", "283.34", kRefunded}, "83.33", ""}}},
+          {{'R', "50", "", "", "633.33", "283.34", kRefunded}, "83.33", "Y"}}},
+        {"two at 2,000.00, the second voided without a fee before any payment, then 1,000.00 paid",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1900",
+         {{{'W', "0", "", "", "/0.00", "0.00", kVoided, "1000000002"}, "50.00", "N"}, {collect("1000"), "50.00", "Y"}}},
+        {"five at 5,000.03 never collected, two voided unpaid, the rest owed paid (3,050.03)",
+         5,
+         "5000.03",
+         nullptr,
+         nullptr,
+         "4500.04",
+         // Prices 1,000.03, 1,000.00 x 4; cost 900.04, 900.00 x 4.
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "449.99", "N"},
+          {{'W', "0", "", "", "/-50.00", "0.00", kVoided, "1000000004"}, "349.99", "N"},
+          {collect("3050.03"), "349.99", "Y"},
+          // 3,000.03 shared 1,000.03 / 1,000.00 / 1,000.00 over #1, #3, #5.
+          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "349.99", "Y"},
+          {{'W', "20", "", "", "/850.00", "980.00", kVoided, "1000000005"}, "269.99", "Y"},
+          // 3,050.03 - 1,880.00 - the fees 235.00.
+          {{'R', "60", "5", "", "1,830.00", "935.03", kRefunded}, "235.00", "Y"}}},
+        {"three at 2,000.02 (cost 1,700.00) collected in part, 1,200.00: the margins of the set collected in full",
+         3,
+         "2000.02",
+         nullptr,
+         nullptr,
+         "1700",
+         {{collect("1200"), "300.02", "P"},
+          {{'R', "31.10", "", "", "0.00", "368.90", kRefunded}, "231.12", "P"},
+          {{'W', "22.20", "", "", "/368.90", "377.80", kVoided, "1000000002"}, "153.31", "P"},
+          // 1,200 - 746.70 - the fees 66.60: exactly the fees kept.
+          {{'R', "13.30", "", "", "746.70", "386.70", kRefunded, "1000000003"}, "66.60", "Y"}}},
+        {"the same collected in full, 2,000.02",
+         3,
+         "2000.02",
+         nullptr,
+         nullptr,
+         "1700",
+         {{collect("2000.02"), "300.02", "Y"},
+          {{'R', "31.10", "", "", "0.00", "635.58", kRefunded}, "231.12", "Y"},
+          {{'W', "22.20", "", "", "/635.58", "644.47", kVoided, "1000000002"}, "153.31", "Y"},
+          {{'R', "13.30", "", "", "1,280.05", "653.37", kRefunded, "1000000003"}, "66.60", "Y"}}},
+        {"three at 3,000.00 never collected, two voided unpaid: each fee owed once",
+         3,
+         "3000",
+         nullptr,
+         nullptr,
+         "2900",
+         {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", "N"},
+          // Nothing paid toward it, no fee: nothing owed either way.
+          {{'W', "0", "", "", "/-50.00", "0.00", kVoided, "1000000003"}, "83.32", "N"},
+          {collect("1050"), "83.32", "Y"},
+          // 1,050 - the fees 150.
+          {{'R', "100", "", "", "-50.00", "900.00", kRefunded}, "150.00", "Y"}}},
+        {"a clerk pays back less than proposed (900.00 over 950.00, 800.00 over 900.00): the last returns it",
+         3,
+         "3000",
+         "3000.00",
+         nullptr,
+         "2900",
+         {{{'W', "50", "", "900", "/0.00", "900.00", kVoided, "1000000002"}, "116.66", "Y"},
+          {{'R', "100", "", "800", "900.00", "800.00", kRefunded, "1000000003"}, "183.32", "Y"},
+          // 3,000 - 1,700 - the fees 250.
+          {{'R', "100", "", "", "1,700.00", "1,050.00", kRefunded}, "250.00", "Y"}}},
+        {"a clerk pays back more than proposed (1,950.00 over 900.00): the set owes until the last's -150.00 is paid",
+         3,
+         "3000",
+         nullptr,
+         nullptr,
+         "2900",
+         {{collect("3000"), "100.00", "Y"},
+          {{'R', "100", "", "1950", "0.00", "1,950.00", kRefunded, "1000000002"}, "166.66", "P"},
+          // It holds the 1,000.00 it was paid toward; what the sale has left
+          // (1,050.00) does not stop 900.00.
+          {{'R', "100", "", "", "1,950.00", "900.00", kRefunded, "1000000003"}, "233.32", "P"},
+          // 3,000 - 2,850 - the fees 300.
+          {{'R', "100", "", "", "2,850.00", "-150.00", kRefunded}, "300.00", "P"},
+          {collect("150"), "300.00", "Y"}}},
+        {"rewards of 90.00 due, 60.00 paid before a take-back and 20.00 after it",
+         3,
+         "3000",
+         "3000.00",
+         nullptr,
+         "2700",
+         {{payOut("60"), "210.00", ""},
+          // 1,000.00 - 100.00 - its share of the rewards paid, 20.00.
+          {{'R', "100", "", "", "0.00", "880.00", kRefunded}, "240.00", "Y"},
+          {payOut("20", "1000000002"), "240.00", "Y"},
+          // The 60.00 the two standing hold shared: 30.00.
+          {{'R', "100", "", "", "880.00", "870.00", kRefunded, "1000000002"}, "270.00", "Y"},
+          // 3,000 - 80 - 1,750 - the fees 300: the rewards all returned.
+          {{'R', "100", "", "", "1,750.00", "870.00", kRefunded, "1000000003"}, "300.00", "Y"}},
+         "90"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,19 +746,21 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
         for (int t = 0; t < c.tickets; ++t)
             addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), c.received, c.paid,
                     1);
-        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY', "
+        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY', bouns_co = ?, "
                             "conj_tkt_id = 7, conj_id_sub = flow_id - 11"),
-             {money(c.price), money(c.cost)});
+             {money(c.price), money(c.cost), money(c.due)});
         ASSERT_EQ(tr().commit(), 0);
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string(1, s.step.kind) + " " + s.step.number);
-            if (s.step.kind == 'C') {
-                w_tkt_sk* w = openCollect<w_tkt_sk>();
+            if (s.step.kind == 'C' || s.step.kind == 'P') {
+                w_tkt_sk* w = s.step.kind == 'C' ? openCollect<w_tkt_sk>() : openCollect<w_cust_back>();
+                clearShown();
                 CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
+                ASSERT_TRUE(w->cb_save->isEnabled()) << shownTexts().join('\n').toStdString();
                 testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(s.step.fee));
                 clearShown();
                 save(w);
-                EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+                EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(s.step.answer)});
                 EXPECT_EQ(rt::ui::close(w), 1);
             } else {
                 w_tkt_lookup_sheet* w = run(s.step);
@@ -629,6 +775,54 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
     }
 }
 
+// A fee owed can be paid: the collection sheet admits a ticket taken back
+// while its sale owes money, says how much, takes no more than that, and
+// refuses it as before once nothing is owed. The reward sheet refuses it
+// always.
+TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
+{
+    clearSales();
+    addSale(11, 1, "1000000001", nullptr, nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml, tkt_sk_status FROM tick_saled")), QStringList{"50.00 N"});
+
+    auto* rewards = openCollect<w_cust_back>();
+    clearShown();
+    CollectionTest::lookUp(rewards, QStringLiteral("1000000001"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|该机票已处理为'废票'")});
+    EXPECT_FALSE(rewards->cb_save->isEnabled());
+    EXPECT_EQ(rt::ui::close(rewards), 1);
+
+    auto* w = openCollect<w_tkt_sk>();
+    clearShown();
+    CollectionTest::lookUp(w, QStringLiteral("1000000001"));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("提示信息|该机票已作废，客户尚欠 50.00 元，本次收款不能超过此数。")});
+    ASSERT_TRUE(w->cb_save->isEnabled());
+    testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("60"));
+    const QString before = footprint();
+    clearShown();
+    save(w);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral(
+                                "错误信息|该机票已退，本次收款合计（60.00）超过客户尚欠金额（50.00），不能保存！！")});
+    EXPECT_EQ(footprint(), before) << "nothing written";
+    EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
+    testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("50"));
+    clearShown();
+    save(w);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+    EXPECT_EQ(row(QStringLiteral("SELECT receive_fare, tkt_ml, tkt_sk_status FROM tick_saled")),
+              QStringList{"50.00 50.00 Y"});
+
+    // Nothing owed now: refused as any ticket taken back.
+    clearShown();
+    CollectionTest::lookUp(w, QStringLiteral("1000000001"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|该机票已处理为'废票'")});
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
 // A ticket sold alone voided before it was paid owes its fee: the margin is
 // the fee. And the save's cap agrees with the proposal: received - rewards
 // paid - what was paid back before (1,000.00 received, 30.00 of rewards
@@ -641,6 +835,21 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     ASSERT_EQ(tr().commit(), 0);
     EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled")), QStringList{"50.00"});
+
+    // Collected in part (400.00 of 1,000.00), refunded with a fee of 100.00:
+    // 300.00 back, the fee kept and paid.
+    clearSales();
+    addSale(11, 1, "1000000001", nullptr, nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
+    ASSERT_EQ(tr().commit(), 0);
+    auto* collection = openCollect<w_tkt_sk>();
+    CollectionTest::lookUp(collection, QStringLiteral("1000000001"));
+    testsupport::typeIntoCell(collection->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("400"));
+    save(collection);
+    EXPECT_EQ(rt::ui::close(collection), 1);
+    EXPECT_EQ(rt::ui::close(run({'R', "100", "", "", "0.00", "300.00", kRefunded})), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT receive_fare, tkt_ml, tkt_sk_status FROM tick_saled")),
+              QStringList{"400.00 100.00 Y"});
 
     clearSales();
     addSale(11, 1, "1000000001", "1000.00", "30.00", 1);

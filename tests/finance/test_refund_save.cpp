@@ -63,8 +63,8 @@ TEST_F(RefundSave, StoresTheRefundTheTickedSegmentsAndBothHistories)
 
 // A failure at each step leaves the database as it was and the entries
 // unsaved with cb_save on, the row showing this refund's figures (the sale
-// was voided before); once the fault is gone a second save adds them to the
-// totals once.
+// was voided before, its fee of 10.00 kept: 1,000 - 50 - 100 - 10 - 120.05);
+// once the fault is gone a second save adds them to the totals once.
 TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
 {
     enum class Step { Stock, Amounts, Operation, Segments, SaleHistory, StockHistory, Commit };
@@ -129,7 +129,7 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         EXPECT_FALSE(shownTexts().contains(QStringLiteral("提示|退票成功！")));
         EXPECT_GT(w->dw_1->modifiedCount(), 0) << "the refund row stays unsaved";
         EXPECT_EQ(testsupport::rowTexts(w->dw_1, {"refund_fare", "refund_sx_fare", "refund_back"}),
-                  QStringList{"100.00 20.05 729.95"})
+                  QStringList{"100.00 20.05 719.95"})
             << "this refund's figures";
 
         failing.reset();
@@ -145,10 +145,10 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示|退票成功！")}) << shownTexts().join("/").toStdString();
         EXPECT_EQ(row(QStringLiteral("SELECT refund_fare, refund_back, waste_fare, refund_back_w, live_cmt "
                                      "FROM tick_saled")),
-                  QStringList{"100.00 729.95 10.00 100.00 客人退票"});
+                  QStringList{"100.00 719.95 10.00 100.00 客人退票"});
         EXPECT_EQ(row(QStringLiteral("SELECT back_id, back_kind, fee, charge, back FROM tick_saled_back "
                                      "ORDER BY back_id")),
-                  (QStringList{"1 W 10.00 null 100.00", "2 R 100.00 20.05 729.95"}));
+                  (QStringList{"1 W 10.00 null 100.00", "2 R 100.00 20.05 719.95"}));
         EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg ORDER BY seg_id")),
                   (QStringList{"Y", "N", "Y"}));
         EXPECT_EQ(row(QStringLiteral("SELECT tkt_status FROM ticket")), QStringList{"R"});

@@ -168,7 +168,9 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
 
     // 85 refunded: the formula offers its share of the set's 1,000.00
     // (333.34 on the first ticket, 333.33 on the others); 300.00 typed back.
-    // 3,000.00 - 300.00 - 966.68 - 960.00 = 773.32, profit 783.32.
+    // The customer owes the prices of 83 and 84, 2,000.00 (what was typed
+    // below the share is his credit): 2,000.00 - 966.68 - 960.00 = 73.32,
+    // profit 83.32.
     EXPECT_EQ(refund(QStringLiteral("23000085"), QStringLiteral("0"), QString(), true, QStringLiteral("300")),
               QStringLiteral("333.33"));
     // 82 voided with a fee of 200.00 (its share 1,200.00 less the fee:
@@ -182,21 +184,21 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
         << "2,400.00 - 1,000.00 - 1,150.00 while 81 stands";
     EXPECT_EQ(refund(QStringLiteral("23000081"), QStringLiteral("100"), QString(), true), QStringLiteral("1,100.00"));
     EXPECT_EQ(testsupport::queryRows(tr(), figures),
-              (QStringList{"23000081|300|300|2400|Y", "23000082|0|0|2400|Y", "23000083|773.32|783.32|1000|P",
+              (QStringList{"23000081|300|300|2400|Y", "23000082|0|0|2400|Y", "23000083|73.32|83.32|1000|P",
                            "23000084|0|0|1000|P", "23000085|0|0|1000|P"}));
 
-    // The reports: margins 1,073.32, profits 1,083.32, the sets' prices 5,400.00.
+    // The reports: margins 373.32, profits 383.32, the sets' prices 5,400.00.
     auto* ml = reportRange<w_ml_rp>(QStringLiteral("员工毛利"), QStringLiteral("23000081"), QStringLiteral("23000085"));
     ASSERT_TRUE(ml);
-    EXPECT_EQ(shownColumn(ml->dw_1, "tkt_ml"), (QStringList{"300.00", "0.00", "773.32", "0.00", "0.00"}));
+    EXPECT_EQ(shownColumn(ml->dw_1, "tkt_ml"), (QStringList{"300.00", "0.00", "73.32", "0.00", "0.00"}));
     EXPECT_EQ(shownColumn(ml->dw_1, "sale_fare"), (QStringList{"2,400.00", "", "3,000.00", "", ""}));
-    EXPECT_EQ(testsupport::shownText(ml->dw_1, 1, QStringLiteral("sum_tkt_ml")), QStringLiteral("1,073.32"));
+    EXPECT_EQ(testsupport::shownText(ml->dw_1, 1, QStringLiteral("sum_tkt_ml")), QStringLiteral("373.32"));
     EXPECT_EQ(testsupport::shownText(ml->dw_1, 1, QStringLiteral("sum_sale_fare")), QStringLiteral("5,400.00"));
     auto* profit = reportRange<w_profit>(QStringLiteral("机票利润"), QStringLiteral("23000081"),
                                          QStringLiteral("23000085"));
     ASSERT_TRUE(profit);
-    EXPECT_EQ(shownColumn(profit->dw_1, "tkt_profit"), (QStringList{"300.00", "0.00", "783.32", "0.00", "0.00"}));
-    EXPECT_EQ(testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit")), QStringLiteral("1,083.32"));
+    EXPECT_EQ(shownColumn(profit->dw_1, "tkt_profit"), (QStringList{"300.00", "0.00", "83.32", "0.00", "0.00"}));
+    EXPECT_EQ(testsupport::shownText(profit->dw_1, 1, QStringLiteral("sum_tkt_profit")), QStringLiteral("383.32"));
 }
 
 // A set's figures stand on its first ticket: 86 + 87 sold at 2,400.00

@@ -169,20 +169,23 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
          "125"},
         {"2,400 collected on the second", "2400", "2300", {{}, {.collected = "2400"}}, "100", "100", "2400", "Y"},
         {"1,000 collected on the first", "2400", "2300", {{.collected = "1000"}, {}}, "100", "100", "1000", "P"},
-        {"the second refunded, 1,000 of 2,400 back: 2,400 - 1,000 - 1,150",
+        // A ticket taken back is owed its fees, never its price: what the
+        // clerk gave back below its share is the customer's credit, and
+        // moves no margin.
+        {"the second refunded, 1,000 of its 1,200 back: 1,200 owed - 1,150",
          "2400",
          "2300",
          {{.airBack = "10", .collected = "2400"}, {.status = "R", .airBack = "15", .back = "1000 0"}},
-         "250",
-         "260",
+         "50",
+         "60",
          "2400",
          "Y"},
-        {"both refunded, 1,200 + 1,000 of 2,400 back",
+        {"both refunded without a fee, 1,200 + 1,000 of 2,400 back: nothing earned, 200 the customer's",
          "2400",
          "2300",
          {{.status = "R", .airBack = "10", .collected = "2400", .back = "1200 0"}, {.status = "R", .back = "1000 0"}},
-         "200",
-         "200",
+         "0",
+         "0",
          "2400",
          "Y"},
         {"both voided, never collected, fees of 30 owed",
@@ -251,15 +254,15 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
          {{.status = "R", .back = "-120 0", .fees = "100 20 0"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}},
          "170",
          "170"},
-        {"a fee given back in money by the clerk is not claimed (1,000 - 1,000)",
+        {"a fee given back in money by the clerk is still owed: 100 earned, nothing paid",
          "1000",
          "900",
          {{.status = "R", .collected = "1000", .back = "1000 0", .fees = "100 0 0"},
           {.status = "W", .back = "0 0", .fees = "0 0 0"}},
-         "0",
-         "0",
+         "100",
+         "100",
          "1000",
-         "Y"},
+         "N"},
         {"three at 3,000 against 2,900: shares 966.68, 966.66, 966.66", "3000", "2900", {{}, {}, {}}, "100", "100"},
         {"three, the second settled at 960", "3000", "2900", {{}, {.airPrice = "960"}, {}}, "106.66", "106.66"},
         {"three never collected, the third voided, its fee waived: neither its price nor its cost counts",
@@ -268,12 +271,12 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
          {{}, {}, {.status = "W", .back = "0 0"}},
          "66.66",
          "66.66"},
-        {"three collected, the third voided, nothing paid back: its price stays, its cost goes",
+        {"three collected, the third voided, nothing paid back yet: its price and its cost go (2,000 - 1,933.34)",
          "3000",
          "2900",
          {{.collected = "3000"}, {}, {.status = "W", .back = "0 0"}},
-         "1066.66",
-         "1066.66",
+         "66.66",
+         "66.66",
          "3000",
          "Y"},
         {"rewards of 50, paid on the second", "2400", "2300", {{}, {.paid = "50"}}, "50", "50", "0", "N", "50", "Y"},
@@ -412,7 +415,7 @@ const MoneyCase kCases[] = {
      .rewards = "10 0 0",
      .margin = "10",
      .profit = "10"},
-    // Taken back: what the customer left with the agency.
+    // Taken back: what the customer owes (its fees) less the rewards the office is out of.
     {.name = "refunded: 880 of 1,000 paid back, rewards 20 paid",
      .sale = "980",
      .face = "1000",
@@ -436,31 +439,33 @@ const MoneyCase kCases[] = {
      .back = "0 450",
      .margin = "0",
      .profit = "0"},
-    {.name = "voided with a fee of 100, then refunded without one",
+    // A payback typed above or below what was due moves no margin: the
+    // difference is owed by or to the customer.
+    {.name = "voided with a fee of 100, then refunded without one, 1,000 back: the fee still owed",
      .sale = "1000",
      .face = "1000",
      .received = "1000",
      .status = "R",
      .back = "100 900",
      .fees = "0 0 100",
-     .margin = "0",
-     .profit = "0"},
-    {.name = "refunded twice: 500, then 200",
+     .margin = "100",
+     .profit = "100"},
+    {.name = "refunded twice without a fee: 500, then 200 (300 the customer's)",
      .sale = "1000",
      .face = "1000",
      .received = "1000",
      .status = "R",
      .back = "700 0",
-     .margin = "300",
-     .profit = "300"},
-    {.name = "400 typed back of 1,000",
+     .margin = "0",
+     .profit = "0"},
+    {.name = "400 typed back of 1,000 without a fee (600 the customer's)",
      .sale = "1000",
      .face = "1000",
      .received = "1000",
      .status = "R",
      .back = "400 0",
-     .margin = "600",
-     .profit = "600"},
+     .margin = "0",
+     .profit = "0"},
     {.name = "never collected, refunded with fees 100 + 20",
      .sale = "980",
      .face = "1000",
@@ -779,6 +784,47 @@ TEST_F(SaleMoneyDb, ASetIsReadAndWrittenWhole)
     ASSERT_EQ(sk_ticket_money(tr(), {101, 102, 101}), 1);
     if (tr().backend() == rt::Backend::SQLite)  // PostgreSQL: the set's rows were locked, which counts
         EXPECT_FALSE(tr().hasPendingWrites()) << "nothing changed, nothing written";
+    tr().rollback();
+}
+
+// A set taken back in part before what a take-back was paid toward was
+// recorded: the upgrade records it as of its own moment. Three at 2,000.02
+// (cost 1,700.00): 1,200.00 collected, then #1 refunded (fee 31.10,
+// 368.90 back), then the rest, 800.02, collected. At the refund 1,200.00 was
+// shared over three: #1 was paid toward 400.00, not the 666.68 a share of
+// today's 2,000.02 would give. The margin and the state follow the rule.
+TEST_F(SaleMoneyDb, TheRefillRecordsWhatATicketTakenBackWasPaidTowardAtItsMoment)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(24));
+    for (qint32 k = 0; k < 3; ++k) {
+        const qint32 id = 201 + k;
+        exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, if_settle_air) "
+                            "VALUES (?, ?, '999', ?, ?, 'S', 'N')"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), k == 0 ? QStringLiteral("R") : QStringLiteral("S")});
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, conj_tkt_id, conj_id_sub, "
+                            "sale_fare, face_fare, kind_face, receive_fare, tkt_sk_status, tkt_ml) "
+                            "VALUES (?, ?, '999', ?, 9, ?, 2000.02, 1700, 'CNY', 2000.02, 'Y', 0)"),
+             {id, id, QStringLiteral("%1").arg(73000000 + id), k});
+    }
+    exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 31.10, refund_back = 368.90 WHERE flow_id = 201"));
+    exec(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, back, dt_do) "
+                        "VALUES (201, 1, 'R', 31.10, 368.90, ?)"),
+         {rt::datetime("2026-01-02 10:00:00")});
+    exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, dt_sk) VALUES "
+                        "(202, 1, '0', 1200, ?), (203, 1, '0', 800.02, ?)"),
+         {rt::datetime("2026-01-01 09:00:00"), rt::datetime("2026-01-03 09:00:00")});
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, paid_toward, bouns_share, tkt_ml, tkt_sk_status "
+                                             "FROM tick_saled ORDER BY flow_id")),
+              (QStringList{"201|400|0|231.12|Y", "202|-|-|0|Y", "203|-|-|0|Y"}));
+    // What the next take-back is paid toward: #1 holds its 400.00, the
+    // other two share 1,600.02, each at most its price, 666.67.
+    std::vector<sk_sale_ticket> sale;
+    ASSERT_EQ(sk_read_sale(tr(), 202, sale), 1);
+    const sk_sale_ledger l = sk_ledger(sale);
+    EXPECT_EQ(l.tickets.at(1).toward.toString().toStdString(), "666.67");
+    EXPECT_EQ(l.owing().toString().toStdString(), "0");
     tr().rollback();
 }
 

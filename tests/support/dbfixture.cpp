@@ -167,8 +167,11 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << entry.toStdString();
         files.emplace_back(entry, QString::fromUtf8(f.readAll()));
     }
-    const rt::Schema schema = rt::Schema::fromTexts(files);
+    rt::Schema schema = rt::Schema::fromTexts(files);
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    // A database at an earlier version: what its program's calls would
+    // fill stays owed to the upgrade that brings it to the latest.
+    schema.setRunsCalls(upTo >= rt::Schema::builtIn().latestVersion());
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
 }
 
