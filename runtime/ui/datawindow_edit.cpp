@@ -48,22 +48,6 @@ private:
     int case_;
 };
 
-// The mask of an editmask column: the kind the mask shows, except that a
-// mask of digit places alone ("######") on a number column is a number
-// mask. A number column takes a leading minus whatever its mask.
-EditMaskSpec columnMask(const QString& mask, rt::Type type)
-{
-    EditMaskSpec::Kind kind = EditMaskSpec::inferKind(mask);
-    const bool letters = std::any_of(mask.begin(), mask.end(),
-                                     [](QChar c) { return QStringLiteral("!^ax").contains(c.toLower()); });
-    if (kind == EditMaskSpec::Kind::String && rt::isNumericType(type) && mask.contains(QLatin1Char('#')) && !letters)
-        kind = EditMaskSpec::Kind::Number;
-    EditMaskSpec spec = EditMaskSpec::of(mask, kind);
-    if (kind == EditMaskSpec::Kind::Number && rt::isNumericType(type))
-        spec.allowSign = true;
-    return spec;
-}
-
 // The drop-down list of a cell: an arrow twelve pixels wide at the right
 // and the rest for the entry, one pixel in from the cell's edges.
 class CellComboStyle : public QProxyStyle {

@@ -4,6 +4,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/format.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/editmask_p.h"
 #include "runtime/ui/textlines.h"
 #include "runtime/ui/visual.h"
 
@@ -596,11 +597,12 @@ QString DwPainter::displayText(const DwItem& item, long row) const
         // through its mask whatever the display format (the mask is what
         // the column was sized for, "yyyy-mm-dd hh:mm" where the format
         // would add the seconds), anything else through the mask when
-        // there is no format.
+        // there is no format; a text keeps every character it holds, the
+        // leading zeros of a postcode or a ticket number too.
         if (item.editStyle == QLatin1String("editmask") && !item.mask.isEmpty()
             && (item.format.isEmpty() || v.type() == rt::Type::Date || v.type() == rt::Type::DateTime
                 || v.type() == rt::Type::Time))
-            return formatValue(v, item.mask);
+            return columnMask(item.mask, v.type()).shownValue(v);
         return formatValue(v, item.format);
     }
     default:

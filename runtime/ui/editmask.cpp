@@ -3,12 +3,14 @@
 
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
+#include "runtime/format.h"
 #include "runtime/strings.h"
 
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace rt::ui {
 
@@ -143,6 +145,48 @@ EditMaskSpec EditMaskSpec::of(const QString& mask, Kind kind)
     }
     out += QLatin1String("; ");
     return s;
+}
+
+EditMaskSpec columnMask(const QString& mask, Type type)
+{
+    EditMaskSpec::Kind kind = EditMaskSpec::inferKind(mask);
+    const bool letters = std::any_of(mask.begin(), mask.end(),
+                                     [](QChar c) { return QStringLiteral("!^ax").contains(c.toLower()); });
+    if (kind == EditMaskSpec::Kind::String && isNumericType(type) && mask.contains(QLatin1Char('#')) && !letters)
+        kind = EditMaskSpec::Kind::Number;
+    EditMaskSpec spec = EditMaskSpec::of(mask, kind);
+    if (kind == EditMaskSpec::Kind::Number && isNumericType(type))
+        spec.allowSign = true;
+    return spec;
+}
+
+// Display ---------------------------------------------------------------------------
+
+QString EditMaskSpec::shownValue(const Value& value) const
+{
+    if (value.isNull())
+        return {};
+    if (kind != Kind::String || value.type() != Type::String || !hasInputMask())
+        return formatValue(value, mask);
+    const QString text = value.toString();
+    QString out;
+    qsizetype next = 0;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (!isPlace(i)) {
+            out += c;
+        } else if (next >= text.size()) {
+            out += QLatin1Char(' ');
+        } else {
+            const qsizetype units = text.at(next).isHighSurrogate() && next + 1 < text.size() ? 2 : 1;
+            const QString character = text.mid(next, units);
+            next += units;
+            out += c == QLatin1Char('!') ? character.toUpper()
+                                         : (c == QLatin1Char('^') ? character.toLower() : character);
+        }
+    }
+    out += text.mid(next);
+    return rightTrim(out);
 }
 
 bool EditMaskSpec::isPlace(int index) const

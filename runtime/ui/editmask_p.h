@@ -9,6 +9,13 @@
 // keep the literals. Unfilled places show as blanks. Number masks have no
 // input mask: the text is a number, checked by validateNumber().
 //
+// Display (EditMaskSpec::shownValue): what a masked field or cell shows
+// when it is not being edited, drawn or printed. A text through a string
+// mask keeps every character it holds: the places take its characters as
+// they are, whatever the place admits for typing ("######" shows "010020"
+// as "010020", never as the number 10020); a number, date or time goes
+// through its mask as through a display format (runtime/format.h).
+//
 // Entry (MaskEntry): when the operator or the program enters a masked edit
 // (Tab, Shift+Tab, a click, setFocus, the DataWindow moving its editor on),
 // a field with nothing entered gets the caret at its first place, and a
@@ -47,6 +54,16 @@ struct EditMaskSpec {
     bool isPlace(int index) const;  // a place (not a literal) at a character index of the mask
     int firstPlace() const;         // 0 without places
 
+    // The value as the field shows it when not being edited. A text through
+    // a string mask: each place takes the next character ('!' in capitals,
+    // '^' in small letters), the literals stand between, places past the
+    // text's end are blank and characters past the last place follow;
+    // blanks at the end are dropped, as the field drops them ("###-###"
+    // "0100" -> "010-0"). Any other value, or any value through a number or
+    // date mask, is formatted with the mask as its display format. A null
+    // is "".
+    QString shownValue(const Value& value) const;
+
     // Nothing entered: no place filled (an input mask that is not set yet
     // counts by the edit's text).
     bool isBlank(const QLineEdit* edit) const;
@@ -60,6 +77,12 @@ struct EditMaskSpec {
     // null when a part is missing or the parts make no such day or time.
     Value temporalValue(const QString& shown) const;
 };
+
+// The mask of a DataWindow column of `type`: the kind the mask shows, except
+// that a mask of digit places alone ("######") on a number column is a
+// number mask; on a string column it stays a string mask. A number column
+// takes a leading minus whatever its mask.
+EditMaskSpec columnMask(const QString& mask, Type type);
 
 // The number "1,234.5" as "1234.5"; "" when the text holds no number.
 QString canonicalNumber(const QString& shown);

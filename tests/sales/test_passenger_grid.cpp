@@ -81,6 +81,22 @@ TEST_F(PassengerGrid, PropertiesFollowTheNumberFromItsEighthDigit)
     EXPECT_TRUE(messages().empty());  // a sold ticket shows its status; refusing it is the check's
 }
 
+// A stock number typed with its leading zeros reads whole once the cell is
+// left, as it is kept: the grid shows the text, never the number it spells.
+TEST_F(PassengerGrid, ANumberWithLeadingZerosReadsWholeOnceLeft)
+{
+    addRow();
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("air_code3"), QStringLiteral("999"));
+    enterCell(1, "tkt_no");
+    testsupport::typeText(QStringLiteral("00000001"));
+    testsupport::typeKey(Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w->dw_pass->getColumnName(), QStringLiteral("conj_id_sub"));
+    EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("00000001"));
+    EXPECT_EQ(testsupport::shownText(w->dw_pass, 1, QStringLiteral("tkt_no")), QStringLiteral("00000001"));
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+}
+
 // Leaving a cell looks the ticket up as typed, trimmed and in upper case;
 // a ticket marked invalid, or none, leaves the six empty; a row without a
 // code looks nothing up and clears nothing.

@@ -2,13 +2,19 @@
 // clicks: a masked cell takes what is typed from its first place however it
 // is entered (Tab, a click, SetColumn, SetFocus), over a blank cell or one
 // holding a value; Backspace and Delete keep the literals; a blank mask is
-// null; an impossible date goes the item-error way.
+// null; an impossible date goes the item-error way; a cell shows a text
+// through its mask with every character it holds, on screen and printed.
+#include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/datawindow_paint.h"
+#include "support/pdftext.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,6 +55,15 @@ struct MaskGrid {
         p->sync();
         QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {},
                           dw->viewportPoint(row, p->item(column)->rect.center()));
+    }
+    // What the cell shows, drawn or printed.
+    QString shown(long row, const QString& column) const
+    {
+        DwPainter* p = dw->painter();
+        p->sync();
+        const DwItem* item = p->item(column);
+        EXPECT_TRUE(item) << qPrintable(column);
+        return item ? p->displayText(*item, row) : QString();
     }
     // The column before `column` in the tab order.
     QString previous(const QString& column) const
@@ -206,4 +221,85 @@ TEST(DataWindowMasks, ImpossibleDateGoesToItemError)
         ASSERT_NE(g.editor(), nullptr);
         EXPECT_EQ(g.editor()->selectedText(), g.editor()->displayText());
     }
+}
+
+// A text through a string mask shows every character it holds: each place
+// takes the next character as it is (a digit place a zero too), '!' and '^'
+// in capitals and small letters, the literals between, characters past the
+// last place after them. Numbers, dates and times keep their formatting.
+TEST(DataWindowMasks, ACellShowsATextThroughItsMaskWithEveryCharacter)
+{
+    MaskGrid g;
+    const struct {
+        const char* mask;
+        const char* text;
+        const char* shown;
+    } texts[] = {
+        {"##########", "0000000001", "0000000001"},
+        {"##########", "00000001", "00000001"},
+        {"######", "010020", "010020"},
+        {"######", "000000", "000000"},
+        {"######", "0100", "0100"},
+        {"###-####", "0105551", "010-5551"},
+        {"###-####", "010", "010-"},
+        {"!!-##", "ab01", "AB-01"},
+        {"^^##", "AB01", "ab01"},
+        {"aaxx", "0a-+", "0a-+"},
+        {"####", "0100200", "0100200"},  // past the last place: shown, not cut
+        {"######", "邮编01", "邮编01"},  // a digit place shows any character stored
+        {"######", " 01", " 01"},
+        {"######", "", ""},
+    };
+    const QString column = QStringLiteral("ticket_no");
+    for (const auto& c : texts) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.text);
+        ASSERT_EQ(
+            g.dw->modify(
+                QStringLiteral("ticket_no.editmask.mask=%1").arg(rt::dw::quotedLiteral(QString::fromUtf8(c.mask)))),
+            QString());
+        ASSERT_EQ(g.dw->setItem(2, column, QString::fromUtf8(c.text)), 1);
+        EXPECT_EQ(g.shown(2, column).toStdString(), c.shown);
+    }
+    g.dw->setItem(2, column, Value::null(rt::Type::String));
+    EXPECT_EQ(g.shown(2, column).toStdString(), "");
+
+    const struct {
+        const char* column;
+        const char* shown;
+    } others[] = {
+        {"issued", "1999-01-02"},
+        {"dep_at", "1999-01-02 03:04"},
+        {"paid_at", "1999/01/02 03:04:05"},
+        {"points", "7"},
+        {"bags", "9"},
+        {"fare", "1,000.50"},
+        {"tax", "2.250"},
+    };
+    for (const auto& c : others)
+        EXPECT_EQ(g.shown(2, QString::fromUtf8(c.column)).toStdString(), c.shown) << c.column;
+}
+
+// A number typed with leading zeros into the ticket number and left with
+// Tab reads whole in its cell, and prints whole.
+TEST(DataWindowMasks, LeadingZerosTypedReadWholeOnceLeftAndPrinted)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    MaskGrid g;
+    const QString column = QStringLiteral("ticket_no");
+    enter(g, Entry::Tab, 1, column);
+    if (HasFatalFailure())
+        return;
+    testsupport::typeText(QStringLiteral("00000001"));
+    g.key(Qt::Key_Tab);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("points"));
+    EXPECT_EQ(g.dw->getItem(1, column).toString().toStdString(), "00000001");
+    EXPECT_EQ(g.shown(1, column).toStdString(), "00000001");
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("masks.pdf"));
+    ASSERT_EQ(g.dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))), QString());
+    ASSERT_EQ(g.dw->print(), 1);
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("00000001"))) << text.toStdString();
 }
