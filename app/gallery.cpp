@@ -13,6 +13,7 @@
 // Each window's controls are a layout file beside this one (w_gallery_*.yaml,
 // see runtime/ui/layout.h); the classes below fill them and handle their
 // events in members named <control>_<event>.
+#include "runtime/application.h"
 #include "runtime/events.h"
 #include "runtime/sysobjects.h"
 #include "runtime/transaction.h"
@@ -452,6 +453,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    rt::setUpProcess();
     QApplication::setApplicationName(QStringLiteral("gallery"));
     rt::ui::useProgramLanguage();
     QApplication::setWindowIcon(pictureIcon(QStringLiteral("Database!")));

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "runtime/application.h"
 #include "runtime/object.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ private:
 
 int startApplication(const QStringList& arguments)
 {
+    rt::setUpProcess();
     loadLibraries();
     rt::Object* application = rt::create(QStringLiteral("a_orvex"));
     if (!application) {

@@ -1,6 +1,8 @@
 // The program's start-up, as a function: loads the application's libraries
 // by name (each registers its classes and functions while it loads) and runs
-// the shell's application object "a_orvex":
+// the shell's application object "a_orvex", in a process set up as every
+// program of ours runs (rt::setUpProcess: a write past the file-size limit
+// fails and is reported, rather than ending the program):
 //
 //   1. creates it (its constructor event makes the global objects);
 //   2. raises its "open" event with the command line (the whole start-up:

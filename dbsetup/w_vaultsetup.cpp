@@ -2,6 +2,7 @@
 
 #include "dbsetup/setuptool.h"
 
+#include "runtime/application.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/registry.h"
@@ -144,6 +145,7 @@ qint32 w_vaultsetup::cb_2_clicked()
 
 int runTool(const QStringList& arguments)
 {
+    rt::setUpProcess();
     QPointer<w_vaultsetup> w = rt::create<w_vaultsetup>();
     w->setFolder(vaultsetup::toolFolder(arguments));
     // The program lives as long as its window: closing it (by any path)

@@ -29,7 +29,8 @@
 //                        database now has), then the window closes.
 // 取消 (cb_2) closes the window, writing nothing.
 //
-// runTool(arguments): the program: the window on the tool's folder
+// runTool(arguments): the program: in a process set up as every program of
+// ours runs (rt::setUpProcess), the window on the tool's folder
 // (vaultsetup::toolFolder), run until it closes by any path, which ends the
 // program; 0.
 #pragma once

@@ -3,6 +3,7 @@
 #include "runtime/sysobjects.h"
 
 #include <QtGlobal>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +27,12 @@ AppState& state()
 }
 
 }  // namespace
+
+void setUpProcess()
+{
+    // A write past the file-size limit fails (EFBIG) instead.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void setCloseHandler(std::function<void()> handler)
 {

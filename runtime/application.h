@@ -1,5 +1,13 @@
-// Application: ending the program (halt), the application's close hook, and
-// system errors with the application's systemerror hook.
+// Application: the process as the programs run it, ending the program
+// (halt), the application's close hook, and system errors with the
+// application's systemerror hook.
+//
+// setUpProcess() is the first thing every program of ours does (the
+// launcher's ticketry::startApplication, the setup tool's runTool, the
+// gallery's main): a write past the file-size limit (`ulimit -f`, fsize in
+// limits.conf) then fails with EFBIG, and the writer reports it as it does
+// any failed write, where the kernel's signal for it (SIGXFSZ) would end the
+// program with every sheet open. Calling it again does nothing more.
 //
 // halt() ends the program from any depth, nested modal loops included: it
 // runs the close handler, then exits the process with the given code, so no
@@ -19,6 +27,8 @@
 #include <functional>
 
 namespace rt {
+
+void setUpProcess();
 
 [[noreturn]] void halt(int code = 0);
 bool isHalting();   // true once halt() has been called

@@ -936,15 +936,22 @@ int DwPrintSupport::print(bool showPrintDialog)
     const double scale = double(printer.resolution()) / kDeviceDpi;
     if (std::abs(scale - 1.0) > 1e-6)
         painter.scale(scale, scale);
+    // A PDF refuses a page or its end only when its file could not be written.
+    const auto refused = [&](const QString& printerWords) {
+        if (!pdf)
+            return fail(printerWords);
+        pdf->notWritten();
+        return fail(pdf->error());
+    };
     for (int i = 0; i < sequence.size(); ++i) {
         if (i > 0 && !printer.newPage()) {
             painter.end();
-            return fail(QStringLiteral("打印机拒绝了第 %1 页").arg(sequence[i]));
+            return refused(QStringLiteral("打印机拒绝了第 %1 页").arg(sequence[i]));
         }
         layout_->paintPage(painter, sequence[i]);
     }
     if (!painter.end())
-        return fail(QStringLiteral("打印内容未能送出"));
+        return refused(QStringLiteral("打印内容未能送出"));
     if (pdf && !pdf->finish())
         return fail(pdf->error());
     return 1;

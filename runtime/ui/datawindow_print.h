@@ -45,7 +45,8 @@
 // range), Print.FileName (the pages go into that file as PDF instead of to
 // the printer; so does rt::ui::setPrintToFile() for all printing; the PDF
 // is written whole, its text layer mended, or the print fails with
-// "无法写入文件 <file>" and the file stays as it was: pdfoutput.h),
+// "无法写入文件 <file>" and why (the full disk, the file-size limit),
+// whatever page it stopped at, and the file stays as it was: pdfoutput.h),
 // Print.DocumentName
 // (without one: the title of the window holding the DataWindow, else its
 // Title, else the object's name), Print.Color (2 monochrome), Print.Duplex (1 simplex,

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace rt::ui {
 
@@ -16,6 +17,25 @@ namespace {
 
 // Less room than this left on a disk that refused a write: it is full.
 constexpr qint64 kFullDisk = 64 * 1024;
+
+// The process's file-size limit in bytes; -1 when there is none.
+qint64 fileSizeLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024, mb = 1024 * 1024;
+    if (bytes >= mb && bytes % mb == 0)
+        return QStringLiteral("%1 MB").arg(bytes / mb);
+    if (bytes >= kb && bytes % kb == 0)
+        return QStringLiteral("%1 KB").arg(bytes / kb);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
 
 bool readOnly(const QString& file)
 {
@@ -50,10 +70,17 @@ PdfOutput::~PdfOutput()
 
 bool PdfOutput::failed(qint64 needed)
 {
-    // Whether the disk is full, asked before what was written goes: less
-    // than kFullDisk left besides the `needed` bytes a write asked for.
-    const QStorageInfo disk(QFileInfo(writing_).absolutePath());
+    // Why, asked before what was written goes: the printer's file grown to
+    // the file-size limit, or the mended copy (`needed` bytes and its
+    // update) too close to it; else less than kFullDisk left on the disk
+    // besides the `needed` bytes a write asked for.
     error_ = QStringLiteral("无法写入文件 %1").arg(file_);
+    const qint64 limit = fileSizeLimit();
+    if (limit >= 0 && (QFileInfo(writing_).size() >= limit || (needed > 0 && needed + kFullDisk > limit))) {
+        error_ += QStringLiteral("，超出文件大小的限制（%1）").arg(sizeText(limit));
+        return false;
+    }
+    const QStorageInfo disk(QFileInfo(writing_).absolutePath());
     if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < needed + kFullDisk)
         error_ += QStringLiteral("，磁盘已满");
     return false;

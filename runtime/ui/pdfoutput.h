@@ -8,14 +8,21 @@
 // whole (a full disk, a file size limit, a write cut short), or whose text
 // layer could not be mended (no room for the mended copy; a PDF the mending
 // cannot read), is removed, the file named stays as it was, and error()
-// says so for the operator: "无法写入文件 <file>", with "，磁盘已满" when the
-// disk the file goes on has no room left (less than 64 KB besides what the
-// failed write needed: nothing for the printer's own file, the file's size
-// for the mended copy), or "，PDF 的文字层无法修正" when the mending could not
-// read it. A PDF is never put in place with a text layer that reads
-// radicals where its pages show ideographs. An output dropped before
-// finish() removes what was written. A folder, or a read-only file, in the
-// way is not replaced: writingName() is "" and the print fails at its start.
+// says so for the operator: "无法写入文件 <file>", with
+// - "，超出文件大小的限制（<limit>）" when the process's file-size limit
+//   stopped it (the printer's file grew to the limit, or the file whose
+//   mended copy could not be written is within 64 KB of it); the limit
+//   reads as "<n> MB", "<n> KB" or "<n> 字节";
+// - else "，磁盘已满" when the disk the file goes on has no room left (less
+//   than 64 KB besides what the failed write needed: nothing for the
+//   printer's own file, the file's size for the mended copy);
+// - "，PDF 的文字层无法修正" when the mending could not read it.
+// A printer that stops writing on the way (a page or the end refused) fails
+// the print through notWritten(), with the same words. A PDF is never put
+// in place with a text layer that reads radicals where its pages show
+// ideographs. An output dropped before finish() removes what was written. A
+// folder, or a read-only file, in the way is not replaced: writingName() is
+// "" and the print fails at its start.
 #pragma once
 
 #include <QString>
@@ -32,12 +39,16 @@ public:
     QString file() const { return file_; }
     QString writingName() const { return writing_; }
     bool finish();
+    // The printer could not go on writing the file (a new page or the end
+    // refused): fails the print as a file not written whole; false.
+    bool notWritten() { return writing_.isEmpty() ? false : failed(0); }
     // Why the file could not be written ("无法写入文件 <file>" ...).
     QString error() const;
 
 private:
-    // Fails the print with error() set: "，磁盘已满" when the disk has less than
-    // 64 KB left besides `needed` bytes (what the failed write asked for).
+    // Fails the print with error() set: the file-size limit, or "，磁盘已满"
+    // when the disk has less than 64 KB left besides `needed` bytes (what the
+    // failed write asked for).
     bool failed(qint64 needed);
 
     QString file_;     // as named

@@ -277,7 +277,9 @@ bool PrintJob::close()
         }
     }
     if (!painter.end()) {
-        error_ = QStringLiteral("打印机 %1 没有接受打印任务").arg(printer.printerName());
+        if (pdf)
+            pdf->notWritten();
+        error_ = pdf ? pdf->error() : QStringLiteral("打印机 %1 没有接受打印任务").arg(printer.printerName());
         return false;
     }
     if (pdf && !pdf->finish()) {

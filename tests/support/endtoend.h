@@ -122,19 +122,22 @@ protected:
 
     // Runs the later run in a fresh copy of this program, on these folders:
     // the disabled tests of the suite `suite` (which skip unless started so).
-    void runCopy(const QString& suite)
+    // `prepare` may add to the copy's environment and set up its process.
+    void runCopy(const QString& suite, const std::function<void(QProcess&, QProcessEnvironment&)>& prepare = {})
     {
         QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TICKETRY_TEST_E2E_DIR"), root_);
         env.insert(QStringLiteral("TICKETRY_TEST_E2E_SERVER"), server_);
+        if (prepare)
+            prepare(copy, env);
         copy.setProcessEnvironment(env);
         copy.setProcessChannelMode(QProcess::MergedChannels);
         copy.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*"), QStringLiteral("--gtest_also_run_disabled_tests")});
         ASSERT_TRUE(copy.waitForFinished(120000));
         const QString out = QString::fromUtf8(copy.readAll());
-        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << out.toStdString();
         EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     }

@@ -2,6 +2,7 @@
 // report printed into PDF files read back with pdftotext, page() of rows as
 // the pages fall, the preview and print commands the service dialog sends,
 // and the charts a graph DataWindow builds from its rows.
+#include "runtime/application.h"
 #include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_graph.h"
@@ -340,6 +341,7 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
 // could not be mended for lack of room (its text would read radicals).
 TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
 {
+    rt::setUpProcess();  // as the programs run: a write past the limit fails
     if (!havePdfTools())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     Report r;
@@ -353,7 +355,7 @@ TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
     const qsizetype own = before.indexOf("%%EOF\n") + 6;
     ASSERT_GT(own, 6);
     ASSERT_GT(before.size(), own + 200) << "nothing mended";
-    for (const qint64 limit : {before.size() / 2, (own + before.size()) / 2}) {
+    for (const qint64 limit : {before.size() / 2 | 1, (own + before.size()) / 2 | 1}) {
         SCOPED_TRACE(limit);
         {
             const testsupport::FileSizeLimit full{rlim_t(limit)};
@@ -361,7 +363,9 @@ TEST(DwPrint, APdfNotWrittenWholeFailsThePrint)
             EXPECT_EQ(r.printTo(r.pdf()), -1);
         }
         const QString why = DwPrintSupport::of(r.dw)->lastError();
-        EXPECT_EQ(why.toStdString(), (QStringLiteral("无法写入文件 ") + r.pdf()).toStdString());
+        EXPECT_EQ(
+            why.toStdString(),
+            QStringLiteral("无法写入文件 %1，超出文件大小的限制（%2 字节）").arg(r.pdf()).arg(limit).toStdString());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), before);
         file.close();

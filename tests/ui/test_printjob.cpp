@@ -1,5 +1,6 @@
 // The simple text print job, printed into PDF files and read back with
 // pdftotext; the printer set-up dialog cancelled by a real key press.
+#include "runtime/application.h"
 #include "runtime/pdffile.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/pdftextlayer.h"
@@ -140,6 +141,7 @@ TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
 // radicals where its pages show 工, 白, 页), with the same message.
 TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
 {
+    rt::setUpProcess();  // as the programs run: a write past the limit fails
     auto printed = [&] {
         PrintJob job;
         EXPECT_TRUE(job.open());
@@ -163,8 +165,8 @@ TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
         bool printed;
     };
     const Case cases[] = {
-        {"Qt's PDF cut short", own / 2, false},
-        {"the mended copy cut short", (own + mended.size()) / 2, false},
+        {"Qt's PDF cut short", own / 2 | 1, false},
+        {"the mended copy cut short", (own + mended.size()) / 2 | 1, false},
         {"room for the mended copy", mended.size() + 4096, true},
     };
     for (const Case& c : cases) {
@@ -180,8 +182,10 @@ TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
         EXPECT_EQ(result.first, c.printed);
         EXPECT_EQ(others(), "job.pdf");
         if (!c.printed) {
-            // A file size limit leaves the disk with room: no "，磁盘已满".
-            EXPECT_EQ(result.second.toStdString(), (QStringLiteral("无法写入文件 ") + pdf).toStdString());
+            // The limit is named, not a full disk.
+            EXPECT_EQ(
+                result.second.toStdString(),
+                QStringLiteral("无法写入文件 %1，超出文件大小的限制（%2 字节）").arg(pdf).arg(c.limit).toStdString());
             EXPECT_EQ(getFile(pdf), QByteArray("an older file"));
             continue;
         }
