@@ -8,8 +8,8 @@
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
-#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
+#include "sharedkit/savefailure.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
@@ -120,104 +120,85 @@ void restoreFlags(u_dw* segments, std::vector<KeptFlag>& kept)
     kept.clear();
 }
 
-// The one transaction of a refund or a void (see refundsave.h); `segments`
-// may be null (a void writes no segment flags).
-qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt::Value& statusRead, u_dw* amounts,
-                   u_dw* segments, const std::array<bool, 4>& ticked)
-{
-    n_tr* tr = sqlca.data();
-    if (!amounts || !rt::isValid(tr))
-        return -1;
-    const auto report = [](const QString& text) { rt::ui::messageBox(QStringLiteral("错误信息"), text); };
-    // Only the sale record of the admitted ticket is ever written.
-    if (flowId == 0 || amounts->rowCount() != 1 || amounts->getItem(1, QStringLiteral("flow_id")).toLong() != flowId) {
-        report(QStringLiteral("该机票没有做过票面信息录入！"));
-        return -1;
-    }
-    // What is still being typed counts (refused as the control refuses it).
-    if (amounts->acceptText() != 1)
-        return -1;
-    const auto amount = [&](const char* column) { return fin_amount(amounts->getItem(1, columnName(column))); };
-
-    // Never more paid back than received less the rewards paid (the money
-    // paid back before counted, a fee recorded as owed as nothing).
-    const PaybackBasis basis = fin_payback_basis(amounts);
-    const rt::Decimal back = fin_as_stored(amount(kind.back));
-    const rt::Decimal paidBack = basis.paid + back;
-    if (back.sign() > 0 && paidBack > fin_payback_limit(basis)) {
-        report(basis.rewards.isZero()
-                   ? QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
-                         .arg(moneyText(paidBack), moneyText(basis.received))
-                   : QStringLiteral("实退金额合计（%1）超过实收金额减已发奖励（%2），不能保存！！")
-                         .arg(moneyText(paidBack), moneyText(fin_payback_limit(basis))));
-        return -1;
-    }
-
-    const QString emp = fin_operator();
-    const QString verb = QString::fromUtf8(kind.verb);
-    const QString unsaved = QStringLiteral("本次%1未保存").arg(verb);
-    // The sale changed since the lookup (another clerk's save on it).
-    const QString changed = QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb);
-    rt::TransactionScope scope(*tr);
+// One save of a refund or a void, as its steps share it: what was asked,
+// the payback basis checked before the transaction, the one failure path,
+// the flags the save set (put back by a failure), step 4's row (step 7's
+// probe).
+struct TicketSave {
+    const StoreKind& kind;
+    qint32 tktId;
+    qint32 flowId;
+    const rt::Value& statusRead;
+    u_dw* amounts;
+    u_dw* segments;  // null for a void
+    const std::array<bool, 4>& ticked;
+    n_tr& tr;
+    const PaybackBasis& basis;
+    PaybackBasis held;  // the basis read again once the sale is held (step 1)
+    QString emp;
+    QString verb;
+    QString changed;  // the sale changed since the lookup
+    sk_save_failure& failure;
     std::vector<KeptFlag> kept;
-    const auto fail = [&](const QString& text) {
-        scope.rollback();
-        restoreFlags(segments, kept);
-        if (!text.isEmpty())
-            report(text);
-        return -1;
-    };
-    // A failed statement: logged, rolled back, then reported as the
-    // database's error by the amount row's own handling.
-    const auto failStatement = [&](const QString& sql) {
-        of_log_sqlca_error(sql);
-        if (sk_database_busy(*tr))
-            return fail(sk_busy_text(unsaved));
-        const qint32 code = qint32(tr->sqlDbCode());
-        const QString text = tr->sqlErrText();
-        fail({});
-        amounts->dberror(code, text, sql, 0, 1);
-        return -1;
-    };
-    // A failure told with the server's reason (a busy database in its own
-    // words).
-    const auto failWhy = [&](const QString& text) { return fail(sk_failure_text(*tr, text, unsaved)); };
+    rt::Args backArgs;
 
-    // 1. The sale with its conjunction set, then the stock rows, held before
-    // anything is written: two saves on one set take turns.
-    if (sk_hold_sales(*tr, {flowId}, {tktId}) != 1)
-        return failStatement(QStringLiteral("SELECT flow_id FROM tick_saled WHERE flow_id = ? FOR NO KEY UPDATE"));
-    // What the payback was worked out from, as it stands now that the sale is
-    // held: another clerk's refund, void or collection on the sale since the
-    // lookup refuses this one.
+    rt::Decimal amount(const char* column) const { return fin_amount(amounts->getItem(1, columnName(column))); }
+};
+
+// Each step answers 0 to go on, -1 when the save failed (rolled back and
+// told, sharedkit/savefailure.h).
+
+// 1. The sale with its conjunction set, then the stock rows, held before
+// anything is written: two saves on one set take turns. Then what the
+// payback was worked out from, as it stands now that the sale is held:
+// another clerk's refund, void or collection on the sale since the lookup
+// refuses this one.
+qint32 holdAndCheck(TicketSave& s)
+{
+    QString held;
+    if (sk_hold_sales(s.tr, {s.flowId}, {s.tktId}, &held) != 1)
+        return s.failure.held(held);
     std::vector<sk_sale_ticket> sale;
-    const qint16 read = sk_read_sale(*tr, flowId, sale);
+    const qint16 read = sk_read_sale(s.tr, s.flowId, sale);
     if (read == -1)
-        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(verb));
-    const PaybackBasis held = read == 1 ? fin_sale_basis(sale, flowId) : PaybackBasis{};
-    if (read != 1 || !fin_same_basis(held, basis))
-        return fail(changed);
+        return s.failure.why(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(s.verb));
+    if (read == 1)
+        s.held = fin_sale_basis(sale, s.flowId);
+    if (read != 1 || !fin_same_basis(s.held, s.basis))
+        return s.failure.told(s.changed);
+    return 0;
+}
 
-    // 2. The stock row, as read at the lookup: refunded or voided meanwhile
-    // by another clerk (whose save this one waited for), or gone, it is the
-    // sale that changed under the sheet.
+// 2. The stock row, as read at the lookup: refunded or voided meanwhile by
+// another clerk (whose save this one waited for), or gone, it is the sale
+// that changed under the sheet.
+qint32 writeStock(TicketSave& s)
+{
     const QString stockSql = QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = ? AND ")
-                             + (statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
-                                                    : QStringLiteral("tkt_status = ?"));
-    rt::Args stockArgs{rt::Value(QString::fromLatin1(kind.status)), rt::Value(tktId)};
-    if (!statusRead.isNull())
-        stockArgs.push_back(statusRead);
-    if (tr->execute(stockSql, stockArgs) == -1) {
-        of_log_sqlca_error(stockSql);
-        return fail(sk_database_busy(*tr) ? sk_busy_text(unsaved) : QStringLiteral("更新票库表失败！！"));
-    }
-    if (tr->sqlNRows() != 1)
-        return fail(changed);
+                             + (s.statusRead.isNull() ? QStringLiteral("tkt_status IS NULL")
+                                                      : QStringLiteral("tkt_status = ?"));
+    rt::Args stockArgs{rt::Value(QString::fromLatin1(s.kind.status)), rt::Value(s.tktId)};
+    if (!s.statusRead.isNull())
+        stockArgs.push_back(s.statusRead);
+    if (s.tr.execute(stockSql, stockArgs) == -1)
+        return s.failure.statement(stockSql, 0, QStringLiteral("更新票库表失败！！"));
+    if (s.tr.sqlNRows() != 1)
+        return s.failure.told(s.changed);
+    return 0;
+}
 
-    // 3. The sale record: the totals with this operation, compared with what
-    // the operation was worked out from, the paybacks of the other tickets
-    // of its conjunction set among them (the set held, so another session's
-    // payback on it is seen).
+// 3. The sale record: the totals with this operation, compared with what
+// the operation was worked out from, the paybacks of the other tickets of
+// its conjunction set among them (the set held, so another session's
+// payback on it is seen).
+qint32 writeSale(TicketSave& s)
+{
+    const StoreKind& kind = s.kind;
+    n_tr* tr = &s.tr;
+    u_dw* amounts = s.amounts;
+    const qint32 flowId = s.flowId;
+    const QString& emp = s.emp;
+    const auto amount = [&s](const char* column) { return s.amount(column); };
     amounts->setItem(1, QStringLiteral("emp_no"), rt::Value(emp));
     amounts->setItem(1, QStringLiteral("dt_do"), rt::Value(of_get_dt()));
     QStringList sets;
@@ -248,10 +229,10 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     }
     // A ticket taken back now records what it was paid toward and its share
     // of the rewards paid, facts of this moment (sharedkit/salemoney.h).
-    if (held.standsNow) {
+    if (s.held.standsNow) {
         sets << QStringLiteral("paid_toward = ?") << QStringLiteral("bouns_share = ?");
-        setArgs.push_back(rt::Value(held.toward));
-        setArgs.push_back(rt::Value(held.ownRewards));
+        setArgs.push_back(rt::Value(s.held.toward));
+        setArgs.push_back(rt::Value(s.held.ownRewards));
     }
     for (const char* column : {"live_cmt", "emp_no", "dt_do"}) {
         sets << columnName(column) + QStringLiteral(" = ?");
@@ -261,67 +242,150 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
                             + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     setArgs.insert(setArgs.end(), whereArgs.begin(), whereArgs.end());
     if (tr->execute(saleSql, setArgs) == -1)
-        return failStatement(saleSql);
+        return s.failure.statement(saleSql, 1);
     if (tr->sqlNRows() != 1)
-        return fail(changed);
+        return s.failure.told(s.changed);
+    return 0;
+}
 
-    // 4. The operation's own row, numbered after the sale's highest.
+// 4. The operation's own row, numbered after the sale's highest.
+qint32 writeOperation(TicketSave& s)
+{
+    const StoreKind& kind = s.kind;
+    u_dw* amounts = s.amounts;
     const QString nextSql = QStringLiteral(
         "SELECT COALESCE(MAX(back_id), 0) + 1 FROM tick_saled_back WHERE flow_id = ?");
     std::vector<rt::Value> next;
-    if (tr->selectInto(nextSql, {rt::Value(flowId)}, next) != 0)
-        return failStatement(nextSql);
+    if (s.tr.selectInto(nextSql, {rt::Value(s.flowId)}, next) != 0)
+        return s.failure.statement(nextSql, 1);
     const QString backSql = QStringLiteral(
         "INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, dt_do, "
         "live_cmt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const rt::Value none = rt::Value::null(rt::Type::Decimal);
-    const rt::Args backArgs{rt::Value(flowId),
-                            rt::Value(qint32(next.at(0).toLong())),
-                            rt::Value(QString::fromLatin1(kind.backKind)),
-                            storedAmount(amounts, kind.fee),
-                            kind.charge ? storedAmount(amounts, kind.charge) : none,
-                            storedAmount(amounts, kind.back),
-                            kind.protect ? storedAmount(amounts, kind.protect) : none,
-                            rt::Value(emp),
-                            amounts->getItem(1, QStringLiteral("dt_do")),
-                            amounts->getItem(1, QStringLiteral("live_cmt"))};
-    if (tr->execute(backSql, backArgs) == -1)
-        return failStatement(backSql);
+    s.backArgs = {rt::Value(s.flowId),
+                  rt::Value(qint32(next.at(0).toLong())),
+                  rt::Value(QString::fromLatin1(kind.backKind)),
+                  storedAmount(amounts, kind.fee),
+                  kind.charge ? storedAmount(amounts, kind.charge) : none,
+                  storedAmount(amounts, kind.back),
+                  kind.protect ? storedAmount(amounts, kind.protect) : none,
+                  rt::Value(s.emp),
+                  amounts->getItem(1, QStringLiteral("dt_do")),
+                  amounts->getItem(1, QStringLiteral("live_cmt"))};
+    if (s.tr.execute(backSql, s.backArgs) == -1)
+        return s.failure.statement(backSql, 1);
+    return 0;
+}
 
-    // 5. The segment flags of the ticked boxes, set only now.
-    if (segments) {
-        const QString flag = QStringLiteral("seg_if_refund");
-        for (long n = 1; n <= std::min<long>(segments->rowCount(), 4); ++n) {
-            if (!ticked[size_t(n - 1)])
-                continue;
-            kept.push_back({n, segments->getItem(n, flag),
-                            segments->dataStore()->getItemStatus(n, flag) != rt::dw::RowStatus::NotModified});
-            segments->setItem(n, flag, rt::Value(QStringLiteral("Y")));
-        }
-        if (segments->of_update(true, false, false, false) != 1)
-            return fail({});  // the framework has reported
+// 5. The segment flags of the ticked boxes, set only now (a refund).
+qint32 writeSegmentFlags(TicketSave& s)
+{
+    u_dw* segments = s.segments;
+    if (!segments)
+        return 0;
+    const QString flag = QStringLiteral("seg_if_refund");
+    for (long n = 1; n <= std::min<long>(segments->rowCount(), 4); ++n) {
+        if (!s.ticked[size_t(n - 1)])
+            continue;
+        s.kept.push_back({n, segments->getItem(n, flag),
+                          segments->dataStore()->getItemStatus(n, flag) != rt::dw::RowStatus::NotModified});
+        segments->setItem(n, flag, rt::Value(QStringLiteral("Y")));
     }
+    if (segments->of_update(true, false, false, false) != 1)
+        return s.failure.told({});  // the framework has reported
+    return 0;
+}
 
-    // 6. The sale's money columns (its margin follows the refund or void),
-    // then history.
-    if (sk_sale_money(*tr, flowId, flowId) != 1)
-        return failWhy(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(verb));
-    if (pf_tkt_log(flowId, QString::fromLatin1(kind.saleLog), emp) != 1)
-        return failWhy(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(verb));
-    if (pf_tkt_status_log(tktId, QString::fromLatin1(kind.stockLog), emp, QString()) != 1)
-        return failWhy(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(verb));
+// 6. The sale's money columns (its margin follows the refund or void), then
+// history.
+qint32 writeMoneyAndHistory(TicketSave& s)
+{
+    if (sk_sale_money(s.tr, s.flowId, s.flowId) != 1)
+        return s.failure.why(QStringLiteral("更新销售记录失败，本次%1未保存！！\r\n").arg(s.verb));
+    if (pf_tkt_log(s.flowId, QString::fromLatin1(s.kind.saleLog), s.emp) != 1)
+        return s.failure.why(QStringLiteral("写入机票历史失败，本次%1未保存！！\r\n").arg(s.verb));
+    if (pf_tkt_status_log(s.tktId, QString::fromLatin1(s.kind.stockLog), s.emp, QString()) != 1)
+        return s.failure.why(QStringLiteral("写入票证历史失败，本次%1未保存！！\r\n").arg(s.verb));
+    return 0;
+}
 
-    // 7. One commit; an answer lost on the way is looked up: the
-    // operation's own row.
+// 7. One commit; an answer lost on the way is looked up: the operation's own
+// row.
+qint32 commitSave(TicketSave& s, rt::TransactionScope& scope)
+{
+    const rt::Args& back = s.backArgs;
     const SaveProbe probe{QStringLiteral("SELECT back_id FROM tick_saled_back WHERE flow_id = ? AND back_id = ? AND "
                                          "back_kind = ? AND emp_no = ? AND dt_do = ?"),
-                          {backArgs[0], backArgs[1], backArgs[2], backArgs[7], backArgs[8]},
-                          QStringLiteral("《机票历史查询》查看流水号 %1 是否已%2").arg(flowId).arg(verb)};
-    switch (shell_commit_save(scope, *tr, probe)) {
-    case SaveOutcome::Stored: break;
-    case SaveOutcome::NotStored: return failWhy(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(verb));
-    case SaveOutcome::Unknown: return fail({});
+                          {back[0], back[1], back[2], back[7], back[8]},
+                          QStringLiteral("《机票历史查询》查看流水号 %1 是否已%2").arg(s.flowId).arg(s.verb)};
+    switch (shell_commit_save(scope, s.tr, probe)) {
+    case SaveOutcome::Stored: return 0;
+    case SaveOutcome::NotStored: return s.failure.why(QStringLiteral("提交%1失败，本次%1未保存！！\r\n").arg(s.verb));
+    case SaveOutcome::Unknown: break;
     }
+    return s.failure.told({});
+}
+
+// The one transaction of a refund or a void (see refundsave.h); `segments`
+// may be null (a void writes no segment flags).
+qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt::Value& statusRead, u_dw* amounts,
+                   u_dw* segments, const std::array<bool, 4>& ticked)
+{
+    n_tr* tr = sqlca.data();
+    if (!amounts || !rt::isValid(tr))
+        return -1;
+    const auto report = [](const QString& text) { rt::ui::messageBox(QStringLiteral("错误信息"), text); };
+    // Only the sale record of the admitted ticket is ever written.
+    if (flowId == 0 || amounts->rowCount() != 1 || amounts->getItem(1, QStringLiteral("flow_id")).toLong() != flowId) {
+        report(QStringLiteral("该机票没有做过票面信息录入！"));
+        return -1;
+    }
+    // What is still being typed counts (refused as the control refuses it).
+    if (amounts->acceptText() != 1)
+        return -1;
+    const auto amount = [&](const char* column) { return fin_amount(amounts->getItem(1, columnName(column))); };
+
+    // Never more paid back than received less the rewards paid (the money
+    // paid back before counted, a fee recorded as owed as nothing).
+    const PaybackBasis basis = fin_payback_basis(amounts);
+    const rt::Decimal back = fin_as_stored(amount(kind.back));
+    const rt::Decimal paidBack = basis.paid + back;
+    if (back.sign() > 0 && paidBack > fin_payback_limit(basis)) {
+        report(basis.rewards.isZero() ? QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
+                                            .arg(moneyText(paidBack), moneyText(basis.received))
+                                      : QStringLiteral("实退金额合计（%1）超过实收金额减已发奖励（%2），不能保存！！")
+                                            .arg(moneyText(paidBack), moneyText(fin_payback_limit(basis))));
+        return -1;
+    }
+
+    const QString verb = QString::fromUtf8(kind.verb);
+    rt::TransactionScope scope(*tr);
+    sk_save_failure failure(scope, *tr, QStringLiteral("本次%1未保存").arg(verb), amounts, report);
+    TicketSave save{
+        .kind = kind,
+        .tktId = tktId,
+        .flowId = flowId,
+        .statusRead = statusRead,
+        .amounts = amounts,
+        .segments = segments,
+        .ticked = ticked,
+        .tr = *tr,
+        .basis = basis,
+        .held = {},
+        .emp = fin_operator(),
+        .verb = verb,
+        .changed = QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb),
+        .failure = failure,
+        .kept = {},
+        .backArgs = {},
+    };
+    failure.setRestore([&save] { restoreFlags(save.segments, save.kept); });
+    for (const auto step :
+         {holdAndCheck, writeStock, writeSale, writeOperation, writeSegmentFlags, writeMoneyAndHistory})
+        if (step(save) != 0)
+            return -1;
+    if (commitSave(save, scope) != 0)
+        return -1;
     amounts->resetUpdate();
     if (segments)
         segments->resetUpdate();

@@ -59,13 +59,13 @@
 //      null);
 //   7. one checked commit.
 // Any failure rolls the whole transaction back before it is reported under
-// "错误信息" (a failed statement as the database's error by the amount row's
-// own database-error handling, a DataWindow's by the framework's; a busy
-// database, 1205, or a wait ended by the server's statement time-out, 57014,
-// as its one sentence, sharedkit/dbbusy.h: "数据库正忙（其他程序正在写入），
+// "错误信息", once (sharedkit/savefailure.h): a failed statement, the holds'
+// included, as the database's error box of the amount row naming the
+// statement that ran, logged once; a DataWindow's by the framework's; a busy
+// database (rt::Transaction::busy(): 1205, or a wait ended by the server's
+// statement time-out) as its one sentence, "数据库正忙（其他程序正在写入），
 // 本次退票未保存，请稍后再保存！！", the server's words in the database-error
-// log only) and
-// answers -1; the amount row keeps this operation's figures and its changes
+// log only; and answers -1; the amount row keeps this operation's figures and its changes
 // marked unsaved, the segment grid its values as before the save, so a
 // second save writes them again. On success the change flags are reset
 // after the commit (the sheet still shows this operation's figures) and 0

@@ -14,8 +14,8 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/datawindow.h"
-#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
+#include "sharedkit/savefailure.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -252,15 +252,13 @@ int w_settle_air::of_save()
     const QString userid = rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
 
     rt::TransactionScope scope(*tr);
-    const QString unsaved = QStringLiteral("本次结算未保存");
+    sk_save_failure failure(scope, *tr, QStringLiteral("本次结算未保存"), dw_1,
+                            [this](const QString& text) { cb_save->of_messagebox(kSettleAirError, text); });
     // The stock rows, their sales and the rest of their sets held before
     // anything is written, so a refund or collection on one of them waits.
-    if (sk_hold_sales(*tr, {}, written) != 1) {
-        const QString why = sk_failure_text(*tr, QStringLiteral("读取票库失败，本次结算未保存！！\r\n"), unsaved);
-        scope.rollback();
-        cb_save->of_messagebox(kSettleAirError, why);
-        return -1;
-    }
+    QString held;
+    if (sk_hold_sales(*tr, {}, written, &held) != 1)
+        return failure.held(held);
     is_changed.clear();
     if (dw_1->of_update(false, false, false, false) != 1) {
         // Rolled back; reported by the control, or here: a row changed.
@@ -269,31 +267,19 @@ int w_settle_air::of_save()
         return -1;
     }
     // The settled tickets' profit and their sales' margins follow the price.
-    if (sk_ticket_money(*tr, written) != 1) {
-        const QString why = sk_failure_text(*tr, QStringLiteral("计算利润失败，本次结算未保存！！\r\n"), unsaved);
-        scope.rollback();
-        cb_save->of_messagebox(kSettleAirError, why);
-        return -1;
-    }
+    if (sk_ticket_money(*tr, written) != 1)
+        return failure.why(QStringLiteral("计算利润失败，本次结算未保存！！\r\n"));
     for (const qint32 id : written) {
-        if (pf_tkt_status_log(id, QStringLiteral("ASET"), userid, QString()) != 1) {
-            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n"),
-                                                unsaved);
-            scope.rollback();
-            cb_save->of_messagebox(kSettleAirError, why);
-            return -1;
-        }
+        if (pf_tkt_status_log(id, QStringLiteral("ASET"), userid, QString()) != 1)
+            return failure.why(QStringLiteral("写入票证历史失败，本次结算未保存！！\r\n"));
     }
     // An answer lost on the way is looked up: the first ticket's line.
     const SaveProbe probe = shell_stock_log_probe(*tr, written.empty() ? 0 : written.front(),
                                                   QStringLiteral("《票号历史查询》查看%1是否已有本次航空结算"));
-    const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
-    if (outcome != SaveOutcome::Stored) {
-        const QString why = sk_failure_text(*tr, QStringLiteral("提交失败，本次结算未保存！！\r\n"), unsaved);
-        scope.rollback();
-        if (outcome == SaveOutcome::NotStored)
-            cb_save->of_messagebox(kSettleAirError, why);
-        return -1;
+    switch (shell_commit_save(scope, *tr, probe)) {
+    case SaveOutcome::Stored: break;
+    case SaveOutcome::NotStored: return failure.why(QStringLiteral("提交失败，本次结算未保存！！\r\n"));
+    case SaveOutcome::Unknown: return failure.told({});
     }
     ds->resetUpdate();
     return 1;

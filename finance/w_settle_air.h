@@ -41,7 +41,9 @@
 // operator, no second operator); one commit whose result is checked. Any
 // failure rolls all of it back and is reported, a row changed by someone
 // else ("票号 <number> 已被他人修改，本次结算未保存，请重新检索！！") and a
-// busy database (its one sentence, sharedkit/dbbusy.h) in the system's words;
+// busy database (its one sentence) in the system's words, failed holds as
+// dw_1's database-error box naming the statement that ran
+// (sharedkit/savefailure.h);
 // the edits stay on screen, 保存 enabled. Only after the commit: the rows'
 // flags reset, "保存成功！", 保存 disabled.
 //

@@ -48,9 +48,10 @@
 // entry, then one checked commit. Only then are the change flags reset,
 // "保存成功！" shown and 保存 disabled. Any failure rolls all of it back and
 // is reported (the grid's database-error handling, or a box under "错误信息"
-// for a history entry or the commit; a busy database in its one sentence,
-// sharedkit/dbbusy.h); the edited rows keep their changes and 保存 stays
-// enabled.
+// for a history entry or the commit; a busy database in its one sentence;
+// failed holds as dw_1's database-error box naming the statement that ran;
+// sharedkit/savefailure.h); the edited rows keep their changes and 保存
+// stays enabled.
 //
 // Grid (w_settle_fang_grid.cpp). A face fare or rate typed into a row: an
 // empty, zero or non-numeric value asks "面价为 0 或面价中含非数值字符?" /

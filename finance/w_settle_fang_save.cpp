@@ -8,8 +8,8 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
-#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
+#include "sharedkit/savefailure.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
@@ -89,17 +89,18 @@ void w_settle_fang::cb_save_clicked()
     for (const SettleWritten& row : written)
         tickets.push_back(row.tktId);
     rt::TransactionScope scope(*tr);
+    sk_save_failure failure(scope, *tr, QStringLiteral("本次结算未保存"), dw_1,
+                            [this](const QString& text) { of_messagebox(kSettleRangeError, text); });
     // A failure told with the server's reason (a busy database in its own
     // words), after the rollback.
-    const auto fail = [&](const QString& text) {
-        const QString why = sk_failure_text(*tr, text, QStringLiteral("本次结算未保存"));
-        scope.rollback();
-        of_messagebox(kSettleRangeError, why);
-    };
+    const auto fail = [&](const QString& text) { failure.why(text); };
     // The stock rows, their sales and the rest of their sets held before
     // anything is written, so a refund or collection on one of them waits.
-    if (sk_hold_sales(*tr, {}, tickets) != 1)
-        return fail(QStringLiteral("读取票库失败，本次结算未保存！！\r\n"));
+    QString held;
+    if (sk_hold_sales(*tr, {}, tickets, &held) != 1) {
+        failure.held(held);
+        return;
+    }
     // The row checks, then the UPDATEs; a refusal has spoken and rolled back
     // (a row changed since the retrieval is told here).
     is_changed.clear();
@@ -125,7 +126,7 @@ void w_settle_fang::cb_save_clicked()
     if (const SaveOutcome outcome = shell_commit_save(scope, *tr, probe); outcome != SaveOutcome::Stored) {
         if (outcome == SaveOutcome::NotStored)
             return fail(QStringLiteral("提交结算失败，本次结算未保存！！\r\n"));
-        scope.rollback();
+        failure.told({});
         return;
     }
     dw_1->resetUpdate();

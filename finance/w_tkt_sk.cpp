@@ -11,8 +11,8 @@
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
-#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
+#include "sharedkit/savefailure.h"
 #include "sharedkit/ticketcodes.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -376,21 +376,27 @@ bool w_tkt_sk::storeEntries()
     const QString word = kind_.word;
     const QString unsaved = QStringLiteral("本次%1未保存").arg(word);
     rt::TransactionScope scope(*tr);
+    sk_save_failure failure(scope, *tr, unsaved, dw_3,
+                            [this](const QString& text) { cb_save->of_messagebox(QStringLiteral("错误信息"), text); });
     const auto fail = [&](const QString& text) {
-        scope.rollback();
-        if (!text.isEmpty())
-            cb_save->of_messagebox(QStringLiteral("错误信息"), text);
+        failure.told(text);
         return false;
     };
     // A failure told with the server's reason (a busy database in its own
     // words).
-    const auto failWhy = [&](const QString& text) { return fail(sk_failure_text(*tr, text, unsaved)); };
+    const auto failWhy = [&](const QString& text) {
+        failure.why(text);
+        return false;
+    };
     // 1. The sale row first, with the rest of its conjunction set and their
     // stock rows: savers of one sale (or one set, whose money is counted
     // together) wait for each other here, before anything is written.
     static const QString lockSql = QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = ?");
-    if (sk_hold_sales(*tr, {il_flow_id}, {}) != 1)
-        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
+    QString held;
+    if (sk_hold_sales(*tr, {il_flow_id}, {}, &held) != 1) {
+        failure.held(held);
+        return false;
+    }
     if (tr->execute(lockSql, {rt::Value(il_flow_id)}) == -1) {
         of_log_sqlca_error(lockSql);
         return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));

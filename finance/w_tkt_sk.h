@@ -38,9 +38,10 @@
 // inserted, the sale's states by "uf_tkt_saled_state" (by name), the "SK"
 // history entry, one checked commit. Then dw_3 is emptied, the face and the
 // history re-read, cb_save off and "收款成功！" shown under "提示信息". Any
-// failure rolls all of it back (a busy database told in its one sentence,
-// sharedkit/dbbusy.h): the entries stay in dw_3, cb_save stays on, no
-// success box.
+// failure rolls all of it back and is told once (sharedkit/savefailure.h: a
+// busy database in its one sentence, failed holds as dw_3's database-error
+// box naming the statement that ran): the entries stay in dw_3, cb_save
+// stays on, no success box.
 //
 // Layout (ue_resize, on resize and on the release of either splitter): the
 // top bar keeps its place above id_dis; ll_h = workspace height - id_dis -

@@ -180,6 +180,8 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
 
 }  // namespace
 
+bool isBusyCode(long sqlDbCode) { return sqlDbCode == DbCode::Busy || sqlDbCode == DbCode::TimedOut; }
+
 QString lostConnectionText() { return QStringLiteral("与数据库服务器的连接已断开。"); }
 
 Backend backendOf(const QSqlDatabase& db)

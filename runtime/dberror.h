@@ -9,6 +9,8 @@
 //   547   foreign-key or check constraint
 //   1205  the database is busy or a deadlock was detected (SQLite BUSY and
 //         LOCKED after the busy timeout, PostgreSQL 40P01, 40001, 55P03)
+//   57014 PostgreSQL ended the statement at its statement time-out (SQLSTATE
+//         57014, its own number), the connection kept
 //   8152  text too long for its column (PostgreSQL 22001; on SQLite the
 //         length checks the schema adds)
 //   8115  number outside its decimal column's precision or scale
@@ -45,7 +47,23 @@ constexpr long NumericOverflow = 8115;
 constexpr long NoSuchProcedure = 2812;
 constexpr long ConnectFailed = 10005;
 constexpr long NetworkError = 10025;
+constexpr long TimedOut = 57014;
 }  // namespace DbCode
+
+// SQLReturnData of a statement ended by the statement time-out, by the
+// server (SQLDBCode TimedOut) or by the client when the server did not
+// answer (NetworkError; runtime/transaction.h).
+inline constexpr char kTimedOutState[] = "57014";
+
+// Whether a failure with this SQLDBCode waited for another session and gave
+// up: Busy, or the server's statement time-out with the connection kept
+// (TimedOut; the statements of a save find their rows by their keys, so one
+// that runs that long waits for another session's lock). Nothing of the
+// failed work is stored, and the same work can simply be done again.
+// Transaction::busy() asks it of the last operation; this form serves an
+// error reported with its code after a rollback cleared the fields (a
+// DataWindow's dberror).
+bool isBusyCode(long sqlDbCode);
 
 // SQLReturnData of a COMMIT in doubt: the connection went after the COMMIT
 // left, so it may or may not have been carried out (the SQL state

@@ -39,8 +39,6 @@ constexpr int kDefaultStatementTimeout = 30;  // seconds
 // How much longer than the server's own statement time-out the client waits:
 // a working server's answer that it gave up comes first.
 constexpr int kAnswerGraceMs = 500;
-// The SQLSTATE of a statement given up for its time-out.
-const QString kTimedOutState = QStringLiteral("57014");
 constexpr int kStatementCacheLimit = 512;
 constexpr long kTransactionAborted = 3998;
 
@@ -533,7 +531,7 @@ struct Transaction::Impl {
         DbError e = translateError(db, error);
         if (e.code == DbCode::NetworkError && unanswered) {
             e.text = timedOutText();
-            e.returnData = kTimedOutState;
+            e.returnData = QString::fromLatin1(kTimedOutState);
         }
         if (e.code == DbCode::NetworkError && begun)
             lost = true;
@@ -1239,6 +1237,14 @@ bool Transaction::commitInDoubt() const
 {
     return impl_->sqlCode == -1 && impl_->sqlDbCode == DbCode::NetworkError
            && impl_->sqlReturnData == QLatin1String(kCommitInDoubtState);
+}
+
+bool Transaction::busy() const { return isBusyCode(impl_->sqlDbCode); }
+
+bool Transaction::timedOut() const
+{
+    return (impl_->sqlDbCode == DbCode::TimedOut || impl_->sqlDbCode == DbCode::NetworkError)
+           && impl_->sqlReturnData == QLatin1String(kTimedOutState);
 }
 
 bool Transaction::reconnecting() const { return impl_->reconnecting; }

@@ -274,6 +274,18 @@ public:
     // SQLCode -1, SQLDBCode 10025, SQLReturnData "08007". TransactionScope's
     // rollback keeps that status readable.
     bool commitInDoubt() const;
+    // Why the last operation failed, read from its codes (never its text).
+    // busy(): it waited for another session and gave up (rt::isBusyCode,
+    // runtime/dberror.h): SQLDBCode 1205, or the server's statement
+    // time-out with the connection kept (57014); nothing of the work is
+    // stored and it can simply be done again. timedOut(): the statement
+    // time-out ended it, the server's (57014, the connection kept) or the
+    // client's wait for a server that did not answer (10025, the connection
+    // dropped); SQLReturnData "57014" either way. Ask before a rollback that
+    // reports success (rollback() clears the fields; TransactionScope's
+    // keeps them).
+    bool busy() const;
+    bool timedOut() const;
     // Reconnecting (above).
     long reconnect();
     long endLostSession();

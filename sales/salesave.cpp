@@ -179,7 +179,7 @@ qint32 sales_store_sale(u_dw* face, u_dw* pass, u_dw* seg, std::vector<SaleTicke
         return -1;
     rt::TransactionScope scope(*tr);
     const auto fail = [&](const QString& text) {
-        const bool busy = sk_database_busy(*tr);
+        const bool busy = tr->busy();
         scope.rollback();
         if (!text.isEmpty())
             saveReport(busy ? sk_busy_text(QStringLiteral("本次销售未保存")) : text);

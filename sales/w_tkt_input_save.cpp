@@ -68,16 +68,18 @@
 //      the given-up one and "SALE" for the new one;
 //   6. one checked commit; then the flags are reset, the dependent sheets are
 //      closed by title and "修改保存成功！" is shown.
-// Any failure rolls all back before it is reported (a statement that another
-// program's writing stopped as "数据库正忙（其他程序正在写入），修改未保存，
-// 请稍后再保存！！", sharedkit/dbbusy.h), returns -1 and leaves the page and
-// the segment grid as they were, edits still pending.
+// Any failure rolls all back before it is reported once
+// (sharedkit/savefailure.h: a statement that another program's writing
+// stopped as "数据库正忙（其他程序正在写入），修改未保存，请稍后再保存！！",
+// failed holds as the face's database-error box naming the statement that
+// ran), returns -1 and leaves the page and the segment grid as they were,
+// edits still pending.
 #include "sales/salesave.h"
 #include "sales/salestate.h"
 #include "sales/u_tkt_face.h"
 #include "sales/w_tkt_input.h"
-#include "sharedkit/dbbusy.h"
 #include "sharedkit/salemoney.h"
+#include "sharedkit/savefailure.h"
 
 #include "runtime/events.h"
 #include "runtime/strings.h"
@@ -302,14 +304,12 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
     const bool changedTicket = !tktId.isNull() && il_tkt_id_old != 0 && qint32(tktId.toLong()) != il_tkt_id_old;
 
     rt::TransactionScope scope(*tr);
-    const QString unsaved = QStringLiteral("修改未保存");
-    const auto fail = [&](const QString& text) {
-        const bool busy = sk_database_busy(*tr);
-        scope.rollback();
-        if (!text.isEmpty())
-            rt::ui::messageBox(QStringLiteral("错误信息"), busy ? sk_busy_text(unsaved) : text);
-        return -1;
-    };
+    sk_save_failure failure(scope, *tr, QStringLiteral("修改未保存"), face,
+                            [](const QString& text) { rt::ui::messageBox(QStringLiteral("错误信息"), text); });
+    const auto fail = [&](const QString& text) { return failure.told(text); };
+    // A failure told with the server's reason (a busy database in its own
+    // words).
+    const auto failWhy = [&](const QString& text) { return failure.why(text); };
 
     // 2. The sale with the rest of its conjunction set, its stock rows and a
     // changed ticket's new stock row, held before anything is written, so a
@@ -319,15 +319,16 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         stock.push_back(il_tkt_id_old);
     if (changedTicket)
         stock.push_back(qint32(tktId.toLong()));
-    if (sk_hold_sales(*tr, {flowId}, stock) != 1)
-        return fail(QStringLiteral("读取销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
+    QString held;
+    if (sk_hold_sales(*tr, {flowId}, stock, &held) != 1)
+        return failure.held(held);
 
     // 3. The stock rows of a changed ticket.
     if (changedTicket) {
         static const QString take = QStringLiteral(
             "UPDATE ticket SET tkt_status = 'S', flow_id = ? WHERE tkt_id = ? AND tkt_status = 'N'");
         if (tr->execute(take, {flow, tktId}) == -1)
-            return fail(QStringLiteral("修改票库失败，修改未保存！！\r\n") + tr->sqlErrText());
+            return failWhy(QStringLiteral("修改票库失败，修改未保存！！\r\n"));
         if (tr->sqlNRows() != 1)
             return fail(QStringLiteral("票证号 %1 票号 %2 已不是库存中的空白票，修改未保存！！")
                             .arg(saveSheetText(dw_pass->getItem(1, QStringLiteral("air_code3"))),
@@ -335,7 +336,7 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         static const QString giveUp = QStringLiteral(
             "UPDATE ticket SET tkt_status = 'N', flow_id = NULL WHERE tkt_id = ? AND tkt_status = 'S' AND flow_id = ?");
         if (tr->execute(giveUp, {rt::Value(il_tkt_id_old), flow}) == -1)
-            return fail(QStringLiteral("修改票库失败，修改未保存！！\r\n") + tr->sqlErrText());
+            return failWhy(QStringLiteral("修改票库失败，修改未保存！！\r\n"));
         if (tr->sqlNRows() != 1)
             return fail(QStringLiteral("原票（流水号 %1）已不是本销售售出的票（已退票、作废或被改动），修改未保存！！")
                             .arg(flowId));
@@ -352,14 +353,14 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
 
     // 5. State and history; a given-up ticket loses the sale's profit.
     if (uf_tkt_saled_state(flowId) != 1 || (changedTicket && sk_ticket_money(*tr, {il_tkt_id_old}) != 1))
-        return fail(QStringLiteral("写入销售记录失败，修改未保存！！\r\n") + tr->sqlErrText());
+        return failWhy(QStringLiteral("写入销售记录失败，修改未保存！！\r\n"));
     const QString emp = sales_operator();
     if (pf_tkt_log(flowId, QStringLiteral("UPD"), emp) != 1)
-        return fail(QStringLiteral("写入销售历史失败，修改未保存！！\r\n") + tr->sqlErrText());
+        return failWhy(QStringLiteral("写入销售历史失败，修改未保存！！\r\n"));
     if (changedTicket) {
         if (pf_tkt_status_log(il_tkt_id_old, QStringLiteral("STN"), emp, QString()) != 1
             || pf_tkt_status_log(qint32(tktId.toLong()), QStringLiteral("SALE"), emp, QString()) != 1)
-            return fail(QStringLiteral("写入票证历史失败，修改未保存！！\r\n") + tr->sqlErrText());
+            return failWhy(QStringLiteral("写入票证历史失败，修改未保存！！\r\n"));
     }
 
     // 6. One commit; an answer lost on the way is looked up: the history
@@ -368,7 +369,7 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         *tr, flowId, QStringLiteral("《机票历史查询》查看流水号 %1 是否已有本次修改").arg(flowId));
     switch (shell_commit_save(scope, *tr, probe)) {
     case SaveOutcome::Stored: break;
-    case SaveOutcome::NotStored: return fail(QStringLiteral("提交修改失败，修改未保存！！\r\n") + tr->sqlErrText());
+    case SaveOutcome::NotStored: return failWhy(QStringLiteral("提交修改失败，修改未保存！！\r\n"));
     case SaveOutcome::Unknown: return fail({});
     }
     face->resetUpdate();

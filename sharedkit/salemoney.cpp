@@ -825,9 +825,15 @@ QString intArray(const std::vector<qint32>& ids)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-// The sale rows and stock rows a save holds (PostgreSQL).
-bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vector<qint32> tkt_ids)
+// The sale rows and stock rows a save holds (PostgreSQL); a failed
+// statement is logged and named in *failedSql.
+bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vector<qint32> tkt_ids, QString* failedSql)
 {
+    const auto holdFailed = [&](const QString& sql) {
+        if (failedSql)
+            *failedSql = sql;
+        return failed(tr, sql);
+    };
     class Held : public rt::Transaction::RowReader {
     public:
         explicit Held(std::vector<qint32>& stock) : stock_(stock) {}
@@ -846,7 +852,7 @@ bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vec
     if (!flow_ids.empty() || !tkt_ids.empty()) {
         Held held(tkt_ids);
         if (tr.readRows(sales, {rt::Value(intArray(flow_ids)), rt::Value(intArray(tkt_ids))}, held) == -1)
-            return failed(tr, sales);
+            return holdFailed(sales);
     }
     if (tkt_ids.empty())
         return true;
@@ -854,7 +860,7 @@ bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vec
     tkt_ids.erase(std::unique(tkt_ids.begin(), tkt_ids.end()), tkt_ids.end());
     SkipRows skip;
     if (tr.readRows(stock, {rt::Value(intArray(tkt_ids))}, skip) == -1)
-        return failed(tr, stock);
+        return holdFailed(stock);
     return true;
 }
 
@@ -887,16 +893,19 @@ QString sk_hold_stock_sql()
 // tested once, before any row is looked at).
 QString sk_hold_claim_sql() { return QStringLiteral("DELETE FROM tick_saled WHERE flow_id = -1 AND 0 = 1"); }
 
-qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids)
+qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids,
+                     QString* failed_sql)
 {
     if (!tr.isConnected())
         return -1;
     if (tr.backend() == rt::Backend::PostgreSQL)
-        return holdRows(tr, flow_ids, tkt_ids) ? 1 : -1;
+        return holdRows(tr, flow_ids, tkt_ids, failed_sql) ? 1 : -1;
     // SQLite: a write that changes nothing takes the database's lock for
     // the whole save.
     static const QString claim = sk_hold_claim_sql();
     if (!tr.hasPendingWrites() && tr.execute(claim) == -1) {
+        if (failed_sql)
+            *failed_sql = claim;
         failed(tr, claim);
         return -1;
     }

@@ -126,7 +126,10 @@
 //   of the save after its holds sees what the session it waited for
 //   committed. SQLite: the database's write lock, taken by a write that
 //   changes nothing (held already after the transaction's first write).
-//   Unknown numbers hold nothing. 1 / -1 as above. Each hold statement
+//   Unknown numbers hold nothing. 1 / -1 as above; on -1 `failed_sql`
+//   (when given) names the statement that failed, as it ran and was logged,
+//   for the save's one report of it (sharedkit/savefailure.h, held()), which
+//   logs it no second time. Each hold statement
 //   finds its rows by an index (the keys, tick_saled's conj_tkt_id), so a
 //   save costs the same beside a thousand sales or a million:
 //   sk_hold_sales_sql() (the sale rows: the flow numbers and the stock
@@ -240,7 +243,8 @@ sk_money_result sk_money_rule(const sk_money_inputs& in);
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
-qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids);
+qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids,
+                     QString* failed_sql = nullptr);
 qint16 sk_money_fill(rt::Transaction& tr);
 // sk_read_sale(tr, flow_id, tickets): the tickets of the sale flow_id
 //   belongs to, as the rule reads them: every ticket of its set in the

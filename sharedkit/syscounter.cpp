@@ -115,7 +115,7 @@ qint32 uf_get_sys_cs_block(qint16 ai_cs_xh, qint32 al_count)
     // the work can be saved again.
     const auto failure = [ai_cs_xh](const QString& statement, CounterFault fault) {
         const bool connected = rt::isValid(sqlca.data()) && sqlca->isConnected();
-        const bool busy = connected && sk_database_busy(*sqlca);
+        const bool busy = connected && sqlca->busy();
         of_log_sqlca_error(statement);
         if (connected)
             sqlca->of_rollback();

@@ -250,7 +250,7 @@ a_orvex::Attempt a_orvex::connectOnce()
         of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));
         const long dbCode = sqlca_->sqlDbCode();
         const QString text = sqlca_->sqlErrText();
-        const QString state = sqlca_->sqlReturnData();
+        const bool timedOut = sqlca_->timedOut();
         sqlca_->of_rollback();
         sqlca_->of_disconnect();
         if (found == rt::Schema::State::Newer) {  // refused: only a newer program can use it
@@ -259,7 +259,7 @@ a_orvex::Attempt a_orvex::connectOnce()
         }
         if (found == rt::Schema::State::Foreign)  // refused: another server or file may be the right one
             showError(text);
-        else if (state == QLatin1String("57014"))
+        else if (timedOut)
             showError(QStringLiteral("数据库服务器没有响应（等待超时）！！！"));
         else if (dbCode == rt::DbCode::Busy)
             showError(QStringLiteral("数据库正被其他程序升级或占用，等待超时！！！"));

@@ -33,8 +33,7 @@ const QString kUpgradeSql = QStringLiteral("UPDATE employee SET pwd = ? WHERE em
 // the operator's).
 QString readFailed(const QString& text)
 {
-    const bool told = sqlca->sqlReturnData() == QLatin1String("57014")
-                      || (sqlca->sqlDbCode() == rt::DbCode::ConnectFailed && sqlca->isConnected());
+    const bool told = sqlca->timedOut() || (sqlca->sqlDbCode() == rt::DbCode::ConnectFailed && sqlca->isConnected());
     return told ? text + QStringLiteral("\r\n") + sqlca->sqlErrText() : text;
 }
 

@@ -82,14 +82,21 @@ public:
     // call the ancestor's); the framework raises them by name, so an
     // extension is what runs.
     // A database error of a DataWindow control or datastore (apo_dwds),
-    // after its rollback: logged when the database-error log is on, shown
-    // under "错误信息" with its likely cause and place; a lost or failed
-    // connection (10025, 10005) is shown only as the server's one message
-    // of its action (qarn_tell_unreachable, qarn_unreachable.h), a busy
-    // database (1205) only as its one sentence (qarn_busy.h); 1 = reported,
-    // 0 for any other object. (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
+    // after its rollback: logged when the database-error log is on, then
+    // shown by of_show_dberror; 1 = reported, 0 for any other object.
+    // (Implemented in qarn_n_cst_appmanager_dberror.cpp.)
     Q_INVOKABLE virtual qint32 qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
                                             const QString& sqlsyntax, int buffer, qint32 row);
+    // What qarn_dberror shows, nothing logged (for an error logged where it
+    // happened): under "错误信息" with its likely cause and place; a lost or
+    // failed connection (10025, 10005) only as the server's one message of
+    // its action (qarn_tell_unreachable, qarn_unreachable.h); a busy
+    // database only as its one sentence (qarn_busy.h): 1205, or the
+    // server's statement time-out (57014) on a statement of a save (row
+    // above 0; rt::isBusyCode, runtime/dberror.h), while a read that ran
+    // past it is told as any other error. 1 = shown, 0 for any other object.
+    qint32 of_show_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
+                           int buffer, qint32 row);
     // An error nothing else handled: logs the global error object when the
     // error log is on, shows it under "系统错误" and ends the application.
     Q_INVOKABLE virtual void qarn_systemerror();

@@ -23,6 +23,17 @@ qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcod
         inv_dberrorlog->triggerEvent(QStringLiteral("qarn_dberror_log"),
                                      {apo_dwds, sqldbcode, sqlerrtext, sqlsyntax, buffer, row});
     }
+    return of_show_dberror(apo_dwds, sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+}
+
+qint32 qarn_n_cst_appmanager::of_show_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                              const QString& sqlsyntax, int buffer, qint32 row)
+{
+    if (!rt::isValid(apo_dwds))
+        return 0;
+    auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds);
+    if (!dw && !qobject_cast<rt::dw::DataStore*>(apo_dwds))
+        return 0;
 
     // The server out of reach: its one message, never the codes and the
     // statement (they are in the log).
@@ -31,9 +42,11 @@ qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcod
         qarn_tell_unreachable(qarn_unreachable_text(tr->serverName(), *fault));
         return 1;
     }
-    // A busy database (a lock waited for too long, a deadlock): one
-    // sentence, nothing of the server's.
-    if (sqldbcode == rt::DbCode::Busy) {
+    // A busy database (a lock waited for too long, a deadlock, a save's
+    // statement the server ended at its time-out): one sentence, nothing of
+    // the server's. A retrieve (row 0) that ran past the time-out waited
+    // for no one: its box.
+    if (rt::isBusyCode(sqldbcode) && (row > 0 || sqldbcode == rt::DbCode::Busy)) {
         of_messagebox(QStringLiteral("错误信息"), qarn_busy_text());
         return 1;
     }

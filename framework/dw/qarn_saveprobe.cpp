@@ -269,7 +269,7 @@ qarn_commit_outcome qarn_commit_save(n_tr* stored, qarn_base& asker, const std::
     }
     const auto notStored = [&](const QString& why) {
         // A busy database in its one sentence, the server's words left out.
-        const QString text = stored->sqlDbCode() == rt::DbCode::Busy ? qarn_busy_text() : kNotStoredText + why;
+        const QString text = stored->busy() ? qarn_busy_text() : kNotStoredText + why;
         stored->of_rollback();
         asker.of_messagebox(qarn_title_error, text, rt::Icon::StopSign);
         settle(saved, qarn_commit_outcome::NotStored, {}, {});

@@ -680,6 +680,8 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
             EXPECT_EQ(t->sqlDbCode(), 10025);
             EXPECT_EQ(t->sqlReturnData(), c.inDoubt ? QStringLiteral("08007") : QStringLiteral("57014"));
             EXPECT_EQ(t->commitInDoubt(), c.inDoubt);
+            EXPECT_EQ(t->timedOut(), !c.inDoubt);
+            EXPECT_FALSE(t->busy()) << "no answer is no busy database";
             EXPECT_EQ(t->sqlErrText(), c.inDoubt ? QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开；"
                                                                      "提交是否已完成不能确定。")
                                                  : QString::fromUtf8("数据库服务器在 1 秒内没有响应，连接已断开。"))
@@ -724,6 +726,8 @@ TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheCo
     EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 1 FROM pg_sleep(5)"), {}, row), -1);
     EXPECT_EQ(t->sqlReturnData(), QStringLiteral("57014")) << "the server gave it up itself";
     EXPECT_NE(t->sqlDbCode(), 10025);
+    EXPECT_TRUE(t->timedOut());
+    EXPECT_TRUE(t->busy()) << "a keyed statement that ran that long waited for a lock";
     EXPECT_FALSE(t->connectionLost());
     EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 2"), {}, row), 0);
 }

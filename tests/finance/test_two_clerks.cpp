@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <functional>
 #include <optional>
 
 // Texts shown readably in the failures.
@@ -474,47 +475,73 @@ TEST_F(TwoClerks, SavingAtOnceNeverDeadlocks)
     }
 }
 
-// A save kept waiting past the database's wait (another program holds the
-// set's first sale row: PostgreSQL's lock time-out, or its statement
-// time-out, SQLite's busy time-out) stores nothing and says so in one
-// sentence, without the server's words, code or statement; the
-// database-error log keeps them.
+// Every save that holds the set, and what it calls what it did not store.
+const struct HoldingSave {
+    const char* operation;
+    const char* unsaved;
+} kHoldingSaves[] = {
+    {"refund 2 100", "本次退票未保存"}, {"void 1 50", "本次作废未保存"},   {"collect 1 100", "本次收款未保存"},
+    {"reward 1 30", "本次奖励未保存"},  {"settle 1000", "本次结算未保存"}, {"release 900", "本次结算未保存"},
+    {"modify 12", "修改未保存"},
+};
+
+// A save whose holds fail stores nothing, is told once and logged once: the
+// database-error log gains one entry, naming the hold's statement as it ran.
 class SaveKeptWaiting : public TwoClerks {
 protected:
-    // Each case saved while another connection holds sale 11: the
-    // sentence shown, nothing stored, an entry `logged` added to the log.
-    void expectOneSentence(const QString& logged)
+    // The hold statement that runs first (and fails) in each save.
+    QString heldSql() const { return isPg() ? sk_hold_sales_sql() : sk_hold_claim_sql(); }
+    // The entries of the database-error log holding `text`.
+    qsizetype logged(const QString& text)
     {
-        const struct {
-            const char* operation;
-            const char* shown;
-        } cases[] = {
-            {"refund 2 100", "错误信息|数据库正忙（其他程序正在写入），本次退票未保存，请稍后再保存！！"},
-            {"void 1 50", "错误信息|数据库正忙（其他程序正在写入），本次作废未保存，请稍后再保存！！"},
-            {"collect 1 100", "错误信息|数据库正忙（其他程序正在写入），本次收款未保存，请稍后再保存！！"},
-            {"reward 1 30", "错误信息|数据库正忙（其他程序正在写入），本次奖励未保存，请稍后再保存！！"},
-            {"settle 1000", "错误信息|数据库正忙（其他程序正在写入），本次结算未保存，请稍后再保存！！"},
-            {"modify 12", "错误信息|数据库正忙（其他程序正在写入），修改未保存，请稍后再保存！！"},
-        };
+        QByteArray bytes;
+        rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes);
+        return rt::fromGbk(bytes).count(text);
+    }
+    // Each save made while `block` holds its way (and `unblock` gives it
+    // back): nothing stored, the box `shown` gives for its unsaved words, one
+    // entry logged naming the hold's statement and holding `inLog`.
+    void expectToldOnce(const std::function<void()>& block, const std::function<void()>& unblock,
+                        const std::function<void(const QString& unsaved, const QString& shown)>& expectShown,
+                        const QString& inLog)
+    {
         gnv_app->of_set_dberrorlogsvr(true);
-        const auto entries = [&logged, this] {
-            QByteArray bytes;
-            rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), bytes);
-            return rt::fromGbk(bytes).count(logged);
-        };
-        for (const auto& c : cases) {
+        const QString entry = QStringLiteral("sql 语法：");
+        for (const HoldingSave& c : kHoldingSaves) {
             SCOPED_TRACE(c.operation);
             freshSet();
             ASSERT_EQ(prepare(QString::fromLatin1(c.operation).split(QLatin1Char(' '))), QStringLiteral("ready"));
             const QString before = footprint();
-            const qsizetype logBefore = entries();
-            const auto other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")), 0);
-            EXPECT_EQ(save(), QString::fromUtf8(c.shown));
-            EXPECT_EQ(other->rollback(), 0);
+            const qsizetype entries = logged(entry);
+            const qsizetype naming = logged(entry + heldSql());
+            const qsizetype withText = logged(inLog);
+            block();
+            const QString shown = save();
+            unblock();
+            expectShown(QString::fromUtf8(c.unsaved), shown);
             EXPECT_EQ(footprint(), before) << "nothing stored";
-            EXPECT_GT(entries(), logBefore) << "the server's error logged";
+            EXPECT_EQ(logged(entry), entries + 1) << "one entry";
+            EXPECT_EQ(logged(entry + heldSql()), naming + 1) << "naming the statement that ran";
+            EXPECT_GT(logged(inLog), withText) << "the server's error logged";
         }
+    }
+    // Each save made while another connection holds sale 11: its busy
+    // sentence, the entry holding `inLog`.
+    void expectOneSentence(const QString& inLog)
+    {
+        std::unique_ptr<rt::Transaction> other;
+        expectToldOnce(
+            [&] {
+                other = connectAnother();
+                ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")),
+                          0);
+            },
+            [&] { EXPECT_EQ(other->rollback(), 0); },
+            [](const QString& unsaved, const QString& shown) {
+                EXPECT_EQ(shown, QStringLiteral("错误信息|数据库正忙（其他程序正在写入），") + unsaved
+                                     + QStringLiteral("，请稍后再保存！！"));
+            },
+            inLog);
     }
     // This clerk's session setting `name` (PostgreSQL), for the test.
     void setPg(const char* name, const char* value)
@@ -524,6 +551,18 @@ protected:
                                   {rt::Value(QString::fromLatin1(name)), rt::Value(QString::fromLatin1(value))}, row),
                   0)
             << tr().sqlErrText().toStdString();
+    }
+    // This clerk's connection refusing every write (and every row lock), or
+    // writing again.
+    void readOnly(bool on)
+    {
+        if (isPg())
+            return setPg("default_transaction_read_only", on ? "on" : "off");
+        ASSERT_EQ(tr().executeImmediate(on ? QStringLiteral("PRAGMA query_only = 1")
+                                           : QStringLiteral("PRAGMA query_only = 0")),
+                  0)
+            << tr().sqlErrText().toStdString();
+        ASSERT_EQ(tr().commit(), 0);
     }
 };
 
@@ -548,6 +587,23 @@ TEST_F(SaveKeptWaiting, PastTheServersStatementTimeOutIsOneSentence)
     ASSERT_NO_FATAL_FAILURE(setPg("statement_timeout", "300"));
     expectOneSentence(QStringLiteral("statement timeout"));
     setPg("statement_timeout", kept.constData());
+}
+
+// Holds the database refuses outright (a connection that may not write):
+// the database's error box naming the hold's statement, not another, with
+// the server's reason.
+TEST_F(SaveKeptWaiting, ARefusedHoldIsOneBoxNamingItsStatement)
+{
+    expectToldOnce(
+        [this] { readOnly(true); }, [this] { readOnly(false); },
+        [this](const QString&, const QString& shown) {
+            EXPECT_EQ(shown.count(QStringLiteral(" / ")), 0) << "one box: " << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("错误信息|错误代码："))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("sql 语法：") + heldSql())) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(isPg() ? QStringLiteral("read-only transaction") : QStringLiteral("readonly")))
+                << shown.toStdString();
+        },
+        QStringLiteral("错误信息："));
 }
 
 // The other clerk: started by the tests above beside them.

@@ -645,25 +645,58 @@ TEST_F(DbErrorMessage, AServerOutOfReachIsToldOncePerActionWithoutCodesOrStateme
     rt::destroy(tr);
 }
 
-// A busy database (a lock waited for too long, a deadlock): one sentence
-// saying nothing was saved and to try again, without the server's words, the
-// code or the statement; the log keeps them all.
+// A busy database (a lock waited for too long, a deadlock, a save's
+// statement the server ended at its statement time-out): one sentence saying
+// nothing was saved and to try again, without the server's words, the code
+// or the statement; the log keeps them all. A retrieve the server ended so
+// waited for no one: its box. of_show_dberror shows the same, logging
+// nothing.
 TEST_F(DbErrorMessage, ABusyDatabaseIsOneSentence)
 {
     gnv_app->of_set_dberrorlogsvr(true);
-    const QString server = QStringLiteral("Deadlock or lock conflict with another connection; roll back and try "
-                                          "again. (deadlock detected)");
-    env_.boxes_.clear();
-    EXPECT_EQ(gnv_app->qarn_dberror(ds_, 1205, server, QStringLiteral("UPDATE ticket SET tkt_status = ?"), 0, 1), 1);
-    ASSERT_EQ(env_.boxes_.size(), 1u);
-    EXPECT_EQ(env_.boxes_[0].title, QStringLiteral("错误信息"));
-    EXPECT_TEXT(env_.boxes_[0].text,
-                QStringLiteral("数据库正忙（其他程序正在写入），本次修改未保存，请稍后再保存！！"));
-    const auto logged = env_.entries(QStringLiteral("dberror1.log"));
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_TRUE(logged[0].contains(QStringLiteral("错误代码：1205")));
-    EXPECT_TRUE(logged[0].contains(QStringLiteral("错误信息：") + server));
-    EXPECT_TRUE(logged[0].contains(QStringLiteral("sql 语法：UPDATE ticket SET tkt_status = ?")));
+    const QString busy = QStringLiteral("数据库正忙（其他程序正在写入），本次修改未保存，请稍后再保存！！");
+    const QString update = QStringLiteral("UPDATE ticket SET tkt_status = ?");
+    const auto entries = [this] {
+        return QFile::exists(env_.file(QStringLiteral("dberror1.log"))) ? env_.entries(QStringLiteral("dberror1.log"))
+                                                                        : std::vector<QStringList>{};
+    };
+    const struct {
+        const char* what;
+        qint32 code;
+        const char* server;
+        qint32 row;
+        bool sentence;
+    } cases[] = {
+        {"a deadlock in a save", 1205,
+         "Deadlock or lock conflict with another connection; roll back and try again. (deadlock detected)", 1, true},
+        {"a save past the statement time-out", 57014, "canceling statement due to statement timeout", 1, true},
+        {"a retrieve past the statement time-out", 57014, "canceling statement due to statement timeout", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString server = QString::fromUtf8(c.server);
+        for (const bool logs : {true, false}) {
+            env_.boxes_.clear();
+            const size_t before = entries().size();
+            EXPECT_EQ(logs ? gnv_app->qarn_dberror(ds_, c.code, server, update, 0, c.row)
+                           : gnv_app->of_show_dberror(ds_, c.code, server, update, 0, c.row),
+                      1);
+            ASSERT_EQ(env_.boxes_.size(), 1u);
+            EXPECT_EQ(env_.boxes_[0].title, QStringLiteral("错误信息"));
+            if (c.sentence)
+                EXPECT_TEXT(env_.boxes_[0].text, busy);
+            else
+                EXPECT_TRUE(env_.boxes_[0].text.startsWith(QStringLiteral("错误代码：57014")))
+                    << env_.boxes_[0].text.toStdString();
+            const auto logged = entries();
+            ASSERT_EQ(logged.size(), before + (logs ? 1 : 0));
+            if (!logs)
+                continue;
+            EXPECT_TRUE(logged.back().contains(QStringLiteral("错误代码：") + QString::number(c.code)));
+            EXPECT_TRUE(logged.back().contains(QStringLiteral("错误信息：") + server));
+            EXPECT_TRUE(logged.back().contains(QStringLiteral("sql 语法：") + update));
+        }
+    }
 }
 
 // Object and system errors ---------------------------------------------------------

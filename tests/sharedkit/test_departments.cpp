@@ -11,6 +11,8 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/w_msgbox.h"
 #include "framework/base/qarn_base.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
 #include "runtime/ui/windows.h"
 #include "sharedkit/w_wh_bmb.h"
 
@@ -149,6 +151,51 @@ TEST_F(Departments, ADuplicateCodeRollsBackAndKeepsTheSheetOpenWithItsRows)
     EXPECT_EQ(storedDepartments(), 1);  // D02 rolled back with the failed row
     EXPECT_EQ(w->dw_1->rowCount(), 3);
     w->dw_1->reset();
+}
+
+// A save kept waiting on a department another program is changing, until
+// the PostgreSQL server ends it at its statement time-out: the busy
+// sentence, never the code or the server's words (the database-error log
+// keeps them), nothing stored, the sheet kept with its rows.
+TEST_F(Departments, ASaveTheServerEndsAtItsStatementTimeOutIsTheBusySentence)
+{
+    if (!isPg())
+        GTEST_SKIP() << "SQLite has no statement time-out: its busy time-out gives 1205";
+    const auto setTimeout = [this](const QString& value) {
+        std::vector<rt::Value> row;
+        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+                                  {rt::Value(value)}, row),
+                  0)
+            << tr().sqlErrText().toStdString();
+    };
+    std::vector<rt::Value> kept;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, kept), 0);
+    gnv_app->of_set_dberrorlogsvr(true);
+    auto* w = openSheet<w_wh_bmb>();
+    ASSERT_TRUE(w);
+    w->dw_1->setItem(1, QStringLiteral("dept_name"), rt::Value(QStringLiteral("财务部")));
+    const auto other = connectAnother();
+    ASSERT_EQ(other->execute(QStringLiteral("UPDATE department SET dept_name = dept_name WHERE dept_code = 'D01'")), 0);
+    ASSERT_NO_FATAL_FAILURE(setTimeout(QStringLiteral("300")));
+    clearMessages();
+    answerWith({1, 1});  // 是: save
+    EXPECT_EQ(rt::ui::close(w), -1);
+    setTimeout(kept.at(0).toString());
+    EXPECT_EQ(other->rollback(), 0);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text, kDeptSaveQuestion);
+    EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
+    EXPECT_EQ(messages()[1].text.toStdString(), "数据库正忙（其他程序正在写入），本次修改未保存，请稍后再保存！！");
+    std::vector<rt::Value> name;
+    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT dept_name FROM department WHERE dept_code = 'D01'"), {}, name), 0);
+    EXPECT_EQ(name.at(0).toString(), QStringLiteral("业务部"));
+    EXPECT_FALSE(tr().inTransaction());
+    ASSERT_TRUE(rt::isValid(w));
+    EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("dept_name")), QStringLiteral("财务部"));
+    QByteArray log;
+    rt::readWholeFile(appFolder() + QStringLiteral("dberror1.log"), log);
+    EXPECT_TRUE(rt::fromGbk(log).contains(QStringLiteral("statement timeout"))) << "the server's words logged";
+    w->dw_1->resetUpdate();
 }
 
 // The database-error box of a failed save, opened over the main window (a
