@@ -2,8 +2,11 @@
 // row of every table as it was, dt_last_do included, on both databases; on
 // SQLite it rebuilds the tables whose decimal checks called the program's
 // rt_decimal_fits with the same check in plain SQL, which agrees with the
-// function on every value. The stock row's last operation time moves only
-// for a write of an operation column, never for the derived tkt_profit.
+// function on every value, and gives its log back to the disk. A new
+// database is made with the definitions it had before the checks were made
+// plain where the columns are made, and an old one rebuilt ends with the
+// same. The stock row's last operation time moves only for a write of an
+// operation column, never for the derived tkt_profit.
 #include "support/dbfixture.h"
 #include "support/tabledump.h"
 

@@ -1,8 +1,9 @@
 // The start-up of the application object: the splash, the connection loop
 // with the database-server dialog (real widgets) on the test's backend, the
 // schema brought up to date, the start-up's faults each told as what it is
-// (and the program's end where the dialog cannot mend it), and the program's
-// end when a dialog is cancelled or another copy runs.
+// (and the program's end where the dialog cannot mend it: an upgrade refused
+// or failed, on a disk too small or filling up among them), and the
+// program's end when a dialog is cancelled or another copy runs.
 #include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
