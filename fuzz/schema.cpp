@@ -13,16 +13,11 @@ using namespace rt;
 
 namespace {
 
-// Stand-in for the runtime's SQL function that SQLite checks of decimal
-// columns call (runtime/sql.cpp registers the real one on each connection).
-void decimalFits(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 1); }
-
 // Runs the statements on a new in-memory database; the first error, or "".
 QString runOnSqlite(const QStringList& statements)
 {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
-    sqlite3_create_function(db, "rt_decimal_fits", 3, SQLITE_UTF8, nullptr, decimalFits, nullptr, nullptr);
     QString error;
     for (const QString& s : statements) {
         char* message = nullptr;

@@ -8,6 +8,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <sys/statvfs.h>
+#include <tuple>
 #include <yaml-cpp/yaml.h>
 
 namespace rt {
@@ -198,9 +201,9 @@ QString defaultSql(const Column& c, Backend b, const QString& what)
     return v;
 }
 
-// "col" TYPE [NOT NULL] [DEFAULT x] [SQLite checks]. The decimal check
-// calls rt_decimal_fits, as the migrations always made it; a definition
-// holding the rebuild puts the plain check in its place (plainDecimalChecks).
+// "col" TYPE [NOT NULL] [DEFAULT x] [SQLite checks]. The decimal check is
+// plain SQL (rt::sql::sqliteDecimalCheck), whatever other migrations the
+// definitions hold.
 QString columnSql(const Column& c, Backend b, const QString& table)
 {
     const QString what = QStringLiteral("column %1.%2").arg(table, c.name);
@@ -215,10 +218,9 @@ QString columnSql(const Column& c, Backend b, const QString& table)
                      .arg(quoted(c.name + QStringLiteral("__length")), quoted(c.name))
                      .arg(c.length);
         if (c.kind == QLatin1String("decimal")) {
-            s += QStringLiteral(" CONSTRAINT %1 CHECK (rt_decimal_fits(%2, %3, %4))")
-                     .arg(quoted(c.name + QStringLiteral("__decimal")), quoted(c.name))
-                     .arg(c.precision)
-                     .arg(c.scale);
+            s += QStringLiteral(" CONSTRAINT %1 CHECK (%2)")
+                     .arg(quoted(c.name + QStringLiteral("__decimal")),
+                          sql::sqliteDecimalCheck(quoted(c.name), c.precision, c.scale));
         }
     }
     return s;
@@ -367,9 +369,10 @@ void addTable(const YAML::Node& t, Schema::Migration& m, std::set<QString>& rela
     }
 }
 
-// `statement` with each call of rt_decimal_fits the schema made (a decimal
-// check, "rt_decimal_fits(\"col\", p, s)") replaced by the same test in
-// plain SQL (rt::sql::sqliteDecimalCheck).
+// A stored definition with each call of rt_decimal_fits the schema made
+// before 0026 (a decimal check, "rt_decimal_fits(\"col\", p, s)") replaced by
+// the same test in plain SQL (rt::sql::sqliteDecimalCheck), as a column is
+// made now: what the rebuild makes of an existing table (see Rebuilding).
 QString plainDecimalChecks(const QString& statement)
 {
     static const QRegularExpression call(
@@ -393,7 +396,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     const YAML::Node root = YAML::Load(text.toStdString());
     if (root.IsNull())
         return m;
-    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls", "rebuild_decimal_checks"},
+    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls", "rebuild_decimal_checks", "copies_tables"},
               QStringLiteral("migration"));
     std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
@@ -449,6 +452,11 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
             fail(QStringLiteral("rebuild_decimal_checks: true or false is expected"));
         m.rebuildDecimalChecks = rebuild.as<bool>();
     }
+    if (const YAML::Node copies = root["copies_tables"]) {
+        if (!copies.IsScalar())
+            fail(QStringLiteral("copies_tables: true or false is expected"));
+        m.copiesTables = copies.as<bool>();
+    }
     return m;
 }
 
@@ -488,16 +496,6 @@ Schema Schema::fromTexts(const std::vector<std::pair<QString, QString>>& files)
         schema.migrations_.clear();
     std::sort(schema.migrations_.begin(), schema.migrations_.end(),
               [](const Migration& a, const Migration& b) { return a.version < b.version; });
-    // Definitions that rebuild the decimal checks end with them in plain SQL
-    // on any database: every table they make gets them so at once, and the
-    // rebuild finds nothing to do on a new database (see Rebuilding).
-    if (std::any_of(schema.migrations_.begin(), schema.migrations_.end(),
-                    [](const Migration& m) { return m.rebuildDecimalChecks; })) {
-        for (Migration& m : schema.migrations_) {
-            for (QString& statement : m.sqlite)
-                statement = plainDecimalChecks(statement);
-        }
-    }
     return schema;
 }
 
@@ -534,7 +532,7 @@ Schema Schema::builtIn()
 namespace {
 
 constexpr quint32 kSchemaMagic = 0x54534348;  // "TSCH"
-constexpr quint32 kSchemaFormat = 2;
+constexpr quint32 kSchemaFormat = 3;
 
 }  // namespace
 
@@ -548,7 +546,7 @@ QByteArray Schema::compiled() const
     s << kSchemaMagic << kSchemaFormat << quint32(migrations_.size());
     for (const Migration& m : migrations_) {
         s << qint32(m.version) << m.name << m.sqlite << m.postgres << m.calls << m.rebuildDecimalChecks
-          << quint32(m.decimals.size());
+          << m.copiesTables << quint32(m.decimals.size());
         for (const auto& [column, decimal] : m.decimals)
             s << column << qint32(decimal.precision) << qint32(decimal.scale);
     }
@@ -567,7 +565,8 @@ Schema Schema::fromCompiled(const QByteArray& data)
         Migration m;
         qint32 version = 0;
         quint32 decimals = 0;
-        s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> m.rebuildDecimalChecks >> decimals;
+        s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> m.rebuildDecimalChecks >> m.copiesTables
+            >> decimals;
         m.version = version;
         for (quint32 d = 0; d < decimals && !damaged(); ++d) {
             QString column;
@@ -671,6 +670,101 @@ std::optional<bool> callTableExists(Transaction& tr)
     if (rc == -1)
         return std::nullopt;
     return rc == 0;
+}
+
+// Room (SQLite) ----------------------------------------------------------------------
+
+constexpr qint64 kMiB = 1024 * 1024;
+// What an upgrade that copies tables needs beside one and a half times the
+// pages the file holds in use (see Room in schema.h): the copy's pages go to
+// the log within the migration's transaction, then into the file at the
+// checkpoint (a rebuild of every table peaked at 1.45 times the file).
+constexpr qint64 kRoomMargin = 32 * kMiB;
+
+// One number a PRAGMA answers; nothing on error.
+std::optional<qint64> pragmaNumber(Transaction& tr, const char* pragma)
+{
+    std::vector<Value> row;
+    if (tr.selectInto(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)), {}, row) != 0 || row.empty())
+        return std::nullopt;
+    return row[0].toLong();
+}
+
+// Whether the disk of the SQLite file's folder has the room the pending
+// migrations need: true when it has or none of them copies tables; false
+// with the refusal reported for the operator (SQLDBCode 0); nothing when
+// the database cannot be read (the error fields tell).
+std::optional<bool> checkRoom(Transaction& tr, const std::vector<Schema::Migration>& migrations)
+{
+    std::vector<std::vector<Value>> recorded;
+    if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), recorded))
+        return std::nullopt;
+    std::set<int> applied;
+    for (const auto& r : recorded)
+        applied.insert(int(r.at(0).toLong()));
+    bool rebuilds = false, copies = false;
+    for (const Schema::Migration& m : migrations) {
+        if (applied.count(m.version))
+            continue;
+        rebuilds |= m.rebuildDecimalChecks;
+        copies |= m.copiesTables;
+    }
+    if (rebuilds && !copies) {
+        std::vector<Value> row;
+        const long rc = tr.selectInto(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                     "AND instr(sql, 'rt_decimal_fits') > 0 LIMIT 1"),
+                                      {}, row);
+        if (rc == -1)
+            return std::nullopt;
+        copies = rc == 0;
+    }
+    if (!copies)
+        return true;
+    const std::optional<qint64> pages = pragmaNumber(tr, "page_count");
+    const std::optional<qint64> free = pragmaNumber(tr, "freelist_count");
+    const std::optional<qint64> pageSize = pragmaNumber(tr, "page_size");
+    if (!pages || !free || !pageSize)
+        return std::nullopt;
+    const qint64 needed = (*pages - *free) * *pageSize * 3 / 2 + kRoomMargin;
+    const QString file = tr.sqlDatabase().databaseName();
+    const QString folder = QFileInfo(file).absolutePath();
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return true;  // not to be measured: the upgrade finds out
+    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    if (available >= needed)
+        return true;
+    // As told: the room needed rounded up, what there is rounded down.
+    const qint64 neededMb = (needed + kMiB - 1) / kMiB, availableMb = available / kMiB;
+    tr.reportFailure(0, QStringLiteral("数据库 %1 需要升级：升级时要在文件夹 %2 所在的磁盘上暂用约 %3 MB 空间，"
+                                       "而该磁盘现在只有 %4 MB 可用。数据库未作任何修改。\r\n"
+                                       "请在该磁盘上再腾出至少 %5 MB 空间后重新启动本程序。")
+                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder),
+                                 QString::number(neededMb), QString::number(availableMb),
+                                 QString::number(neededMb - availableMb)));
+    return false;
+}
+
+// Gives SQLite's log back to the disk (a checkpoint that truncates it),
+// outside a transaction; the status fields keep what they held. A reader of
+// another program may keep the log: it is then cut to the connection's
+// journal_size_limit at a later checkpoint.
+void truncateLog(Transaction& tr)
+{
+    if (tr.inTransaction() || !tr.isConnected())
+        return;
+    const long code = tr.sqlCode(), dbCode = tr.sqlDbCode(), rows = tr.sqlNRows();
+    const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
+    const bool autoCommit = tr.autoCommit();
+    tr.setAutoCommit(true);
+    std::vector<Value> row;
+    tr.selectInto(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, row);
+    tr.setAutoCommit(autoCommit);
+    tr.setSqlCode(code);
+    tr.setSqlDbCode(dbCode);
+    tr.setSqlNRows(rows);
+    tr.setSqlErrText(text);
+    tr.setSqlReturnData(returnData);
 }
 
 // Rebuilding (SQLite) ---------------------------------------------------------------
@@ -894,8 +988,11 @@ std::optional<Schema::State> Schema::inspect(Transaction& tr, int* version) cons
     return known == migrations_.size() ? State::Current : State::Older;
 }
 
-long Schema::upgrade(Transaction& tr, State* found) const
+long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
 {
+    Outcome ignored = Outcome::Upgraded;
+    Outcome& result = outcome ? *outcome : ignored;
+    result = Outcome::Failed;
     if (!isValid())
         return tr.reportFailure(0, QStringLiteral("Invalid schema definition: ") + error_);
     if (!tr.isConnected())
@@ -944,6 +1041,14 @@ long Schema::upgrade(Transaction& tr, State* found) const
                              {Value(upgradeLockKey)})
                       == 0;
     };
+    // Whatever the outcome, SQLite's log is given back to the disk once
+    // something was written (see Room).
+    bool wrote = false;
+    const auto finish = [&](long code) {
+        if (!pg && wrote)
+            truncateLog(tr);
+        return code;
+    };
     {
         TransactionScope scope(tr);
         if (!takeTurn())
@@ -955,26 +1060,43 @@ long Schema::upgrade(Transaction& tr, State* found) const
         if (found)
             *found = *state;
         // Refused before anything is written; the scope lets the lock go.
-        if (*state == State::Newer)
+        if (*state == State::Newer) {
+            result = Outcome::Refused;
             return tr.reportFailure(0, QStringLiteral("数据库 %1 的版本（%2）比本程序的版本（%3）新，本程序不能使用它："
                                                       "请使用新版本的程序。数据库未作任何修改。")
                                            .arg(databaseWhere(tr))
                                            .arg(version)
                                            .arg(latestVersion()));
-        if (*state == State::Foreign)
+        }
+        if (*state == State::Foreign) {
+            result = Outcome::Refused;
             return tr.reportFailure(0, QStringLiteral("数据库 %1 不是本系统的数据库（其中没有本系统的版本记录），"
                                                       "本程序不能使用它。数据库未作任何修改。")
                                            .arg(databaseWhere(tr)));
+        }
         if (*state == State::Current) {
             if (scope.rollback() != 0)
                 return -1;
-            return runOwedCalls(tr, takeTurn);
+            const long rc = runOwedCalls(tr, takeTurn, wrote);
+            if (rc == 0)
+                result = Outcome::Upgraded;
+            return finish(rc);
+        }
+        if (*state == State::Older && !pg) {
+            const std::optional<bool> room = checkRoom(tr, migrations_);
+            if (!room)
+                return failWith(tr, QStringLiteral("Cannot measure the room for the upgrade: "));
+            if (!*room) {
+                result = Outcome::Refused;
+                return -1;  // the refusal, for the operator
+            }
         }
         if (tr.executeImmediate(versionTable) != 0)
             return failWith(tr, QStringLiteral("Cannot create schema_version: "));
         if (scope.commit() != 0)
             return -1;
     }
+    wrote = true;
 
     // One migration: 0 applied or applied before, -1 failed (rolled back).
     const auto apply = [&](const Migration& m, const QString& label) -> long {
@@ -1003,9 +1125,8 @@ long Schema::upgrade(Transaction& tr, State* found) const
         }
         if (!pg && m.rebuildDecimalChecks && !rebuildDecimalChecks(tr))
             return failWith(tr, label);
-        // Calls are owed here and run once after the last migration of the
-        // run (runOwedCalls), so a rule kept in code fills the rows against
-        // the final tables and triggers, whatever version the run began at.
+        // Its calls are owed, in the same transaction, and run once the
+        // last migration is applied (see Calls).
         for (const QString& function : m.calls) {
             if (tr.executeImmediate(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n"
                                                    "    name VARCHAR(63) NOT NULL PRIMARY KEY,\n"
@@ -1013,8 +1134,8 @@ long Schema::upgrade(Transaction& tr, State* found) const
                                                    ")")
                                         .arg(QLatin1String(kCallTable)))
                     != 0
-                // A call owed already is owed once: its later run covers
-                // this migration's rows too.
+                // A call owed already is owed once: its run covers this
+                // migration's rows too.
                 || tr.execute(QStringLiteral(
                                   "INSERT INTO %1 (name, version) SELECT CAST(? AS VARCHAR(63)), CAST(? AS INTEGER) "
                                   "WHERE NOT EXISTS "
@@ -1035,17 +1156,20 @@ long Schema::upgrade(Transaction& tr, State* found) const
         // anything else runs, whatever the outcome.
         const bool keysOff = !pg && m.rebuildDecimalChecks;
         if (keysOff && !setForeignKeys(tr, false))
-            return failWith(tr, label);
+            return finish(failWith(tr, label));
         const long applied = apply(m, label);
         if (keysOff && !setForeignKeys(tr, true))
-            return failWith(tr, label);
+            return finish(failWith(tr, label));
         if (applied != 0)
-            return -1;
+            return finish(-1);
     }
-    return runOwedCalls(tr, takeTurn);
+    const long rc = runOwedCalls(tr, takeTurn, wrote);
+    if (rc == 0)
+        result = Outcome::Upgraded;
+    return finish(rc);
 }
 
-long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn) const
+long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn, bool& wrote) const
 {
     const bool anyCalls = std::any_of(migrations_.begin(), migrations_.end(),
                                       [](const Migration& m) { return !m.calls.isEmpty(); });
@@ -1060,30 +1184,84 @@ long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn
         return failWith(tr, label);
     if (!*exists)
         return scope.rollback() == 0 ? tr.reportSuccess() : -1;
-    std::vector<std::vector<Value>> owed;
-    if (!readAll(tr,
-                 QStringLiteral("SELECT name, version FROM %1 ORDER BY version, name").arg(QLatin1String(kCallTable)),
-                 owed))
+    // Read whole, without a cursor: on PostgreSQL a cursor's CLOSE waits for
+    // the transaction's end, and the table may go before it.
+    class Owed : public Transaction::RowReader {
+    public:
+        bool row(const sql::ResultRow& r) override
+        {
+            rows.push_back({r.value(0), r.value(1)});
+            return true;
+        }
+        std::vector<std::vector<Value>> rows;
+    } reader;
+    if (tr.readRows(QStringLiteral("SELECT name, version FROM %1").arg(QLatin1String(kCallTable)), {}, reader) == -1)
         return failWith(tr, label);
-    bool ran = false;
+    std::vector<std::vector<Value>>& owed = reader.rows;
+    // Each in the place of the last migration that calls it, as if it ran
+    // there alone: a later function sees what an earlier one wrote.
+    std::map<QString, std::pair<int, qsizetype>> place;
+    for (const Migration& m : migrations_) {
+        for (qsizetype i = 0; i < m.calls.size(); ++i)
+            place[m.calls[i]] = {m.version, i};
+    }
+    const auto placeOf = [&place](const std::vector<Value>& row) {
+        const auto it = place.find(row.at(0).toString());
+        return it != place.end() ? std::tuple(it->second.first, it->second.second, row.at(0).toString())
+                                 : std::tuple(int(row.at(1).toLong()), qsizetype(-1), row.at(0).toString());
+    };
+    std::sort(owed.begin(), owed.end(), [&](const auto& a, const auto& b) { return placeOf(a) < placeOf(b); });
+    size_t ran = 0;
     for (const auto& row : owed) {
         const QString function = row.at(0).toString();
         if (!hasFunction(function))
             continue;  // still owed, for a program that holds it
-        const QString callLabel = QStringLiteral("Schema version %1: ").arg(row.at(1).toLong());
+        const QString callLabel = QStringLiteral("Schema version %1: ").arg(std::get<0>(placeOf(row)));
+        wrote = true;
         if (!runCall(tr, function, callLabel))
             return -1;
         if (tr.execute(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(QLatin1String(kCallTable)),
                        {Value(function)})
             != 0)
             return failWith(tr, callLabel);
-        ran = true;
+        ++ran;
     }
-    if (!ran)
+    // The record of owed calls is kept only while something is owed.
+    if (ran == owed.size() && tr.executeImmediate(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kCallTable))) != 0)
+        return failWith(tr, label);
+    if (ran == 0 && !owed.empty())
         return scope.rollback() == 0 ? tr.reportSuccess() : -1;
     if (scope.commit() != 0)
         return failWith(tr, label);
     return tr.reportSuccess();
+}
+
+QString Schema::failureText(Transaction& tr)
+{
+    const long code = tr.sqlDbCode();
+    const QString state = tr.sqlReturnData();
+    const bool pg = tr.backend() == Backend::PostgreSQL;
+    QString why, then = QStringLiteral("问题排除后重新启动本程序，升级会从中断处继续");
+    if (!pg && (code & 0xff) == 13) {  // SQLITE_FULL
+        why = QStringLiteral("数据库所在的磁盘已满");
+        then = QStringLiteral("请在该磁盘上腾出空间（见使用说明：升级所需的磁盘空间）后重新启动本程序，"
+                              "升级会从中断处继续");
+    } else if (pg && state == QLatin1String("53100")) {  // disk_full
+        why = QStringLiteral("数据库服务器的磁盘已满");
+        then = QStringLiteral("请数据库服务器的管理员腾出磁盘空间后重新启动本程序，升级会从中断处继续");
+    } else if (!pg && ((code & 0xff) == 10 || (code & 0xff) == 8 || (code & 0xff) == 3)) {  // IOERR, READONLY, PERM
+        why = QStringLiteral("数据库文件不能写入（磁盘已满、文件大小受限或没有写权限）");
+    } else if (state == QLatin1String("57014")) {
+        why = QStringLiteral("数据库服务器没有响应（等待超时）");
+    } else if (code == DbCode::Busy) {
+        why = QStringLiteral("数据库正被其他程序升级或占用，等待超时");
+    } else if (code == DbCode::NetworkError || code == DbCode::ConnectFailed) {
+        why = QStringLiteral("与数据库服务器的连接已断开");
+    } else {
+        why = QStringLiteral("升级时出错（详见错误日志：%1）").arg(tr.sqlErrText());
+    }
+    return QStringLiteral("数据库 %1 未能升级到本程序的版本：%2。\r\n数据库没有损坏，出错的那一步已全部撤销；%3。")
+        .arg(databaseWhere(tr), why, then);
 }
 
 }  // namespace rt

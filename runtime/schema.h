@@ -32,8 +32,9 @@
 //   sql:                            # anything else, per backend or common
 //     - {sqlite: "...", postgres: "..."}
 //     - "UPDATE ticket SET remark = '' WHERE remark IS NULL"
-//   calls: [sk_money_fill]          # registered functions, run after the sql
+//   calls: [sk_money_fill]          # registered functions, owed (see Calls)
 //   rebuild_decimal_checks: true    # SQLite: see Rebuilding, after the sql
+//   copies_tables: true             # SQLite: needs room as a rebuild (see Room)
 //
 // Rebuilding (SQLite): a CHECK of an existing table cannot be altered, so
 // rebuild_decimal_checks rebuilds every table whose stored definition calls
@@ -48,26 +49,46 @@
 // is left as it is) and its indexes and triggers made again from their
 // stored text; the rows that fail a foreign key (PRAGMA foreign_key_check)
 // must be the same before and after. A definition that holds such a call
-// not in the schema's form is refused (the migration fails). Definitions
-// that hold such a migration make every decimal check plain from the first
-// migration on, so on a database they make from nothing the rebuild finds no
-// table to rebuild; definitions without one (those up to 0025) make the
-// checks as those programs did. PostgreSQL has nothing to rebuild: its
-// decimal columns check themselves.
+// not in the schema's form is refused (the migration fails). A column is
+// made with the plain check (see the types below), so on a database made
+// from nothing the rebuild finds no table to rebuild. PostgreSQL has nothing
+// to rebuild: its decimal columns check themselves.
 //
 // Calls: a step a statement cannot say (a business rule kept in the code,
 // filling a new column of existing rows) is a function registered by name
-// (RT_REGISTER_FUNCTION, runtime/object.h), called after the migration's
-// statements in its transaction with one argument, the Transaction, and
-// answering 1 (anything else fails the migration, rolled back whole). A
-// program that does not hold the function (the setup tool, the kernel's own
-// tests) records the call as owed in the table schema_call (name, version),
-// in the same transaction (once per function: a later migration calling a
-// function already owed adds nothing); every later upgrade() by a program
-// that holds it runs what is owed, oldest first, and removes the record, in
-// one transaction. So a call runs once per database, by the first program able
-// to run it. A function must therefore give the same result when it runs
-// later, on the rows as they stand then.
+// (RT_REGISTER_FUNCTION, runtime/object.h), called with one argument, the
+// Transaction, and answering 1. A migration only records its calls as owed,
+// in its own transaction, in the table schema_call (name, version; once per
+// function: a later migration calling a function already owed adds
+// nothing). Once the last migration is applied, upgrade() runs every call
+// owed whose function the program holds, in one transaction, each once, in
+// the place of the last migration that calls it (by version, then its place
+// in that list), and removes its record; the table is dropped once nothing
+// is owed. So every call runs against the newest tables and triggers (a
+// refill of a derived figure under the trigger that lets it keep the stock
+// rows' times), once per upgrade however many migrations call it, and by the
+// first program able to run it (the setup tool and the kernel's own tests
+// hold none and leave them owed). A call that fails (anything but 1) fails
+// the upgrade: what the calls wrote is rolled back, the migrations stay
+// applied and the calls owed, and the next upgrade() runs them; so does the
+// next start after a program ended between the migrations and the calls.
+// A function must therefore give the same result when it runs later, on
+// the rows as they stand then.
+//
+// Room (SQLite): a rebuild, or a migration marked copies_tables, copies
+// tables within one transaction: the copy's pages go to the log (the -wal
+// file) and then into the file, whose pages of the old tables are only
+// freed. Before an upgrade that holds one (a rebuild only while a table
+// still calls rt_decimal_fits), upgrade() measures the room on the disk of
+// the file's folder (statvfs, what an ordinary user may take) against one
+// and a half times what the file holds (its pages in use) and 32 MB; short
+// of it, it refuses, writing nothing: "数据库 <file> 需要升级：升级时要在文件夹
+// <folder> 所在的磁盘上暂用约 <n> MB 空间，而该磁盘现在只有 <m> MB 可用……"
+// (Outcome Refused). SQLite keeps its temporary tables and journals of
+// statements in memory (runtime/transaction.h), so the temporary folder
+// takes nothing. After an upgrade that wrote anything, failed or not, the
+// log is checkpointed and truncated (wal_checkpoint(TRUNCATE)), so the file
+// alone stays. PostgreSQL's disk is the server's: nothing is measured.
 //
 // Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters. Tables and
 // indexes share one name space: a migration that creates a name twice
@@ -83,14 +104,11 @@
 //                        SQLite gets a check that the value fits p and s
 //                        (error 8115 for a value too large on both; extra
 //                        decimal places are refused on SQLite and rounded by
-//                        PostgreSQL): in plain SQL (rt::sql::
-//                        sqliteDecimalCheck, runtime/sql.h) when the
-//                        definitions hold a migration with
-//                        rebuild_decimal_checks (the built-in ones from
-//                        0026 on), so the standard sqlite3 shell can check
-//                        and write the file; else a call of the program's
-//                        rt_decimal_fits, as the migrations before 0026 made
-//                        it (see Rebuilding)
+//                        PostgreSQL), in plain SQL (rt::sql::
+//                        sqliteDecimalCheck, runtime/sql.h), so the standard
+//                        sqlite3 shell can check and write the file (the
+//                        programs before 0026 made it a call of their
+//                        rt_decimal_fits: see Rebuilding)
 //   date                 DATE ("yyyy-MM-dd" text on SQLite)
 //   datetime             DATETIME / TIMESTAMP(3)
 //   time                 TIME / TIME(3)
@@ -161,8 +179,9 @@ public:
         QString name;              // from the file name
         QStringList sqlite;        // statements per backend
         QStringList postgres;
-        QStringList calls;         // registered functions run after them
+        QStringList calls;                  // registered functions owed by it (see Calls)
         bool rebuildDecimalChecks = false;  // SQLite: see Rebuilding
+        bool copiesTables = false;          // SQLite: see Room
         // Every column it creates or adds, by "table.column": its decimal
         // (p,s), precision 0 for a column of another type.
         std::map<QString, DecimalColumn> decimals;
@@ -208,16 +227,33 @@ public:
     // version recorded (0 without any).
     std::optional<State> inspect(Transaction& tr, int* version = nullptr) const;
 
+    // How an upgrade ended.
+    enum class Outcome {
+        Upgraded,  // the database is at latestVersion(), nothing owed that this program holds
+        Refused,   // nothing written: a Newer or Foreign database, or too little room (see
+                   // Room); SQLErrText is the reason for the operator
+        Failed,    // a step failed and was rolled back (SQLErrText names it, with the
+                   // database's words); the steps before it stay applied
+    };
+
     // Applies the missing migrations on `tr`, which must be connected and
     // have no transaction open, then the calls owed (see Calls). Returns the
     // transaction's SQLCode: 0 when the database is at latestVersion(), -1
     // with the error fields set (the text names the migration or the call)
     // when a definition is invalid or a migration or an owed call fails,
     // which leaves that step undone and the earlier ones applied; -1
-    // with nothing written for a Newer or Foreign database (see above).
-    // `found`, when given, receives the state the upgrade started from (left
-    // alone when it could not be read).
-    long upgrade(Transaction& tr, State* found = nullptr) const;
+    // with nothing written for a Newer or Foreign database or too little
+    // room (see above). `found`, when given, receives the state the upgrade
+    // started from (left alone when it could not be read); `outcome` how it
+    // ended.
+    long upgrade(Transaction& tr, State* found = nullptr, Outcome* outcome = nullptr) const;
+
+    // The operator's text of an upgrade that Failed, read from `tr`'s error
+    // fields (before a rollback or disconnect): "数据库 <where> 未能升级到本程序的
+    // 版本：<why>。\r\n数据库没有损坏，出错的那一步已全部撤销；<what to do>。", the
+    // cause in the system's words (the disk full, a file that cannot be
+    // written, a wait too long, the connection lost; else the error itself).
+    static QString failureText(Transaction& tr);
 
     // The wait for another program's upgrade (PostgreSQL), in seconds; a
     // value below 1 counts as 1.
@@ -236,7 +272,8 @@ public:
     static int currentVersion(Transaction& tr);
 
 private:
-    long runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn) const;
+    // `wrote` is set once a call ran.
+    long runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn, bool& wrote) const;
 
     std::vector<Migration> migrations_;
     QString error_;

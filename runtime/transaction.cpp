@@ -1372,10 +1372,12 @@ long Transaction::connect()
         // Statement journals and temporary tables in memory: a statement
         // journal once spilled to a temporary file stays one, and every later
         // statement of a save wrote its pages there with a system call each.
+        // The log is cut back to 64 MB when it starts over, so the pages of a
+        // large transaction (an upgrade's rebuild) do not keep the disk.
         // Reading the schema finds a file that is no database, or a damaged one.
         for (const char* statement : {"PRAGMA foreign_keys = ON", "PRAGMA journal_mode = WAL",
                                       "PRAGMA synchronous = NORMAL", "PRAGMA temp_store = MEMORY",
-                                      "SELECT count(*) FROM sqlite_master"}) {
+                                      "PRAGMA journal_size_limit = 67108864", "SELECT count(*) FROM sqlite_master"}) {
             if (sqlite3_exec(conn, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
                 return sqliteFailure(sqliteError(conn), sqlite3_extended_errcode(conn));
         }
@@ -1549,8 +1551,15 @@ long Transaction::commit()
         d.flushCleanup();
         return rolledBack ? reportFailure(kTransactionAborted, aborted) : reportSuccess();
     }
-    if (!d.db.commit())
-        return reportError(d.db.lastError());
+    if (!d.db.commit()) {
+        // Qt's driver leaves SQLite's code out of a failed COMMIT (a full
+        // disk, a busy database); the connection still holds it.
+        QSqlError error = d.db.lastError();
+        const int code = d.sqliteConn ? sqlite3_extended_errcode(d.sqliteConn) : SQLITE_OK;
+        if (error.nativeErrorCode().isEmpty() && code != SQLITE_OK)
+            error = QSqlError(error.driverText(), error.databaseText(), error.type(), QString::number(code));
+        return reportError(error);
+    }
     d.ended();
     d.flushCleanup();
     return reportSuccess();

@@ -89,7 +89,9 @@
 // AutoCommit on: each statement commits itself; a transaction that is open
 // when AutoCommit is switched on stays open until commit() or rollback().
 //   SQLite: WAL journal, deferred BEGIN, foreign keys on, busy timeout 5 s
-//   (a writer waits up to 5 s for another writer, then fails with 1205).
+//   (a writer waits up to 5 s for another writer, then fails with 1205);
+//   the log (-wal file) is cut back to 64 MB whenever it starts over
+//   (journal_size_limit), so a large transaction leaves no large log behind.
 //   PostgreSQL: read committed; Lock "RU"/"RC" read committed, "RR"
 //   repeatable read, "TS" serializable. A failed statement inside an open
 //   transaction leaves it aborted until rollback(); commit() of such a

@@ -246,26 +246,20 @@ a_orvex::Attempt a_orvex::connectOnce()
     rt::Schema schema = rt::Schema::builtIn();
     schema.setLockTimeout(upgradeLockTimeout_);
     rt::Schema::State found = rt::Schema::State::Empty;
-    if (schema.upgrade(*sqlca_, &found) != 0) {
+    rt::Schema::Outcome outcome = rt::Schema::Outcome::Failed;
+    if (schema.upgrade(*sqlca_, &found, &outcome) != 0) {
         of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));
-        const long dbCode = sqlca_->sqlDbCode();
-        const QString text = sqlca_->sqlErrText();
-        const bool timedOut = sqlca_->timedOut();
+        // A refusal is told as the runtime words it; a failed step in the
+        // system's words with its cause, before the connection goes.
+        const QString text = outcome == rt::Schema::Outcome::Refused ? sqlca_->sqlErrText()
+                                                                     : rt::Schema::failureText(*sqlca_);
         sqlca_->of_rollback();
         sqlca_->of_disconnect();
-        if (found == rt::Schema::State::Newer) {  // refused: only a newer program can use it
-            showError(text);
-            return Attempt::End;
-        }
-        if (found == rt::Schema::State::Foreign)  // refused: another server or file may be the right one
-            showError(text);
-        else if (timedOut)
-            showError(QStringLiteral("数据库服务器没有响应（等待超时）！！！"));
-        else if (dbCode == rt::DbCode::Busy)
-            showError(QStringLiteral("数据库正被其他程序升级或占用，等待超时！！！"));
-        else
-            showError(failed);
-        return Attempt::Retry;
+        showError(text);
+        // Another server or file may be the right one for another program's
+        // database; any other database stays the one to upgrade, as it is.
+        return outcome == rt::Schema::Outcome::Refused && found == rt::Schema::State::Foreign ? Attempt::Retry
+                                                                                              : Attempt::End;
     }
     if (sqlca_->of_commit() != 0) {  // logged by of_commit
         sqlca_->of_rollback();

@@ -32,19 +32,23 @@
 //                        dialog can mend:
 //                          - a failed connection: "连接数据库失败！！！", then
 //                            the dialog;
-//                          - the server not answering in time:
-//                            "数据库服务器没有响应（等待超时）！！！", then the
-//                            dialog;
-//                          - another program's upgrade or lock not let go in
-//                            time: "数据库正被其他程序升级或占用，等待超时！！！",
-//                            then the dialog;
 //                          - another program's database (no version record
 //                            of this system): the runtime's text naming it,
 //                            then the dialog;
 //                          - a database newer than this program, a damaged
 //                            database file, a data folder or file that cannot
-//                            be written: the runtime's text naming it, then
-//                            the program ends (false; nothing was written).
+//                            be written, too little room on the disk for the
+//                            upgrade: the runtime's text naming it (and the
+//                            room needed), then the program ends (false;
+//                            nothing was written);
+//                          - an upgrade that fails (the disk full, the server
+//                            not answering in time, another program's upgrade
+//                            or lock not let go in time, the connection lost,
+//                            any other error): "数据库 <where> 未能升级到本程序
+//                            的版本：<why>……" (rt::Schema::failureText), then
+//                            the program ends: the failed step is rolled
+//                            back, and no other database is offered for the
+//                            one that is to be upgraded.
 //                        No limit on attempts. Once connected (not during
 //                        the upgrade), sqlca reconnects a connection it
 //                        finds lost (shell_keep_connected,

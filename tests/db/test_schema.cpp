@@ -4,9 +4,11 @@
 #include "runtime/datetime.h"
 #include "runtime/object.h"
 #include "runtime/schema.h"
+#include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <thread>
 
 using rt::Schema;
@@ -61,6 +63,32 @@ TEST(SchemaDefinition, BuiltInDefinitionsAreValid)
     EXPECT_TRUE(schema.isValid()) << schema.error().toStdString();
 }
 
+// A decimal column is made with its check in plain SQL, whatever else the
+// definitions hold: the first migrations make the same statements with the
+// rebuild of 0026 among the definitions or without it.
+TEST(SchemaDefinition, ADecimalColumnIsMadeWithThePlainCheck)
+{
+    const Schema sale = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    ASSERT_TRUE(sale.isValid()) << sale.error().toStdString();
+    const QString made = sale.statements(1, rt::Backend::SQLite).join(QLatin1Char('\n'));
+    EXPECT_TRUE(made.contains(QStringLiteral("\"fare\" NUMERIC(12,2) NOT NULL DEFAULT 0 CONSTRAINT \"fare__decimal\" "
+                                             "CHECK (%1)")
+                                  .arg(rt::sql::sqliteDecimalCheck(QStringLiteral("\"fare\""), 12, 2))))
+        << made.toStdString();
+
+    const Schema all = Schema::builtIn();
+    const Schema before = testsupport::DbTest::builtInSchemaUpTo(25);
+    ASSERT_TRUE(before.isValid()) << before.error().toStdString();
+    ASSERT_TRUE(std::none_of(before.migrations().begin(), before.migrations().end(),
+                             [](const Schema::Migration& m) { return m.rebuildDecimalChecks; }));
+    for (int version = 1; version <= 25; ++version) {
+        const QStringList statements = before.statements(version, rt::Backend::SQLite);
+        EXPECT_EQ(statements, all.statements(version, rt::Backend::SQLite)) << "version " << version;
+        for (const QString& statement : statements)
+            EXPECT_FALSE(statement.contains(QStringLiteral("rt_decimal_fits"))) << statement.toStdString();
+    }
+}
+
 TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
 {
     struct Case {
@@ -80,6 +108,7 @@ TEST(SchemaDefinition, InvalidDefinitionsAreRefusedNamingTheFile)
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}, {name: a, type: text}]}]", "twice"},
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]", "0001_a.yaml"},
         {"first.yaml", "sql: [\"SELECT 1\"]", "NNNN_name.yaml"},
+        {"0001_a.yaml", "copies_tables: [yes]", "copies_tables"},
         // A name created twice in one migration: the database would refuse the second.
         {"0001_a.yaml", "tables: [{name: t, columns: [{name: a, type: integer}]}, {name: t, columns: [{name: b, type: text}]}]",
          "name t is already used"},
@@ -159,71 +188,100 @@ TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
     tr().rollback();
 }
 
-// A migration's calls are owed by it and run once after the last migration
-// of the upgrade, with the Transaction; one this program does not hold stays
-// owed and is run by the first upgrade that holds it; a call that fails
-// leaves nothing of its own, stays owed and fails the upgrade.
-TEST_F(SchemaTest, MigrationCallsRunOnceAfterTheMigrationsOrAreOwedUntilAProgramHoldsThem)
+// A migration's calls are owed in its transaction and run once the last
+// migration is applied, on the newest tables, each once in the place of the
+// last migration that calls it; one this program does not hold stays owed
+// until an upgrade by a program that holds it. A call that fails fails the
+// upgrade and leaves nothing of itself: the migrations stay applied, the
+// call owed, and the next upgrade runs it (as after a program ended between
+// the migrations and the calls). The record of owed calls goes once nothing
+// is owed.
+TEST_F(SchemaTest, MigrationCallsAreOwedThenRunOnceAfterTheLastMigration)
 {
     static int made = 0;
-    const QString held = QStringLiteral("schema_test_held_%1").arg(++made);
-    const QString later = QStringLiteral("schema_test_later_%1").arg(made);
-    const QString failing = QStringLiteral("schema_test_failing_%1").arg(made);
-    int heldRuns = 0, laterRuns = 0;
-    // Each call adds a row, so what it did is rolled back with its migration.
-    const auto marking = [](int* runs, int mark) {
-        return [runs, mark](const rt::Args& a) {
+    ++made;
+    const auto named = [](const char* what) {
+        return QStringLiteral("schema_test_%1_%2").arg(QLatin1String(what)).arg(made);
+    };
+    const QString twice = named("twice"), between = named("between"), later = named("later"),
+                  failing = named("failing");
+    QStringList ran;
+    bool fails = true;
+    // Each call adds a row to the table the last migration makes, so what it
+    // did goes with its transaction.
+    const auto marking = [&ran](const QString& mark, const bool* failsNow = nullptr) {
+        return [&ran, mark, failsNow](const rt::Args& a) {
             auto* t = dynamic_cast<rt::Transaction*>(a.empty() ? nullptr : a[0].toObject());
-            ++*runs;
-            return rt::Value::integer(
-                t
-                        && t->execute(QStringLiteral("INSERT INTO employee (emp_no, name) VALUES (?, ?)"),
-                                      {Value(QStringLiteral("C%1").arg(mark)), Value(QStringLiteral("call"))})
-                               == 0
-                    ? 1
-                    : -1);
+            ran << mark;
+            const bool written = t
+                                 && t->execute(QStringLiteral("INSERT INTO extra (a, mark) VALUES (?, ?)"),
+                                               {Value(int(ran.size())), Value(mark)})
+                                        == 0;
+            return rt::Value::integer(written && !(failsNow && *failsNow) ? 1 : -1);
         };
     };
-    ASSERT_TRUE(rt::registerFunction(held, marking(&heldRuns, 1)));
-    const auto file = [](const QString& function) { return QStringLiteral("calls: [%1]\n").arg(function); };
-    const Files base{{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
-                     {QStringLiteral("0002_held.yaml"), file(held)},
-                     {QStringLiteral("0003_later.yaml"), file(later)}};
+    ASSERT_TRUE(rt::registerFunction(twice, marking(QStringLiteral("twice"))));
+    ASSERT_TRUE(rt::registerFunction(between, marking(QStringLiteral("between"))));
+    const auto calls = [](const QStringList& functions) {
+        return QStringLiteral("calls: [%1]\n").arg(functions.join(QStringLiteral(", ")));
+    };
+    const Files base{
+        {QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+        {QStringLiteral("0002_twice.yaml"), calls({twice})},
+        {QStringLiteral("0003_between.yaml"), calls({between, later})},
+        {QStringLiteral("0004_extra.yaml"), QStringLiteral("tables: [{name: extra, columns: [{name: a, type: integer}, "
+                                                           "{name: mark, type: varchar(40)}]}]\n")
+                                                + calls({twice})}};
     const Schema schema = Schema::fromTexts(base);
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    EXPECT_EQ(heldRuns, 1);
-    EXPECT_EQ(laterRuns, 0);
-    EXPECT_EQ(Schema::currentVersion(tr()), 3) << "an owed call does not hold its migration back";
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("employee")), 1);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("between"), QStringLiteral("twice")}))
+        << "once each, after the table of 0004 was made, the one 0004 calls last";
+    EXPECT_EQ(Schema::currentVersion(tr()), 4) << "an owed call does not hold its migration back";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), 2);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1) << "the call no program here holds";
     ASSERT_EQ(schema.upgrade(tr()), 0);
-    EXPECT_EQ(heldRuns, 1) << "a call runs once";
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1);
+    EXPECT_EQ(ran.size(), 2) << "a call runs once";
 
-    // A program that holds the owed call runs it at its next upgrade, once.
-    ASSERT_TRUE(rt::registerFunction(later, marking(&laterRuns, 2)));
+    // A program that holds the owed call runs it at its next upgrade, once;
+    // nothing is owed then.
+    ASSERT_TRUE(rt::registerFunction(later, marking(QStringLiteral("later"))));
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    EXPECT_EQ(laterRuns, 1);
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("employee")), 2);
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 0);
+    EXPECT_EQ(ran.size(), 3);
+    EXPECT_EQ(ran.value(2), QStringLiteral("later"));
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), -1) << "no record of owed calls is left";
+    tr().rollback();
     ASSERT_EQ(schema.upgrade(tr()), 0);
-    EXPECT_EQ(laterRuns, 1);
+    EXPECT_EQ(ran.size(), 3);
     std::optional<Schema::State> state = schema.inspect(tr());
     ASSERT_TRUE(state);
-    EXPECT_EQ(*state, Schema::State::Current) << "the table of owed calls is the schema's own";
+    EXPECT_EQ(*state, Schema::State::Current);
     tr().rollback();
 
-    // A failing call: the upgrade fails, the call stays owed for the next.
-    ASSERT_TRUE(rt::registerFunction(failing, [](const rt::Args&) { return rt::Value::integer(-1); }));
+    // A failing call: the upgrade fails, its migration stays applied, the
+    // call owed and nothing of it written; the next upgrade runs it.
+    ASSERT_TRUE(rt::registerFunction(failing, marking(QStringLiteral("failing"), &fails)));
     Files more = base;
-    more.emplace_back(QStringLiteral("0004_failing.yaml"),
-                      QStringLiteral("tables: [{name: extra, columns: [{name: a, type: integer}]}]\n") + file(failing));
-    EXPECT_EQ(Schema::fromTexts(more).upgrade(tr()), -1);
+    more.emplace_back(QStringLiteral("0005_failing.yaml"),
+                      QStringLiteral("tables: [{name: extra2, columns: [{name: a, type: integer}]}]\n")
+                          + calls({failing}));
+    const Schema five = Schema::fromTexts(more);
+    Schema::Outcome outcome = Schema::Outcome::Upgraded;
+    EXPECT_EQ(five.upgrade(tr(), nullptr, &outcome), -1);
+    EXPECT_EQ(outcome, Schema::Outcome::Failed);
     EXPECT_TRUE(tr().sqlErrText().contains(failing)) << tr().sqlErrText().toStdString();
-    EXPECT_EQ(Schema::currentVersion(tr()), 4);
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), 0);
-    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1) << "still owed";
-    EXPECT_EQ(Schema::fromTexts(more).upgrade(tr()), -1) << "and run again";
+    EXPECT_FALSE(tr().inTransaction());
+    EXPECT_EQ(Schema::currentVersion(tr()), 5);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra2")), 0);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), 3) << "the failed call's row was rolled back";
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), 1);
+    tr().rollback();
+    fails = false;
+    ASSERT_EQ(five.upgrade(tr(), nullptr, &outcome), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(outcome, Schema::Outcome::Upgraded);
+    EXPECT_EQ(ran.size(), 5);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("extra")), 4);
+    EXPECT_EQ(tableRows(tr(), QStringLiteral("schema_call")), -1);
     tr().rollback();
 
     EXPECT_FALSE(Schema::fromTexts({{QStringLiteral("0001_a.yaml"), QStringLiteral("calls: Bad")}}).isValid());

@@ -2,16 +2,23 @@
 // row of every table as it was, dt_last_do included, on both databases; on
 // SQLite it rebuilds the tables whose decimal checks called the program's
 // rt_decimal_fits with the same check in plain SQL, which agrees with the
-// function on every value. The stock row's last operation time moves only
-// for a write of an operation column, never for the derived tkt_profit.
+// function on every value, and gives its log back to the disk. A new
+// database is made with the definitions it had before the checks were made
+// plain where the columns are made, and an old one rebuilt ends with the
+// same. The stock row's last operation time moves only for a write of an
+// operation column, never for the derived tkt_profit.
 #include "support/dbfixture.h"
+#include "support/tabledump.h"
 
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
 #include "runtime/schema.h"
 #include "runtime/sql.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <map>
 #include <random>
 
@@ -45,13 +52,6 @@ protected:
         return out;
     }
 
-    QStringList tables()
-    {
-        return isPg() ? rowsOf(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
-                                              "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"))
-                      : rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                                              "'sqlite!_%' ESCAPE '!' ORDER BY name"));
-    }
     QStringList columns(const QString& table)
     {
         return isPg() ? rowsOf(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
@@ -62,35 +62,6 @@ protected:
 
     // Every row of every table, exactly as stored (SQLite: with its rowid);
     // schema_version only up to `version`.
-    std::map<QString, QStringList> everything(int version, const std::map<QString, QStringList>* only = nullptr)
-    {
-        std::map<QString, QStringList> out;
-        for (const QString& table : tables()) {
-            QStringList values;
-            for (const QString& column : only && only->count(table) ? only->at(table) : columns(table)) {
-                const QString c = QLatin1Char('"') + column + QLatin1Char('"');
-                values << (isPg() ? QStringLiteral("CASE WHEN %1 IS NULL THEN 'null' ELSE 'v:' || CAST(%1 AS text) END")
-                                        .arg(c)
-                                  : QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(c));
-            }
-            QString order;
-            if (isPg()) {
-                QStringList positions;
-                for (qsizetype i = 1; i <= values.size(); ++i)
-                    positions << QString::number(i);
-                order = positions.join(QStringLiteral(", "));
-            } else {
-                values.prepend(QStringLiteral("rowid"));
-                order = QStringLiteral("rowid");
-            }
-            QString sql = QStringLiteral("SELECT %1 FROM \"%2\"").arg(values.join(QStringLiteral(", ")), table);
-            if (table == QLatin1String("schema_version"))
-                sql += QStringLiteral(" WHERE version <= %1").arg(version);
-            out[table] = rowsOf(sql + QStringLiteral(" ORDER BY ") + order);
-        }
-        tr().rollback();
-        return out;
-    }
 
     // The indexes and triggers of each table with their text, but for the
     // stock row's update trigger, which 0025 makes anew (by name only).
@@ -211,11 +182,8 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
         EXPECT_GT(
             rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE instr(sql, 'rt_decimal_fits') > 0")).size(), 5);
     }
-    const std::map<QString, QStringList> before = everything(kPrevious);
-    // The columns as they were: a later migration may add some.
-    std::map<QString, QStringList> columnsBefore;
-    for (const QString& table : tables())
-        columnsBefore[table] = columns(table);
+    const testsupport::TableDump dumped = testsupport::dumpTables(tr(), kPrevious);
+    const std::map<QString, QStringList>& before = dumped.rows;
     const QStringList objectsBefore = indexesAndTriggers();
     tr().rollback();
     ASSERT_EQ(before.at(QStringLiteral("ticket")).size(), 3);
@@ -225,14 +193,22 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
 
     ASSERT_EQ(Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(tr()), Schema::builtIn().latestVersion());
+    if (!isPg()) {
+        // The log of the rebuild is given back to the disk, and a later large
+        // transaction leaves no more than 64 MB of it.
+        EXPECT_EQ(QFileInfo(tr().sqlDatabase().databaseName() + QStringLiteral("-wal")).size(), 0);
+        EXPECT_EQ(rowsOf(QStringLiteral("PRAGMA journal_size_limit")), QStringList{QStringLiteral("67108864")});
+    }
 
-    const std::map<QString, QStringList> after = everything(kPrevious, &columnsBefore);
+    // The tables and columns as they were: a later migration may add some.
+    const std::map<QString, QStringList> after = testsupport::dumpTables(tr(), kPrevious, &dumped).rows;
     ASSERT_EQ(before.size(), after.size());
     for (const auto& [table, rows] : before) {
         ASSERT_TRUE(after.count(table)) << table.toStdString();
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
     }
-    EXPECT_EQ(indexesAndTriggers(), objectsBefore) << "every index and trigger is kept";
+    EXPECT_EQ(indexesAndTriggers().join('\n').toStdString(), objectsBefore.join('\n').toStdString())
+        << "every index and trigger is kept";
 
     if (!isPg()) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE instr(sql, 'rt_decimal_fits') > 0")),
@@ -380,4 +356,64 @@ TEST_F(PlainDecimalCheck, AgreesWithTheProgramsFunction)
         EXPECT_LT(fits, rows - 10);
     }
     tr().rollback();
+}
+
+// The definitions of a SQLite database (type, name, table and text of every
+// table, index and trigger, in the order made) and the SHA-256 of them as
+// the sqlite3 shell lists them ("type|name|tbl_name|sql" lines).
+struct Definitions {
+    std::map<QString, QString> byName;
+    QByteArray digest;
+};
+Definitions definitionsOf(rt::Transaction& tr)
+{
+    Definitions d;
+    QByteArray listed;
+    rt::Cursor c = tr.declareCursor(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+    EXPECT_EQ(c.open(), 0) << tr.sqlErrText().toStdString();
+    std::vector<Value> r;
+    while (c.fetch(r) == 0) {
+        const QString sql = r[3].isNull() ? QString() : r[3].toString();
+        d.byName[r[0].toString() + QLatin1Char(' ') + r[1].toString()] = r[2].toString() + QLatin1Char('|') + sql;
+        listed += (QStringList{r[0].toString(), r[1].toString(), r[2].toString(), sql}.join(QLatin1Char('|'))
+                   + QLatin1Char('\n'))
+                      .toUtf8();
+    }
+    c.close();
+    tr.rollback();
+    d.digest = QCryptographicHash::hash(listed, QCryptographicHash::Sha256).toHex();
+    return d;
+}
+
+// A new database is made with the same definitions as the programs that
+// made the decimal checks plain by rewriting the statements (the digest of
+// a database of migrations 1 to 26 they made); a database of the programs
+// before (its checks calling rt_decimal_fits) rebuilt by 0026 ends with the
+// same definitions, table by table.
+TEST_F(SchemaUpgrade, ANewDatabaseIsMadeAsBeforeAndAnOldOneRebuiltEndsTheSame)
+{
+    if (isPg())
+        GTEST_SKIP() << "PostgreSQL's NUMERIC columns check themselves";
+    const Schema upTo26 = builtInSchemaUpTo(26);
+    ASSERT_TRUE(upTo26.isValid()) << upTo26.error().toStdString();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("new.db"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    rt::Transaction made;
+    made.setServerName(file);
+    ASSERT_EQ(made.connect(), 0) << made.sqlErrText().toStdString();
+    ASSERT_EQ(upTo26.upgrade(made), 0) << made.sqlErrText().toStdString();
+    const Definitions fresh = definitionsOf(made);
+    EXPECT_EQ(fresh.digest.toStdString(), "aa3bca2aea7a655d74374a19912246e74568dd194e8f26d5876b8071a438fbc6");
+    for (const auto& [name, sql] : fresh.byName)
+        EXPECT_FALSE(sql.contains(QStringLiteral("rt_decimal_fits"))) << name.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(25));
+    EXPECT_GT(rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE instr(sql, 'rt_decimal_fits') > 0")).size(),
+              5);
+    tr().rollback();
+    ASSERT_EQ(upTo26.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    const Definitions rebuilt = definitionsOf(tr());
+    EXPECT_EQ(rebuilt.byName, fresh.byName);
 }

@@ -1,8 +1,9 @@
 // The start-up of the application object: the splash, the connection loop
 // with the database-server dialog (real widgets) on the test's backend, the
 // schema brought up to date, the start-up's faults each told as what it is
-// (and the program's end where the dialog cannot mend it), and the program's
-// end when a dialog is cancelled or another copy runs.
+// (and the program's end where the dialog cannot mend it: an upgrade refused
+// or failed, on a disk too small or filling up among them), and the
+// program's end when a dialog is cancelled or another copy runs.
 #include "support/shellfixture.h"
 
 #include "framework-ext/n_cst_appmanager.h"
@@ -17,12 +18,16 @@
 #include "shell/w_title.h"
 #include "support/pgbackend.h"
 #include "support/runtimefolder.h"
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -365,7 +370,17 @@ TEST_F(StartUp, DamagedSettingsAreToldNamingTheFileAndTheProgramEnds)
     EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(StartUp, PostgresUpgradeLockHeldTooLongIsToldThenTheDialog)
+// What an upgrade that fails shows: the database as the operator knows it,
+// that it was not upgraded and why, then that nothing is lost and what to do.
+QString upgradeFailed(rt::Transaction& tr, bool pg, const QString& why, const QString& then)
+{
+    return QStringLiteral(
+               "错误信息|数据库 %1 未能升级到本程序的版本：%2。\r\n数据库没有损坏，出错的那一步已全部撤销；%3。")
+        .arg(whereOf(tr, pg), why, then);
+}
+const QString kRetryLater = QStringLiteral("问题排除后重新启动本程序，升级会从中断处继续");
+
+TEST_F(StartUp, AnUpgradeHeldUpTooLongIsToldAndEndsTheProgram)
 {
     if (!isPg())
         GTEST_SKIP() << "SQLite's writers wait for each other up to the busy timeout";
@@ -381,10 +396,193 @@ TEST_F(StartUp, PostgresUpgradeLockHeldTooLongIsToldThenTheDialog)
     ASSERT_TRUE(app_->of_set_sqlca());
     expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
     EXPECT_FALSE(app_->of_connect_loop());
-    EXPECT_EQ(dialogs(), 1);
-    EXPECT_EQ(shownTexts(),
-              std::vector<QString>{QStringLiteral("错误信息|数据库正被其他程序升级或占用，等待超时！！！")});
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(
+        shownTexts()[0].toStdString(),
+        upgradeFailed(tr(), true, QStringLiteral("数据库正被其他程序升级或占用，等待超时"), kRetryLater).toStdString());
     EXPECT_EQ(rt::Schema::currentVersion(tr()), 0) << "nothing written";
+}
+
+// An upgrade that fails part of the way (here an index of the same name as
+// 0020's already there) says so and ends the program: the failed step is
+// undone, the steps before stay, and no other database is offered.
+TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
+{
+    prepareGoodDatabase();
+    {
+        std::unique_ptr<rt::Transaction> file;
+        rt::Transaction* target = &tr();
+        if (!isPg()) {
+            file = std::make_unique<rt::Transaction>();
+            file->setServerName(goodServer());
+            ASSERT_EQ(file->connect(), 0) << file->sqlErrText().toStdString();
+            target = file.get();
+        }
+        ASSERT_EQ(builtInSchemaUpTo(19).upgrade(*target), 0) << target->sqlErrText().toStdString();
+        ASSERT_EQ(target->execute(QStringLiteral("CREATE INDEX ix_tick_saled_conj ON tick_saled (flow_id)")), 0);
+        ASSERT_EQ(target->commit(), 0);
+    }
+    clearMessages();
+    storeServer(goodServer());
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    ASSERT_EQ(shownTexts().size(), 1u);
+    // The cause is the database's own error, named in the log.
+    const QString shown = shownTexts()[0];
+    const QString cause = shown.section(QStringLiteral("（详见错误日志："), 1).section(QStringLiteral("）。"), 0, 0);
+    EXPECT_TRUE(cause.startsWith(QStringLiteral("Schema version 20 (sale_money_once): "))) << shown.toStdString();
+    EXPECT_EQ(shown.toStdString(),
+              upgradeFailed(tr(), isPg(), QStringLiteral("升级时出错（详见错误日志：%1）").arg(cause), kRetryLater)
+                  .toStdString());
+    EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
+    EXPECT_FALSE(sqlca->of_is_connected());
+    rt::Transaction look;
+    look.setServerName(goodServer());
+    if (isPg()) {
+        look.setDatabase(tr().database());
+        look.setLogId(tr().logId());
+        look.setLogPass(tr().logPass());
+    }
+    ASSERT_EQ(look.connect(), 0);
+    EXPECT_EQ(rt::Schema::currentVersion(look), 19) << "the failed step is undone";
+}
+
+// A database whose upgrade copies its tables (the rebuild of 0026, about one
+// and a half times what the file holds) on a disk without that room: the
+// program says how much it needs where and ends, the file as it was, no
+// other database offered.
+TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram)
+{
+    if (isPg())
+        GTEST_SKIP() << "the server's disk is its administrator's: the program measures none";
+    const QString unavailable = testsupport::smallDiskUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    // A database of the programs before 0026 with some 4 MB of sales.
+    QTemporaryDir made;
+    const QString file = made.filePath(QStringLiteral("ticketry.db"));
+    {
+        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+        rt::Transaction old;
+        old.setServerName(file);
+        ASSERT_EQ(old.connect(), 0) << old.sqlErrText().toStdString();
+        const rt::Schema schema = builtInSchemaUpTo(25);
+        ASSERT_EQ(schema.upgrade(old), 0) << old.sqlErrText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(checksCallTheFunctionAsBefore(old, schema));
+        for (int id = 1; id <= 8000; ++id) {
+            const QString number = QString::number(1000000000 + id);
+            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, "
+                                                 "face_fare, tkt_profit, tkt_comment) "
+                                                 "VALUES (?, ?, '999', ?, 'S', 1000.5, 100.25, '联程')"),
+                                  {id, id, number}),
+                      0);
+            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, tkt_no, sale_fare, "
+                                                 "face_fare, passenger, tkt_ml) VALUES (?, ?, ?, 1100.5, 1000.5, "
+                                                 "'张三丰', 100.25)"),
+                                  {id, id, number}),
+                      0);
+        }
+        ASSERT_EQ(old.commit(), 0);
+    }
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 2 * 1024 * 1024);
+    QTemporaryDir disk;
+    testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeWithoutRoomIsRefused"),
+                                disk.path(), size + 1024 * 1024, {file});
+}
+
+// A database whose upgrade copies no table (here of version 26: 0027 gives
+// 8,000 tickets back the time of their last operation) on a disk that fills
+// up under it: the program says the disk is full and ends, the failed step
+// undone; once there is room, the next start finishes the upgrade.
+TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithRoom)
+{
+    if (isPg())
+        GTEST_SKIP() << "the server's disk is its administrator's";
+    const QString unavailable = testsupport::smallDiskUnavailable();
+    if (!unavailable.isEmpty())
+        GTEST_SKIP() << unavailable.toStdString();
+    QTemporaryDir made;
+    const QString file = made.filePath(QStringLiteral("ticketry.db"));
+    {
+        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+        rt::Transaction old;
+        old.setServerName(file);
+        ASSERT_EQ(old.connect(), 0) << old.sqlErrText().toStdString();
+        ASSERT_EQ(builtInSchemaUpTo(26).upgrade(old), 0) << old.sqlErrText().toStdString();
+        // Stamped now (as a refill before 0025 did), their last operation in September.
+        for (int id = 1; id <= 8000; ++id) {
+            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status) "
+                                                 "VALUES (?, '999', ?, 'N')"),
+                                  {id, QString::number(1000000000 + id)}),
+                      0);
+            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, "
+                                                 "dt_log) VALUES (?, 1, 'INPUT', '2025-09-01 09:00:00')"),
+                                  {id}),
+                      0);
+        }
+        ASSERT_EQ(old.commit(), 0);
+    }
+    QTemporaryDir disk;
+    testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold"),
+                                disk.path(), QFileInfo(file).size() + 8 * 1024 * 1024, {file});
+}
+
+namespace {
+
+// The copy on the small disk: its data folder is that disk, the database
+// file "ticketry.db" there.
+class StartUpOnASmallDisk : public StartUp {
+protected:
+    void SetUp() override
+    {
+        StartUp::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        disk_ = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
+        from_ = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK_FROM");
+        ASSERT_FALSE(disk_.isEmpty()) << "run by runOnSmallDisk";
+        smallData_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", disk_);
+    }
+    void TearDown() override
+    {
+        smallData_.reset();
+        StartUp::TearDown();
+    }
+    QString disk_, from_;
+    std::unique_ptr<ScopedEnv> smallData_;
+};
+
+}  // namespace
+
+TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeWithoutRoomIsRefused)
+{
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    const QByteArray original = getFile(from_);
+    ASSERT_EQ(getFile(file), original);
+    storeServer(QStringLiteral("ticketry.db"));
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    ASSERT_EQ(shownTexts().size(), 1u);
+    const QRegularExpression refusal(
+        QStringLiteral("^错误信息\\|数据库 %1 需要升级：升级时要在文件夹 %2 所在的磁盘上暂用约 (\\d+) MB 空间，"
+                       "而该磁盘现在只有 (\\d+) MB 可用。数据库未作任何修改。\r\n"
+                       "请在该磁盘上再腾出至少 (\\d+) MB 空间后重新启动本程序。$")
+            .arg(QRegularExpression::escape(file), QRegularExpression::escape(disk_)));
+    const QRegularExpressionMatch m = refusal.match(shownTexts()[0]);
+    ASSERT_TRUE(m.hasMatch()) << shownTexts()[0].toStdString();
+    const qint64 needed = m.captured(1).toLongLong(), available = m.captured(2).toLongLong();
+    EXPECT_GE(needed * 1024 * 1024, original.size() * 3 / 2) << "one and a half times what the file holds";
+    EXPECT_LT(available, needed);
+    EXPECT_EQ(m.captured(3).toLongLong(), needed - available);
+    EXPECT_FALSE(sqlca->of_is_connected());
+    EXPECT_EQ(getFile(file), original) << "the database is as it was";
+    EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
 }
 
 TEST_F(StartUp, TheLoginCountsOnlyAnOkAndTheLayoutServiceWaitsForIt)
@@ -467,4 +665,51 @@ TEST(StartUpSchema, TheCompiledDefinitionsAreTheFiles)
         EXPECT_FALSE(refused.isValid());
         EXPECT_TRUE(refused.migrations().empty());
     }
+}
+
+TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
+{
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    const auto version = [&file] {
+        rt::Transaction look;
+        look.setServerName(file);
+        EXPECT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        return rt::Schema::currentVersion(look);
+    };
+    ASSERT_EQ(version(), 26);
+    // The disk filled up but for 128 KB.
+    const QString filler = disk_ + QStringLiteral("/filler");
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, '\0');
+        while (QStorageInfo(disk_).bytesAvailable() > 128 * 1024)
+            ASSERT_EQ(f.write(block), block.size());
+    }
+    storeServer(QStringLiteral("ticketry.db"));
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(shownTexts()[0].toStdString(),
+              upgradeFailed(tr(), false, QStringLiteral("数据库所在的磁盘已满"),
+                            QStringLiteral("请在该磁盘上腾出空间（见使用说明：升级所需的磁盘空间）后重新启动本程序，"
+                                           "升级会从中断处继续"))
+                  .toStdString());
+    EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
+    EXPECT_EQ(version(), 26) << "the failed step is undone";
+
+    // With room again, the next start finishes the upgrade.
+    ASSERT_TRUE(QFile::remove(filler));
+    clearMessages();
+    ASSERT_TRUE(app_->of_connect_loop()) << (shownTexts().empty() ? QString() : shownTexts()[0]).toStdString();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(rt::Schema::currentVersion(*sqlca), rt::Schema::builtIn().latestVersion());
+    std::vector<rt::Value> row;
+    ASSERT_EQ(sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM ticket WHERE dt_last_do = ?"),
+                                {rt::datetime("2025-09-01 09:00:00")}, row),
+              0);
+    EXPECT_EQ(row[0].toLong(), 8000) << "0027 gave every ticket back its time";
+    sqlca->of_rollback();
 }

@@ -1,13 +1,17 @@
 #include "dbfixture.h"
 
+#include "runtime/object.h"
 #include "runtime/schema.h"
+#include "runtime/sql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace testsupport {
@@ -156,7 +160,7 @@ void DbTest::SetUp()
 
 void DbTest::TearDown() { tr_.reset(); }
 
-void DbTest::applyBuiltInSchemaUpTo(int upTo)
+rt::Schema DbTest::builtInSchemaUpTo(int upTo)
 {
     std::vector<std::pair<QString, QString>> files;
     QDir dir(QStringLiteral(":/db/schema"));
@@ -164,15 +168,91 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
         if (entry.left(4).toInt() > upTo)
             continue;
         QFile f(dir.filePath(entry));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << entry.toStdString();
-        files.emplace_back(entry, QString::fromUtf8(f.readAll()));
+        if (f.open(QIODevice::ReadOnly))
+            files.emplace_back(entry, QString::fromUtf8(f.readAll()));
     }
     rt::Schema schema = rt::Schema::fromTexts(files);
-    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
-    // A database at an earlier version: what its program's calls would
-    // fill stays owed to the upgrade that brings it to the latest.
+    // A database at an earlier version: the calls of its migrations are the
+    // rules of today's program, which read today's tables; they stay owed.
     schema.setRunsCalls(upTo >= rt::Schema::builtIn().latestVersion());
+    return schema;
+}
+
+void DbTest::applyBuiltInSchemaUpTo(int upTo)
+{
+    const rt::Schema schema = builtInSchemaUpTo(upTo);
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    if (upTo < rt::Schema::builtIn().latestVersion()) {
+        // As the program of that version left it: the calls it held ran
+        // (what they fill, the calls of the later migrations fill again);
+        // one this program lacks stays owed.
+        std::set<QString> calls;
+        for (const rt::Schema::Migration& m : schema.migrations())
+            for (const QString& function : m.calls)
+                if (rt::hasFunction(function))
+                    calls.insert(function);
+        if (!calls.empty()) {
+            for (const QString& function : calls)
+                ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM schema_call WHERE name = ?"), {function}), 0)
+                    << tr().sqlErrText().toStdString();
+            std::vector<rt::Value> left;
+            ASSERT_GE(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM schema_call"), {}, left), 0);
+            if (!left.empty() && left[0].toLong() == 0)
+                ASSERT_EQ(tr().executeImmediate(QStringLiteral("DROP TABLE schema_call")), 0)
+                    << tr().sqlErrText().toStdString();
+            ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        }
+    }
+    const auto& all = rt::Schema::builtIn().migrations();
+    const auto rebuild = std::find_if(all.begin(), all.end(),
+                                      [](const rt::Schema::Migration& m) { return m.rebuildDecimalChecks; });
+    if (backend() == rt::Backend::SQLite && rebuild != all.end() && upTo < rebuild->version)
+        ASSERT_NO_FATAL_FAILURE(checksCallTheFunctionAsBefore(tr(), schema));
+}
+
+void DbTest::checksCallTheFunctionAsBefore(rt::Transaction& tr, const rt::Schema& schema)
+{
+    const auto run = [&tr](const QString& sql, const rt::Args& args = {}) {
+        EXPECT_EQ(tr.execute(sql, args), 0) << tr.sqlErrText().toStdString() << "\n" << sql.toStdString();
+    };
+    const auto rows = [&tr](const QString& sql, const rt::Args& args = {}) {
+        std::vector<std::vector<rt::Value>> out;
+        rt::Cursor c = tr.declareCursor(sql, args);
+        EXPECT_EQ(c.open(), 0) << tr.sqlErrText().toStdString();
+        std::vector<rt::Value> row;
+        while (c.fetch(row) == 0)
+            out.push_back(row);
+        c.close();
+        return out;
+    };
+    const bool autoCommit = tr.autoCommit();
+    tr.setAutoCommit(true);
+    run(QStringLiteral("PRAGMA writable_schema = ON"));
+    for (const auto& definition :
+         rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL"))) {
+        const QString table = definition[0].toString();
+        QString sql = definition[1].toString();
+        for (const auto& column : rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
+            const auto decimal = schema.decimalColumn(table, column[0].toString());
+            if (!decimal)
+                continue;
+            const QString quoted = QLatin1Char('"') + column[0].toString() + QLatin1Char('"');
+            sql.replace(QStringLiteral("CHECK (%1)")
+                            .arg(rt::sql::sqliteDecimalCheck(quoted, decimal->precision, decimal->scale)),
+                        QStringLiteral("CHECK (rt_decimal_fits(%1, %2, %3))")
+                            .arg(quoted)
+                            .arg(decimal->precision)
+                            .arg(decimal->scale));
+        }
+        if (sql != definition[1].toString())
+            run(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, table});
+    }
+    run(QStringLiteral("PRAGMA writable_schema = OFF"));
+    tr.setAutoCommit(autoCommit);
+    // The connection reads the definitions anew.
+    tr.disconnect();
+    ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
 }
 
 std::future<QString> DbTest::holdInAnotherSession(std::vector<HeldStatement> statements) const

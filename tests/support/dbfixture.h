@@ -15,6 +15,7 @@
 // nor emptying it.
 #pragma once
 
+#include "runtime/schema.h"
 #include "runtime/transaction.h"
 
 #include <QTemporaryDir>
@@ -33,6 +34,12 @@ const char* backendName(rt::Backend b);
 QString peerDatabase();
 
 class DbTest : public ::testing::Test {
+public:
+    // The built-in schema's migrations up to version `upTo`, as shipped;
+    // below the latest version it leaves the calls owed (they are today's
+    // rules, reading today's tables).
+    static rt::Schema builtInSchemaUpTo(int upTo);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -64,8 +71,18 @@ protected:
     std::future<QString> holdInAnotherSession(std::vector<HeldStatement> statements) const;
 
     // The built-in schema's migrations up to version `upTo` (their files as
-    // shipped), applied to tr(); fails the test when that cannot be done.
+    // shipped), applied to tr(), as a program of that version made the
+    // database: on SQLite below the rebuild of the decimal checks (0026)
+    // every decimal check calls rt_decimal_fits, as those programs made it
+    // (checksCallTheFunctionAsBefore); fails the test when that cannot be
+    // done.
     void applyBuiltInSchemaUpTo(int upTo);
+    // SQLite: each decimal column's check (as `schema` declares the column)
+    // of the tables stored on `tr` turned into a call of the program's
+    // rt_decimal_fits, as the programs before 0026 stored it (the stored
+    // definitions written in place, `tr` connected again to read them); the
+    // rows are left as they are.
+    static void checksCallTheFunctionAsBefore(rt::Transaction& tr, const rt::Schema& schema);
 
     // Runs a statement on tr() and expects success (a test set-up helper).
     void exec(const QString& sql, const rt::Args& args = {});

@@ -1,19 +1,36 @@
-// A small disk for a copy of a program, without root: onSmallDisk(process,
-// folder, bytes) starts the process in a user and mount namespace of its
-// own (its user and group mapped to themselves), where `folder` (an existing
-// folder) is a file system of `bytes` (tmpfs); there the process's writes
-// meet a full disk as on a real one (ENOSPC; statvfs and QStorageInfo tell
-// the room left). Every other folder is as outside, and what the process
-// writes in `folder` goes when it ends. smallDisksAllowed() tells whether
-// this system lets a user make such namespaces (Linux allows it unless
-// turned off, as by kernel.unprivileged_userns_clone=0 or a container's
-// seccomp profile).
+// A small disk for a copy of a program, without root.
+//
+// onSmallDisk(process, folder, bytes): the process starts in a user and
+// mount namespace of its own (its user and group mapped to themselves),
+// where `folder` (an existing folder) is a file system of `bytes` (tmpfs);
+// there the process's writes meet a full disk as on a real one (ENOSPC;
+// statvfs and QStorageInfo tell the room left). Every other folder is as
+// outside (the machine and this process see nothing of the mount), and what
+// the process writes in `folder` goes when it ends.
+//
+// smallDiskUnavailable(): empty when this system lets a user make such
+// namespaces (Linux allows it unless turned off, as by
+// kernel.unprivileged_userns_clone=0 or a container's seccomp profile), else
+// why not; a test is skipped without, saying why. smallDisksAllowed() is
+// its yes or no.
+//
+// runOnSmallDisk(test, folder, bytes, files): one disabled test of this
+// program ("Suite.DISABLED_Name") run in a fresh copy of it on a small disk
+// at `folder`, holding a copy of each file of `files` first. The copy's test
+// finds the folder in TICKETRY_TEST_SMALL_DISK and the files' first places
+// in TICKETRY_TEST_SMALL_DISK_FROM (separated by "\n"); what it finds there
+// is gone with it, so it checks for itself, and this test expects it to
+// pass.
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -45,15 +62,48 @@ inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes)
     });
 }
 
-inline bool smallDisksAllowed()
+inline QString smallDiskUnavailable()
 {
-    static const bool allowed = [] {
+    static const QString why = [] {
         QProcess probe;
+        probe.setProcessChannelMode(QProcess::MergedChannels);
         onSmallDisk(probe, QStringLiteral("/tmp"), 64 * 1024);
         probe.start(QStringLiteral("/bin/true"), {});
-        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        if (!probe.waitForFinished(30000))
+            return QStringLiteral("the probe for a small disk did not end");
+        if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            return QStringLiteral("no tmpfs of one's own (user and mount namespaces): ")
+                   + QString::fromLocal8Bit(probe.readAll()).trimmed();
+        return QString();
     }();
-    return allowed;
+    return why;
+}
+
+inline bool smallDisksAllowed() { return smallDiskUnavailable().isEmpty(); }
+
+inline void runOnSmallDisk(const QString& test, const QString& folder, qint64 bytes, const QStringList& files)
+{
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TICKETRY_TEST_SMALL_DISK"), folder);
+    env.insert(QStringLiteral("TICKETRY_TEST_SMALL_DISK_FROM"), files.join(QLatin1Char('\n')));
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    onSmallDisk(copy, folder, bytes);
+    // sh on the small disk: copies the files in, then becomes the copy of
+    // this program.
+    const QString script = QStringLiteral("set -e; disk=\"$1\"; program=\"$2\"; test=\"$3\"; shift 3; "
+                                          "for f in \"$@\"; do cp \"$f\" \"$disk\"/; done; "
+                                          "exec \"$program\" --gtest_filter=\"$test\" --gtest_also_run_disabled_tests");
+    QStringList args{QStringLiteral("-c"), script, QStringLiteral("sh"), folder,
+                     QCoreApplication::applicationFilePath(), test};
+    args << files;
+    copy.start(QStringLiteral("/bin/sh"), args);
+    ASSERT_TRUE(copy.waitForFinished(180000)) << "the copy on the small disk did not end";
+    const QString out = QString::fromUtf8(copy.readAll());
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
 }
 
 }  // namespace testsupport
