@@ -182,6 +182,13 @@ DbError translatePg(const QSqlDatabase& db, const QSqlError& error)
 
 bool isBusyCode(long sqlDbCode) { return sqlDbCode == DbCode::Busy || sqlDbCode == DbCode::TimedOut; }
 
+QString blankKeyText(const QString& column, const QString& table)
+{
+    return QStringLiteral("Cannot insert a blank key into column '%1', table '%2'; a key column does not allow "
+                          "nulls or blanks.")
+        .arg(column, table);
+}
+
 QString lostConnectionText() { return QStringLiteral("与数据库服务器的连接已断开。"); }
 
 Backend backendOf(const QSqlDatabase& db)

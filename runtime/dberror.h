@@ -5,7 +5,10 @@
 //   2627  duplicate key (primary key or unique constraint)
 //   515   NULL into a NOT NULL column; the text names the column as
 //         "... into column 'tkt_no', table 't' ..." so the error handlers
-//         can find it after the word "column"
+//         can find it after the word "column". Also a DataWindow update that
+//         would write a key column holding only blanks or nothing: a blank
+//         key is a missing one, refused before anything is sent
+//         (blankKeyText)
 //   547   foreign-key or check constraint
 //   1205  the database is busy or a deadlock was detected (SQLite BUSY and
 //         LOCKED after the busy timeout, PostgreSQL 40P01, 40001, 55P03)
@@ -86,6 +89,10 @@ DbError translateError(const QSqlDatabase& db, const QSqlError& error);
 // SQLErrText of a connection to the server found lost (10025, not a time-out):
 // "与数据库服务器的连接已断开。", read after a sheet's own first line.
 QString lostConnectionText();
+
+// SQLErrText of a key column refused for holding only blanks (code 515):
+// "Cannot insert a blank key into column '<column>', table '<table>'; ...".
+QString blankKeyText(const QString& column, const QString& table);
 
 // Translates a failed connect: always ConnectFailed, with the driver's text.
 DbError connectError(const QSqlError& error);

@@ -3,7 +3,9 @@
 // whose dept_name is null or blanks stops the save with "“部门名称不能为空！！”"
 // under "提示信息", nothing written, every row kept. An empty grid saves
 // without the check (deleting the last department). A pending cell edit the
-// grid refuses stops the save before the check.
+// grid refuses stops the save before the check. A code cleared or typed as
+// blanks is a missing code: the update refuses it as the database refuses a
+// code never typed (the database-error box, "部门编码 字段不能为空！！").
 #pragma once
 
 #include "sharedkit/w_wh_grid_1dw.h"

@@ -358,6 +358,11 @@ public:
     // when `kinds` holds its statement back. Only the statements of `kinds`
     // are previewed and sent; with resetFlag only the rows whose statements
     // were all sent (none skipped or held back) become NotModified!.
+    // A key column that a statement would write holding only blanks (or
+    // nothing: '') is a missing key: that statement is not sent and the
+    // update fails as the database fails a null key, SQLDBCode 515
+    // (rt::DbCode::NotNull) with rt::blankKeyText() naming the column,
+    // raised through dberror.
     int update(bool accept = true, bool resetFlag = true, SqlKinds kinds = {});
     // The statement that retrieve would prepare, with placeholders.
     QString selectStatement() const;

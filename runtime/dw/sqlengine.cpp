@@ -267,10 +267,15 @@ struct SqlEngine {
         int unbindable = 0;                   // the 1-based parameter that cannot be bound, 0 none
         QString why;
         int tooLarge = 0;                     // the 1-based column whose value does not fit it, 0 none
+        int blankKey = 0;                     // the 1-based key column to be written blank, 0 none
         bool held = false;                    // its kind is held back: neither bound, previewed nor sent
     };
 
     QString table() const { return ds.def_->dw.value(QStringLiteral("table.updatetable")).trimmed(); }
+    QString blankKeyText(int col) const
+    {
+        return rt::blankKeyText(columnOf(ds.def_->columns[size_t(col - 1)].dbName()), table());
+    }
 
     // Statements are described by a pattern, one letter per column for the
     // column list (INSERT) or SET (UPDATE) and one for the WHERE. The rows
@@ -373,9 +378,16 @@ struct SqlEngine {
         p.params.resize(p.st->binds.size());
         p.unbindable = 0;
         p.tooLarge = 0;
+        p.blankKey = 0;
         for (size_t k = 0; k < p.st->binds.size(); ++k) {
             const Statement::Bind b = p.st->binds[k];
             const ColumnType& t = ds.types_[size_t(b.col)];
+            // A key written as nothing but blanks is a missing key.
+            if (!b.original && isKey[size_t(b.col)] && t.valueType == Type::String && !r.isNull(b.col)
+                && r.get(b.col, t).toString().trimmed().isEmpty()) {
+                p.blankKey = b.col + 1;
+                break;
+            }
             if (!r.parameter(b.col, b.original, t, backend, &p.params[k], &p.why)) {
                 p.unbindable = int(k) + 1;
                 break;
@@ -463,7 +475,8 @@ struct SqlEngine {
         }
         if (pv == 2)
             return 2;
-        const long rc = p.tooLarge     ? tr->reportFailure(DbCode::NumericOverflow, ds.tooLargeText(p.tooLarge))
+        const long rc = p.blankKey     ? tr->reportFailure(DbCode::NotNull, blankKeyText(p.blankKey))
+                        : p.tooLarge   ? tr->reportFailure(DbCode::NumericOverflow, ds.tooLargeText(p.tooLarge))
                         : p.unbindable ? tr->reportFailure(0, sql::unbindableText(p.unbindable, p.why))
                                        : tr->executeBound(st.sql, p.params);
         if (rc != 0) {

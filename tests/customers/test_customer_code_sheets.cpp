@@ -1,5 +1,6 @@
 // The customers' code-table sheets: each shows its table and saves what is
-// typed (the code upper case); the payment-method and settlement-mode sheets
+// typed (the code upper case), and refuses a code typed and then cleared or
+// blanked as it refuses one never typed; the payment-method and settlement-mode sheets
 // number every new row with the lowest number the grid does not hold, and a
 // number another operator saved meanwhile fails the later save whole.
 #include "support/businessfixture.h"
@@ -153,6 +154,64 @@ TEST_F(CustomerCodeSheets, ANumberAnotherOperatorSavedFailsTheLaterSaveWhole)
     EXPECT_EQ(shownNumbers(w, QStringLiteral("settle_mode_id")), (QList<long>{1, 2}));
     EXPECT_EQ(w->dw_1->modifiedCount(), 2);
     w->dw_1->reset();
+}
+
+// A code cleared or overtyped with blanks is a missing code: the save from
+// the grid's menu shows the database error box that a code never typed
+// gets, naming the code's column, and stores nothing.
+TEST_F(CustomerCodeSheets, ATypeCodeClearedOrBlankedIsRefusedAsOneNeverTyped)
+{
+    struct Sheet {
+        const char* cls;
+        const char* table;
+        const char* code;
+        const char* described;
+        const char* caption;
+    };
+    const Sheet sheets[] = {
+        {"w_wh_co_type", "co_type", "co_type", "co_comment", "公司类型"},
+        {"w_wh_card_type", "card_type", "card_type", "card_comment", "卡号类型"},
+    };
+    struct Case {
+        const char* what;
+        const char* first;  // typed first, nullptr: nothing
+        const char* then;   // typed over it, nullptr: left as typed
+    };
+    const Case cases[] = {
+        {"never typed", nullptr, nullptr},
+        {"typed, then cleared", "gov", ""},
+        {"typed, then blanks", "gov", "  "},
+    };
+    for (const Sheet& sheet : sheets) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(sheet.cls);
+            auto* w = qobject_cast<w_wh_grid_1dw*>(openSheet(QString::fromLatin1(sheet.cls)));
+            ASSERT_TRUE(w && w->dw_1);
+            const QString code = QString::fromLatin1(sheet.code);
+            w->dw_1->qarn_add();  // an empty grid has no row to click
+            ASSERT_EQ(w->dw_1->rowCount(), 1);
+            if (c.first)
+                testsupport::typeIntoCell(w->dw_1, 1, code, QString::fromLatin1(c.first));
+            testsupport::typeIntoCell(w->dw_1, 1, QString::fromLatin1(sheet.described), QStringLiteral("政府"));
+            if (c.then)
+                testsupport::typeIntoCell(w->dw_1, 1, code, QString::fromLatin1(c.then));
+            clearMessages();
+            testsupport::gridMenu(ui, w->dw_1, 1, QString::fromLatin1(sheet.described), QStringLiteral("保存"));
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+            const QString text = messages()[0].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("错误代码：515\r\n"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("\r\n可能错误：%1 字段不能为空！！\r\n").arg(QString::fromUtf8(sheet.caption))))
+                << text.toStdString();
+            EXPECT_EQ(stored(QString::fromLatin1(sheet.table), code), QStringList());
+            EXPECT_FALSE(tr().inTransaction());
+            EXPECT_EQ(w->dw_1->rowCount(), 1);
+            w->dw_1->reset();
+            rt::ui::close(w);
+        }
+    }
 }
 
 }  // namespace

@@ -194,21 +194,21 @@ TEST_F(CustomerFinder, DoubleClicksPickOneCompanyAndOkAnswersItWhateverTheCurren
 TEST_F(CustomerFinder, ADoubleClickedHeadingSortsAscendingByItsColumn)
 {
     find(rt::Value(QStringLiteral("C01")), [&](w_find_co_no* f) {
-        EXPECT_EQ(numbers(f), QStringLiteral("C03 C01 C02 O'KEEFE"));
-        doubleClick(f, 0, QStringLiteral("co_no"));
-        EXPECT_EQ(numbers(f), QStringLiteral("C01 C02 C03 O'KEEFE"));
+        EXPECT_EQ(numbers(f), QStringLiteral("C01 C02 C03 O'KEEFE")) << "read by number";
+        doubleClick(f, 0, QStringLiteral("co_nm_ch"));
+        EXPECT_EQ(numbers(f), QStringLiteral("O'KEEFE C03 C02 C01")) << "Chinese names in pinyin order";
         EXPECT_EQ(highlighted(f), QString()) << "a heading takes the highlight off";
         EXPECT_FALSE(f->cb_ok->isEnabled());
 
         // With Shift held the highlight stays, and so does 确定.
         doubleClick(f, rowOf(f, QStringLiteral("C02")));
         ASSERT_TRUE(f->cb_ok->isEnabled());
-        doubleClick(f, 0, QStringLiteral("co_nm_ch"), Qt::ShiftModifier);
-        EXPECT_EQ(numbers(f), QStringLiteral("O'KEEFE C03 C02 C01")) << "Chinese names in pinyin order";
+        doubleClick(f, 0, QStringLiteral("co_no"), Qt::ShiftModifier);
+        EXPECT_EQ(numbers(f), QStringLiteral("C01 C02 C03 O'KEEFE"));
         EXPECT_EQ(highlighted(f), QStringLiteral("C02"));
         EXPECT_TRUE(f->cb_ok->isEnabled());
-        doubleClick(f, 0, QStringLiteral("co_nm_ch"), Qt::ShiftModifier);  // again: still ascending
-        EXPECT_EQ(numbers(f), QStringLiteral("O'KEEFE C03 C02 C01"));
+        doubleClick(f, 0, QStringLiteral("co_no"), Qt::ShiftModifier);  // again: still ascending
+        EXPECT_EQ(numbers(f), QStringLiteral("C01 C02 C03 O'KEEFE"));
 
         // A code column sorts by the stored code, not by the text shown.
         doubleClick(f, 0, QStringLiteral("co_type"), Qt::ShiftModifier);

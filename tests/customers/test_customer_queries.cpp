@@ -25,7 +25,8 @@ using testsupport::settle;
 // quotes it, and neither may read it as part of an expression.
 const QString kQuotedCompany = QStringLiteral("O'N\"1");
 const QString kQuotedName = QStringLiteral("奥'尼尔 \"商行\"");
-const QString kQuotedCard = QStringLiteral("K'2");
+// The quoted card, after K1 in the card list (read by card number).
+const QString kQuotedCard = QStringLiteral("K2'");
 
 class CustomerQueries : public testsupport::CustomerTabTest {
 protected:

@@ -307,6 +307,59 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
     tr().rollback();
 }
 
+// A key written as '' or blanks is a missing key: the update fails as the
+// database fails a null key (515 naming the column), whether the row is new
+// or its key changed in place, and stores nothing. A stored blank key still
+// finds its row, and blanks elsewhere are values like any other.
+TEST_F(DwSql, ABlankKeyIsRefusedAsAMissingOne)
+{
+    exec(QStringLiteral("INSERT INTO stock_ticket VALUES (5, '999', '', 'N', 5, NULL)"));
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.UpdateKeyInPlace=yes DataWindow.Table.UpdateWhere=0 "
+                                       "tkt_id.key=no tkt_no.key=yes")),
+              QString());
+    const auto stored = [&] {
+        const QStringList rows = column("SELECT tkt_no || '/' || tkt_status FROM stock_ticket "
+                                        "WHERE air_code3 = '999' ORDER BY tkt_id");
+        tr().rollback();
+        return rows;
+    };
+    const QStringList before{"00000001/I", "00000002/N", "00000003/S", "00000004/N", "/N"};
+    const auto refused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        dbErrors.clear();
+        dbErrorTexts.clear();
+        EXPECT_EQ(ds.update(), -1);
+        ASSERT_EQ(dbErrors.size(), 1u);
+        EXPECT_EQ(dbErrors[0].type, DbCode::NotNull);
+        EXPECT_TRUE(dbErrorTexts[0].contains(QStringLiteral("column 'tkt_no', table 'stock_ticket'")))
+            << dbErrorTexts[0].toStdString();
+        tr().rollback();
+        EXPECT_EQ(stored(), before);
+    };
+    for (const char* blank : {"", "   "}) {
+        SCOPED_TRACE(blank);
+        ASSERT_EQ(ds.retrieve({Value("999")}), 5);
+        ds.setItem(1, QStringLiteral("tkt_status"), Value("K"));  // sent first, rolled back with the rest
+        const long r = ds.insertRow(0);
+        ds.setItem(r, QStringLiteral("tkt_id"), Value(6));
+        ds.setItem(r, QStringLiteral("tkt_no"), Value(blank));
+        refused("a new row");
+        ds.deleteRow(r);
+        ds.setItem(2, QStringLiteral("tkt_no"), Value(blank));
+        refused("a key changed in place");
+    }
+    // A stored blank key: its row is changed and deleted by it; a blank
+    // status is stored as it is.
+    ASSERT_EQ(ds.retrieve({Value("999")}), 5);
+    ds.setItem(5, QStringLiteral("tkt_status"), Value(" "));
+    ASSERT_EQ(ds.update(), 1);
+    EXPECT_EQ(stored().last(), QStringLiteral("/ "));
+    ds.deleteRow(5);
+    ASSERT_EQ(ds.update(), 1);
+    EXPECT_EQ(stored().size(), 4);
+}
+
 TEST_F(DwSql, ChangedRowWithoutKeyColumnsFailsInsteadOfPassingAsSaved)
 {
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);

@@ -1,11 +1,14 @@
 // A stock clerk's round from the main window, with real keys and clicks: a
 // range stocked in through "票证入库", listed on "票证领用", issued to a
 // department and an employee, part of it listed back and returned. The
-// stock history then holds one line per ticket and step.
+// stock history then holds one line per ticket and step. The taker list
+// reads in employee-number order whatever logins rewrote meanwhile.
 #include "office_fixture.h"
 #include "support/menubar.h"
 
 #include "runtime/strings.h"
+#include "runtime/sysobjects.h"
+#include "shell/w_login.h"
 #include "stock/w_tkt_out.h"
 
 #include <QLineEdit>
@@ -82,6 +85,53 @@ TEST_F(TicketIssueRound, StockInIssueAndReturnFromTheMainWindow)
     }
     expected.sort();
     EXPECT_EQ(history(), expected);
+    EXPECT_EQ(rt::ui::close(out), 1);
+}
+
+// Two operators log in (each login rewrites his row with today's password
+// record) before the clerk issues tickets: the taker list still reads in
+// employee-number order, so the "E" typed picks E01 as it did before.
+TEST_F(TicketIssueRound, TheTakerListKeepsItsOrderAfterLogins)
+{
+    addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw 2"));
+    addOperator(QStringLiteral("E03"), QStringLiteral("王五"), QStringLiteral("pw 3"));
+    const auto logIn = [&](const QString& number, const QString& password) {
+        rt::message()->setStringParm(QStringLiteral("ok"));
+        driveDialog<w_login>(QStringLiteral("w_login"), [&](w_login* d) {
+            for (const auto& [field, text] : {std::pair{d->sle_ygbm, number}, std::pair{d->sle_pwd, password}}) {
+                QWidget* widget = field->widget();
+                ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }, 5000));
+                testsupport::typeText(text);
+                QTest::keyClick(widget, Qt::Key_Return);
+                QApplication::processEvents();
+            }
+        });
+        return rt::message()->stringParm();
+    };
+    const QString before = stored(QStringLiteral("employee"), QStringLiteral("pwd")).join(u'|');
+    ASSERT_EQ(logIn(QString::fromLatin1(kOperator), QString::fromLatin1(kPassword)), QStringLiteral("ok"));
+    ASSERT_EQ(logIn(QStringLiteral("E02"), QStringLiteral("pw 2")), QStringLiteral("ok"));
+    ASSERT_NE(stored(QStringLiteral("employee"), QStringLiteral("pwd")).join(u'|'), before) << "rows rewritten";
+    clearMessages();
+
+    ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+    stockInFromMenu(QStringLiteral("12345670"), QStringLiteral("12345671"));
+    clearMessages();
+    auto* out = listOnTicketOut(QStringLiteral("12345670"), QStringLiteral("12345671"));
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->dw_1->rowCount(), 2) << qPrintable(lastText());
+    QStringList takers;
+    for (int i = 1; i <= out->ddlb_4->totalItems(); ++i)
+        takers << out->ddlb_4->itemText(i);
+    EXPECT_EQ(takers, (QStringList{"E01-张三", "E02-李四", "E03-王五"}));
+    typeInto(out->ddlb_3->lineEdit(), QStringLiteral("D"));
+    typeInto(out->ddlb_4->lineEdit(), QStringLiteral("E"));
+    settle();
+    answerWith({1});
+    testsupport::click(out->cb_2);
+    settle();
+    ASSERT_EQ(lastText(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("emp_no_take")), QStringList(2, QStringLiteral("E01")));
     EXPECT_EQ(rt::ui::close(out), 1);
 }
 

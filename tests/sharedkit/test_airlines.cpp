@@ -204,10 +204,10 @@ TEST_F(Airlines, OpensOnTheFirstAirlinesOfficesAndKeepsTheTabOverTheWorkArea)
     EXPECT_EQ(w->tab_1->dw_1->rowCount(), 3);
     EXPECT_EQ(shownOffices(w), (QStringList{"CA|1|北京市朝阳区", "CA|2|上海市静安区"}));
 
-    // Another airline, by the mouse: its offices.
-    clickRow(w->tab_1->dw_1, 2, QStringLiteral("air_nm_ch"));
-    EXPECT_EQ(shownOffices(w), (QStringList{"MU|1|上海市长宁区"}));
+    // Another airline, by the mouse: its offices (the airlines by code).
     clickRow(w->tab_1->dw_1, 3, QStringLiteral("air_nm_ch"));
+    EXPECT_EQ(shownOffices(w), (QStringList{"MU|1|上海市长宁区"}));
+    clickRow(w->tab_1->dw_1, 2, QStringLiteral("air_nm_ch"));
     EXPECT_EQ(shownOffices(w), QStringList());
     clickRow(w->tab_1->dw_1, 1, QStringLiteral("air_nm_ch"));
 
@@ -265,11 +265,12 @@ TEST_F(Airlines, TheTwoLetterCodeIsCheckedAsTyped)
         const char* typed;
         const char* message;  // after the common first line; null: accepted without one
     };
+    // The rows by code: "Q, CA, MU.
     const Case cases[] = {
-        {2, "ca", "重复位置：第1行"},  {1, "ca", nullptr},  // its own code again
-        {3, "\"q", nullptr},                                // the last row's own code again
-        {1, "\"q", "重复位置：第3行"},                      // a quote is a character like any other
-        {2, "q\"", nullptr},
+        {3, "ca", "重复位置：第2行"},  {2, "ca", nullptr},  // its own code again
+        {1, "\"q", nullptr},                                // the first row's own code again
+        {2, "\"q", "重复位置：第1行"},                      // a quote is a character like any other
+        {3, "q\"", nullptr},                                // the last row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -292,12 +293,12 @@ TEST_F(Airlines, TheTwoLetterCodeIsCheckedAsTyped)
     }
 
     // Leaving the page with a duplicate pending keeps the page.
-    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("q\""));
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QStringLiteral("q\""));
     clearMessages();
     showPage(w, 2);
     EXPECT_EQ(w->tab_1->selectedTab(), 1);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("航空公司二字码不能重复！\r\n重复位置：第2行"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("航空公司二字码不能重复！\r\n重复位置：第3行"));
     dw_1->setEditText(QStringLiteral("CA"));
     ASSERT_EQ(dw_1->acceptText(), 1);
 
@@ -352,7 +353,8 @@ TEST_F(Airlines, DeletingAnAirlineAsksOnceAndTheSaveSendsItsOfficesFirst)
     // An airline without offices: the framework's own question only.
     clearMessages();
     answerWith({1});
-    menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("删除行"));  // MU
+    clickRow(dw_1, 2, QStringLiteral("air_nm_ch"));  // MU, after CZ
+    menu(dw_1, 2, QStringLiteral("air_nm_ch"), QStringLiteral("删除行"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, kAirlinesRowQuestion);
 
@@ -464,7 +466,8 @@ TEST_F(Airlines, OfficesStayWithTheirAirlineRowWhenItsCodeIsEmptied)
     ASSERT_TRUE(w);
     u_dw* dw_1 = w->tab_1->dw_1;
 
-    typeOver(dw_1, 1, QStringLiteral("air_code2"), QString());
+    // The rows by code: MU, XX.
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QString());
     EXPECT_EQ(shownOffices(w), (QStringList{"XX|1|北京", "XX|2|上海"})) << "still the row's";
     menu(dw_1, 0, QString(), QStringLiteral("添加行"));
     ASSERT_EQ(dw_1->rowCount(), 3);
@@ -473,15 +476,15 @@ TEST_F(Airlines, OfficesStayWithTheirAirlineRowWhenItsCodeIsEmptied)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(shownOffices(w), QStringList());
     // The code the emptied row's offices stand under is not free.
-    typeOver(dw_1, 2, QStringLiteral("air_code2"), QStringLiteral("xx"));
+    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("xx"));
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].text, QStringLiteral("航空公司二字码不能重复！\r\n第1行的航空公司的办事处仍用此二字码"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("航空公司二字码不能重复！\r\n第2行的航空公司的办事处仍用此二字码"));
     dw_1->setEditText(QStringLiteral("MU"));
     ASSERT_EQ(dw_1->acceptText(), 1);
 
     // Typed back, the code has its offices; the save stores them there.
-    clickRow(dw_1, 1, QStringLiteral("air_nm_ch"));
-    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("xx"));
+    clickRow(dw_1, 2, QStringLiteral("air_nm_ch"));
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QStringLiteral("xx"));
     EXPECT_EQ(shownOffices(w), (QStringList{"XX|1|北京", "XX|2|上海"}));
     clearMessages();
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("保存"));
@@ -490,8 +493,8 @@ TEST_F(Airlines, OfficesStayWithTheirAirlineRowWhenItsCodeIsEmptied)
     EXPECT_EQ(storedOffices(), (QStringList{"XX|1|北京|-|-", "XX|2|上海|-|-"}));
 
     // Emptied, then another code: the offices follow the row to it.
-    typeOver(dw_1, 1, QStringLiteral("air_code2"), QString());
-    typeOver(dw_1, 1, QStringLiteral("air_code2"), QStringLiteral("zz"));
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QString());
+    typeOver(dw_1, 2, QStringLiteral("air_code2"), QStringLiteral("zz"));
     EXPECT_EQ(shownOffices(w), (QStringList{"ZZ|1|北京", "ZZ|2|上海"}));
     menu(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("保存"));
     EXPECT_EQ(storedAirlines(), (QStringList{"MU|东方航空", "YY|乙航", "ZZ|甲航"}));

@@ -1,9 +1,11 @@
 // The department sheet: every department in the grid; a save refuses a row
 // without a name (blanks count as none), untouched rows included, and sends
-// nothing; deleting every department saves without the check; closing asks
+// nothing; a code typed and then cleared or blanked is refused as a code
+// never typed is; deleting every department saves without the check; closing asks
 // only when something changed; a database error keeps the sheet open, and
 // its box, opened over the main window, shows its whole text and its button.
 #include "support/businessfixture.h"
+#include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/shown.h"
 #include "support/wholebox.h"
@@ -96,6 +98,50 @@ TEST_F(Departments, ARowWithoutANameStopsTheWholeSave)
         ASSERT_EQ(messages().size(), 2u) << c.what;
         EXPECT_EQ(messages()[0].text, kDeptSaveQuestion);
         EXPECT_EQ(messages()[1].text, kDeptNoName);
+        w->dw_1->reset();
+        rt::ui::close(w);
+    }
+}
+
+// The operator adds a row, types a code and a name, then clears the code
+// (or types blanks over it) and saves from the grid's menu: the database
+// error box names the missing code as it does for a code never typed, on
+// either database, nothing is stored and the row stays on the screen.
+TEST_F(Departments, ACodeClearedOrBlankedIsRefusedAsACodeNeverTyped)
+{
+    struct Case {
+        const char* what;
+        const char* first;  // typed first, nullptr: nothing
+        const char* then;   // typed over it, nullptr: left as typed
+    };
+    const Case cases[] = {
+        {"never typed", nullptr, nullptr},
+        {"typed, then cleared", "D09", ""},
+        {"typed, then blanks", "D09", "   "},
+    };
+    const QString dept_code = QStringLiteral("dept_code");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* w = openSheet<w_wh_bmb>();
+        ASSERT_TRUE(w);
+        testsupport::gridMenu(ui, w->dw_1, 1, dept_code, QStringLiteral("添加行"));
+        ASSERT_EQ(w->dw_1->rowCount(), 2);
+        if (c.first)
+            testsupport::typeIntoCell(w->dw_1, 2, dept_code, QString::fromLatin1(c.first));
+        testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("dept_name"), QStringLiteral("财务部"));
+        if (c.then)
+            testsupport::typeIntoCell(w->dw_1, 2, dept_code, QString::fromLatin1(c.then));
+        clearMessages();
+        testsupport::gridMenu(ui, w->dw_1, 2, QStringLiteral("dept_name"), QStringLiteral("保存"));
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+        const QString text = messages()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("错误代码：515\r\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n可能错误：部门编码 字段不能为空！！\r\n"))) << text.toStdString();
+        EXPECT_EQ(storedDepartments(), 1);
+        EXPECT_FALSE(tr().inTransaction());
+        EXPECT_EQ(w->dw_1->rowCount(), 2);
+        EXPECT_EQ(w->dw_1->getItemString(2, QStringLiteral("dept_name")), QStringLiteral("财务部"));
         w->dw_1->reset();
         rt::ui::close(w);
     }

@@ -92,7 +92,7 @@ TEST_F(StaffQuery, TheTreeReadsADepartmentsEmployeesWhenItFirstExpands)
     ASSERT_EQ(w->tv_1->getItem(top, rootItem), 1);
     EXPECT_EQ(rootItem.label, QStringLiteral("公司员工"));
     EXPECT_FALSE(rootItem.expanded);
-    EXPECT_EQ(treeLabels(w->tv_1, top), QStringList({"业务部", "财务部", "票务部", "空部门"}));
+    EXPECT_EQ(treeLabels(w->tv_1, top), QStringList({"业务部", "空部门", "财务部", "票务部"})) << "by department code";
     EXPECT_EQ(w->tv_1->totalItems(), 5) << "no employee is read before his department expands";
 
     // An employee stored after the opening shows under a department
