@@ -9,13 +9,20 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
 
+namespace {
+
+// A DataWindow control or a datastore: the objects whose errors these are.
+bool isDataWindowOrStore(rt::Object* o)
+{
+    return rt::isValid(o) && (qobject_cast<rt::ui::DataWindow*>(o) || qobject_cast<rt::dw::DataStore*>(o));
+}
+
+}  // namespace
+
 qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
                                            const QString& sqlsyntax, int buffer, qint32 row)
 {
-    if (!rt::isValid(apo_dwds))
-        return 0;
-    auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds);
-    if (!dw && !qobject_cast<rt::dw::DataStore*>(apo_dwds))
+    if (!isDataWindowOrStore(apo_dwds))
         return 0;
 
     // The entry is written before the message is built.
@@ -29,11 +36,9 @@ qint32 qarn_n_cst_appmanager::qarn_dberror(rt::Object* apo_dwds, qint32 sqldbcod
 qint32 qarn_n_cst_appmanager::of_show_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
                                               const QString& sqlsyntax, int buffer, qint32 row)
 {
-    if (!rt::isValid(apo_dwds))
+    if (!isDataWindowOrStore(apo_dwds))
         return 0;
     auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds);
-    if (!dw && !qobject_cast<rt::dw::DataStore*>(apo_dwds))
-        return 0;
 
     // The server out of reach: its one message, never the codes and the
     // statement (they are in the log).

@@ -82,6 +82,20 @@ protected:
     // The good server of the backend: a new embedded file in the data folder,
     // or the test's PostgreSQL server.
     QString goodServer() { return isPg() ? tr().serverName() : QStringLiteral("ticketry.db"); }
+    // The schema version of goodServer()'s database, read on a connection of
+    // its own (-1 when it cannot be read).
+    int versionOfGoodServer()
+    {
+        rt::Transaction look;
+        look.setServerName(goodServer());
+        if (isPg()) {
+            look.setDatabase(tr().database());
+            look.setLogId(tr().logId());
+            look.setLogPass(tr().logPass());
+        }
+        EXPECT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        return rt::Schema::currentVersion(look);
+    }
     QString newFileMessage() const
     {
         return QStringLiteral("提示信息|新建数据库文件：") + rt::dataFolder() + QStringLiteral("ticketry.db");
@@ -275,15 +289,7 @@ TEST_F(StartUp, AnotherProgramsDatabaseIsRefusedUntouchedAndTheDialogFollows)
                                        .arg(whereOf(tr(), isPg()))});
     EXPECT_FALSE(sqlca->of_is_connected()) << "disconnected after the failure";
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
-    rt::Transaction look;
-    look.setServerName(goodServer());
-    if (isPg()) {
-        look.setDatabase(tr().database());
-        look.setLogId(tr().logId());
-        look.setLogPass(tr().logPass());
-    }
-    ASSERT_EQ(look.connect(), 0);
-    EXPECT_EQ(rt::Schema::currentVersion(look), 0) << "no version table was made";
+    EXPECT_EQ(versionOfGoodServer(), 0) << "no version table was made";
 }
 
 TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
@@ -439,15 +445,7 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
                   .toStdString());
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
     EXPECT_FALSE(sqlca->of_is_connected());
-    rt::Transaction look;
-    look.setServerName(goodServer());
-    if (isPg()) {
-        look.setDatabase(tr().database());
-        look.setLogId(tr().logId());
-        look.setLogPass(tr().logPass());
-    }
-    ASSERT_EQ(look.connect(), 0);
-    EXPECT_EQ(rt::Schema::currentVersion(look), 19) << "the failed step is undone";
+    EXPECT_EQ(versionOfGoodServer(), 19) << "the failed step is undone";
 }
 
 // A database whose upgrade copies its tables (the rebuild of 0026, about one

@@ -204,7 +204,8 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
             ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
         }
     }
-    const auto& all = rt::Schema::builtIn().migrations();
+    const rt::Schema builtIn = rt::Schema::builtIn();  // a copy: held while its migrations are read
+    const auto& all = builtIn.migrations();
     const auto rebuild = std::find_if(all.begin(), all.end(),
                                       [](const rt::Schema::Migration& m) { return m.rebuildDecimalChecks; });
     if (backend() == rt::Backend::SQLite && rebuild != all.end() && upTo < rebuild->version)
