@@ -1,7 +1,8 @@
 #include "finance/refundamounts.h"
 
-#include "framework-ext/u_dw.h"
 #include "framework-ext/n_tr.h"
+#include "framework-ext/u_dw.h"
+#include "runtime/format.h"
 #include "runtime/object.h"
 #include "shell/orvex_globals.h"
 
@@ -26,10 +27,9 @@ rt::Decimal fin_typed_amount(const QString& text)
 
 rt::Decimal fin_as_stored(const rt::Decimal& d) { return d.rounded(2); }
 
-rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& charge,
-                            const rt::Decimal& paid, const rt::Decimal& before)
+QString fin_money_text(const rt::Decimal& d)
 {
-    return (received - fee - charge - paid - before).rounded(2);
+    return rt::formatValue(rt::Value(d.rounded(2)), QStringLiteral("#,##0.00"));
 }
 
 namespace {

@@ -69,17 +69,14 @@
 // fin_typed_amount(text): a typed amount; empty, blank or not a number as 0.
 // fin_as_stored(d): an amount as its decimal(15,2) column stores it: two
 //   places, half away from zero (a typed fee of 100.005 is 100.01).
-// fin_refund_back(received, fee, charge, paid, before): the amount refunded,
-//   received - fee - charge - paid - before (everything paid back by earlier
-//   refunds and voids), subtracted in that order, two places (half away
-//   from zero); may be negative.
+// fin_money_text(d): an amount as the sheets' messages show it, "#,##0.00"
+//   (two places, half away from zero).
 // fin_recalc_refund(dw, column, data): the refund row's recalculation after
 //   an accepted change of `column` in row 1: "refund_fare" takes `data` as
 //   the refund fee, "refund_sx_fare" as the handling charge, each as the
 //   column stores it; the other from row 1 (null as 0); refund_back of row
-//   1 := fin_proposed_back(fin_payback_basis(dw), fee + charge) (for a
-//   ticket sold alone: received - fee - charge - bouns_tl_fang - what it
-//   paid back before, when above 0). Any other column changes nothing.
+//   1 := fin_proposed_back(fin_payback_basis(dw), fee + charge). Any other
+//   column changes nothing.
 //   Answers whether refund_back was set.
 // fin_clear_amounts(dw, columns): row 1's `columns` emptied (null), as the
 //   sheets load a new operation.
@@ -126,8 +123,7 @@ rt::Decimal fin_payback_limit(const PaybackBasis& b);
 rt::Decimal fin_amount(const rt::Value& v);
 rt::Decimal fin_typed_amount(const QString& text);
 rt::Decimal fin_as_stored(const rt::Decimal& d);
-rt::Decimal fin_refund_back(const rt::Decimal& received, const rt::Decimal& fee, const rt::Decimal& charge,
-                            const rt::Decimal& paid, const rt::Decimal& before = rt::Decimal());
+QString fin_money_text(const rt::Decimal& d);
 bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data);
 void fin_clear_amounts(u_dw* dw, const QStringList& columns);
 

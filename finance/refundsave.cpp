@@ -4,7 +4,6 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/u_dw.h"
 #include "framework/app/qarn_globals.h"
-#include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/messagebox.h"
@@ -98,8 +97,6 @@ rt::Value storedAmount(u_dw* row, const char* column)
     const rt::Value v = row->getItem(1, columnName(column));
     return v.isNull() ? rt::Value::null(rt::Type::Decimal) : rt::Value(fin_as_stored(fin_amount(v)));
 }
-
-QString moneyText(const rt::Decimal& d) { return rt::formatValue(rt::Value(d), QStringLiteral("#,##0.00")); }
 
 // A segment flag as it was before the save set it.
 struct KeptFlag {
@@ -352,9 +349,9 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     const rt::Decimal paidBack = basis.paid + back;
     if (back.sign() > 0 && paidBack > fin_payback_limit(basis)) {
         report(basis.rewards.isZero() ? QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
-                                            .arg(moneyText(paidBack), moneyText(basis.received))
+                                            .arg(fin_money_text(paidBack), fin_money_text(basis.received))
                                       : QStringLiteral("实退金额合计（%1）超过实收金额减已发奖励（%2），不能保存！！")
-                                            .arg(moneyText(paidBack), moneyText(fin_payback_limit(basis))));
+                                            .arg(fin_money_text(paidBack), fin_money_text(fin_payback_limit(basis))));
         return -1;
     }
 

@@ -1,12 +1,12 @@
 #include "finance/w_tkt_sk.h"
 
+#include "finance/refundamounts.h"
 #include "finance/refundsave.h"
 #include "finance/w_cust_back.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework/app/qarn_unreachable.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
-#include "runtime/format.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
@@ -51,11 +51,14 @@ QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing)
 {
     if (entered <= owing)
         return {};
-    const auto money = [](const rt::Decimal& d) {
-        return rt::formatValue(rt::Value(d.rounded(2)), QStringLiteral("#,##0.00"));
-    };
     return QStringLiteral("该机票已退，本次收款合计（%1）超过客户尚欠金额（%2），不能保存！！")
-        .arg(money(entered), money(std::max(owing, rt::Decimal())));
+        .arg(fin_money_text(entered), fin_money_text(std::max(owing, rt::Decimal())));
+}
+
+QString sk_owing_notice(bool refunded, const rt::Decimal& owing)
+{
+    return QStringLiteral("该机票已%1，客户尚欠 %2 元，本次收款不能超过此数。")
+        .arg(refunded ? QStringLiteral("退票") : QStringLiteral("作废"), fin_money_text(owing));
 }
 
 qint32 sk_next_entry_id(const rt::dw::DataStore* history, const rt::dw::DataStore* entries)
@@ -341,9 +344,7 @@ qint32 w_tkt_sk::cb_check_clicked()
     takenBack_ = takenBack;
     if (takenBack)
         cb_check->of_messagebox(QStringLiteral("提示信息"),
-                                QStringLiteral("该机票已%1，客户尚欠 %2 元，本次收款不能超过此数。")
-                                    .arg(status == QLatin1String("R") ? QStringLiteral("退票") : QStringLiteral("作废"),
-                                         rt::formatValue(rt::Value(owing.rounded(2)), QStringLiteral("#,##0.00"))));
+                                finance::sk_owing_notice(status == QLatin1String("R"), owing));
     dw_1->of_retrieve(rt::Value(il_flow_id));
     dw_2->of_retrieve(rt::Value(il_flow_id));
     dw_3->triggerEvent(QStringLiteral("qarn_add"));

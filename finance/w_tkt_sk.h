@@ -99,6 +99,9 @@ GateAnswer sk_entry_gate(const TicketFound& found, bool collection = false, cons
 // The refusal of collection entries of `entered` in all on a ticket taken
 // back whose sale owes `owing`: empty when entered <= owing.
 QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing);
+// What the lookup tells of such a ticket (refunded, else voided): what its
+// sale still owes, and that a collection takes no more.
+QString sk_owing_notice(bool refunded, const rt::Decimal& owing);
 
 // The lowest entry number from 1 that no row of `history` or `entries` holds
 // in sk_id, shown or filtered (null stores are skipped).

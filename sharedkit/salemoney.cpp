@@ -203,6 +203,8 @@ sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
         }
     }
     l.paid = l.received - l.moneyBack;
+    l.rewardsReturned = returned;
+    l.rewardsDueNow = duesStanding + returned;
     l.rewardsOut = std::max(duesStanding, l.rewardsPaid - returned);
     return l;
 }
@@ -237,18 +239,14 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
     // fees of those taken back, less the cost of the tickets that stand and
     // the rewards the office is out of.
     std::optional<rt::Decimal> margin;
-    rt::Decimal backRebates, cost, owedForSale;
+    rt::Decimal backRebates, cost;
     const std::optional<rt::Decimal> saleCost = sk_sale_cost(head);
     const Shares shares = saleCost ? sharesOf(*saleCost, sale.size()) : Shares{};
     bool costKnown = true;
     for (size_t k = 0; k < sale.size(); ++k) {
         const sk_money_inputs& t = sale[k];
-        const sk_ledger_ticket& lt = l.tickets[k];
-        if (!lt.standing) {
-            owedForSale += lt.fees;
+        if (!l.tickets[k].standing)
             continue;
-        }
-        owedForSale += lt.price;
         backRebates += orZero(t.air_back);
         if (t.has_stock && isYes(t.if_settle_air))
             cost += orZero(t.air_settle_fare);
@@ -258,7 +256,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
             costKnown = false;
     }
     if (costKnown)
-        margin = (owedForSale - cost - l.rewardsOut).rounded(2);
+        margin = (l.owed - l.rewardsReturned - cost - l.rewardsOut).rounded(2);
 
     const bool stateKnown = l.collected || l.standing < sale.size();
     QString state;
@@ -271,7 +269,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         r.tkt_sk_status = stateKnown ? state : t.tkt_sk_status;
         if (l.rewarded) {
             r.bouns_tl_fang = l.rewardsPaid.rounded(2);
-            r.if_bouns_back = rewardState(l.rewardsPaid, l.rewardsDue);
+            r.if_bouns_back = rewardState(l.rewardsPaid, l.rewardsDueNow);
         } else {
             r.bouns_tl_fang = t.bouns_tl_fang;
             if (l.rewardsDue.sign() > 0)
@@ -645,7 +643,7 @@ bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
         for (const auto& v : read) {
             bool ok = false;
             const rt::Decimal amount = v.at(1).isNull() ? rt::Decimal() : v.at(1).toDecimal(&ok);
-            entries.push_back({v.at(0).toString().trimmed() == QLatin1String("1"), amount,
+            entries.push_back({v.at(0).toString().trimmed() == QLatin1String("1"), ok ? amount : rt::Decimal(),
                                v.at(2).isNull() ? QDateTime() : v.at(2).toDateTime()});
         }
         if (!sk_taken_back(rows[k].in))

@@ -58,12 +58,15 @@
 //   owed: a sale voided whole without a fee before any payment); else paid
 //   <= 0: "N"; else "P". Without collection entries and with no ticket
 //   taken back the stored state stays.
-// Rewards due: bouns_co + bouns_psn + bonus_back. Rewards paid
-//   (bouns_tl_fang): the sum of the reward payout entries (sk_lb '1');
-//   without any, what is stored stays. Reward state (if_bouns_back): paid
-//   against due by the same rule; nothing due and nothing paid is no reward
-//   at all, null (it never reads as owed); without payout entries a stored
-//   state stays while rewards are due ("N" when none is stored).
+// Rewards due: bouns_co + bouns_psn + bonus_back, each ticket its share;
+//   a share due on a ticket taken back is due no more, except what was paid
+//   on it and handed back with it. Rewards paid (bouns_tl_fang): the sum of
+//   the reward payout entries (sk_lb '1'); without any, what is stored
+//   stays. Reward state (if_bouns_back): paid against due ("N" when
+//   nothing is paid, "Y" when paid >= due, else "P"); nothing due and
+//   nothing paid is no reward at all, null (it never reads as owed);
+//   without payout entries a stored state stays while rewards are due ("N"
+//   when none is stored).
 // Cost of a ticket to the agency (what the airline is owed):
 //   1. the airline settlement's price, ticket.settle_fare, once the ticket is
 //      settled with its airline (ticket.if_settle_air "Y");
@@ -227,6 +230,10 @@ struct sk_sale_ledger {
     rt::Decimal fees;         // every fee charged
     rt::Decimal owed;         // what the customer owes
     rt::Decimal paid;         // received - moneyBack
+    rt::Decimal rewardsReturned;  // the reward shares the take-backs hand back
+    // The rewards due now: on the tickets that stand, and the shares the
+    // take-backs handed back (what a take-back left unpaid is due no more).
+    rt::Decimal rewardsDueNow;
     rt::Decimal rewardsOut;   // the rewards the office is out of
     // What the customer still owes (owed - paid, at least 0).
     rt::Decimal owing() const;

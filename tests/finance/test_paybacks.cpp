@@ -579,7 +579,8 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
         const char* paid;      // rewards paid, as stored
         const char* cost;
         std::vector<Step> steps;
-        const char* due = nullptr;  // rewards due (bouns_co)
+        const char* due = nullptr;          // rewards due (bouns_co)
+        const char* rewardState = nullptr;  // if_bouns_back after the last step (nullptr: not looked at)
     } cases[] = {
         {"four at 1,000.03, 800.03 collected, 10.01 of rewards paid: shares 200.03 / 200.00 less 2.51 / 2.50",
          4,
@@ -738,7 +739,10 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
           {{'R', "100", "", "", "880.00", "870.00", kRefunded, "1000000002"}, "270.00", "Y"},
           // 3,000 - 80 - 1,750 - the fees 300: the rewards all returned.
           {{'R', "100", "", "", "1,750.00", "870.00", kRefunded, "1000000003"}, "300.00", "Y"}},
-         "90"},
+         "90",
+         // Nothing more due: the shares due on the tickets taken back are
+         // due no more, what was paid on them came back.
+         "Y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -772,6 +776,9 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
                 EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT tkt_sk_status FROM tick_saled")),
                           QStringList{QString::fromLatin1(s.state)});
         }
+        if (c.rewardState)
+            EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT if_bouns_back FROM tick_saled")),
+                      QStringList{QString::fromLatin1(c.rewardState)});
     }
 }
 

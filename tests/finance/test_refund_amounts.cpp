@@ -31,7 +31,11 @@ TEST(RefundBack, ExactInTheOrderOfTheForm)
         {"0.07", "0.01", nullptr, "0.03", "0.03"},
     };
     for (const auto& c : cases) {
-        const rt::Decimal back = finance::fin_refund_back(d(c.received), d(c.fee), d(c.charge), d(c.paid));
+        // A ticket sold alone, nothing paid back before.
+        finance::PaybackBasis alone;
+        alone.received = d(c.received);
+        alone.rewards = d(c.paid);
+        const rt::Decimal back = finance::fin_proposed_back(alone, d(c.fee) + d(c.charge));
         EXPECT_EQ(back, *rt::Decimal::parse(c.back)) << c.back;
     }
     EXPECT_EQ(finance::fin_typed_amount(QString()), rt::Decimal());
