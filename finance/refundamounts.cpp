@@ -40,8 +40,12 @@ struct BasisColumn {
     rt::Decimal PaybackBasis::*amount;
 };
 constexpr BasisColumn kBasisAmounts[] = {
-    {"set_share", &PaybackBasis::share}, {"set_paid", &PaybackBasis::paid},     {"set_fees", &PaybackBasis::fees},
-    {"set_owed", &PaybackBasis::owed},   {"own_paid", &PaybackBasis::ownPaid}, {"own_fees", &PaybackBasis::ownFees},
+    {"set_share", &PaybackBasis::share},
+    {"set_paid", &PaybackBasis::moneyBack},
+    {"set_fees", &PaybackBasis::fees},
+    {"set_open_debts", &PaybackBasis::openDebts},
+    {"own_paid", &PaybackBasis::ownPaid},
+    {"own_fees", &PaybackBasis::ownFees},
 };
 
 }  // namespace
@@ -61,9 +65,9 @@ PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 f
     b.tickets = tickets.size() > 1 ? qint32(tickets.size()) : 0;
     b.standing = qint32(l.standing) - (own.standing ? 1 : 0);
     b.share = (own.toward - own.rewards).rounded(2);
-    b.paid = l.moneyBack;
+    b.moneyBack = l.moneyBack;
     b.fees = l.fees;
-    b.owed = l.debts;
+    b.openDebts = l.openDebts;
     b.ownPaid = own.back;
     b.ownFees = own.fees;
     b.standsNow = own.standing;
@@ -85,6 +89,7 @@ bool fin_load_sale_basis(u_dw* dw)
         dw->setItem(1, QString::fromLatin1(c.name), rt::Value(b.*c.amount));
     dw->setItem(1, QStringLiteral("set_size"), rt::Value(b.tickets));
     dw->setItem(1, QStringLiteral("set_standing"), rt::Value(b.standing));
+    dw->setItem(1, QStringLiteral("set_note"), rt::Value(fin_payback_note(b, rt::Decimal())));
     return true;
 }
 
@@ -119,19 +124,63 @@ bool fin_same_basis(const PaybackBasis& a, const PaybackBasis& b)
 
 rt::Decimal fin_payback_limit(const PaybackBasis& b) { return b.received - b.rewards; }
 
+namespace {
+
+// The payback of a ticket alone or a set's last (set_standing 0), and how
+// much of the debts still open it leaves out.
+struct LastPayback {
+    rt::Decimal back;
+    rt::Decimal debtsLeftOut;
+};
+
+LastPayback lastPayback(const PaybackBasis& b, const rt::Decimal& fees)
+{
+    // The rest, settling the sale to its fees; short of them, what is owed
+    // beyond the debts recorded and still open.
+    const rt::Decimal left = fin_payback_limit(b) - b.moneyBack - b.fees - fees;
+    if (left.sign() >= 0)
+        return {left.rounded(2), rt::Decimal()};
+    const rt::Decimal leftOut = std::min(b.openDebts, -left);
+    return {(left + leftOut).rounded(2), leftOut.rounded(2)};
+}
+
+}  // namespace
+
 rt::Decimal fin_proposed_back(const PaybackBasis& b, const rt::Decimal& fees)
 {
-    const rt::Decimal limit = fin_payback_limit(b) - b.paid;
-    if (b.standing <= 0) {
-        // A ticket alone or a set's last: the rest, settling the sale to its
-        // fees; short of them, what is owed beyond the debts recorded.
-        const rt::Decimal left = limit - b.fees - fees;
-        return (left.sign() >= 0 ? left : std::min(left - b.owed, rt::Decimal())).rounded(2);
-    }
+    if (b.standing <= 0)
+        return lastPayback(b, fees).back;
     rt::Decimal back = b.share - b.ownFees - fees - b.ownPaid;
     if (back.sign() > 0)
-        back = std::min(back, std::max(limit, rt::Decimal()));
+        back = std::min(back, std::max(fin_payback_limit(b) - b.moneyBack, rt::Decimal()));
     return back.rounded(2);
+}
+
+QString fin_payback_note(const PaybackBasis& b, const rt::Decimal& fees)
+{
+    if (b.standing > 0)
+        return b.tickets > 1 ? QStringLiteral("联程 %1 张，实收 %2，本张应退份额 %3")
+                                   .arg(b.tickets)
+                                   .arg(fin_money_text(b.received), fin_money_text(b.share))
+                             : QString();
+    const LastPayback last = lastPayback(b, fees);
+    if (b.tickets <= 1 && b.fees.isZero() && last.debtsLeftOut.isZero())
+        return {};
+    const QString debts = last.debtsLeftOut.isZero()
+                              ? QString()
+                              : QStringLiteral("，已记欠款 %1 不重复扣").arg(fin_money_text(last.debtsLeftOut));
+    return (b.tickets > 1 ? QStringLiteral("联程最后一张：退还余额（另扣其他各张费用 %1%2）")
+                          : QStringLiteral("退还余额（另扣以前各次费用 %1%2）"))
+        .arg(fin_money_text(b.fees), debts);
+}
+
+void fin_propose(u_dw* dw, const QString& payback, const rt::Decimal& fees)
+{
+    if (!dw || dw->rowCount() < 1)
+        return;
+    const PaybackBasis b = fin_payback_basis(dw);
+    dw->setItem(1, payback, rt::Value(fin_proposed_back(b, fees)));
+    dw->setItem(1, QStringLiteral("set_note"), rt::Value(fin_payback_note(b, fees)));
 }
 
 bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
@@ -145,7 +194,7 @@ bool fin_recalc_refund(u_dw* dw, const QString& column, const QString& data)
     const rt::Decimal typed = fin_as_stored(fin_typed_amount(data));
     const rt::Decimal fee = isFee ? typed : fin_as_stored(item("refund_fare"));
     const rt::Decimal charge = isFee ? fin_as_stored(item("refund_sx_fare")) : typed;
-    dw->setItem(1, QStringLiteral("refund_back"), rt::Value(fin_proposed_back(fin_payback_basis(dw), fee + charge)));
+    fin_propose(dw, QStringLiteral("refund_back"), fee + charge);
     return true;
 }
 

@@ -117,6 +117,11 @@ void restoreFlags(u_dw* segments, std::vector<KeptFlag>& kept)
     kept.clear();
 }
 
+// The operation's row as step 4 wrote it: what step 7 looks it up by.
+struct OperationKey {
+    rt::Value flowId, backId, kind, emp, at;
+};
+
 // One save of a refund or a void, as its steps share it: what was asked,
 // the payback basis checked before the transaction, the one failure path,
 // the flags the save set (put back by a failure), step 4's row (step 7's
@@ -137,7 +142,7 @@ struct TicketSave {
     QString changed;  // the sale changed since the lookup
     sk_save_failure& failure;
     std::vector<KeptFlag> kept;
-    rt::Args backArgs;
+    OperationKey written;
 
     rt::Decimal amount(const char* column) const { return fin_amount(amounts->getItem(1, columnName(column))); }
 };
@@ -259,17 +264,21 @@ qint32 writeOperation(TicketSave& s)
         "INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, dt_do, "
         "live_cmt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const rt::Value none = rt::Value::null(rt::Type::Decimal);
-    s.backArgs = {rt::Value(s.flowId),
-                  rt::Value(qint32(next.at(0).toLong())),
-                  rt::Value(QString::fromLatin1(kind.backKind)),
-                  storedAmount(amounts, kind.fee),
-                  kind.charge ? storedAmount(amounts, kind.charge) : none,
-                  storedAmount(amounts, kind.back),
-                  kind.protect ? storedAmount(amounts, kind.protect) : none,
-                  rt::Value(s.emp),
-                  amounts->getItem(1, QStringLiteral("dt_do")),
-                  amounts->getItem(1, QStringLiteral("live_cmt"))};
-    if (s.tr.execute(backSql, s.backArgs) == -1)
+    s.written = {rt::Value(s.flowId), rt::Value(qint32(next.at(0).toLong())),
+                 rt::Value(QString::fromLatin1(kind.backKind)), rt::Value(s.emp),
+                 amounts->getItem(1, QStringLiteral("dt_do"))};
+    const OperationKey& w = s.written;
+    const rt::Args args{w.flowId,
+                        w.backId,
+                        w.kind,
+                        storedAmount(amounts, kind.fee),
+                        kind.charge ? storedAmount(amounts, kind.charge) : none,
+                        storedAmount(amounts, kind.back),
+                        kind.protect ? storedAmount(amounts, kind.protect) : none,
+                        w.emp,
+                        w.at,
+                        amounts->getItem(1, QStringLiteral("live_cmt"))};
+    if (s.tr.execute(backSql, args) == -1)
         return s.failure.statement(backSql, 1);
     return 0;
 }
@@ -310,10 +319,10 @@ qint32 writeMoneyAndHistory(TicketSave& s)
 // row.
 qint32 commitSave(TicketSave& s, rt::TransactionScope& scope)
 {
-    const rt::Args& back = s.backArgs;
+    const OperationKey& w = s.written;
     const SaveProbe probe{QStringLiteral("SELECT back_id FROM tick_saled_back WHERE flow_id = ? AND back_id = ? AND "
                                          "back_kind = ? AND emp_no = ? AND dt_do = ?"),
-                          {back[0], back[1], back[2], back[7], back[8]},
+                          {w.flowId, w.backId, w.kind, w.emp, w.at},
                           QStringLiteral("《机票历史查询》查看流水号 %1 是否已%2").arg(s.flowId).arg(s.verb)};
     switch (shell_commit_save(scope, s.tr, probe)) {
     case SaveOutcome::Stored: return 0;
@@ -346,7 +355,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
     // paid back before counted, a fee recorded as owed as nothing).
     const PaybackBasis basis = fin_payback_basis(amounts);
     const rt::Decimal back = fin_as_stored(amount(kind.back));
-    const rt::Decimal paidBack = basis.paid + back;
+    const rt::Decimal paidBack = basis.moneyBack + back;
     if (back.sign() > 0 && paidBack > fin_payback_limit(basis)) {
         report(basis.rewards.isZero() ? QStringLiteral("实退金额合计（%1）超过实收金额（%2），不能保存！！")
                                             .arg(fin_money_text(paidBack), fin_money_text(basis.received))
@@ -374,7 +383,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         .changed = QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb),
         .failure = failure,
         .kept = {},
-        .backArgs = {},
+        .written = {},
     };
     failure.setRestore([&save] { restoreFlags(save.segments, save.kept); });
     for (const auto step :

@@ -18,6 +18,7 @@
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
+#include <algorithm>
 #include <set>
 
 RT_REGISTER_CLASS(w_tkt_sk)
@@ -47,18 +48,67 @@ GateAnswer sk_entry_gate(const TicketFound& found, bool collection, const rt::De
     return answer;
 }
 
-QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing)
+bool SaleAtEntry::takenBack() const { return status == QLatin1String("R") || status == QLatin1String("W"); }
+
+SaleAtEntry sk_sale_at_entry(const std::vector<sk_sale_ticket>& sale, qint32 flow_id)
 {
-    if (entered <= owing)
-        return {};
-    return QStringLiteral("该机票已退，本次收款合计（%1）超过客户尚欠金额（%2），不能保存！！")
-        .arg(fin_money_text(entered), fin_money_text(std::max(owing, rt::Decimal())));
+    SaleAtEntry at;
+    const auto self = std::find_if(sale.begin(), sale.end(),
+                                   [flow_id](const sk_sale_ticket& t) { return t.flow_id == flow_id; });
+    if (self != sale.end() && self->in.has_stock && !self->in.tkt_status.isNull())
+        at.status = rt::upper(rt::trim(self->in.tkt_status));
+    at.alone = sale.size() <= 1;
+    const sk_sale_ledger l = sk_ledger(sale);
+    at.owing = l.owing();
+    at.received = l.received;
+    at.moneyBack = l.moneyBack;
+    at.rewardsPaid = l.rewardsPaid;
+    return at;
 }
 
-QString sk_owing_notice(bool refunded, const rt::Decimal& owing)
+namespace {
+
+// What was done to a ticket taken back, and whose the debt is.
+QString doneTo(const SaleAtEntry& sale)
 {
-    return QStringLiteral("该机票已%1，客户尚欠 %2 元，本次收款不能超过此数。")
-        .arg(refunded ? QStringLiteral("退票") : QStringLiteral("作废"), fin_money_text(owing));
+    return sale.status == QLatin1String("R") ? QStringLiteral("退票") : QStringLiteral("作废");
+}
+QString debtor(const SaleAtEntry& sale)
+{
+    return sale.alone ? QStringLiteral("客户") : QStringLiteral("该笔销售");
+}
+
+}  // namespace
+
+QString sk_entry_refusal(const SaleAtEntry& sale, bool collection, const std::vector<rt::Decimal>& entries)
+{
+    rt::Decimal entered;
+    for (const rt::Decimal& d : entries)
+        entered += d;
+    if (sale.takenBack()) {
+        if (!collection || sale.owing.sign() <= 0)
+            return sale.status == QLatin1String("R") ? QStringLiteral("该机票已退过!!")
+                                                     : QStringLiteral("该机票已处理为'废票'");
+        if (std::any_of(entries.begin(), entries.end(), [](const rt::Decimal& d) { return d.sign() <= 0; }))
+            return QStringLiteral("该机票已%1，收款金额必须大于 0.00（%2尚欠 %3 元），不能保存！！")
+                .arg(doneTo(sale), debtor(sale), fin_money_text(sale.owing));
+        if (entered > sale.owing)
+            return QStringLiteral("该机票已%1，本次收款合计（%2）超过%3尚欠金额（%4），不能保存！！")
+                .arg(doneTo(sale), fin_money_text(entered), debtor(sale), fin_money_text(sale.owing));
+        return {};
+    }
+    const rt::Decimal after = sale.received + entered;
+    if (collection && entered.sign() < 0 && after < sale.moneyBack + sale.rewardsPaid)
+        return QStringLiteral("本次收款合计（%1）后实收金额（%2）低于已退金额（%3）加已发奖励（%4），不能保存！！")
+            .arg(fin_money_text(entered), fin_money_text(after), fin_money_text(sale.moneyBack),
+                 fin_money_text(sale.rewardsPaid));
+    return {};
+}
+
+QString sk_owing_notice(const SaleAtEntry& sale)
+{
+    return QStringLiteral("该机票已%1，%2尚欠 %3 元，本次收款不能超过此数。")
+        .arg(doneTo(sale), debtor(sale), fin_money_text(sale.owing));
 }
 
 qint32 sk_next_entry_id(const rt::dw::DataStore* history, const rt::dw::DataStore* entries)
@@ -321,13 +371,14 @@ qint32 w_tkt_sk::cb_check_clicked()
     const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
     const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
     const bool collection = kind_.kind == QLatin1String("0");
-    rt::Decimal owing;
+    finance::SaleAtEntry sale;
     if (takenBack && collection && found.flowId != 0 && rt::isValid(sqlca)) {
-        std::vector<sk_sale_ticket> sale;
-        if (sk_read_sale(*sqlca, found.flowId, sale) == 1)
-            owing = sk_ledger(sale).owing();
+        std::vector<sk_sale_ticket> tickets;
+        if (sk_read_sale(*sqlca, found.flowId, tickets) == 1)
+            sale = finance::sk_sale_at_entry(tickets, found.flowId);
+        sale.status = status;
     }
-    const finance::GateAnswer answer = finance::sk_entry_gate(found, collection, owing);
+    const finance::GateAnswer answer = finance::sk_entry_gate(found, collection, sale.owing);
     for (const QString& text : answer.messages)
         showError(text);
     if (!answer.admitted)
@@ -341,10 +392,8 @@ qint32 w_tkt_sk::cb_check_clicked()
         dw_3->reset();
     }
     il_flow_id = found.flowId;
-    takenBack_ = takenBack;
     if (takenBack)
-        cb_check->of_messagebox(QStringLiteral("提示信息"),
-                                finance::sk_owing_notice(status == QLatin1String("R"), owing));
+        cb_check->of_messagebox(QStringLiteral("提示信息"), finance::sk_owing_notice(sale));
     dw_1->of_retrieve(rt::Value(il_flow_id));
     dw_2->of_retrieve(rt::Value(il_flow_id));
     dw_3->triggerEvent(QStringLiteral("qarn_add"));
@@ -408,25 +457,16 @@ bool w_tkt_sk::storeEntries()
     // lookup: those entries take the lowest numbers still free.
     if (!renumberTakenEntries(*tr))
         return failWhy(QStringLiteral("读取%1记录失败，本次%1未保存！！\r\n").arg(word));
-    // A ticket taken back takes no more than its sale still owes, as it
-    // stands now that the sale is held.
-    if (takenBack_) {
-        const std::optional<rt::Decimal> owing = saleOwing(*tr);
-        if (!owing)
-            return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
-        rt::Decimal entered;
-        rt::dw::DataStore* entries = dw_3->dataStore();
-        for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
-            for (long r = 1; r <= entries->rowCount(b); ++r) {
-                const rt::Value v = entries->getItem(r, QStringLiteral("sk_fare"), b);
-                bool ok = false;
-                const rt::Decimal d = v.isNull() ? rt::Decimal() : v.toDecimal(&ok);
-                entered += ok ? d : rt::Decimal();
-            }
-        const QString refusal = finance::sk_owing_refusal(entered, *owing);
-        if (!refusal.isEmpty())
-            return fail(refusal);
-    }
+    // The gate again on the ticket and its sale as they stand now that the
+    // sale is held: another clerk's refund, void or collection since the
+    // lookup counts.
+    std::vector<sk_sale_ticket> sale;
+    if (sk_read_sale(*tr, il_flow_id, sale) == -1)
+        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
+    const QString refusal = finance::sk_entry_refusal(finance::sk_sale_at_entry(sale, il_flow_id),
+                                                      kind_.kind == QLatin1String("0"), enteredAmounts());
+    if (!refusal.isEmpty())
+        return fail(refusal);
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});
@@ -450,13 +490,14 @@ bool w_tkt_sk::storeEntries()
     return fail({});
 }
 
-std::optional<rt::Decimal> w_tkt_sk::saleOwing(rt::Transaction& tr) const
+std::vector<rt::Decimal> w_tkt_sk::enteredAmounts() const
 {
-    std::vector<sk_sale_ticket> sale;
-    const qint16 read = sk_read_sale(tr, il_flow_id, sale);
-    if (read == -1)
-        return std::nullopt;
-    return sk_ledger(sale).owing();
+    std::vector<rt::Decimal> amounts;
+    rt::dw::DataStore* entries = dw_3->dataStore();
+    for (const rt::dw::Buffer b : {rt::dw::Buffer::Primary, rt::dw::Buffer::Filter})
+        for (long r = 1; r <= entries->rowCount(b); ++r)
+            amounts.push_back(finance::fin_amount(entries->getItem(r, QStringLiteral("sk_fare"), b)));
+    return amounts;
 }
 
 bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)

@@ -24,9 +24,14 @@
 // number free then.
 //
 // A ticket taken back admitted by the collection sheet tells what its sale
-// still owes ("提示信息"); its save takes no more than that, read again once
-// the sale is held: more is refused with both figures (sk_owing_refusal),
-// nothing written.
+// still owes ("提示信息", sk_owing_notice). Whatever the lookup saw, the
+// save reads the ticket and its sale again once the sale is held and runs
+// the same gate on them (sk_entry_refusal), so that a refund or void
+// another clerk stored since the lookup is seen: a reward on a ticket taken
+// back is refused, a collection on one takes only amounts above 0.00 and no
+// more in all than the sale still owes, and a collection on a ticket that
+// stands never brings what the sale received below what was paid back and
+// the rewards paid out on it; each refusal in its sentence, nothing written.
 //
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
 // nothing. Otherwise one rt::TransactionScope on sqlca: the sale with its
@@ -55,6 +60,7 @@
 #pragma once
 
 #include "finance/tktlookup.h"
+#include "sharedkit/salemoney.h"
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_cb.h"
 #include "framework-ext/u_ddlb.h"
@@ -87,6 +93,20 @@ struct SheetKind {
     rt::Icon savedIcon = rt::Icon::Exclamation;
 };
 
+// A ticket's sale as the entries on it are weighed: at the lookup and again
+// inside the save once the sale is held (sk_sale_at_entry reads it from the
+// sale's tickets, sharedkit/salemoney.h sk_read_sale, and its ledger).
+struct SaleAtEntry {
+    QString status;          // the ticket's stock status, upper-cased (null: none)
+    bool alone = true;       // a ticket sold alone, not one of a set
+    rt::Decimal owing;       // what the sale still owes
+    rt::Decimal received;    // what it received
+    rt::Decimal moneyBack;   // what was paid back on it (paybacks above 0)
+    rt::Decimal rewardsPaid; // the rewards paid out on it
+    bool takenBack() const;  // refunded ("R") or voided ("W")
+};
+SaleAtEntry sk_sale_at_entry(const std::vector<sk_sale_ticket>& sale, qint32 flow_id);
+
 // The gate of both sheets on a found ticket: the stock status upper-cased
 // refuses "I", "N", "R", "W" with their texts; any other status (null too)
 // passes to the sale test: no sale (flow number 0) is refused with
@@ -96,12 +116,24 @@ struct SheetKind {
 // (`collection`), so what is owed can be collected; the reward payout
 // sheet refuses it always.
 GateAnswer sk_entry_gate(const TicketFound& found, bool collection = false, const rt::Decimal& owing = rt::Decimal());
-// The refusal of collection entries of `entered` in all on a ticket taken
-// back whose sale owes `owing`: empty when entered <= owing.
-QString sk_owing_refusal(const rt::Decimal& entered, const rt::Decimal& owing);
-// What the lookup tells of such a ticket (refunded, else voided): what its
-// sale still owes, and that a collection takes no more.
-QString sk_owing_notice(bool refunded, const rt::Decimal& owing);
+// The save's gate on its entries' amounts (`entries`, null as 0), the sale
+// as it stands once held: empty when they may be stored, else the refusal:
+// - a reward payout on a ticket taken back: the gate's sentence;
+// - a collection on a ticket taken back: the gate's sentence when the sale
+//   owes nothing; an amount of 0.00 or below ("该机票已作废，收款金额必须
+//   大于 0.00（客户尚欠 50.00 元），不能保存！！"); more in all than the sale
+//   owes ("该机票已作废，本次收款合计（60.00）超过客户尚欠金额（50.00），不能
+//   保存！！"); a ticket of a set names the debt the sale's ("该笔销售尚欠");
+// - a collection on a ticket that stands, less than 0 in all, that would
+//   bring what the sale received below what was paid back and the rewards
+//   paid out ("本次收款合计（a）后实收金额（b）低于已退金额（c）加已发奖励
+//   （d），不能保存！！").
+QString sk_entry_refusal(const SaleAtEntry& sale, bool collection, const std::vector<rt::Decimal>& entries);
+// What the lookup tells of a ticket taken back admitted for collection:
+// what was done to it, what its sale still owes, and that a collection
+// takes no more ("该机票已作废，客户尚欠 50.00 元，本次收款不能超过此数。";
+// a ticket of a set: "该笔销售尚欠").
+QString sk_owing_notice(const SaleAtEntry& sale);
 
 // The lowest entry number from 1 that no row of `history` or `entries` holds
 // in sk_id, shown or filtered (null stores are skipped).
@@ -178,12 +210,10 @@ private:
     bool renumberTakenEntries(rt::Transaction& tr);
     void splitterReleased(u_horz* bar);
 
-    // What the sale of a ticket taken back still owes, read again inside
-    // the save; nothing when the read fails (logged).
-    std::optional<rt::Decimal> saleOwing(rt::Transaction& tr) const;
+    // The entries' amounts (shown and filtered rows, null as 0).
+    std::vector<rt::Decimal> enteredAmounts() const;
 
     finance::SheetKind kind_;
-    bool takenBack_ = false;  // the ticket of il_flow_id was taken back at its lookup
     int labelHeight_ = 0;  // st_1 and st_2 as designed
     bool ready_ = false;
 };

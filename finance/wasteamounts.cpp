@@ -9,9 +9,7 @@ bool fin_recalc_waste(u_dw* dw, const QString& column, const QString& data)
 {
     if (!dw || dw->rowCount() < 1 || column != QLatin1String("waste_fare"))
         return false;
-    const PaybackBasis basis = fin_payback_basis(dw);
-    dw->setItem(1, QStringLiteral("refund_back_w"),
-                rt::Value(fin_proposed_back(basis, fin_as_stored(fin_typed_amount(data)))));
+    fin_propose(dw, QStringLiteral("refund_back_w"), fin_as_stored(fin_typed_amount(data)));
     return true;
 }
 

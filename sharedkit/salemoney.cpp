@@ -5,9 +5,12 @@
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -61,30 +64,101 @@ struct Shares {
 };
 Shares sharesOf(const rt::Decimal& cost, size_t n) { return {sk_share_of(cost, n, 0), sk_share_of(cost, n, 1)}; }
 
-// The reward state: paid against due; nothing due and nothing paid is no
-// reward at all (null).
-QString rewardState(const rt::Decimal& paid, const rt::Decimal& due)
+// An amount in whole cents, when it holds no fraction of a cent (money as
+// its columns store it); the shares are worked out on these without a
+// decimal division.
+std::optional<__int128> wholeCents(const rt::Decimal& d)
 {
-    if (due.sign() <= 0 && paid.sign() <= 0)
-        return {};
-    return sk_money_state(paid, due);
+    const int scale = d.scale();
+    if (scale <= 2) {
+        __int128 c = d.coefficient();
+        for (int i = scale; i < 2; ++i)
+            c *= 10;
+        return c;
+    }
+    __int128 unit = 1;
+    for (int i = 2; i < scale && i < 20; ++i)
+        unit *= 10;
+    if (scale >= 20 || d.coefficient() % unit != 0)
+        return std::nullopt;
+    return d.coefficient() / unit;
 }
+
+rt::Decimal ofCents(__int128 cents) { return rt::Decimal::fromParts(cents, 2); }
 
 }  // namespace
 
 rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k)
 {
-    if (n <= 1)
+    if (n <= 1 || amount.isZero())
         return amount;
-    const rt::Decimal part = (amount / rt::Decimal(qint64(n))).truncated(2);
-    return k == 0 ? amount - part * rt::Decimal(qint64(n - 1)) : part;
+    __int128 part = 0;
+    if (const std::optional<__int128> cents = wholeCents(amount))
+        part = *cents / __int128(n);  // toward zero, as truncated(2)
+    else
+        return k == 0 ? amount - (amount / rt::Decimal(qint64(n))).truncated(2) * rt::Decimal(qint64(n - 1))
+                      : (amount / rt::Decimal(qint64(n))).truncated(2);
+    return k == 0 ? amount - ofCents(part * __int128(n - 1)) : ofCents(part);
 }
 
-QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due)
+void sk_share_by_price(const rt::Decimal& amount, std::span<const rt::Decimal> prices, std::span<rt::Decimal> out)
 {
-    if (entered <= rt::Decimal(0))
+    const size_t n = std::min(prices.size(), out.size());
+    // Weights in cents: a price of 0 or less weighs nothing.
+    QVarLengthArray<__int128, 8> weight(qsizetype(n), 0);
+    __int128 total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const rt::Decimal p = prices[i].sign() > 0 ? prices[i] : rt::Decimal();
+        weight[qsizetype(i)] = wholeCents(p.truncated(2)).value_or(0);
+        total += weight[qsizetype(i)];
+        out[i] = rt::Decimal();
+    }
+    if (amount.sign() <= 0 || total == 0)
+        return;
+    if (amount >= ofCents(total)) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = prices[i].sign() > 0 ? prices[i] : rt::Decimal();
+        return;
+    }
+    // In proportion, in cents; a fraction of a cent in the amount (none in
+    // money as stored) goes with the first part.
+    const rt::Decimal whole = amount.truncated(2);
+    const __int128 cents = *wholeCents(whole);
+    QVarLengthArray<__int128, 8> remainder(qsizetype(n), 0);
+    __int128 given = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const __int128 product = cents * weight[qsizetype(i)];
+        const __int128 part = product / total;
+        remainder[qsizetype(i)] = product % total;
+        out[i] = ofCents(part);
+        given += part;
+    }
+    for (__int128 left = cents - given; left > 0; --left) {
+        size_t best = n;
+        for (size_t i = 0; i < n; ++i)
+            if (remainder[qsizetype(i)] > 0 && (best == n || remainder[qsizetype(i)] > remainder[qsizetype(best)]))
+                best = i;
+        if (best == n)
+            break;
+        remainder[qsizetype(best)] = 0;
+        out[best] = out[best] + ofCents(1);
+    }
+    if (whole != amount) {
+        for (size_t i = 0; i < n; ++i)
+            if (weight[qsizetype(i)] > 0) {
+                out[i] = out[i] + (amount - whole);
+                break;
+            }
+    }
+}
+
+QString sk_reward_state(const rt::Decimal& paid, const rt::Decimal& due)
+{
+    if (due.sign() <= 0 && paid.sign() <= 0)
+        return {};
+    if (paid.sign() <= 0)
         return QStringLiteral("N");
-    return entered >= due ? QStringLiteral("Y") : QStringLiteral("P");
+    return paid >= due ? QStringLiteral("Y") : QStringLiteral("P");
 }
 
 bool sk_office_currency(const QString& kind)
@@ -132,20 +206,26 @@ sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
     if (n == 0)
         return l;
     const sk_money_inputs& head = sale.front();
-    const rt::Decimal price = orZero(head.sale_fare);
     l.rewardsDue = rewardsDue(head);
-    const Shares prices = sharesOf(price, n);
+    const Shares prices = sharesOf(orZero(head.sale_fare), n);
     const Shares dues = sharesOf(l.rewardsDue, n);
     rt::Decimal collected, paidOut;
+    // What the take-backs recorded hold of the money received (what they
+    // were paid toward, or their fees if more) and of the rewards paid; the
+    // rest is shared over the others: the tickets that stand and those
+    // taken back without a record (as if taken back now).
+    rt::Decimal held, returned;
+    size_t sharing = 0;
     l.tickets.resize(n);
-    std::vector<bool> recorded(n, false);  // taken back, its figures recorded
     for (size_t k = 0; k < n; ++k) {
         const sk_money_inputs& in = sale[k];
         sk_ledger_ticket& t = l.tickets[k];
         l.collected = l.collected || in.collected.has_value();
         l.rewarded = l.rewarded || in.paid.has_value();
-        collected += orZero(in.collected);
-        paidOut += orZero(in.paid);
+        if (in.collected)
+            collected += *in.collected;
+        if (in.paid)
+            paidOut += *in.paid;
         t.standing = !sk_taken_back(in);
         t.price = k == 0 ? prices.first : prices.other;
         t.due = k == 0 ? dues.first : dues.other;
@@ -156,52 +236,60 @@ sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
             l.moneyBack += t.back;
         else
             l.debts += t.back;
-        if (t.standing)
+        if (t.standing) {
             ++l.standing;
-        else if (in.paid_toward) {
-            // Taken back: what it was paid toward then.
+            ++sharing;
+        } else if (in.paid_toward) {
+            t.recorded = true;
             t.toward = *in.paid_toward;
             t.rewards = orZero(in.bouns_share);
-            recorded[k] = true;
-        }
-    }
-    l.received = l.collected ? collected : orZero(head.receive_fare);
-    l.rewardsPaid = l.rewarded ? paidOut : orZero(head.bouns_tl_fang);
-
-    // What the take-backs recorded hold of the money received and of the
-    // rewards paid; the rest is shared over the tickets that stand and those
-    // taken back without a record (as if taken back now).
-    rt::Decimal held, returned;
-    size_t sharing = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const sk_ledger_ticket& t = l.tickets[k];
-        if (recorded[k]) {
             held += std::max(t.toward, t.fees);
             returned += t.rewards;
         } else {
             ++sharing;
         }
     }
-    const rt::Decimal rest = std::max(l.received - held, rt::Decimal());
-    const rt::Decimal restRewards = std::max(l.rewardsPaid - returned, rt::Decimal());
-    rt::Decimal duesStanding;
-    size_t place = 0;
-    for (size_t k = 0; k < n; ++k) {
-        sk_ledger_ticket& t = l.tickets[k];
-        if (!recorded[k]) {
-            t.toward = std::min(sk_share_of(rest, sharing, place), t.price);
+    l.received = l.collected ? collected : orZero(head.receive_fare);
+    l.rewardsPaid = l.rewarded ? paidOut : orZero(head.bouns_tl_fang);
+
+    if (sharing > 0) {
+        const rt::Decimal rest = std::max(l.received - held, rt::Decimal());
+        const rt::Decimal restRewards = std::max(l.rewardsPaid - returned, rt::Decimal());
+        QVarLengthArray<rt::Decimal, 8> sharePrices;
+        QVarLengthArray<rt::Decimal, 8> shares(static_cast<qsizetype>(sharing));
+        for (const sk_ledger_ticket& t : l.tickets)
+            if (!t.recorded)
+                sharePrices.push_back(t.price);
+        sk_share_by_price(rest, std::span<const rt::Decimal>(sharePrices.data(), size_t(sharePrices.size())),
+                          std::span<rt::Decimal>(shares.data(), size_t(shares.size())));
+        size_t place = 0;
+        for (sk_ledger_ticket& t : l.tickets) {
+            if (t.recorded)
+                continue;
+            t.toward = shares[qsizetype(place)];
             t.rewards = sk_share_of(restRewards, sharing, place);
+            if (!t.standing)
+                returned += t.rewards;
             ++place;
         }
+    }
+    // Owed; and of the debts on the tickets taken back, what the customer
+    // paid beyond what they were paid toward has covered.
+    rt::Decimal duesStanding, takenDebts, beyond = l.received - l.rewardsPaid - l.moneyBack;
+    for (const sk_ledger_ticket& t : l.tickets) {
         if (t.standing) {
             duesStanding += t.due;
             l.owed += t.price;
-        } else {
-            if (!recorded[k])
-                returned += t.rewards;
-            l.owed += t.fees + t.rewards;
+            continue;
         }
+        l.owed += t.fees + t.rewards;
+        beyond -= t.toward - t.rewards;
+        if (t.back.sign() > 0)
+            beyond += t.back;
+        else
+            takenDebts -= t.back;
     }
+    l.openDebts = std::max(takenDebts - std::max(beyond, rt::Decimal()), rt::Decimal());
     l.paid = l.received - l.moneyBack;
     l.rewardsReturned = returned;
     l.rewardsDueNow = duesStanding + returned;
@@ -269,7 +357,7 @@ std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale
         r.tkt_sk_status = stateKnown ? state : t.tkt_sk_status;
         if (l.rewarded) {
             r.bouns_tl_fang = l.rewardsPaid.rounded(2);
-            r.if_bouns_back = rewardState(l.rewardsPaid, l.rewardsDueNow);
+            r.if_bouns_back = sk_reward_state(l.rewardsPaid, l.rewardsDueNow);
         } else {
             r.bouns_tl_fang = t.bouns_tl_fang;
             if (l.rewardsDue.sign() > 0)
@@ -597,11 +685,9 @@ bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
 }
 
 // A ticket taken back before what it was paid toward was recorded gets it
-// (with its share of the rewards paid) as of its own moment, replayed from
-// the sale's history: its first refund or void (tick_saled_back) against
-// the collections and reward payouts entered up to then, the tickets taken
-// back before it holding theirs. A sale without entries of a kind counts
-// what its row stores throughout; an unknown moment is now.
+// (with its share of the rewards paid) as of its own moment
+// (sk_replay_take_backs): its first refund or void (tick_saled_back)
+// against the entries of the sale.
 bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
 {
     const auto missing = [](const MoneyRow& row) {
@@ -609,100 +695,59 @@ bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
     };
     if (std::none_of(rows.begin(), rows.end(), missing))
         return true;
-    class Values : public rt::Transaction::RowReader {
+    // Each row's fields by name, in the order of its SELECT.
+    class Reader : public rt::Transaction::RowReader {
     public:
-        explicit Values(std::vector<std::vector<rt::Value>>& out) : out_(out) {}
+        explicit Reader(std::function<void(const rt::sql::ResultRow&)> take) : take_(std::move(take)) {}
         bool row(const rt::sql::ResultRow& r) override
         {
-            std::vector<rt::Value> values;
-            for (int c = 0; c < r.columnCount(); ++c)
-                values.push_back(r.value(c));
-            out_.push_back(std::move(values));
+            take_(r);
             return true;
         }
 
     private:
-        std::vector<std::vector<rt::Value>>& out_;
+        std::function<void(const rt::sql::ResultRow&)> take_;
     };
     static const QString entriesSql = QStringLiteral(
         "SELECT sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ?");
     static const QString firstSql = QStringLiteral(
         "SELECT dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
-    struct Entry {
-        bool payout;
-        rt::Decimal amount;
-        QDateTime at;  // invalid: unknown, counted from the start
-    };
-    std::vector<Entry> entries;
-    std::vector<std::optional<QDateTime>> moments(rows.size());  // nullopt: unknown (now)
+    std::vector<sk_sale_entry> entries;
+    std::vector<std::optional<QDateTime>> takenAt(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
-        std::vector<std::vector<rt::Value>> read;
-        Values reader(read);
-        if (tr.readRows(entriesSql, {rt::Value(rows[k].flowId)}, reader) == -1)
-            return failed(tr, entriesSql);
-        for (const auto& v : read) {
+        Reader entry([&entries](const rt::sql::ResultRow& r) {
+            const rt::Value kind = r.value(0), amount = r.value(1), at = r.value(2);
             bool ok = false;
-            const rt::Decimal amount = v.at(1).isNull() ? rt::Decimal() : v.at(1).toDecimal(&ok);
-            entries.push_back({v.at(0).toString().trimmed() == QLatin1String("1"), ok ? amount : rt::Decimal(),
-                               v.at(2).isNull() ? QDateTime() : v.at(2).toDateTime()});
-        }
+            const rt::Decimal d = amount.isNull() ? rt::Decimal() : amount.toDecimal(&ok);
+            entries.push_back({kind.toString().trimmed() == QLatin1String("1"), ok ? d : rt::Decimal(),
+                               at.isNull() ? QDateTime() : at.toDateTime()});
+        });
+        if (tr.readRows(entriesSql, {rt::Value(rows[k].flowId)}, entry) == -1)
+            return failed(tr, entriesSql);
         if (!sk_taken_back(rows[k].in))
             continue;
-        read.clear();
-        Values first(read);
-        if (tr.readRows(firstSql, {rt::Value(rows[k].flowId)}, first) == -1)
+        bool first = true;
+        Reader moment([&](const rt::sql::ResultRow& r) {
+            if (first && !r.value(0).isNull())
+                takenAt[k] = r.value(0).toDateTime();
+            first = false;
+        });
+        if (tr.readRows(firstSql, {rt::Value(rows[k].flowId)}, moment) == -1)
             return failed(tr, firstSql);
-        if (!read.empty() && !read.front().at(0).isNull())
-            moments[k] = read.front().at(0).toDateTime();
     }
-    // The take-backs in the order they happened (unknown moments last, in
-    // set order).
-    std::vector<size_t> order;
-    for (size_t k = 0; k < rows.size(); ++k)
-        if (rows[k].in.has_sale && sk_taken_back(rows[k].in))
-            order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (!moments[a] || !moments[b])
-            return moments[a].has_value() && !moments[b].has_value();
-        return *moments[a] < *moments[b];
-    });
-    const bool anyCollected = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return !e.payout; });
-    const bool anyPaid = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return e.payout; });
-    std::vector<bool> before(rows.size(), false);
-    for (const size_t k : order) {
-        if (missing(rows[k])) {
-            // The sale as it stood when ticket k was taken back.
-            std::vector<sk_money_inputs> then;
-            then.reserve(rows.size());
-            for (size_t j = 0; j < rows.size(); ++j) {
-                sk_money_inputs in = rows[j].in;
-                if (!before[j])
-                    in.tkt_status = QStringLiteral("S");
-                in.collected.reset();
-                in.paid.reset();
-                then.push_back(std::move(in));
-            }
-            rt::Decimal received, paid;
-            for (const Entry& e : entries) {
-                if (moments[k] && e.at.isValid() && e.at > *moments[k])
-                    continue;
-                (e.payout ? paid : received) += e.amount;
-            }
-            if (anyCollected)
-                then.front().receive_fare = received;
-            if (anyPaid)
-                then.front().bouns_tl_fang = paid;
-            const sk_sale_ledger l = sk_ledger(then);
-            rows[k].in.paid_toward = l.tickets[k].toward.rounded(2);
-            rows[k].in.bouns_share = l.tickets[k].rewards.rounded(2);
-            static const QString sql = QStringLiteral(
-                "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
-            if (tr.execute(sql, {rt::Value(*rows[k].in.paid_toward), rt::Value(*rows[k].in.bouns_share),
-                                 rt::Value(rows[k].flowId)})
-                == -1)
-                return failed(tr, sql);
-        }
-        before[k] = true;
+    std::vector<sk_money_inputs> sale;
+    sale.reserve(rows.size());
+    for (const MoneyRow& row : rows)
+        sale.push_back(row.in);
+    for (const size_t k : sk_replay_take_backs(sale, takenAt, entries)) {
+        rows[k].in.paid_toward = sale[k].paid_toward;
+        rows[k].in.bouns_share = sale[k].bouns_share;
+        static const QString sql = QStringLiteral(
+            "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
+        if (tr.execute(sql, {rt::Value(*rows[k].in.paid_toward), rt::Value(*rows[k].in.bouns_share),
+                             rt::Value(rows[k].flowId)})
+            == -1)
+            return failed(tr, sql);
     }
     return true;
 }
@@ -758,6 +803,61 @@ QString sk_money_sale_update_sql()
 }
 
 QString sk_money_ticket_update_sql() { return QStringLiteral("UPDATE ticket SET tkt_profit = ? WHERE tkt_id = ?"); }
+
+std::vector<size_t> sk_replay_take_backs(std::span<sk_money_inputs> sale,
+                                         std::span<const std::optional<QDateTime>> takenAt,
+                                         std::span<const sk_sale_entry> entries)
+{
+    std::vector<size_t> filled;
+    const size_t n = sale.size();
+    const auto at = [&takenAt](size_t k) { return k < takenAt.size() ? takenAt[k] : std::nullopt; };
+    // The take-backs in the order they happened (unknown moments last, in
+    // set order).
+    std::vector<size_t> order;
+    for (size_t k = 0; k < n; ++k)
+        if (sale[k].has_sale && sk_taken_back(sale[k]))
+            order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (!at(a) || !at(b))
+            return at(a).has_value() && !at(b).has_value();
+        return *at(a) < *at(b);
+    });
+    const bool anyCollected = std::any_of(entries.begin(), entries.end(), [](const sk_sale_entry& e) { return !e.payout; });
+    const bool anyPaid = std::any_of(entries.begin(), entries.end(), [](const sk_sale_entry& e) { return e.payout; });
+    std::vector<bool> before(n, false);
+    std::vector<sk_money_inputs> then(n);
+    for (const size_t k : order) {
+        if (!sale[k].paid_toward) {
+            // The sale as it stood when ticket k was taken back: the tickets
+            // taken back before it as they are, the others standing, the
+            // entries entered up to then.
+            for (size_t j = 0; j < n; ++j) {
+                then[j] = sale[j];
+                if (!before[j])
+                    then[j].tkt_status = QStringLiteral("S");
+                then[j].collected.reset();
+                then[j].paid.reset();
+            }
+            rt::Decimal received, paid;
+            for (const sk_sale_entry& e : entries) {
+                if (at(k) && e.at.isValid() && e.at > *at(k))
+                    continue;
+                (e.payout ? paid : received) += e.amount;
+            }
+            if (anyCollected)
+                then.front().receive_fare = received;
+            if (anyPaid)
+                then.front().bouns_tl_fang = paid;
+            const sk_sale_ledger l = sk_ledger(then);
+            sale[k].paid_toward = l.tickets[k].toward.rounded(2);
+            sale[k].bouns_share = l.tickets[k].rewards.rounded(2);
+            filled.push_back(k);
+        }
+        before[k] = true;
+    }
+    std::sort(filled.begin(), filled.end());
+    return filled;
+}
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id)
 {

@@ -34,13 +34,15 @@
 //   (tick_saled.paid_toward, and bouns_share, its share of the rewards
 //   paid): of the money received so far, each earlier take-back holds what
 //   it was paid toward (or its fees, if more); the rest is shared over the
-//   tickets that stand as their prices are (sk_share_of over them, in set
-//   order), never more than a ticket's price. Of the rewards paid so far,
+//   tickets that stand as their prices are (sk_share_by_price: in proportion
+//   to their prices, the cents by the largest remainders, first in set order
+//   on a tie; a ticket whose price is paid gets exactly its price, money
+//   beyond the prices goes to none of them). Of the rewards paid so far,
 //   each earlier take-back holds its share; the rest is shared over the
-//   tickets that stand alike. A ticket taken back without these figures
-//   stored (taken back before they were kept, and not yet refilled by
-//   sk_money_fill) counts as taken back now: it shares the rest with the
-//   tickets that stand.
+//   tickets that stand in equal parts (sk_share_of). A ticket taken back
+//   without these figures stored (taken back before they were kept, and not
+//   yet refilled by sk_money_fill) counts as taken back now: it shares the
+//   rest with the tickets that stand.
 // The ledger of a sale (sk_sale_ledger, one pass over its tickets, for the
 //   rule, the refund and void proposals and the collection sheet alike):
 //   - owed: what the customer owes: the prices of the tickets that stand
@@ -53,7 +55,13 @@
 //   - the rewards the office is out of: the rewards due on the tickets that
 //     stand (each its share of bouns_co + bouns_psn + bonus_back; a reward
 //     due on a ticket taken back is no longer due), or the rewards paid
-//     less the shares the take-backs returned, whichever is more.
+//     less the shares the take-backs returned, whichever is more;
+//   - open debts: of the debts recorded on the tickets taken back (their
+//     paybacks below 0), what the customer has not paid since: what he paid
+//     beyond what those tickets were paid toward (received - rewards paid -
+//     money paid back, less the same figures of the tickets taken back:
+//     what they were paid toward, their reward shares, their paybacks above
+//     0) covers those debts first, as a take-back holds its fees first.
 // Collection state (tkt_sk_status): paid >= owed: "Y" (also when nothing is
 //   owed: a sale voided whole without a fee before any payment); else paid
 //   <= 0: "N"; else "P". Without collection entries and with no ticket
@@ -144,6 +152,7 @@
 
 #include "runtime/decimal.h"
 
+#include <QDateTime>
 #include <QString>
 #include <optional>
 #include <span>
@@ -193,12 +202,22 @@ struct sk_money_result {
     std::optional<rt::Decimal> tkt_profit;  // null: none or unknown (meaningful with a stock row)
 };
 
-QString sk_money_state(const rt::Decimal& entered, const rt::Decimal& due);
+// The reward state: `paid` against `due` ("N" when nothing is paid, "Y"
+// when paid >= due, else "P"); nothing due and nothing paid is no reward at
+// all (null).
+QString sk_reward_state(const rt::Decimal& paid, const rt::Decimal& due);
 // Share k (0 = the first) of `amount` over a set of n tickets, as a set's
-// cost is shared: equal parts truncated to cents, the rest of the cents on
-// the first (n <= 1: the whole amount). The refund and void sheets share the
-// set's received amount and rewards paid the same way.
+// price, cost and rewards are shared: equal parts truncated to cents, the
+// rest of the cents on the first (n <= 1: the whole amount).
 rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k);
+// `amount` shared over tickets as their `prices` are (out[i] for prices[i];
+// out has prices' size): each gets its price when the amount covers them
+// all (what is beyond goes to none); else each its part of the amount in
+// proportion to its price, in cents, the cents left over one each by the
+// largest remainders (the first in order on a tie), so none gets more than
+// its price and the parts add up to the amount. Nothing (0) for an amount
+// of 0 or less, and for a price of 0 or less.
+void sk_share_by_price(const rt::Decimal& amount, std::span<const rt::Decimal> prices, std::span<rt::Decimal> out);
 bool sk_office_currency(const QString& kind);
 bool sk_taken_back(const sk_money_inputs& in);
 // What a ticket paid back in all (its refunds' and voids' paybacks) and the
@@ -210,6 +229,7 @@ rt::Decimal sk_fees_charged(const sk_money_inputs& in);
 // first (or the ticket alone).
 struct sk_ledger_ticket {
     bool standing = true;
+    bool recorded = false;  // taken back, with what it was paid toward recorded
     rt::Decimal price;    // its share of the sale price
     rt::Decimal due;      // its share of the rewards due
     rt::Decimal fees;     // the fees charged on it
@@ -235,6 +255,7 @@ struct sk_sale_ledger {
     // take-backs handed back (what a take-back left unpaid is due no more).
     rt::Decimal rewardsDueNow;
     rt::Decimal rewardsOut;   // the rewards the office is out of
+    rt::Decimal openDebts;    // the debts recorded and not paid since (0 or more)
     // What the customer still owes (owed - paid, at least 0).
     rt::Decimal owing() const;
 };
@@ -247,6 +268,27 @@ std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in);
 // sale standing alone, or a stock row without a sale); one result each.
 std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale);
 sk_money_result sk_money_rule(const sk_money_inputs& in);
+
+// sk_replay_take_backs(sale, takenAt, entries): what each ticket of `sale`
+//   (its tickets in set order) taken back without paid_toward recorded was
+//   paid toward, and its share of the rewards paid, as of its own moment
+//   takenAt[k] (its first refund or void; nothing: unknown, counted as now,
+//   after every known one). The take-backs are replayed in the order they
+//   happened, each against the collections and reward payouts entered up to
+//   its moment (an entry without a time counts from the start), the tickets
+//   taken back before it holding theirs and the later ones standing; a sale
+//   without entries of a kind counts what its row stores throughout. Fills
+//   paid_toward and bouns_share (two places) of those tickets in `sale` and
+//   answers their places. Pure: sk_money_fill reads the events and writes
+//   what it gives.
+struct sk_sale_entry {
+    bool payout = false;  // a reward payout (sk_lb '1'), else a collection ('0')
+    rt::Decimal amount;
+    QDateTime at;  // invalid: unknown
+};
+std::vector<size_t> sk_replay_take_backs(std::span<sk_money_inputs> sale,
+                                         std::span<const std::optional<QDateTime>> takenAt,
+                                         std::span<const sk_sale_entry> entries);
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);

@@ -169,7 +169,9 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          nullptr,
          {{'R', "100", "", "", "0.00", "-100.00", kRefunded},
           // A fee owed is no money paid back: 150.00 would be paid in all.
-          {'W', "0", "", "150", "-100.00/0.00", "150.00",
+          // The void row's line adds up to the money paid back (none): the
+          // refund's -100.00 beside 100.00 besides.
+          {'W', "0", "", "150", "-100.00/100.00", "150.00",
            "错误信息|实退金额合计（150.00）超过实收金额（0.00），不能保存！！"}},
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
@@ -369,7 +371,7 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
     };
     const auto last = [](const char* fees, const char* debts = nullptr) {
         return std::string("联程最后一张：退还余额（另扣其他各张费用 ") + fees
-               + (debts ? std::string("及已记欠款 ") + debts : std::string()) + "）";
+               + (debts ? std::string("，已记欠款 ") + debts + " 不重复扣" : std::string()) + "）";
     };
     struct Step {
         PaybackStep step;
@@ -420,8 +422,8 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
          // 1,000 + 50 - the first's cost 950.
          {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, share("2", "0.00", "0.00"), "100.00"},
           // 0 - the fees 50 + 120 = -170 owed, -50 of it recorded on the
-          // other ticket.
-          {{'R', "100", "20", "", "-50.00", "-120.00", kRefunded}, last("50.00"), "170.00"}}},
+          // other ticket and still open: 0 - 120 - 50 + 50 on the row.
+          {{'R', "100", "20", "", "0.00", "-120.00", kRefunded}, last("50.00", "50.00"), "170.00"}}},
         // The margin is what the customer owes (the prices of the tickets
         // that stand and the fees) less their cost, collected or not:
         // 2,000 + 100 - 1,933.34.
@@ -447,10 +449,13 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
          {{{'R', "400", "", "", "0.00", "-76.66", kRefunded}, share("3", "1,000.00", "323.34"), "446.66"},
           // The refund holds 400.00 (its fee): 600.00 and 20.00 of rewards
           // left for two: 300.00 - 10.00.
-          {{'W', "0", "", "", "/-76.66", "290.00", kVoided, "1000000002"}, share("3", "1,000.00", "290.00"), "423.33"},
-          // 1,000 - 30 - the fee 400 - 290: the 400.00 kept, the debt of
-          // 76.66 recorded on the first settled by this payback.
-          {{'R', "0", "", "", "213.34", "280.00", kRefunded, "1000000003"}, last("400.00", "76.66"), "400.00"}}},
+          {{'W', "0", "", "", "/0.00", "290.00", kVoided, "1000000002"}, share("3", "1,000.00", "290.00"), "423.33"},
+          // 1,000 - 30 - the fee 400 - 290: the 400.00 kept. The debt of
+          // 76.66 recorded on the first is paid: net of rewards and paybacks
+          // the customer paid 356.66 beyond what the two were paid toward
+          // (1,000 - 30 - 290 - (333.34 - 10) - (300 - 10 - 290)), so the
+          // note names no debt.
+          {{'R', "0", "", "", "290.00", "280.00", kRefunded, "1000000003"}, last("400.00"), "400.00"}}},
         {"2,500.00 typed back on one ticket: the next is proposed what the set has left; no margin moves",
          3,
          "3000",
@@ -516,10 +521,11 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         EXPECT_EQ(rt::ui::close(w), 1);
     }
-    // The last ticket's note, at its longest: the other tickets' fees and a
-    // debt recorded on one of them that the collection covered.
+    // The last ticket's note, at its longest: the other tickets' fees and the
+    // part of the debts recorded on them that is still open (200,000.00
+    // recorded, 123,456.78 paid beyond what they were paid toward).
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id IN (1, 3)"));
-    exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 12345.67, refund_back = -12345.67, paid_toward = 0, "
+    exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 100000, refund_back = -100000, paid_toward = 0, "
                         "bouns_share = 0 WHERE flow_id IN (11, 13)"));
     ASSERT_EQ(tr().commit(), 0);
     for (const bool refund : {true, false}) {
@@ -529,11 +535,12 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         testsupport::typeIntoCell(w->dw_1, 1, refund ? QStringLiteral("refund_fare") : QStringLiteral("waste_fare"),
                                   QStringLiteral("100"));
         EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("set_note")),
-                  QStringLiteral("联程最后一张：退还余额（另扣其他各张费用 24,691.34及已记欠款 24,691.34）"));
-        // 123,456.78 - 100 - (-24,691.34) - 24,691.34 - 24,691.34 adds up.
+                  QStringLiteral("联程最后一张：退还余额（另扣其他各张费用 200,000.00，已记欠款 76,543.22 不重复扣）"));
+        // The line and the note add up: 123,456.78 - 100 - 0 - 0 (nothing
+        // paid back) - 200,000.00 + 76,543.22: the 100.00 fee owed.
         EXPECT_EQ(testsupport::shownText(w->dw_1, 1,
                                          refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w")),
-                  QStringLiteral("98,665.44"));
+                  QStringLiteral("-100.00"));
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
         EXPECT_EQ(rt::ui::close(w), 1);
     }
@@ -591,11 +598,13 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          // Prices 250.03, 250.00 x 3; cost 225.00 a ticket; the fees 30 +
          // 25.50 + 40 + 10 = 105.50 kept.
          {{{'W', "30", "", "", "/0.00", "167.50", kVoided, "1000000003"}, "97.52", "P"},
-          // The void holds 200.00: 600.03 and 7.51 left for three.
-          {{'R', "25.50", "", "", "167.50", "172.01", kRefunded, "1000000002"}, "100.52", "P"},
-          {{'R', "40", "", "", "339.51", "157.51", kRefunded, "1000000004"}, "118.02", "P"},
-          // 800.03 - 10.01 - 105.50 - 497.02.
-          {{'R', "10", "", "", "497.02", "187.50", kRefunded}, "105.50", "Y"}}},
+          // The void holds 200.00: 600.03 left for three, shared as their
+          // prices are: 200.03 (250.03 of 750.03), 200.00, 200.00; and 7.51
+          // of rewards: 2.51, 2.50, 2.50.
+          {{'R', "25.50", "", "", "167.50", "172.00", kRefunded, "1000000002"}, "100.52", "P"},
+          {{'R', "40", "", "", "339.50", "157.50", kRefunded, "1000000004"}, "118.02", "P"},
+          // 800.03 - 10.01 - 105.50 - 497.00.
+          {{'R', "10", "", "", "497.00", "187.52", kRefunded}, "105.50", "Y"}}},
         {"three never collected, the second voided unpaid, then 3,000.00 paid: 2,750.00 back in all",
          3,
          "3000",
@@ -607,10 +616,10 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
           {collect("3000"), "116.66", "Y"},
           // The void holds its fee, 2,950.00 is left for two: 1,000.00 each
           // at most, less 100.00.
-          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
+          {{'R', "100", "", "", "0.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
           // 3,000 - the fees 250 - 900: the fee owed was paid, and frees
           // nothing.
-          {{'R', "100", "", "", "850.00", "1,850.00", kRefunded}, "250.00", "Y"}}},
+          {{'R', "100", "", "", "900.00", "1,850.00", kRefunded}, "250.00", "Y"}}},
         {"the same, the customer paying what he owes: 2,000.00 for two tickets and the 50.00 fee",
          3,
          "3000",
@@ -620,9 +629,9 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", "N"},
           {collect("2000", "1000000003"), "116.66", "P"},
           {collect("50"), "116.66", "Y"},
-          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
+          {{'R', "100", "", "", "0.00", "900.00", kRefunded, "1000000003"}, "183.32", "Y"},
           // 2,050 - 250 - 900.
-          {{'R', "100", "", "", "850.00", "900.00", kRefunded}, "250.00", "Y"}}},
+          {{'R', "100", "", "", "900.00", "900.00", kRefunded}, "250.00", "Y"}}},
         {"two never collected, the first voided unpaid then the second: 170.00 owed",
          2,
          "2000.01",
@@ -632,7 +641,7 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          // 1,000.00 + 30 - the second's cost 950.
          {{{'W', "30", "", "", "/0.00", "-30.00", kVoided}, "80.00", "N"},
           // 0 - the fees 30 + 140 = -170, -30 of it recorded already.
-          {{'R', "100", "40", "", "-30.00", "-140.00", kRefunded, "1000000002"}, "170.00", "N"}}},
+          {{'R', "100", "40", "", "0.00", "-140.00", kRefunded, "1000000002"}, "170.00", "N"}}},
         {"three at 3,000.01 collected in part (1,000.00), taken back last to first",
          3,
          "3000.01",
@@ -661,13 +670,13 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          "4500.04",
          // Prices 1,000.03, 1,000.00 x 4; cost 900.04, 900.00 x 4.
          {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "449.99", "N"},
-          {{'W', "0", "", "", "/-50.00", "0.00", kVoided, "1000000004"}, "349.99", "N"},
+          {{'W', "0", "", "", "/0.00", "0.00", kVoided, "1000000004"}, "349.99", "N"},
           {collect("3050.03"), "349.99", "Y"},
           // 3,000.03 shared 1,000.03 / 1,000.00 / 1,000.00 over #1, #3, #5.
-          {{'R', "100", "", "", "-50.00", "900.00", kRefunded, "1000000003"}, "349.99", "Y"},
-          {{'W', "20", "", "", "/850.00", "980.00", kVoided, "1000000005"}, "269.99", "Y"},
+          {{'R', "100", "", "", "0.00", "900.00", kRefunded, "1000000003"}, "349.99", "Y"},
+          {{'W', "20", "", "", "/900.00", "980.00", kVoided, "1000000005"}, "269.99", "Y"},
           // 3,050.03 - 1,880.00 - the fees 235.00.
-          {{'R', "60", "5", "", "1,830.00", "935.03", kRefunded}, "235.00", "Y"}}},
+          {{'R', "60", "5", "", "1,880.00", "935.03", kRefunded}, "235.00", "Y"}}},
         {"three at 2,000.02 (cost 1,700.00) collected in part, 1,200.00: the margins of the set collected in full",
          3,
          "2000.02",
@@ -697,10 +706,10 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
          "2900",
          {{{'W', "50", "", "", "/0.00", "-50.00", kVoided, "1000000002"}, "116.66", "N"},
           // Nothing paid toward it, no fee: nothing owed either way.
-          {{'W', "0", "", "", "/-50.00", "0.00", kVoided, "1000000003"}, "83.32", "N"},
+          {{'W', "0", "", "", "/0.00", "0.00", kVoided, "1000000003"}, "83.32", "N"},
           {collect("1050"), "83.32", "Y"},
           // 1,050 - the fees 150.
-          {{'R', "100", "", "", "-50.00", "900.00", kRefunded}, "150.00", "Y"}}},
+          {{'R', "100", "", "", "0.00", "900.00", kRefunded}, "150.00", "Y"}}},
         {"a clerk pays back less than proposed (900.00 over 950.00, 800.00 over 900.00): the last returns it",
          3,
          "3000",
@@ -813,7 +822,7 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     clearShown();
     save(w);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral(
-                                "错误信息|该机票已退，本次收款合计（60.00）超过客户尚欠金额（50.00），不能保存！！")});
+                                "错误信息|该机票已作废，本次收款合计（60.00）超过客户尚欠金额（50.00），不能保存！！")});
     EXPECT_EQ(footprint(), before) << "nothing written";
     EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
     testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("50"));
