@@ -372,11 +372,17 @@ qint32 w_tkt_sk::cb_check_clicked()
     const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
     const bool collection = kind_.kind == QLatin1String("0");
     finance::SaleAtEntry sale;
-    if (takenBack && collection && found.flowId != 0 && rt::isValid(sqlca)) {
-        std::vector<sk_sale_ticket> tickets;
-        if (sk_read_sale(*sqlca, found.flowId, tickets) == 1)
-            sale = finance::sk_sale_at_entry(tickets, found.flowId);
-        sale.status = status;
+    std::vector<sk_sale_ticket> tickets;
+    if (found.flowId != 0 && rt::isValid(sqlca) && sk_read_sale(*sqlca, found.flowId, tickets) == 1)
+        sale = finance::sk_sale_at_entry(tickets, found.flowId);
+    sale.status = status;
+    // The refunds and voids the sale has had: the save refuses entries
+    // looked up before another one.
+    const std::optional<qint64> takeBacks =
+        found.flowId != 0 && rt::isValid(sqlca) ? takeBackCount(*sqlca, tickets) : std::optional<qint64>(0);
+    if (!takeBacks) {
+        showError(QStringLiteral("读取销售记录失败！！"));
+        return 0;
     }
     const finance::GateAnswer answer = finance::sk_entry_gate(found, collection, sale.owing);
     for (const QString& text : answer.messages)
@@ -392,6 +398,7 @@ qint32 w_tkt_sk::cb_check_clicked()
         dw_3->reset();
     }
     il_flow_id = found.flowId;
+    takeBacksAtLookup_ = *takeBacks;
     if (takenBack)
         cb_check->of_messagebox(QStringLiteral("提示信息"), finance::sk_owing_notice(sale));
     dw_1->of_retrieve(rt::Value(il_flow_id));
@@ -467,6 +474,15 @@ bool w_tkt_sk::storeEntries()
                                                       kind_.kind == QLatin1String("0"), enteredAmounts());
     if (!refusal.isEmpty())
         return fail(refusal);
+    // A refund or void of the sale stored since the lookup was worked out
+    // without these entries: they are entered again from a new lookup, so
+    // each take-back keeps what it was paid toward as the sale's history
+    // replays it.
+    const std::optional<qint64> takeBacks = takeBackCount(*tr, sale);
+    if (!takeBacks)
+        return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
+    if (*takeBacks != takeBacksAtLookup_)
+        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(word));
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});
@@ -498,6 +514,27 @@ std::vector<rt::Decimal> w_tkt_sk::enteredAmounts() const
         for (long r = 1; r <= entries->rowCount(b); ++r)
             amounts.push_back(finance::fin_amount(entries->getItem(r, QStringLiteral("sk_fare"), b)));
     return amounts;
+}
+
+std::optional<qint64> w_tkt_sk::takeBackCount(rt::Transaction& tr, const std::vector<sk_sale_ticket>& sale)
+{
+    if (sale.empty())
+        return 0;
+    QStringList marks;
+    rt::Args args;
+    for (const sk_sale_ticket& t : sale) {
+        marks << QStringLiteral("?");
+        args.push_back(rt::Value(t.flow_id));
+    }
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM tick_saled_back WHERE flow_id IN (%1)")
+                            .arg(marks.join(QStringLiteral(", ")));
+    std::vector<rt::Value> out;
+    if (tr.selectInto(sql, args, out) != 0 || out.empty()) {
+        if (&tr == static_cast<rt::Transaction*>(sqlca.data()))
+            of_log_sqlca_error(sql);
+        return std::nullopt;
+    }
+    return out.front().toLong();
 }
 
 bool w_tkt_sk::renumberTakenEntries(rt::Transaction& tr)

@@ -32,6 +32,12 @@
 // more in all than the sale still owes, and a collection on a ticket that
 // stands never brings what the sale received below what was paid back and
 // the rewards paid out on it; each refusal in its sentence, nothing written.
+// Past the gate, a refund or void of any ticket of the sale stored since
+// the lookup (the sale has more rows of tick_saled_back than the lookup
+// counted) refuses the save as the refund sheet does ("该机票的销售记录已
+// 被修改，本次收款未保存，请重新检索！！"): that take-back recorded what it
+// was paid toward without these entries, and a new lookup dates them after
+// it.
 //
 // Save (cb_save): no entry (all deleted) writes and logs nothing, shows
 // nothing. Otherwise one rt::TransactionScope on sqlca: the sale with its
@@ -212,8 +218,12 @@ private:
 
     // The entries' amounts (shown and filtered rows, null as 0).
     std::vector<rt::Decimal> enteredAmounts() const;
+    // How many refunds and voids the sale's tickets have had (rows of
+    // tick_saled_back); nothing when the read fails (logged).
+    static std::optional<qint64> takeBackCount(rt::Transaction& tr, const std::vector<sk_sale_ticket>& sale);
 
     finance::SheetKind kind_;
+    qint64 takeBacksAtLookup_ = 0;  // takeBackCount at the lookup of il_flow_id
     int labelHeight_ = 0;  // st_1 and st_2 as designed
     bool ready_ = false;
 };

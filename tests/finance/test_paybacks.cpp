@@ -17,6 +17,7 @@
 #include "support/queryrows.h"
 
 #include "runtime/schema.h"
+#include "sharedkit/salemoney.h"
 
 #include <QDir>
 #include <QFile>
@@ -568,12 +569,13 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
 TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
 {
     struct Step {
-        PaybackStep step;      // kind 'C': a collection of `fee` on ticket `number`; 'P': a reward payout
+        PaybackStep step;      // kind 'C': a collection of `fee` on ticket `number` (`note`: the notice of
+                               // its lookup); 'P': a reward payout
         const char* margin;    // tkt_ml of the set's first ticket after it
         const char* state;     // tkt_sk_status of every ticket after it ("" not looked at)
     };
-    const auto collect = [](const char* amount, const char* number = "1000000001") {
-        return PaybackStep{'C', amount, "", "", "", "", "提示信息|收款成功！", number};
+    const auto collect = [](const char* amount, const char* number = "1000000001", const char* notice = nullptr) {
+        return PaybackStep{'C', amount, "", "", "", "", "提示信息|收款成功！", number, notice};
     };
     const auto payOut = [](const char* amount, const char* number = "1000000001") {
         return PaybackStep{'P', amount, "", "", "", "", "提示信息|收款成功！", number};
@@ -734,6 +736,61 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
           // 3,000 - 2,850 - the fees 300.
           {{'R', "100", "", "", "2,850.00", "-150.00", kRefunded}, "300.00", "P"},
           {collect("150"), "300.00", "Y"}}},
+        // A debt recorded and then paid counts no more: the last ticket
+        // records the shortfall less the debts still open, so what it
+        // records and the debts still open are what the collection sheet
+        // then asks. Prices 1,000.00, cost 900.00 a ticket.
+        {"two at 2,000.00, 90.00 collected, #2 voided owing 55.00, that 55.00 collected: the last records -105.00",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1800",
+         {{collect("90"), "200.00", "P"},
+          // Paid toward 45.00 of the 90.00, less the fee 100.00.
+          {{'W', "100", "", "", "/0.00", "-55.00", kVoided, "1000000002"}, "200.00", "P"},
+          // The sale owes 1,000.00 + 100.00 - 90.00.
+          {collect("55", "1000000002", "该机票已作废，该笔销售尚欠 1,010.00 元，本次收款不能超过此数。"), "200.00", "P"},
+          // 145.00 - the fees 100.00 + 150.00 = -105.00: the 55.00 owed on
+          // #2 is paid, nothing of it is left out.
+          {{'R', "150", "", "", "0.00", "-105.00", kRefunded, "1000000001", "联程最后一张：退还余额（另扣其他各张费用 100.00）"},
+           "250.00",
+           "P"},
+          {collect("105", "1000000001", "该机票已退票，该笔销售尚欠 105.00 元，本次收款不能超过此数。"), "250.00", "Y"}}},
+        {"the same with 30.00 collected on #2: the 120.00 received holds #2's fee, the last records -130.00",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1800",
+         {{collect("90"), "200.00", "P"},
+          {{'W', "100", "", "", "/0.00", "-55.00", kVoided, "1000000002"}, "200.00", "P"},
+          {collect("30", "1000000002", "该机票已作废，该笔销售尚欠 1,010.00 元，本次收款不能超过此数。"), "200.00", "P"},
+          // 120.00 - 250.00.
+          {{'R', "150", "", "", "0.00", "-130.00", kRefunded, "1000000001", "联程最后一张：退还余额（另扣其他各张费用 100.00）"},
+           "250.00",
+           "P"},
+          {collect("130", "1000000001", "该机票已退票，该笔销售尚欠 130.00 元，本次收款不能超过此数。"), "250.00", "Y"}}},
+        // A ticket whose price was paid is paid toward exactly its price:
+        // prices 1,000.03, 1,000.00 x 3 (cost 900.00 a ticket), collected
+        // in full; the fees 30 + 40 + 60 + 10 = 140.00 kept.
+        {"four at 4,000.03 collected in full: #1 paid toward its whole 1,000.03",
+         4,
+         "4000.03",
+         "4000.03",
+         nullptr,
+         "3600",
+         {{{'R', "30", "", "", "0.00", "970.00", kRefunded, "1000000002"}, "330.03", "Y"},
+          {{'W', "40", "", "", "/970.00", "960.00", kVoided, "1000000004"}, "270.03", "Y"},
+          // #2 and #4 hold 1,000.00 each: 2,000.03 for #1 and #3, their
+          // prices.
+          {{'R', "60", "", "", "1,930.00", "940.03", kRefunded, "1000000001", "联程 4 张，实收 4,000.03，本张应退份额 1,000.03"},
+           "230.00",
+           "Y"},
+          // 4,000.03 - 2,870.03 - the fees 140.00.
+          {{'R', "10", "", "", "2,870.03", "990.00", kRefunded, "1000000003", "联程最后一张：退还余额（另扣其他各张费用 130.00）"},
+           "140.00",
+           "Y"}}},
         {"rewards of 90.00 due, 60.00 paid before a take-back and 20.00 after it",
          3,
          "3000",
@@ -770,6 +827,8 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
                 clearShown();
                 CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
                 ASSERT_TRUE(w->cb_save->isEnabled()) << shownTexts().join('\n').toStdString();
+                if (s.step.note)
+                    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|") + QString::fromUtf8(s.step.note)});
                 testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(s.step.fee));
                 clearShown();
                 save(w);
@@ -837,6 +896,215 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     CollectionTest::lookUp(w, QStringLiteral("1000000001"));
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("错误信息|该机票已处理为'废票'")});
     EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+// A collection on a ticket taken back takes amounts above 0.00 only, the
+// figure owed named; on a ticket that stands a correction below 0 is kept
+// while what the sale received stays at least what was paid back and the
+// rewards paid out on it, and is refused below that with those figures.
+// A refusal stores nothing and keeps the entry.
+TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
+{
+    const struct {
+        const char* what;
+        int tickets;
+        const char* price;
+        const char* collected;  // through the collection sheet first (nullptr: nothing)
+        std::vector<PaybackStep> before;
+        const char* number;  // the ticket collected on
+        const char* entry;
+        const char* answer;
+        const char* received;  // receive_fare after a save that stores
+    } cases[] = {
+        {"a ticket alone voided unpaid owing its fee: -100.00",
+         1,
+         "1000",
+         nullptr,
+         {{'W', "50", "", "", "/0.00", "-50.00", kVoided}},
+         "1000000001",
+         "-100",
+         "错误信息|该机票已作废，收款金额必须大于 0.00（客户尚欠 50.00 元），不能保存！！",
+         nullptr},
+        {"the same, 0.00",
+         1,
+         "1000",
+         nullptr,
+         {{'W', "50", "", "", "/0.00", "-50.00", kVoided}},
+         "1000000001",
+         "0",
+         "错误信息|该机票已作废，收款金额必须大于 0.00（客户尚欠 50.00 元），不能保存！！",
+         nullptr},
+        {"two at 2,000.00, 1,000.00 collected, #2 refunded paying back 500.00: -800.00 on #2",
+         2,
+         "2000",
+         "1000",
+         {{'R', "0", "", "", "0.00", "500.00", kRefunded, "1000000002"}},
+         "1000000002",
+         "-800",
+         "错误信息|该机票已退票，收款金额必须大于 0.00（该笔销售尚欠 500.00 元），不能保存！！",
+         nullptr},
+        {"two at 2,000.00 collected, #2 refunded paying back 1,000.00: -1,500.00 on #1",
+         2,
+         "2000",
+         "2000",
+         {{'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"}},
+         "1000000001",
+         "-1500",
+         "错误信息|本次收款合计（-1,500.00）后实收金额（500.00）低于已退金额（1,000.00）加已发奖励（0.00），不能保存！！",
+         nullptr},
+        {"the same, -500.00 on #1: a correction that stays above what was paid back",
+         2,
+         "2000",
+         "2000",
+         {{'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"}},
+         "1000000001",
+         "-500",
+         "提示信息|收款成功！",
+         "1500.00"},
+    };
+    const auto collect = [this](const char* number, const char* amount) {
+        auto* w = openCollect<w_tkt_sk>();
+        CollectionTest::lookUp(w, QString::fromLatin1(number));
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+        EXPECT_EQ(rt::ui::close(w), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearSales();
+        for (int t = 0; t < c.tickets; ++t)
+            addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), nullptr, nullptr,
+                    1);
+        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY'"),
+             {money(c.price), money(c.price)});
+        if (c.tickets > 1)
+            exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
+        ASSERT_EQ(tr().commit(), 0);
+        if (c.collected)
+            collect("1000000001", c.collected);
+        for (const PaybackStep& step : c.before)
+            EXPECT_EQ(rt::ui::close(run(step)), 1);
+        auto* w = openCollect<w_tkt_sk>();
+        CollectionTest::lookUp(w, QString::fromLatin1(c.number));
+        ASSERT_TRUE(w->cb_save->isEnabled());
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(c.entry));
+        const QString before = footprint();
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(c.answer)});
+        if (c.received) {
+            EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT receive_fare FROM tick_saled")),
+                      QStringList{QString::fromLatin1(c.received)});
+        } else {
+            EXPECT_EQ(footprint(), before) << "nothing written";
+            EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
+        }
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
+}
+
+// An entry looked up before a refund or void of its sale is saved after
+// it: the save reads the ticket and its sale again once the sale is held
+// and refuses what the lookup would refuse now, in the sheet's words; past
+// that gate it refuses any entry of a sale taken back since its lookup (the
+// take-back was worked out without it). Nothing is stored, and what the
+// take-back recorded is what the sale's history replays.
+TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
+{
+    const struct {
+        const char* what;
+        int tickets;
+        const char* received;  // as stored (nullptr: nothing)
+        char sheet;            // 'C' collection, 'P' reward payout
+        const char* number;
+        const char* entry;
+        PaybackStep takeBack;  // by the other clerk, after the lookup
+        const char* answer;
+    } cases[] = {
+        {"a collection, then the ticket refunded: its sale owes nothing",
+         1,
+         "1000",
+         'C',
+         "1000000001",
+         "100",
+         {'R', "0", "", "", "0.00", "1,000.00", kRefunded},
+         "错误信息|该机票已退过!!"},
+        {"a reward payout, then the ticket refunded",
+         1,
+         "1000",
+         'P',
+         "1000000001",
+         "30",
+         {'R', "0", "", "", "0.00", "1,000.00", kRefunded},
+         "错误信息|该机票已退过!!"},
+        {"a collection of 1,000.00 on a ticket never paid, then voided owing a fee of 50.00",
+         1,
+         nullptr,
+         'C',
+         "1000000001",
+         "1000",
+         {'W', "50", "", "", "/0.00", "-50.00", kVoided},
+         "错误信息|该机票已作废，本次收款合计（1,000.00）超过客户尚欠金额（50.00），不能保存！！"},
+        {"the same, 40.00: within what is owed, but entered before the void",
+         1,
+         nullptr,
+         'C',
+         "1000000001",
+         "40",
+         {'W', "50", "", "", "/0.00", "-50.00", kVoided},
+         "错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！"},
+        {"a collection on #1 of a set, then #2 refunded",
+         2,
+         "1000",
+         'C',
+         "1000000001",
+         "100",
+         {'R', "0", "", "", "0.00", "500.00", kRefunded, "1000000002"},
+         "错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！"},
+        {"a reward payout on #1 of a set, then #2 voided",
+         2,
+         "1000",
+         'P',
+         "1000000001",
+         "30",
+         {'W', "0", "", "", "/0.00", "500.00", kVoided, "1000000002"},
+         "错误信息|该机票的销售记录已被修改，本次奖励未保存，请重新检索！！"},
+    };
+    const QString facts = QStringLiteral("SELECT flow_id, paid_toward, bouns_share FROM tick_saled ORDER BY flow_id");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearSales();
+        for (int t = 0; t < c.tickets; ++t)
+            addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), c.received,
+                    nullptr, 1);
+        exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = 900, kind_face = 'CNY', bouns_co = 30"),
+             {money(c.tickets > 1 ? "2000" : "1000")});
+        if (c.tickets > 1)
+            exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
+        ASSERT_EQ(tr().commit(), 0);
+        w_tkt_sk* w = c.sheet == 'C' ? openCollect<w_tkt_sk>() : openCollect<w_cust_back>();
+        CollectionTest::lookUp(w, QString::fromLatin1(c.number));
+        ASSERT_TRUE(w->cb_save->isEnabled());
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(c.entry));
+        EXPECT_EQ(rt::ui::close(run(c.takeBack)), 1);
+        const QString before = footprint();
+        const QStringList recorded = row(facts);
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(c.answer)});
+        EXPECT_EQ(footprint(), before) << "nothing written";
+        EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
+        EXPECT_TRUE(w->cb_save->isEnabled());
+        EXPECT_EQ(rt::ui::close(w), 1);
+        // Replayed from the sale's history, the take-back was paid toward
+        // what it recorded.
+        exec(QStringLiteral("UPDATE tick_saled SET paid_toward = NULL, bouns_share = NULL"));
+        ASSERT_EQ(sk_money_fill(tr()), 1);
+        EXPECT_EQ(row(facts), recorded);
+        tr().rollback();
+    }
 }
 
 // A ticket sold alone voided before it was paid owes its fee: the margin is

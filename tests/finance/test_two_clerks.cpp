@@ -252,6 +252,20 @@ protected:
         tr().rollback();
         return before == after ? QString() : before.join(QLatin1Char(';')) + QStringLiteral(" -> ") + after.join(';');
     }
+    // What a take-back recorded (what it was paid toward, its share of the
+    // rewards paid) differs from what the sale's history replays ("" when
+    // nothing).
+    QString factsOffTheReplay()
+    {
+        const QString facts = QStringLiteral("SELECT flow_id, paid_toward, bouns_share FROM tick_saled ORDER BY flow_id");
+        const QStringList recorded = read(facts);
+        EXPECT_EQ(tr().execute(QStringLiteral("UPDATE tick_saled SET paid_toward = NULL, bouns_share = NULL")), 0);
+        EXPECT_EQ(sk_money_fill(tr()), 1);
+        const QStringList replayed = read(facts);
+        tr().rollback();
+        return recorded == replayed ? QString()
+                                    : recorded.join(QLatin1Char(';')) + QStringLiteral(" -> ") + replayed.join(';');
+    }
     QString one(const QString& sql) { return testsupport::queryRows(tr(), sql).value(0); }
     // What the saves may change on the set.
     QString footprint()
@@ -295,6 +309,7 @@ protected:
                 EXPECT_TRUE(known.contains(box)) << "shown: " << box.toStdString();
         }
         EXPECT_EQ(figuresOffTheRule().toStdString(), "");
+        EXPECT_EQ(factsOffTheReplay().toStdString(), "");
         EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE COALESCE(refund_back, 0) + "
                                      "COALESCE(refund_back_w, 0) > 0 AND (SELECT SUM(COALESCE(o.refund_back, 0) + "
                                      "COALESCE(o.refund_back_w, 0)) FROM tick_saled o WHERE o.conj_tkt_id = 7) > "
@@ -325,6 +340,9 @@ const QString kRefundRefused = QStringLiteral("错误信息|该机票的销售�
 const QString kVoided = QStringLiteral("提示|费票成功！");
 const QString kVoidRefused = QStringLiteral("错误信息|该机票的销售记录已被修改，本次作废未保存，请重新检索！！");
 const QString kCollected = QStringLiteral("提示信息|收款成功！");
+const QString kEntryTakenBack = QStringLiteral("错误信息|该机票已退过!!");
+const QString kRewardChanged = QStringLiteral("错误信息|该机票的销售记录已被修改，本次奖励未保存，请重新检索！！");
+const QString kCollectionChanged = QStringLiteral("错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！");
 const QString kSettled = QStringLiteral("提示信息|保存成功！");
 const QString kSettleRefused = QStringLiteral("错误信息|票号 1000000002 已被他人修改，本次结算未保存，请重新检索！！");
 const QString kModified = QStringLiteral("提示信息|修改保存成功！");
@@ -391,7 +409,31 @@ const std::vector<Overlap>& overlaps()
          "refund 2 100",
          kCollected,
          kRefundRefused,
-         {kCollected, kRefunded, kRefundRefused}},
+         {kCollected, kRefunded, kRefundRefused, kRewardChanged}},
+        // An entry whose ticket or sale is taken back while it is being
+        // saved: the entry's save, held behind the take-back, reads the
+        // ticket again and is refused in the sheet's words.
+        {"a refund and a collection on the ticket refunded",
+         "refund 1 0",
+         "tick_saled_back",
+         "collect 1 100",
+         kRefunded,
+         kEntryTakenBack,
+         {kRefunded, kRefundRefused, kCollected, kEntryTakenBack}},
+        {"a refund and a reward payout on the ticket refunded",
+         "refund 1 0",
+         "tick_saled_back",
+         "reward 1 30",
+         kRefunded,
+         kEntryTakenBack,
+         {kRefunded, kRefundRefused, kCollected, kEntryTakenBack}},
+        {"a void of one ticket and a collection on the other",
+         "void 2 50",
+         "tick_saled_back",
+         "collect 1 100",
+         kVoided,
+         kCollectionChanged,
+         {kVoided, kVoidRefused, kCollected, kCollectionChanged}},
         // The same ticket taken back twice: the second save is told the
         // sale changed, whatever the first kept or paid back.
         {"two refunds of one ticket",
