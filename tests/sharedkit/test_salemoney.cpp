@@ -6,6 +6,7 @@
 #include "support/decimals.h"
 #include "support/queryrows.h"
 
+#include "runtime/datetime.h"
 #include "runtime/schema.h"
 #include "sharedkit/salemoney.h"
 
@@ -561,6 +562,190 @@ TEST(SaleMoneyRule, MarginAndProfitAsWorkedOutByHand)
 
 // The table stored as sale and stock rows (ticket i, sale i when it has
 // one), each value bound.
+// What is received beyond what the tickets taken back hold is shared over
+// the others as their prices are: in proportion, the cents left over by
+// the largest remainders (the first on a tie), each at most its price;
+// beyond all the prices, to none.
+TEST(SaleMoneyRule, TheRestIsSharedAsTheTicketsPricesAre)
+{
+    const struct {
+        const char* amount;
+        const char* prices;
+        const char* shares;
+    } cases[] = {
+        {"4000.03", "1000.03 1000 1000 1000", "1000.03 1000 1000 1000"},
+        {"2000.03", "1000.03 1000", "1000.03 1000"},
+        {"5000", "1000.03 1000", "1000.03 1000"},
+        {"600.03", "250.03 250 250", "200.03 200 200"},
+        {"1200", "666.68 666.67 666.67", "400 400 400"},
+        {"0.05", "1 1 1", "0.02 0.02 0.01"},
+        {"30", "0 50", "0 30"},
+        {"0", "10 10", "0 0"},
+        {"-5", "10 10", "0 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " over " + c.prices);
+        const QStringList words = QString::fromLatin1(c.prices).split(QLatin1Char(' '));
+        std::vector<rt::Decimal> prices, shares(size_t(words.size()));
+        for (const QString& w : words)
+            prices.push_back(dec(w.toLatin1().constData()));
+        sk_share_by_price(dec(c.amount), prices, shares);
+        QStringList shown;
+        for (const rt::Decimal& d : shares)
+            shown << d.normalized().toString();
+        EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), c.shares);
+    }
+}
+
+namespace {
+
+// A set of two at 2,000.00 whose second ticket was voided with a fee of
+// 100.00, paid toward `toward` then with `share` of the rewards, paying
+// back `back`; `received` and `rewards` paid on the sale as stored.
+std::vector<sk_money_inputs> voidedSecond(const char* received, const char* rewards, const char* toward,
+                                          const char* share, const char* back)
+{
+    std::vector<sk_money_inputs> sale(2);
+    for (sk_money_inputs& in : sale) {
+        in.has_sale = in.has_stock = true;
+        in.sale_fare = dec("2000");
+        in.receive_fare = opt(received);
+        in.bouns_tl_fang = opt(rewards);
+        in.tkt_status = QStringLiteral("S");
+    }
+    sale[1].tkt_status = QStringLiteral("W");
+    sale[1].waste_fare = dec("100");
+    sale[1].refund_back_w = dec(back);
+    sale[1].paid_toward = dec(toward);
+    sale[1].bouns_share = dec(share);
+    return sale;
+}
+
+}  // namespace
+
+// Of the debts recorded on the tickets taken back, what the customer paid
+// beyond what those tickets were paid toward (net of rewards and paybacks)
+// covers them first, as a take-back holds its fees first: the rest is open.
+TEST(SaleMoneyRule, OpenDebtsAreWhatIsPaidBeyondTheTicketsTakenBackLeavesUncovered)
+{
+    const struct {
+        const char* what;
+        const char* received;
+        const char* rewards;
+        const char* toward;
+        const char* share;
+        const char* back;
+        const char* open;
+    } cases[] = {
+        {"90.00 received, paid toward 45.00: the 45.00 beyond covers that much of 55.00", "90", nullptr, "45", "0", "-55",
+         "10"},
+        {"55.00 collected since: paid", "145", nullptr, "45", "0", "-55", "0"},
+        {"30.00 collected since: 120.00 holds its fee of 100.00", "120", nullptr, "45", "0", "-55", "0"},
+        {"never collected", nullptr, nullptr, "0", "0", "-100", "100"},
+        {"30.00 of rewards paid, 15.00 of it on the ticket voided", "90", "30", "45", "15", "-70", "40"},
+        {"a payback, no debt", "2000", nullptr, "1000", "0", "900", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sk_sale_ledger l = sk_ledger(voidedSecond(c.received, c.rewards, c.toward, c.share, c.back));
+        EXPECT_EQ(l.openDebts.normalized().toString().toStdString(), c.open);
+    }
+}
+
+// The replay of a sale's history: each take-back without its figures gets
+// what it was paid toward and its share of the rewards paid as of its own
+// moment, the take-backs in the order they happened, against the entries
+// dated up to then. Three at 2,000.02: prices 666.68, 666.67, 666.67.
+TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
+{
+    struct Ticket {
+        const char* status;  // "S", "R", "W"
+        const char* at;      // its first refund or void ("" unknown)
+        const char* recorded = nullptr;  // "toward share" already recorded
+    };
+    const struct {
+        const char* what;
+        std::vector<Ticket> tickets;
+        std::vector<const char*> entries;  // "C|P amount [time]"
+        const char* received;              // as the row stores it
+        const char* expected;              // "toward/share" each, "-" none
+        const char* filled;
+    } cases[] = {
+        {"a refund between two collections",
+         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {"C 1200 09:00", "C 800.02 11:00"},
+         nullptr,
+         "400/0 - -",
+         "0"},
+        {"two take-backs, collections and payouts between",
+         {{"R", "10:00"}, {"W", "12:00"}, {"S", ""}},
+         {"C 1200 09:00", "P 30 09:30", "C 800.02 11:00", "P 60 10:30"},
+         nullptr,
+         "400/10 666.67/40 -",
+         "0 1"},
+        {"an entry without a time counts from the start",
+         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {"C 600", "C 600 11:00"},
+         nullptr,
+         "200/0 - -",
+         "0"},
+        {"a take-back of no known moment counts as now, after the others",
+         {{"R", ""}, {"W", "10:00"}, {"S", ""}},
+         {"C 1200 09:00", "C 800.02 11:00"},
+         nullptr,
+         "666.68/0 400/0 -",
+         "0 1"},
+        {"a take-back recorded keeps its figures and holds them",
+         {{"R", "10:00", "500 0"}, {"W", "12:00"}, {"S", ""}},
+         {"C 1200 09:00"},
+         nullptr,
+         "500/0 350/0 -",
+         "1"},
+        {"no collection entry: what the row stores counts throughout",
+         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {},
+         "1500",
+         "500/0 - -",
+         "0"},
+    };
+    const auto when = [](const QString& hhmm) { return rt::datetime("2026-01-02 " + hhmm + ":00"); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<sk_money_inputs> sale(c.tickets.size());
+        std::vector<std::optional<QDateTime>> takenAt;
+        for (size_t k = 0; k < sale.size(); ++k) {
+            sk_money_inputs& in = sale[k];
+            const Ticket& t = c.tickets[k];
+            in.has_sale = in.has_stock = true;
+            in.sale_fare = dec("2000.02");
+            in.receive_fare = opt(c.received);
+            in.tkt_status = QString::fromLatin1(t.status);
+            in.refund_fare = dec("31.10");
+            if (t.recorded) {
+                const auto figures = parts(t.recorded, 2);
+                in.paid_toward = figures[0];
+                in.bouns_share = figures[1];
+            }
+            takenAt.push_back(*t.at ? std::optional(when(QString::fromLatin1(t.at))) : std::nullopt);
+        }
+        std::vector<sk_sale_entry> entries;
+        for (const char* e : c.entries) {
+            const QStringList w = QString::fromLatin1(e).split(QLatin1Char(' '));
+            entries.push_back({w[0] == QLatin1String("P"), dec(w[1].toLatin1().constData()),
+                               w.size() > 2 ? when(w[2]) : QDateTime()});
+        }
+        const std::vector<size_t> filled = sk_replay_take_backs(sale, takenAt, entries);
+        QStringList got, places;
+        for (const sk_money_inputs& in : sale)
+            got << (in.paid_toward ? shown(in.paid_toward) + QLatin1Char('/') + shown(in.bouns_share)
+                                   : QStringLiteral("-"));
+        for (const size_t k : filled)
+            places << QString::number(k);
+        EXPECT_EQ(got.join(QLatin1Char(' ')).toStdString(), c.expected);
+        EXPECT_EQ(places.join(QLatin1Char(' ')).toStdString(), c.filled);
+    }
+}
+
 class SaleMoneyDb : public testsupport::DbTest {
 protected:
     static rt::Value money(const char* text)
