@@ -134,6 +134,17 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          {"100.00 20.00 830.00 null null"},
          {"1 R 100.00 20.00 830.00", "2 R 0.00 null 0.00"},
          {"RFD", "RFD"}},
+        {"a void, a refund, a second void with a fee of its own: that fee is owed",
+         "1000.00",
+         nullptr,
+         {{'W', "100", "", "", "/0.00", "900.00", kVoided},
+          {'R', "0", "", "", "900.00", "0.00", kRefunded},
+          // The line reads 1,000.00 - 50.00 - 0.00 - 900.00; the note takes
+          // the earlier fee.
+          {'W', "50", "", "", "0.00/900.00", "-50.00", kVoided, "1000000001", "退还余额（另扣以前各次费用 100.00）"}},
+         {"0.00 null 0.00 150.00 850.00"},
+         {"1 W 100.00 null 900.00", "2 R 0.00 null 0.00", "3 W 50.00 null -50.00"},
+         {"RFD", "WST", "WST"}},
         {"a refund, then a void with a fee of its own: that fee is owed",
          "1000.00",
          nullptr,
@@ -712,16 +723,26 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
           {collect("1050"), "83.32", "Y"},
           // 1,050 - the fees 150.
           {{'R', "100", "", "", "0.00", "900.00", kRefunded}, "150.00", "Y"}}},
-        {"a clerk pays back less than proposed (900.00 over 950.00, 800.00 over 900.00): the last returns it",
+        {"a clerk pays back less than proposed (900.00 over 950.00, 800.00 over 880.00): the last returns it",
          3,
          "3000",
          "3000.00",
          nullptr,
          "2900",
          {{{'W', "50", "", "900", "/0.00", "900.00", kVoided, "1000000002"}, "116.66", "Y"},
-          {{'R', "100", "", "800", "900.00", "800.00", kRefunded, "1000000003"}, "183.32", "Y"},
-          // 3,000 - 1,700 - the fees 250.
-          {{'R', "100", "", "", "1,700.00", "1,050.00", kRefunded}, "250.00", "Y"}}},
+          {{'R', "100", "20", "800", "900.00", "800.00", kRefunded, "1000000003"}, "203.32", "Y"},
+          // 3,000 - 1,700 - the fees 270.
+          {{'R', "100", "", "", "1,700.00", "1,030.00", kRefunded}, "270.00", "Y"}}},
+        {"two at 2,000.00, 50.00 collected: #2 paid toward 25.00, short of its fee of 50.00",
+         2,
+         "2000",
+         "50.00",
+         nullptr,
+         "1800",
+         {{{'W', "50", "", "", "/0.00", "-25.00", kVoided, "1000000002"}, "150.00", "P"},
+          // 50 - the fee 50: the 25.00 owed on #2 was paid by the 25.00 #1
+          // was paid toward.
+          {{'R', "0", "", "", "0.00", "0.00", kRefunded}, "50.00", "Y"}}},
         {"a clerk pays back more than proposed (1,950.00 over 900.00): the set owes until the last's -150.00 is paid",
          3,
          "3000",

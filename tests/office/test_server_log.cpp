@@ -47,7 +47,19 @@ TEST_F(ServerLogStart, TheProgramsStartAndItsFirstSheetsLeaveNoRefusalInTheServe
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     ASSERT_EQ(tr().commit(), 0);
     ASSERT_NO_FATAL_FAILURE(proveTheLogIsRead(tr(), log));
+    // The program runs in a copy of this one: a program holds its
+    // single-instance lock until it ends (support/endtoend.h).
+    runCopy(QStringLiteral("ServerLogStartRun"));
+    EXPECT_EQ(log.refusals().join(QLatin1Char('\n')).toStdString(), "");
+}
 
+// The start itself, in the copy started by the test above.
+class ServerLogStartRun : public testsupport::EndToEndTest {};
+
+TEST_F(ServerLogStartRun, DISABLED_TheProgramOpensItsFirstSheets)
+{
+    if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
+        GTEST_SKIP() << "started by ServerLogStart";
     bool opened = false;
     startAsDefaultOperator([&](w_app_main* main) {
         const std::pair<const char*, const char*> sheets[] = {{"部门资料维护", "w_wh_bmb"},
@@ -63,7 +75,6 @@ TEST_F(ServerLogStart, TheProgramsStartAndItsFirstSheetsLeaveNoRefusalInTheServe
     });
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(log.refusals().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 using ServerLogSaves = testsupport::MoneyRoundTest;

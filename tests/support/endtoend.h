@@ -146,6 +146,15 @@ protected:
     // is closed, and fails the test.
     int run()
     {
+        // A second start in one test program would find the first one's
+        // single-instance lock and end the whole program (with status 0):
+        // a later run goes through runCopy.
+        static bool started = false;
+        if (started) {
+            ADD_FAILURE() << "the program was started before in this test program: run it in a copy (runCopy)";
+            return -1;
+        }
+        started = true;
         RuntimeFolder runtime;   // the single-instance lock of this run
         bool overdue = false;
         QTimer safety;
