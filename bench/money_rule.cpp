@@ -3,7 +3,11 @@
 // the save's first write opened): 1,000 calls of one ticket each, on
 // 1,000 sold tickets whose figures already stand (so the rule reads and
 // writes nothing), half of them sold alone and half in conjunction sets of
-// two (a set is read whole, its rows locked first on PostgreSQL), against a
+// two (a set is read whole, its rows locked first on PostgreSQL); each set
+// collected in part, so its ledger shares what was received as the prices
+// are, and every other set's second ticket refunded, so the ledger counts
+// what that ticket was paid toward, its paybacks and the debts still open;
+// against a
 // raw loop on the database's own C API (bench/benchkit.h) running the rule's
 // reads, each prepared once: the stock row, and for a set its lock
 // (PostgreSQL) and its rows, inside one BEGIN as the rule's calls are inside
@@ -27,18 +31,24 @@ bool fillSales(n_tr& tr)
     const QString series = benchkit::series(tr.backend(), 1, kTickets);
     const bool pg = tr.backend() == rt::Backend::PostgreSQL;
     const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
-    // Tickets above half the range go in sets of two (i and i + 1, i odd).
+    // Tickets above half the range go in sets of two (i and i + 1, i odd),
+    // 600.00 of a set's 1,000.00 received; the second ticket of every other
+    // set (i a multiple of 4) refunded with a fee of 50.00, 250.00 paid back.
     const QString set = QStringLiteral("CASE WHEN i > %1 THEN (i + 1) / 2 END").arg(kTickets / 2);
     const QString sub = QStringLiteral("CASE WHEN i > %1 THEN 1 - i % 2 END").arg(kTickets / 2);
+    const QString received = QStringLiteral("CASE WHEN i > %1 THEN 600 ELSE 0 END").arg(kTickets / 2);
+    const QString refunded = QStringLiteral("i > %1 AND i % 4 = 0").arg(kTickets / 2);
     const bool ok =
         tr.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, flow_id, "
-                                  "cplb, if_settle_air) SELECT i, 'CA', '999', %1, 'S', i, 'S', 'N' FROM %2")
-                       .arg(number, series))
+                                  "cplb, if_settle_air) SELECT i, 'CA', '999', %1, CASE WHEN %2 THEN 'R' ELSE 'S' END, "
+                                  "i, 'S', 'N' FROM %3")
+                       .arg(number, refunded, series))
             == 0
         && tr.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, sale_fare, "
                                      "face_fare, kind_face, receive_fare, tkt_sk_status, bouns_tl_fang, conj_tkt_id, "
-                                     "conj_id_sub) SELECT i, i, '999', %1, 1000, 950, 'CNY', 0, 'N', 0, %2, %3 FROM %4")
-                          .arg(number, set, sub, series))
+                                     "conj_id_sub, refund_fare, refund_back) SELECT i, i, '999', %1, 1000, 950, 'CNY', "
+                                     "%2, 'N', 0, %3, %4, CASE WHEN %5 THEN 50 END, CASE WHEN %5 THEN 250 END FROM %6")
+                          .arg(number, received, set, sub, refunded, series))
                == 0
         && sk_money_fill(tr) == 1 && tr.commit() == 0;
     return ok && (!pg || tr.executeImmediate(QStringLiteral("ANALYZE")) == 0);
