@@ -554,6 +554,7 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
                                          refund ? QStringLiteral("refund_back") : QStringLiteral("refund_back_w")),
                   QStringLiteral("-100.00"));
         EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();
+        testsupport::screenshot(w, refund ? QStringLiteral("w_tkt_refund-last.png") : QStringLiteral("w_tkt_waste-last.png"));
         EXPECT_EQ(rt::ui::close(w), 1);
     }
 }
