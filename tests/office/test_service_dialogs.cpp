@@ -14,7 +14,6 @@
 #include "framework-ext/u_tab_dwsvr.h"
 #include "framework-ext/w_dwsvr.h"
 #include "runtime/ui/tabs.h"
-#include "shell/sheets.h"
 
 #include <QSet>
 
@@ -84,17 +83,6 @@ protected:
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
     }
 
-    rt::ui::Window* openFromCatalogue(const QString& className)
-    {
-        if (!shell_open_sheet(main, className))
-            return nullptr;
-        settle();
-        for (rt::ui::Window* s : main->sheets())
-            if (s->className().compare(className, Qt::CaseInsensitive) == 0)
-                return s;
-        return nullptr;
-    }
-
     // The dialog opened on the grid as 服务 ... opens it, its pages checked
     // against what the grid shows, then closed as its title bar does.
     void checkDialog(u_dw* dw, const QString& where)
@@ -123,14 +111,7 @@ protected:
 
 TEST_F(ServiceDialogs, EverySheetsDialogListsItsShownColumnsAndNoHiddenOne)
 {
-    QStringList sheets;
-    rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT DISTINCT w_name FROM qxb WHERE yyid = 1 ORDER BY w_name"));
-    ASSERT_EQ(c.open(), 0);
-    std::vector<rt::Value> row;
-    while (c.fetch(row) == 0)
-        sheets << row[0].toString().trimmed();
-    c.close();
-    tr().rollback();
+    const QStringList sheets = catalogueSheets();
     ASSERT_GE(sheets.size(), 37);
 
     QSet<QString> offering;   // sheets with a grid that offers 服务
