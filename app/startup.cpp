@@ -2,6 +2,7 @@
 
 #include "runtime/application.h"
 #include "runtime/object.h"
+#include "runtime/ui/misc.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -36,13 +37,14 @@ void loadLibraries()
     }
 }
 
-// A window the operator works with is on screen (pop-up menus and tool tips
-// do not count).
+// A window the operator works with is on screen (pop-up menus, tool tips
+// and the help the program opened do not count: the help ends with it).
 bool windowOnScreen()
 {
+    const QWidget* help = rt::ui::helpBrowser();
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
-        if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+        if (w->isVisible() && w != help && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
             return true;
     }
     return false;
@@ -90,6 +92,7 @@ int startApplication(const QStringList& arguments)
         LastWindowWatch watch(loop);
         loop.exec();
     }
+    rt::ui::closeHelpBrowser();
     application->triggerEvent(QStringLiteral("close"));
     rt::destroy(application);
     return 0;

@@ -8,7 +8,9 @@
 //   2. raises its "open" event with the command line (the whole start-up:
 //      services, splash, database server, login, main window);
 //   3. when a window is then on screen, runs an event loop until no window
-//      is left on screen (pop-up menus and tool tips aside);
+//      is left on screen (pop-up menus, tool tips and the built-in help
+//      browser aside), then closes the help browser: the help the program
+//      opened ends with it;
 //   4. raises its "close" event and destroys it (its destructor event
 //      releases the global objects).
 //

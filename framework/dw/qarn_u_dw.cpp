@@ -84,6 +84,18 @@ void qarn_u_dw::of_set_rowselectsvr(bool ab_rowselectsvr, qint16 ai_rowselectmod
 
 bool qarn_u_dw::of_is_rowselectsvr() const { return qarn_service_on(ib_rowselectsvr, inv_rowselect); }
 
+void qarn_u_dw::dataObjectChanged()
+{
+    if (rt::isValid(inv_colselect))
+        inv_colselect->of_init(this);
+    if (rt::isValid(inv_filter))
+        inv_filter->of_init(this);
+    if (rt::isValid(inv_sort))
+        inv_sort->of_init(this);
+    if (rt::isValid(inv_findreplace))
+        inv_findreplace->of_init(this);
+}
+
 bool qarn_u_dw::of_is_havesvr() const
 {
     return ib_colselectsvr || ib_filtersvr || ib_sortsvr || ib_printpreviewsvr || ib_printsvr;

@@ -323,6 +323,12 @@ public:
     Q_INVOKABLE qint32 of_find(const QString& as_expression, qint32 al_start, qint32 al_end);
 
 protected:
+    // A new DataWindow object: the live services that list the object's
+    // columns (column selection, filter, sort, find/replace) read them
+    // again, so a sheet may switch its services on before it names the
+    // object, or change the object later.
+    void dataObjectChanged() override;
+
     // Other classes reach the flags, the mode, the update argument and the
     // transaction only through the operations above; the permission flags
     // change only through their setters.

@@ -26,7 +26,7 @@ std::vector<qarn_dwsvr_column> qarn_dwsvr_columns(const QString& dataobject)
     for (qint16 n = 1; n <= count; ++n) {
         const QString number = QString::number(n);
         const qint32 width = rt::toLong(ds->describe(QStringLiteral("#") + number + QStringLiteral(".width")));
-        if (width <= 0)
+        if (width <= 0 || ds->describe(QStringLiteral("#") + number + QStringLiteral(".visible")) == QLatin1String("0"))
             continue;
         const QString name = ds->of_get_colname(n);
         columns.push_back({n, name, ds->of_get_ccolname(name),

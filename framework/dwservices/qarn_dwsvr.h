@@ -2,10 +2,13 @@
 // follows one rule:
 // - the column list of a DataWindow object, read from a fresh working
 //   datastore on the object (never from a control): columns 1 to
-//   "DataWindow.Column.Count" whose defined width is above 0, in number
-//   order, with name, caption, type and defined width. A column hidden at
-//   run time stays listed; one the object defines with width 0 never is.
-//   An unknown object gives an empty list.
+//   "DataWindow.Column.Count" whose defined width is above 0 and that the
+//   object shows (its "#n.visible" is not "0"), in number order, with name,
+//   caption, type and defined width. A column hidden at run time stays
+//   listed; a helper column the object defines hidden or with width 0
+//   never is. An unknown object gives an empty list. The services read it
+//   when switched on and again whenever their control takes another object
+//   (qarn_u_dw::dataObjectChanged).
 // - value texts inside expressions of the DataWindow expression language
 //   (filters, finds): a text value is written as a double-quoted literal
 //   whose inner '"' and '~' are escaped with '~', so no value typed by an

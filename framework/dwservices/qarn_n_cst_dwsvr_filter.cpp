@@ -147,6 +147,7 @@ void qarn_n_cst_dwsvr_filter::of_init(qarn_u_dw* adw_parent)
         return;
     idw_colnamechild->reset();
     idw_colvaluechild->reset();
+    is_flashedcolname = QStringLiteral("");   // as at creation: the value list is empty
     if (!rt::isValid(adw_parent))
         return;
     for (const qarn_dwsvr_column& column : qarn_dwsvr_columns(adw_parent->dataObject())) {

@@ -8,11 +8,12 @@
 // Rules:
 // - ids_filter (object d_dwsvr_filter) holds the rows; idw_colnamechild
 //   the control's columns (d_dwsvr_filter_colname: caption, name, type),
-//   built once by of_init from the control's DataWindow object as defined
-//   (qarn_dwsvr_columns); idw_colvaluechild the values of the column named
-//   by is_flashedcolname (d_dwsvr_filter_colvalues), rebuilt by
-//   qarn_dropdown only when the value cell of a row with another column
-//   drops down.
+//   built by of_init from the control's DataWindow object as defined
+//   (qarn_dwsvr_columns), again whenever the control takes another object;
+//   idw_colvaluechild the values of the column named by is_flashedcolname
+//   (d_dwsvr_filter_colvalues), rebuilt by qarn_dropdown only when the
+//   value cell of a row with another column drops down (of_init empties
+//   it and forgets the column).
 // - Composing (of_js_filter): a row is left out when it names no listed
 //   column or holds nothing but brackets. Values by the column's type:
 //   char under like gains "%" around it when it has none; a char value is

@@ -90,6 +90,7 @@ int DataWindow::setDataObject(const QString& name)
     destroyEditor();
     const int r = ds_->setDataObject(name);
     definitionChanged();
+    dataObjectChanged();
     return r;
 }
 
@@ -98,6 +99,7 @@ int DataWindow::setDefinition(std::shared_ptr<rt::dw::Definition> def)
     destroyEditor();
     const int r = ds_->setDefinition(std::move(def));
     definitionChanged();
+    dataObjectChanged();
     return r;
 }
 

@@ -404,6 +404,10 @@ public:
     void pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref);
 
 protected:
+    // After every setDataObject and setDefinition, whatever their result:
+    // a descendant that keeps something read from the object (its columns)
+    // reads it again here. Nothing by default.
+    virtual void dataObjectChanged() {}
     bool keyPressed(QKeyEvent* event) override;
     void focusGained() override;
     void focusLost() override;

@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <random>
 
 namespace rt::ui {
@@ -51,45 +52,80 @@ QString& configuredViewer()
     return viewer;
 }
 
-// The built-in browser: a top-level window over one QTextBrowser.
-QPointer<QWidget>& browserWindow()
+// The built-in browser: a top-level window over one QTextBrowser, and the
+// modal window it was opened over (see showInBrowser).
+struct Browser {
+    QPointer<QWidget> window;
+    QPointer<QWidget> owner;
+    bool owned = false;   // opened over a modal window (owner, while it lives)
+};
+
+Browser& browser()
 {
-    static QPointer<QWidget> window;
+    static Browser b;
+    return b;
+}
+
+QWidget* newBrowserWindow(QWidget* owner)
+{
+    // Over a modal window the browser is a dialog of that window: the window
+    // manager keeps it above its owner, and the owner's modality, which
+    // blocks every window but its own, lets it take the keys and the mouse.
+    // Otherwise it is a window of its own.
+    const Qt::WindowFlags flags = owner ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                              | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                                        : Qt::Window;
+    auto* window = new QWidget(nullptr, flags);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName(QStringLiteral("rt_help_browser"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QTextBrowser(window);
+    text->setOpenLinks(true);
+    text->setOpenExternalLinks(false);
+    layout->addWidget(text);
+    QObject::connect(text, &QTextBrowser::anchorClicked, text, [](const QUrl& url) {
+        // Local pages stay in the browser (QTextBrowser follows them);
+        // anything else goes to the desktop.
+        if (!url.isLocalFile() && !url.isRelative())
+            QDesktopServices::openUrl(url);
+    });
+    QObject::connect(text, &QTextBrowser::sourceChanged, window, [window, text] {
+        window->setWindowTitle(text->documentTitle());
+    });
+    window->resize(960, 720);
+    if (owner) {
+        // Not a child widget: the help outlives the dialog it was asked from.
+        window->winId();
+        window->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     return window;
 }
 
 void showInBrowser(const QUrl& page)
 {
-    QPointer<QWidget>& window = browserWindow();
-    QTextBrowser* text = nullptr;
-    if (window) {
-        text = window->findChild<QTextBrowser*>();
-    } else {
-        window = new QWidget(nullptr, Qt::Window);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setObjectName(QStringLiteral("rt_help_browser"));
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        text = new QTextBrowser(window);
-        text->setOpenLinks(true);
-        text->setOpenExternalLinks(false);
-        layout->addWidget(text);
-        QObject::connect(text, &QTextBrowser::anchorClicked, text, [text](const QUrl& url) {
-            // Local pages stay in the browser (QTextBrowser follows them);
-            // anything else goes to the desktop.
-            if (!url.isLocalFile() && !url.isRelative())
-                QDesktopServices::openUrl(url);
-        });
-        QObject::connect(text, &QTextBrowser::sourceChanged, window.data(), [w = window.data(), text] {
-            w->setWindowTitle(text->documentTitle());
-        });
-        window->resize(960, 720);
+    Browser& b = browser();
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal ? modal->window() : nullptr;
+    if (owner && !owner->windowHandle())
+        owner = nullptr;
+    // A browser opened over another modal window, or over none while one is
+    // up now (or the other way round), is made anew for where it is asked.
+    if (b.window && (b.owned != (owner != nullptr) || b.owner != owner))
+        delete b.window.data();
+    if (!b.window) {
+        b.window = newBrowserWindow(owner);
+        b.owner = owner;
+        b.owned = owner != nullptr;
     }
+    QWidget* window = b.window;
+    auto* text = window->findChild<QTextBrowser*>();
     text->setSource(page);
     window->setWindowTitle(text->documentTitle());
     window->show();
     window->raise();
     window->activateWindow();
+    text->setFocus();
 }
 
 }  // namespace
@@ -127,7 +163,9 @@ QString helpViewer()
                                                                                 : QStringLiteral("xdg-open");
 }
 
-QWidget* helpBrowser() { return browserWindow().data(); }
+QWidget* helpBrowser() { return browser().window.data(); }
+
+void closeHelpBrowser() { delete browser().window.data(); }
 
 QString helpAnchor(const QString& file, const QString& keyword)
 {

@@ -45,9 +45,16 @@ QString helpViewer();
 // titled by the page's <title>, showing the page at the anchor (an element's
 // id); links between local pages are followed inside it, any other link
 // goes to the desktop. A later help request shows its page in the same
-// window and raises it. helpBrowser(): that window while it is open, else
-// null.
+// window, raised and active, its text holding the keys. Asked for while a
+// modal window is up (a DataWindow dialog's F1), the browser is that
+// window's dialog (its transient): above it, and taking keys and the mouse
+// while the modal window stays open; it is not the modal window's child and
+// stays open when that closes. A browser opened over another modal window,
+// or over none, is made anew. helpBrowser(): that window while it is open,
+// else null; closeHelpBrowser() closes and deletes it (the program's end:
+// the help it opened goes with it).
 inline const QString kBuiltinHelpViewer = QStringLiteral(":builtin");
 QWidget* helpBrowser();
+void closeHelpBrowser();
 
 }  // namespace rt::ui

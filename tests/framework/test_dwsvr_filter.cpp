@@ -142,10 +142,19 @@ protected:
 
 TEST_F(DwSvrFilter, ConditionChosenInTheGridFiltersTheControlAndReadsBack)
 {
+    // The service goes on before the control takes the object it shows, as
+    // a sheet may do it; the value list it filled for the former object (no
+    // code table there) is not kept.
+    dw->of_set_filtersvr(true);
+    n_cst_dwsvr_filter* filter = dw->inv_filter;
+    ASSERT_TRUE(filter && filter->ids_filter && filter->idw_colvaluechild);
+    const long before = filter->of_insert();
+    filter->ids_filter->setItem(before, QStringLiteral("colname"), QStringLiteral("code"));
+    filter->qarn_dropdown(before, QStringLiteral("colvalue"));
+    ASSERT_EQ(filter->idw_colvaluechild->rowCount(), 0);
     rt::dw::registerObjectSource(QStringLiteral("d_dwsvr_test_city_airport"), QString::fromUtf8(kCitiesByAirport));
     ASSERT_EQ(dw->setDataObject(QStringLiteral("d_dwsvr_test_city_airport")), 1);
     ASSERT_EQ(dw->retrieve(), 3);
-    dw->of_set_filtersvr(true);
 
     open([&](w_dwsvr* d) {
         u_tab_dwsvr* tab = d->tab_dwsvr;

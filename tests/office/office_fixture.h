@@ -17,6 +17,7 @@
 #include "support/finderanswer.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/queryrows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -28,6 +29,7 @@
 #include "runtime/ui/windows.h"
 #include "sales/w_tkt_input.h"
 #include "sales/w_tkt_mulit_hd.h"
+#include "shell/sheets.h"
 #include "stock/w_tkt_in.h"
 #include "stock/w_tkt_out.h"
 
@@ -164,6 +166,29 @@ protected:
     }
     // The text of the last message shown ("" when none).
     QString lastText() const { return messages().empty() ? QString() : messages().back().text; }
+
+    // The classes of the catalogue's sheets, as the menu and the navigation
+    // bar open them, in name order.
+    QStringList catalogueSheets()
+    {
+        QStringList sheets;
+        for (const QString& name :
+             queryRows(tr(), QStringLiteral("SELECT DISTINCT w_name FROM qxb WHERE yyid = 1 ORDER BY w_name")))
+            sheets << name.trimmed();
+        return sheets;
+    }
+    // The sheet of the class opened from the main window by name, as the
+    // catalogue opens it, once open; null when it did not open.
+    rt::ui::Window* openFromCatalogue(const QString& className)
+    {
+        if (!shell_open_sheet(main, className))
+            return nullptr;
+        settle();
+        for (rt::ui::Window* s : main->sheets())
+            if (s->className().compare(className, Qt::CaseInsensitive) == 0)
+                return s;
+        return nullptr;
+    }
 };
 
 // The sale rounds: the customer C001 "东方公司" of type A, whose salesman

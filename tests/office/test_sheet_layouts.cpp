@@ -25,7 +25,6 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/layout.h"
 #include "runtime/ui/tabs.h"
-#include "shell/sheets.h"
 
 #include <QFontInfo>
 #include <QSet>
@@ -109,18 +108,6 @@ protected:
         settle();
     }
 
-    // The sheet of the class the main window shows in front, once open.
-    rt::ui::Window* openFromCatalogue(const QString& className)
-    {
-        if (!shell_open_sheet(main, className))
-            return nullptr;
-        settle();
-        for (rt::ui::Window* s : main->sheets())
-            if (s->className().compare(className, Qt::CaseInsensitive) == 0)
-                return s;
-        return nullptr;
-    }
-
     // The dialog opened by name with `parm`, checked once it is ready, then
     // closed from outside.
     void checkDialog(const QString& className, const rt::Value& parm)
@@ -144,14 +131,7 @@ TEST_F(SheetLayouts, EverySheetAndDialogAtItsOwnSizeAndMaximised)
 {
     // The sheets of the catalogue, as the menu and the navigation bar open
     // them.
-    QStringList sheets;
-    rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT DISTINCT w_name FROM qxb WHERE yyid = 1 ORDER BY w_name"));
-    ASSERT_EQ(c.open(), 0);
-    std::vector<rt::Value> row;
-    while (c.fetch(row) == 0)
-        sheets << row[0].toString().trimmed();
-    c.close();
-    tr().rollback();
+    QStringList sheets = catalogueSheets();
     ASSERT_GE(sheets.size(), 37);
 
     opened << main->metaObject();

@@ -164,6 +164,7 @@ protected:
             UiDriver::closeLeftOpen();
             for (rt::ui::Window* w : rt::ui::openWindows())
                 rt::ui::close(w);
+            QApplication::closeAllWindows();   // what is not the program's own windows too
         });
         safety.start(60000);
         const int code = ticketry::startApplication({QStringLiteral("ticketry")});
