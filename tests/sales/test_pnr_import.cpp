@@ -482,7 +482,7 @@ TEST_F(PnrImport, AnImportIntoAGridHoldingRowsFillsTheRowsItAppended)
     two.tkt_no = texts({"0000000001", "0000000002"});
     two.tkt_in_chd = texts({"A", "A"});
     pnrtest::recordFaceFill(w, faceCalls);
-    for (const QString type : {QStringLiteral("A"), QStringLiteral("D")}) {
+    for (const QString& type : {QStringLiteral("A"), QStringLiteral("D")}) {
         click(w->cb_reset);
         click(w->cb_pass_i);
         w->dw_pass->setItem(1, QStringLiteral("pass"), QStringLiteral("TYPED/ONE"));
