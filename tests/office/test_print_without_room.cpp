@@ -165,6 +165,7 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         const std::string configBefore = filesIn(config);
         const QByteArray settings = getFile(config + QStringLiteral("/database.ini"));
         const QByteArray registry = getFile(rt::registryFile());
+        const QByteArray log = getFile(app + QStringLiteral("/error1.log"));
         {
             const testsupport::FileSizeLimit limit(16);
             ASSERT_TRUE(limit.isSet());
@@ -183,7 +184,7 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         EXPECT_EQ(getFile(config + QStringLiteral("/database.ini")), settings);
         EXPECT_EQ(getFile(rt::registryFile()), registry);
         EXPECT_EQ(filesIn(config), configBefore);
-        EXPECT_FALSE(getFile(app + QStringLiteral("/error1.log")).contains("written under the limit"));
+        EXPECT_EQ(getFile(app + QStringLiteral("/error1.log")), log);  // not even the entry's header
 
         // With room and no limit, the same print goes through.
         printInto(sheet->dw_1, pdf);
