@@ -19,11 +19,9 @@
 #include "runtime/pdffile.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <sys/statvfs.h>
 
@@ -112,8 +110,7 @@ protected:
         files.onFileDialog([&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            ASSERT_TRUE(name && types && buttons);
+            ASSERT_TRUE(name && types);
             dialog->setDirectory(disk_);
             types->setFocus();
             for (int i = 0; i < int(format); ++i)
@@ -122,13 +119,7 @@ protected:
             name->setFocus();
             name->clear();
             QTest::keyClicks(name, QStringLiteral("rows"));
-            QPushButton* save = buttons->button(QDialogButtonBox::Save);
-            EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-            QTest::keyClick(name, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the save dialog did not take the name";
-                dialog->reject();
-            }
+            testsupport::pressSave(dialog);
         });
         clearMessages();
         testsupport::gridMenu(ui, dw_, 1, QStringLiteral("id"), QStringLiteral("另存为 ..."));
@@ -136,19 +127,6 @@ protected:
     }
 
     QString file(Format format) const { return disk_ + QStringLiteral("/rows.") + QLatin1String(kSuffix[format]); }
-
-    // Leaves exactly `free` bytes of room on the disk (a filler file takes
-    // the rest).
-    void leaveFree(qint64 free)
-    {
-        const QString filler = disk_ + QStringLiteral("/filler");
-        QFile::remove(filler);
-        struct statvfs room {};
-        ASSERT_EQ(statvfs(QFile::encodeName(disk_).constData(), &room), 0);
-        putFile(filler, QByteArray(qsizetype(qint64(room.f_bavail * room.f_frsize) - free), 'x'));
-        ASSERT_EQ(statvfs(QFile::encodeName(disk_).constData(), &room), 0);
-        ASSERT_EQ(qint64(room.f_bavail * room.f_frsize), free);
-    }
 
     QString disk_;
     QPointer<w_main> sheet_;
@@ -201,7 +179,7 @@ TEST_F(SaveAsOnASmallDisk, DISABLED_Run)
         const QString target = file(c.format);
         putFile(target, "an older file");
         if (c.free > 0)
-            ASSERT_NO_FATAL_FAILURE(leaveFree(c.free));
+            ASSERT_NO_FATAL_FAILURE(testsupport::leaveFree(disk_, c.free));
         {
             std::optional<testsupport::FileSizeLimit> limit;
             if (c.limit > 0) {
