@@ -259,20 +259,28 @@ CreateResult createFile(const CreateRequest& rq)
     removeDatabaseFile(successor);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
+    // What could not be written is the database file to be: named as the
+    // operator knows it, with why.
+    const auto notWritten = [&target](const QString& what) {
+        const rt::WriteFailure why = rt::lastWriteFailure().value_or(rt::WriteFailure{});
+        return failed(what + rt::cannotWriteText(QDir::toNativeSeparators(target), why.error, why.sizeLimit));
+    };
     if (fromShipped) {
-        if (!QFile::copy(shipped, successor)) {
+        // Copied whole beside the target, or not at all.
+        const int copied = rt::fileCopy(shipped, successor);
+        if (copied != 1) {
+            const CreateResult result = copied == -1 ? failed(QStringLiteral("复制数据库文件失败：无法读取文件 ")
+                                                              + QDir::toNativeSeparators(shipped))
+                                                     : notWritten(QStringLiteral("复制数据库文件失败："));
             removeDatabaseFile(successor);
-            return failed(QStringLiteral("复制数据库文件失败：") + QDir::toNativeSeparators(shipped));
+            return result;
         }
         if (const QString fault = checkCopy(successor); !fault.isEmpty()) {
             removeDatabaseFile(successor);
             return failed(fault);
         }
-    } else {
-        QFile empty(successor);
-        if (!empty.open(QIODevice::NewOnly))
-            return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
-        empty.close();
+    } else if (rt::writeFileAtomic(successor, QByteArray()) != 1) {
+        return notWritten(QStringLiteral("不能建立数据库文件："));
     }
     {
         Connection c;
@@ -372,8 +380,12 @@ QString saveSettings(const QString& folder, const QString& server, const QString
     if (!doc.setValue(QStringLiteral("database"), QStringLiteral("servername"), server)
         || !doc.setValue(QStringLiteral("database"), QStringLiteral("LogId"), login))
         return QStringLiteral("服务器名或登录名不能写入连接文件：") + QDir::toNativeSeparators(path);
-    if (rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why) != 1)
+    if (rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why) != 1) {
+        const QString written = rt::lastWriteError();
+        if (!written.isEmpty())
+            return written;
         return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+    }
     return {};
 }
 

@@ -56,7 +56,9 @@
 //     system and not newer), or else a new file; then the migrations. The
 //     old file is renamed <stem>_<yyyyMMddhhmmss><suffix> (with its -wal and
 //     -shm files) and the successor takes its name; the shipped file is
-//     removed (with db/temp when empty) only then.
+//     removed (with db/temp when empty) only then. A successor that cannot
+//     be written whole names the file and why (rt::cannotWriteText):
+//     "复制数据库文件失败：无法写入文件 <file>，磁盘已满".
 // Identifiers go into statement texts in double quotes, a quote inside
 // doubled (the database name by its rule has none; the application's login
 // may); values are bound; no text typed or read from a file runs as SQL.

@@ -1,5 +1,6 @@
 #include "runtime/dbsettings.h"
 
+#include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/transaction.h"
 
@@ -39,7 +40,7 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
             return false;
         }
         if (writePrivateFile(path, shipped.readAll()) != 1) {
-            error_ = QStringLiteral("无法建立数据库设置文件：%1").arg(shown(path));
+            error_ = QStringLiteral("无法建立数据库设置文件：") + lastWriteError();
             return false;
         }
     } else if (QFile::permissions(path) & kOthers) {

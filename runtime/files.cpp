@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <signal.h>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -29,6 +32,31 @@ namespace {
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 bool modeIsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
+
+thread_local std::optional<WriteFailure> lastFailure;
+
+// Notes the failure of a write to `file` with the error number of the step
+// that failed, and answers -1. Take errno before anything else may change it.
+int failWrite(const QString& file, int error)
+{
+    lastFailure = WriteFailure{file, error, fileSizeLimit()};
+    return -1;
+}
+
+// The same for the destination of a copy or move: -2.
+int failDestination(const QString& file, int error)
+{
+    failWrite(file, error);
+    return -2;
+}
+
+// Closes `fd` and leaves `error` in errno; -1.
+int closeWith(int fd, int error)
+{
+    ::close(fd);
+    errno = error;
+    return -1;
+}
 
 // ---- share locks ---------------------------------------------------------
 //
@@ -124,10 +152,14 @@ int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMo
 {
     struct stat st {};
     const bool exists = ::stat(path.constData(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
+    if (exists && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
         return -1;
-    if (access == FileAccess::Write && exists && modeIsReadOnly(st.st_mode))
+    }
+    if (access == FileAccess::Write && exists && modeIsReadOnly(st.st_mode)) {
+        errno = EACCES;
         return -1;
+    }
 
     int flags = O_CLOEXEC | O_NOCTTY;
     if (access == FileAccess::Read) {
@@ -150,19 +182,16 @@ int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMo
     if (fd < 0)
         return -1;
 
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)
-        || (access == FileAccess::Write && modeIsReadOnly(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    if (!acquireShare(fd, access, lock)) {
-        ::close(fd);
-        return -1;
-    }
-    if (access == FileAccess::Write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return -1;
-    }
+    if (::fstat(fd, &st) != 0)
+        return closeWith(fd, errno);
+    if (S_ISDIR(st.st_mode))
+        return closeWith(fd, EISDIR);
+    if (access == FileAccess::Write && modeIsReadOnly(st.st_mode))
+        return closeWith(fd, EACCES);
+    if (!acquireShare(fd, access, lock))
+        return closeWith(fd, EBUSY);
+    if (access == FileAccess::Write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0)
+        return closeWith(fd, errno);
     return fd;
 }
 
@@ -185,6 +214,7 @@ bool writeAll(int fd, const char* data, qint64 size)
 
 struct OpenFile {
     int fd = -1;
+    QString path;  // as opened, for what a failed write says
     FileMode mode = FileMode::Line;
     FileAccess access = FileAccess::Read;
     QByteArray buffer; // bytes read ahead of the logical position
@@ -314,13 +344,18 @@ bool renameNoReplace(const QByteArray& from, const QByteArray& to)
 }
 
 // Copies the open `sourceFd` into a new temporary file beside `target` with
-// the given permission bits. Returns the temporary path, empty on failure.
-QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode)
+// the given permission bits. Returns the temporary path, empty on failure;
+// then `error` is the error number of the write that failed, 0 when the
+// source could not be read.
+QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode, int& error)
 {
+    error = 0;
     QByteArray temp;
     const int out = createTemp(target, 0600, temp);
-    if (out < 0)
+    if (out < 0) {
+        error = errno;
         return {};
+    }
     bool ok = ::lseek(sourceFd, 0, SEEK_SET) == 0;
     char block[65536];
     while (ok) {
@@ -332,9 +367,17 @@ QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode)
             break;
         }
         ok = writeAll(out, block, n);
+        if (!ok)
+            error = errno;
     }
-    ok = ok && ::fchmod(out, mode & 07777) == 0 && ::fsync(out) == 0;
-    ok = ::close(out) == 0 && ok;
+    if (ok && (::fchmod(out, mode & 07777) != 0 || ::fsync(out) != 0)) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
         ::unlink(temp.constData());
         return {};
@@ -349,10 +392,11 @@ QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode)
 namespace {
 
 // Gives an open descriptor its handle.
-int registerHandle(int fd, FileMode mode, FileAccess access)
+int registerHandle(int fd, FileMode mode, FileAccess access, const QString& path)
 {
     auto file = std::make_shared<OpenFile>();
     file->fd = fd;
+    file->path = path;
     file->mode = mode;
     file->access = access;
 
@@ -368,12 +412,15 @@ int registerHandle(int fd, FileMode mode, FileAccess access)
 
 int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode)
 {
+    const bool write = access == FileAccess::Write;
+    if (write)
+        clearWriteFailure();
     if (path.isEmpty())
-        return -1;
+        return write ? failWrite(path, ENOENT) : -1;
     const int fd = openShared(nativePath(path), access, lock, writeMode);
     if (fd < 0)
-        return -1;
-    return registerHandle(fd, mode, access);
+        return write ? failWrite(path, errno) : -1;
+    return registerHandle(fd, mode, access, path);
 }
 
 int fileRead(int handle, QByteArray& out)
@@ -425,21 +472,38 @@ int fileRead(int handle, QByteArray& out)
     return int(qMin<qsizetype>(out.size(), INT_MAX));
 }
 
+namespace {
+
+// Writes `data` at the handle's position. A write at the file's end that
+// fails part way is taken back: the file is cut to its length before.
+bool writeWhole(OpenFile& file, const QByteArray& data)
+{
+    struct stat before {};
+    const bool sized = ::fstat(file.fd, &before) == 0;
+    const off_t at = (::fcntl(file.fd, F_GETFL) & O_APPEND) ? before.st_size : ::lseek(file.fd, 0, SEEK_CUR);
+    if (writeAll(file.fd, data.constData(), data.size()))
+        return true;
+    const int error = errno;
+    if (sized && at >= before.st_size && ::ftruncate(file.fd, before.st_size) == 0)
+        ::lseek(file.fd, at, SEEK_SET);
+    failWrite(file.path, error);
+    return false;
+}
+
+}  // namespace
+
 qint64 fileWrite(int handle, const QByteArray& bytes)
 {
+    clearWriteFailure();
     auto file = lookup(handle);
     if (!file)
         return kFileError;
     std::lock_guard guard(file->mutex);
     if (file->access != FileAccess::Write)
         return kFileError;
-    if (file->mode == FileMode::Line) {
-        // One write call, so that a line lands whole at the end of an
-        // appended file.
-        const QByteArray line = bytes + "\r\n";
-        return writeAll(file->fd, line.constData(), line.size()) ? bytes.size() : kFileError;
-    }
-    return writeAll(file->fd, bytes.constData(), bytes.size()) ? bytes.size() : kFileError;
+    // The line in one write call, so that it lands whole at the end of an
+    // appended file.
+    return writeWhole(*file, file->mode == FileMode::Line ? bytes + "\r\n" : bytes) ? bytes.size() : kFileError;
 }
 
 qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin)
@@ -525,12 +589,34 @@ bool setReadOnly(const QString& path, bool readOnly)
     return ::chmod(p.constData(), mode & 07777) == 0;
 }
 
+namespace {
+
+// Why an existing destination may not be replaced by a copy or move of the
+// file `from`: an error number, 0 when it may.
+int refusedDestination(const QByteArray& dst, const struct stat& to, const struct stat& from, bool replace)
+{
+    if (!replace)
+        return EEXIST;
+    if (S_ISDIR(to.st_mode))
+        return EISDIR;
+    if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
+        return EINVAL;
+    if (S_ISLNK(to.st_mode))
+        return 0;
+    if (modeIsReadOnly(to.st_mode))
+        return EACCES;
+    return deniesWriting(dst) ? EBUSY : 0;
+}
+
+}  // namespace
+
 int fileCopy(const QString& source, const QString& destination, bool replace)
 {
+    clearWriteFailure();
     if (source.isEmpty())
         return -1;
     if (destination.isEmpty())
-        return -2;
+        return failDestination(destination, ENOENT);
     const QByteArray src = nativePath(source);
     QByteArray dst = nativePath(destination);
     const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
@@ -541,24 +627,25 @@ int fileCopy(const QString& source, const QString& destination, bool replace)
 
     struct stat to {};
     if (::stat(dst.constData(), &to) == 0) {
-        if (!replace || S_ISDIR(to.st_mode) || modeIsReadOnly(to.st_mode)
-            || (to.st_dev == from.st_dev && to.st_ino == from.st_ino) || deniesWriting(dst)) {
+        if (const int refused = refusedDestination(dst, to, from, replace)) {
             ::close(in);
-            return -2;
+            return failDestination(destination, refused);
         }
         const QString target = QFileInfo(destination).canonicalFilePath();
         if (!target.isEmpty())
             dst = nativePath(target); // replace the file a link points at, not the link
     }
 
-    const QByteArray temp = copyToTemp(in, dst, from.st_mode);
+    int error = 0;
+    const QByteArray temp = copyToTemp(in, dst, from.st_mode, error);
     ::close(in);
     if (temp.isEmpty())
-        return -2;
+        return error == 0 ? -1 : failDestination(destination, error);
     const bool ok = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
     if (!ok) {
+        error = errno;
         ::unlink(temp.constData());
-        return -2;
+        return failDestination(destination, error);
     }
     syncFolderOf(dst);
     removeStaleTemps(dst);
@@ -567,10 +654,11 @@ int fileCopy(const QString& source, const QString& destination, bool replace)
 
 int fileMove(const QString& source, const QString& destination, bool replace)
 {
+    clearWriteFailure();
     if (source.isEmpty())
         return -1;
     if (destination.isEmpty())
-        return -2;
+        return failDestination(destination, ENOENT);
     const QByteArray src = nativePath(source);
     const QByteArray dst = nativePath(destination);
     struct stat from {};
@@ -579,10 +667,11 @@ int fileMove(const QString& source, const QString& destination, bool replace)
 
     struct stat to {};
     if (::lstat(dst.constData(), &to) == 0) {
-        if (!replace || S_ISDIR(to.st_mode) || (to.st_dev == from.st_dev && to.st_ino == from.st_ino))
-            return -2;
-        if (!S_ISLNK(to.st_mode) && (modeIsReadOnly(to.st_mode) || heldOpen(dst)))
-            return -2;
+        const int refused = refusedDestination(dst, to, from, replace);
+        if (refused == EBUSY || (refused == 0 && !S_ISLNK(to.st_mode) && heldOpen(dst)))
+            return failDestination(destination, EBUSY);
+        if (refused)
+            return failDestination(destination, refused);
     }
 
     const bool ok = replace ? ::rename(src.constData(), dst.constData()) == 0 : renameNoReplace(src, dst);
@@ -590,22 +679,28 @@ int fileMove(const QString& source, const QString& destination, bool replace)
         syncFolderOf(dst);
         return 1;
     }
-    if (errno != EXDEV)
-        return errno == ENOENT && ::lstat(src.constData(), &from) != 0 ? -1 : -2;
+    if (errno != EXDEV) {
+        const int error = errno;
+        if (error == ENOENT && ::lstat(src.constData(), &from) != 0)
+            return -1;
+        return failDestination(destination, error);
+    }
 
     // Another file system: copy beside the destination, put it in place, then
     // remove the source. Until the copy is in place nothing else has changed.
     const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
     if (in < 0)
         return -1;
-    const QByteArray temp = copyToTemp(in, dst, from.st_mode);
+    int error = 0;
+    const QByteArray temp = copyToTemp(in, dst, from.st_mode, error);
     ::close(in);
     if (temp.isEmpty())
-        return -2;
+        return error == 0 ? -1 : failDestination(destination, error);
     const bool placed = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
     if (!placed) {
+        error = errno;
         ::unlink(temp.constData());
-        return -2;
+        return failDestination(destination, error);
     }
     syncFolderOf(dst);
     removeStaleTemps(dst);
@@ -653,10 +748,34 @@ bool readWholeFile(const QString& path, QByteArray& out)
     return ok;
 }
 
+namespace {
+
+// Writes `bytes` into the new temporary file `fd` (named `temp`), gives it
+// `mode` (none when negative), flushes it to disk and renames it over
+// `target`. 0, or the error number of the step that failed; the temporary
+// file is gone then.
+int putInPlace(int fd, const QByteArray& temp, const QByteArray& target, const QByteArray& bytes, int mode)
+{
+    int error = 0;
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0)
+        || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temp.constData());
+    return error;
+}
+
+}  // namespace
+
 int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode, bool exactMode)
 {
+    clearWriteFailure();
     if (path.isEmpty())
-        return -1;
+        return failWrite(path, ENOENT);
     QByteArray target = nativePath(path);
     struct stat st {};
     bool exists = ::lstat(target.constData(), &st) == 0;
@@ -667,28 +786,23 @@ int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMo
             target = nativePath(resolved);
         exists = ::stat(target.constData(), &st) == 0;
     }
-    if (exists && (S_ISDIR(st.st_mode) || modeIsReadOnly(st.st_mode) || deniesWriting(target)))
-        return -1;
+    if (exists && S_ISDIR(st.st_mode))
+        return failWrite(path, EISDIR);
+    if (exists && modeIsReadOnly(st.st_mode))
+        return failWrite(path, EACCES);
+    if (exists && deniesWriting(target))
+        return failWrite(path, EBUSY);
 
     QByteArray temp;
     const int fd = createTemp(target, exactMode ? 0600 : newFileMode, temp);
     if (fd < 0)
-        return -1;
-    bool ok = writeAll(fd, bytes.constData(), bytes.size());
-    if (ok && exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+        return failWrite(path, errno);
+    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
         // Not allowed to give the file away: the new file stays ours.
     }
-    if (ok && exactMode)
-        ok = ::fchmod(fd, newFileMode & 07777) == 0;
-    else if (ok && exists)
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return -1;
-    }
+    const int mode = exactMode ? int(newFileMode & 07777) : exists ? int(st.st_mode & 07777) : -1;
+    if (const int error = putInPlace(fd, temp, target, bytes, mode))
+        return failWrite(path, error);
     syncFolderOf(target);
     removeStaleTemps(target);
     return 1;
@@ -803,6 +917,11 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
     }
     const QByteArray path = ownPath(folder, name);
     const bool write = access == FileAccess::Write;
+    if (write)
+        clearWriteFailure();
+    const QString named = withTrailingSlash(folder) + name;
+    // A write open that fails says why (a refusal says it through `why`).
+    const auto failed = [&](int error) { return write ? failWrite(named, error) : -1; };
     const int flags = write ? O_RDWR | (writeMode == WriteMode::Append ? O_APPEND : 0) : O_RDONLY;
     int fd = -1;
     // Twice: a file made between the look and the create is looked at again.
@@ -811,7 +930,7 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
         const int found = lookAt(path, st);
         if (found < 0) {
             refuse(why, OwnFileRefusal::Failed);
-            return -1;
+            return failed(errno);
         }
         if (found == 0) {
             if (!write)
@@ -821,7 +940,7 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
             } while (fd < 0 && errno == EINTR);
             if (fd < 0 && errno != EEXIST) {
                 refuse(why, OwnFileRefusal::Failed);
-                return -1;
+                return failed(errno);
             }
             continue;
         }
@@ -831,18 +950,27 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
             return -1;
         }
         if (write && modeIsReadOnly(st.st_mode))
-            return -1;
-        fd = openSeen(path, flags, st, write, why);
-        if (fd < 0)
-            return -1;
+            return failed(EACCES);
+        OwnFileRefusal seen = OwnFileRefusal::None;
+        fd = openSeen(path, flags, st, write, &seen);
+        if (fd < 0) {
+            const int error = errno;
+            refuse(why, seen);
+            return seen == OwnFileRefusal::Failed ? failed(error) : -1;
+        }
     }
     if (fd < 0)
         return -1;
-    if (!acquireShare(fd, access, lock) || (write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0)) {
+    if (!acquireShare(fd, access, lock)) {
         ::close(fd);
-        return -1;
+        return failed(EBUSY);
     }
-    return registerHandle(fd, mode, access);
+    if (write && writeMode == WriteMode::Replace && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    return registerHandle(fd, mode, access, named);
 }
 
 int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit, OwnFileRefusal* why)
@@ -893,18 +1021,22 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
 int ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly, uint newFileMode,
                    OwnFileRefusal* why)
 {
+    clearWriteFailure();
     refuse(why, OwnFileRefusal::None);
     if (!plainName(name)) {
         refuse(why, OwnFileRefusal::BadName);
         return -1;
     }
+    const QString path = withTrailingSlash(folder) + name;
+    const auto failed = [&](int error) {
+        refuse(why, OwnFileRefusal::Failed);
+        return failWrite(path, error);
+    };
     const QByteArray target = ownPath(folder, name);
     struct stat st {};
     const int found = lookAt(target, st);
-    if (found < 0) {
-        refuse(why, OwnFileRefusal::Failed);
-        return -1;
-    }
+    if (found < 0)
+        return failed(errno);
     if (found > 0) {
         const OwnFileRefusal reason = classify(st, true);
         if (reason != OwnFileRefusal::None) {
@@ -912,29 +1044,27 @@ int ownFileReplace(const QString& folder, const QString& name, const QByteArray&
             return -1;
         }
         if (deniesWriting(target, true))
-            return -1;
+            return failWrite(path, EBUSY);
     }
 
     QByteArray temp;
     const int fd = createTemp(target, found > 0 ? 0600 : (newFileMode & 0777), temp);
-    if (fd < 0) {
-        refuse(why, OwnFileRefusal::Failed);
-        return -1;
-    }
+    if (fd < 0)
+        return failed(errno);
     mode_t mode = st.st_mode & 0777;
-    struct stat made {};
-    bool ok = found > 0 || ::fstat(fd, &made) == 0;  // a new file: the mode less the umask
-    if (found == 0)
+    if (found == 0) {  // a new file: the mode less the umask
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temp.constData());
+            return failed(error);
+        }
         mode = made.st_mode & 0777;
-    mode = readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
-    ok = ok && writeAll(fd, bytes.constData(), bytes.size()) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        refuse(why, OwnFileRefusal::Failed);
-        return -1;
     }
+    mode = readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
+    if (const int error = putInPlace(fd, temp, target, bytes, int(mode)))
+        return failed(error);
     syncFolderOf(target);
     removeStaleTemps(target);
     return 1;
@@ -1064,6 +1194,76 @@ QStringList listDirectory(const QString& folder, const QString& pattern, ListKin
     if (patterns.isEmpty())
         patterns << QStringLiteral("*");
     return dir.entryList(patterns, filters, QDir::Name | QDir::IgnoreCase);
+}
+
+// ---- why a write failed ----------------------------------------------------
+
+std::optional<WriteFailure> lastWriteFailure() { return lastFailure; }
+
+QString lastWriteError()
+{
+    return lastFailure ? cannotWriteText(lastFailure->file, lastFailure->error, lastFailure->sizeLimit) : QString();
+}
+
+QString withWriteFailure(const QString& failure)
+{
+    const QString why = lastWriteError();
+    return why.isEmpty() ? failure : failure + QStringLiteral("\r\n") + why;
+}
+
+void clearWriteFailure() { lastFailure.reset(); }
+
+void noteWriteFailure(const QString& file, int error) { failWrite(file, error); }
+
+qint64 fileSizeLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024, mb = 1024 * 1024;
+    if (bytes >= mb && bytes % mb == 0)
+        return QStringLiteral("%1 MB").arg(bytes / mb);
+    if (bytes >= kb && bytes % kb == 0)
+        return QStringLiteral("%1 KB").arg(bytes / kb);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
+
+QString causeText(int error, qint64 limit)
+{
+    switch (error) {
+    case 0: return QString();
+    case EFBIG:
+        return limit < 0 ? QStringLiteral("，文件超出了磁盘允许的大小")
+                         : QStringLiteral("，超出文件大小的限制（%1）").arg(sizeText(limit));
+    case ENOSPC: return QStringLiteral("，磁盘已满");
+    case EDQUOT: return QStringLiteral("，超出了磁盘配额");
+    case EACCES:
+    case EPERM: return QStringLiteral("，没有写入的权限");
+    case EROFS: return QStringLiteral("，磁盘是只读的");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("，文件夹不存在");
+    case EISDIR: return QStringLiteral("，那里是一个文件夹");
+    case EEXIST: return QStringLiteral("，同名的文件已经存在");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("，文件正被使用");
+    case ENAMETOOLONG: return QStringLiteral("，文件名过长");
+    case EIO: return QStringLiteral("，磁盘读写出错");
+    default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+}  // namespace
+
+QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
+{
+    return QStringLiteral("无法写入文件 %1").arg(file) + causeText(error, sizeLimit);
 }
 
 } // namespace rt

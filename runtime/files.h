@@ -27,6 +27,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 namespace rt {
 
 enum class FileMode { Line, Stream };
@@ -57,7 +59,9 @@ int fileRead(int handle, QByteArray& out);
 
 // Writes `bytes` whole; line mode adds CR LF after them. Returns the number of
 // the caller's bytes written (the CR LF is not counted), -1 on a bad handle,
-// a read-only handle or a write error.
+// a read-only handle or a write error. A write at the file's end (every write
+// of an Append handle) that fails part way takes back what it wrote: the
+// file ends as it did before.
 qint64 fileWrite(int handle, const QByteArray& bytes);
 
 // Moves the position; returns the new position or -1.
@@ -114,6 +118,50 @@ bool readWholeFile(const QString& path, QByteArray& out);
 // gone).
 int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
                     bool exactMode = false);
+
+// ---- Why a write failed -----------------------------------------------------
+//
+// The functions here that write a file (fileOpen and ownFileOpen for
+// writing, fileWrite, fileCopy and fileMove for their destination,
+// writeFileAtomic, ownFileReplace; the profile and registry writes built on
+// them) forget the thread's last write failure as they start and, when they
+// fail, note the file (as the caller named it) and the system's error number
+// of the step that failed: EACCES for a read-only file, EISDIR for a folder
+// in the way, EBUSY for a file another open holds, EEXIST for a destination
+// not to be replaced. A refusal of an own file (OwnFileRefusal other than
+// Failed) notes nothing: ownFileRefusalText says why.
+// lastWriteError() words the failure for the operator (cannotWriteText; ""
+// when the thread's last write did not fail); a caller that names the file
+// otherwise words the number itself.
+struct WriteFailure {
+    QString file;
+    int error = 0;
+    qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
+};
+std::optional<WriteFailure> lastWriteFailure();
+QString lastWriteError();
+// `failure` (the operator's words for what did not happen) and, on a line of
+// its own, lastWriteError() when there is one.
+QString withWriteFailure(const QString& failure);
+void clearWriteFailure();
+// Notes a failure as the functions here do (for writers of their own).
+void noteWriteFailure(const QString& file, int error);
+
+// The operator's sentence for a file that could not be written:
+// "无法写入文件 <file>" and the cause the error number gives:
+// - EFBIG: "，超出文件大小的限制（<limit>）", the file-size limit (the
+//   process's now unless given) read as "<n> MB", "<n> KB" or "<n> 字节"
+//   (without one: "，文件超出了磁盘允许的大小");
+// - ENOSPC: "，磁盘已满"; EDQUOT: "，超出了磁盘配额";
+// - EACCES, EPERM: "，没有写入的权限"; EROFS: "，磁盘是只读的";
+// - ENOENT, ENOTDIR: "，文件夹不存在"; EISDIR: "，那里是一个文件夹";
+// - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
+//   EIO: "，磁盘读写出错";
+// - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
+// The process's file-size limit (RLIMIT_FSIZE) in bytes; -1 without one.
+qint64 fileSizeLimit();
+
+QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
 
 // ---- The program's own files ------------------------------------------------
 //

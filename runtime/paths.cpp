@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -52,7 +53,13 @@ bool createPrivateFolder(const QString& folder)
     const QString parent = folderPart(folder.endsWith(u'/') ? folder.chopped(1) : folder);
     if (!parent.isEmpty() && parent != folder && !createPrivateFolder(parent))
         return false;
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || directoryExists(folder);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+        return true;
+    const int error = errno;
+    if (directoryExists(folder))
+        return true;
+    errno = error == EEXIST ? ENOTDIR : error;  // a file in the way
+    return false;
 }
 
 QString appFolder()
@@ -138,17 +145,28 @@ QString withTrailingSlash(const QString& folder)
 
 int writePrivateFile(const QString& path, const QByteArray& bytes)
 {
-    if (path.isEmpty())
+    clearWriteFailure();
+    if (path.isEmpty()) {
+        noteWriteFailure(path, ENOENT);
         return -1;
+    }
     const QString folder = folderPart(path);
-    if (!folder.isEmpty() && !createPrivateFolder(folder))
+    if (!folder.isEmpty() && !createPrivateFolder(folder)) {
+        noteWriteFailure(path, errno);
         return -1;
+    }
     // The file is replaced, not rewritten, so a read-only or group-readable
     // old file does not stop or leak the new content.
-    if (isReadOnly(path) && !setReadOnly(path, false))
+    const bool readOnly = isReadOnly(path);
+    if (readOnly && !setReadOnly(path, false)) {
+        noteWriteFailure(path, errno);
         return -1;
-    if (writeFileAtomic(path, bytes, 0600, true) != 1)
+    }
+    if (writeFileAtomic(path, bytes, 0600, true) != 1) {
+        if (readOnly)  // the file stays as it was, its mode too
+            setReadOnly(path, true);
         return -1;
+    }
     return 1;
 }
 

@@ -61,13 +61,15 @@ QString fileNamePart(const QString& path);
 QString withTrailingSlash(const QString& folder);
 
 // Creates a folder and any missing folders above it with mode 0700 (folders
-// that exist are left alone). True when the folder exists afterwards.
+// that exist are left alone). True when the folder exists afterwards; false
+// with errno set.
 bool createPrivateFolder(const QString& folder);
 
 // Writes a file that only its owner may read or write (mode 0600), replacing
 // any previous content in one step (temporary file + rename), whatever the
 // mode of the file it replaces. Missing folders are created with mode 0700.
-// Used for secrets such as the database password setting. Returns 1 or -1.
+// Used for secrets such as the database password setting. Returns 1, or -1
+// with the file as it was and the failure noted (rt::lastWriteError).
 int writePrivateFile(const QString& path, const QByteArray& bytes);
 
 } // namespace rt

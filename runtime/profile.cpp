@@ -381,8 +381,10 @@ int saveProfile(const QString& file, const IniDocument& doc)
 {
     if (!inAppFolder(file))
         return doc.save(file);
-    if (ownFileInfo(appFolder(), file).readOnly)
+    if (ownFileInfo(appFolder(), file).readOnly) {
+        noteWriteFailure(withTrailingSlash(appFolder()) + file, EACCES);
         return -1;
+    }
     return ownFileReplace(appFolder(), file, doc.serialize(), false, 0666);
 }
 
@@ -407,6 +409,7 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
+    clearWriteFailure();
     if (file.isEmpty() || !QStringView(file).isValidUtf16())
         return -1;
     IniDocument doc;

@@ -117,7 +117,7 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 
 // Writes one value, creating the file, section or key when missing.
 // 1, or -1 when the names or the value are unusable (see setValue) or the
-// file cannot be written.
+// file cannot be written (the file as it was; rt::lastWriteError says why).
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
 
 } // namespace rt

@@ -202,18 +202,26 @@ private:
 template<typename Change>
 int update(Change change)
 {
+    clearWriteFailure();
     const QString path = registryFile();
     const QString folder = folderPart(path);
-    if (!folder.isEmpty() && !createPrivateFolder(folder))
+    // What stops the write is told as a failed write of the file.
+    if (!folder.isEmpty() && !createPrivateFolder(folder)) {
+        noteWriteFailure(path, errno);
         return -1;
+    }
     std::lock_guard guard(fileMutex);
     WriterLock lock(path);
-    if (!lock.ok())
+    if (!lock.ok()) {
+        noteWriteFailure(path, errno);
         return -1;
+    }
     IniDocument doc;
     const bool existed = fileExists(path);
-    if (!IniDocument::load(path, doc))
+    if (!IniDocument::load(path, doc)) {
+        noteWriteFailure(path, errno);
         return -1;
+    }
     if (!existed)
         doc = IniDocument::parse("; Settings of this workstation: one section per registry key.\n");
     const int result = change(doc);

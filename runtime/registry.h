@@ -33,7 +33,8 @@
 // different processes take turns, then replace the file in one step; readers
 // never see a half-written file. The folder of the file is created (mode
 // 0700) when missing. A write that cannot be completed returns -1 and leaves
-// the file as it was.
+// the file as it was; rt::lastWriteError (runtime/files.h) then names the
+// file and why ("无法写入文件 <file>，磁盘已满").
 #pragma once
 
 #include <QString>

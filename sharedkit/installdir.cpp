@@ -22,7 +22,8 @@ QString uf_get_install_dir()
         ls_get.clear();
         if (rt::registrySet(kInstallKey, kInstallValue, QString()) != 1) {
             if (rt::isValid(gnv_app))
-                gnv_app->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("设置系统注册表信息失败！！！"));
+                gnv_app->of_messagebox(QStringLiteral("错误信息"),
+                                       rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
             return QString();
         }
     }

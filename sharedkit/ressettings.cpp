@@ -1,5 +1,6 @@
 #include "sharedkit/ressettings.h"
 
+#include "runtime/files.h"
 #include "runtime/registry.h"
 #include "runtime/ui/messagebox.h"
 
@@ -64,7 +65,7 @@ qint16 readResValues(const QString& prefix, const std::function<void(int index, 
         if (rt::registryGetOrDefault(kResKey, prefix + QString::fromLatin1(kResValues[i].name),
                                      QString::fromLatin1(kResValues[i].fallback), text)
             < 0) {
-            resSettingsBox(QStringLiteral("设置系统注册表信息失败！！！"));
+            resSettingsBox(rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
             return -1;
         }
         qint32 port = 0;

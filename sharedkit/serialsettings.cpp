@@ -1,5 +1,6 @@
 #include "sharedkit/serialsettings.h"
 
+#include "runtime/files.h"
 #include "runtime/registry.h"
 #include "runtime/strings.h"
 #include "runtime/ui/messagebox.h"
@@ -32,7 +33,8 @@ int uf_get_serial(gstr_serial& astr_serial)
         const QString fallback = QString::fromLatin1(*v.accepted.begin());
         QString text;
         if (rt::registryGetOrDefault(key, QString::fromLatin1(v.name), fallback, text) == -1) {
-            rt::ui::messageBox(QStringLiteral("错误信息"), QStringLiteral("设置系统注册表信息失败！！！"));
+            rt::ui::messageBox(QStringLiteral("错误信息"),
+                               rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
             return -1;
         }
         text = rt::trim(text);

@@ -54,12 +54,14 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
     const int handle = rt::ownFileOpen(folder, as_current, rt::FileMode::Line, rt::FileAccess::Write,
                                        rt::FileLock::LockWrite, rt::WriteMode::Append, &why);
     if (handle > 0) {
-        const QByteArray header = rt::toGbk(qarn_log_entryheader(rt::nowDateTime()));
-        const QByteArray text = rt::toGbk(as_logtext);
-        written = rt::fileWrite(handle, header) == header.size() && rt::fileWrite(handle, text) == text.size();
+        // The entry in one write: whole, or not there at all.
+        const QByteArray entry = rt::toGbk(qarn_log_entryheader(rt::nowDateTime())) + "\r\n" + rt::toGbk(as_logtext);
+        written = rt::fileWrite(handle, entry) == entry.size();
         rt::fileClose(handle);
     }
     reportRefused(folder, as_current, why);
+    if (const QString failed = rt::lastWriteError(); !written && why == rt::OwnFileRefusal::None && !failed.isEmpty())
+        qWarning().noquote() << failed;
     rt::ownFileSetReadOnly(folder, as_current, true);
     return written;
 }

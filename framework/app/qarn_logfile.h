@@ -11,7 +11,10 @@
 // (runtime/files.h): a link, a name that is no regular file, or a file the
 // program did not make (another owner, a second link) is never written,
 // rotated or made read-only; the entry is then lost and one line on the
-// standard error output says why.
+// standard error output says why. An entry is written whole or not at all:
+// one the disk or the file-size limit has no room for leaves the file as it
+// was, and the standard error output names the file and why
+// ("无法写入文件 <file>，磁盘已满").
 #pragma once
 
 #include <QDateTime>

@@ -515,18 +515,15 @@ QByteArray qarn_n_cst_diskfile::of_file_readblobfromfile(const QString& as_filen
 bool qarn_n_cst_diskfile::of_file_saveblobtofile(const QString& as_filename, const QByteArray& ablb_all,
                                                  rt::WriteMode ae_writemode)
 {
-    const qsizetype length = ablb_all.size();
-    const int handle =
-        rt::fileOpen(as_filename, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite, ae_writemode);
+    // Whole or not at all: a replaced file is put in place in one step, an
+    // appended blob goes in one write that is taken back when it fails.
+    if (ae_writemode == rt::WriteMode::Replace)
+        return rt::writeFileAtomic(as_filename, ablb_all) == 1;
+    const int handle = rt::fileOpen(as_filename, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite,
+                                    rt::WriteMode::Append);
     if (handle == -1)
         return false;
-    for (qsizetype count = 0; count * blockSize < length; ++count) {
-        const QByteArray block = ablb_all.mid(count * blockSize, blockSize);
-        if (rt::fileWrite(handle, block) != block.size()) {
-            rt::fileClose(handle);
-            return false;
-        }
-    }
+    const bool written = rt::fileWrite(handle, ablb_all) == ablb_all.size();
     rt::fileClose(handle);
-    return true;
+    return written;
 }

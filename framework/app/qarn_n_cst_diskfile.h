@@ -95,6 +95,8 @@ public:
     QDateTime of_file_getdatetime(const QString& as_filename, qint16 ai_mode);
     // The whole file; an empty file gives an empty blob, failure a null one.
     QByteArray of_file_readblobfromfile(const QString& as_filename);
-    // Writes the blob in blocks, appending or replacing; a missing file is created.
+    // Writes the blob, appending or replacing; a missing file is created. The
+    // blob goes in whole or not at all (a file it does not fit in stays as
+    // it was; rt::lastWriteError says why).
     bool of_file_saveblobtofile(const QString& as_filename, const QByteArray& ablb_all, rt::WriteMode ae_writemode);
 };

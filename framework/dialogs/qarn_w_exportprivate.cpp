@@ -132,11 +132,18 @@ void qarn_w_exportprivate::cb_1_clicked()
                == 2)
         return;
     // As a copy with the security mode off: a read-only target is replaced,
-    // and the copy is read-only as the local file is.
-    if (rt::fileExists(target) && rt::isReadOnly(target))
+    // and the copy is read-only as the local file is. A copy that cannot be
+    // written leaves the target as it was, its mode too, and says why.
+    const bool wasReadOnly = rt::fileExists(target) && rt::isReadOnly(target);
+    if (wasReadOnly)
         rt::setReadOnly(target, false);
-    if (rt::writeFileAtomic(target, bytes) == 1 && rt::setReadOnly(target, true))
+    rt::clearWriteFailure();
+    if (rt::writeFileAtomic(target, bytes) == 1 && rt::setReadOnly(target, true)) {
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("个性化设置导出成功！！！"));
-    else
-        cb_1->of_messagebox(QStringLiteral("错误信息"), failed);
+        return;
+    }
+    const QString said = rt::withWriteFailure(failed);
+    if (wasReadOnly)
+        rt::setReadOnly(target, true);
+    cb_1->of_messagebox(QStringLiteral("错误信息"), said);
 }

@@ -72,5 +72,5 @@ void qarn_w_importprivate::cb_1_clicked()
     else if (why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed)
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, why));
     else
-        cb_1->of_messagebox(QStringLiteral("错误信息"), failed);
+        cb_1->of_messagebox(QStringLiteral("错误信息"), rt::withWriteFailure(failed));
 }

@@ -7,7 +7,9 @@
 // two-argument of_messagebox; a successful save enables 调入, a successful
 // load checks 已调入 and enables 缺省值 and sets the control's load-private
 // flag, a successful return to the default clears both; a failed or empty
-// action changes nothing and no action disables a button. Keeping one's own
+// action changes nothing and no action disables a button. A layout file
+// that could not be written adds why on a line of its own
+// ("无法写入文件 <file>，磁盘已满"). Keeping one's own
 // layout is open to every operator; the save-as switch changes the control
 // and needs ib_allowedit.
 //
@@ -22,6 +24,7 @@
 #include "framework-ext/n_cst_dwprivate.h"
 #include "framework/app/qarn_globals.h"
 #include "runtime/events.h"
+#include "runtime/files.h"
 #include "runtime/strings.h"
 
 namespace {
@@ -57,12 +60,14 @@ void qarn_u_tab_dwproperties::cbx_saveas_clicked()
 void qarn_u_tab_dwproperties::cb_saveprivate_clicked()
 {
     n_cst_dwprivate* service = layoutService();
+    rt::clearWriteFailure();
     const bool ok = service && idw_parent && service->of_save_private(idw_parent);
     if (ok) {
         cb_loadprivate->setEnabled(true);
         of_messagebox(qarn_title_info, QStringLiteral("保存个性化设置成功！！！"));
     } else {
-        of_messagebox(qarn_title_error, QStringLiteral("保存个性化设置失败！！！"));
+        // A layout file that could not be written says why; it stays as it was.
+        of_messagebox(qarn_title_error, rt::withWriteFailure(QStringLiteral("保存个性化设置失败！！！")));
     }
 }
 

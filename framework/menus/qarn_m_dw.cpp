@@ -73,7 +73,11 @@ void qarn_m_dw::createItems()
                          if (of_savable())
                              dw->of_update(true, true, true, false);
                      });
-    m_saveas = entry("m_saveas", QStringLiteral("另存为 ..."), {}, [](qarn_u_dw* dw) { dw->saveAs(); });
+    // A file that could not be written says why; an older one stays as it was.
+    m_saveas = entry("m_saveas", QStringLiteral("另存为 ..."), {}, [](qarn_u_dw* dw) {
+        if (dw->saveAs() < 0 && !dw->saveAsError().isEmpty())
+            dw->of_messagebox(qarn_title_error, dw->saveAsError(), rt::Icon::StopSign);
+    });
     m_table->addItem(QStringLiteral("m_dash13"), QStringLiteral("-"));
     auto dialog = [](const char* className) {
         return [className](qarn_u_dw* dw) {

@@ -350,18 +350,15 @@ void qarn_w_msgbox::askAndSave()
             return;
     }
     if (of_save(path) != 1)
-        cb_save->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("文件：") + path + QStringLiteral("保存失败！！"));
+        cb_save->of_messagebox(QStringLiteral("错误信息"),
+                               rt::withWriteFailure(QStringLiteral("文件：") + path + QStringLiteral("保存失败！！")));
 }
 
 qint32 qarn_w_msgbox::of_save(const QString& as_filename)
 {
-    const int handle = rt::fileOpen(as_filename, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite,
-                                    rt::WriteMode::Replace);
-    if (handle < 0)
-        return -1;
-    const bool written = rt::fileWrite(handle, rt::toGbk(mle_message->text())) >= 0;
-    const bool closed = rt::fileClose(handle) == 1;
-    return written && closed ? 1 : -1;
+    // The text as one line of GBK text (CR LF after it), put in place whole:
+    // a file it does not fit in stays as it was.
+    return rt::writeFileAtomic(as_filename, rt::toGbk(mle_message->text()) + "\r\n") == 1 ? 1 : -1;
 }
 
 qint32 qarn_w_msgbox::of_print()

@@ -331,7 +331,11 @@ public:
     int acceptText() { return 1; }   // a datastore has no edit in progress
 
     // Text (tab-separated), CSV, a spreadsheet file (SpreadsheetML) or HTML.
-    // With headings the first line holds the column names. 1 or -1.
+    // With headings the first line holds the column names. The file is
+    // written whole beside the one named and then put in its place
+    // (rt::writeFileAtomic): one that does not fit leaves an older file as
+    // it was. 1, or -1 with lastError() the operator's sentence
+    // ("无法写入文件 <file>，磁盘已满", rt::cannotWriteText).
     int saveAs(const QString& fileName, SaveAsType type, bool headings = true) const;
     QString saveAsString(SaveAsType type = SaveAsType::Text, bool headings = false) const;
     // Appends rows read from tab-separated text (CSV when csv is true):

@@ -2,8 +2,7 @@
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/datastore_p.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "runtime/files.h"
 
 namespace rt::dw {
 
@@ -204,15 +203,14 @@ int DataStore::saveAs(const QString& fileName, SaveAsType type, bool headings) c
 {
     if (!def_)
         return fail(QStringLiteral("no DataWindow object"));
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, f.errorString()));
     QByteArray bytes;
     if (type == SaveAsType::Csv || type == SaveAsType::Text)
         bytes = QByteArray("\xEF\xBB\xBF");   // UTF-8 mark, so spreadsheets read Chinese text right
     bytes += saveAsString(type, headings).toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(fileName, f.errorString()));
+    // Whole or not at all: an older file stays as it was when this one does
+    // not fit (a full disk, a file-size limit).
+    if (writeFileAtomic(fileName, bytes) != 1)
+        return fail(lastWriteError());
     return 1;
 }
 

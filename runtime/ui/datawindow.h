@@ -268,9 +268,13 @@ public:
     // file of DataWindow.Print.FileName; 1 or -1. saveAs(): the file dialog
     // asks for a file and its type (text, CSV, Excel, HTML, PDF; a name
     // without a suffix gets the type's); 1, 0 when cancelled, -1 when the
-    // pending edit is refused or the file could not be written.
+    // pending edit is refused or the file could not be written. The file is
+    // whole, or an older one stays as it was; saveAsError() then says why for
+    // the operator ("无法写入文件 <file>，磁盘已满", rt::cannotWriteText), and
+    // is "" after a save, a cancel or a refused edit.
     int print(bool cancelDialog = true, bool showPrintDialog = false);
     int saveAs();
+    QString saveAsError() const { return saveAsError_; }
     // Describe as the rows print: page(), pagecount(), "for page"
     // aggregates and the rows on the page count the printed pages, as in
     // print and preview (describePrinted("evaluate('page()', 12)") is the
@@ -450,6 +454,7 @@ private:
     QPointer<QWidget> overlay_;
     DwEditor* editor_ = nullptr;
     QHash<QString, DwObjectRef*> refs_;
+    QString saveAsError_;
 
     int column_ = 0;
     long lastRow_ = 0;

@@ -991,6 +991,7 @@ void DataWindow::setSaveAsDialogHook(SaveAsDialogHook hook) { saveAsDialogHook()
 
 int DataWindow::saveAs()
 {
+    saveAsError_.clear();
     if (acceptText() < 0)
         return -1;
     static const char* const suffixes[] = {"txt", "csv", "xls", "htm", "pdf"};
@@ -1038,11 +1039,16 @@ int DataWindow::saveAs()
         const int r = support->print(false);
         ds_->modify(QStringLiteral("datawindow.print.filename=%1 datawindow.print.copies=%2 datawindow.print.page.range=%3")
                         .arg(quoted(before), quoted(copiesBefore), quoted(rangeBefore)));
+        if (r != 1)
+            saveAsError_ = support->lastError();
         return r;
     }
     static const rt::dw::SaveAsType types[] = {rt::dw::SaveAsType::Text, rt::dw::SaveAsType::Csv,
                                                rt::dw::SaveAsType::Excel, rt::dw::SaveAsType::Html};
-    return saveAs(file, types[kind], true);
+    const int r = saveAs(file, types[kind], true);
+    if (r != 1)
+        saveAsError_ = ds_->lastError();
+    return r;
 }
 
 int describedInt(const QString& text, int fallback)

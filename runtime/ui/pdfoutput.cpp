@@ -1,5 +1,6 @@
 #include "runtime/ui/pdfoutput.h"
 
+#include "runtime/files.h"
 #include "runtime/pdffile.h"
 #include "runtime/ui/pdftextlayer.h"
 
@@ -8,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace rt::ui {
 
@@ -17,25 +18,6 @@ namespace {
 
 // Less room than this left on a disk that refused a write: it is full.
 constexpr qint64 kFullDisk = 64 * 1024;
-
-// The process's file-size limit in bytes; -1 when there is none.
-qint64 fileSizeLimit()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return -1;
-    return qint64(limit.rlim_cur);
-}
-
-QString sizeText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024, mb = 1024 * 1024;
-    if (bytes >= mb && bytes % mb == 0)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb && bytes % kb == 0)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 字节").arg(bytes);
-}
 
 bool readOnly(const QString& file)
 {
@@ -73,20 +55,22 @@ bool PdfOutput::failed(qint64 needed)
     // Why, asked before what was written goes: the printer's file grown to
     // the file-size limit, or the mended copy (`needed` bytes and its
     // update) too close to it; else less than kFullDisk left on the disk
-    // besides the `needed` bytes a write asked for.
-    error_ = QStringLiteral("无法写入文件 %1").arg(file_);
-    const qint64 limit = fileSizeLimit();
+    // besides the `needed` bytes a write asked for. The printer tells no
+    // error number: these stand for the ones its writes met.
+    int cause = 0;
+    const qint64 limit = rt::fileSizeLimit();
     if (limit >= 0 && (QFileInfo(writing_).size() >= limit || (needed > 0 && needed + kFullDisk > limit))) {
-        error_ += QStringLiteral("，超出文件大小的限制（%1）").arg(sizeText(limit));
-        return false;
+        cause = EFBIG;
+    } else {
+        const QStorageInfo disk(QFileInfo(writing_).absolutePath());
+        if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < needed + kFullDisk)
+            cause = ENOSPC;
     }
-    const QStorageInfo disk(QFileInfo(writing_).absolutePath());
-    if (disk.isValid() && disk.isReady() && disk.bytesAvailable() < needed + kFullDisk)
-        error_ += QStringLiteral("，磁盘已满");
+    error_ = rt::cannotWriteText(file_, cause);
     return false;
 }
 
-QString PdfOutput::error() const { return error_.isEmpty() ? QStringLiteral("无法写入文件 %1").arg(file_) : error_; }
+QString PdfOutput::error() const { return error_.isEmpty() ? rt::cannotWriteText(file_, 0) : error_; }
 
 bool PdfOutput::finish()
 {

@@ -8,7 +8,8 @@
 // whole (a full disk, a file size limit, a write cut short), or whose text
 // layer could not be mended (no room for the mended copy; a PDF the mending
 // cannot read), is removed, the file named stays as it was, and error()
-// says so for the operator: "无法写入文件 <file>", with
+// says so for the operator in the words of every failed write
+// (rt::cannotWriteText, runtime/files.h): "无法写入文件 <file>", with
 // - "，超出文件大小的限制（<limit>）" when the process's file-size limit
 //   stopped it (the printer's file grew to the limit, or the file whose
 //   mended copy could not be written is within 64 KB of it); the limit

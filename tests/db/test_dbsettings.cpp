@@ -112,6 +112,6 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
     ASSERT_TRUE(QFile(dir.filePath(QStringLiteral("a-file"))).open(QIODevice::WriteOnly));
     rt::DatabaseSettings unwritable;
     EXPECT_FALSE(unwritable.load(dir.filePath(QStringLiteral("a-file/database.ini"))));
-    EXPECT_EQ(unwritable.error(),
-              QString::fromUtf8("无法建立数据库设置文件：") + dir.filePath(QStringLiteral("a-file/database.ini")));
+    EXPECT_EQ(unwritable.error(), QString::fromUtf8("无法建立数据库设置文件：无法写入文件 %1，文件夹不存在")
+                                      .arg(dir.filePath(QStringLiteral("a-file/database.ini"))));
 }

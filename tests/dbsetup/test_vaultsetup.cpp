@@ -9,6 +9,7 @@
 // before anything is made, a failed successor leaving the old database in
 // place) on the postgres run. The password typed never reaches a file or a
 // log line.
+#include "support/filesizelimit.h"
 #include "support/layoutcheck.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
@@ -16,6 +17,7 @@
 
 #include "dbsetup/setuptool.h"
 #include "dbsetup/w_vaultsetup.h"
+#include "runtime/application.h"
 #include "runtime/object.h"
 #include "runtime/paths.h"
 #include "runtime/profile.h"
@@ -494,13 +496,30 @@ TEST_F(VaultSetupFile, AFailedSuccessorLeavesTheOldFileUnderItsName)
     unchanged();
     EXPECT_TRUE(QFileInfo::exists(shipped));
 
-    // A new file whose schema fails.
-    QDir(folder_.path() + QStringLiteral("/db")).removeRecursively();
+    // A sound shipped file whose copy does not fit (here under a file-size
+    // limit): the database file to be is named, with why.
     vaultsetup::CreateRequest rq;
     rq.folder = folder_.path();
     rq.dbName = QStringLiteral("ticketry");
     rq.server = QStringLiteral("office.db");
     rq.replace = [](const QString&, const QString&) { return true; };
+    QFile::remove(shipped);
+    makeDatabase(shipped, QStringLiteral("SHIP"));
+    ASSERT_GT(QFileInfo(shipped).size(), 64 * 1024);
+    {
+        rt::setUpProcess();  // as the tool runs: a write past the limit fails
+        const testsupport::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.isSet());
+        const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
+        EXPECT_EQ(r.outcome, vaultsetup::Outcome::Failed);
+        EXPECT_EQ(r.cause,
+                  QStringLiteral("复制数据库文件失败：无法写入文件 %1，超出文件大小的限制（64 KB）").arg(target));
+    }
+    unchanged();
+    EXPECT_TRUE(QFileInfo::exists(shipped));
+
+    // A new file whose schema fails.
+    QDir(folder_.path() + QStringLiteral("/db")).removeRecursively();
     rq.schema = &failingSchema();
     const vaultsetup::CreateResult r = vaultsetup::createDatabase(rq);
     EXPECT_EQ(r.outcome, vaultsetup::Outcome::Failed);

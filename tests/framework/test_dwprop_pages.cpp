@@ -7,7 +7,10 @@
 #include "framework-ext/n_cst_dwsvr_rowselect.h"
 #include "framework-ext/n_cst_dwsvr_sort.h"
 #include "framework-ext/u_tab_dwproperties.h"
+#include "runtime/application.h"
 #include "runtime/events.h"
+#include "support/filesizelimit.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QFile>
@@ -107,7 +110,23 @@ TEST_F(DwPropPages, TheOperatorSavesLoadsAndResetsTheLayoutWithoutTheRightToChan
         ASSERT_EQ(dw->modify(QStringLiteral("#2.Width=777")), QString());
         click(tab->cb_saveprivate);
         EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("提示信息/保存个性化设置成功！！！")});
-        EXPECT_TRUE(QFile::exists(appFolder() + QStringLiteral("op01.dwp")));
+        const QString layouts = appFolder() + QStringLiteral("op01.dwp");
+        EXPECT_TRUE(QFile::exists(layouts));
+
+        // A save the file-size limit leaves no room for: the file as it
+        // was, and the box says why.
+        rt::setUpProcess();  // as the programs run: a write past the limit fails
+        const QByteArray saved = getFile(layouts);
+        ASSERT_EQ(dw->modify(QStringLiteral("#2.Width=555")), QString());
+        {
+            const testsupport::FileSizeLimit limit(64);
+            ASSERT_TRUE(limit.isSet());
+            click(tab->cb_saveprivate);
+        }
+        EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("错误信息/保存个性化设置失败！！！\r\n无法写入文件 %1，"
+                                                             "超出文件大小的限制（64 字节）")
+                                                  .arg(layouts)});
+        EXPECT_EQ(getFile(layouts), saved);
 
         ASSERT_EQ(dw->modify(QStringLiteral("#2.Width=400")), QString());
         click(tab->cb_loadprivate);

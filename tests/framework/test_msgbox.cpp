@@ -659,8 +659,8 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
         pressSave(box, old, [](qarn_w_msgbox* q) { click(q->cb_1); });
         EXPECT_EQ(get(old), written);
 
-        // A file that cannot be written: the failure is reported and the
-        // file keeps its contents.
+        // A file that cannot be written: the failure is reported with why,
+        // and the file keeps its contents.
         QString failure;
         pressSave(box, locked, [&](qarn_w_msgbox* q) {
             click(q->cb_1);   // replace it
@@ -671,7 +671,7 @@ TEST_F(MsgBox, SaveWritesTheTextAsOneLineAndAsksBeforeReplacingAFile)
                 },
                 2);
         });
-        EXPECT_EQ(failure, "错误信息|文件：" + locked + "保存失败！！");
+        EXPECT_EQ(failure, "错误信息|文件：" + locked + "保存失败！！\r\n无法写入文件 " + locked + "，没有写入的权限");
         EXPECT_EQ(get(locked), "locked contents");
 
         EXPECT_TRUE(rt::isValid(box));   // saving never closes the box

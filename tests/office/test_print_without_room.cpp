@@ -22,11 +22,9 @@
 #include "runtime/profile.h"
 #include "sharedkit/w_wh_bmb.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <sys/statvfs.h>
 
 namespace {
@@ -55,18 +53,11 @@ protected:
         testsupport::UiDriver files;
         files.onFileDialog([&](QFileDialog* dialog) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            ASSERT_TRUE(name && buttons);
+            ASSERT_TRUE(name);
             dialog->setDirectory(QFileInfo(pdf).absolutePath());
             name->clear();
             QTest::keyClicks(name, QFileInfo(pdf).fileName());
-            QPushButton* save = buttons->button(QDialogButtonBox::Save);
-            EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-            QTest::keyClick(name, Qt::Key_Return);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the save dialog did not take the name";
-                dialog->reject();
-            }
+            testsupport::pressSave(dialog);
         });
         messages_.clear();
         testsupport::printFromServiceDialog(ui_, dw, 1, QStringLiteral("dept_code"), true);
@@ -130,13 +121,8 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         const QString filler = disk + QStringLiteral("/filler");
         for (const qint64 free : {8 * 1024, 12 * 1024, 16 * 1024}) {
             SCOPED_TRACE(free);
-            QFile::remove(filler);
             putFile(pdf, "an older file");
-            struct statvfs room {};
-            ASSERT_EQ(statvfs(QFile::encodeName(disk).constData(), &room), 0);
-            putFile(filler, QByteArray(qsizetype(qint64(room.f_bavail * room.f_frsize) - free), 'x'));
-            ASSERT_EQ(statvfs(QFile::encodeName(disk).constData(), &room), 0);
-            ASSERT_EQ(qint64(room.f_bavail * room.f_frsize), free);
+            ASSERT_NO_FATAL_FAILURE(testsupport::leaveFree(disk, free));
             printInto(sheet->dw_1, pdf);
             EXPECT_EQ(shownBoxes(),
                       QStringLiteral("错误信息|打印失败：无法写入文件 %1，磁盘已满").arg(pdf).toStdString());
@@ -165,6 +151,7 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         const std::string configBefore = filesIn(config);
         const QByteArray settings = getFile(config + QStringLiteral("/database.ini"));
         const QByteArray registry = getFile(rt::registryFile());
+        const QByteArray log = getFile(app + QStringLiteral("/error1.log"));
         {
             const testsupport::FileSizeLimit limit(16);
             ASSERT_TRUE(limit.isSet());
@@ -183,7 +170,7 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         EXPECT_EQ(getFile(config + QStringLiteral("/database.ini")), settings);
         EXPECT_EQ(getFile(rt::registryFile()), registry);
         EXPECT_EQ(filesIn(config), configBefore);
-        EXPECT_FALSE(getFile(app + QStringLiteral("/error1.log")).contains("written under the limit"));
+        EXPECT_EQ(getFile(app + QStringLiteral("/error1.log")), log);  // not even the entry's header
 
         // With room and no limit, the same print goes through.
         printInto(sheet->dw_1, pdf);

@@ -16,10 +16,8 @@
 #include "runtime/datetime.h"
 #include "runtime/ui/datawindow_print.h"
 
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -147,19 +145,12 @@ TEST_F(SettleAirRound, PrintedIntoAFileEveryColumnStandsWhole)
     testsupport::UiDriver files;
     files.onFileDialog([&](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        ASSERT_TRUE(name && buttons);
+        ASSERT_TRUE(name);
         proposed = name->text();
         // Another folder chosen, the name proposed kept.
         dialog->setDirectory(dir.path());
         EXPECT_EQ(name->text(), proposed);
-        QPushButton* save = buttons->button(QDialogButtonBox::Save);
-        EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
-        QTest::keyClick(name, Qt::Key_Return);
-        if (dialog->isVisible()) {
-            ADD_FAILURE() << "the save dialog did not take the name";
-            dialog->reject();
-        }
+        testsupport::pressSave(dialog);
     });
     testsupport::printFromServiceDialog(ui, w->dw_1, 1, QStringLiteral("tkt_no"), true);
     EXPECT_EQ(files.driven, 1);

@@ -1,15 +1,20 @@
 // Files and folders: handle-based reading and writing, share locks, the
 // read-only rule, copy/move/delete and the folder functions.
-#include "support/tempfolder.h"
+#include "runtime/application.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
+#include "runtime/profile.h"
 #include "runtime/registry.h"
+#include "support/filesizelimit.h"
+#include "support/tempfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -371,6 +376,69 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
     putOld(left);
     ASSERT_EQ(rt::fileCopy(file, path("copy.ini")), 1);
     EXPECT_FALSE(rt::fileExists(left));
+}
+
+// A write that does not fit (here past a file-size limit of 4 KB) fails
+// whole, whichever writer makes it: the file keeps what it held, nothing is
+// left beside it, and the failure names the file and why.
+TEST_F(FilesTest, AWriteThatDoesNotFitLeavesTheFileAsItWasAndSaysWhy)
+{
+    rt::setUpProcess();  // as the programs run: a write past the limit fails
+    const QByteArray big(8 * 1024, 'n');
+    const QString file = path("data.ini");
+    const QString source = path("source.bin");
+    put(source, big);
+    rt::setRegistryFile(file);
+    const auto appended = [&](rt::FileMode mode) {
+        const int h = rt::fileOpen(file, mode, rt::FileAccess::Write, rt::FileLock::LockWrite);
+        const qint64 written = h > 0 ? rt::fileWrite(h, big) : 0;
+        rt::fileClose(h);
+        return int(written);
+    };
+    const std::pair<const char*, std::function<int()>> writers[] = {
+        {"writeFileAtomic", [&] { return rt::writeFileAtomic(file, big); }},
+        {"writePrivateFile", [&] { return rt::writePrivateFile(file, big); }},
+        {"ownFileReplace", [&] { return rt::ownFileReplace(dir_.path(), QStringLiteral("data.ini"), big, false); }},
+        {"fileWrite appending", [&] { return appended(rt::FileMode::Stream); }},
+        {"fileWrite a line", [&] { return appended(rt::FileMode::Line); }},
+        {"fileCopy", [&] { return rt::fileCopy(source, file, true); }},
+        {"setProfileString", [&] { return rt::setProfileString(file, "s", "k", QString::fromLatin1(big)); }},
+        {"registrySet", [&] { return rt::registrySet("HKCU\\Software\\t", "v", QString::fromLatin1(big)); }},
+    };
+    put(file, "[s]\r\nk=older\r\n");
+    ASSERT_EQ(rt::registrySet("HKCU\\Software\\t", "v", "older"), 1);  // its lock file made
+    const QByteArray older = get(file);
+    const QStringList files = rt::listDirectory(dir_.path());
+    for (const auto& [writer, write] : writers) {
+        SCOPED_TRACE(writer);
+        int result = 0;
+        {
+            const testsupport::FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.isSet());
+            result = write();
+        }
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(get(file), older);
+        EXPECT_EQ(rt::listDirectory(dir_.path()), files);
+        EXPECT_EQ(rt::lastWriteError(), QStringLiteral("无法写入文件 %1，超出文件大小的限制（4 KB）").arg(file));
+    }
+    rt::setRegistryFile(QString());
+
+    // Other causes, each named; a write that goes through forgets the failure.
+    ASSERT_TRUE(rt::setReadOnly(file, true));
+    ASSERT_TRUE(QDir().mkpath(path("a folder")));
+    const std::pair<QString, const char*> causes[] = {
+        {file, "，没有写入的权限"},
+        {path("no folder/x.ini"), "，文件夹不存在"},
+        {path("a folder"), "，那里是一个文件夹"},
+    };
+    for (const auto& [target, cause] : causes) {
+        EXPECT_EQ(rt::writeFileAtomic(target, "x"), -1);
+        EXPECT_EQ(rt::lastWriteError(), QStringLiteral("无法写入文件 ") + target + QString::fromUtf8(cause));
+    }
+    EXPECT_EQ(get(file), older);
+    EXPECT_EQ(rt::writeFileAtomic(path("new.ini"), "x"), 1);
+    EXPECT_EQ(rt::lastWriteError(), QString());
 }
 
 TEST_F(FilesTest, LengthAndExistence)

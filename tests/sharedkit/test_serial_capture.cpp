@@ -349,7 +349,9 @@ TEST_F(SerialCapture, UnreadableSettingsCloseTheWindowBeforeThePortIsTouched)
     rt::ui::openSheet(w, frame());
     rt::ui::setMessageBoxHook({});
     EXPECT_TRUE(!w || !w->isOpen());
-    EXPECT_EQ(plain, QStringList{QStringLiteral("错误信息|设置系统注册表信息失败！！！")});
+    EXPECT_EQ(plain,
+              QStringList{QStringLiteral("错误信息|设置系统注册表信息失败！！！\n无法写入文件 %1，没有写入的权限")
+                              .arg(rt::registryFile())});
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("不能的到串口参数，将无法从终端串口取数据？"));
     // The pty was never opened: another opener has it at once.

@@ -152,7 +152,9 @@ TEST_F(SerialSettings, ARefusedWriteIsShownAndLeavesTheRestAsItWas)
     gstr_serial s{"a", "b", "c", "d", "e", "f", "g"};
     EXPECT_EQ(uf_get_serial(s), -1);
     EXPECT_EQ(fields(s), (QStringList{"4800", "b", "c", "d", "e", "f", "1"}));
-    EXPECT_EQ(boxes_, QStringList{"错误信息|设置系统注册表信息失败！！！"});
+    EXPECT_EQ(boxes_,
+              QStringList{
+                  QStringLiteral("错误信息|设置系统注册表信息失败！！！\n无法写入文件 %1，没有写入的权限").arg(file_)});
     QByteArray after;
     ASSERT_TRUE(rt::readWholeFile(file_, after));
     EXPECT_EQ(after, before);

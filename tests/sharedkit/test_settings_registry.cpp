@@ -151,18 +151,20 @@ TEST_F(RegistrySettings, ThePrintingServerHasItsOwnValuesAndTheGateItsStructure)
 TEST_F(RegistrySettings, AFailedWriteIsSaidOnceAndLeavesTheTargets)
 {
     rt::setRegistryFile(QStringLiteral("/dev/null/ticketry/registry.ini"));
+    // The box names the file and why on a line of its own.
+    const QString why = QStringLiteral("无法写入文件 /dev/null/ticketry/registry.ini，文件夹不存在");
     qint16 result = 0;
     EXPECT_EQ(readArguments(false, result), QStringLiteral("-|-7|-|-7|-|-|-|-|-"));
     EXPECT_EQ(result, -1);
     gstr_res_gate gate;
     EXPECT_EQ(uf_get_gate_prop(gate), -1);
-    EXPECT_EQ(boxes_, QStringList(2, QStringLiteral("错误信息|") + kWriteFailed));
+    EXPECT_EQ(boxes_, QStringList(2, QStringLiteral("错误信息|") + kWriteFailed + QLatin1Char('\n') + why));
 
     // The installation folder: gnv_app's box, and "".
     EXPECT_EQ(uf_get_install_dir(), QString());
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
-    EXPECT_EQ(messages()[0].text, kWriteFailed);
+    EXPECT_EQ(messages()[0].text, kWriteFailed + QStringLiteral("\r\n") + why);
 }
 
 TEST_F(RegistrySettings, TheInstallationFolderEndsInASlash)

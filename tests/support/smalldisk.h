@@ -21,6 +21,9 @@
 // in TICKETRY_TEST_SMALL_DISK_FROM (separated by "\n"); what it finds there
 // is gone with it, so it checks for itself, and this test expects it to
 // pass.
+//
+// leaveFree(folder, bytes): on such a disk, leaves exactly `bytes` of room;
+// the file "filler" there takes the rest (made anew at each call).
 #pragma once
 
 #include <QByteArray>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -80,6 +84,22 @@ inline QString smallDiskUnavailable()
 }
 
 inline bool smallDisksAllowed() { return smallDiskUnavailable().isEmpty(); }
+
+inline void leaveFree(const QString& folder, qint64 bytes)
+{
+    const QString filler = folder + QStringLiteral("/filler");
+    QFile::remove(filler);
+    struct statvfs room {};
+    ASSERT_EQ(statvfs(QFile::encodeName(folder).constData(), &room), 0);
+    const qint64 rest = qint64(room.f_bavail * room.f_frsize) - bytes;
+    ASSERT_GE(rest, 0);
+    QFile f(filler);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(QByteArray(qsizetype(rest), 'x')), rest);
+    f.close();
+    ASSERT_EQ(statvfs(QFile::encodeName(folder).constData(), &room), 0);
+    ASSERT_EQ(qint64(room.f_bavail * room.f_frsize), bytes);
+}
 
 inline void runOnSmallDisk(const QString& test, const QString& folder, qint64 bytes, const QStringList& files)
 {

@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,6 +38,20 @@ QFileDialog* shownFileDialog()
         if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible())
             return d;
     return nullptr;
+}
+
+void pressSave(QFileDialog* dialog)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_TRUE(name && buttons);
+    QPushButton* save = buttons->button(QDialogButtonBox::Save);
+    EXPECT_TRUE(QTest::qWaitFor([save] { return save->isEnabled(); }, 60000));
+    QTest::keyClick(name, Qt::Key_Return);
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "the save dialog did not take the name";
+        dialog->reject();
+    }
 }
 
 rt::ui::Window* readyWindow(const QString& className)

@@ -49,6 +49,10 @@ void click(rt::ui::Visual* control);
 QWidget* focus();
 // The file dialog on screen, or null.
 QFileDialog* shownFileDialog();
+// Presses Enter in a save dialog's name field once its Save button takes it
+// (the folder read); a dialog that stays open fails the test and is
+// rejected.
+void pressSave(QFileDialog* dialog);
 // Whether a pop-up menu (or a cascade of one) shows and holds the keys: the
 // platform's activation of it has arrived. Delivered once the menu has
 // closed, that activation would make the closed menu the active window and
