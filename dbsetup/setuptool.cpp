@@ -47,10 +47,10 @@ QString quoted(const QString& identifier)
 
 CreateResult failed(const QString& step, const rt::Transaction& tr)
 {
-    return {Outcome::Failed, step + QStringLiteral("：") + tr.sqlErrText()};
+    return {Outcome::Failed, step + QStringLiteral("：") + tr.sqlErrText(), {}};
 }
 
-CreateResult failed(const QString& cause) { return {Outcome::Failed, cause}; }
+CreateResult failed(const QString& cause) { return {Outcome::Failed, cause, {}}; }
 
 // The migrations on an open connection.
 CreateResult migrate(rt::Transaction& tr, const CreateRequest& rq)
