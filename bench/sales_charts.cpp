@@ -107,29 +107,6 @@ using rawselect::ObjectSql;
 using rawselect::objectSql;
 using rawselect::stampText;
 
-// The plan of a select with its bound values, one line per step.
-QStringList planOf(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args)
-{
-    QStringList lines;
-    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
-    if (!pg) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, text, args);
-        if (!stmt)
-            return {QStringLiteral("(no plan)")};
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-        sqlite3_finalize(stmt);
-        return lines;
-    }
-    if (PGresult* res = benchkit::pgSelect(tr, text, args)) {
-        for (int r = 0; r < PQntuples(res); ++r)
-            lines << QString::fromUtf8(PQgetvalue(res, r, 0));
-        PQclear(res);
-    }
-    return lines;
-}
-
 enum class Chart { Share, Compare, History };
 
 std::map<std::pair<rt::Backend, int>, double> g_sheetSeconds;  // per chart: the sheet's mean seconds
@@ -293,7 +270,7 @@ void printPlans()
         };
         for (const auto& p : plans) {
             std::printf("%s plan of the %s:\n", benchkit::nameOf(b), p.what);
-            for (const QString& line : planOf(*tr, p.q, p.args))
+            for (const QString& line : rawselect::planOf(*tr, p.q, p.args))
                 std::printf("    %s\n", qPrintable(line));
         }
         tr->rollback();
