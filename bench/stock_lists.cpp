@@ -75,16 +75,12 @@ bool fillStock(rt::Transaction& tr)
                        "10.50, 'CA' FROM %4 WHERE i % 50 = 0")
             .arg(number, voided, input, from),
     };
-    // The clock of dt_last_do is off while the stock is made.
-    const QStringList off = pg ? QStringList{QStringLiteral("ALTER TABLE ticket DISABLE TRIGGER tr_ticket_last_do")}
-                               : QStringList{QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"),
-                                             QStringLiteral("DROP TRIGGER tr_ticket_last_do_update")};
-    for (const QString& s : off + statements)
+    if (!stockbench::lastDoClockOff(tr))
+        return false;
+    for (const QString& s : statements)
         if (tr.executeImmediate(s) != 0)
             return false;
-    if (tr.commit() != 0)
-        return false;
-    if (pg && tr.executeImmediate(QStringLiteral("ALTER TABLE ticket ENABLE TRIGGER tr_ticket_last_do")) != 0)
+    if (tr.commit() != 0 || !stockbench::lastDoClockOn(tr))
         return false;
     if (tr.executeImmediate(QStringLiteral("ANALYZE")) != 0 || tr.commit() != 0)
         return false;
@@ -93,23 +89,10 @@ bool fillStock(rt::Transaction& tr)
                && benchkit::rawExec(tr, "VACUUM ANALYZE tkt_status_log"));
 }
 
-std::map<rt::Backend, std::unique_ptr<n_tr>> g_dbs;
+stockbench::GeneratedStocks g_dbs(g_tickets, fillStock);
 benchkit::Databases* g_databases = nullptr;
 
-n_tr* dbOf(rt::Backend backend)
-{
-    auto& tr = g_dbs[backend];
-    if (!tr) {
-        tr = stockbench::connectStock(*g_databases, backend);
-        std::fprintf(stderr, "%s: generating %lld tickets\n", benchkit::nameOf(backend),
-                     static_cast<long long>(g_tickets));
-        if (tr && !fillStock(*tr)) {
-            std::fprintf(stderr, "cannot generate the stock: %s\n", qPrintable(tr->sqlErrText()));
-            tr.reset();
-        }
-    }
-    return tr.get();
-}
+n_tr* dbOf(rt::Backend backend) { return g_dbs.of(*g_databases, backend); }
 
 // One list: its object, the index its order follows, its arguments in the
 // object's order (a list argument's values given one by one, in place
