@@ -1,6 +1,6 @@
 // Raw reads of a report object's select on the database's own C API: the
 // baselines of the report benchmarks (bench/profit.cpp,
-// bench/sale_history.cpp, bench/sales_charts.cpp).
+// bench/sale_history.cpp, bench/sales_charts.cpp, bench/stock_lists.cpp).
 //
 // objectSql(name, sums, list): the object's select (its table.select) with a
 // `?` for each place of an argument (`:name`); the places of the list
@@ -29,6 +29,11 @@
 //
 // stampText(t): a date-time as the driver layer binds it, "yyyy-MM-dd
 // HH:mm:ss" with ".zzz" only when it has milliseconds.
+//
+// planOf(tr, q, args): the plan the database makes of q.select with args
+// bound as text, one line per step (PostgreSQL: EXPLAIN, SQLite: EXPLAIN
+// QUERY PLAN, each step's detail); "(no plan)" when it does not prepare.
+// The transaction is the caller's to end.
 #pragma once
 
 #include "bench/benchkit.h"
@@ -155,6 +160,28 @@ inline QByteArray stampText(const QDateTime& t)
     return t
         .toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toUtf8();
+}
+
+inline QStringList planOf(const rt::Transaction& tr, const ObjectSql& q, const std::vector<QByteArray>& args)
+{
+    QStringList lines;
+    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
+    const QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
+    if (!pg) {
+        sqlite3_stmt* stmt = benchkit::liteSelect(tr, text, args);
+        if (!stmt)
+            return {QStringLiteral("(no plan)")};
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+        sqlite3_finalize(stmt);
+        return lines;
+    }
+    if (PGresult* res = benchkit::pgSelect(tr, text, args)) {
+        for (int r = 0; r < PQntuples(res); ++r)
+            lines << QString::fromUtf8(PQgetvalue(res, r, 0));
+        PQclear(res);
+    }
+    return lines.isEmpty() ? QStringList{QStringLiteral("(no plan)")} : lines;
 }
 
 }  // namespace rawselect

@@ -62,13 +62,8 @@ bool fillStock(rt::Transaction& tr)
                        "WHEN 3 THEN 'PEK-CAN' WHEN 4 THEN 'CAN-PEK-CAN' ELSE 'CTU-PEK' END, "
                        "500 + (i % 2000) + 0.5 FROM %5")
             .arg(airline, number, lastDo, input, from);
-    // The clock of dt_last_do is off while the stock is made.
-    const QStringList off = pg ? QStringList{QStringLiteral("ALTER TABLE ticket DISABLE TRIGGER tr_ticket_last_do")}
-                               : QStringList{QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"),
-                                             QStringLiteral("DROP TRIGGER tr_ticket_last_do_update")};
-    for (const QString& s : off)
-        if (tr.executeImmediate(s) != 0)
-            return false;
+    if (!stockbench::lastDoClockOff(tr))
+        return false;
     for (const char* code : {"MU", "CZ", "HU", "FM", "ZH", "3U", "MF"})
         if (tr.execute(QStringLiteral("INSERT INTO airlines (air_code2, air_nm_ch) VALUES (?, ?)"),
                        {QString::fromLatin1(code), QString::fromLatin1(code)})
@@ -76,7 +71,7 @@ bool fillStock(rt::Transaction& tr)
             return false;
     if (tr.executeImmediate(insert) != 0 || tr.commit() != 0)
         return false;
-    if (pg && tr.executeImmediate(QStringLiteral("ALTER TABLE ticket ENABLE TRIGGER tr_ticket_last_do")) != 0)
+    if (!stockbench::lastDoClockOn(tr))
         return false;
     if (tr.executeImmediate(QStringLiteral("ANALYZE")) != 0 || tr.commit() != 0)
         return false;
@@ -85,50 +80,14 @@ bool fillStock(rt::Transaction& tr)
     return !pg || benchkit::rawExec(tr, "VACUUM ANALYZE ticket");
 }
 
-std::map<rt::Backend, std::unique_ptr<n_tr>> g_dbs;
+stockbench::GeneratedStocks g_dbs(g_tickets, fillStock);
 benchkit::Databases* g_databases = nullptr;
 
-n_tr* dbOf(rt::Backend backend)
-{
-    auto& tr = g_dbs[backend];
-    if (!tr) {
-        tr = stockbench::connectStock(*g_databases, backend);
-        std::fprintf(stderr, "%s: generating %lld tickets\n", benchkit::nameOf(backend),
-                     static_cast<long long>(g_tickets));
-        if (tr && !fillStock(*tr)) {
-            std::fprintf(stderr, "cannot generate the stock: %s\n", qPrintable(tr->sqlErrText()));
-            tr.reset();
-        }
-    }
-    return tr.get();
-}
+n_tr* dbOf(rt::Backend backend) { return g_dbs.of(*g_databases, backend); }
 
 using rawselect::ObjectSql;
 using rawselect::objectSql;
 using rawselect::stampText;
-
-// The plan of a select with its bound values, one line per step.
-QStringList planOf(n_tr& tr, const ObjectSql& q, const std::vector<QByteArray>& args)
-{
-    QStringList lines;
-    const bool pg = tr.backend() == rt::Backend::PostgreSQL;
-    const QByteArray text = (pg ? "EXPLAIN " : "EXPLAIN QUERY PLAN ") + q.select;
-    if (!pg) {
-        sqlite3_stmt* stmt = benchkit::liteSelect(tr, text, args);
-        if (!stmt)
-            return {QStringLiteral("(no plan)")};
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-        sqlite3_finalize(stmt);
-        return lines;
-    }
-    if (PGresult* res = benchkit::pgSelect(tr, text, args)) {
-        for (int r = 0; r < PQntuples(res); ++r)
-            lines << QString::fromUtf8(PQgetvalue(res, r, 0));
-        PQclear(res);
-    }
-    return lines;
-}
 
 enum class Chart { Share, Compare, History };
 
@@ -293,7 +252,7 @@ void printPlans()
         };
         for (const auto& p : plans) {
             std::printf("%s plan of the %s:\n", benchkit::nameOf(b), p.what);
-            for (const QString& line : planOf(*tr, p.q, p.args))
+            for (const QString& line : rawselect::planOf(*tr, p.q, p.args))
                 std::printf("    %s\n", qPrintable(line));
         }
         tr->rollback();

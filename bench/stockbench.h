@@ -52,6 +52,17 @@
 // given the program's databases; prints the ratio sheet / raw per backend
 // against target and returns main's code.
 //
+// GeneratedStocks(tickets, fill): a program's stock database per backend
+// over its generated stock: of(databases, backend) makes it at its first use
+// (connectStock, then fill, with a line on stderr saying how many tickets
+// it generates) and gives it, or nullptr (with a line on stderr) when either
+// failed; clear() closes them, before the program's databases go.
+//
+// lastDoClockOff(tr) / lastDoClockOn(tr): the clock of ticket.dt_last_do off
+// while a stock is generated, and on again (PostgreSQL: its trigger
+// disabled, then enabled; SQLite: its triggers dropped, nothing after).
+// False when a statement fails.
+//
 // runBenchmarks: a stock benchmark's program, of one or more rounds. Per
 // round and backend, a run "raw" and a run "sheet" named
 // "<backend>/<raw|sheet>_<what>" (bench/benchkit.h), each on a fresh stock
@@ -80,6 +91,7 @@
 #include <QPointer>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +177,52 @@ inline bool insertRange(rt::Transaction& tr, const QString& insert, int count, q
         ok = tr.execute(insert, {rt::Value(k + 1), rt::Value(QString::number(first + k))}) == 0;
     return tr.commit() == 0 && ok;
 }
+
+inline bool lastDoClockOff(rt::Transaction& tr)
+{
+    const QStringList off = tr.backend() == rt::Backend::PostgreSQL
+                                ? QStringList{QStringLiteral("ALTER TABLE ticket DISABLE TRIGGER tr_ticket_last_do")}
+                                : QStringList{QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"),
+                                              QStringLiteral("DROP TRIGGER tr_ticket_last_do_update")};
+    for (const QString& s : off)
+        if (tr.executeImmediate(s) != 0)
+            return false;
+    return true;
+}
+
+inline bool lastDoClockOn(rt::Transaction& tr)
+{
+    return tr.backend() != rt::Backend::PostgreSQL
+           || tr.executeImmediate(QStringLiteral("ALTER TABLE ticket ENABLE TRIGGER tr_ticket_last_do")) == 0;
+}
+
+class GeneratedStocks {
+public:
+    GeneratedStocks(const qint64& tickets, std::function<bool(rt::Transaction&)> fill)
+        : tickets_(tickets), fill_(std::move(fill))
+    {
+    }
+    n_tr* of(benchkit::Databases& databases, rt::Backend backend)
+    {
+        std::unique_ptr<n_tr>& tr = dbs_[backend];
+        if (!tr) {
+            tr = connectStock(databases, backend);
+            std::fprintf(stderr, "%s: generating %lld tickets\n", benchkit::nameOf(backend),
+                         static_cast<long long>(tickets_));
+            if (tr && !fill_(*tr)) {
+                std::fprintf(stderr, "cannot generate the stock: %s\n", qPrintable(tr->sqlErrText()));
+                tr.reset();
+            }
+        }
+        return tr.get();
+    }
+    void clear() { dbs_.clear(); }
+
+private:
+    const qint64& tickets_;  // the program's count, read when a stock is made
+    std::function<bool(rt::Transaction&)> fill_;
+    std::map<rt::Backend, std::unique_ptr<n_tr>> dbs_;
+};
 
 struct Round {
     QString sheetClass = QStringLiteral("w_tkt_in");

@@ -165,9 +165,10 @@ qint32 w_settle_fang::open()
     w_main::open();
     if (!dw_1)
         return 0;
-    // From the last day of the previous month.
+    // From the same day a month back (a month's last day from the last day
+    // of the month before).
     const QDate today = of_get_dt().date();
-    const QDate start = sk_month_back_start(today);
+    const QDate start = sk_month_back(today);
     if (start.isNull()) {
         close();
         return 0;

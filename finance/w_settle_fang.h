@@ -4,9 +4,10 @@
 // the blank tickets released to peer agencies (stock rows of category "T")
 // and record the back rebate on them.
 //
-// Opening: the take period em_ds .. em_de runs from the last day of the
-// month before the server's date (of_get_dt) to that date; without the date
-// service the sheet closes without a word. Nothing is retrieved: the grid
+// Opening: the take period em_ds .. em_de runs from one month before the
+// server's date (of_get_dt; the same day of the previous month, a month's
+// last day from the previous month's last, sk_month_back) to that date;
+// without the date service the sheet closes without a word. Nothing is retrieved: the grid
 // dw_1 (dw_settle_fang_tkt_no, bound to sqlca from its creation; no insert,
 // no delete, edits saved; column choice, row selection, drop-down search,
 // filter, preview, print and sort) stays empty. 按票号检索, 按公司检索,

@@ -225,6 +225,10 @@ private:
     // A save event's answer as of_save_sale's: 1 (the sale marked clean)
     // for 0, else -1.
     qint32 of_saved(const std::optional<qint32>& result);
+    // Browse-and-modify: what a clerk reads whose loaded sale another clerk
+    // refunded, voided or changed since it was loaded, the check or the save
+    // finding it so (w_tkt_input_save.cpp), under "错误信息".
+    static QString of_sale_changed_text();
     // What the grids and the five faces hold, every buffer, as one text.
     QString of_sale_contents() const;
     QString is_sale_clean;               // of_sale_contents() when last marked clean

@@ -12,9 +12,13 @@
 // judged as it stands. Then, row by row in grid order: the status (empty:
 // not in stock; "I", "R", "W"/"K" refused; "S" refused unless a saved sale
 // is being modified, or, for a released ticket, unless it has no sale row
-// with a flow number), the uniformity of ticket type, domestic or
-// international and coupons against every later row (nulls never differ),
-// and the customer number (uf_check_co_no). Nothing else is written.
+// with a flow number; in browse-and-modify the loaded ticket's row other
+// than "S" is the sale refunded, voided or changed by another clerk since
+// it was loaded: "该机票的销售记录已被修改，本次修改未保存，请重新检索！！"
+// under "错误信息", as the save says it), the uniformity of ticket type,
+// domestic or international and coupons against every later row (nulls
+// never differ), and the customer number (uf_check_co_no). Nothing else is
+// written.
 #include "sales/w_tkt_input.h"
 
 #include "sales/ticketcheck.h"
@@ -211,6 +215,11 @@ long w_tkt_input::cb_pass_check_clicked()
             return -1;
         }
         const QString st = rt::upper(row.status.toString());
+        if (ib_bro_save && il_tkt_id_old != 0 && !row.tktId.isNull() && row.tktId.toLong() == il_tkt_id_old
+            && st != QLatin1String("S")) {
+            rt::ui::messageBox(QStringLiteral("错误信息"), of_sale_changed_text());
+            return -1;
+        }
         if (st == QLatin1String("I")) {
             of_messagebox(title, checkRow(n) + QStringLiteral("机票状态非为\"空白票\",请先作机票领用！！"));
             return -1;

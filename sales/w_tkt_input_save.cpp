@@ -56,13 +56,18 @@
 //      collection or settlement on the set waits for this save, or this
 //      save for it, and then sees what it stored;
 //   3. a changed ticket (stock key other than the loaded one, both set): the
-//      new ticket's stock row marked "S" under the flow number comparing "N",
-//      then the given-up one back to "N" only while it is still "S" under
-//      this flow; either not so refuses the save, naming the ticket;
+//      new ticket's stock row marked "S" under the flow number comparing "N"
+//      (not so: the save is refused naming the ticket), then the given-up one
+//      back to "N" only while it is still "S" under this flow (not so: the
+//      sale changed under the sheet, below);
 //   4. the face row and the segments (inserted, changed, deleted) through the
 //      controls, without resetting their flags; both objects compare the
 //      columns as read (updatewhere 1), so a sale refunded, voided or changed
-//      elsewhere since loading is refused (-3), not overwritten;
+//      elsewhere since loading is refused (-3), not overwritten.
+//   A sale changed under the sheet reads, as the refund's and the void's
+//   loser does, "该机票的销售记录已被修改，本次修改未保存，请重新检索！！"
+//   (of_sale_changed_text; the check says it first when the loaded ticket's
+//   stock row is no longer sold);
 //   5. the sale-state and money columns (uf_tkt_saled_state; a given-up
 //      ticket's profit cleared), "UPD", and for a changed ticket "STN" for
 //      the given-up one and "SALE" for the new one;
@@ -247,6 +252,11 @@ bool w_tkt_input::of_set_figure_refused(u_dw* face)
     return true;
 }
 
+QString w_tkt_input::of_sale_changed_text()
+{
+    return QStringLiteral("该机票的销售记录已被修改，本次修改未保存，请重新检索！！");
+}
+
 qint32 w_tkt_input::of_saved(const std::optional<qint32>& result)
 {
     if (!result || *result != 0)
@@ -338,18 +348,16 @@ qint32 w_tkt_input::ue_save_bws(qint32 ai_tab_index)
         if (tr->execute(giveUp, {rt::Value(il_tkt_id_old), flow}) == -1)
             return failWhy(QStringLiteral("修改票库失败，修改未保存！！\r\n"));
         if (tr->sqlNRows() != 1)
-            return fail(QStringLiteral("原票（流水号 %1）已不是本销售售出的票（已退票、作废或被改动），修改未保存！！")
-                            .arg(flowId));
+            return fail(of_sale_changed_text());
     }
 
     // 4. The face row and the segments, flags kept until the commit.
     const qint16 written = face->of_update(true, false, false, false);
     if (written != 1)
-        return fail(written == -3 ? QStringLiteral("该销售记录已被他人修改、退票或作废，修改未保存！！") : QString());
+        return fail(written == -3 ? of_sale_changed_text() : QString());
     const qint16 segmentsWritten = dw_seg->of_update(true, false, false, false);
     if (segmentsWritten != 1)
-        return fail(segmentsWritten == -3 ? QStringLiteral("该销售的航段已被他人修改或退票，修改未保存！！")
-                                          : QString());
+        return fail(segmentsWritten == -3 ? of_sale_changed_text() : QString());
 
     // 5. State and history; a given-up ticket loses the sale's profit.
     if (uf_tkt_saled_state(flowId) != 1 || (changedTicket && sk_ticket_money(*tr, {il_tkt_id_old}) != 1))

@@ -17,11 +17,16 @@ std::optional<sk_period> sk_default_period()
     return sk_period{sk_day_start(start), sk_day_end(end)};
 }
 
-QDate sk_month_back_start(const QDate& today)
+QDate sk_month_back(const QDate& today)
 {
     if (n_cst_appbase* base = qarn_appbase(); base && today.isValid())
-        return base->of_get_date(QDate(today.year(), today.month(), today.daysInMonth()), QStringLiteral("m"), -1);
+        return base->of_get_date(today, QStringLiteral("m"), -1);
     return QDate();
+}
+
+QDate sk_month_back_start(const QDate& today)
+{
+    return today.isValid() ? sk_month_back(QDate(today.year(), today.month(), today.daysInMonth())) : QDate();
 }
 
 QDateTime sk_day_start(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0, 0), Qt::UTC) : QDateTime(); }

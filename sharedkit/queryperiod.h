@@ -18,11 +18,14 @@
 // it gives no date: the sheet then closes without a word. The times are
 // wall-clock values (QDateTime's own fields).
 //
-// sk_month_back_start(today): the last day of the month before `today`'s, as
-// the date service (qarn_appbase(), switched on when off) reckons one month
-// back ("m", -1) from the last day of `today`'s month: it keeps a month end a
-// month end. Null when `today` is invalid or there is no date service (the
-// sheet then closes without a word).
+// sk_month_back(today): one month back from `today` by the date service's
+// month rule (qarn_appbase(), switched on when off; "m", -1): the same day of
+// the previous month, or its last day when it has no such day or `today` is
+// the last of its month (2026-12-16 -> 2026-11-16, 2026-12-31 -> 2026-11-30,
+// 2024-03-30 -> 2024-02-29). sk_month_back_start(today): the last day of the
+// month before `today`'s, reckoned the same way from the last day of
+// `today`'s month. Both null when `today` is invalid or there is no date
+// service (the sheet then closes without a word).
 //
 // sk_day_start(d), sk_day_end(d): a day as a bound of a period: 00:00:00 and
 // its last instant, 23:59:59.999. Invalid for an invalid date.
@@ -57,6 +60,7 @@ struct sk_period {
 };
 
 std::optional<sk_period> sk_default_period();
+QDate sk_month_back(const QDate& today);
 QDate sk_month_back_start(const QDate& today);
 QDateTime sk_day_start(const QDate& d);
 QDateTime sk_day_end(const QDate& d);

@@ -12,7 +12,8 @@ QPointer<m_mdi_main> g_current;
 
 // One row per menu, item and separator, in menu order. A row without `menu`
 // is a top-level menu; a row with a class is a business item (created
-// disabled, opening that sheet class after looking up `title`).
+// disabled but for kEnabledAtCreation, opening that sheet class after
+// looking up `title`).
 struct Row {
     const char* menu;
     const char* name;
@@ -24,6 +25,11 @@ struct Row {
     const char* toolbarText;
     int space;
 };
+
+// The business item created enabled, whatever the operator's grants: its
+// report, like every sheet, refuses an operator without the grant as it
+// opens (shell_sheet_refusal, "您没有使用《空票作废查询》的权限！！！").
+const char kEnabledAtCreation[] = "m_blank_waste_ask";
 
 // clang-format off
 const Row kRows[] = {
@@ -148,7 +154,7 @@ void m_mdi_main::createItems()
         if (r.space)
             it->setToolbarItemSpace(r.space);
         if (r.cls) {
-            it->setEnabled(false);
+            it->setEnabled(qstrcmp(r.name, kEnabledAtCreation) == 0);
             it->onCall(clicked, [this, title = utf8Text(r.title), cls = utf8Text(r.cls)] {
                 openBusinessSheet(parentWindow(), title, cls);
             });

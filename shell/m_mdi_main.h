@@ -3,9 +3,11 @@
 // "帮助[&H]", and between them the six application menus 客户管理[&O],
 // 票证管理[&T], 运行管理[&C], 财务结算[&F], 综合查询[&Q] and 基础设置[&B].
 //
-// Their 36 business items are built from one table and are all created
-// disabled; the main window enables the ones the operator is granted, by
-// path ("m_money.m_tkt_sk", businessPaths()). Six of them carry a toolbar
+// Their 36 business items are built from one table and are created
+// disabled, but for 空票作废查询 (m_ticket.m_blank_waste_ask), whose report
+// refuses an operator without the grant as it opens, as every sheet does;
+// the main window enables the ones the operator is granted, by path
+// ("m_money.m_tkt_sk", businessPaths()). Six of them carry a toolbar
 // picture of the shell's picture folder (shell_picture, shell/sheets.h).
 //
 // A business item, when chosen: uf_is_sheet_open(its lookup title) brings an

@@ -23,6 +23,19 @@ bool DwItem::tall() const
     return rect.height() >= 2 * QFontMetrics(font).height();
 }
 
+namespace {
+
+bool hiddenText(const QString& visible)
+{
+    const QString v = visible.trimmed();
+    return v == QLatin1String("0") || v.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0
+           || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool DwItem::neverShown() const { return outside || (!visible.expr && hiddenText(visible.defaultValue)); }
+
 using rt::dw::ObjectKind;
 
 QString bandName(BandKind kind, int level)
@@ -347,7 +360,7 @@ void DwPainter::rebuild()
         if (r.top() >= bh || r.bottom() < 0 || r.right() < 0 || (it.band == BandKind::GroupHeader && it.level > groupLevels())
             || (it.band == BandKind::GroupTrailer && it.level > groupLevels()))
             it.outside = true;
-        if (!it.outside)
+        if (!it.neverShown())
             contentWidth_ = std::max(contentWidth_, it.rect.right() + 1);
     }
     for (size_t i = 0; i < items_.size(); ++i)
@@ -504,9 +517,7 @@ bool DwPainter::isVisible(const DwItem& item, long row) const
 {
     if (item.outside)
         return false;
-    const QString v = conditional(item.visible, row).trimmed();
-    return !(v == QLatin1String("0") || v.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0
-             || v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    return !hiddenText(conditional(item.visible, row));
 }
 
 bool DwPainter::isProtected(const DwItem& item, long row) const

@@ -118,6 +118,9 @@ struct DwItem {
     // Two lines of its font fit in it: its text wraps (and a column edits
     // in several lines).
     bool tall() const;
+    // Never drawn on any row: placed outside its band, or its visible
+    // property "0" (no, false) without an expression.
+    bool neverShown() const;
     // The item is a column the operator may enter (tab sequence above 0).
     bool isEditColumn() const { return kind == rt::dw::ObjectKind::Column && tabSequence > 0 && !outside; }
 };
@@ -183,7 +186,9 @@ public:
     // Heights in pixels; 0 for a band the object does not have.
     int bandHeight(BandKind kind, int level = 0) const;
     int groupLevels() const { return int(groupHeaderHeights_.size()); }
-    // Width of everything the object draws, in pixels.
+    // Width of everything the object draws, in pixels: an object that is
+    // never shown (a hidden column the object places after the others) takes
+    // no room on screen or paper.
     int contentWidth() const { return contentWidth_; }
 
     // The body: group headers, detail rows, group trailers, summary.

@@ -293,11 +293,11 @@ void DwPageLayout::sliceAcross(int width) const
         return;
     }
     // A sheet ends where no detail object is cut: at an object's edge that
-    // no other object spans.
+    // no other object spans (an object never shown cuts nothing).
     std::vector<std::pair<int, int>> spans;
     std::vector<int> edges;
     for (const DwItem& it : painter_->items()) {
-        if (it.band != BandKind::Detail || it.outside || it.rect.width() <= 0)
+        if (it.band != BandKind::Detail || it.neverShown() || it.rect.width() <= 0)
             continue;
         spans.emplace_back(it.rect.left(), it.rect.right() + 1);
         edges.push_back(it.rect.left());

@@ -14,7 +14,9 @@
 // DataWindow's zoom, so the pages look like the screen. A graph
 // presentation prints its chart on one page.
 //
-// Pages across. An object wider than the paper is not cut off at its edge:
+// Pages across. An object wider than the paper is not cut off at its edge
+// (its width is what it shows: an object never shown, such as a hidden
+// column the object places after all the others, takes no room):
 // its rows' pages continue on further sheets to the right, each sheet of a
 // row page followed by its continuations (row page 1 left, 1 right, row
 // page 2 left ...). A sheet ends before the first detail object that would

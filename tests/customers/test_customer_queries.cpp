@@ -224,6 +224,8 @@ TEST_F(CustomerQueries, TheCardQueryFollowsTheListWithRecordAndTelephones)
     // The record page keeps "另存为 ..."; the list has it off.
     EXPECT_FALSE(tab->dw_1->of_is_allowsaveas());
     EXPECT_TRUE(tab->dw_2->of_is_allowsaveas());
+    // The record prints on one sheet: its hidden payment method takes no room.
+    EXPECT_EQ(tab->dw_2->describePrinted(QStringLiteral("Evaluate('pagecount()', 1)")), QStringLiteral("1"));
     expectReadOnly(tab, QStringLiteral("holder_nm_ch"));
     EXPECT_FALSE(tr().hasPendingWrites());
     EXPECT_EQ(rt::ui::close(w), 1);

@@ -207,7 +207,14 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
         ASSERT_TRUE(after.count(table)) << table.toStdString();
         EXPECT_EQ(after.at(table), rows) << table.toStdString();
     }
-    EXPECT_EQ(indexesAndTriggers().join('\n').toStdString(), objectsBefore.join('\n').toStdString())
+    // Every index and trigger is kept; the stock-in index holds the key after
+    // the time since 0029.
+    QStringList objectsAfter = objectsBefore;
+    for (QString& object : objectsAfter)
+        if (object.contains(QStringLiteral("|ix_ticket_dt_input|")))
+            object.replace(QStringLiteral("(dt_input)"), QStringLiteral("(dt_input, tkt_id)"));
+    EXPECT_NE(objectsAfter, objectsBefore);
+    EXPECT_EQ(indexesAndTriggers().join('\n').toStdString(), objectsAfter.join('\n').toStdString())
         << "every index and trigger is kept";
 
     if (!isPg()) {

@@ -16,8 +16,8 @@ TEST_F(SettleFangSheet, OpensWithTheDefaultTakePeriodAndEverythingDisabledToTheG
     auto* w = openSettle();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->text(), QStringLiteral("放票结算及后返"));
-    // Server date 2026-03-10: from the last day of February.
-    EXPECT_EQ(w->em_ds->data().toDate(), QDate(2026, 2, 28));
+    // Server date 2026-03-10: from the same day of February.
+    EXPECT_EQ(w->em_ds->data().toDate(), QDate(2026, 2, 10));
     EXPECT_EQ(w->em_de->data().toDate(), QDate(2026, 3, 10));
     for (u_cb* b : {w->cb_check.data(), w->cb_co_check.data(), w->cb_save.data(), w->cb_fill.data()})
         EXPECT_FALSE(b->isEnabled()) << qPrintable(b->text());
@@ -46,6 +46,33 @@ TEST_F(SettleFangSheet, OpensWithTheDefaultTakePeriodAndEverythingDisabledToTheG
         EXPECT_EQ(w->dw_1->height(), w->workSpaceHeight() - 500);
         if (size.width() != 2400)  // smaller than designed: the control area does not move
             EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// The take period starts one month back: the same day, or the previous
+// month's last day from a month's last day or a day the previous month lacks.
+TEST_F(SettleFangSheet, TheTakePeriodStartsOneMonthBackAndAMonthEndStaysAMonthEnd)
+{
+    const struct {
+        const char* now;
+        QDate start;
+    } cases[] = {
+        {"2026-12-16 09:30:00", QDate(2026, 11, 16)}, {"2026-12-31 23:59:59", QDate(2026, 11, 30)},
+        {"2026-11-30 08:00:00", QDate(2026, 10, 31)}, {"2024-03-31 12:00:00", QDate(2024, 2, 29)},
+        {"2026-03-31 12:00:00", QDate(2026, 2, 28)},  {"2026-03-29 12:00:00", QDate(2026, 2, 28)},
+        {"2026-01-15 00:00:00", QDate(2025, 12, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        clock_.reset();  // the clock as built, then stopped anew
+        clock_ = std::make_unique<testsupport::ServerClockStandIn>(c.now);
+        auto* w = openSettle();
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->em_ds->data().toDate(), c.start);
+        EXPECT_EQ(w->em_de->data().toDate(), rt::datetime(c.now).date());
+        EXPECT_EQ(w->em_ds->text(), c.start.toString(QStringLiteral("yyyy-MM-dd")));
+        EXPECT_EQ(rt::ui::close(w), 1);
     }
     EXPECT_TRUE(messages().empty());
 }

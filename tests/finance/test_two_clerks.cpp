@@ -346,7 +346,7 @@ const QString kCollectionChanged = QStringLiteral("错误信息|该机票的销�
 const QString kSettled = QStringLiteral("提示信息|保存成功！");
 const QString kSettleRefused = QStringLiteral("错误信息|票号 1000000002 已被他人修改，本次结算未保存，请重新检索！！");
 const QString kModified = QStringLiteral("提示信息|修改保存成功！");
-const QString kModifyRefused = QStringLiteral("错误信息|该销售记录已被他人修改、退票或作废，修改未保存！！");
+const QString kModifyRefused = QStringLiteral("错误信息|该机票的销售记录已被修改，本次修改未保存，请重新检索！！");
 
 // Two saves on the set: the other clerk's, then this clerk's.
 struct Overlap {
@@ -464,6 +464,22 @@ const std::vector<Overlap>& overlaps()
          kSettled,
          kRefunded,
          {kSettled, kSettleRefused, kRefunded}},
+        // A ticket taken back under a browse-modify of its sale: the modify
+        // is told the sale changed, in the refund's words.
+        {"a refund and a browse-modify of one ticket",
+         "refund 2 100",
+         "tick_saled_back",
+         "modify 12",
+         kRefunded,
+         kModifyRefused,
+         {kRefunded, kRefundRefused, kModified, kModifyRefused}},
+        {"a void and a browse-modify of one ticket",
+         "void 2 50",
+         "tick_saled_back",
+         "modify 12",
+         kVoided,
+         kModifyRefused,
+         {kVoided, kVoidRefused, kModified, kModifyRefused}},
     };
     return all;
 }
@@ -514,6 +530,31 @@ TEST_F(TwoClerks, SavingAtOnceNeverDeadlocks)
             const QString theirs = other->answer();
             expectSound({theirs, mine}, o.known);
         }
+    }
+}
+
+// A browse-modify loaded before another clerk took its ticket back or
+// changed its sale, saved after that one's save: told the sale changed, as
+// a refund's loser is, whether its check (the ticket no longer sold) or its
+// save (the sale as read gone) finds it; nothing of it stored.
+TEST_F(TwoClerks, ABrowseModifyAfterTheOthersSaveIsToldTheSaleChanged)
+{
+    const auto other = otherClerk();
+    const struct {
+        const char* other;
+        QString otherSaved;
+    } cases[] = {{"refund 2 100", kRefunded}, {"void 2 50", kVoided}, {"modify 12", kModified}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        freshSet();
+        ASSERT_EQ(prepare({QStringLiteral("modify"), QStringLiteral("12")}), QStringLiteral("ready"));
+        ASSERT_EQ(other->ask(QString::fromLatin1(c.other)), QStringLiteral("ready"));
+        other->send(QStringLiteral("save"));
+        ASSERT_EQ(other->answer(), c.otherSaved);
+        const QString before = footprint();
+        EXPECT_EQ(save(), kModifyRefused);
+        EXPECT_EQ(footprint(), before) << "nothing stored";
+        expectSound({}, {});
     }
 }
 

@@ -244,14 +244,17 @@ TEST_F(UpgradeStamps, TheTimesAnEarlierUpgradeMovedComeBackFromTheHistory)
     for (int id : {1, 2, 3, 6, 8})
         ASSERT_NE(lastDo(id), rt::datetime(kStock[id - 1].lastDo)) << "moved by the refill: ticket " << id;
     EXPECT_EQ(lastDo(7), rt::datetime(kStock[6].lastDo)) << "a blank has no figure to put right";
-    // Ticket 7 operated on since, then written in its history.
+    // Ticket 7 operated on since, then written in its history a moment
+    // later, as the program's history procedure writes it: on the clock that
+    // stamped the row, never before it (the test's own clock may read a
+    // millisecond earlier than the server's rounded one).
     exec(QStringLiteral("UPDATE ticket SET tkt_comment = '作废待查' WHERE tkt_id = 7"));
     ASSERT_EQ(tr().commit(), 0);
     const QDateTime operated = lastDo(7);
     ASSERT_NE(operated, rt::datetime(kStock[6].lastDo));
     exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, dt_log) "
                         "VALUES (7, 2, 'UPD', 'E09', ?)"),
-         {rt::nowDateTime()});
+         {operated.addMSecs(1)});
     ASSERT_EQ(tr().commit(), 0);
     const QDateTime moved8 = lastDo(8);
     QStringList leaveOut = kDerived;

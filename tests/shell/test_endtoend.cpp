@@ -44,7 +44,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     // operator logs in; the main window offers operator management only.
     bool askedEmpty = false;
     QStringList firstItems, firstMenus;
-    bool anyBusinessItem = true;
+    QStringList businessItems{QStringLiteral("not read")};
     ui_.when([] { return ready("w_set_dbserver"); },
              [&] {
                  askedEmpty = QApplication::focusWidget() && QApplication::focusWidget()->property("text").toString().isEmpty();
@@ -62,9 +62,10 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
                  auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
                  firstItems = navItems(main);
                  firstMenus = menuTitles(main);
-                 anyBusinessItem = false;
+                 businessItems.clear();
                  for (const QString& path : m_mdi_main::businessPaths())
-                     anyBusinessItem |= m_mdi_main::current()->findItem(path) && m_mdi_main::current()->findItem(path)->isEnabled();
+                     if (m_mdi_main::current()->findItem(path) && m_mdi_main::current()->findItem(path)->isEnabled())
+                         businessItems << path;
                  chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
              });
     EXPECT_EQ(run(), 0);
@@ -85,7 +86,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     EXPECT_EQ(firstItems, (QStringList{"操作员管理/部门资料维护", "操作员管理/操作员资料维护", "操作员管理/操作员权限设置"}));
     EXPECT_EQ(firstMenus, (QStringList{"系统[&S]", "客户管理[&O]", "票证管理[&T]", "运行管理[&C]", "财务结算[&F]",
                                        "综合查询[&Q]", "基础设置[&B]", "帮助[&H]"}));
-    EXPECT_FALSE(anyBusinessItem);
+    EXPECT_EQ(businessItems, QStringList{QStringLiteral("m_ticket.m_blank_waste_ask")}) << "no grant but for its own";
     EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_app_main")));
 
     // A recorded operator with two grants: the server is not asked again.

@@ -70,6 +70,9 @@ const std::vector<NavItem> kSystemItems{
     {"系统", "应用错误日志查看", ":/pictures/shell/应用日志.bmp", "w_view_errorlog", 1},
     {"系统", "数据库错误日志查看", ":/pictures/shell/数据库日志.bmp", "w_view_dberrorlog", 1},
 };
+// The business item enabled whatever the grants (its sheet checks them).
+const char* const kAlwaysEnabled = "m_ticket.m_blank_waste_ask";
+
 const std::vector<NavItem> kOperatorItems{
     {"操作员管理", "部门资料维护", ":/pictures/shell/部门维护.bmp", "w_wh_bmb", 1},
     {"操作员管理", "操作员资料维护", ":/pictures/shell/员工维护.bmp", "w_wh_ygb", 1},
@@ -148,8 +151,8 @@ TEST_F(MainWindow, GrantsFillTheBarInCatalogueOrderAndEnableTheirMenuItems)
     for (const NavItem& item : navItems())
         EXPECT_FALSE(rt::ui::picture(item.picture, 32).isNull()) << qPrintable(item.picture);
 
-    EXPECT_EQ(enabledPaths(), (QStringList{"m_customer.m_co_wh", "m_customer.m_co_ask", "m_money.m_tkt_sk",
-                                           "m_base.m_emp_power"}));
+    EXPECT_EQ(enabledPaths(), (QStringList{"m_customer.m_co_wh", "m_customer.m_co_ask", "m_ticket.m_blank_waste_ask",
+                                           "m_money.m_tkt_sk", "m_base.m_emp_power"}));
     EXPECT_EQ(rt::ui::idleSeconds(), 300);
     EXPECT_TRUE(gnv_app->of_is_dwpropertiesedit());
     EXPECT_EQ(gnv_app->of_get_mainwindow(), main.data());
@@ -332,10 +335,10 @@ TEST_F(MainWindow, DefaultOperatorAndOperatorsWithoutGrants)
         bool inspector;
     };
     const Case cases[] = {
-        {"kadrun", true, kOperatorItems, {}, 0, true},
-        {"KadRun", true, kOperatorItems, {}, 0, true},
-        {"kadrun", false, employeeItems, {"m_money.m_tkt_sk"}, 300, false},
-        {"E02", false, kSystemItems, {}, 300, false},
+        {"kadrun", true, kOperatorItems, {kAlwaysEnabled}, 0, true},
+        {"KadRun", true, kOperatorItems, {kAlwaysEnabled}, 0, true},
+        {"kadrun", false, employeeItems, {kAlwaysEnabled, "m_money.m_tkt_sk"}, 300, false},
+        {"E02", false, kSystemItems, {kAlwaysEnabled}, 300, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.userid) + (c.admitted ? " admitted" : " employee"));
@@ -412,7 +415,7 @@ TEST_F(MainWindow, FailedRetrieveLeavesOnlyTheSystemGroup)
     ASSERT_TRUE(openMain("E01"));
     sqlca = &trans();
     EXPECT_EQ(navItems(), kSystemItems);
-    EXPECT_TRUE(enabledPaths().isEmpty());
+    EXPECT_EQ(enabledPaths(), QStringList{kAlwaysEnabled});
     rt::destroy(offline.data());
 }
 

@@ -31,6 +31,16 @@ public:
 };
 RT_REGISTER_CLASS(w_tkt_refund)
 
+class w_tkt_blank_waste_rp : public w_main {
+    Q_OBJECT
+public:
+    explicit w_tkt_blank_waste_rp(QObject* parent = nullptr) : w_main(parent)
+    {
+        setText(QStringLiteral("空白票作费报表"));
+    }
+};
+RT_REGISTER_CLASS(w_tkt_blank_waste_rp)
+
 // The about box, unless a library brings its own: closes as it opens.
 class t_about : public rt::ui::Window {
     Q_OBJECT
@@ -84,7 +94,7 @@ TEST_F(MainMenu, BarOrderCaptionsAndToolbar)
     EXPECT_FALSE(menuItem("m_qarn_system.m_qarn_importprivate")->isVisible());
     EXPECT_TRUE(menuItem("m_qarn_system.m_qarn_errorlog")->isVisible());
     ASSERT_EQ(m_mdi_main::businessPaths().size(), 36);
-    EXPECT_TRUE(enabledPaths().isEmpty());   // 空票作废查询 included
+    EXPECT_EQ(enabledPaths(), QStringList{"m_ticket.m_blank_waste_ask"});  // no grant: 空票作废查询 alone
     EXPECT_EQ(menu()->item("m_ticket")->itemCount(), 7);
     EXPECT_EQ(menuItem("m_money.m_refund")->text(), QStringLiteral("退    票"));
     EXPECT_EQ(menuItem("m_money.m_cust_back")->microHelp(), QStringLiteral("客户后返"));
@@ -136,6 +146,47 @@ TEST_F(MainMenu, AnItemOpensItsSheetOnceAndBringsItForward)
     QFile log(appFolder() + QStringLiteral("error1.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("w_not_built"), 1);
+}
+
+// 空票作废查询 is there to choose for every operator; its report opens only
+// for one holding its grant (catalogue row 15) and tells the others why.
+TEST_F(MainMenu, TheBlankVoidReportsItemIsEnabledAndItsSheetRefusesWhoLacksTheGrant)
+{
+    addOperator("E01", "张三", "pw");
+    grant("E01", 15);
+    const QString refused = QStringLiteral("错误信息|您没有使用《空票作废查询》的权限！！！");
+    const struct {
+        const char* userid;
+        bool defaultOperator;
+        int opened;
+        QStringList shown;
+    } cases[] = {
+        {"E02", false, 0, {refused}},
+        {"kadrun", true, 0, {refused}},
+        {"E01", false, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userid);
+        if (c.defaultOperator) {  // admitted as the login admits him on the first run
+            gnv_app->of_set_defaultoperator(QString::fromLatin1(c.userid));
+            main = qobject_cast<w_app_main*>(rt::ui::open(QStringLiteral("w_app_main")));
+            ASSERT_TRUE(main);
+            settle();
+        } else {
+            ASSERT_TRUE(openMain(QString::fromLatin1(c.userid)));
+        }
+        rt::ui::MenuItem* item = menuItem("m_ticket.m_blank_waste_ask");
+        ASSERT_TRUE(item->isEnabled());
+        clearMessages();
+        item->action()->trigger();
+        settle();
+        EXPECT_EQ(sheetsOf(QStringLiteral("w_tkt_blank_waste_rp")), c.opened);
+        QStringList shown;
+        for (const auto& m : messages())
+            shown << m.title + QLatin1Char('|') + m.text;
+        EXPECT_EQ(shown, c.shown);
+        rt::ui::close(main);
+    }
 }
 
 TEST_F(MainMenu, F1OpensTheInstalledHelpAndShiftF1TheAboutBox)

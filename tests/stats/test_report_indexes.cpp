@@ -1,7 +1,8 @@
 // The report indexes: the migration runs on a database where one of its
 // indexes is already there, and the chart count and the segment list read
-// by them.
+// by them; the stock-in index takes the key after the time.
 #include "support/dbfixture.h"
+#include "support/queryplan.h"
 
 #include "runtime/dw/objectregistry.h"
 #include "runtime/schema.h"
@@ -70,6 +71,37 @@ TEST_F(ReportIndexes, TheMigrationTakesADatabaseThatHasOneAlreadyAndTheQueriesUs
         << chart.toStdString();
     const QString seg = plan(reportSelect("dw_sale_seg1"));
     EXPECT_TRUE(seg.contains(QStringLiteral("ix_ticket_dt_input"))) << seg.toStdString();
+}
+
+// 0029 makes the stock-in index anew with the key after the time, over the
+// index 0015 made, on both databases: the lists by stock-in time, ordered
+// by both, read it in its own order (SQLite: no sort step).
+TEST_F(ReportIndexes, TheStockInIndexTakesTheKeyAfterTheTime)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(28));
+    auto columns = [&] {
+        std::vector<rt::Value> row;
+        EXPECT_EQ(tr().selectInto(isPg() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = ?")
+                                         : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                  {QStringLiteral("ix_ticket_dt_input")}, row),
+                  0)
+            << tr().sqlErrText().toStdString();
+        tr().rollback();
+        const QString definition = row.empty() ? QString() : row[0].toString();
+        return definition.mid(definition.lastIndexOf(QLatin1Char('(')));
+    };
+    EXPECT_EQ(columns(), QStringLiteral("(dt_input)"));
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(columns(), QStringLiteral("(dt_input, tkt_id)"));
+    if (!isPg()) {
+        rt::Args args{rt::Value(QDateTime(QDate(2004, 4, 8), QTime(0, 0), Qt::UTC)),
+                      rt::Value(QDateTime(QDate(2004, 4, 15), QTime(23, 59, 59, 999), Qt::UTC)),
+                      rt::Value(QStringLiteral("S"))};
+        const QString plan = testsupport::objectPlan(tr(), QStringLiteral("dw_sale_seg1"), args).join(u'\n');
+        tr().rollback();
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ticket_dt_input"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    }
 }
 
 }  // namespace

@@ -336,6 +336,35 @@ TEST(DwPrint, AReportWiderThanThePaperGoesOnOverSheetsAcross)
     }
 }
 
+// A card of one record narrower than the paper prints on one sheet, without
+// a mark, whatever column it keeps hidden: the object places a column given
+// no place after all the others, far beyond the paper's edge, and a hidden
+// object takes no room on paper or on screen. Shown, it takes its room.
+TEST(DwPrint, ACardOfOneRecordWithAHiddenColumnPrintsOnOneSheet)
+{
+    Report r(QStringLiteral("d_ui_card"), QStringLiteral("C0001\t张三\tCO1\t北京\ta@b.c\t3\n"), 1);
+    r.dw->setSize(4000, 1600);  // wider than the card, narrower than its hidden column
+    QApplication::processEvents();
+    DwPageLayout* layout = DwPrintSupport::of(r.dw)->pageLayout();
+    ASSERT_GT(r.dw->describe(QStringLiteral("payment_id.x")).toInt(), layout->printablePixels().width());
+    EXPECT_EQ(layout->pagesAcross(), 1);
+    EXPECT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(r.dw->view()->horizontalScrollBar()->maximum(), 0);
+    if (havePdfTools()) {
+        ASSERT_EQ(r.printTo(r.pdf()), 1);
+        EXPECT_EQ(testsupport::pdfPages(r.pdf()), 1);
+        const QString page = pdfText(r.pdf(), 1);
+        EXPECT_TRUE(page.contains(QStringLiteral("C0001")) && page.contains(QStringLiteral("a@b.c")))
+            << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("页/共"))) << page.toStdString();
+    }
+
+    ASSERT_EQ(r.dw->modify(QStringLiteral("payment_id.visible=1")), QString());
+    QApplication::processEvents();
+    EXPECT_GT(layout->pagesAcross(), 1);
+    EXPECT_GT(r.dw->view()->horizontalScrollBar()->maximum(), 0);
+}
+
 // A PDF not written whole (a full disk, here a file size limit) fails the
 // print, and the file keeps what it held; so does a PDF whose text layer
 // could not be mended for lack of room (its text would read radicals).
