@@ -1,5 +1,6 @@
 #include "runtime/ui/pdfoutput.h"
 
+#include "runtime/files.h"
 #include "runtime/pdffile.h"
 #include "runtime/ui/pdftextlayer.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace rt::ui {
 
@@ -17,25 +17,6 @@ namespace {
 
 // Less room than this left on a disk that refused a write: it is full.
 constexpr qint64 kFullDisk = 64 * 1024;
-
-// The process's file-size limit in bytes; -1 when there is none.
-qint64 fileSizeLimit()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return -1;
-    return qint64(limit.rlim_cur);
-}
-
-QString sizeText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024, mb = 1024 * 1024;
-    if (bytes >= mb && bytes % mb == 0)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb && bytes % kb == 0)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 字节").arg(bytes);
-}
 
 bool readOnly(const QString& file)
 {
