@@ -42,28 +42,11 @@ void upgradeRun(benchmark::State& state, qint64 sales)
 {
     testsupport::PeakVfs files;  // before the connection opens them
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("ticketry.db"));
-    QFile(file).open(QIODevice::WriteOnly);
     rt::Transaction tr;
-    tr.setServerName(file);
-    QString failure;
-    const rt::Schema old = testsupport::schemaUpTo(kVersion);
-    if (tr.connect() != 0 || old.upgrade(tr) != 0)
-        failure = tr.sqlErrText();
-    if (failure.isEmpty() && kVersion < 26)
-        failure = testsupport::checksCallTheFunction(tr, old);
-    if (failure.isEmpty())
-        failure = testsupport::storeOfficeWork(tr, sales);
+    QString failure = testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), kVersion, sales);
     // --one-table: the sales alone, the file made compact around them.
-    if (failure.isEmpty() && kOneTable) {
-        for (const char* table : {"tick_seg", "ticket_log", "tkt_history_sk", "tkt_status_log", "ticket"})
-            if (failure.isEmpty() && tr.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))) != 0)
-                failure = tr.sqlErrText();
-        tr.setAutoCommit(true);
-        if (failure.isEmpty() && (tr.commit() != 0 || tr.executeImmediate(QStringLiteral("VACUUM")) != 0))
-            failure = tr.sqlErrText();
-        tr.setAutoCommit(false);
-    }
+    if (failure.isEmpty() && kOneTable)
+        failure = testsupport::keepSalesAlone(tr);
     Measured m;
     if (failure.isEmpty()) {
         const auto pages = pragma(tr, "page_count"), free = pragma(tr, "freelist_count"),

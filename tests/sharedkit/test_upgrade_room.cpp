@@ -39,23 +39,12 @@ TEST(UpgradeRoom, TheCheckAsksForThePeakTheUpgradeTakesWithAMargin)
         SCOPED_TRACE(c.what);
         testsupport::PeakVfs files;
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("ticketry.db"));
-        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
         rt::Transaction tr;
-        tr.setServerName(file);
-        ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
-        const rt::Schema old = testsupport::schemaUpTo(25);
-        ASSERT_EQ(old.upgrade(tr), 0) << tr.sqlErrText().toStdString();
-        ASSERT_EQ(testsupport::checksCallTheFunction(tr, old).toStdString(), "");
-        ASSERT_EQ(testsupport::storeOfficeWork(tr, c.sales).toStdString(), "");
-        if (c.oneTable) {
-            for (const char* table : {"tick_seg", "ticket_log", "tkt_history_sk", "tkt_status_log", "ticket"})
-                ASSERT_EQ(tr.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))), 0);
-            ASSERT_EQ(tr.commit(), 0);
-            tr.setAutoCommit(true);
-            ASSERT_EQ(tr.executeImmediate(QStringLiteral("VACUUM")), 0) << tr.sqlErrText().toStdString();
-            tr.setAutoCommit(false);
-        }
+        ASSERT_EQ(testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), 25, c.sales)
+                      .toStdString(),
+                  "");
+        if (c.oneTable)
+            ASSERT_EQ(testsupport::keepSalesAlone(tr).toStdString(), "");
         // As a start finds it: the log given back when the last connection closed.
         tr.disconnect();
         ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();

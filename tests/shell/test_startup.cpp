@@ -133,18 +133,18 @@ protected:
 
     // A database file as the programs of `version` left it (before 0026 its
     // decimal checks call rt_decimal_fits), with an office's `sales`.
-    void makeOldDatabase(const QString& file, int version, qint64 sales)
+    static void makeOldDatabase(const QString& file, int version, qint64 sales)
     {
-        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
         rt::Transaction old;
-        old.setServerName(file);
-        ASSERT_EQ(old.connect(), 0) << old.sqlErrText().toStdString();
-        const rt::Schema schema = builtInSchemaUpTo(version);
-        ASSERT_EQ(schema.upgrade(old), 0) << old.sqlErrText().toStdString();
-        if (version < 26)
-            ASSERT_NO_FATAL_FAILURE(checksCallTheFunctionAsBefore(old, schema));
-        if (sales > 0)
-            ASSERT_EQ(testsupport::storeOfficeWork(old, sales).toStdString(), "");
+        ASSERT_EQ(testsupport::makeOldDatabase(old, file, version, sales).toStdString(), "");
+    }
+
+    // Why a test on a small disk of the embedded file cannot run here: on
+    // PostgreSQL the server's disk is its administrator's (the program
+    // measures none), or the system makes no small disk; empty when it can.
+    QString withoutSmallDisk() const
+    {
+        return isPg() ? QStringLiteral("the server's disk is its administrator's") : testsupport::smallDiskUnavailable();
     }
 
     static void storeServer(const QString& server)
@@ -474,11 +474,8 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
 // other database offered.
 TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's: the program measures none";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     // A database of the programs before 0026 with some 4 MB of sales.
     QTemporaryDir made;
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
@@ -497,11 +494,8 @@ TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram
 // upgrade goes on.
 TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's: the program measures none";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir made, left;
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, 25, 2500));
@@ -547,11 +541,8 @@ TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
 // undone; once there is room, the next start finishes the upgrade.
 TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithRoom)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir made;
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
     {
@@ -586,11 +577,8 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
 // file stays as it was.
 TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir made;
     QStringList files;
     for (const int version : {21, 26, 28}) {

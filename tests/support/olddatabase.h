@@ -11,8 +11,13 @@
 //   INSERT ... SELECT a table (columns every version from 0021 on has):
 //   `sales` sales (one in ten a set of two; most with two segments, their
 //   sale history, a collection for most), their stock rows and a quarter as
-//   many blank ones, each with its stock history; committed.
-// The last two give "" or what failed. Header only, without the test
+//   many blank ones, each with its stock history; committed;
+// - makeOldDatabase(tr, file, version, sales): the SQLite file `file` made
+//   with all of that for `version` (its checks as before 0026 below it),
+//   `tr` left connected to it;
+// - keepSalesAlone(tr): SQLite: every table but the sales emptied and the
+//   file made compact around them (VACUUM): a file that is one table.
+// The last four give "" or what failed. Header only, without the test
 // framework: the benchmarks use it too.
 #pragma once
 
@@ -184,6 +189,35 @@ inline QString storeOfficeWork(rt::Transaction& tr, qint64 sales)
     if (pg && (tr.executeImmediate(QStringLiteral("ANALYZE")) != 0 || tr.commit() != 0))
         return tr.sqlErrText();
     return QString();
+}
+
+inline QString makeOldDatabase(rt::Transaction& tr, const QString& file, int version, qint64 sales)
+{
+    if (!QFile(file).open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot make ") + file;
+    tr.setServerName(file);
+    const rt::Schema schema = schemaUpTo(version);
+    if (tr.connect() != 0 || schema.upgrade(tr) != 0)
+        return tr.sqlErrText();
+    QString failure = version < 26 ? checksCallTheFunction(tr, schema) : QString();
+    if (failure.isEmpty() && sales > 0)
+        failure = storeOfficeWork(tr, sales);
+    return failure;
+}
+
+inline QString keepSalesAlone(rt::Transaction& tr)
+{
+    for (const char* table : {"tick_seg", "ticket_log", "tkt_history_sk", "tkt_status_log", "ticket"}) {
+        if (tr.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))) != 0)
+            return tr.sqlErrText();
+    }
+    if (tr.commit() != 0)
+        return tr.sqlErrText();
+    const bool autoCommit = tr.autoCommit();
+    tr.setAutoCommit(true);
+    const long rc = tr.executeImmediate(QStringLiteral("VACUUM"));
+    tr.setAutoCommit(autoCommit);
+    return rc == 0 ? QString() : tr.sqlErrText();
 }
 
 }  // namespace testsupport
