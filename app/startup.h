@@ -15,7 +15,9 @@
 //      releases the global objects).
 //
 // The start-up may end the program at any point through rt::halt (a
-// cancelled dialog, a second copy), which exits the process. Returns 0 after
+// cancelled dialog, a second copy: status 0; a start that failed or was
+// refused, as a database that cannot be opened or upgraded: status 1), which
+// exits the process. Returns 0 after
 // a normal end, 1 when there is no application object to run (the message
 // goes to the standard error). Needs a QApplication; the program's main()
 // and the end-to-end tests call it.

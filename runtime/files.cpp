@@ -22,6 +22,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -1215,25 +1216,7 @@ void clearWriteFailure() { lastFailure.reset(); }
 
 void noteWriteFailure(const QString& file, int error) { failWrite(file, error); }
 
-qint64 fileSizeLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return -1;
-    return qint64(limit.rlim_cur);
-}
-
 namespace {
-
-QString sizeText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024, mb = 1024 * 1024;
-    if (bytes >= mb && bytes % mb == 0)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb && bytes % kb == 0)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 字节").arg(bytes);
-}
 
 QString causeText(int error, qint64 limit)
 {
@@ -1267,3 +1250,77 @@ QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
 }
 
 } // namespace rt
+
+// Room to write ------------------------------------------------------------------
+
+namespace rt {
+
+namespace {
+
+// Less room than this left on a disk that refused a write: it is full.
+constexpr qint64 kFullDisk = 64 * 1024;
+
+}  // namespace
+
+qint64 fileSizeLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limit.rlim_cur);
+}
+
+qint64 availableRoom(const QString& folder)
+{
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024, mb = 1024 * 1024;
+    if (bytes >= mb && bytes % mb == 0)
+        return QStringLiteral("%1 MB").arg(bytes / mb);
+    if (bytes >= kb && bytes % kb == 0)
+        return QStringLiteral("%1 KB").arg(bytes / kb);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
+
+QString roomText(qint64 bytes)
+{
+    constexpr qint64 kb = 1024, mb = 1024 * 1024;
+    if (bytes >= mb)
+        return QStringLiteral("%1 MB").arg(bytes / mb);
+    if (bytes >= kb)
+        return QStringLiteral("%1 KB").arg(bytes / kb);
+    return QStringLiteral("%1 字节").arg(std::max<qint64>(bytes, 0));
+}
+
+std::optional<WriteShortage> writeShortage(const QString& folder, int error)
+{
+    const qint64 limit = fileSizeLimit();
+    const qint64 left = availableRoom(folder);
+    const auto limited = [limit] {
+        return WriteShortage{true, limit >= 0 ? QStringLiteral("超出文件大小的限制（%1）").arg(sizeText(limit))
+                                              : QStringLiteral("超出文件大小的限制")};
+    };
+    const auto full = [&folder, left] {
+        const QString disk = QStringLiteral("文件夹 %1 所在的磁盘已满").arg(QDir::toNativeSeparators(folder));
+        return WriteShortage{false, left < 0 ? disk : disk + QStringLiteral("（只有 %1 可用）").arg(roomText(left))};
+    };
+    if (error == EFBIG)
+        return limited();
+    if (error == ENOSPC || error == EDQUOT)
+        return full();
+    if (error != 0)
+        return std::nullopt;
+    if (left >= 0 && left < kFullDisk)
+        return full();
+    if (limit >= 0)
+        return limited();
+    return std::nullopt;
+}
+
+}  // namespace rt

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 
 #include <optional>
 
@@ -158,9 +159,8 @@ void noteWriteFailure(const QString& file, int error);
 // - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
 //   EIO: "，磁盘读写出错";
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
-// The process's file-size limit (RLIMIT_FSIZE) in bytes; -1 without one.
+// (fileSizeLimit and sizeText: "Room to write" below.)
 qint64 fileSizeLimit();
-
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
 
 // ---- The program's own files ------------------------------------------------
@@ -250,6 +250,33 @@ int removeDirectory(const QString& path);
 // The process's current folder, ending in "/".
 QString currentDirectory();
 int changeDirectory(const QString& path);
+
+// ---- Room to write ----------------------------------------------------------
+//
+// fileSizeLimit(): the process's file-size limit (RLIMIT_FSIZE) in bytes; -1
+// without one. availableRoom(folder): what an ordinary user may still write
+// on the disk of `folder` (statvfs); -1 when it cannot be measured.
+// sizeText(bytes): a size as it stands, "<n> MB", "<n> KB" or "<n> 字节"
+// (the largest unit that divides it). roomText(bytes): room left, rounded
+// down to a whole "<n> MB" from 1 MB on, "<n> KB" from 1 KB on, else
+// "<n> 字节".
+// writeShortage(folder, error): why a write into `folder` failed for want of
+// room, in the operator's words; nothing when it was something else.
+// `error` is the system's error number of the failed write when known
+// (EFBIG: the limit; ENOSPC, EDQUOT: the disk), else 0: then a disk with
+// less than 64 KB left is full, and otherwise a file-size limit stopped it
+// when the process has one.
+//   the limit: "超出文件大小的限制（<sizeText(limit)>）" (sizeLimit true);
+//   the disk:  "文件夹 <folder> 所在的磁盘已满（只有 <roomText(left)> 可用）".
+qint64 fileSizeLimit();
+qint64 availableRoom(const QString& folder);
+QString sizeText(qint64 bytes);
+QString roomText(qint64 bytes);
+struct WriteShortage {
+    bool sizeLimit = false;
+    QString text;
+};
+std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
 
 enum class ListKind { Files = 1, Directories = 2, All = 3 };
 // Names (not paths) in `folder` matching the wildcard `pattern` ("*", "?";

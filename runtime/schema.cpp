@@ -1,7 +1,9 @@
 #include "runtime/schema.h"
 
 #include "runtime/datetime.h"
+#include "runtime/files.h"
 #include "runtime/object.h"
+#include "runtime/progress.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
 
@@ -16,7 +18,6 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <sys/statvfs.h>
 #include <tuple>
 #include <yaml-cpp/yaml.h>
 
@@ -675,11 +676,13 @@ std::optional<bool> callTableExists(Transaction& tr)
 // Room (SQLite) ----------------------------------------------------------------------
 
 constexpr qint64 kMiB = 1024 * 1024;
-// What an upgrade that copies tables needs beside one and a half times the
-// pages the file holds in use (see Room in schema.h): the copy's pages go to
-// the log within the migration's transaction, then into the file at the
-// checkpoint (a rebuild of every table peaked at 1.45 times the file).
+// What an upgrade that copies tables asks for beyond the peak it takes (see
+// Room in schema.h): a tenth of it, and this.
 constexpr qint64 kRoomMargin = 32 * kMiB;
+// A frame of the log: a page and its header; the log's index: 32 KB for
+// every 4,096 frames.
+constexpr qint64 kFrameHeader = 24;
+constexpr qint64 kIndexBlock = 32 * 1024, kFramesPerIndexBlock = 4096;
 
 // One number a PRAGMA answers; nothing on error.
 std::optional<qint64> pragmaNumber(Transaction& tr, const char* pragma)
@@ -688,61 +691,6 @@ std::optional<qint64> pragmaNumber(Transaction& tr, const char* pragma)
     if (tr.selectInto(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)), {}, row) != 0 || row.empty())
         return std::nullopt;
     return row[0].toLong();
-}
-
-// Whether the disk of the SQLite file's folder has the room the pending
-// migrations need: true when it has or none of them copies tables; false
-// with the refusal reported for the operator (SQLDBCode 0); nothing when
-// the database cannot be read (the error fields tell).
-std::optional<bool> checkRoom(Transaction& tr, const std::vector<Schema::Migration>& migrations)
-{
-    std::vector<std::vector<Value>> recorded;
-    if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), recorded))
-        return std::nullopt;
-    std::set<int> applied;
-    for (const auto& r : recorded)
-        applied.insert(int(r.at(0).toLong()));
-    bool rebuilds = false, copies = false;
-    for (const Schema::Migration& m : migrations) {
-        if (applied.count(m.version))
-            continue;
-        rebuilds |= m.rebuildDecimalChecks;
-        copies |= m.copiesTables;
-    }
-    if (rebuilds && !copies) {
-        std::vector<Value> row;
-        const long rc = tr.selectInto(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
-                                                     "AND instr(sql, 'rt_decimal_fits') > 0 LIMIT 1"),
-                                      {}, row);
-        if (rc == -1)
-            return std::nullopt;
-        copies = rc == 0;
-    }
-    if (!copies)
-        return true;
-    const std::optional<qint64> pages = pragmaNumber(tr, "page_count");
-    const std::optional<qint64> free = pragmaNumber(tr, "freelist_count");
-    const std::optional<qint64> pageSize = pragmaNumber(tr, "page_size");
-    if (!pages || !free || !pageSize)
-        return std::nullopt;
-    const qint64 needed = (*pages - *free) * *pageSize * 3 / 2 + kRoomMargin;
-    const QString file = tr.sqlDatabase().databaseName();
-    const QString folder = QFileInfo(file).absolutePath();
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return true;  // not to be measured: the upgrade finds out
-    const qint64 available = qint64(disk.f_bavail) * qint64(disk.f_frsize);
-    if (available >= needed)
-        return true;
-    // As told: the room needed rounded up, what there is rounded down.
-    const qint64 neededMb = (needed + kMiB - 1) / kMiB, availableMb = available / kMiB;
-    tr.reportFailure(0, QStringLiteral("数据库 %1 需要升级：升级时要在文件夹 %2 所在的磁盘上暂用约 %3 MB 空间，"
-                                       "而该磁盘现在只有 %4 MB 可用。数据库未作任何修改。\r\n"
-                                       "请在该磁盘上再腾出至少 %5 MB 空间后重新启动本程序。")
-                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder),
-                                 QString::number(neededMb), QString::number(availableMb),
-                                 QString::number(neededMb - availableMb)));
-    return false;
 }
 
 // Gives SQLite's log back to the disk (a checkpoint that truncates it),
@@ -765,6 +713,124 @@ void truncateLog(Transaction& tr)
     tr.setSqlNRows(rows);
     tr.setSqlErrText(text);
     tr.setSqlReturnData(returnData);
+}
+
+// The room the pending migrations take on the disk of the SQLite file's
+// folder (see Room in schema.h): 0 when none of them copies tables; nothing
+// when the database cannot be read (the error fields tell).
+std::optional<qint64> roomNeeded(Transaction& tr, const std::vector<Schema::Migration>& migrations)
+{
+    std::vector<std::vector<Value>> recorded;
+    if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), recorded))
+        return std::nullopt;
+    std::set<int> applied;
+    for (const auto& r : recorded)
+        applied.insert(int(r.at(0).toLong()));
+    bool rebuilds = false, copies = false;
+    for (const Schema::Migration& m : migrations) {
+        if (applied.count(m.version))
+            continue;
+        rebuilds |= m.rebuildDecimalChecks;
+        copies |= m.copiesTables;
+    }
+    const bool rebuildsAll = copies;
+    if (rebuilds && !copies) {
+        std::vector<Value> row;
+        const long rc = tr.selectInto(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' "
+                                                     "AND instr(sql, 'rt_decimal_fits') > 0 LIMIT 1"),
+                                      {}, row);
+        if (rc == -1)
+            return std::nullopt;
+        copies = rc == 0;
+    }
+    if (!copies)
+        return 0;
+    const std::optional<qint64> pages = pragmaNumber(tr, "page_count");
+    const std::optional<qint64> free = pragmaNumber(tr, "freelist_count");
+    const std::optional<qint64> pageSize = pragmaNumber(tr, "page_size");
+    if (!pages || !free || !pageSize)
+        return std::nullopt;
+    // The pages of each table copied (with its automatic indexes, filled as
+    // its rows are copied) and of its own indexes (made again after the old
+    // table is gone): SQLite's dbstat. The tables go in the rebuild's order.
+    std::vector<std::vector<Value>> btrees;
+    const bool counted = readAll(
+        tr,
+        QStringLiteral(
+            "SELECT m.tbl_name, m.type = 'index' AND m.sql IS NOT NULL, SUM(s.pages) "
+            "FROM sqlite_master m JOIN (SELECT name, COUNT(*) AS pages FROM dbstat GROUP BY name) s "
+            "ON s.name = m.name WHERE m.type IN ('table', 'index') AND m.tbl_name IN "
+            "(SELECT name FROM sqlite_master WHERE type = 'table' AND (%1 OR instr(sql, 'rt_decimal_fits') > 0)) "
+            "GROUP BY 1, 2 ORDER BY 1, 2")
+            .arg(rebuildsAll ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0")),
+        btrees);
+    // Each copy takes pages the tables before it gave up, else new ones at
+    // the file's end; every page it writes or frees (freed pages are
+    // cleared) goes to the log, whose frames stay until the checkpoint after
+    // the migration has copied them into the file, grown by those new pages.
+    qint64 written = 0, grown = 0;
+    if (counted) {
+        qint64 pool = *free;
+        const auto take = [&pool, &grown](qint64 wanted) {
+            const qint64 reused = std::min(pool, wanted);
+            pool -= reused;
+            grown += wanted - reused;
+        };
+        for (size_t i = 0; i < btrees.size(); ++i) {
+            const QString table = btrees[i].at(0).toString();
+            qint64 copied = 0, remade = 0;
+            for (; i < btrees.size() && btrees[i].at(0).toString() == table; ++i)
+                (btrees[i].at(1).toLong() ? remade : copied) += btrees[i].at(2).toLong();
+            --i;
+            take(copied);
+            pool += copied + remade;
+            take(remade);
+            written += copied + remade;
+        }
+    } else {
+        // Without dbstat: as if every page were copied and the whole copy
+        // came at the file's end.
+        written = grown = *pages - *free;
+    }
+    const qint64 frames = written + grown;
+    const qint64 peak = frames * (*pageSize + kFrameHeader) + grown * *pageSize
+                        + (frames / kFramesPerIndexBlock + 1) * kIndexBlock;
+    return peak + peak / 10 + kRoomMargin;
+}
+
+// Whether the disk of the SQLite file's folder has the room the pending
+// migrations need: true when it has or none of them copies tables; false
+// with the refusal reported for the operator (SQLDBCode 0); nothing when
+// the database cannot be read (the error fields tell). A log an earlier
+// attempt left (a disk that filled up under it) is given back to the disk
+// before the room is found short: the upgrade would clear it itself.
+std::optional<bool> checkRoom(Transaction& tr, const std::vector<Schema::Migration>& migrations)
+{
+    const std::optional<qint64> needed = roomNeeded(tr, migrations);
+    if (!needed)
+        return std::nullopt;
+    if (*needed == 0)
+        return true;
+    const QString file = tr.sqlDatabase().databaseName();
+    const QString folder = QFileInfo(file).absolutePath();
+    qint64 available = availableRoom(folder);
+    if (available < 0 || available >= *needed)
+        return true;  // not to be measured (the upgrade finds out), or room enough
+    if (QFileInfo(file + QStringLiteral("-wal")).size() > 0 && !tr.inTransaction()) {
+        truncateLog(tr);
+        available = availableRoom(folder);
+        if (available < 0 || available >= *needed)
+            return true;
+    }
+    // As told: the room needed rounded up, what there is rounded down.
+    const qint64 neededMb = (*needed + kMiB - 1) / kMiB, availableMb = available / kMiB;
+    tr.reportFailure(0, QStringLiteral("数据库 %1 需要升级：升级时要在文件夹 %2 所在的磁盘上暂用约 %3 MB 空间，"
+                                       "而该磁盘现在只有 %4 MB 可用。数据库未作任何修改。\r\n"
+                                       "请在该磁盘上再腾出至少 %5 MB 空间后重新启动本程序。")
+                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(folder),
+                                 QString::number(neededMb), QString::number(availableMb),
+                                 QString::number(neededMb - availableMb)));
+    return false;
 }
 
 // Rebuilding (SQLite) ---------------------------------------------------------------
@@ -988,6 +1054,16 @@ std::optional<Schema::State> Schema::inspect(Transaction& tr, int* version) cons
     return known == migrations_.size() ? State::Current : State::Older;
 }
 
+std::optional<qint64> Schema::upgradeRoom(Transaction& tr) const
+{
+    if (tr.backend() != Backend::SQLite)
+        return 0;
+    const std::optional<State> state = inspect(tr);
+    if (!state)
+        return std::nullopt;
+    return *state == State::Older ? roomNeeded(tr, migrations_) : std::optional<qint64>(0);
+}
+
 long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
 {
     Outcome ignored = Outcome::Upgraded;
@@ -1044,6 +1120,35 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
     // Whatever the outcome, SQLite's log is given back to the disk once
     // something was written (see Room).
     bool wrote = false;
+    // The versions applied before, and the steps ahead: the migrations
+    // missing and the calls this program will run.
+    std::set<int> applied;
+    int steps = 0;
+    const auto readPending = [&] {
+        std::vector<std::vector<Value>> rows;
+        if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), rows))
+            return false;
+        for (const auto& r : rows)
+            applied.insert(int(r.at(0).toLong()));
+        std::set<QString> calls;
+        for (const Migration& m : migrations_) {
+            if (applied.count(m.version))
+                continue;
+            ++steps;
+            calls.insert(m.calls.begin(), m.calls.end());
+        }
+        const std::optional<bool> owed = callTableExists(tr);
+        if (!owed)
+            return false;
+        rows.clear();
+        if (*owed && !readAll(tr, QStringLiteral("SELECT name FROM %1").arg(QLatin1String(kCallTable)), rows))
+            return false;
+        for (const auto& r : rows)
+            calls.insert(r.at(0).toString());
+        if (runsCalls_)
+            steps += int(std::count_if(calls.begin(), calls.end(), [](const QString& f) { return hasFunction(f); }));
+        return true;
+    };
     const auto finish = [&](long code) {
         if (!pg && wrote)
             truncateLog(tr);
@@ -1093,10 +1198,14 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
         }
         if (tr.executeImmediate(versionTable) != 0)
             return failWith(tr, QStringLiteral("Cannot create schema_version: "));
+        if (!readPending())
+            return failWith(tr, QStringLiteral("Cannot read the schema version: "));
         if (scope.commit() != 0)
             return -1;
     }
     wrote = true;
+    // Which step of how many the upgrade is at (runtime/progress.h).
+    const ProgressRun progress(steps);
 
     // One migration: 0 applied or applied before, -1 failed (rolled back).
     const auto apply = [&](const Migration& m, const QString& label) -> long {
@@ -1151,6 +1260,8 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
     };
     for (const Migration& m : migrations_) {
         const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        if (!applied.count(m.version))
+            progressStep(QStringLiteral("升级到版本 %1").arg(m.version));
         // SQLite's rebuild runs with foreign keys off, which only a
         // connection outside a transaction can set; they are on again before
         // anything else runs, whatever the outcome.
@@ -1212,11 +1323,18 @@ long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn
     };
     std::sort(owed.begin(), owed.end(), [&](const auto& a, const auto& b) { return placeOf(a) < placeOf(b); });
     size_t ran = 0;
+    // A run of its own when the upgrade has none (a start after a program
+    // ended between the migrations and the calls).
+    const ProgressRun progress(int(std::count_if(
+        owed.begin(), owed.end(), [](const std::vector<Value>& row) { return hasFunction(row.at(0).toString()); })));
     for (const auto& row : owed) {
         const QString function = row.at(0).toString();
         if (!hasFunction(function))
             continue;  // still owed, for a program that holds it
         const QString callLabel = QStringLiteral("Schema version %1: ").arg(std::get<0>(placeOf(row)));
+        const WorkMeasure* measure = workMeasure(function);
+        progressStep(measure ? measure->what : QStringLiteral("更新已有数据"),
+                     measure && measure->size ? measure->size(tr) : 0);
         wrote = true;
         if (!runCall(tr, function, callLabel))
             return -1;
@@ -1242,14 +1360,24 @@ QString Schema::failureText(Transaction& tr)
     const QString state = tr.sqlReturnData();
     const bool pg = tr.backend() == Backend::PostgreSQL;
     QString why, then = QStringLiteral("问题排除后重新启动本程序，升级会从中断处继续");
-    if (!pg && (code & 0xff) == 13) {  // SQLITE_FULL
-        why = QStringLiteral("数据库所在的磁盘已满");
+    // SQLite: a write the disk or the file-size limit refused, named.
+    const int primary = pg ? 0 : int(code & 0xff);
+    const bool full = primary == 13;                                        // SQLITE_FULL
+    const bool unwritable = primary == 10 || primary == 8 || primary == 3;  // IOERR, READONLY, PERM
+    std::optional<WriteShortage> shortage;
+    if (full || primary == 10)
+        shortage = writeShortage(QFileInfo(tr.sqlDatabase().databaseName()).absolutePath());
+    if (shortage && shortage->sizeLimit) {
+        why = shortage->text;
+        then = QStringLiteral("请解除文件大小的限制后重新启动本程序，升级会从中断处继续");
+    } else if (full || shortage) {
+        why = shortage ? shortage->text : QStringLiteral("数据库所在的磁盘已满");
         then = QStringLiteral("请在该磁盘上腾出空间（见使用说明：升级所需的磁盘空间）后重新启动本程序，"
                               "升级会从中断处继续");
     } else if (pg && state == QLatin1String("53100")) {  // disk_full
         why = QStringLiteral("数据库服务器的磁盘已满");
         then = QStringLiteral("请数据库服务器的管理员腾出磁盘空间后重新启动本程序，升级会从中断处继续");
-    } else if (!pg && ((code & 0xff) == 10 || (code & 0xff) == 8 || (code & 0xff) == 3)) {  // IOERR, READONLY, PERM
+    } else if (unwritable) {
         why = QStringLiteral("数据库文件不能写入（磁盘已满、文件大小受限或没有写权限）");
     } else if (state == QLatin1String("57014")) {
         why = QStringLiteral("数据库服务器没有响应（等待超时）");

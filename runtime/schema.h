@@ -79,16 +79,30 @@
 // tables within one transaction: the copy's pages go to the log (the -wal
 // file) and then into the file, whose pages of the old tables are only
 // freed. Before an upgrade that holds one (a rebuild only while a table
-// still calls rt_decimal_fits), upgrade() measures the room on the disk of
-// the file's folder (statvfs, what an ordinary user may take) against one
-// and a half times what the file holds (its pages in use) and 32 MB; short
-// of it, it refuses, writing nothing: "数据库 <file> 需要升级：升级时要在文件夹
-// <folder> 所在的磁盘上暂用约 <n> MB 空间，而该磁盘现在只有 <m> MB 可用……"
-// (Outcome Refused). SQLite keeps its temporary tables and journals of
+// still calls rt_decimal_fits; copies_tables copies every table), upgrade()
+// measures the room on the disk of the file's folder (statvfs, what an
+// ordinary user may take) against the peak the copy takes, with a tenth
+// more and 32 MB: each table's pages (SQLite's dbstat) copied in the
+// rebuild's order, a copy taking the pages the tables before it gave up or
+// else new ones at the file's end; the log holds every page written or freed
+// (freed pages are cleared) until the checkpoint copies them into the file,
+// grown by those new pages (upgradeRoom(); bench/upgrade_room.cpp measures
+// the peak: one and a half times the pages in use for an office's tables,
+// up to three times for a file that is one table). Short of it, it
+// refuses, writing nothing: "数据库 <file> 需要升级：升级时要在文件夹 <folder>
+// 所在的磁盘上暂用约 <n> MB 空间，而该磁盘现在只有 <m> MB 可用……" (Outcome
+// Refused). A log an earlier attempt left (the disk filled up under it) is
+// first given back to the disk (checkpointed and truncated), as the upgrade
+// would clear it itself. SQLite keeps its temporary tables and journals of
 // statements in memory (runtime/transaction.h), so the temporary folder
 // takes nothing. After an upgrade that wrote anything, failed or not, the
 // log is checkpointed and truncated (wal_checkpoint(TRUNCATE)), so the file
 // alone stays. PostgreSQL's disk is the server's: nothing is measured.
+//
+// Progress: upgrade() reports which step of how many it is at (each
+// migration missing, "升级到版本 <n>", and each call it runs, with the
+// call's own words and count when a work measure is registered for it)
+// through runtime/progress.h; the start-up shows it.
 //
 // Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters. Tables and
 // indexes share one name space: a migration that creates a name twice
@@ -247,6 +261,12 @@ public:
     // started from (left alone when it could not be read); `outcome` how it
     // ended.
     long upgrade(Transaction& tr, State* found = nullptr, Outcome* outcome = nullptr) const;
+
+    // The room upgrade() would ask for on the disk of the SQLite file's
+    // folder (see Room): 0 when the database is not Older, nothing it does
+    // copies tables, or on PostgreSQL; nothing when the database cannot be
+    // read (the error fields tell). Writes nothing.
+    std::optional<qint64> upgradeRoom(Transaction& tr) const;
 
     // The operator's text of an upgrade that Failed, read from `tr`'s error
     // fields (before a rollback or disconnect): "数据库 <where> 未能升级到本程序的

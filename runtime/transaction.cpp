@@ -1,5 +1,6 @@
 #include "runtime/transaction.h"
 
+#include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/pq_p.h"
 
@@ -1341,8 +1342,9 @@ long Transaction::connect()
         d.connectFault = fault;
         return reportFailure(e.code, e.text, e.returnData);
     };
-    // SQLite: the fault a result code of opening or setting up the file shows.
-    auto sqliteFailure = [&](const QSqlError& error, int code) {
+    // SQLite: the fault a result code of opening or setting up the file
+    // shows; `systemError` the system's error number of a failed write.
+    auto sqliteFailure = [&](const QSqlError& error, int code, int systemError = 0) {
         const QString file = QDir::toNativeSeparators(target.file);
         const QString folder = QFileInfo(target.file).absolutePath();
         switch (code & 0xff) {
@@ -1353,10 +1355,20 @@ long Transaction::connect()
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_IOERR:
+        case SQLITE_FULL:
             if (!QFileInfo(folder).isWritable())
                 return fail(error, ConnectFault::ReadOnly, folderWriteError(folder));
             if (QFileInfo(target.file).exists() && !QFileInfo(target.file).isWritable())
                 return fail(error, ConnectFault::ReadOnly, QStringLiteral("数据库文件不能写入：%1").arg(file));
+            // The file and its side files (the log and its index, written
+            // at the first read) need room on the disk and under the limit.
+            if (const std::optional<WriteShortage> shortage = writeShortage(folder, systemError)) {
+                return fail(error, ConnectFault::NoRoom,
+                            QStringLiteral("数据库 %1 无法打开：%2。请%3后重新启动本程序。")
+                                .arg(file, shortage->text,
+                                     shortage->sizeLimit ? QStringLiteral("解除文件大小的限制")
+                                                         : QStringLiteral("在该磁盘上腾出空间")));
+            }
             break;
         default: break;
         }
@@ -1379,7 +1391,7 @@ long Transaction::connect()
                                       "PRAGMA synchronous = NORMAL", "PRAGMA temp_store = MEMORY",
                                       "PRAGMA journal_size_limit = 67108864", "SELECT count(*) FROM sqlite_master"}) {
             if (sqlite3_exec(conn, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
-                return sqliteFailure(sqliteError(conn), sqlite3_extended_errcode(conn));
+                return sqliteFailure(sqliteError(conn), sqlite3_extended_errcode(conn), sqlite3_system_errno(conn));
         }
         if (target.file != QLatin1String(":memory:") && sqlite3_db_readonly(conn, "main") == 1) {
             return fail(QSqlError(), ConnectFault::ReadOnly,

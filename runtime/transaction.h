@@ -42,6 +42,12 @@
 //                or the journal beside an existing one):
 //                "数据文件夹不能写入：<folder>"; the file itself cannot be
 //                written: "数据库文件不能写入：<file>".
+//   NoRoom       the file or its side files (the log and its index, which
+//                the first read writes) cannot be written for want of room
+//                (rt::writeShortage, runtime/files.h): "数据库 <file> 无法打开：
+//                文件夹 <folder> 所在的磁盘已满（只有 <n> 可用）。请在该磁盘上腾出
+//                空间后重新启动本程序。" or "数据库 <file> 无法打开：超出文件大小的
+//                限制（<limit>）。请解除文件大小的限制后重新启动本程序。"
 //   A file this connect created is removed again when the connect fails.
 //
 // Waiting on the server (PostgreSQL; seconds, at least 1):
@@ -261,7 +267,7 @@ public:
     // connect), Refused for every failure the server name or the login may
     // cause (nothing reached, login refused, a bad name, a missing file),
     // DamagedFile and ReadOnly for the SQLite file's faults (see above).
-    enum class ConnectFault { None, Refused, DamagedFile, ReadOnly };
+    enum class ConnectFault { None, Refused, DamagedFile, ReadOnly, NoRoom };
     ConnectFault connectFault() const;
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;

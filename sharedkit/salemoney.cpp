@@ -1,6 +1,7 @@
 #include "sharedkit/salemoney.h"
 
 #include "runtime/object.h"
+#include "runtime/progress.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
 #include "shell/orvex_globals.h"
@@ -1032,6 +1033,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
             std::vector<MoneyRow> rows;
             if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows, true))
                 return false;
+            rt::progressAdvance(qint64(rows.size()));
             if (rows.size() < size_t(kFillChunk))
                 return true;
             after = rows.back().*key;
@@ -1062,6 +1064,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
             std::vector<MoneyRow> set;
             if (!readSet(tr, conjId, set) || !recordTakeBacks(tr, set) || !writeSale(tr, set))
                 return -1;
+            rt::progressAdvance(qint64(set.size()));
         }
         if (ids.size() < size_t(kFillChunk))
             break;

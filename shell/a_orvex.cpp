@@ -8,12 +8,14 @@
 #include "runtime/application.h"
 #include "runtime/dbsettings.h"
 #include "runtime/events.h"
+#include "runtime/progress.h"
 #include "runtime/registry.h"
 #include "runtime/schema.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 #include "shell/orvex_globals.h"
+#include "shell/w_title.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,10 +65,12 @@ void a_orvex::open(const QString& commandline)
     Q_UNUSED(commandline);
     of_start_services();
     of_open_title();
+    // A start that failed or was refused ends with status 1; one the
+    // operator cancelled with 0.
     if (!of_set_sqlca())
-        rt::halt();
+        rt::halt(1);
     if (!of_connect_loop())
-        rt::halt();
+        rt::halt(startFailed_ ? 1 : 0);
     if (!of_login())
         rt::halt();
     of_open_main();
@@ -150,6 +154,7 @@ bool a_orvex::of_set_sqlca()
 
 bool a_orvex::of_connect_loop()
 {
+    startFailed_ = false;
     if (!sqlca_)
         return false;
     for (;;) {
@@ -164,7 +169,7 @@ bool a_orvex::of_connect_loop()
         case Attempt::Connected:
             shell_keep_connected(*sqlca_);  // from here on a lost connection is made again
             return true;
-        case Attempt::End: return false;
+        case Attempt::End: startFailed_ = true; return false;
         case Attempt::Retry: break;
         }
         if (!askOk(QStringLiteral("w_set_dbserver")))
@@ -230,8 +235,9 @@ a_orvex::Attempt a_orvex::connectOnce()
         const QString text = sqlca_->sqlErrText();
         if (sqlca_->of_is_connected())
             sqlca_->of_disconnect();
-        // The server dialog cannot mend the file or its folder.
-        if (fault == rt::Transaction::ConnectFault::DamagedFile || fault == rt::Transaction::ConnectFault::ReadOnly) {
+        // The server dialog cannot mend the file, its folder or its disk.
+        if (fault == rt::Transaction::ConnectFault::DamagedFile || fault == rt::Transaction::ConnectFault::ReadOnly
+            || fault == rt::Transaction::ConnectFault::NoRoom) {
             showError(text);
             return Attempt::End;
         }
@@ -247,7 +253,14 @@ a_orvex::Attempt a_orvex::connectOnce()
     schema.setLockTimeout(upgradeLockTimeout_);
     rt::Schema::State found = rt::Schema::State::Empty;
     rt::Schema::Outcome outcome = rt::Schema::Outcome::Failed;
-    if (schema.upgrade(*sqlca_, &found, &outcome) != 0) {
+    // The splash shows how far an upgrade has got.
+    const rt::ProgressObserver before = rt::setProgressObserver([this](const rt::Progress& p) {
+        if (auto* title = qobject_cast<w_title*>(titleWindow()))
+            title->of_show_progress(p);
+    });
+    const long upgraded = schema.upgrade(*sqlca_, &found, &outcome);
+    rt::setProgressObserver(before);
+    if (upgraded != 0) {
         of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));
         // A refusal is told as the runtime words it; a failed step in the
         // system's words with its cause, before the connection goes.

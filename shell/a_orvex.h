@@ -37,8 +37,11 @@
 //                            then the dialog;
 //                          - a database newer than this program, a damaged
 //                            database file, a data folder or file that cannot
-//                            be written, too little room on the disk for the
+//                            be written, a file that cannot be opened for
+//                            want of room on its disk or under the file-size
+//                            limit, too little room on the disk for the
 //                            upgrade: the runtime's text naming it (and the
+//                            disk with what it has free, the limit, or the
 //                            room needed), then the program ends (false;
 //                            nothing was written);
 //                          - an upgrade that fails (the disk full, the server
@@ -49,6 +52,10 @@
 //                            the program ends: the failed step is rolled
 //                            back, and no other database is offered for the
 //                            one that is to be upgraded.
+//                        While the schema is brought up to date, the
+//                        splash shows which step of how many it is at and
+//                        how far a counted step has got
+//                        (w_title::of_show_progress, runtime/progress.h).
 //                        No limit on attempts. Once connected (not during
 //                        the upgrade), sqlca reconnects a connection it
 //                        finds lost (shell_keep_connected,
@@ -62,7 +69,9 @@
 //                        and ToolbarUserControl off, the main window
 //                        w_app_main.
 //   The four windows are opened by class name; a dialog's answer is
-//   rt::message()'s StringParm, trimmed, and only "ok" goes on.
+//   rt::message()'s StringParm, trimmed, and only "ok" goes on. A start that
+//   ends on a fault (settings that cannot be read, a fault of the connection
+//   loop) halts with status 1; one the operator cancelled with 0.
 // - close: runs once per object (also when rt::halt runs it): the idle
 //   time-out off, gnv_app destroyed.
 // - idle: nothing. systemerror: gnv_app's qarn_systemerror while gnv_app is
@@ -139,6 +148,7 @@ private:
     QPointer<n_tr> sqlca_;
     QPointer<rt::ui::Window> title_;
     bool closed_ = false;
+    bool startFailed_ = false;  // the connection loop ended on a fault, not a cancel
     bool toolbarText_ = false;
     bool toolbarUserControl_ = true;
     int upgradeLockTimeout_ = 30;  // seconds, from the settings

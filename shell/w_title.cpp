@@ -2,15 +2,21 @@
 
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
+#include "runtime/progress.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <algorithm>
 
 RT_REGISTER_CLASS(w_title)
 
 w_title::w_title(QObject* parent) : w_popup(parent)
 {
-    // The picture and the window's frame: w_title.yaml.
+    // The picture, the progress line and the window's frame: w_title.yaml.
     if (createControls(QStringLiteral("w_title")) != 1)
         return;  // reported as a system error; the window then shows empty
     p_1 = control<u_p>(QStringLiteral("p_1"));
+    st_progress = control<u_st>(QStringLiteral("st_progress"));
 }
 
 qint32 w_title::open()
@@ -20,4 +26,29 @@ qint32 w_title::open()
         base->of_set_w_center(this);
     setText(QStringLiteral("logo"));
     return result;
+}
+
+QString w_title::progressText(const rt::Progress& p)
+{
+    QString text = QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：%3").arg(p.step).arg(p.steps).arg(p.what);
+    if (p.total > 0) {
+        const qint64 done = std::min(p.done, p.total);
+        text += QStringLiteral("\n已完成 %1 条，共 %2 条（%3%）").arg(done).arg(p.total).arg(done * 100 / p.total);
+    }
+    return text;
+}
+
+void w_title::of_show_progress(const rt::Progress& p)
+{
+    if (!st_progress)
+        return;
+    if (p.finished || p.step == 0) {
+        st_progress->setVisible(false);
+        return;
+    }
+    st_progress->setText(progressText(p));
+    st_progress->setVisible(true);
+    if (QWidget* line = st_progress->widget())
+        line->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

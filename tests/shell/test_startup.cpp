@@ -8,6 +8,7 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
+#include "runtime/application.h"
 #include "runtime/datetime.h"
 #include "runtime/paths.h"
 #include "runtime/registry.h"
@@ -16,6 +17,8 @@
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
 #include "shell/w_title.h"
+#include "support/filesizelimit.h"
+#include "support/olddatabase.h"
 #include "support/pgbackend.h"
 #include "support/runtimefolder.h"
 #include "support/smalldisk.h"
@@ -126,6 +129,22 @@ protected:
             ASSERT_EQ(t.executeImmediate(sql), 0) << t.sqlErrText().toStdString();
             ASSERT_EQ(t.commit(), 0);
         }
+    }
+
+    // A database file as the programs of `version` left it (before 0026 its
+    // decimal checks call rt_decimal_fits), with an office's `sales`.
+    static void makeOldDatabase(const QString& file, int version, qint64 sales)
+    {
+        rt::Transaction old;
+        ASSERT_EQ(testsupport::makeOldDatabase(old, file, version, sales).toStdString(), "");
+    }
+
+    // Why a test on a small disk of the embedded file cannot run here: on
+    // PostgreSQL the server's disk is its administrator's (the program
+    // measures none), or the system makes no small disk; empty when it can.
+    QString withoutSmallDisk() const
+    {
+        return isPg() ? QStringLiteral("the server's disk is its administrator's") : testsupport::smallDiskUnavailable();
     }
 
     static void storeServer(const QString& server)
@@ -369,11 +388,12 @@ TEST_F(StartUp, DamagedSettingsAreToldNamingTheFileAndTheProgramEnds)
     EXPECT_FALSE(app_->of_set_sqlca());
     EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|数据库设置文件已损坏：") + settingsFile()});
 
-    // The whole start-up ends there: no server dialog, no connection.
+    // The whole start-up ends there, as a start that failed: no server
+    // dialog, no connection, status 1.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RuntimeFolder runtimeFolder;
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")) != nullptr; }, [] { std::_Exit(3); });
-    EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(1), "");
 }
 
 // What an upgrade that fails shows: the database as the operator knows it,
@@ -454,42 +474,65 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
 // other database offered.
 TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's: the program measures none";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     // A database of the programs before 0026 with some 4 MB of sales.
     QTemporaryDir made;
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
-    {
-        ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
-        rt::Transaction old;
-        old.setServerName(file);
-        ASSERT_EQ(old.connect(), 0) << old.sqlErrText().toStdString();
-        const rt::Schema schema = builtInSchemaUpTo(25);
-        ASSERT_EQ(schema.upgrade(old), 0) << old.sqlErrText().toStdString();
-        ASSERT_NO_FATAL_FAILURE(checksCallTheFunctionAsBefore(old, schema));
-        for (int id = 1; id <= 8000; ++id) {
-            const QString number = QString::number(1000000000 + id);
-            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, "
-                                                 "face_fare, tkt_profit, tkt_comment) "
-                                                 "VALUES (?, ?, '999', ?, 'S', 1000.5, 100.25, '联程')"),
-                                  {id, id, number}),
-                      0);
-            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, tkt_no, sale_fare, "
-                                                 "face_fare, passenger, tkt_ml) VALUES (?, ?, ?, 1100.5, 1000.5, "
-                                                 "'张三丰', 100.25)"),
-                                  {id, id, number}),
-                      0);
-        }
-        ASSERT_EQ(old.commit(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, 25, 2500));
     const qint64 size = QFileInfo(file).size();
     ASSERT_GT(size, 2 * 1024 * 1024);
     QTemporaryDir disk;
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeWithoutRoomIsRefused"),
                                 disk.path(), size + 1024 * 1024, {file});
+}
+
+// A database whose upgrade copies its tables, beside the log an earlier
+// attempt left (committed writes not yet in the file, as a disk that filled
+// up under an upgrade leaves them), on a disk with the room the upgrade
+// needs only once that log is given back: the log is cleared first, and the
+// upgrade goes on.
+TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
+{
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir made, left;
+    const QString file = made.filePath(QStringLiteral("ticketry.db"));
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, 25, 2500));
+    qint64 needed = 0;
+    {
+        rt::Transaction look;
+        look.setServerName(file);
+        ASSERT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        const std::optional<qint64> room = rt::Schema::builtIn().upgradeRoom(look);
+        ASSERT_TRUE(room && *room > 0);
+        needed = *room;
+    }
+    // Writes committed to the log, never copied into the file: the pair is
+    // copied while the writer holds them.
+    rt::Transaction writer;
+    writer.setServerName(file);
+    ASSERT_EQ(writer.connect(), 0) << writer.sqlErrText().toStdString();
+    writer.setAutoCommit(true);
+    ASSERT_EQ(writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")), 0);
+    writer.setAutoCommit(false);
+    for (const char* name : {"李四", "王五", "赵六", "钱七"}) {
+        ASSERT_EQ(writer.execute(QStringLiteral("UPDATE tick_saled SET passenger = ?"), {QString::fromUtf8(name)}), 0)
+            << writer.sqlErrText().toStdString();
+        ASSERT_EQ(writer.commit(), 0);
+    }
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(file + QLatin1String(suffix),
+                                left.filePath(QStringLiteral("ticketry.db")) + QLatin1String(suffix)));
+    writer.disconnect();
+    const qint64 log = QFileInfo(left.filePath(QStringLiteral("ticketry.db-wal"))).size();
+    ASSERT_GT(log, 2 * 1024 * 1024);
+    // Half the log short of the room, without it half the log beyond.
+    QTemporaryDir disk;
+    testsupport::runOnSmallDisk(
+        QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeClearsTheLogLeft"), disk.path(),
+        QFileInfo(file).size() + log + needed - log / 2,
+        {left.filePath(QStringLiteral("ticketry.db")), left.filePath(QStringLiteral("ticketry.db-wal"))});
 }
 
 // A database whose upgrade copies no table (here of version 26: 0027 gives
@@ -498,11 +541,8 @@ TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram
 // undone; once there is room, the next start finishes the upgrade.
 TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithRoom)
 {
-    if (isPg())
-        GTEST_SKIP() << "the server's disk is its administrator's";
-    const QString unavailable = testsupport::smallDiskUnavailable();
-    if (!unavailable.isEmpty())
-        GTEST_SKIP() << unavailable.toStdString();
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir made;
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
     {
@@ -527,6 +567,28 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
     QTemporaryDir disk;
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold"),
                                 disk.path(), QFileInfo(file).size() + 8 * 1024 * 1024, {file});
+}
+
+// A start whose database cannot be opened for want of room, from a database
+// of version 21, 26 or 28 alike: on a disk with no byte free, or under a
+// file-size limit of 16 KB (SQLite writes a 32 KB index of its log beside the
+// file before it reads anything), the program says which disk and what is
+// free, or the limit, offers no other database and ends with status 1; the
+// file stays as it was.
+TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
+{
+    if (const QString why = withoutSmallDisk(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir made;
+    QStringList files;
+    for (const int version : {21, 26, 28}) {
+        const QString file = made.filePath(QStringLiteral("v%1.db").arg(version));
+        ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, version, 100));
+        files << file;
+    }
+    QTemporaryDir disk;
+    testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AStartWithoutRoomSaysWhy"), disk.path(),
+                                8 * 1024 * 1024, files);
 }
 
 namespace {
@@ -581,6 +643,13 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeWithoutRoomIsRefused)
     EXPECT_FALSE(sqlca->of_is_connected());
     EXPECT_EQ(getFile(file), original) << "the database is as it was";
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
+
+    // The whole start-up ends there, as a start refused: status 1.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")) != nullptr; }, [] { std::_Exit(3); });
+    EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(getFile(file), original) << "the database is as it was";
 }
 
 TEST_F(StartUp, TheLoginCountsOnlyAnOkAndTheLayoutServiceWaitsForIt)
@@ -710,4 +779,103 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
               0);
     EXPECT_EQ(row[0].toLong(), 8000) << "0027 gave every ticket back its time";
     sqlca->of_rollback();
+}
+
+namespace {
+
+// The text as an extended regular expression matches it, literally.
+std::string literalPattern(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out.toStdString();
+}
+
+}  // namespace
+
+TEST_F(StartUpOnASmallDisk, DISABLED_AStartWithoutRoomSaysWhy)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    const QString filler = disk_ + QStringLiteral("/filler");
+    // The whole start-up, in a child: the message boxes go to the standard
+    // error, a second one or the server or login dialog end it otherwise.
+    const auto start = [this] {
+        qarn_set_messagebox_hook([](n_msgattributes& box) {
+            static int boxes = 0;
+            if (++boxes > 1)
+                std::_Exit(5);
+            std::fprintf(stderr, "shown: %s|%s\n", qUtf8Printable(box.is_title), qUtf8Printable(box.is_text));
+            box.ii_buttonclicked = 1;
+        });
+        ui.when(
+            [] {
+                return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver"))
+                       || rt::ui::findOpenWindow(QStringLiteral("w_login"));
+            },
+            [] { std::_Exit(3); });
+        app_->open(QString());
+    };
+    for (const QString& from : from_.split(QLatin1Char('\n'))) {
+        const QString name = QFileInfo(from).fileName();
+        const QString file = disk_ + QLatin1Char('/') + name;
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray original = getFile(from);
+        ASSERT_EQ(getFile(file), original);
+        storeServer(name);
+
+        // Not a byte free on the disk.
+        {
+            QFile f(filler);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            const QByteArray block(4096, '\0');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+        ASSERT_EQ(QStorageInfo(disk_).bytesAvailable(), 0);
+        EXPECT_EXIT(
+            start(), ::testing::ExitedWithCode(1),
+            literalPattern(
+                QStringLiteral("shown: 错误信息|数据库 %1 无法打开：文件夹 %2 所在的磁盘已满（只有 0 字节 可用）。"
+                               "请在该磁盘上腾出空间后重新启动本程序。\n")
+                    .arg(file, disk_)));
+        ASSERT_TRUE(QFile::remove(filler));
+        EXPECT_EQ(getFile(file), original) << "the database is as it was";
+
+        // Room, but a file-size limit of 16 KB.
+        EXPECT_EXIT(
+            {
+                rt::setUpProcess();  // as the program sets itself up: the limit fails a write
+                const testsupport::FileSizeLimit limit(16 * 1024);
+                start();
+            },
+            ::testing::ExitedWithCode(1),
+            literalPattern(QStringLiteral("shown: 错误信息|数据库 %1 无法打开：超出文件大小的限制（16 KB）。"
+                                          "请解除文件大小的限制后重新启动本程序。\n")
+                               .arg(file)));
+        EXPECT_EQ(getFile(file), original) << "the database is as it was";
+    }
+}
+
+TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeClearsTheLogLeft)
+{
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0) << "the log left beside the file";
+    storeServer(QStringLiteral("ticketry.db"));
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    ASSERT_TRUE(app_->of_connect_loop()) << (shownTexts().empty() ? QString() : shownTexts()[0]).toStdString();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(rt::Schema::currentVersion(*sqlca), rt::Schema::builtIn().latestVersion());
+    std::vector<rt::Value> row;
+    ASSERT_EQ(sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE passenger = ?"),
+                                {QStringLiteral("钱七")}, row),
+              0);
+    EXPECT_EQ(row[0].toLong(), 2500) << "what the log held is in the file";
+    sqlca->of_rollback();
+    EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0) << "the log given back";
 }

@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "olddatabase.h"
 
 #include "runtime/object.h"
 #include "runtime/schema.h"
@@ -160,23 +161,7 @@ void DbTest::SetUp()
 
 void DbTest::TearDown() { tr_.reset(); }
 
-rt::Schema DbTest::builtInSchemaUpTo(int upTo)
-{
-    std::vector<std::pair<QString, QString>> files;
-    QDir dir(QStringLiteral(":/db/schema"));
-    for (const QString& entry : dir.entryList({QStringLiteral("*.yaml")}, QDir::Files, QDir::Name)) {
-        if (entry.left(4).toInt() > upTo)
-            continue;
-        QFile f(dir.filePath(entry));
-        if (f.open(QIODevice::ReadOnly))
-            files.emplace_back(entry, QString::fromUtf8(f.readAll()));
-    }
-    rt::Schema schema = rt::Schema::fromTexts(files);
-    // A database at an earlier version: the calls of its migrations are the
-    // rules of today's program, which read today's tables; they stay owed.
-    schema.setRunsCalls(upTo >= rt::Schema::builtIn().latestVersion());
-    return schema;
-}
+rt::Schema DbTest::builtInSchemaUpTo(int upTo) { return schemaUpTo(upTo); }
 
 void DbTest::applyBuiltInSchemaUpTo(int upTo)
 {
@@ -214,46 +199,7 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
 
 void DbTest::checksCallTheFunctionAsBefore(rt::Transaction& tr, const rt::Schema& schema)
 {
-    const auto run = [&tr](const QString& sql, const rt::Args& args = {}) {
-        EXPECT_EQ(tr.execute(sql, args), 0) << tr.sqlErrText().toStdString() << "\n" << sql.toStdString();
-    };
-    const auto rows = [&tr](const QString& sql, const rt::Args& args = {}) {
-        std::vector<std::vector<rt::Value>> out;
-        rt::Cursor c = tr.declareCursor(sql, args);
-        EXPECT_EQ(c.open(), 0) << tr.sqlErrText().toStdString();
-        std::vector<rt::Value> row;
-        while (c.fetch(row) == 0)
-            out.push_back(row);
-        c.close();
-        return out;
-    };
-    const bool autoCommit = tr.autoCommit();
-    tr.setAutoCommit(true);
-    run(QStringLiteral("PRAGMA writable_schema = ON"));
-    for (const auto& definition :
-         rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL"))) {
-        const QString table = definition[0].toString();
-        QString sql = definition[1].toString();
-        for (const auto& column : rows(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table})) {
-            const auto decimal = schema.decimalColumn(table, column[0].toString());
-            if (!decimal)
-                continue;
-            const QString quoted = QLatin1Char('"') + column[0].toString() + QLatin1Char('"');
-            sql.replace(QStringLiteral("CHECK (%1)")
-                            .arg(rt::sql::sqliteDecimalCheck(quoted, decimal->precision, decimal->scale)),
-                        QStringLiteral("CHECK (rt_decimal_fits(%1, %2, %3))")
-                            .arg(quoted)
-                            .arg(decimal->precision)
-                            .arg(decimal->scale));
-        }
-        if (sql != definition[1].toString())
-            run(QStringLiteral("UPDATE sqlite_master SET sql = ? WHERE type = 'table' AND name = ?"), {sql, table});
-    }
-    run(QStringLiteral("PRAGMA writable_schema = OFF"));
-    tr.setAutoCommit(autoCommit);
-    // The connection reads the definitions anew.
-    tr.disconnect();
-    ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+    ASSERT_EQ(checksCallTheFunction(tr, schema).toStdString(), "");
 }
 
 std::future<QString> DbTest::holdInAnotherSession(std::vector<HeldStatement> statements) const

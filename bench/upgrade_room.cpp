@@ -1,0 +1,176 @@
+// The room an upgrade of an embedded database takes on its disk against what
+// the room check asks for (rt::Schema::upgradeRoom): a database as the
+// programs of version 25 left it (its decimal checks calling rt_decimal_fits,
+// so the upgrade rebuilds every table, then 0027 and 0028 and the money
+// rule's refill; tests/support/olddatabase.h), holding an office's work of
+// 20,000 and 200,000 sales (--sales=N,M sets the sizes), is upgraded under
+// a file layer that adds up what the file, its log and its index hold at
+// every write (tests/support/peakvfs.h). Per size it prints the pages in
+// use, the peak above what the files held before, the room asked and the
+// ratio asked / peak ("asked / peak = R (target >= 1.05: met)"); the
+// benchmark's time is the upgrade's, and each step it reported
+// (runtime/progress.h) is printed with its seconds. --version=V starts from
+// another version (26: no rebuild, nothing asked); --one-table keeps the
+// sales alone (the file one table: its copy finds no pages a table before
+// it gave up); --postgres upgrades the test server's database instead
+// (TICKETRY_PG_*, nothing measured but the steps' times: the first start of
+// an office with 1,000,000 sales is --postgres --version=26
+// --sales=1000000).
+#include "bench/benchkit.h"
+#include "runtime/progress.h"
+#include "runtime/schema.h"
+#include "sharedkit/salemoney.h"
+#include "support/olddatabase.h"
+#include "support/peakvfs.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+std::vector<qint64> kSales = {20000, 200000};  // --sales=N[,M...]
+int kVersion = 25;                             // --version=V
+bool kOneTable = false;                        // --one-table
+bool kPostgres = false;                        // --postgres
+
+std::optional<qint64> pragma(rt::Transaction& tr, const char* name)
+{
+    std::vector<rt::Value> row;
+    if (tr.selectInto(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)), {}, row) != 0 || row.empty())
+        return std::nullopt;
+    return row[0].toLong();
+}
+
+struct Measured {
+    qint64 used = 0, peak = 0, asked = 0;
+};
+std::map<qint64, Measured> g_measured;
+
+// Each step the upgrade reported (runtime/progress.h) with the seconds it took.
+std::vector<std::pair<QString, double>> g_steps;
+
+void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 sales)
+{
+    testsupport::PeakVfs files;  // before the connection opens them
+    QTemporaryDir dir;
+    rt::Transaction tr;
+    QString failure;
+    if (kPostgres) {
+        // The server's database at the version, its checks its own.
+        const rt::Schema old = testsupport::schemaUpTo(kVersion);
+        if (!databases.connectFresh(tr, rt::Backend::PostgreSQL) || old.upgrade(tr) != 0)
+            failure = tr.sqlErrText();
+        if (failure.isEmpty())
+            failure = testsupport::storeOfficeWork(tr, sales);
+    } else {
+        failure = testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), kVersion, sales);
+    }
+    // --one-table: the sales alone, the file made compact around them.
+    if (failure.isEmpty() && kOneTable && !kPostgres)
+        failure = testsupport::keepSalesAlone(tr);
+    Measured m;
+    if (failure.isEmpty() && !kPostgres) {
+        const auto pages = pragma(tr, "page_count"), free = pragma(tr, "freelist_count"),
+                   size = pragma(tr, "page_size");
+        m.used = pages && free && size ? (*pages - *free) * *size : 0;
+        tr.rollback();
+        tr.disconnect();
+        if (tr.connect() != 0)
+            failure = tr.sqlErrText();
+    }
+    const rt::Schema schema = rt::Schema::builtIn();
+    if (failure.isEmpty()) {
+        const std::optional<qint64> asked = schema.upgradeRoom(tr);
+        m.asked = asked.value_or(-1);
+    }
+    for (auto _ : state) {
+        if (!failure.isEmpty())
+            break;
+        files.reset();
+        const qint64 before = files.now();
+        benchkit::Stopwatch watch;
+        QElapsedTimer stepClock;
+        g_steps.clear();
+        const rt::ProgressObserver none = rt::setProgressObserver([&stepClock](const rt::Progress& p) {
+            if (!g_steps.empty() && (p.finished || p.step > int(g_steps.size())))
+                g_steps.back().second = double(stepClock.nsecsElapsed()) / 1e9;
+            if (!p.finished && p.step > int(g_steps.size())) {
+                g_steps.emplace_back(QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total),
+                                     0.0);
+                stepClock.start();
+            }
+        });
+        watch.start();
+        const long rc = schema.upgrade(tr);
+        watch.stop();
+        rt::setProgressObserver(none);
+        state.SetIterationTime(watch.seconds());
+        if (rc != 0)
+            failure = tr.sqlErrText();
+        m.peak = files.peak() - before;
+    }
+    if (!failure.isEmpty()) {
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
+    constexpr double mb = 1024.0 * 1024.0;
+    state.counters["used_MB"] = double(m.used) / mb;
+    state.counters["peak_MB"] = double(m.peak) / mb;
+    state.counters["asked_MB"] = double(m.asked) / mb;
+    g_measured[sales] = m;
+    for (const auto& [what, seconds] : g_steps)
+        std::printf("  step %s: %.2f s\n", qUtf8Printable(what), seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith(QLatin1String("--sales=")))
+            continue;
+        kSales.clear();
+        for (const QString& n : arg.mid(8).split(QLatin1Char(',')))
+            kSales.push_back(n.toLongLong());
+        std::memmove(argv + i, argv + i + 1, sizeof(char*) * size_t(argc - i));
+        --argc;
+        break;
+    }
+    for (int i = 1; i < argc; ++i) {
+        bool* flag = qstrcmp(argv[i], "--one-table") == 0  ? &kOneTable
+                     : qstrcmp(argv[i], "--postgres") == 0 ? &kPostgres
+                                                           : nullptr;
+        if (!flag)
+            continue;
+        *flag = true;
+        std::memmove(argv + i, argv + i + 1, sizeof(char*) * size_t(argc - i));
+        --argc;
+        --i;
+    }
+    if (const auto v = benchkit::takeCount(argc, argv, "--version"))
+        kVersion = int(*v);
+    benchkit::Program<QApplication> program(argc, argv);
+    if (!rt::hasFunction(QStringLiteral("sk_money_fill")))
+        return 1;  // the refill is part of the upgrade
+    for (const qint64 sales : kSales)
+        benchmark::RegisterBenchmark(
+            QStringLiteral("upgrade_from_%1/%2_sales").arg(kVersion).arg(sales).toStdString().c_str(),
+            [sales, &program](benchmark::State& state) { upgradeRun(state, program.databases(), sales); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    program.run();
+    constexpr double mb = 1024.0 * 1024.0;
+    for (const auto& [sales, m] : g_measured) {
+        if (kPostgres)
+            break;  // the server's disk: nothing measured
+        const double ratio = m.peak > 0 ? double(m.asked) / double(m.peak) : 0;
+        std::printf("%lld sales: %.1f MB in use, peak +%.1f MB (%.2f x), asked %.1f MB; asked / peak = %.2f "
+                    "(target >= 1.05: %s)\n",
+                    static_cast<long long>(sales), double(m.used) / mb, double(m.peak) / mb,
+                    m.used ? double(m.peak) / double(m.used) : 0.0, double(m.asked) / mb, ratio,
+                    ratio >= 1.05 ? "met" : "NOT met");
+    }
+    return 0;
+}

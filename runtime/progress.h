@@ -1,0 +1,76 @@
+// Progress of long work the operator waits for: the database's upgrade
+// (runtime/schema.h) says which step of how many it is at, and a step that
+// counts its work (a schema call refilling every sale) how far it has got.
+// Whoever shows it installs an observer (the start-up shows it on its
+// splash); the runtime knows nothing of the screen.
+//
+// - ProgressRun run(steps): a run of that many steps, for its life. Only the
+//   outermost run counts: one made inside another adds nothing.
+//   progressStep(what, total) starts the run's next step, `what` in the
+//   operator's words, `total` the units of work it will count (0: none); a
+//   run that takes more steps than it said counts them all. The run's end
+//   is reported (Progress::finished).
+// - progressAdvance(units): within a step, `units` more of its work done;
+//   nothing outside a run. Cheap: the observer hears of it at most every
+//   100 ms, and always of a step's start, of its count reaching the total,
+//   and of the run's end.
+// - Work measures: a registered function that reports its work (a schema
+//   call) may come with its measure, registered by the same name
+//   (registerWorkMeasure, RT_REGISTER_WORK_MEASURE): the step's words and a
+//   function counting the units on the transaction before it runs.
+// All of it runs on the thread of the work (the main thread).
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace rt {
+
+class Transaction;
+
+struct Progress {
+    int step = 0;  // 1..steps
+    int steps = 0;
+    QString what;           // the step, in the operator's words
+    qint64 done = 0;        // units of the step done
+    qint64 total = 0;       // units in all; 0 when the step counts none
+    bool finished = false;  // the run has ended
+};
+
+using ProgressObserver = std::function<void(const Progress&)>;
+// Installs the observer; gives back the one before (empty: none).
+ProgressObserver setProgressObserver(ProgressObserver observer);
+
+class ProgressRun {
+public:
+    explicit ProgressRun(int steps);
+    ~ProgressRun();
+    ProgressRun(const ProgressRun&) = delete;
+    ProgressRun& operator=(const ProgressRun&) = delete;
+
+private:
+    bool outermost_ = false;
+};
+
+void progressStep(const QString& what, qint64 total = 0);
+void progressAdvance(qint64 units);
+
+struct WorkMeasure {
+    QString what;
+    std::function<qint64(Transaction&)> size;  // -1 when it cannot be counted
+};
+bool registerWorkMeasure(const QString& function, WorkMeasure measure);
+// The measure registered for `function`; null without one.
+const WorkMeasure* workMeasure(const QString& function);
+
+struct WorkMeasureRegistrar {
+    WorkMeasureRegistrar(const char* function, const QString& what, std::function<qint64(Transaction&)> size)
+    {
+        registerWorkMeasure(QString::fromUtf8(function), {what, std::move(size)});
+    }
+};
+
+}  // namespace rt
+
+#define RT_REGISTER_WORK_MEASURE(function, what, size) \
+    static const ::rt::WorkMeasureRegistrar rt_work_measure_##function(#function, what, size);

@@ -1,0 +1,19 @@
+// The measure of the money rule's refill (sk_money_fill, sharedkit/salemoney.h)
+// for the progress an upgrade shows (runtime/progress.h): its step's words
+// and the rows it goes through, counted before it runs: every sale (alone or
+// in a set) and every stock row without a sale of ours. The refill reports
+// each chunk of them, and each set, as it has written it.
+#include "runtime/progress.h"
+#include "runtime/transaction.h"
+
+RT_REGISTER_WORK_MEASURE(sk_money_fill, QStringLiteral("重算销售金额"), [](rt::Transaction& tr) -> qint64 {
+    std::vector<rt::Value> row;
+    if (tr.selectInto(QStringLiteral("SELECT (SELECT COUNT(*) FROM tick_saled) + (SELECT COUNT(*) FROM ticket t "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM tick_saled s WHERE s.flow_id = t.flow_id "
+                                     "AND s.tkt_id = t.tkt_id))"),
+                      {}, row)
+            != 0
+        || row.empty())
+        return -1;
+    return row[0].toLong();
+})

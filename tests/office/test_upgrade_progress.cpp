@@ -1,0 +1,81 @@
+// The first start after a new version of the program, through the launcher,
+// on a database of version 26 with an office's sales: while it brings the
+// database up to date, the splash says what it is doing and how far it has
+// got, step by step (0027, 0028, then the money rule's refill counting the
+// rows it has gone through of all), each text drawn as it is reported; the
+// program then goes on to the login as always.
+#include "support/endtoend.h"
+#include "support/olddatabase.h"
+
+#include "runtime/paths.h"
+#include "runtime/schema.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+// The upgrade's lines as the splash draws them.
+class DrawnProgress : public QObject {
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* label = qobject_cast<QLabel*>(watched);
+            if (label && label->text().startsWith(QStringLiteral("正在升级数据库"))
+                && (texts.isEmpty() || texts.back() != label->text()))
+                texts << label->text();
+        }
+        return false;
+    }
+};
+
+class UpgradeProgress : public testsupport::EndToEndTest {};
+
+TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
+{
+    constexpr qint64 kSales = 400;
+    constexpr qint64 kRows = kSales + kSales / 4;  // the sales, and the blank stock rows
+    {
+        std::unique_ptr<rt::Transaction> t = newTransaction();
+        if (!isPg()) {
+            ASSERT_TRUE(QDir().mkpath(rt::dataFolder()));
+            t->setServerName(server());
+        }
+        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        ASSERT_EQ(testsupport::schemaUpTo(26).upgrade(*t), 0) << t->sqlErrText().toStdString();
+        ASSERT_EQ(testsupport::storeOfficeWork(*t, kSales).toStdString(), "");
+    }
+    DrawnProgress drawn;
+    qApp->installEventFilter(&drawn);
+    startAsDefaultOperator(
+        [&](w_app_main* main) { chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出")); });
+    EXPECT_EQ(run(), 0);
+    qApp->removeEventFilter(&drawn);
+
+    const QString refill = QStringLiteral("正在升级数据库（第 3 步，共 3 步）：重算销售金额\n");
+    ASSERT_GE(drawn.texts.size(), 4) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(drawn.texts[0], QStringLiteral("正在升级数据库（第 1 步，共 3 步）：升级到版本 27"));
+    EXPECT_EQ(drawn.texts[1], QStringLiteral("正在升级数据库（第 2 步，共 3 步）：升级到版本 28"));
+    EXPECT_EQ(drawn.texts[2], refill + QStringLiteral("已完成 0 条，共 %1 条（0%）").arg(kRows));
+    EXPECT_EQ(drawn.texts.back(), refill + QStringLiteral("已完成 %1 条，共 %1 条（100%）").arg(kRows));
+    // In between, the count only grows.
+    static const QRegularExpression done(QStringLiteral("已完成 (\\d+) 条"));
+    qint64 last = -1;
+    for (qsizetype i = 2; i < drawn.texts.size(); ++i) {
+        EXPECT_TRUE(drawn.texts[i].startsWith(refill)) << drawn.texts[i].toStdString();
+        const qint64 count = done.match(drawn.texts[i]).captured(1).toLongLong();
+        EXPECT_GT(count, last) << drawn.texts[i].toStdString();
+        last = count;
+    }
+    std::unique_ptr<rt::Transaction> t = newTransaction();
+    t->setServerName(server());
+    ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+    EXPECT_EQ(rt::Schema::currentVersion(*t), rt::Schema::builtIn().latestVersion());
+}
+
+}  // namespace
