@@ -1,9 +1,9 @@
 // The first start after a new version of the program, through the launcher,
 // on a database of version 26 with an office's sales: while it brings the
 // database up to date, the splash says what it is doing and how far it has
-// got, step by step (0027, 0028, then the money rule's refill counting the
-// rows it has gone through of all), each text drawn as it is reported; the
-// program then goes on to the login as always.
+// got, step by step (each migration from 0027 on, then the money rule's
+// refill counting the rows it has gone through of all), each text drawn as
+// it is reported; the program then goes on to the login as always.
 #include "support/endtoend.h"
 #include "support/olddatabase.h"
 
@@ -34,12 +34,13 @@ protected:
     }
 };
 
+constexpr qint64 kSales = 400;
+constexpr qint64 kRows = kSales + kSales / 4;  // the sales, and the blank stock rows
+
 class UpgradeProgress : public testsupport::EndToEndTest {};
 
 TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
 {
-    constexpr qint64 kSales = 400;
-    constexpr qint64 kRows = kSales + kSales / 4;  // the sales, and the blank stock rows
     {
         std::unique_ptr<rt::Transaction> t = newTransaction();
         if (!isPg()) {
@@ -50,6 +51,23 @@ TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
         ASSERT_EQ(testsupport::schemaUpTo(26).upgrade(*t), 0) << t->sqlErrText().toStdString();
         ASSERT_EQ(testsupport::storeOfficeWork(*t, kSales).toStdString(), "");
     }
+    // The program runs in a copy of this one: a program holds its
+    // single-instance lock until it ends (support/endtoend.h).
+    runCopy(QStringLiteral("UpgradeProgressRun"));
+    std::unique_ptr<rt::Transaction> t = newTransaction();
+    t->setServerName(server());
+    ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+    EXPECT_EQ(rt::Schema::currentVersion(*t), rt::Schema::builtIn().latestVersion());
+}
+
+// The start itself, in the copy started by the test above: one step per
+// migration after 26, then the refill.
+class UpgradeProgressRun : public testsupport::EndToEndTest {};
+
+TEST_F(UpgradeProgressRun, DISABLED_TheSplashDrawsEachStep)
+{
+    if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
+        GTEST_SKIP() << "started by UpgradeProgress";
     DrawnProgress drawn;
     qApp->installEventFilter(&drawn);
     startAsDefaultOperator(
@@ -57,25 +75,26 @@ TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
     EXPECT_EQ(run(), 0);
     qApp->removeEventFilter(&drawn);
 
-    const QString refill = QStringLiteral("正在升级数据库（第 3 步，共 3 步）：重算销售金额\n");
-    ASSERT_GE(drawn.texts.size(), 4) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
-    EXPECT_EQ(drawn.texts[0], QStringLiteral("正在升级数据库（第 1 步，共 3 步）：升级到版本 27"));
-    EXPECT_EQ(drawn.texts[1], QStringLiteral("正在升级数据库（第 2 步，共 3 步）：升级到版本 28"));
-    EXPECT_EQ(drawn.texts[2], refill + QStringLiteral("已完成 0 条，共 %1 条（0%）").arg(kRows));
+    const int migrations = rt::Schema::builtIn().latestVersion() - 26;
+    const int steps = migrations + 1;
+    const QString refill = QStringLiteral("正在升级数据库（第 %1 步，共 %1 步）：重算销售金额\n").arg(steps);
+    ASSERT_GE(drawn.texts.size(), migrations + 2) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
+    for (int k = 0; k < migrations; ++k)
+        EXPECT_EQ(drawn.texts[k], QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：升级到版本 %3")
+                                      .arg(k + 1)
+                                      .arg(steps)
+                                      .arg(27 + k));
+    EXPECT_EQ(drawn.texts[migrations], refill + QStringLiteral("已完成 0 条，共 %1 条（0%）").arg(kRows));
     EXPECT_EQ(drawn.texts.back(), refill + QStringLiteral("已完成 %1 条，共 %1 条（100%）").arg(kRows));
     // In between, the count only grows.
     static const QRegularExpression done(QStringLiteral("已完成 (\\d+) 条"));
     qint64 last = -1;
-    for (qsizetype i = 2; i < drawn.texts.size(); ++i) {
+    for (qsizetype i = migrations; i < drawn.texts.size(); ++i) {
         EXPECT_TRUE(drawn.texts[i].startsWith(refill)) << drawn.texts[i].toStdString();
         const qint64 count = done.match(drawn.texts[i]).captured(1).toLongLong();
         EXPECT_GT(count, last) << drawn.texts[i].toStdString();
         last = count;
     }
-    std::unique_ptr<rt::Transaction> t = newTransaction();
-    t->setServerName(server());
-    ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
-    EXPECT_EQ(rt::Schema::currentVersion(*t), rt::Schema::builtIn().latestVersion());
 }
 
 }  // namespace
