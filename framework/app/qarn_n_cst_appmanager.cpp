@@ -375,7 +375,7 @@ QString qarn_n_cst_appmanager::of_get_appfilename()
 void qarn_n_cst_appmanager::qarn_startonce()
 {
     of_messagebox(QStringLiteral("提示信息"), QStringLiteral("本系统已经启动！！！"));
-    rt::halt();
+    rt::halt(1);
 }
 
 bool qarn_n_cst_appmanager::of_set_startoncesvr(bool ab_startoncesvr)

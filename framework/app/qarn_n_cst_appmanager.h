@@ -74,7 +74,8 @@ public:
 
     // The single-instance rule ---------------------------------------------------
     // Another copy runs: tells the operator "本系统已经启动！！！" under
-    // "提示信息" and ends the program (rt::halt), so nothing after it runs.
+    // "提示信息" and ends the program (rt::halt) with status 1, a start
+    // refused, so nothing after it runs.
     Q_INVOKABLE virtual void qarn_startonce();
 
     // Errors --------------------------------------------------------------------

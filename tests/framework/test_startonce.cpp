@@ -72,14 +72,15 @@ protected:
             out += copy.readAllStandardOutput();
         return QString::fromUtf8(out);
     }
-    // Runs a copy to its end and gives its output.
-    QString runToEnd()
+    // Runs a copy to its end and gives its output; `code` is its exit
+    // status (1: a start refused).
+    QString runToEnd(int code)
     {
         QProcess copy;
         start(copy, false);
         EXPECT_TRUE(copy.waitForFinished(30000));
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.exitCode(), 0);
+        EXPECT_EQ(copy.exitCode(), code);
         return QString::fromUtf8(copy.readAllStandardOutput());
     }
 
@@ -98,7 +99,7 @@ TEST_F(AppManagerStartOnce, SecondCopyIsRefusedAndAKilledCopyBlocksNothing)
     EXPECT_FALSE(firstOut.contains(QStringLiteral("message"))) << firstOut.toStdString();
 
     // The second copy shows the message and ends inside the switch.
-    const QString second = runToEnd();
+    const QString second = runToEnd(1);
     EXPECT_TRUE(second.contains(kRefusal)) << second.toStdString();
     EXPECT_FALSE(second.contains(QStringLiteral("started"))) << second.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);   // the first copy goes on
@@ -107,7 +108,7 @@ TEST_F(AppManagerStartOnce, SecondCopyIsRefusedAndAKilledCopyBlocksNothing)
     // blocks nothing.
     first.kill();
     ASSERT_TRUE(first.waitForFinished(10000));
-    const QString third = runToEnd();
+    const QString third = runToEnd(0);
     EXPECT_TRUE(third.contains(QStringLiteral("started 0"))) << third.toStdString();
     EXPECT_FALSE(third.contains(QStringLiteral("message"))) << third.toStdString();
 }

@@ -709,7 +709,7 @@ TEST_F(StartUp, ASecondCopyIsToldAndEndsBeforeTheSplash)
             });
             app_->open(QString());
         },
-        ::testing::ExitedWithCode(0), "本系统已经启动！！！ splash=0");
+        ::testing::ExitedWithCode(1), "本系统已经启动！！！ splash=0");
 }
 
 // The program reads the definitions its build compiled: the same migrations
