@@ -3,6 +3,7 @@
 #include "framework-ext/n_cst_appbase.h"
 #include "framework-ext/n_cst_appmanager.h"
 #include "runtime/events.h"
+#include "runtime/files.h"
 #include "runtime/registry.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
@@ -88,7 +89,7 @@ void w_set_dbserver::cb_ok_clicked()
         return;
     }
     if (rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server) != 1) {
-        cb_ok->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("设置系统注册表信息失败！！！"));
+        cb_ok->of_messagebox(QStringLiteral("错误信息"), rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
         sle_1->setFocus();
         return;
     }

@@ -159,7 +159,9 @@ TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
     EXPECT_EQ(answer, QStringLiteral("cancel"));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
-    EXPECT_EQ(messages()[0].text, QStringLiteral("设置系统注册表信息失败！！！"));
+    // The refusal and, on a line of its own, why: the file and its cause.
+    EXPECT_EQ(messages()[0].text, QStringLiteral("设置系统注册表信息失败！！！\r\n无法写入文件 %1，文件夹不存在")
+                                      .arg(QDir::toNativeSeparators(dir_.filePath(QStringLiteral("blocked/registry.ini")))));
 }
 
 TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
