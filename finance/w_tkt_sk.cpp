@@ -371,15 +371,18 @@ qint32 w_tkt_sk::cb_check_clicked()
     const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
     const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
     const bool collection = kind_.kind == QLatin1String("0");
+    // The sale as it stands (what it owes), and the refunds and voids it
+    // has had: the save refuses entries looked up before another one. A
+    // read that fails (logged) admits nothing.
     finance::SaleAtEntry sale;
     std::vector<sk_sale_ticket> tickets;
-    if (found.flowId != 0 && rt::isValid(sqlca) && sk_read_sale(*sqlca, found.flowId, tickets) == 1)
+    std::optional<qint64> takeBacks = 0;
+    if (found.flowId != 0 && rt::isValid(sqlca)) {
+        takeBacks = sk_read_sale(*sqlca, found.flowId, tickets) == -1 ? std::nullopt
+                                                                       : takeBackCount(*sqlca, tickets);
         sale = finance::sk_sale_at_entry(tickets, found.flowId);
+    }
     sale.status = status;
-    // The refunds and voids the sale has had: the save refuses entries
-    // looked up before another one.
-    const std::optional<qint64> takeBacks =
-        found.flowId != 0 && rt::isValid(sqlca) ? takeBackCount(*sqlca, tickets) : std::optional<qint64>(0);
     if (!takeBacks) {
         showError(QStringLiteral("读取销售记录失败！！"));
         return 0;

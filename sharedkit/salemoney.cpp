@@ -93,13 +93,12 @@ rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k)
 {
     if (n <= 1 || amount.isZero())
         return amount;
-    __int128 part = 0;
-    if (const std::optional<__int128> cents = wholeCents(amount))
-        part = *cents / __int128(n);  // toward zero, as truncated(2)
-    else
-        return k == 0 ? amount - (amount / rt::Decimal(qint64(n))).truncated(2) * rt::Decimal(qint64(n - 1))
-                      : (amount / rt::Decimal(qint64(n))).truncated(2);
-    return k == 0 ? amount - ofCents(part * __int128(n - 1)) : ofCents(part);
+    // Equal parts truncated to cents: in whole cents when the amount holds
+    // no fraction of one (toward zero, as truncated(2)).
+    const std::optional<__int128> cents = wholeCents(amount);
+    const rt::Decimal part =
+        cents ? ofCents(*cents / __int128(n)) : (amount / rt::Decimal(qint64(n))).truncated(2);
+    return k == 0 ? amount - part * rt::Decimal(qint64(n - 1)) : part;
 }
 
 void sk_share_by_price(const rt::Decimal& amount, std::span<const rt::Decimal> prices, std::span<rt::Decimal> out)
