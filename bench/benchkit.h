@@ -11,8 +11,9 @@
 // before it. connectFresh connects a transaction to an empty database of its
 // own: SQLite a new file in a temporary folder, PostgreSQL the database
 // "ticketry_bench_<pid>" dropped and made anew (other connections to it are
-// ended) and dropped when the program ends. A failure is false, with a line
-// on stderr naming it.
+// ended) and dropped when the program ends, without a statement time-out
+// (0: a fill of a million rows is no clerk's statement). A failure is false,
+// with a line on stderr naming it.
 //
 // Paired runs: per backend, a baseline run and a subject run of one body,
 // registered as "<backend>/<baseline>_<what>" then
@@ -158,6 +159,7 @@ public:
                 return false;
             madePg_ = true;
             configurePg(tr, pgName());
+            tr.setStatementTimeout(0);
         }
         if (tr.connect() != 0) {
             std::fprintf(stderr, "cannot connect to the %s database: %s\n", nameOf(backend),

@@ -9,7 +9,14 @@
 // use, the peak above what the files held before, the room asked and the
 // ratio asked / peak ("asked / peak = R (target >= 1.05: met)"); the
 // benchmark's time is the upgrade's, and each step it reported
-// (runtime/progress.h) is printed with its seconds. --version=V starts from
+// (runtime/progress.h) is printed with its seconds and the longest time the
+// observer went without a report in it (the beats from inside a statement
+// included), and that before the first step. Each size is upgraded twice,
+// on a database of its own: watched as the splash watches it (a line of
+// text drawn at every report and the window's events handled), and with no
+// observer (nothing beats); "<n> sales: watched / unwatched = R (target <=
+// 1.05: met)" is the ratio of their least times (with
+// --benchmark_repetitions=N each is upgraded N times). --version=V starts from
 // another version (26: no rebuild, nothing asked); --one-table keeps the
 // sales alone (the file one table: its copy finds no pages a table before
 // it gave up); --postgres upgrades the test server's database instead
@@ -23,8 +30,11 @@
 #include "support/olddatabase.h"
 #include "support/peakvfs.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -45,11 +55,63 @@ struct Measured {
     qint64 used = 0, peak = 0, asked = 0;
 };
 std::map<qint64, Measured> g_measured;
+// The upgrade's least seconds per size, watched and not.
+std::map<std::pair<qint64, bool>, double> g_seconds;
 
-// Each step the upgrade reported (runtime/progress.h) with the seconds it took.
-std::vector<std::pair<QString, double>> g_steps;
+// Each step the upgrade reported (runtime/progress.h): its words, its
+// seconds and the longest time without a report in it.
+struct Step {
+    QString what;
+    double seconds = 0, longestGap = 0;
+};
 
-void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 sales)
+// The upgrade's reports as the splash takes them: the line drawn, the
+// window's events handled; the steps timed.
+class Watcher {
+public:
+    Watcher()
+    {
+        line_.resize(600, 60);
+        line_.show();
+        before_ = rt::setProgressObserver([this](const rt::Progress& p) { heard(p); });
+        sinceReport_.start();
+    }
+    ~Watcher() { rt::setProgressObserver(before_); }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    const std::vector<Step>& steps() const { return steps_; }
+    double beforeFirstStep() const { return beforeFirst_; }
+
+private:
+    void heard(const rt::Progress& p)
+    {
+        const double gap = double(sinceReport_.nsecsElapsed()) / 1e9;
+        sinceReport_.start();
+        // A step's last gap ends at the next one's start.
+        if (steps_.empty())
+            beforeFirst_ = gap;
+        else
+            steps_.back().longestGap = std::max(steps_.back().longestGap, gap);
+        if (!steps_.empty() && (p.finished || p.step > int(steps_.size())))
+            steps_.back().seconds = double(stepClock_.nsecsElapsed()) / 1e9;
+        if (!p.finished && p.step > int(steps_.size())) {
+            steps_.push_back({QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total)});
+            stepClock_.start();
+        }
+        line_.setText(QStringLiteral("%1 %2 s %3/%4").arg(p.what).arg(p.elapsedMs / 1000).arg(p.done).arg(p.total));
+        line_.repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QLabel line_;
+    rt::ProgressObserver before_;
+    QElapsedTimer sinceReport_, stepClock_;
+    std::vector<Step> steps_;
+    double beforeFirst_ = 0;
+};
+
+void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 sales, bool watched)
 {
     testsupport::PeakVfs files;  // before the connection opens them
     QTemporaryDir dir;
@@ -83,31 +145,31 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
         const std::optional<qint64> asked = schema.upgradeRoom(tr);
         m.asked = asked.value_or(-1);
     }
+    std::vector<Step> steps;
+    double beforeFirst = 0;
     for (auto _ : state) {
         if (!failure.isEmpty())
             break;
         files.reset();
         const qint64 before = files.now();
         benchkit::Stopwatch watch;
-        QElapsedTimer stepClock;
-        g_steps.clear();
-        const rt::ProgressObserver none = rt::setProgressObserver([&stepClock](const rt::Progress& p) {
-            if (!g_steps.empty() && (p.finished || p.step > int(g_steps.size())))
-                g_steps.back().second = double(stepClock.nsecsElapsed()) / 1e9;
-            if (!p.finished && p.step > int(g_steps.size())) {
-                g_steps.emplace_back(QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total),
-                                     0.0);
-                stepClock.start();
-            }
-        });
+        std::optional<Watcher> watcher;
+        if (watched)
+            watcher.emplace();
         watch.start();
         const long rc = schema.upgrade(tr);
         watch.stop();
-        rt::setProgressObserver(none);
+        if (watcher) {
+            steps = watcher->steps();
+            beforeFirst = watcher->beforeFirstStep();
+        }
         state.SetIterationTime(watch.seconds());
         if (rc != 0)
             failure = tr.sqlErrText();
         m.peak = files.peak() - before;
+        const auto [least, first] = g_seconds.try_emplace({sales, watched}, watch.seconds());
+        if (!first)
+            least->second = std::min(least->second, watch.seconds());
     }
     if (!failure.isEmpty()) {
         state.SkipWithError(qPrintable(failure));
@@ -117,9 +179,13 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
     state.counters["used_MB"] = double(m.used) / mb;
     state.counters["peak_MB"] = double(m.peak) / mb;
     state.counters["asked_MB"] = double(m.asked) / mb;
+    if (!watched)
+        return;
     g_measured[sales] = m;
-    for (const auto& [what, seconds] : g_steps)
-        std::printf("  step %s: %.2f s\n", qUtf8Printable(what), seconds);
+    std::printf("  before the first step: %.2f s without a report\n", beforeFirst);
+    for (const Step& step : steps)
+        std::printf("  step %s: %.2f s, at most %.2f s without a report\n", qUtf8Printable(step.what), step.seconds,
+                    step.longestGap);
 }
 
 }  // namespace
@@ -154,13 +220,28 @@ int main(int argc, char** argv)
     if (!rt::hasFunction(QStringLiteral("sk_money_fill")))
         return 1;  // the refill is part of the upgrade
     for (const qint64 sales : kSales)
-        benchmark::RegisterBenchmark(
-            QStringLiteral("upgrade_from_%1/%2_sales").arg(kVersion).arg(sales).toStdString().c_str(),
-            [sales, &program](benchmark::State& state) { upgradeRun(state, program.databases(), sales); })
-            ->Iterations(1)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond);
+        for (const bool watched : {true, false})
+            benchmark::RegisterBenchmark(QStringLiteral("upgrade_from_%1/%2_sales%3")
+                                             .arg(kVersion)
+                                             .arg(sales)
+                                             .arg(watched ? QString() : QStringLiteral("_unwatched"))
+                                             .toStdString()
+                                             .c_str(),
+                                         [sales, watched, &program](benchmark::State& state) {
+                                             upgradeRun(state, program.databases(), sales, watched);
+                                         })
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond);
     program.run();
+    for (const qint64 sales : kSales) {
+        const auto w = g_seconds.find({sales, true}), u = g_seconds.find({sales, false});
+        if (w == g_seconds.end() || u == g_seconds.end() || u->second <= 0)
+            continue;
+        const double ratio = w->second / u->second;
+        std::printf("%lld sales: watched / unwatched = %.3f (target <= 1.05: %s)\n", static_cast<long long>(sales),
+                    ratio, benchkit::verdict(ratio, 1.05));
+    }
     constexpr double mb = 1024.0 * 1024.0;
     for (const auto& [sales, m] : g_measured) {
         if (kPostgres)

@@ -8,14 +8,16 @@ namespace rt {
 
 namespace {
 
-// The observer hears of a count at most this often.
+// The observer hears of a count at most this often, and of a beat.
 constexpr qint64 kReportEveryMs = 100;
+constexpr qint64 kBeatEveryMs = 200;
 
 struct State {
     ProgressObserver observer;
     bool running = false;
     Progress progress;
     QElapsedTimer lastReport;
+    QElapsedTimer stepClock;
 };
 
 State& state()
@@ -30,12 +32,14 @@ std::map<QString, WorkMeasure>& measures()
     return m;
 }
 
-void report(bool always)
+void report(bool always, qint64 every = kReportEveryMs, bool beat = false)
 {
     State& s = state();
-    if (!s.observer || (!always && s.lastReport.isValid() && s.lastReport.elapsed() < kReportEveryMs))
+    if (!s.observer || (!always && s.lastReport.isValid() && s.lastReport.elapsed() < every))
         return;
     s.lastReport.start();
+    s.progress.elapsedMs = s.stepClock.isValid() ? s.stepClock.elapsed() : 0;
+    s.progress.beat = beat;
     // A copy: the observer may install another.
     const ProgressObserver observer = s.observer;
     observer(s.progress);
@@ -70,6 +74,7 @@ ProgressRun::~ProgressRun()
     report(true);
     s.running = false;
     s.progress = Progress{};
+    s.stepClock.invalidate();
 }
 
 void progressStep(const QString& what, qint64 total)
@@ -83,6 +88,7 @@ void progressStep(const QString& what, qint64 total)
     p.what = what;
     p.done = 0;
     p.total = std::max<qint64>(total, 0);
+    s.stepClock.start();
     report(true);
 }
 
@@ -95,6 +101,18 @@ void progressAdvance(qint64 units)
     const bool reaches = p.total > 0 && p.done < p.total && p.done + units >= p.total;
     p.done += units;
     report(reaches);
+}
+
+void progressBeat()
+{
+    if (progressWatched())
+        report(false, kBeatEveryMs, true);
+}
+
+bool progressWatched()
+{
+    const State& s = state();
+    return s.running && s.progress.step > 0 && s.observer;
 }
 
 bool registerWorkMeasure(const QString& function, WorkMeasure measure)

@@ -14,6 +14,18 @@
 //   nothing outside a run. Cheap: the observer hears of it at most every
 //   100 ms, and always of a step's start, of its count reaching the total,
 //   and of the run's end.
+// - progressBeat(): the step goes on, said by the work as it waits (a
+//   transaction beats at each statement's end and every 50 ms inside one,
+//   whatever the statement: runtime/transaction.h). While progressWatched(),
+//   the observer hears of it at most every 200 ms (Progress::beat set), so a
+//   screen showing the step stays drawn and shows the time the step has run
+//   through one statement however long. A beat's observer may paint and
+//   handle events but not use the database: a statement may still run on
+//   the connection, which refuses anything else until it ends.
+// - progressWatched(): a run is going, in a step, and an observer is
+//   installed: the work's waits beat only then (a database beats at a cost
+//   of a clock read every some thousand steps of its engine).
+// Every report carries the time the step has run (Progress::elapsedMs).
 // - Work measures: a registered function that reports its work (a schema
 //   call) may come with its measure, registered by the same name
 //   (registerWorkMeasure, RT_REGISTER_WORK_MEASURE): the step's words and a
@@ -35,6 +47,8 @@ struct Progress {
     qint64 done = 0;        // units of the step done
     qint64 total = 0;       // units in all; 0 when the step counts none
     bool finished = false;  // the run has ended
+    qint64 elapsedMs = 0;   // how long the step has run
+    bool beat = false;      // from inside a wait of the step (progressBeat)
 };
 
 using ProgressObserver = std::function<void(const Progress&)>;
@@ -54,6 +68,8 @@ private:
 
 void progressStep(const QString& what, qint64 total = 0);
 void progressAdvance(qint64 units);
+void progressBeat();
+bool progressWatched();
 
 struct WorkMeasure {
     QString what;

@@ -673,7 +673,62 @@ std::optional<bool> callTableExists(Transaction& tr)
     return rc == 0;
 }
 
+// What an upgrade has to do, read once at its start: the migrations the
+// database has not applied, in order, and the calls they will owe with those
+// owed already (see Calls).
+struct Pending {
+    std::vector<const Schema::Migration*> migrations;
+    std::set<QString> calls;
+
+    bool any(bool Schema::Migration::*flag) const
+    {
+        return std::any_of(migrations.begin(), migrations.end(),
+                           [flag](const Schema::Migration* m) { return m->*flag; });
+    }
+    // The steps ahead: each migration, and each call this program runs.
+    int steps(bool runsCalls) const
+    {
+        const auto held = runsCalls ? std::count_if(calls.begin(), calls.end(),
+                                                    [](const QString& f) { return hasFunction(f); })
+                                    : 0;
+        return int(migrations.size() + size_t(held));
+    }
+};
+
+// Reads what is pending of `migrations`; `recorded`: the version table is
+// there (else none is applied). Nothing on error (the error fields tell).
+std::optional<Pending> readPending(Transaction& tr, const std::vector<Schema::Migration>& migrations, bool recorded)
+{
+    std::vector<std::vector<Value>> rows;
+    if (recorded && !readAll(tr, QStringLiteral("SELECT version FROM schema_version"), rows))
+        return std::nullopt;
+    std::set<int> applied;
+    for (const auto& r : rows)
+        applied.insert(int(r.at(0).toLong()));
+    Pending pending;
+    for (const Schema::Migration& m : migrations) {
+        if (applied.count(m.version))
+            continue;
+        pending.migrations.push_back(&m);
+        pending.calls.insert(m.calls.begin(), m.calls.end());
+    }
+    const std::optional<bool> owed = callTableExists(tr);
+    if (!owed)
+        return std::nullopt;
+    rows.clear();
+    if (*owed && !readAll(tr, QStringLiteral("SELECT name FROM %1").arg(QLatin1String(kCallTable)), rows))
+        return std::nullopt;
+    for (const auto& r : rows)
+        pending.calls.insert(r.at(0).toString());
+    return pending;
+}
+
 // Room (SQLite) ----------------------------------------------------------------------
+
+// The order in which the rebuild copies the tables, which the room estimate
+// follows (a copy takes the pages the tables before it gave up): by name.
+// Both queries call the table's column "name".
+constexpr char kCopyOrder[] = "ORDER BY name";
 
 constexpr qint64 kMiB = 1024 * 1024;
 // What an upgrade that copies tables asks for beyond the peak it takes (see
@@ -705,8 +760,7 @@ void truncateLog(Transaction& tr)
     const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
     const bool autoCommit = tr.autoCommit();
     tr.setAutoCommit(true);
-    std::vector<Value> row;
-    tr.selectInto(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, row);
+    tr.executeImmediate(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     tr.setAutoCommit(autoCommit);
     tr.setSqlCode(code);
     tr.setSqlDbCode(dbCode);
@@ -718,21 +772,10 @@ void truncateLog(Transaction& tr)
 // The room the pending migrations take on the disk of the SQLite file's
 // folder (see Room in schema.h): 0 when none of them copies tables; nothing
 // when the database cannot be read (the error fields tell).
-std::optional<qint64> roomNeeded(Transaction& tr, const std::vector<Schema::Migration>& migrations)
+std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending)
 {
-    std::vector<std::vector<Value>> recorded;
-    if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), recorded))
-        return std::nullopt;
-    std::set<int> applied;
-    for (const auto& r : recorded)
-        applied.insert(int(r.at(0).toLong()));
-    bool rebuilds = false, copies = false;
-    for (const Schema::Migration& m : migrations) {
-        if (applied.count(m.version))
-            continue;
-        rebuilds |= m.rebuildDecimalChecks;
-        copies |= m.copiesTables;
-    }
+    const bool rebuilds = pending.any(&Schema::Migration::rebuildDecimalChecks);
+    bool copies = pending.any(&Schema::Migration::copiesTables);
     const bool rebuildsAll = copies;
     if (rebuilds && !copies) {
         std::vector<Value> row;
@@ -757,12 +800,12 @@ std::optional<qint64> roomNeeded(Transaction& tr, const std::vector<Schema::Migr
     const bool counted = readAll(
         tr,
         QStringLiteral(
-            "SELECT m.tbl_name, m.type = 'index' AND m.sql IS NOT NULL, SUM(s.pages) "
+            "SELECT m.tbl_name AS name, m.type = 'index' AND m.sql IS NOT NULL AS remade, SUM(s.pages) "
             "FROM sqlite_master m JOIN (SELECT name, COUNT(*) AS pages FROM dbstat GROUP BY name) s "
             "ON s.name = m.name WHERE m.type IN ('table', 'index') AND m.tbl_name IN "
             "(SELECT name FROM sqlite_master WHERE type = 'table' AND (%1 OR instr(sql, 'rt_decimal_fits') > 0)) "
-            "GROUP BY 1, 2 ORDER BY 1, 2")
-            .arg(rebuildsAll ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0")),
+            "GROUP BY 1, 2 %2, remade")
+            .arg(rebuildsAll ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0"), QLatin1String(kCopyOrder)),
         btrees);
     // Each copy takes pages the tables before it gave up, else new ones at
     // the file's end; every page it writes or frees (freed pages are
@@ -804,9 +847,9 @@ std::optional<qint64> roomNeeded(Transaction& tr, const std::vector<Schema::Migr
 // the database cannot be read (the error fields tell). A log an earlier
 // attempt left (a disk that filled up under it) is given back to the disk
 // before the room is found short: the upgrade would clear it itself.
-std::optional<bool> checkRoom(Transaction& tr, const std::vector<Schema::Migration>& migrations)
+std::optional<bool> checkRoom(Transaction& tr, const Pending& pending)
 {
-    const std::optional<qint64> needed = roomNeeded(tr, migrations);
+    const std::optional<qint64> needed = roomNeeded(tr, pending);
     if (!needed)
         return std::nullopt;
     if (*needed == 0)
@@ -952,7 +995,8 @@ bool rebuildDecimalChecks(Transaction& tr)
     std::vector<std::vector<Value>> tables;
     if (!readAll(tr,
                  QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                                "AND instr(sql, 'rt_decimal_fits') > 0 ORDER BY name"),
+                                "AND instr(sql, 'rt_decimal_fits') > 0 %1")
+                     .arg(QLatin1String(kCopyOrder)),
                  tables))
         return false;
     if (tables.empty())
@@ -1061,8 +1105,306 @@ std::optional<qint64> Schema::upgradeRoom(Transaction& tr) const
     const std::optional<State> state = inspect(tr);
     if (!state)
         return std::nullopt;
-    return *state == State::Older ? roomNeeded(tr, migrations_) : std::optional<qint64>(0);
+    if (*state != State::Older)
+        return 0;
+    const std::optional<Pending> pending = readPending(tr, migrations_, true);
+    return pending ? roomNeeded(tr, *pending) : std::nullopt;
 }
+
+namespace {
+
+// One run of Schema::upgrade() on a transaction (see schema.h: Versions,
+// Calls, Room, Waiting).
+class Upgrade {
+public:
+    Upgrade(const Schema& schema, Transaction& tr) : schema_(schema), tr_(tr), pg_(tr.backend() == Backend::PostgreSQL)
+    {
+    }
+
+    long run(Schema::State* found, Schema::Outcome& result)
+    {
+        // Which step of how many the upgrade is at (runtime/progress.h),
+        // from the room's measure on.
+        std::optional<ProgressRun> progress;
+        if (const std::optional<long> ended = begin(found, result, progress))
+            return *ended;
+        wrote_ = true;
+        for (const Schema::Migration* m : pending_.migrations) {
+            progressStep(QStringLiteral("升级到版本 %1").arg(m->version));
+            if (applyMigration(*m) != 0)
+                return finish(-1);
+        }
+        const long rc = runOwedCalls();
+        if (rc == 0)
+            result = Schema::Outcome::Upgraded;
+        return finish(rc);
+    }
+
+private:
+    // Two programs upgrading one PostgreSQL database take turns: each step
+    // starts by taking a lock held to its commit or rollback, waiting at
+    // most the lock time-out (the numbers are this object's, never outside
+    // text). Its statements run as long as they take (a migration's update
+    // of every ticket, the refill): the statement time-out is a clerk's.
+    // Every wait for a lock, this one and any a statement meets, keeps the
+    // lock time-out. On SQLite the first write takes the database's write
+    // lock, which serializes them.
+    bool takeTurn()
+    {
+        if (!pg_)
+            return true;
+        const auto setLocal = [this](const char* name, qint64 ms) {
+            return tr_.executeImmediate(QStringLiteral("SET LOCAL %1 = %2").arg(QLatin1String(name)).arg(ms)) == 0;
+        };
+        return setLocal("statement_timeout", 0) && setLocal("lock_timeout", qint64(schema_.lockTimeout()) * 1000)
+               && tr_.execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?)) AS turn"),
+                              {Value(Schema::upgradeLockKey)})
+                      == 0;
+    }
+
+    // The first transaction: the turn taken, the database inspected, a
+    // Newer or Foreign one refused, a Current one given the calls it owes,
+    // what is pending read, the run of steps begun (`progress`), the room
+    // measured (SQLite, its first step when a migration copies tables), the
+    // version table made. The upgrade's code when it ends here; nothing
+    // when the migrations follow.
+    std::optional<long> begin(Schema::State* found, Schema::Outcome& result, std::optional<ProgressRun>& progress)
+    {
+        TransactionScope scope(tr_);
+        if (!takeTurn())
+            return failWith(tr_, QStringLiteral("Cannot lock the schema for the upgrade: "));
+        int version = 0;
+        const std::optional<Schema::State> state = schema_.inspect(tr_, &version);
+        if (!state)
+            return failWith(tr_, QStringLiteral("Cannot read the schema version: "));
+        if (found)
+            *found = *state;
+        // Refused before anything is written; the scope lets the lock go.
+        if (*state == Schema::State::Newer) {
+            result = Schema::Outcome::Refused;
+            return tr_.reportFailure(0,
+                                     QStringLiteral("数据库 %1 的版本（%2）比本程序的版本（%3）新，本程序不能使用它："
+                                                    "请使用新版本的程序。数据库未作任何修改。")
+                                         .arg(databaseWhere(tr_))
+                                         .arg(version)
+                                         .arg(schema_.latestVersion()));
+        }
+        if (*state == Schema::State::Foreign) {
+            result = Schema::Outcome::Refused;
+            return tr_.reportFailure(0, QStringLiteral("数据库 %1 不是本系统的数据库（其中没有本系统的版本记录），"
+                                                       "本程序不能使用它。数据库未作任何修改。")
+                                            .arg(databaseWhere(tr_)));
+        }
+        if (*state == Schema::State::Current) {
+            if (scope.rollback() != 0)
+                return -1;
+            const long rc = runOwedCalls();
+            if (rc == 0)
+                result = Schema::Outcome::Upgraded;
+            return finish(rc);
+        }
+        std::optional<Pending> pending = readPending(tr_, schema_.migrations(), *state != Schema::State::Empty);
+        if (!pending)
+            return failWith(tr_, QStringLiteral("Cannot read the schema version: "));
+        pending_ = std::move(*pending);
+        const bool measured = *state == Schema::State::Older && !pg_
+                              && (pending_.any(&Schema::Migration::rebuildDecimalChecks)
+                                  || pending_.any(&Schema::Migration::copiesTables));
+        progress.emplace(pending_.steps(schema_.runsCalls()) + (measured ? 1 : 0));
+        if (measured) {
+            progressStep(QStringLiteral("检查磁盘空间"));
+            const std::optional<bool> room = checkRoom(tr_, pending_);
+            if (!room)
+                return failWith(tr_, QStringLiteral("Cannot measure the room for the upgrade: "));
+            if (!*room) {
+                result = Schema::Outcome::Refused;
+                return -1;  // the refusal, for the operator
+            }
+        }
+        const QString versionTable = QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (\n"
+                                                    "    version INTEGER NOT NULL PRIMARY KEY,\n"
+                                                    "    name VARCHAR(200) NOT NULL,\n"
+                                                    "    applied_at %1 NOT NULL\n"
+                                                    ")")
+                                         .arg(pg_ ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
+        if (tr_.executeImmediate(versionTable) != 0)
+            return failWith(tr_, QStringLiteral("Cannot create schema_version: "));
+        if (scope.commit() != 0)
+            return -1;
+        return std::nullopt;
+    }
+
+    // One migration with SQLite's foreign keys off for a rebuild, which only
+    // a connection outside a transaction can set; they are on again before
+    // anything else runs, whatever the outcome. 0 applied (or applied
+    // meanwhile by another program), -1 failed.
+    long applyMigration(const Schema::Migration& m)
+    {
+        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        const bool keysOff = !pg_ && m.rebuildDecimalChecks;
+        if (keysOff && !setForeignKeys(tr_, false))
+            return failWith(tr_, label);
+        const long applied = apply(m, label);
+        if (keysOff && !setForeignKeys(tr_, true))
+            return failWith(tr_, label);
+        return applied;
+    }
+
+    // The migration with its version row, whole or not at all (rolled back).
+    long apply(const Schema::Migration& m, const QString& label)
+    {
+        TransactionScope scope(tr_);
+        if (!takeTurn())
+            return failWith(tr_, label);
+        std::vector<Value> row;
+        const long applied = tr_.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
+                                            {Value(m.version)}, row);
+        if (applied == 0)
+            return 0;
+        if (applied != 100)
+            return failWith(tr_, label);
+        // Claim the version first: the write lock (SQLite) or the key lock
+        // (PostgreSQL) makes a second program wait here, then skip it.
+        if (tr_.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+                        {Value(m.version), Value(m.name), Value(nowDateTime())})
+            != 0) {
+            if (tr_.sqlDbCode() == DbCode::DuplicateKey)
+                return 0;  // another program applied it
+            return failWith(tr_, label);
+        }
+        for (const QString& statement : pg_ ? m.postgres : m.sqlite) {
+            if (tr_.executeImmediate(statement) != 0)
+                return failWith(tr_, label);
+        }
+        if (!pg_ && m.rebuildDecimalChecks && !rebuildDecimalChecks(tr_))
+            return failWith(tr_, label);
+        if (!oweCalls(m))
+            return failWith(tr_, label);
+        if (scope.commit() != 0)
+            return failWith(tr_, label);
+        return 0;
+    }
+
+    // The migration's calls recorded as owed, in its transaction, to run
+    // once the last migration is applied (see Calls); a call owed already
+    // is owed once: its run covers this migration's rows too.
+    bool oweCalls(const Schema::Migration& m)
+    {
+        for (const QString& function : m.calls) {
+            if (tr_.executeImmediate(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n"
+                                                    "    name VARCHAR(63) NOT NULL PRIMARY KEY,\n"
+                                                    "    version INTEGER NOT NULL\n"
+                                                    ")")
+                                         .arg(QLatin1String(kCallTable)))
+                    != 0
+                || tr_.execute(QStringLiteral(
+                                   "INSERT INTO %1 (name, version) SELECT CAST(? AS VARCHAR(63)), CAST(? AS INTEGER) "
+                                   "WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM %1 WHERE name = ?)")
+                                   .arg(QLatin1String(kCallTable)),
+                               {Value(function), Value(m.version), Value(function)})
+                       != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The calls owed that this program holds, in one transaction (see Calls).
+    long runOwedCalls()
+    {
+        const std::vector<Schema::Migration>& migrations = schema_.migrations();
+        const bool anyCalls = std::any_of(migrations.begin(), migrations.end(),
+                                          [](const Schema::Migration& m) { return !m.calls.isEmpty(); });
+        if (!anyCalls || !schema_.runsCalls())
+            return tr_.reportSuccess();
+        const QString label = QStringLiteral("Owed schema calls: ");
+        TransactionScope scope(tr_);
+        if (!takeTurn())
+            return failWith(tr_, label);
+        const std::optional<bool> exists = callTableExists(tr_);
+        if (!exists)
+            return failWith(tr_, label);
+        if (!*exists)
+            return scope.rollback() == 0 ? tr_.reportSuccess() : -1;
+        // Read whole, without a cursor: on PostgreSQL a cursor's CLOSE waits
+        // for the transaction's end, and the table may go before it.
+        class Owed : public Transaction::RowReader {
+        public:
+            bool row(const sql::ResultRow& r) override
+            {
+                rows.push_back({r.value(0), r.value(1)});
+                return true;
+            }
+            std::vector<std::vector<Value>> rows;
+        } reader;
+        if (tr_.readRows(QStringLiteral("SELECT name, version FROM %1").arg(QLatin1String(kCallTable)), {}, reader)
+            == -1)
+            return failWith(tr_, label);
+        std::vector<std::vector<Value>>& owed = reader.rows;
+        // Each in the place of the last migration that calls it, as if it
+        // ran there alone: a later function sees what an earlier one wrote.
+        std::map<QString, std::pair<int, qsizetype>> place;
+        for (const Schema::Migration& m : migrations) {
+            for (qsizetype i = 0; i < m.calls.size(); ++i)
+                place[m.calls[i]] = {m.version, i};
+        }
+        const auto placeOf = [&place](const std::vector<Value>& row) {
+            const auto it = place.find(row.at(0).toString());
+            return it != place.end() ? std::tuple(it->second.first, it->second.second, row.at(0).toString())
+                                     : std::tuple(int(row.at(1).toLong()), qsizetype(-1), row.at(0).toString());
+        };
+        std::sort(owed.begin(), owed.end(), [&](const auto& a, const auto& b) { return placeOf(a) < placeOf(b); });
+        size_t ran = 0;
+        // A run of its own when the upgrade has none (a start after a
+        // program ended between the migrations and the calls).
+        const ProgressRun progress(int(std::count_if(owed.begin(), owed.end(), [](const std::vector<Value>& row) {
+            return hasFunction(row.at(0).toString());
+        })));
+        for (const auto& row : owed) {
+            const QString function = row.at(0).toString();
+            if (!hasFunction(function))
+                continue;  // still owed, for a program that holds it
+            const QString callLabel = QStringLiteral("Schema version %1: ").arg(std::get<0>(placeOf(row)));
+            const WorkMeasure* measure = workMeasure(function);
+            progressStep(measure ? measure->what : QStringLiteral("更新已有数据"),
+                         measure && measure->size ? measure->size(tr_) : 0);
+            wrote_ = true;
+            if (!runCall(tr_, function, callLabel))
+                return -1;
+            if (tr_.execute(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(QLatin1String(kCallTable)),
+                            {Value(function)})
+                != 0)
+                return failWith(tr_, callLabel);
+            ++ran;
+        }
+        // The record of owed calls is kept only while something is owed.
+        if (ran == owed.size()
+            && tr_.executeImmediate(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kCallTable))) != 0)
+            return failWith(tr_, label);
+        if (ran == 0 && !owed.empty())
+            return scope.rollback() == 0 ? tr_.reportSuccess() : -1;
+        if (scope.commit() != 0)
+            return failWith(tr_, label);
+        return tr_.reportSuccess();
+    }
+
+    // Whatever the outcome, SQLite's log is given back to the disk once
+    // something was written (see Room).
+    long finish(long code)
+    {
+        if (!pg_ && wrote_)
+            truncateLog(tr_);
+        return code;
+    }
+
+    const Schema& schema_;
+    Transaction& tr_;
+    const bool pg_;
+    bool wrote_ = false;
+    Pending pending_;
+};
+
+}  // namespace
 
 long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
 {
@@ -1072,14 +1414,14 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
     if (!isValid())
         return tr.reportFailure(0, QStringLiteral("Invalid schema definition: ") + error_);
     if (!tr.isConnected())
-        return tr.reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+        return tr.reportFailure(DbCode::ConnectFailed,
+                                QStringLiteral("The transaction is not connected to a database."));
     if (tr.inTransaction())
         return tr.reportFailure(0, QStringLiteral("The schema cannot be upgraded inside an open transaction."));
 
-    const bool pg = tr.backend() == Backend::PostgreSQL;
-    // The statements may wait as long as for anything else, and longer than
-    // for the lock, so a lock held too long is told as such.
-    const int wait = pg ? std::max(tr.statementTimeout(), lockTimeout_ + 1) : tr.statementTimeout();
+    // The client waits for the upgrade's statements as long as the server
+    // works on them (the server is told the same in each step: see
+    // takeTurn); SQLite has no statement time-out.
     struct Restore {
         Transaction& tr;
         bool autoCommit;
@@ -1091,267 +1433,9 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
         }
     } restore{tr, tr.autoCommit(), tr.statementTimeout()};
     tr.setAutoCommit(false);
-    tr.setStatementTimeout(wait);
-
-    const QString versionTable = QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS schema_version (\n"
-        "    version INTEGER NOT NULL PRIMARY KEY,\n"
-        "    name VARCHAR(200) NOT NULL,\n"
-        "    applied_at %1 NOT NULL\n"
-        ")").arg(pg ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
-    // Two programs upgrading one PostgreSQL database take turns: each step
-    // starts by taking a lock held to its commit or rollback, waiting at most
-    // the lock time-out (the numbers are this object's, never outside text).
-    // On SQLite the first write takes the database's write lock, which
-    // serializes them.
-    const auto takeTurn = [&] {
-        if (!pg)
-            return true;
-        const auto setLocal = [&tr](const char* name, int seconds) {
-            return tr.executeImmediate(
-                       QStringLiteral("SET LOCAL %1 = %2").arg(QLatin1String(name)).arg(qint64(seconds) * 1000))
-                   == 0;
-        };
-        return setLocal("statement_timeout", wait) && setLocal("lock_timeout", lockTimeout_)
-               && tr.execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?)) AS turn"),
-                             {Value(upgradeLockKey)})
-                      == 0;
-    };
-    // Whatever the outcome, SQLite's log is given back to the disk once
-    // something was written (see Room).
-    bool wrote = false;
-    // The versions applied before, and the steps ahead: the migrations
-    // missing and the calls this program will run.
-    std::set<int> applied;
-    int steps = 0;
-    const auto readPending = [&] {
-        std::vector<std::vector<Value>> rows;
-        if (!readAll(tr, QStringLiteral("SELECT version FROM schema_version"), rows))
-            return false;
-        for (const auto& r : rows)
-            applied.insert(int(r.at(0).toLong()));
-        std::set<QString> calls;
-        for (const Migration& m : migrations_) {
-            if (applied.count(m.version))
-                continue;
-            ++steps;
-            calls.insert(m.calls.begin(), m.calls.end());
-        }
-        const std::optional<bool> owed = callTableExists(tr);
-        if (!owed)
-            return false;
-        rows.clear();
-        if (*owed && !readAll(tr, QStringLiteral("SELECT name FROM %1").arg(QLatin1String(kCallTable)), rows))
-            return false;
-        for (const auto& r : rows)
-            calls.insert(r.at(0).toString());
-        if (runsCalls_)
-            steps += int(std::count_if(calls.begin(), calls.end(), [](const QString& f) { return hasFunction(f); }));
-        return true;
-    };
-    const auto finish = [&](long code) {
-        if (!pg && wrote)
-            truncateLog(tr);
-        return code;
-    };
-    {
-        TransactionScope scope(tr);
-        if (!takeTurn())
-            return failWith(tr, QStringLiteral("Cannot lock the schema for the upgrade: "));
-        int version = 0;
-        const std::optional<State> state = inspect(tr, &version);
-        if (!state)
-            return failWith(tr, QStringLiteral("Cannot read the schema version: "));
-        if (found)
-            *found = *state;
-        // Refused before anything is written; the scope lets the lock go.
-        if (*state == State::Newer) {
-            result = Outcome::Refused;
-            return tr.reportFailure(0, QStringLiteral("数据库 %1 的版本（%2）比本程序的版本（%3）新，本程序不能使用它："
-                                                      "请使用新版本的程序。数据库未作任何修改。")
-                                           .arg(databaseWhere(tr))
-                                           .arg(version)
-                                           .arg(latestVersion()));
-        }
-        if (*state == State::Foreign) {
-            result = Outcome::Refused;
-            return tr.reportFailure(0, QStringLiteral("数据库 %1 不是本系统的数据库（其中没有本系统的版本记录），"
-                                                      "本程序不能使用它。数据库未作任何修改。")
-                                           .arg(databaseWhere(tr)));
-        }
-        if (*state == State::Current) {
-            if (scope.rollback() != 0)
-                return -1;
-            const long rc = runOwedCalls(tr, takeTurn, wrote);
-            if (rc == 0)
-                result = Outcome::Upgraded;
-            return finish(rc);
-        }
-        if (*state == State::Older && !pg) {
-            const std::optional<bool> room = checkRoom(tr, migrations_);
-            if (!room)
-                return failWith(tr, QStringLiteral("Cannot measure the room for the upgrade: "));
-            if (!*room) {
-                result = Outcome::Refused;
-                return -1;  // the refusal, for the operator
-            }
-        }
-        if (tr.executeImmediate(versionTable) != 0)
-            return failWith(tr, QStringLiteral("Cannot create schema_version: "));
-        if (!readPending())
-            return failWith(tr, QStringLiteral("Cannot read the schema version: "));
-        if (scope.commit() != 0)
-            return -1;
-    }
-    wrote = true;
-    // Which step of how many the upgrade is at (runtime/progress.h).
-    const ProgressRun progress(steps);
-
-    // One migration: 0 applied or applied before, -1 failed (rolled back).
-    const auto apply = [&](const Migration& m, const QString& label) -> long {
-        TransactionScope scope(tr);   // the migration with its version row, whole or not at all
-        if (!takeTurn())
-            return failWith(tr, label);
-        std::vector<Value> row;
-        const long applied = tr.selectInto(QStringLiteral("SELECT version FROM schema_version WHERE version = ?"),
-                                           {Value(m.version)}, row);
-        if (applied == 0)
-            return 0;
-        if (applied != 100)
-            return failWith(tr, label);
-        // Claim the version first: the write lock (SQLite) or the key lock
-        // (PostgreSQL) makes a second program wait here, then skip it.
-        if (tr.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
-                       {Value(m.version), Value(m.name), Value(nowDateTime())})
-            != 0) {
-            if (tr.sqlDbCode() == DbCode::DuplicateKey)
-                return 0;  // another program applied it
-            return failWith(tr, label);
-        }
-        for (const QString& statement : pg ? m.postgres : m.sqlite) {
-            if (tr.executeImmediate(statement) != 0)
-                return failWith(tr, label);
-        }
-        if (!pg && m.rebuildDecimalChecks && !rebuildDecimalChecks(tr))
-            return failWith(tr, label);
-        // Its calls are owed, in the same transaction, and run once the
-        // last migration is applied (see Calls).
-        for (const QString& function : m.calls) {
-            if (tr.executeImmediate(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (\n"
-                                                   "    name VARCHAR(63) NOT NULL PRIMARY KEY,\n"
-                                                   "    version INTEGER NOT NULL\n"
-                                                   ")")
-                                        .arg(QLatin1String(kCallTable)))
-                    != 0
-                // A call owed already is owed once: its run covers this
-                // migration's rows too.
-                || tr.execute(QStringLiteral(
-                                  "INSERT INTO %1 (name, version) SELECT CAST(? AS VARCHAR(63)), CAST(? AS INTEGER) "
-                                  "WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM %1 WHERE name = ?)")
-                                  .arg(QLatin1String(kCallTable)),
-                              {Value(function), Value(m.version), Value(function)})
-                       != 0)
-                return failWith(tr, label);
-        }
-        if (scope.commit() != 0)
-            return failWith(tr, label);
-        return 0;
-    };
-    for (const Migration& m : migrations_) {
-        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
-        if (!applied.count(m.version))
-            progressStep(QStringLiteral("升级到版本 %1").arg(m.version));
-        // SQLite's rebuild runs with foreign keys off, which only a
-        // connection outside a transaction can set; they are on again before
-        // anything else runs, whatever the outcome.
-        const bool keysOff = !pg && m.rebuildDecimalChecks;
-        if (keysOff && !setForeignKeys(tr, false))
-            return finish(failWith(tr, label));
-        const long applied = apply(m, label);
-        if (keysOff && !setForeignKeys(tr, true))
-            return finish(failWith(tr, label));
-        if (applied != 0)
-            return finish(-1);
-    }
-    const long rc = runOwedCalls(tr, takeTurn, wrote);
-    if (rc == 0)
-        result = Outcome::Upgraded;
-    return finish(rc);
-}
-
-long Schema::runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn, bool& wrote) const
-{
-    const bool anyCalls = std::any_of(migrations_.begin(), migrations_.end(),
-                                      [](const Migration& m) { return !m.calls.isEmpty(); });
-    if (!anyCalls || !runsCalls_)
-        return tr.reportSuccess();
-    const QString label = QStringLiteral("Owed schema calls: ");
-    TransactionScope scope(tr);
-    if (!takeTurn())
-        return failWith(tr, label);
-    const std::optional<bool> exists = callTableExists(tr);
-    if (!exists)
-        return failWith(tr, label);
-    if (!*exists)
-        return scope.rollback() == 0 ? tr.reportSuccess() : -1;
-    // Read whole, without a cursor: on PostgreSQL a cursor's CLOSE waits for
-    // the transaction's end, and the table may go before it.
-    class Owed : public Transaction::RowReader {
-    public:
-        bool row(const sql::ResultRow& r) override
-        {
-            rows.push_back({r.value(0), r.value(1)});
-            return true;
-        }
-        std::vector<std::vector<Value>> rows;
-    } reader;
-    if (tr.readRows(QStringLiteral("SELECT name, version FROM %1").arg(QLatin1String(kCallTable)), {}, reader) == -1)
-        return failWith(tr, label);
-    std::vector<std::vector<Value>>& owed = reader.rows;
-    // Each in the place of the last migration that calls it, as if it ran
-    // there alone: a later function sees what an earlier one wrote.
-    std::map<QString, std::pair<int, qsizetype>> place;
-    for (const Migration& m : migrations_) {
-        for (qsizetype i = 0; i < m.calls.size(); ++i)
-            place[m.calls[i]] = {m.version, i};
-    }
-    const auto placeOf = [&place](const std::vector<Value>& row) {
-        const auto it = place.find(row.at(0).toString());
-        return it != place.end() ? std::tuple(it->second.first, it->second.second, row.at(0).toString())
-                                 : std::tuple(int(row.at(1).toLong()), qsizetype(-1), row.at(0).toString());
-    };
-    std::sort(owed.begin(), owed.end(), [&](const auto& a, const auto& b) { return placeOf(a) < placeOf(b); });
-    size_t ran = 0;
-    // A run of its own when the upgrade has none (a start after a program
-    // ended between the migrations and the calls).
-    const ProgressRun progress(int(std::count_if(
-        owed.begin(), owed.end(), [](const std::vector<Value>& row) { return hasFunction(row.at(0).toString()); })));
-    for (const auto& row : owed) {
-        const QString function = row.at(0).toString();
-        if (!hasFunction(function))
-            continue;  // still owed, for a program that holds it
-        const QString callLabel = QStringLiteral("Schema version %1: ").arg(std::get<0>(placeOf(row)));
-        const WorkMeasure* measure = workMeasure(function);
-        progressStep(measure ? measure->what : QStringLiteral("更新已有数据"),
-                     measure && measure->size ? measure->size(tr) : 0);
-        wrote = true;
-        if (!runCall(tr, function, callLabel))
-            return -1;
-        if (tr.execute(QStringLiteral("DELETE FROM %1 WHERE name = ?").arg(QLatin1String(kCallTable)),
-                       {Value(function)})
-            != 0)
-            return failWith(tr, callLabel);
-        ++ran;
-    }
-    // The record of owed calls is kept only while something is owed.
-    if (ran == owed.size() && tr.executeImmediate(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kCallTable))) != 0)
-        return failWith(tr, label);
-    if (ran == 0 && !owed.empty())
-        return scope.rollback() == 0 ? tr.reportSuccess() : -1;
-    if (scope.commit() != 0)
-        return failWith(tr, label);
-    return tr.reportSuccess();
+    if (tr.backend() == Backend::PostgreSQL)
+        tr.setStatementTimeout(0);
+    return Upgrade(*this, tr).run(found, result);
 }
 
 QString Schema::failureText(Transaction& tr)

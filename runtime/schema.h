@@ -99,10 +99,13 @@
 // log is checkpointed and truncated (wal_checkpoint(TRUNCATE)), so the file
 // alone stays. PostgreSQL's disk is the server's: nothing is measured.
 //
-// Progress: upgrade() reports which step of how many it is at (each
-// migration missing, "升级到版本 <n>", and each call it runs, with the
-// call's own words and count when a work measure is registered for it)
-// through runtime/progress.h; the start-up shows it.
+// Progress: upgrade() reports which step of how many it is at (on SQLite
+// first "检查磁盘空间" while it measures the room, when a migration copies
+// tables; each migration missing, "升级到版本 <n>"; each call it runs, with
+// the call's own words and count when a work measure is registered for it)
+// through runtime/progress.h, and the transaction beats through every
+// statement of a step however long (runtime/transaction.h); the start-up
+// shows it.
 //
 // Names are lower case: [a-z_][a-z0-9_]*, at most 63 characters. Tables and
 // indexes share one name space: a migration that creates a name twice
@@ -156,17 +159,21 @@
 // Waiting for another program's upgrade: on PostgreSQL each step first takes
 // a transaction-level advisory lock (upgradeLockKey), waiting at most
 // lockTimeout() seconds (default 30; the server's lock_timeout), then fails
-// with SQLDBCode 1205; meanwhile the upgrade's statements wait at most the
-// transaction's statement time-out or a second longer than the lock's,
-// whichever is longer. On SQLite the first write waits for another writer up
-// to the busy timeout (runtime/transaction.h).
+// with SQLDBCode 1205. That limit holds for every lock a step waits for (a
+// table or row a clerk's transaction holds), but not for the work itself: a
+// migration's statement or an owed call runs as long as it takes, not cut
+// by the transaction's statement time-out, which is a clerk's (the server's
+// statement_timeout is 0 in each step, and the client waits as long as the
+// server is there: statement time-out 0, runtime/transaction.h; the
+// transaction's own is back after the upgrade). On SQLite nothing cuts a
+// statement; the first write waits for another writer up to the busy
+// timeout (runtime/transaction.h).
 #pragma once
 
 #include "runtime/dberror.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -286,15 +293,13 @@ public:
     // an older program (a test's database at an earlier version) leaves
     // them owed, as a program without the functions does.
     void setRunsCalls(bool runs) { runsCalls_ = runs; }
+    bool runsCalls() const { return runsCalls_; }
 
     // The highest applied version: 0 without a schema_version table, -1 on
     // error (the transaction's error fields tell).
     static int currentVersion(Transaction& tr);
 
 private:
-    // `wrote` is set once a call ran.
-    long runOwedCalls(Transaction& tr, const std::function<bool()>& takeTurn, bool& wrote) const;
-
     std::vector<Migration> migrations_;
     QString error_;
     int lockTimeout_ = 30;

@@ -3,10 +3,12 @@
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/pq_p.h"
+#include "runtime/progress.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,13 +22,18 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <future>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <span>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <system_error>
 
 namespace rt {
 
@@ -41,6 +48,20 @@ constexpr int kDefaultStatementTimeout = 30;  // seconds
 // a working server's answer that it gave up comes first.
 constexpr int kAnswerGraceMs = 500;
 constexpr int kStatementCacheLimit = 512;
+// While the work's progress is watched (runtime/progress.h), every statement
+// beats as it ends, and a wait inside one at least this often (PostgreSQL:
+// the wait for the server's answer in slices; SQLite: its engine calls back
+// every so many of its steps, a wait for another writer sleeps in short
+// turns, a helper thread's work is waited for in slices); the observer hears
+// of a beat at most every 200 ms (rt::progressBeat).
+constexpr int kBeatMs = 50;
+constexpr int kSqliteBeatSteps = 10000;
+constexpr int kSqliteBusySleepMs = 20;
+// A wait without a limit (statement time-out 0) finds a server gone out of
+// reach by the connection's keepalive probes: the first after this many
+// seconds of silence, then one every kKeepaliveEvery, the connection given up
+// after kKeepaliveProbes unanswered (or data unacknowledged as long).
+constexpr int kKeepaliveIdle = 10, kKeepaliveEvery = 5, kKeepaliveProbes = 4;
 constexpr long kTransactionAborted = 3998;
 
 std::atomic<qint64> lastHandle{0};
@@ -323,6 +344,7 @@ struct Prepared {
     bool otherParameters = false;   // SQLite: parameters besides the '?' ones (left NULL)
     bool mayWrite = true;
     bool busy = false;              // rows of it are being read
+    bool immediate = false;         // run as it is (executeImmediate)
     std::vector<Type> types;        // SQLite: the declared column types
 
     Prepared() = default;
@@ -402,19 +424,28 @@ struct Cursor::State {
 
 // Waits until `fd` is ready for `events`, at most until `deadline`; false
 // when the time ran out (an error of the socket counts as ready: the caller's
-// read or write then finds it).
-static bool waitSocket(int fd, short events, const QDeadlineTimer& deadline)
+// read or write then finds it). While the work's progress is watched, `beat`
+// is called every kBeatMs of the wait.
+template <class Beat> static bool waitSocket(int fd, short events, const QDeadlineTimer& deadline, Beat beat)
 {
     for (;;) {
         pollfd p{fd, events, 0};
         const qint64 left = deadline.remainingTime();
         if (left == 0)
             return false;
-        const int rc = ::poll(&p, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        const bool watched = progressWatched();
+        int slice = left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX));
+        if (watched)
+            slice = slice < 0 ? kBeatMs : std::min(slice, kBeatMs);
+        const int rc = ::poll(&p, 1, slice);
         if (rc > 0)
             return true;
-        if (rc == 0)
-            return false;
+        if (rc == 0) {
+            if (!watched)
+                return false;
+            beat();
+            continue;
+        }
         if (errno != EINTR)
             return true;
     }
@@ -443,6 +474,13 @@ struct Transaction::Impl {
     bool wrote = false;   // a write statement succeeded since the transaction began
     bool lost = false;    // the connection was lost inside it
     bool unanswered = false;  // PostgreSQL: dropped after the server did not answer in time
+    // A statement's wait is beating (runtime/progress.h): the connection
+    // takes nothing else until the statement ends.
+    bool beating = false;
+    bool sqliteBeats = false;           // SQLite: the engine's call-backs beat
+    std::atomic<bool> onHelper{false};  // SQLite: a helper thread works on the connection (offBeat)
+    QElapsedTimer busySince;            // SQLite: the wait for another writer
+    PGconn* keptAlive = nullptr;        // PostgreSQL: the connection whose probes are set for a wait without limit
 
     // Reconnecting (see transaction.h).
     bool reconnecting = false;
@@ -525,6 +563,95 @@ struct Transaction::Impl {
 
     bool connectionBad() const { return backend == Backend::PostgreSQL && (!pgConn || PQstatus(pgConn) == CONNECTION_BAD); }
 
+    // A statement's end, or its wait: the step goes on (runtime/progress.h).
+    void beat()
+    {
+        beating = true;
+        progressBeat();
+        beating = false;
+    }
+    // Anything asked of the connection while its statement beats is refused.
+    bool refusedWhileBeating(Transaction* tr)
+    {
+        if (!beating)
+            return false;
+        tr->reportFailure(0, QStringLiteral("A statement is still running on this connection; nothing else can "
+                                            "run on it until it ends."));
+        return true;
+    }
+    // SQLite: its engine beats (a call-back every kSqliteBeatSteps of its
+    // steps, and a wait for another writer in short sleeps, as long as the
+    // busy timeout) while the work's progress is watched; else the busy
+    // timeout is SQLite's own again.
+    void followProgress()
+    {
+        const bool watched = progressWatched();
+        if (!sqliteConn || watched == sqliteBeats)
+            return;
+        sqliteBeats = watched;
+        sqlite3_progress_handler(sqliteConn, watched ? kSqliteBeatSteps : 0, watched ? &sqliteStepBeat : nullptr, this);
+        if (watched)
+            sqlite3_busy_handler(sqliteConn, &sqliteBusyBeat, this);
+        else
+            sqlite3_busy_timeout(sqliteConn, kBusyTimeoutMs);
+    }
+    static int sqliteStepBeat(void* self)
+    {
+        Impl& d = *static_cast<Impl*>(self);
+        if (!d.onHelper)
+            d.beat();
+        return 0;  // go on
+    }
+    static int sqliteBusyBeat(void* self, int attempt)
+    {
+        Impl& d = *static_cast<Impl*>(self);
+        if (attempt == 0)
+            d.busySince.start();
+        const qint64 waited = d.busySince.elapsed();
+        if (waited >= kBusyTimeoutMs)
+            return 0;  // SQLITE_BUSY, as after the busy timeout
+        sqlite3_sleep(int(std::min<qint64>(kSqliteBusySleepMs, kBusyTimeoutMs - waited)));
+        if (!d.onHelper)
+            d.beat();
+        return 1;
+    }
+    // SQLite: `work` (a call on the native connection that may spend long in
+    // one step of its engine, beyond its call-backs: a commit with its
+    // checkpoint, a table dropped, an index sorted) on a helper thread while
+    // this one beats every kBeatMs, when the work's progress is watched;
+    // else (or when no thread can be started) here. Its result.
+    template <class Work> int offBeat(Work work)
+    {
+        if (!progressWatched())
+            return work();
+        onHelper = true;
+        std::future<int> done;
+        try {
+            done = std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+            onHelper = false;
+            return work();
+        }
+        while (done.wait_for(std::chrono::milliseconds(kBeatMs)) != std::future_status::ready)
+            beat();
+        onHelper = false;
+        return done.get();
+    }
+    // PostgreSQL, a wait without limit: the socket's keepalive probes find a
+    // server gone out of reach (see kKeepaliveIdle); set once per connection.
+    void watchSilence(int fd)
+    {
+        if (keptAlive == pgConn)
+            return;
+        keptAlive = pgConn;
+        const int on = 1, userTimeoutMs = (kKeepaliveIdle + kKeepaliveEvery * kKeepaliveProbes) * 1000;
+        ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepaliveIdle, sizeof kKeepaliveIdle);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepaliveEvery, sizeof kKeepaliveEvery);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepaliveProbes, sizeof kKeepaliveProbes);
+        ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+    }
+
     // Every failure of the connection goes through here: a lost connection
     // inside an open transaction leaves it failed until rollback().
     long fail(Transaction* tr, const QSqlError& error)
@@ -601,12 +728,18 @@ struct Transaction::Impl {
     // the server's answer read.
     PGresult* pgAwait()
     {
-        const QDeadlineTimer deadline(qint64(statementTimeout) * 1000 + kAnswerGraceMs);
         const int fd = PQsocket(pgConn);
+        // A statement time-out of 0: as long as the server is there.
+        if (statementTimeout == 0)
+            watchSilence(fd);
+        const QDeadlineTimer deadline = statementTimeout == 0
+                                            ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                            : QDeadlineTimer(qint64(statementTimeout) * 1000 + kAnswerGraceMs);
+        const auto beat = [this] { this->beat(); };
         for (int flushed; (flushed = PQflush(pgConn)) != 0;) {
             if (flushed < 0)
                 break;  // the connection failed: the results below tell
-            if (!waitSocket(fd, POLLIN | POLLOUT, deadline))
+            if (!waitSocket(fd, POLLIN | POLLOUT, deadline, beat))
                 return dropUnanswered();
             if (!PQconsumeInput(pgConn))
                 break;
@@ -614,7 +747,7 @@ struct Transaction::Impl {
         PGresult* kept = nullptr;
         for (;;) {
             while (PQisBusy(pgConn)) {
-                if (!waitSocket(fd, POLLIN, deadline)) {
+                if (!waitSocket(fd, POLLIN, deadline, beat)) {
                     PQclear(kept);
                     return dropUnanswered();
                 }
@@ -927,6 +1060,8 @@ struct Transaction::Impl {
                                                    : startPg(tr, p, sql, params, run, pgCommand);
         if (ok && p->mayWrite)
             wrote = true;
+        if (progressWatched())
+            beat();  // short statements in a row
         return ok;
     }
 
@@ -955,7 +1090,9 @@ struct Transaction::Impl {
         p->busy = true;
         run.prepared = p;
         const qint64 changesBefore = sqlite3_total_changes64(sqliteConn);
-        const int rc = sqlite3_step(stmt);
+        // A statement run as it is (DDL, a migration's own) may spend long in
+        // one step of the engine.
+        const int rc = p->immediate ? offBeat([stmt] { return sqlite3_step(stmt); }) : sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             run.rowAtHand = true;
         } else if (rc == SQLITE_DONE) {
@@ -1075,6 +1212,9 @@ struct Transaction::Impl {
             notConnected(tr);
             return false;
         }
+        if (refusedWhileBeating(tr))
+            return false;
+        followProgress();
         if (sqliteConn || (pgConn && (begun || !reconnecting || !tr->connectionLost())))
             return true;
         if (reconnecting && !held) {
@@ -1142,6 +1282,8 @@ struct Transaction::Impl {
         wrote = false;
         lost = false;
         unanswered = false;
+        sqliteBeats = false;
+        keptAlive = nullptr;
         sqliteConn = nullptr;
         pgConn = nullptr;
     }
@@ -1211,7 +1353,10 @@ bool Transaction::isValidServerName(const QString& serverName)
 int Transaction::connectTimeout() const { return impl_->connectTimeout; }
 void Transaction::setConnectTimeout(int seconds) { impl_->connectTimeout = std::max(seconds, 1); }
 int Transaction::statementTimeout() const { return impl_->statementTimeout; }
-void Transaction::setStatementTimeout(int seconds) { impl_->statementTimeout = std::max(seconds, 1); }
+void Transaction::setStatementTimeout(int seconds)
+{
+    impl_->statementTimeout = seconds == 0 ? 0 : std::max(seconds, 1);
+}
 Transaction::ConnectFault Transaction::connectFault() const { return impl_->connectFault; }
 bool Transaction::createdFile() const { return impl_->createdFile; }
 
@@ -1456,6 +1601,8 @@ long Transaction::disconnect()
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
+    if (d.refusedWhileBeating(this))
+        return -1;
     d.closeConnection();
     d.held = false;
     d.lostSession = {};
@@ -1467,6 +1614,8 @@ long Transaction::reconnect()
     Impl& d = *impl_;
     if (d.handle == 0)
         return connect();
+    if (d.refusedWhileBeating(this))
+        return -1;
     const qint64 handle = d.handle;
     const Backend backend = d.backend;
     const Impl::Session session = d.pgConn ? d.session : d.lostSession;
@@ -1504,7 +1653,8 @@ long Transaction::endLostSession()
     const QByteArray where = d.lostSession.where();
     const QByteArray count = "SELECT count(*) FROM pg_stat_activity WHERE " + where;
     PQclear(d.pgRun(nullptr, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + where));
-    const QDeadlineTimer deadline(qint64(d.statementTimeout) * 1000);
+    const QDeadlineTimer deadline = d.statementTimeout == 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                            : QDeadlineTimer(qint64(d.statementTimeout) * 1000);
     for (;;) {
         PGresult* res = d.pgRun(this, count);
         if (!res)
@@ -1527,6 +1677,9 @@ long Transaction::commit()
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
+    if (d.refusedWhileBeating(this))
+        return -1;
+    d.followProgress();
     if (d.lost || (d.begun && d.connectionBad())) {
         d.lost = true;
         return reportFailure(DbCode::NetworkError,
@@ -1563,15 +1716,12 @@ long Transaction::commit()
         d.flushCleanup();
         return rolledBack ? reportFailure(kTransactionAborted, aborted) : reportSuccess();
     }
-    if (!d.db.commit()) {
-        // Qt's driver leaves SQLite's code out of a failed COMMIT (a full
-        // disk, a busy database); the connection still holds it.
-        QSqlError error = d.db.lastError();
-        const int code = d.sqliteConn ? sqlite3_extended_errcode(d.sqliteConn) : SQLITE_OK;
-        if (error.nativeErrorCode().isEmpty() && code != SQLITE_OK)
-            error = QSqlError(error.driverText(), error.databaseText(), error.type(), QString::number(code));
-        return reportError(error);
-    }
+    // On the native connection (the log's checkpoint that may follow takes
+    // long in one call); a failure with SQLite's code (a full disk, a busy
+    // database).
+    sqlite3* conn = d.sqliteConn;
+    if (d.offBeat([conn] { return sqlite3_exec(conn, "COMMIT", nullptr, nullptr, nullptr); }) != SQLITE_OK)
+        return reportError(sqliteError(conn));
     d.ended();
     d.flushCleanup();
     return reportSuccess();
@@ -1582,6 +1732,8 @@ long Transaction::rollback()
     Impl& d = *impl_;
     if (d.handle == 0)
         return notConnected(this);
+    if (d.refusedWhileBeating(this))
+        return -1;
     d.lost = false;
     d.ended();
     if (!d.nativeInTransaction())
@@ -1609,6 +1761,8 @@ bool Transaction::beginIfNeeded(bool mayWrite)
         reportFailure(DbCode::ConnectFailed, d.failedText, d.failedReason);
         return false;
     }
+    if (d.refusedWhileBeating(this))
+        return false;
     if (d.autoCommit || (!mayWrite && !d.beginOnRead) || d.nativeInTransaction())
         return true;
     if (d.backend == Backend::PostgreSQL) {
@@ -1695,6 +1849,7 @@ long Transaction::executeImmediate(const QString& text)
     const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
     if (!p || !d.countMatches(this, *p, 0))
         return -1;
+    p->immediate = true;
     return d.runToEnd(this, p, text, {});
 }
 
@@ -1773,6 +1928,8 @@ long Cursor::fetch(std::vector<Value>& out)
     if (!s.open)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
     Transaction::Impl& d = *tr->impl_;
+    if (d.refusedWhileBeating(tr))
+        return -1;
     int rc = d.next(tr, *s.run);
     if (rc == 0 && s.pgCursor && s.chunkRows == kCursorChunk) {
         // The chunk is read and may not have been the last; a cursor gone
@@ -1814,6 +1971,8 @@ long Cursor::close()
         return -1;
     if (!state_->open)
         return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
+    if (tr->impl_->refusedWhileBeating(tr))
+        return -1;
     if (state_->pgCursor && tr->impl_->handle == state_->handle)
         tr->impl_->dropOnServer("CLOSE " + state_->pgCursor->name, state_->pgCursor);
     state_->pgCursor.reset();

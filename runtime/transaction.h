@@ -50,7 +50,8 @@
 //                限制（<limit>）。请解除文件大小的限制后重新启动本程序。"
 //   A file this connect created is removed again when the connect fails.
 //
-// Waiting on the server (PostgreSQL; seconds, at least 1):
+// Waiting on the server (PostgreSQL; seconds, at least 1; a statement time-out
+// of 0 for none):
 //   connectTimeout() (default 10) bounds a connect(); statementTimeout()
 //   (default 30) bounds every exchange with the server after it: each
 //   statement, prepare, cursor fetch, BEGIN / COMMIT / ROLLBACK. The server
@@ -68,6 +69,27 @@
 //   limit stays the one set at connect() unless the caller changes it
 //   (SET LOCAL statement_timeout). SQLite waits only for another writer
 //   (busy timeout, below).
+//   A statement time-out of 0 (long work a clerk's limit must not cut: the
+//   schema's upgrade, a benchmark's fill) sets none: connect() tells the
+//   server none, and the client waits for an answer as long as the server
+//   is there: the connection's keepalive probes (the first after 10 s of
+//   silence, then every 5 s; four unanswered, or data unacknowledged for 30
+//   s) find a server gone out of reach, which fails as a lost connection
+//   (10025). A server still there that stops working on the statement is
+//   not found out: what waits on it shows its time (below).
+//
+// Beats (runtime/progress.h): while the work's progress is watched, every
+// statement says that the step goes on (rt::progressBeat) as it ends and
+// every 50 ms while it runs, so a screen showing the step stays drawn:
+// PostgreSQL waits for the answer in slices; SQLite's engine calls back
+// every 10,000 of its steps, its wait for another writer sleeps in turns of
+// 20 ms up to the busy timeout, and what may spend long in one step of the
+// engine (a COMMIT with the log's checkpoint that may follow it, a
+// statement run by executeImmediate: a table dropped, an index made) runs
+// on a helper thread while this one waits in slices. Meanwhile the
+// connection refuses anything else asked of it (a statement, a fetch,
+// commit, rollback, disconnect: SQLCode -1, "A statement is still running
+// on this connection; ...").
 //
 // No JIT compilation (PostgreSQL): connect() turns the server's JIT
 // compiler off for the session (SET jit = off; servers from version 11 on
@@ -251,7 +273,8 @@ public:
     void setSqlErrText(const QString& v);
     void setSqlReturnData(const QString& v);
 
-    // Waits on the server, in seconds (see above); a value below 1 counts as 1.
+    // Waits on the server, in seconds (see above); a statement time-out of 0
+    // is none, any other value below 1 counts as 1.
     int connectTimeout() const;
     void setConnectTimeout(int seconds);
     int statementTimeout() const;

@@ -8,11 +8,13 @@
 //
 // of_show_progress(p): an upgrade's progress (runtime/progress.h) on the
 // band at the picture's foot, drawn at once: "正在升级数据库（第 k 步，共 n
-// 步）：<what>" and, for a step that counts its work, a second line "已完成
-// <done> 条，共 <total> 条（<percent>%）"; the run's end hides it again.
-// Between reports the window is kept alive (the events it is sent, but the
-// operator's input, are handled), so that a long upgrade does not look hung.
-// progressText(p) is that text.
+// 步）：<what>（已用时 <s> 秒）", s the whole seconds the step has run, and,
+// for a step that counts its work, a second line "已完成 <done> 条，共
+// <total> 条（<percent>%）"; the run's end hides it again. At each report,
+// the beats from inside one long statement included (at least every 200 ms),
+// the window is kept alive (the events it is sent, but the operator's input,
+// are handled), so that a long upgrade does not look hung and its time
+// counts on. progressText(p) is that text.
 #pragma once
 
 #include "framework-ext/u_p.h"

@@ -3,12 +3,14 @@
 
 #include "runtime/datetime.h"
 #include "runtime/object.h"
+#include "runtime/progress.h"
 #include "runtime/schema.h"
 #include "runtime/sql.h"
 #include "runtime/transaction.h"
 
 #include <QDateTime>
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 using rt::Schema;
@@ -455,4 +457,107 @@ TEST_F(SchemaTest, PostgresUpgradeWaitsForAnotherProgramsTurnOnlyUpToTheLockTime
               0);
     EXPECT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(tr()), 1);
+}
+
+namespace {
+
+// A migration whose one statement runs long: 2.5 s on PostgreSQL (past the
+// clerk's time-out of 1 s and the lock's 1 s plus one, the longest wait the
+// upgrade once allowed), on SQLite a count through some million rows.
+Schema withLongStatement(const char* postgresSeconds)
+{
+    return Schema::fromTexts(
+        {{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+         {QStringLiteral("0002_long.yaml"),
+          QStringLiteral("sql:\n"
+                         "  - {postgres: \"SELECT pg_sleep(%1)\",\n"
+                         "     sqlite: \"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                         "4000000) SELECT count(*) FROM c\"}\n")
+              .arg(QLatin1String(postgresSeconds))}});
+}
+
+}  // namespace
+
+// A migration's statement is not cut by the time-out meant for a clerk's
+// statement (1 s here, the server told too) nor by the lock's: it runs to its
+// end and the database is upgraded; afterwards the clerk's time-out holds
+// again, on the server and in the client. A lock the upgrade waits for keeps
+// its limit: a row a clerk holds longer than the lock time-out fails the
+// step as a wait (1205), and the next upgrade, the row let go, completes it.
+TEST_F(SchemaTest, AMigrationsLongStatementRunsPastTheClerksTimeOutWhileLockWaitsKeepTheirLimit)
+{
+    std::unique_ptr<rt::Transaction> clerk = newTransaction();
+    clerk->setStatementTimeout(1);
+    ASSERT_EQ(clerk->connect(), 0) << clerk->sqlErrText().toStdString();
+    Schema schema = withLongStatement("2.5");
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    schema.setLockTimeout(1);
+    ASSERT_EQ(schema.upgrade(*clerk), 0) << clerk->sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(*clerk), 2);
+    EXPECT_EQ(clerk->statementTimeout(), 1);
+    if (!isPg())
+        return;  // SQLite cuts no statement, nor waits for a row
+    std::vector<Value> row;
+    EXPECT_EQ(clerk->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_sleep(2)) AS s"), {}, row), -1);
+    EXPECT_TRUE(clerk->timedOut()) << clerk->sqlErrText().toStdString();
+    EXPECT_FALSE(clerk->connectionLost()) << "the server's own time-out ended it";
+
+    exec(QStringLiteral("INSERT INTO sale (flow_id) VALUES (1)"));
+    ASSERT_EQ(tr().commit(), 0);
+    exec(QStringLiteral("UPDATE sale SET status = 'X' WHERE flow_id = 1"));  // held, uncommitted
+    Schema held = Schema::fromTexts(
+        {{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+         {QStringLiteral("0002_long.yaml"), {}},
+         {QStringLiteral("0003_status.yaml"), QStringLiteral("sql: [\"UPDATE sale SET status = 'S'\"]\n")}});
+    held.setLockTimeout(1);
+    EXPECT_EQ(held.upgrade(*clerk), -1);
+    EXPECT_EQ(clerk->sqlDbCode(), 1205) << clerk->sqlErrText().toStdString();
+    EXPECT_TRUE(clerk->busy());
+    EXPECT_EQ(Schema::currentVersion(*clerk), 2);
+    ASSERT_EQ(tr().rollback(), 0);
+    EXPECT_EQ(held.upgrade(*clerk), 0) << clerk->sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(*clerk), 3);
+}
+
+// While one statement of a step runs long, the step beats: its observer
+// hears of it at least once during the statement, each beat with the step,
+// its words and the time it has run (never less than the beat's interval,
+// never going back). Meanwhile the connection refuses anything else asked of
+// it, and the statement goes on to the end unharmed.
+TEST_F(SchemaTest, AStepBeatsThroughItsLongStatement)
+{
+    const Schema schema = withLongStatement("1.2");
+    std::vector<rt::Progress> heard;
+    long refused = 0;
+    QString refusal;
+    const rt::ProgressObserver before = rt::setProgressObserver([&](const rt::Progress& p) {
+        heard.push_back(p);
+        if (p.beat && refusal.isEmpty()) {
+            refused = tr().execute(QStringLiteral("UPDATE sale SET status = 'X'"));
+            refusal = tr().sqlErrText();
+        }
+    });
+    const long upgraded = schema.upgrade(tr());
+    rt::setProgressObserver(before);
+    ASSERT_EQ(upgraded, 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(Schema::currentVersion(tr()), 2);
+
+    std::vector<rt::Progress> beats;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(beats),
+                 [](const rt::Progress& p) { return p.beat && p.step == 2; });
+    ASSERT_FALSE(beats.empty()) << "no beat while the statement ran";
+    qint64 last = 0;
+    for (const rt::Progress& b : beats) {
+        EXPECT_EQ(b.steps, 2);
+        EXPECT_EQ(b.what, QStringLiteral("升级到版本 2"));
+        EXPECT_FALSE(b.finished);
+        EXPECT_GE(b.elapsedMs, 200);
+        EXPECT_GE(b.elapsedMs, last);
+        last = b.elapsedMs;
+    }
+    EXPECT_EQ(refused, -1);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("A statement is still running on this connection")))
+        << refusal.toStdString();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(heard.back().finished);
 }

@@ -2,8 +2,9 @@
 // on a database of version 26 with an office's sales: while it brings the
 // database up to date, the splash says what it is doing and how far it has
 // got, step by step (each migration from 0027 on, then the money rule's
-// refill counting the rows it has gone through of all), each text drawn as
-// it is reported; the program then goes on to the login as always.
+// refill counting the rows it has gone through of all) with the time each
+// has run, each text drawn as it is reported; the program then goes on to
+// the login as always.
 #include "support/endtoend.h"
 #include "support/olddatabase.h"
 
@@ -16,19 +17,27 @@
 
 namespace {
 
-// The upgrade's lines as the splash draws them.
+// The upgrade's lines as the splash draws them, each time the step has run
+// left out ("（已用时 <s> 秒）" after its words, counted by
+// tests/shell/test_startup.cpp), each once in a row; untimed: lines without it.
 class DrawnProgress : public QObject {
 public:
     QStringList texts;
+    QStringList untimed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        static const QRegularExpression time(QStringLiteral("（已用时 \\d+ 秒）"));
         if (event->type() == QEvent::Paint) {
             auto* label = qobject_cast<QLabel*>(watched);
-            if (label && label->text().startsWith(QStringLiteral("正在升级数据库"))
-                && (texts.isEmpty() || texts.back() != label->text()))
-                texts << label->text();
+            if (!label || !label->text().startsWith(QStringLiteral("正在升级数据库")))
+                return false;
+            QString text = label->text();
+            if (text.remove(time).size() == label->text().size())
+                untimed << text;
+            if (texts.isEmpty() || texts.back() != text)
+                texts << text;
         }
         return false;
     }
@@ -78,6 +87,7 @@ TEST_F(UpgradeProgressRun, DISABLED_TheSplashDrawsEachStep)
     const int migrations = rt::Schema::builtIn().latestVersion() - 26;
     const int steps = migrations + 1;
     const QString refill = QStringLiteral("正在升级数据库（第 %1 步，共 %1 步）：重算销售金额\n").arg(steps);
+    EXPECT_EQ(drawn.untimed, QStringList());
     ASSERT_GE(drawn.texts.size(), migrations + 2) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
     for (int k = 0; k < migrations; ++k)
         EXPECT_EQ(drawn.texts[k], QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：升级到版本 %3")

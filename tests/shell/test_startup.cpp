@@ -11,6 +11,7 @@
 #include "runtime/application.h"
 #include "runtime/datetime.h"
 #include "runtime/paths.h"
+#include "runtime/progress.h"
 #include "runtime/registry.h"
 #include "runtime/schema.h"
 #include "runtime/ui/windows.h"
@@ -676,6 +677,78 @@ TEST_F(StartUp, TheSplashIsACentredPictureWithoutFrame)
     auto* picture = qobject_cast<QLabel*>(w->p_1->widget());
     ASSERT_TRUE(picture);
     EXPECT_FALSE(picture->pixmap().isNull());
+    rt::ui::close(title);
+}
+
+// The splash stays drawn through an upgrade's step whose one statement runs
+// long (1.2 s on PostgreSQL, a count through millions of rows on SQLite):
+// besides its start, the step's line is drawn again while the statement
+// runs, each time with the step and the whole seconds it has run, which only
+// count up; the run's end hides the line.
+TEST_F(StartUp, TheSplashIsDrawnThroughALongStatementWithItsStepAndTime)
+{
+    const rt::Schema schema = rt::Schema::fromTexts(
+        {{QStringLiteral("0001_start.yaml"),
+          QStringLiteral("tables: [{name: t, columns: [{name: a, type: integer}]}]")},
+         {QStringLiteral("0002_long.yaml"),
+          QStringLiteral("sql:\n"
+                         "  - {postgres: \"SELECT pg_sleep(1.2)\",\n"
+                         "     sqlite: \"WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < "
+                         "4000000) SELECT count(*) FROM c\"}\n")}});
+    ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
+    prepareGoodDatabase();
+    rt::Transaction db;
+    db.setServerName(goodServer());
+    if (isPg()) {
+        db.setDatabase(tr().database());
+        db.setLogId(tr().logId());
+        db.setLogPass(tr().logPass());
+    }
+    ASSERT_EQ(db.connect(), 0) << db.sqlErrText().toStdString();
+    app_->of_open_title();
+    auto* title = qobject_cast<w_title*>(app_->titleWindow());
+    ASSERT_TRUE(title && title->st_progress && title->st_progress->widget());
+    QWidget* line = title->st_progress->widget();
+
+    // The texts the line is drawn with.
+    struct Drawn : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                if (auto* label = qobject_cast<QLabel*>(watched))
+                    texts << label->text();
+            return false;
+        }
+    } drawn;
+    line->installEventFilter(&drawn);
+    // A beat of the long step that drew the line: drawn while the statement ran.
+    int beatsDrawn = 0;
+    const rt::ProgressObserver before = rt::setProgressObserver([&](const rt::Progress& p) {
+        const qsizetype was = drawn.texts.size();
+        title->of_show_progress(p);
+        if (p.beat && p.step == 2 && drawn.texts.size() > was)
+            ++beatsDrawn;
+    });
+    const long upgraded = schema.upgrade(db);
+    rt::setProgressObserver(before);
+    line->removeEventFilter(&drawn);
+    ASSERT_EQ(upgraded, 0) << db.sqlErrText().toStdString();
+
+    static const QRegularExpression longStep(
+        QStringLiteral("^正在升级数据库（第 2 步，共 2 步）：升级到版本 2（已用时 (\\d+) 秒）$"));
+    EXPECT_GE(beatsDrawn, 1) << "drawn at the step's start only: "
+                             << drawn.texts.join(QStringLiteral(" / ")).toStdString();
+    qint64 seconds = 0;
+    for (const QString& text : std::as_const(drawn.texts)) {
+        if (!text.contains(QStringLiteral("第 2 步")))
+            continue;
+        const QRegularExpressionMatch m = longStep.match(text);
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        EXPECT_GE(m.captured(1).toLongLong(), seconds) << text.toStdString();
+        seconds = m.captured(1).toLongLong();
+    }
+    EXPECT_FALSE(line->isVisible()) << "the run's end hides the line";
     rt::ui::close(title);
 }
 
