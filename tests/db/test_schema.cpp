@@ -561,3 +561,34 @@ TEST_F(SchemaTest, AStepBeatsThroughItsLongStatement)
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(heard.back().finished);
 }
+
+// A step that waits for another program (SQLite: its write lock, within the
+// busy timeout; PostgreSQL: the upgrade's turn, within the lock time-out)
+// beats while it waits, and goes on once the other lets go: here the other
+// takes hold as the step starts and lets go at the step's third beat.
+TEST_F(SchemaTest, AStepWaitingForAnotherProgramBeatsAndGoesOnWhenLetGo)
+{
+    const Schema schema = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)}});
+    std::unique_ptr<rt::Transaction> other = connectAnother();
+    other->setAutoCommit(true);
+    const QString take = isPg() ? QStringLiteral("SELECT pg_advisory_lock(%1)").arg(Schema::upgradeLockKey)
+                                : QStringLiteral("BEGIN IMMEDIATE");
+    const QString letGo = isPg() ? QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(Schema::upgradeLockKey)
+                                 : QStringLiteral("COMMIT");
+    int beats = 0;
+    QStringList otherFailed;
+    const rt::ProgressObserver before = rt::setProgressObserver([&](const rt::Progress& p) {
+        if (p.step != 1 || p.finished)
+            return;
+        if (!p.beat && other->executeImmediate(take) != 0)
+            otherFailed << other->sqlErrText();
+        if (p.beat && ++beats == 3 && other->executeImmediate(letGo) != 0)
+            otherFailed << other->sqlErrText();
+    });
+    const long upgraded = schema.upgrade(tr());
+    rt::setProgressObserver(before);
+    EXPECT_EQ(otherFailed, QStringList());
+    ASSERT_EQ(upgraded, 0) << tr().sqlErrText().toStdString();
+    EXPECT_GE(beats, 3);
+    EXPECT_EQ(Schema::currentVersion(tr()), 1);
+}

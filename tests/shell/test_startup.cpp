@@ -24,6 +24,7 @@
 #include "support/runtimefolder.h"
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
+#include "support/wholebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,18 +87,24 @@ protected:
     // The good server of the backend: a new embedded file in the data folder,
     // or the test's PostgreSQL server.
     QString goodServer() { return isPg() ? tr().serverName() : QStringLiteral("ticketry.db"); }
+    // `t` connected to goodServer()'s database (fails the test when it
+    // cannot be).
+    void connectGoodServer(rt::Transaction& t)
+    {
+        t.setServerName(goodServer());
+        if (isPg()) {
+            t.setDatabase(tr().database());
+            t.setLogId(tr().logId());
+            t.setLogPass(tr().logPass());
+        }
+        EXPECT_EQ(t.connect(), 0) << t.sqlErrText().toStdString();
+    }
     // The schema version of goodServer()'s database, read on a connection of
     // its own (-1 when it cannot be read).
     int versionOfGoodServer()
     {
         rt::Transaction look;
-        look.setServerName(goodServer());
-        if (isPg()) {
-            look.setDatabase(tr().database());
-            look.setLogId(tr().logId());
-            look.setLogPass(tr().logPass());
-        }
-        EXPECT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        connectGoodServer(look);
         return rt::Schema::currentVersion(look);
     }
     QString newFileMessage() const
@@ -698,13 +705,8 @@ TEST_F(StartUp, TheSplashIsDrawnThroughALongStatementWithItsStepAndTime)
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     prepareGoodDatabase();
     rt::Transaction db;
-    db.setServerName(goodServer());
-    if (isPg()) {
-        db.setDatabase(tr().database());
-        db.setLogId(tr().logId());
-        db.setLogPass(tr().logPass());
-    }
-    ASSERT_EQ(db.connect(), 0) << db.sqlErrText().toStdString();
+    connectGoodServer(db);
+    ASSERT_TRUE(db.isConnected());
     app_->of_open_title();
     auto* title = qobject_cast<w_title*>(app_->titleWindow());
     ASSERT_TRUE(title && title->st_progress && title->st_progress->widget());
@@ -722,13 +724,17 @@ TEST_F(StartUp, TheSplashIsDrawnThroughALongStatementWithItsStepAndTime)
         }
     } drawn;
     line->installEventFilter(&drawn);
-    // A beat of the long step that drew the line: drawn while the statement ran.
+    // A beat of the long step that drew the line: drawn while the statement
+    // ran (the last one the documentation's picture when TICKETRY_SCREENSHOTS
+    // names a folder).
     int beatsDrawn = 0;
     const rt::ProgressObserver before = rt::setProgressObserver([&](const rt::Progress& p) {
         const qsizetype was = drawn.texts.size();
         title->of_show_progress(p);
-        if (p.beat && p.step == 2 && drawn.texts.size() > was)
+        if (p.beat && p.step == 2 && drawn.texts.size() > was) {
             ++beatsDrawn;
+            testsupport::desktopShot(title->widget(), QStringLiteral("w_title-upgrade.png"));
+        }
     });
     const long upgraded = schema.upgrade(db);
     rt::setProgressObserver(before);
