@@ -63,7 +63,7 @@ protected:
             EXPECT_TRUE(w->dw_1->getItem(1, column).isNull())
                 << "the new operation starts empty: " << qPrintable(column);
         const QString before = refund ? testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before"))
-                                      : testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back"))
+                                      : testsupport::shownText(w->dw_1, 1, QStringLiteral("own_refund_paid"))
                                             + QLatin1Char('/')
                                             + testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before_w"));
         EXPECT_EQ(before.toStdString(), std::string(s.before)) << "paid back before";
@@ -181,9 +181,9 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          nullptr,
          {{'R', "100", "", "", "0.00", "-100.00", kRefunded},
           // A fee owed is no money paid back: 150.00 would be paid in all.
-          // The void row's line adds up to the money paid back (none): the
-          // refund's -100.00 beside 100.00 besides.
-          {'W', "0", "", "150", "-100.00/100.00", "150.00",
+          // The void row's line counts money only: none paid back by the
+          // refund, none besides.
+          {'W', "0", "", "150", "0.00/0.00", "150.00",
            "错误信息|实退金额合计（150.00）超过实收金额（0.00），不能保存！！"}},
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
@@ -1085,12 +1085,12 @@ TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
          "100",
          {'R', "0", "", "", "0.00", "500.00", kRefunded, "1000000002"},
          "错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！"},
-        {"a reward payout on #1 of a set, then #2 voided",
+        {"a reward payout on #1 of a set (15.00 of the 30.00 due now its), then #2 voided",
          2,
          "1000",
          'P',
          "1000000001",
-         "30",
+         "15",
          {'W', "0", "", "", "/0.00", "500.00", kVoided, "1000000002"},
          "错误信息|该机票的销售记录已被修改，本次奖励未保存，请重新检索！！"},
     };

@@ -687,7 +687,9 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
 {
     struct Ticket {
         const char* status;  // "S", "R", "W"
-        const char* at;      // its first refund or void ("" unknown)
+        // Its refunds and voids in order, "R|W fees back [time]" each,
+        // comma-separated ("": none on record).
+        const char* operations;
         const char* recorded = nullptr;  // "toward share" already recorded
     };
     const struct {
@@ -697,54 +699,78 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
         const char* received;              // as the row stores it
         const char* expected;              // "toward/share" each, "-" none
         const char* filled;
+        const char* price = "2000.02";
     } cases[] = {
         {"a refund between two collections",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {"C 1200 09:00", "C 800.02 11:00"},
          nullptr,
          "400/0 - -",
          "0"},
         {"two take-backs, collections and payouts between",
-         {{"R", "10:00"}, {"W", "12:00"}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"W", "W 31.10 0 12:00"}, {"S", ""}},
          {"C 1200 09:00", "P 30 09:30", "C 800.02 11:00", "P 60 10:30"},
          nullptr,
          "400/10 666.67/40 -",
          "0 1"},
         {"an entry without a time counts from the start",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {"C 600", "C 600 11:00"},
          nullptr,
          "200/0 - -",
          "0"},
         {"a take-back of no known moment counts as now, after the others",
-         {{"R", ""}, {"W", "10:00"}, {"S", ""}},
+         {{"R", "R 31.10 0"}, {"W", "W 31.10 0 10:00"}, {"S", ""}},
+         {"C 1200 09:00", "C 800.02 11:00"},
+         nullptr,
+         "666.68/0 400/0 -",
+         "0 1"},
+        {"a take-back with no operation on record counts its totals, at no known moment",
+         {{"R", ""}, {"W", "W 31.10 0 10:00"}, {"S", ""}},
          {"C 1200 09:00", "C 800.02 11:00"},
          nullptr,
          "666.68/0 400/0 -",
          "0 1"},
         {"a take-back recorded keeps its figures and holds them",
-         {{"R", "10:00", "500 0"}, {"W", "12:00"}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00", "500 0"}, {"W", "W 31.10 0 12:00"}, {"S", ""}},
          {"C 1200 09:00"},
          nullptr,
          "500/0 350/0 -",
          "1"},
         {"no collection entry: what the row stores counts throughout",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {},
          "1500",
          "500/0 - -",
          "0"},
+        // Three at 3,000.00, 1,000.00 collected: #1 refunded (fee 50), #2
+        // refunded (fee 50), #1 voided (fee 400). At #2's refund #1 held
+        // its 333.34 (its fees then 50), as the save recorded.
+        {"a ticket operated on again after a later take-back: its later fee does not reach back",
+         {{"W", "R 50 283.34 10:00, W 400 -400 12:00"}, {"R", "R 50 283.33 11:00"}, {"S", ""}},
+         {"C 1000 09:00"},
+         nullptr,
+         "333.34/0 333.33/0 -",
+         "0 1",
+         "3000"},
+        {"operated on again before the next take-back: its fees then count",
+         {{"W", "R 50 283.34 10:00, W 400 -400 10:30"}, {"R", "R 50 0 11:00"}, {"S", ""}},
+         {"C 1000 09:00"},
+         nullptr,
+         "333.34/0 275/0 -",
+         "0 1",
+         "3000"},
     };
     const auto when = [](const QString& hhmm) { return rt::datetime("2026-01-02 " + hhmm + ":00"); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<sk_money_inputs> sale(c.tickets.size());
-        std::vector<std::optional<QDateTime>> takenAt;
+        std::vector<std::vector<sk_back_operation>> operations(c.tickets.size());
         for (size_t k = 0; k < sale.size(); ++k) {
             sk_money_inputs& in = sale[k];
             const Ticket& t = c.tickets[k];
             in.has_sale = in.has_stock = true;
-            in.sale_fare = dec("2000.02");
+            in.sale_fare = dec(c.price);
             in.receive_fare = opt(c.received);
             in.tkt_status = QString::fromLatin1(t.status);
             in.refund_fare = dec("31.10");
@@ -753,7 +779,11 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
                 in.paid_toward = figures[0];
                 in.bouns_share = figures[1];
             }
-            takenAt.push_back(*t.at ? std::optional(when(QString::fromLatin1(t.at))) : std::nullopt);
+            for (const QString& op : QString::fromLatin1(t.operations).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList w = op.trimmed().split(QLatin1Char(' '));
+                operations[k].push_back({w[0] == QLatin1String("R"), dec(w[1].toLatin1().constData()),
+                                         dec(w[2].toLatin1().constData()), w.size() > 3 ? when(w[3]) : QDateTime()});
+            }
         }
         std::vector<sk_sale_entry> entries;
         for (const char* e : c.entries) {
@@ -761,7 +791,7 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
             entries.push_back({w[0] == QLatin1String("P"), dec(w[1].toLatin1().constData()),
                                w.size() > 2 ? when(w[2]) : QDateTime()});
         }
-        const std::vector<size_t> filled = sk_replay_take_backs(sale, takenAt, entries);
+        const std::vector<size_t> filled = sk_replay_take_backs(sale, operations, entries);
         QStringList got, places;
         for (const sk_money_inputs& in : sale)
             got << (in.paid_toward ? shown(in.paid_toward) + QLatin1Char('/') + shown(in.bouns_share)
