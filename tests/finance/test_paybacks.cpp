@@ -82,6 +82,17 @@ protected:
         EXPECT_EQ(shownTexts().value(0).toStdString(), std::string(s.answer));
         return w;
     }
+    // A collection of `amount` on ticket `number`, saved.
+    void collect(const char* number, const char* amount)
+    {
+        auto* w = openCollect<w_tkt_sk>();
+        CollectionTest::lookUp(w, QString::fromLatin1(number));
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+        EXPECT_EQ(rt::ui::close(w), 1);
+    }
     // The sale row's totals: refund_fare refund_sx_fare refund_back
     // waste_fare refund_back_w.
     QStringList totals()
@@ -1067,15 +1078,6 @@ TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
          "错误信息|本次收款合计（-600.00）后实收金额（400.00）低于已退金额（450.00）加已发奖励（0.00），不能保存！！",
          nullptr},
     };
-    const auto collect = [this](const char* number, const char* amount) {
-        auto* w = openCollect<w_tkt_sk>();
-        CollectionTest::lookUp(w, QString::fromLatin1(number));
-        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
-        clearShown();
-        save(w);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
-        EXPECT_EQ(rt::ui::close(w), 1);
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         clearSales();
@@ -1271,15 +1273,6 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
         {"500.00", "400.00", "退还余额（另扣以前各次费用 100.00）", "P", "50.00"},
         {nullptr, "-100.00", "退还余额（另扣以前各次费用 100.00，已记欠款 100.00 不重复扣）", "N", "150.00"},
     };
-    const auto collect = [this](const char* amount) {
-        auto* w = openCollect<w_tkt_sk>();
-        CollectionTest::lookUp(w, QStringLiteral("1000000001"));
-        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
-        clearShown();
-        save(w);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
-        EXPECT_EQ(rt::ui::close(w), 1);
-    };
     for (const char* order : {"RW", "WR", "RR", "WW"}) {
         for (const auto& r : receipts) {
             SCOPED_TRACE(std::string(order) + " " + (r.received ? r.received : "nothing received"));
@@ -1288,7 +1281,7 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
             exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
             ASSERT_EQ(tr().commit(), 0);
             if (r.received)
-                collect(r.received);
+                collect("1000000001", r.received);
             const char first = order[0], second = order[1];
             const bool firstPaid = r.received != nullptr;
             // What the second sheet shows paid back before: money only.
@@ -1329,7 +1322,7 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
     ASSERT_EQ(tr().commit(), 0);
-    collect("1000");
+    collect("1000000001", "1000");
     EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded})), 1);
     EXPECT_EQ(rt::ui::close(run({'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")), QStringList{"N 100.00"});
