@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <poll.h>
@@ -985,8 +986,13 @@ struct Transaction::Impl {
             case sql::Parameter::Null: continue;
             case sql::Parameter::Integer: texts[i] = QByteArray::number(v.integer); break;
             case sql::Parameter::Real: {
+                // A whole number in digits: its shortest form may have an
+                // exponent ("1e+05"), which the server refuses where the
+                // parameter stands for an integer.
                 char buf[32];
-                const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
+                const bool whole = std::isfinite(v.real) && v.real == std::trunc(v.real) && std::abs(v.real) < 1e18;
+                const auto r = whole ? std::to_chars(buf, buf + sizeof buf, v.real, std::chars_format::fixed)
+                                     : std::to_chars(buf, buf + sizeof buf, v.real);
                 texts[i] = QByteArray(buf, int(r.ptr - buf));
                 break;
             }

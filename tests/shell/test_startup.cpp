@@ -74,11 +74,10 @@ protected:
     // none), with `more` lines of the [database] section.
     void writeSettings(const QString& more = {})
     {
-        ASSERT_EQ(
+        ASSERT_TRUE(
             rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n%4")
                                                      .arg(tr().database(), tr().logId(), tr().logPass(), more)
-                                                     .toUtf8()),
-            1);
+                                                     .toUtf8()));
     }
     QString settingsFile() const { return dir_.filePath(QStringLiteral("config/database.ini")); }
 
