@@ -551,11 +551,11 @@ std::string sideFiles(const QString& file)
 }
 
 // A database file whose header is sound and whose pages are damaged: found
-// as the connect reads its schema, as the upgrade of a version-21 or -26
-// file reads its tables, or as the start reads the version of a file that
-// needs no upgrade. The program names the file as damaged, offers no other
-// database and ends with status 1; the file stays as it was, nothing left
-// beside it.
+// as the connect reads its schema, as a version-21 or -26 file is read whole
+// before its upgrade writes anything (its sales, its tickets), or as the
+// upgrade reads the version of a file that needs no upgrade. The program
+// names the file as damaged, offers no other database and ends with status
+// 1; the file stays as it was, nothing left beside it.
 TEST_F(StartUp, ADamagedDatabaseIsNamedAndEndsTheProgramUntouched)
 {
     if (isPg())
