@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -28,6 +29,7 @@
 #include <span>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace rt {
 
@@ -209,6 +211,42 @@ struct SqliteFile {
 QString folderWriteError(const QString& folder)
 {
     return QStringLiteral("数据文件夹不能写入：%1").arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
+// The log and its index beside a SQLite file in WAL mode.
+constexpr std::array<const char*, 2> kSideFiles = {"-wal", "-shm"};
+
+// Whether a process holds a lock on the file, as the system lists them (a
+// connection to a SQLite file in WAL mode holds one as long as it is open):
+// read without opening the file, whose closing would let go of this
+// process's own locks on it. The file's number is enough: one of another
+// disk that shares it only keeps the side files.
+bool heldByAProcess(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;  // not to be known: as held
+    const QByteArray number = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    return locks.readAll().contains(number);
+}
+
+// After a failed connect to an existing SQLite file: the side files it made
+// (`before`: which were there before it) while no process holds the file,
+// the log only when empty. A side file that was there before stays.
+void removeSideFilesMade(const QString& file, const std::array<bool, 2>& before)
+{
+    if (before[0] && before[1])
+        return;
+    if (heldByAProcess(file))
+        return;
+    const QString log = file + QLatin1String(kSideFiles[0]);
+    if (!before[0] && QFileInfo(log).size() == 0)
+        QFile::remove(log);
+    if (!before[1])
+        QFile::remove(file + QLatin1String(kSideFiles[1]));
 }
 
 SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database)
@@ -1306,12 +1344,15 @@ long Transaction::connect()
     const QString name = QStringLiteral("rt.transaction.%1").arg(handle);
     QSqlDatabase db;
     SqliteFile target;
+    std::array<bool, 2> sideFilesBefore{};
     if (backend == Backend::SQLite) {
         target = sqliteFileOf(d.dbms, d.serverName, d.database);
         if (target.file.isEmpty()) {
             d.connectFault = target.fault;
             return reportFailure(DbCode::ConnectFailed, target.error);
         }
+        for (size_t i = 0; i < kSideFiles.size(); ++i)
+            sideFilesBefore[i] = QFileInfo::exists(target.file + QLatin1String(kSideFiles[i]));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(target.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -1344,6 +1385,8 @@ long Transaction::connect()
         if (target.isNew) {
             for (const char* suffix : {"", "-wal", "-shm", "-journal"})
                 QFile::remove(target.file + QLatin1String(suffix));
+        } else if (backend == Backend::SQLite && target.file != QLatin1String(":memory:")) {
+            removeSideFilesMade(target.file, sideFilesBefore);
         }
         d.connectFault = fault;
         return reportFailure(e.code, e.text, e.returnData);
@@ -1357,6 +1400,12 @@ long Transaction::connect()
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return fail(error, ConnectFault::DamagedFile, QStringLiteral("数据库文件已损坏：%1").arg(file));
+        case SQLITE_BUSY:
+            return fail(error, ConnectFault::Locked,
+                        QStringLiteral("数据库 %1 无法打开：它正被其他程序独占使用（等待 %2 秒后仍未释放）。"
+                                       "请关闭该程序后重新启动本程序。")
+                            .arg(file)
+                            .arg(kBusyTimeoutMs / 1000));
         case SQLITE_CANTOPEN:
         case SQLITE_READONLY:
         case SQLITE_PERM:

@@ -31,7 +31,9 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        ASSERT_TRUE(outside_.isValid());
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(testsupport::madeFolder(outside_));
         folder_ = dir_.path() + u'/';
         // A user's file outside the folder, read-write by its owner.
         put(users(), "the user's own words");

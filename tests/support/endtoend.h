@@ -86,7 +86,7 @@ protected:
             return;
         // The copy works in the first run's folders, on its database.
         const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(madeFolder(dir_));
         root_ = given.isEmpty() ? dir_.path() : given;
         const auto folder = [this](const char* name) { return root_ + QLatin1Char('/') + QLatin1String(name); };
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", folder("config"));
