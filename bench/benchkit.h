@@ -72,6 +72,16 @@
 // (0 when it is none), as libpq gives it. stampMs: a date-time text as the driver layer
 // reads it (rt::sql::readDateTime), in milliseconds from its day zero.
 //
+// configureChild(tr, backend, db): the database a child process of a
+// benchmark was named on its command line: the PostgreSQL database `db` when
+// `backend` is "postgres", else the SQLite file (server name) `db`.
+//
+// Memory of this process: statusKb(field) reads a field of
+// /proc/self/status in KB ("VmRSS:" what is resident, "VmHWM:" its
+// high-water mark), -1 when it cannot; resetPeak() starts the high-water
+// mark again from what is resident (false when /proc/self/clear_refs cannot
+// be written).
+//
 // Program<App>: a benchmark program's surroundings while it lives: the
 // offscreen platform unless QT_QPA_PLATFORM names one, the application
 // object App made from the program's arguments, the program's Databases, an
@@ -128,6 +138,33 @@ inline void configurePg(rt::Transaction& tr, const QString& database)
     tr.setDatabase(database);
     tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
     tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
+}
+
+inline void configureChild(rt::Transaction& tr, const QString& backend, const QString& db)
+{
+    if (backend == QLatin1String("postgres")) {
+        configurePg(tr, db);
+    } else {
+        tr.setDbms(QStringLiteral("sqlite"));
+        tr.setServerName(db);
+    }
+}
+
+inline qint64 statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+inline bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
 class Databases {

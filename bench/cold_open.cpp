@@ -164,12 +164,7 @@ int childMain(int argc, char** argv, const QString& className)
     rt::setAppFolder(appDir.path() + QLatin1Char('/'));
     n_tr tr;
     tr.of_set_name(QStringLiteral("sqlca"));
-    if (backend == QLatin1String("postgres")) {
-        benchkit::configurePg(tr, db);
-    } else {
-        tr.setDbms(QStringLiteral("sqlite"));
-        tr.setServerName(db);
-    }
+    benchkit::configureChild(tr, backend, db);
     if (tr.connect() != 0) {
         std::fprintf(stderr, "cold child: cannot connect: %s\n", qPrintable(tr.sqlErrText()));
         return 1;

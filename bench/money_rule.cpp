@@ -33,7 +33,8 @@ bool fillSales(n_tr& tr)
     const QString number = pg ? QStringLiteral("lpad(CAST(i AS text), 10, '0')") : QStringLiteral("printf('%010d', i)");
     // Tickets above half the range go in sets of two (i and i + 1, i odd),
     // 600.00 of a set's 1,000.00 received; the second ticket of every other
-    // set (i a multiple of 4) refunded with a fee of 50.00, 250.00 paid back.
+    // set (i a multiple of 4) refunded with a fee of 50.00, 250.00 paid back
+    // (its operation's row with it).
     const QString set = QStringLiteral("CASE WHEN i > %1 THEN (i + 1) / 2 END").arg(kTickets / 2);
     const QString sub = QStringLiteral("CASE WHEN i > %1 THEN 1 - i % 2 END").arg(kTickets / 2);
     const QString received = QStringLiteral("CASE WHEN i > %1 THEN 600 ELSE 0 END").arg(kTickets / 2);
@@ -49,6 +50,10 @@ bool fillSales(n_tr& tr)
                                      "conj_id_sub, refund_fare, refund_back) SELECT i, i, '999', %1, 1000, 950, 'CNY', "
                                      "%2, 'N', 0, %3, %4, CASE WHEN %5 THEN 50 END, CASE WHEN %5 THEN 250 END FROM %6")
                           .arg(number, received, set, sub, refunded, series))
+               == 0
+        && tr.execute(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, back) "
+                                     "SELECT i, 1, 'R', 50, 250 FROM %1 WHERE %2")
+                          .arg(series, refunded))
                == 0
         && sk_money_fill(tr) == 1 && tr.commit() == 0;
     return ok && (!pg || tr.executeImmediate(QStringLiteral("ANALYZE")) == 0);

@@ -1,13 +1,17 @@
 // Mending the text layer of a large printed PDF (about 45 MB: pages of
 // Chinese text, each with a picture that does not compress) against the
-// plainest rewrite of the same file: a copy in pieces into a new file put
-// in its place (and, for comparison, a rewrite that holds the whole file). The mend reads and copies the file in pieces too, so its
+// plainest rewrite of the same file: a copy in pieces through the same
+// replacement (rt::FileReplacement: a new file beside it, flushed to disk
+// and put in its place) and, for comparison, a rewrite that holds the whole
+// file. The mend reads and copies the file in pieces too, so its
 // peak memory stays far below the file's size; each run reports the peak
 // (the resident set's high-water mark over the call, less what was resident
 // before it, freed memory given back first) and the file's size, and the
 // end prints both ratios: time mend / copy (target <= 1.5: the mend reads
 // the file twice, once for the maps' names and once to copy it) and peak /
 // file size (target <= 0.1).
+#include "bench/benchkit.h"
+#include "runtime/files.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/pdftextlayer.h"
 
@@ -17,7 +21,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -74,24 +77,6 @@ bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// The resident set's high-water mark starts again from what is resident.
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
 std::map<std::string, double> peaks;  // benchmark -> peak bytes over its calls
 
 // Runs `body` once per iteration on a fresh copy of the unmended PDF, timing
@@ -107,18 +92,18 @@ template <class Body> void measured(benchmark::State& state, const char* name, B
             return;
         }
         malloc_trim(0);  // freed memory back to the system: what the body takes shows
-        if (!resetPeak()) {
+        if (!benchkit::resetPeak()) {
             state.SkipWithError("/proc/self/clear_refs cannot be written: no peak to measure");
             return;
         }
-        const qint64 before = statusKb("VmRSS:");
+        const qint64 before = benchkit::statusKb("VmRSS:");
         state.ResumeTiming();
         if (!body(f.work)) {
             state.SkipWithError("the body failed");
             return;
         }
         state.PauseTiming();
-        peak = std::max(peak, double(statusKb("VmHWM:") - before) * 1024);
+        peak = std::max(peak, double(benchkit::statusKb("VmHWM:") - before) * 1024);
         state.ResumeTiming();
     }
     state.counters["file_MB"] = double(f.size) / (1 << 20);
@@ -130,13 +115,13 @@ void BM_CopyInPieces(benchmark::State& state)
 {
     measured(state, "copy in pieces", [](const QString& file) {
         QFile in(file);
-        QSaveFile out(file);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        rt::FileReplacement out(file);
+        if (!in.open(QIODevice::ReadOnly))
             return false;
         for (QByteArray piece = in.read(kPiece); !piece.isEmpty(); piece = in.read(kPiece))
-            if (out.write(piece) != piece.size())
+            if (!out.write(piece))
                 return false;
-        return out.commit();
+        return out.commit().ok();
     });
 }
 BENCHMARK(BM_CopyInPieces)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -151,8 +136,7 @@ void BM_WholeFileRewrite(benchmark::State& state)
             return false;
         const QByteArray bytes = in.readAll();
         const QString text = QString::fromLatin1(bytes);
-        QSaveFile out(file);
-        return !text.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+        return !text.isEmpty() && rt::writeFileAtomic(file, bytes).ok();
     });
 }
 BENCHMARK(BM_WholeFileRewrite)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -261,17 +261,18 @@ CreateResult createFile(const CreateRequest& rq)
         return failed(QStringLiteral("不能建立数据库文件：") + QDir::toNativeSeparators(target));
     // What could not be written is the database file to be: named as the
     // operator knows it, with why.
-    const auto notWritten = [&target](const QString& what) {
-        const rt::WriteFailure why = rt::lastWriteFailure().value_or(rt::WriteFailure{});
+    const auto notWritten = [&target](const QString& what, const rt::WriteResult& written) {
+        const rt::WriteFailure why = written.failure().value_or(rt::WriteFailure{});
         return failed(what + rt::cannotWriteText(QDir::toNativeSeparators(target), why.error, why.sizeLimit));
     };
+    rt::WriteResult written;
     if (fromShipped) {
         // Copied whole beside the target, or not at all.
-        const int copied = rt::fileCopy(shipped, successor);
+        const int copied = rt::fileCopy(shipped, successor, false, &written);
         if (copied != 1) {
             const CreateResult result = copied == -1 ? failed(QStringLiteral("复制数据库文件失败：无法读取文件 ")
                                                               + QDir::toNativeSeparators(shipped))
-                                                     : notWritten(QStringLiteral("复制数据库文件失败："));
+                                                     : notWritten(QStringLiteral("复制数据库文件失败："), written);
             removeDatabaseFile(successor);
             return result;
         }
@@ -279,8 +280,8 @@ CreateResult createFile(const CreateRequest& rq)
             removeDatabaseFile(successor);
             return failed(fault);
         }
-    } else if (rt::writeFileAtomic(successor, QByteArray()) != 1) {
-        return notWritten(QStringLiteral("不能建立数据库文件："));
+    } else if (written = rt::writeFileAtomic(successor, QByteArray()); !written) {
+        return notWritten(QStringLiteral("不能建立数据库文件："), written);
     }
     {
         Connection c;
@@ -380,12 +381,8 @@ QString saveSettings(const QString& folder, const QString& server, const QString
     if (!doc.setValue(QStringLiteral("database"), QStringLiteral("servername"), server)
         || !doc.setValue(QStringLiteral("database"), QStringLiteral("LogId"), login))
         return QStringLiteral("服务器名或登录名不能写入连接文件：") + QDir::toNativeSeparators(path);
-    if (rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why) != 1) {
-        const QString written = rt::lastWriteError();
-        if (!written.isEmpty())
-            return written;
-        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
-    }
+    if (const rt::WriteResult written = rt::ownFileReplace(folder, name, doc.serialize(), false, 0666, &why); !written)
+        return written.text();
     return {};
 }
 

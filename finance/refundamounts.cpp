@@ -46,6 +46,7 @@ constexpr BasisColumn kBasisAmounts[] = {
     {"set_open_debts", &PaybackBasis::openDebts},
     {"own_paid", &PaybackBasis::ownPaid},
     {"own_fees", &PaybackBasis::ownFees},
+    {"own_refund_paid", &PaybackBasis::ownRefundsPaid},
 };
 
 }  // namespace
@@ -68,11 +69,13 @@ PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 f
     b.moneyBack = l.moneyBack;
     b.fees = l.fees;
     b.openDebts = l.openDebts;
-    b.ownPaid = own.back;
+    b.ownPaid = own.back.money() + own.back.debts;
+    b.ownRefundsPaid = own.back.byRefunds;
     b.ownFees = own.fees;
     b.standsNow = own.standing;
     b.toward = own.toward.rounded(2);
     b.ownRewards = own.rewards.rounded(2);
+    b.refunded = self->in.refunds_paid.has_value() || self->in.refund_back.has_value();
     return b;
 }
 
@@ -87,6 +90,8 @@ bool fin_load_sale_basis(u_dw* dw)
     const PaybackBasis b = fin_sale_basis(tickets, flowId);
     for (const BasisColumn& c : kBasisAmounts)
         dw->setItem(1, QString::fromLatin1(c.name), rt::Value(b.*c.amount));
+    if (!b.refunded)
+        dw->setItem(1, QStringLiteral("own_refund_paid"), rt::Value::null(rt::Type::Decimal));
     dw->setItem(1, QStringLiteral("set_size"), rt::Value(b.tickets));
     dw->setItem(1, QStringLiteral("set_standing"), rt::Value(b.standing));
     dw->setItem(1, QStringLiteral("set_note"), rt::Value(fin_payback_note(b, rt::Decimal())));

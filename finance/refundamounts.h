@@ -10,8 +10,9 @@
 // columns of their own (prev_refund_fare, prev_refund_sx_fare,
 // prev_refund_back, prev_refund_back_w; the void row prev_waste_fare,
 // prev_refund_back_w and refund_back, the refunds' total). Everything paid
-// back before is the refunds' payback plus the voids' (shown on the refund
-// row as "已退金额").
+// back before is the money the operations paid back (shown on the refund
+// row as "已退金额"); a fee an operation recorded as owed is no money paid
+// back.
 //
 // A ticket is paid back from its sale's money: a conjunction set is one
 // sale (receive_fare and bouns_tl_fang are the set's, the same on every
@@ -23,15 +24,19 @@
 //   set_standing    its other tickets not taken back (stock status not R/W),
 //   set_share       the ticket's share (below),
 //   set_paid        the money paid back: the paybacks above 0 of every
-//                   ticket of the sale, this one's before included (each
-//                   ticket's refunds' + voids' paybacks counted whole),
+//                   operation on the sale's tickets, this ticket's before
+//                   included (a debt recorded never lessens it,
+//                   sharedkit/salemoney.h),
 //   set_fees        every fee charged before on the sale's tickets (refund
 //                   fees, handling charges, void fees), this one's included,
 //   set_open_debts  the debts recorded on the tickets taken back (paybacks
 //                   below 0) that the customer has not paid since (the
 //                   ledger's open debts),
-//   own_paid        this ticket's paybacks before (a debt below 0),
-//   own_fees        the fees charged before on this ticket.
+//   own_paid        this ticket's paybacks before, its money paid back and
+//                   its debts recorded together (its own account),
+//   own_fees        the fees charged before on this ticket,
+//   own_refund_paid the money this ticket's refunds paid back (the void
+//                   row shows it as 退票实退额).
 // All of it comes from the sale's ledger (sk_ledger, sharedkit/salemoney.h),
 // the one pass that also gives the money rule and the collection sheet what
 // the customer owes. The share: what the ticket is paid toward less its
@@ -40,9 +45,10 @@
 // that stand as their prices are (never more than its price); for one taken
 // back already, what its take-back recorded.
 //
-// fin_proposed_back(b, fees): the payback proposed for this operation's
-//   fees `fees` (the refund's fee + charge, or the void fee), two places
-//   (half away from zero):
+// The payback formula (the one statement of it; the sheets, the save and
+// the help name it): fin_proposed_back(b, fees), the payback proposed for
+//   this operation's fees `fees` (the refund's fee + charge, or the void
+//   fee), two places (half away from zero):
 //   - a ticket sold alone or a set's last ticket (set_standing 0): left =
 //     received - rewards paid - set_paid - set_fees - fees, the customer's
 //     credit with it, so the sale keeps exactly its fees; below 0 the
@@ -55,12 +61,14 @@
 //     fees (no floor), and never above what the sale has left (received -
 //     rewards paid - set_paid).
 //   Taken back to its last ticket, a set keeps every fee charged on its
-//   tickets and the rewards paid, whatever the order, and whatever the
-//   clerk typed over the earlier proposals.
+//   tickets and the rewards paid, whatever the order, whatever the clerk
+//   typed over the earlier proposals, and however often one ticket was
+//   operated on: money paid back and debts recorded never net each other.
 // fin_payback_note(b, fees): the note under the formula line, from the same
 //   figures as the proposal. The formula line reads received - the fees
 //   typed - rewards paid - the money paid back before (已退金额 = set_paid on
-//   the refund row; 退票实退额 + 其他已退额 on the void row); the note says
+//   the refund row; on the void row 退票实退额 = own_refund_paid and 其他已退额
+//   = set_paid - own_refund_paid, money only); the note says
 //   what the proposal takes besides, so that the line and the note add up:
 //   - a set's ticket while others stand: "联程 N 张，实收 X，本张应退份额 S";
 //   - a set's last ticket: "联程最后一张：退还余额（另扣其他各张费用 F）",
@@ -121,12 +129,16 @@ struct PaybackBasis {
     rt::Decimal openDebts;  // set_open_debts
     rt::Decimal ownPaid;    // own_paid
     rt::Decimal ownFees;    // own_fees
+    rt::Decimal ownRefundsPaid;  // own_refund_paid
     // Read with the sale, not kept on the row: whether the ticket stands,
     // what it is paid toward and its share of the rewards paid (recorded by
     // the save that takes it back).
     bool standsNow = true;
     rt::Decimal toward;
     rt::Decimal ownRewards;
+    // Whether the ticket has had a refund (without one the void row leaves
+    // 退票实退额 empty).
+    bool refunded = false;
 };
 
 PaybackBasis fin_sale_basis(const std::vector<sk_sale_ticket>& tickets, qint32 flow_id);

@@ -14,9 +14,8 @@
 //     the boxes follow the segment count (1: only cbx_1, ticked; 2, 3: that
 //     many; otherwise all four, none ticked);
 //   - dw_1's recalculation of refund_back after each accepted change of the
-//     refund fee or the handling charge: received - fee - charge - rewards
-//     paid - paid back before, or a set's ticket its share while others of
-//     its set stand (finance/refundamounts.h, fin_proposed_back);
+//     refund fee or the handling charge: the payback formula for fee +
+//     charge (finance/refundamounts.h, fin_proposed_back) and its note;
 //   - cb_save: the refund save (finance/refundsave.h: the totals, the
 //     operation's row, never more paid back than received) with the clock
 //     paused; after the commit "提示" / "退票成功！", the sheets "机票利润",

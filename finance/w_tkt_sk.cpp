@@ -26,43 +26,25 @@ RT_REGISTER_CLASS(w_cust_back)
 
 namespace finance {
 
-GateAnswer sk_entry_gate(const TicketFound& found, bool collection, const rt::Decimal& owing)
-{
-    GateAnswer answer;
-    const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
-    const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
-    if (takenBack && collection && found.flowId != 0 && owing.sign() > 0)
-        answer.admitted = true;
-    else if (status == QLatin1String("I"))
-        answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'入库'");
-    else if (status == QLatin1String("N"))
-        answer.messages << QStringLiteral("机票状态不对，\r\n现状态为'空白票'");
-    else if (status == QLatin1String("R"))
-        answer.messages << QStringLiteral("该机票已退过!!");
-    else if (status == QLatin1String("W"))
-        answer.messages << QStringLiteral("该机票已处理为'废票'");
-    else if (found.flowId == 0)
-        answer.messages << QStringLiteral("该机票没有做过票面信息录入！");
-    else
-        answer.admitted = true;
-    return answer;
-}
-
-bool SaleAtEntry::takenBack() const { return status == QLatin1String("R") || status == QLatin1String("W"); }
+bool SaleAtEntry::takenBack() const { return sk_status_taken_back(status); }
 
 SaleAtEntry sk_sale_at_entry(const std::vector<sk_sale_ticket>& sale, qint32 flow_id)
 {
     SaleAtEntry at;
     const auto self = std::find_if(sale.begin(), sale.end(),
                                    [flow_id](const sk_sale_ticket& t) { return t.flow_id == flow_id; });
-    if (self != sale.end() && self->in.has_stock && !self->in.tkt_status.isNull())
-        at.status = rt::upper(rt::trim(self->in.tkt_status));
+    if (self == sale.end())
+        return at;
+    at.sold = true;
+    if (self->in.has_stock)
+        at.status = self->in.tkt_status;
     at.alone = sale.size() <= 1;
     const sk_sale_ledger l = sk_ledger(sale);
     at.owing = l.owing();
     at.received = l.received;
     at.moneyBack = l.moneyBack;
     at.rewardsPaid = l.rewardsPaid;
+    at.rewardsDueNow = l.rewardsDueNow;
     return at;
 }
 
@@ -71,38 +53,73 @@ namespace {
 // What was done to a ticket taken back, and whose the debt is.
 QString doneTo(const SaleAtEntry& sale)
 {
-    return sale.status == QLatin1String("R") ? QStringLiteral("退票") : QStringLiteral("作废");
+    return rt::upper(rt::trim(sale.status)) == QLatin1String("R") ? QStringLiteral("退票") : QStringLiteral("作废");
 }
 QString debtor(const SaleAtEntry& sale)
 {
     return sale.alone ? QStringLiteral("客户") : QStringLiteral("该笔销售");
 }
 
+// A collection on a ticket taken back: above 0.00 each, no more in all than
+// the sale owes.
+QString owedOnlyRefusal(const SaleAtEntry& sale, std::span<const rt::Decimal> entries, const rt::Decimal& entered)
+{
+    if (std::any_of(entries.begin(), entries.end(), [](const rt::Decimal& d) { return d.sign() <= 0; }))
+        return QStringLiteral("该机票已%1，收款金额必须大于 0.00（%2尚欠 %3 元），不能保存！！")
+            .arg(doneTo(sale), debtor(sale), fin_money_text(sale.owing));
+    if (entered > sale.owing)
+        return QStringLiteral("该机票已%1，本次收款合计（%2）超过%3尚欠金额（%4），不能保存！！")
+            .arg(doneTo(sale), fin_money_text(entered), debtor(sale), fin_money_text(sale.owing));
+    return {};
+}
+
+// Entries on a ticket that stands: a collection never brings what the sale
+// received below what it paid back and the rewards it paid out; a reward
+// payout never takes more than is due and not yet paid, nor brings the
+// rewards paid below 0.00.
+QString standingRefusal(const SaleAtEntry& sale, bool collection, const rt::Decimal& entered)
+{
+    if (collection) {
+        const rt::Decimal after = sale.received + entered;
+        if (entered.sign() < 0 && after < sale.moneyBack + sale.rewardsPaid)
+            return QStringLiteral(
+                       "本次收款合计（%1）后实收金额（%2）低于已退金额（%3）加已发奖励（%4），不能保存！！")
+                .arg(fin_money_text(entered), fin_money_text(after), fin_money_text(sale.moneyBack),
+                     fin_money_text(sale.rewardsPaid));
+        return {};
+    }
+    const rt::Decimal after = sale.rewardsPaid + entered;
+    if (entered.sign() > 0 && after > sale.rewardsDueNow)
+        return QStringLiteral("本次奖励合计（%1）超过尚未发放的奖励（%2），不能保存！！")
+            .arg(fin_money_text(entered), fin_money_text(sale.rewardsNotPaid()));
+    if (entered.sign() < 0 && after.sign() < 0)
+        return QStringLiteral("本次奖励合计（%1）后已发奖励（%2）低于 0.00，不能保存！！")
+            .arg(fin_money_text(entered), fin_money_text(after));
+    return {};
+}
+
 }  // namespace
 
-QString sk_entry_refusal(const SaleAtEntry& sale, bool collection, const std::vector<rt::Decimal>& entries)
+rt::Decimal SaleAtEntry::rewardsNotPaid() const { return std::max(rewardsDueNow - rewardsPaid, rt::Decimal()); }
+
+QString sk_entry_gate(const SaleAtEntry& sale, bool collection, std::span<const rt::Decimal> entries)
 {
     rt::Decimal entered;
     for (const rt::Decimal& d : entries)
         entered += d;
+    const QString status = rt::upper(rt::trim(sale.status));
     if (sale.takenBack()) {
-        if (!collection || sale.owing.sign() <= 0)
-            return sale.status == QLatin1String("R") ? QStringLiteral("该机票已退过!!")
-                                                     : QStringLiteral("该机票已处理为'废票'");
-        if (std::any_of(entries.begin(), entries.end(), [](const rt::Decimal& d) { return d.sign() <= 0; }))
-            return QStringLiteral("该机票已%1，收款金额必须大于 0.00（%2尚欠 %3 元），不能保存！！")
-                .arg(doneTo(sale), debtor(sale), fin_money_text(sale.owing));
-        if (entered > sale.owing)
-            return QStringLiteral("该机票已%1，本次收款合计（%2）超过%3尚欠金额（%4），不能保存！！")
-                .arg(doneTo(sale), fin_money_text(entered), debtor(sale), fin_money_text(sale.owing));
-        return {};
+        if (collection && sale.sold && sale.owing.sign() > 0)
+            return owedOnlyRefusal(sale, entries, entered);
+        return status == QLatin1String("R") ? QStringLiteral("该机票已退过!!") : QStringLiteral("该机票已处理为'废票'");
     }
-    const rt::Decimal after = sale.received + entered;
-    if (collection && entered.sign() < 0 && after < sale.moneyBack + sale.rewardsPaid)
-        return QStringLiteral("本次收款合计（%1）后实收金额（%2）低于已退金额（%3）加已发奖励（%4），不能保存！！")
-            .arg(fin_money_text(entered), fin_money_text(after), fin_money_text(sale.moneyBack),
-                 fin_money_text(sale.rewardsPaid));
-    return {};
+    if (status == QLatin1String("I"))
+        return QStringLiteral("机票状态不对，\r\n现状态为'入库'");
+    if (status == QLatin1String("N"))
+        return QStringLiteral("机票状态不对，\r\n现状态为'空白票'");
+    if (!sale.sold)
+        return QStringLiteral("该机票没有做过票面信息录入！");
+    return standingRefusal(sale, collection, entered);
 }
 
 QString sk_owing_notice(const SaleAtEntry& sale)
@@ -367,13 +384,10 @@ qint32 w_tkt_sk::cb_check_clicked()
             showError(refusal);
         return 0;
     }
-    // A ticket taken back is admitted for collection while its sale owes.
-    const QString status = found.tktStatus.isNull() ? QString() : rt::upper(found.tktStatus.toString());
-    const bool takenBack = status == QLatin1String("R") || status == QLatin1String("W");
-    const bool collection = kind_.kind == QLatin1String("0");
     // The sale as it stands (what it owes), and the refunds and voids it
     // has had: the save refuses entries looked up before another one. A
     // read that fails (logged) admits nothing.
+    const bool collection = kind_.kind == QLatin1String("0");
     finance::SaleAtEntry sale;
     std::vector<sk_sale_ticket> tickets;
     std::optional<qint64> takeBacks = 0;
@@ -382,16 +396,17 @@ qint32 w_tkt_sk::cb_check_clicked()
                                                                        : takeBackCount(*sqlca, tickets);
         sale = finance::sk_sale_at_entry(tickets, found.flowId);
     }
-    sale.status = status;
+    sale.sold = found.flowId != 0;
+    sale.status = found.tktStatus.isNull() ? QString() : found.tktStatus.toString();
     if (!takeBacks) {
         showError(QStringLiteral("读取销售记录失败！！"));
         return 0;
     }
-    const finance::GateAnswer answer = finance::sk_entry_gate(found, collection, sale.owing);
-    for (const QString& text : answer.messages)
-        showError(text);
-    if (!answer.admitted)
+    refusal = finance::sk_entry_gate(sale, collection);
+    if (!refusal.isEmpty()) {
+        showError(refusal);
         return 0;
+    }
     // Entries of another sale are never saved under this one.
     if (found.flowId != il_flow_id && holdsEntries()) {
         if (cb_check->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("本次输入尚未保存，是否放弃？"),
@@ -402,7 +417,7 @@ qint32 w_tkt_sk::cb_check_clicked()
     }
     il_flow_id = found.flowId;
     takeBacksAtLookup_ = *takeBacks;
-    if (takenBack)
+    if (sale.takenBack())
         cb_check->of_messagebox(QStringLiteral("提示信息"), finance::sk_owing_notice(sale));
     dw_1->of_retrieve(rt::Value(il_flow_id));
     dw_2->of_retrieve(rt::Value(il_flow_id));
@@ -473,8 +488,9 @@ bool w_tkt_sk::storeEntries()
     std::vector<sk_sale_ticket> sale;
     if (sk_read_sale(*tr, il_flow_id, sale) == -1)
         return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
-    const QString refusal = finance::sk_entry_refusal(finance::sk_sale_at_entry(sale, il_flow_id),
-                                                      kind_.kind == QLatin1String("0"), enteredAmounts());
+    const std::vector<rt::Decimal> entered = enteredAmounts();
+    const QString refusal =
+        finance::sk_entry_gate(finance::sk_sale_at_entry(sale, il_flow_id), kind_.kind == QLatin1String("0"), entered);
     if (!refusal.isEmpty())
         return fail(refusal);
     // A refund or void of the sale stored since the lookup was worked out

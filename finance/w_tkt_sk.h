@@ -8,8 +8,9 @@
 // Lookup (cb_check; on while a ticket code is current and the trimmed number
 // is not empty): fewer than eight characters "票号至少八位！！"; the stock row
 // through ids_get_flow_id (dw_get_tkt_id, finance/tktlookup.h: none, several
-// or a failed read each refused with its text); then sk_entry_gate. Every
-// refusal is one box under "错误信息" and changes nothing. An admitted ticket
+// or a failed read each refused with its text); then sk_entry_gate on the
+// ticket and its sale. Every refusal is one box under "错误信息" and changes
+// nothing. An admitted ticket
 // of another sale while dw_3 holds entries asks "本次输入尚未保存，是否放弃？"
 // (是 drops them, 否 keeps everything as it was). Then il_flow_id is taken,
 // the face and the history are read, one entry is appended to dw_3, cb_save
@@ -26,12 +27,10 @@
 // A ticket taken back admitted by the collection sheet tells what its sale
 // still owes ("提示信息", sk_owing_notice). Whatever the lookup saw, the
 // save reads the ticket and its sale again once the sale is held and runs
-// the same gate on them (sk_entry_refusal), so that a refund or void
-// another clerk stored since the lookup is seen: a reward on a ticket taken
-// back is refused, a collection on one takes only amounts above 0.00 and no
-// more in all than the sale still owes, and a collection on a ticket that
-// stands never brings what the sale received below what was paid back and
-// the rewards paid out on it; each refusal in its sentence, nothing written.
+// the same gate on them with its entries (sk_entry_gate), so that what
+// another clerk stored since the lookup is seen (a refund, a void, another
+// collection or payout): each refusal in its sentence, nothing written, the
+// entries kept. Two clerks paying out one reward never pay it twice.
 // Past the gate, a refund or void of any ticket of the sale stored since
 // the lookup (the sale has more rows of tick_saled_back than the lookup
 // counted) refuses the save as the refund sheet does ("该机票的销售记录已
@@ -81,6 +80,7 @@
 
 #include <QPointer>
 #include <optional>
+#include <span>
 
 namespace rt {
 class Transaction;
@@ -103,38 +103,44 @@ struct SheetKind {
 // inside the save once the sale is held (sk_sale_at_entry reads it from the
 // sale's tickets, sharedkit/salemoney.h sk_read_sale, and its ledger).
 struct SaleAtEntry {
-    QString status;          // the ticket's stock status, upper-cased (null: none)
-    bool alone = true;       // a ticket sold alone, not one of a set
-    rt::Decimal owing;       // what the sale still owes
-    rt::Decimal received;    // what it received
-    rt::Decimal moneyBack;   // what was paid back on it (paybacks above 0)
-    rt::Decimal rewardsPaid; // the rewards paid out on it
-    bool takenBack() const;  // refunded ("R") or voided ("W")
+    QString status;            // the ticket's stock status as stored (null: none)
+    bool sold = false;         // it has a sale record
+    bool alone = true;         // a ticket sold alone, not one of a set
+    rt::Decimal owing;         // what the sale still owes
+    rt::Decimal received;      // what it received
+    rt::Decimal moneyBack;     // what was paid back on it (paybacks above 0)
+    rt::Decimal rewardsPaid;   // the rewards paid out on it
+    rt::Decimal rewardsDueNow; // the rewards due on it now (the ledger's)
+    bool takenBack() const;    // refunded or voided (sk_status_taken_back)
+    rt::Decimal rewardsNotPaid() const;  // due now and not yet paid (0 or more)
 };
+// The sale of flow_id among its tickets; not sold when it is not among them.
 SaleAtEntry sk_sale_at_entry(const std::vector<sk_sale_ticket>& sale, qint32 flow_id);
 
-// The gate of both sheets on a found ticket: the stock status upper-cased
-// refuses "I", "N", "R", "W" with their texts; any other status (null too)
-// passes to the sale test: no sale (flow number 0) is refused with
-// "该机票没有做过票面信息录入！". A ticket refunded or voided ("R", "W")
-// whose sale still owes money (`owing` > 0: its fees or the price of the
-// tickets of its set that stand, not yet paid) passes the collection gate
-// (`collection`), so what is owed can be collected; the reward payout
-// sheet refuses it always.
-GateAnswer sk_entry_gate(const TicketFound& found, bool collection = false, const rt::Decimal& owing = rt::Decimal());
-// The save's gate on its entries' amounts (`entries`, null as 0), the sale
-// as it stands once held: empty when they may be stored, else the refusal:
-// - a reward payout on a ticket taken back: the gate's sentence;
-// - a collection on a ticket taken back: the gate's sentence when the sale
-//   owes nothing; an amount of 0.00 or below ("该机票已作废，收款金额必须
-//   大于 0.00（客户尚欠 50.00 元），不能保存！！"); more in all than the sale
-//   owes ("该机票已作废，本次收款合计（60.00）超过客户尚欠金额（50.00），不能
-//   保存！！"); a ticket of a set names the debt the sale's ("该笔销售尚欠");
+// The gate of both sheets, one function for both moments: at the lookup on
+// the ticket found (no entries yet) and in the save on the ticket and its
+// sale as they stand once the sale is held, with the entries' amounts
+// (shown and filtered rows, null as 0). Empty when admitted, else the
+// refusal, one box under "错误信息":
+// - a ticket refunded or voided (sk_status_taken_back): "该机票已退过!!" /
+//   "该机票已处理为'废票'"; except for a collection while its sale owes
+//   money (its fees or the price of the tickets of its set that stand),
+//   which takes amounts above 0.00 only ("该机票已作废，收款金额必须大于
+//   0.00（客户尚欠 50.00 元），不能保存！！") and no more in all than is owed
+//   ("该机票已作废，本次收款合计（60.00）超过客户尚欠金额（50.00），不能保
+//   存！！"; a ticket of a set names the debt the sale's, "该笔销售尚欠");
+// - status "I" or "N" (blanks trimmed, either case): "机票状态不对，\r\n现
+//   状态为'入库'" / "…'空白票'"; no sale record: "该机票没有做过票面信息录
+//   入！";
 // - a collection on a ticket that stands, less than 0 in all, that would
-//   bring what the sale received below what was paid back and the rewards
+//   bring what the sale received below the money paid back and the rewards
 //   paid out ("本次收款合计（a）后实收金额（b）低于已退金额（c）加已发奖励
-//   （d），不能保存！！").
-QString sk_entry_refusal(const SaleAtEntry& sale, bool collection, const std::vector<rt::Decimal>& entries);
+//   （d），不能保存！！");
+// - a reward payout above what is due now and not yet paid ("本次奖励合计
+//   （30.00）超过尚未发放的奖励（20.00），不能保存！！"), or a correction that
+//   would bring the rewards paid below 0.00 ("本次奖励合计（-70.00）后已发奖
+//   励（-10.00）低于 0.00，不能保存！！").
+QString sk_entry_gate(const SaleAtEntry& sale, bool collection, std::span<const rt::Decimal> entries = {});
 // What the lookup tells of a ticket taken back admitted for collection:
 // what was done to it, what its sale still owes, and that a collection
 // takes no more ("该机票已作废，客户尚欠 50.00 元，本次收款不能超过此数。";

@@ -11,14 +11,14 @@
 //     number (none refuses, as on the core), a ticket of a conjunction set
 //     with its share of the set's money (set_share, shown by the row's
 //     note), the protection price set from the stock's fees, this void's fee
-//     and payback empty (the voids' totals kept aside in prev_*; the
-//     ticket's earlier refunds' payback shown as "退票实退额", its earlier
-//     voids' with what the other tickets of its set paid back as
-//     "其他已退额"), then the operator, the server time, an empty remark;
+//     and payback empty (the voids' totals kept aside in prev_*; the money
+//     the ticket's earlier refunds paid back shown as "退票实退额", the rest
+//     of the money paid back on the sale as "其他已退额", debts recorded in
+//     neither), then the operator, the server time, an empty remark;
 //   - dw_1's recalculation of refund_back_w after each accepted change of
-//     the void fee: received - fee - refunds' payback - rewards paid -
-//     other paybacks, or a set's ticket its share while others of its set
-//     stand (finance/wasteamounts.h);
+//     the void fee: the payback formula for that fee
+//     (finance/refundamounts.h, fin_proposed_back) and its note
+//     (finance/wasteamounts.h);
 //   - cb_blank, switched with cb_ok: the lookup alone (its refusals under
 //     "错误信息"), then w_tkt_blank_waste with "code\r\nnumber" whatever the
 //     status; the dialog's own save refuses what it may not void. Nothing

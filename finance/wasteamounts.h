@@ -5,14 +5,10 @@
 //
 // fin_recalc_waste(dw, column, data): after an accepted change of `column`
 //   in the void row: "waste_fare" takes `data` as the void fee, as its
-//   column stores it; the rest from row 1 (null as 0); fin_propose(dw,
-//   "refund_back_w", fee) (finance/refundamounts.h): refund_back_w for a
-//   ticket sold alone, received - rewards paid - what was paid back before
-//   - every fee charged, this void's included (two places, half away from
-//   zero; may be negative); a ticket of a conjunction set while others of
-//   its set stand is proposed its share; and the note. Any other column
-//   (the typed refund_back_w too) changes nothing. Answers whether it was
-//   set.
+//   column stores it; then fin_propose(dw, "refund_back_w", fee): the
+//   payback formula (finance/refundamounts.h, fin_proposed_back) for that
+//   fee, and its note. Any other column (the typed refund_back_w too)
+//   changes nothing. Answers whether it was set.
 // fin_set_protect_price(dw): protect_fare of row 1 := the stock's void fee
 //   + material fee (ticket_tkt_waste_fare + ticket_tkt_material_fare), two
 //   places, marking the column changed. False without a row.

@@ -39,8 +39,8 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
                          .arg(shown(defaultsPath), shown(path));
             return false;
         }
-        if (writePrivateFile(path, shipped.readAll()) != 1) {
-            error_ = QStringLiteral("无法建立数据库设置文件：") + lastWriteError();
+        if (const WriteResult written = writePrivateFile(path, shipped.readAll()); !written) {
+            error_ = QStringLiteral("无法建立数据库设置文件：") + written.text();
             return false;
         }
     } else if (QFile::permissions(path) & kOthers) {

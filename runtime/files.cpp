@@ -7,24 +7,25 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <limits>
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace rt {
 
@@ -34,21 +35,35 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 bool modeIsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
 
-thread_local std::optional<WriteFailure> lastFailure;
-
-// Notes the failure of a write to `file` with the error number of the step
-// that failed, and answers -1. Take errno before anything else may change it.
-int failWrite(const QString& file, int error)
+// Gives the caller (when it asks) the failure of a write to `file` with the
+// error number of the step that failed, and answers -1. Take errno before
+// anything else may change it.
+int failWrite(WriteResult* written, const QString& file, int error)
 {
-    lastFailure = WriteFailure{file, error, fileSizeLimit()};
+    if (written)
+        *written = WriteResult::failed(file, error);
     return -1;
 }
 
 // The same for the destination of a copy or move: -2.
-int failDestination(const QString& file, int error)
+int failDestination(WriteResult* written, const QString& file, int error)
 {
-    failWrite(file, error);
+    failWrite(written, file, error);
     return -2;
+}
+
+// Gives the caller the failure `result` (when it asks) and answers `code`.
+int failWith(WriteResult* written, const WriteResult& result, int code)
+{
+    if (written)
+        *written = result;
+    return code;
+}
+
+void startWrite(WriteResult* written)
+{
+    if (written)
+        *written = WriteResult();
 }
 
 // Closes `fd` and leaves `error` in errno; -1.
@@ -344,46 +359,22 @@ bool renameNoReplace(const QByteArray& from, const QByteArray& to)
     return true;
 }
 
-// Copies the open `sourceFd` into a new temporary file beside `target` with
-// the given permission bits. Returns the temporary path, empty on failure;
-// then `error` is the error number of the write that failed, 0 when the
-// source could not be read.
-QByteArray copyToTemp(int sourceFd, const QByteArray& target, mode_t mode, int& error)
+// Copies what `fd` holds, from its start, into `copy`. False when the source
+// could not be read; a failed write stays in the copy (its result()).
+bool copyInto(int fd, FileReplacement& copy)
 {
-    error = 0;
-    QByteArray temp;
-    const int out = createTemp(target, 0600, temp);
-    if (out < 0) {
-        error = errno;
-        return {};
-    }
-    bool ok = ::lseek(sourceFd, 0, SEEK_SET) == 0;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
     char block[65536];
-    while (ok) {
-        const ssize_t n = ::read(sourceFd, block, sizeof block);
+    while (copy.result()) {
+        const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = writeAll(out, block, n);
-        if (!ok)
-            error = errno;
+        if (n <= 0)
+            return n == 0;
+        (void)copy.write(block, n);
     }
-    if (ok && (::fchmod(out, mode & 07777) != 0 || ::fsync(out) != 0)) {
-        ok = false;
-        error = errno;
-    }
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.constData());
-        return {};
-    }
-    return temp;
+    return true;
 }
 
 } // namespace
@@ -411,16 +402,16 @@ int registerHandle(int fd, FileMode mode, FileAccess access, const QString& path
 
 }  // namespace
 
-int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode)
+int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock lock, WriteMode writeMode,
+             WriteResult* written)
 {
+    startWrite(written);
     const bool write = access == FileAccess::Write;
-    if (write)
-        clearWriteFailure();
     if (path.isEmpty())
-        return write ? failWrite(path, ENOENT) : -1;
+        return write ? failWrite(written, path, ENOENT) : -1;
     const int fd = openShared(nativePath(path), access, lock, writeMode);
     if (fd < 0)
-        return write ? failWrite(path, errno) : -1;
+        return write ? failWrite(written, path, errno) : -1;
     return registerHandle(fd, mode, access, path);
 }
 
@@ -477,7 +468,7 @@ namespace {
 
 // Writes `data` at the handle's position. A write at the file's end that
 // fails part way is taken back: the file is cut to its length before.
-bool writeWhole(OpenFile& file, const QByteArray& data)
+bool writeWhole(OpenFile& file, const QByteArray& data, WriteResult* written)
 {
     struct stat before {};
     const bool sized = ::fstat(file.fd, &before) == 0;
@@ -487,15 +478,15 @@ bool writeWhole(OpenFile& file, const QByteArray& data)
     const int error = errno;
     if (sized && at >= before.st_size && ::ftruncate(file.fd, before.st_size) == 0)
         ::lseek(file.fd, at, SEEK_SET);
-    failWrite(file.path, error);
+    failWrite(written, file.path, error);
     return false;
 }
 
 }  // namespace
 
-qint64 fileWrite(int handle, const QByteArray& bytes)
+qint64 fileWrite(int handle, const QByteArray& bytes, WriteResult* written)
 {
-    clearWriteFailure();
+    startWrite(written);
     auto file = lookup(handle);
     if (!file)
         return kFileError;
@@ -504,7 +495,8 @@ qint64 fileWrite(int handle, const QByteArray& bytes)
         return kFileError;
     // The line in one write call, so that it lands whole at the end of an
     // appended file.
-    return writeWhole(*file, file->mode == FileMode::Line ? bytes + "\r\n" : bytes) ? bytes.size() : kFileError;
+    return writeWhole(*file, file->mode == FileMode::Line ? bytes + "\r\n" : bytes, written) ? bytes.size()
+                                                                                             : kFileError;
 }
 
 qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin)
@@ -592,8 +584,8 @@ bool setReadOnly(const QString& path, bool readOnly)
 
 namespace {
 
-// Why an existing destination may not be replaced by a copy or move of the
-// file `from`: an error number, 0 when it may.
+// Why an existing destination may not be replaced by a move of the file
+// `from`: an error number, 0 when it may.
 int refusedDestination(const QByteArray& dst, const struct stat& to, const struct stat& from, bool replace)
 {
     if (!replace)
@@ -609,57 +601,58 @@ int refusedDestination(const QByteArray& dst, const struct stat& to, const struc
     return deniesWriting(dst) ? EBUSY : 0;
 }
 
+// A copy of the open `in` (whose mode is `from`'s) in the place of
+// `destination`: 1, -1 when the source could not be read, -2 when the
+// destination could not be written.
+int copyInPlace(int in, const struct stat& from, const QString& destination, FileReplacement::Options options,
+                WriteResult* written)
+{
+    options.exactMode = uint(from.st_mode & 07777);
+    FileReplacement copy(destination, options);
+    if (!copy.result())
+        return failWith(written, copy.result(), -2);
+    if (!copyInto(in, copy))
+        return -1;
+    if (const WriteResult done = copy.commit(); !done)
+        return failWith(written, done, -2);
+    return 1;
+}
+
 }  // namespace
 
-int fileCopy(const QString& source, const QString& destination, bool replace)
+int fileCopy(const QString& source, const QString& destination, bool replace, WriteResult* written)
 {
-    clearWriteFailure();
+    startWrite(written);
     if (source.isEmpty())
         return -1;
     if (destination.isEmpty())
-        return failDestination(destination, ENOENT);
-    const QByteArray src = nativePath(source);
-    QByteArray dst = nativePath(destination);
-    const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
+        return failDestination(written, destination, ENOENT);
+    const int in = openShared(nativePath(source), FileAccess::Read, FileLock::Shared, WriteMode::Append);
     if (in < 0)
         return -1;
     struct stat from {};
     ::fstat(in, &from);
-
+    // Never over itself (named directly or through a link).
     struct stat to {};
-    if (::stat(dst.constData(), &to) == 0) {
-        if (const int refused = refusedDestination(dst, to, from, replace)) {
-            ::close(in);
-            return failDestination(destination, refused);
-        }
-        const QString target = QFileInfo(destination).canonicalFilePath();
-        if (!target.isEmpty())
-            dst = nativePath(target); // replace the file a link points at, not the link
+    if (replace && ::stat(nativePath(destination).constData(), &to) == 0 && to.st_dev == from.st_dev
+        && to.st_ino == from.st_ino) {
+        ::close(in);
+        return failDestination(written, destination, EINVAL);
     }
-
-    int error = 0;
-    const QByteArray temp = copyToTemp(in, dst, from.st_mode, error);
+    FileReplacement::Options options;
+    options.replace = replace;
+    const int copied = copyInPlace(in, from, destination, options, written);
     ::close(in);
-    if (temp.isEmpty())
-        return error == 0 ? -1 : failDestination(destination, error);
-    const bool ok = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
-    if (!ok) {
-        error = errno;
-        ::unlink(temp.constData());
-        return failDestination(destination, error);
-    }
-    syncFolderOf(dst);
-    removeStaleTemps(dst);
-    return 1;
+    return copied;
 }
 
-int fileMove(const QString& source, const QString& destination, bool replace)
+int fileMove(const QString& source, const QString& destination, bool replace, WriteResult* written)
 {
-    clearWriteFailure();
+    startWrite(written);
     if (source.isEmpty())
         return -1;
     if (destination.isEmpty())
-        return failDestination(destination, ENOENT);
+        return failDestination(written, destination, ENOENT);
     const QByteArray src = nativePath(source);
     const QByteArray dst = nativePath(destination);
     struct stat from {};
@@ -670,9 +663,9 @@ int fileMove(const QString& source, const QString& destination, bool replace)
     if (::lstat(dst.constData(), &to) == 0) {
         const int refused = refusedDestination(dst, to, from, replace);
         if (refused == EBUSY || (refused == 0 && !S_ISLNK(to.st_mode) && heldOpen(dst)))
-            return failDestination(destination, EBUSY);
+            return failDestination(written, destination, EBUSY);
         if (refused)
-            return failDestination(destination, refused);
+            return failDestination(written, destination, refused);
     }
 
     const bool ok = replace ? ::rename(src.constData(), dst.constData()) == 0 : renameNoReplace(src, dst);
@@ -684,27 +677,22 @@ int fileMove(const QString& source, const QString& destination, bool replace)
         const int error = errno;
         if (error == ENOENT && ::lstat(src.constData(), &from) != 0)
             return -1;
-        return failDestination(destination, error);
+        return failDestination(written, destination, error);
     }
 
-    // Another file system: copy beside the destination, put it in place, then
-    // remove the source. Until the copy is in place nothing else has changed.
+    // Another file system: a copy put in place of the destination (a link
+    // there replaced, not followed), then the source removed. Until the copy
+    // is in place nothing else has changed.
     const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
     if (in < 0)
         return -1;
-    int error = 0;
-    const QByteArray temp = copyToTemp(in, dst, from.st_mode, error);
+    FileReplacement::Options options;
+    options.replace = replace;
+    options.followLink = false;
+    const int copied = copyInPlace(in, from, destination, options, written);
     ::close(in);
-    if (temp.isEmpty())
-        return error == 0 ? -1 : failDestination(destination, error);
-    const bool placed = replace ? ::rename(temp.constData(), dst.constData()) == 0 : renameNoReplace(temp, dst);
-    if (!placed) {
-        error = errno;
-        ::unlink(temp.constData());
-        return failDestination(destination, error);
-    }
-    syncFolderOf(dst);
-    removeStaleTemps(dst);
+    if (copied != 1)
+        return copied;
     if (::unlink(src.constData()) != 0 && !replace) {
         // The source stays: take the copy back out so nothing has changed.
         ::unlink(dst.constData());
@@ -749,64 +737,175 @@ bool readWholeFile(const QString& path, QByteArray& out)
     return ok;
 }
 
+// ---- replacing a file whole -------------------------------------------------
+
 namespace {
 
-// Writes `bytes` into the new temporary file `fd` (named `temp`), gives it
-// `mode` (none when negative), flushes it to disk and renames it over
-// `target`. 0, or the error number of the step that failed; the temporary
-// file is gone then.
-int putInPlace(int fd, const QByteArray& temp, const QByteArray& target, const QByteArray& bytes, int mode)
-{
-    int error = 0;
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || (mode >= 0 && ::fchmod(fd, mode_t(mode)) != 0)
-        || ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.constData(), target.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temp.constData());
-    return error;
-}
+// What write() gathers before it writes.
+constexpr qsizetype kReplacementBuffer = 64 * 1024;
 
 }  // namespace
 
-int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode, bool exactMode)
-{
-    clearWriteFailure();
-    if (path.isEmpty())
-        return failWrite(path, ENOENT);
-    QByteArray target = nativePath(path);
-    struct stat st {};
-    bool exists = ::lstat(target.constData(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        // Replace the file the link points at and keep the link.
-        const QString resolved = QFileInfo(path).canonicalFilePath();
-        if (!resolved.isEmpty())
-            target = nativePath(resolved);
-        exists = ::stat(target.constData(), &st) == 0;
-    }
-    if (exists && S_ISDIR(st.st_mode))
-        return failWrite(path, EISDIR);
-    if (exists && modeIsReadOnly(st.st_mode))
-        return failWrite(path, EACCES);
-    if (exists && deniesWriting(target))
-        return failWrite(path, EBUSY);
+FileReplacement::FileReplacement(const QString& target) : FileReplacement(target, Options{}) {}
 
+FileReplacement::FileReplacement(const QString& target, const Options& options) : named_(target), options_(options)
+{
+    if (const int error = open(target))
+        fail(error);
+}
+
+int FileReplacement::open(const QString& target)
+{
+    if (target.isEmpty())
+        return ENOENT;
+    target_ = nativePath(target);
+    struct stat st {};
+    exists_ = ::lstat(target_.constData(), &st) == 0;
+    if (exists_ && S_ISLNK(st.st_mode) && options_.followLink) {
+        // The file the link names is replaced; the link stays.
+        const QString resolved = QFileInfo(target).canonicalFilePath();
+        if (!resolved.isEmpty())
+            target_ = nativePath(resolved);
+        exists_ = ::stat(target_.constData(), &st) == 0;
+    }
+    if (exists_) {
+        if (!options_.replace)
+            return EEXIST;
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (!S_ISLNK(st.st_mode) && !options_.replaceReadOnly && modeIsReadOnly(st.st_mode))
+            return EACCES;
+        if (!S_ISLNK(st.st_mode) && deniesWriting(target_, !options_.followLink))
+            return EBUSY;
+        mode_ = uint(st.st_mode & 07777);
+        owner_ = uint(st.st_uid);
+        group_ = uint(st.st_gid);
+        // A link replaced itself (not followed) leaves no mode or owner to keep.
+        exists_ = !S_ISLNK(st.st_mode);
+    }
+    // The owner's alone while it is written, unless it is new and takes the
+    // mode it is made with (less the umask).
+    const bool ownMode = exists_ || options_.exactMode;
     QByteArray temp;
-    const int fd = createTemp(target, exactMode ? 0600 : newFileMode, temp);
-    if (fd < 0)
-        return failWrite(path, errno);
-    if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    fd_ = createTemp(target_, ownMode ? 0600 : options_.newFileMode & 07777, temp);
+    if (fd_ < 0)
+        return errno;
+    temp_ = temp;
+    if (!ownMode) {
+        struct stat made {};
+        if (::fstat(fd_, &made) != 0)
+            return errno;
+        mode_ = uint(made.st_mode & 07777);
+    }
+    if (options_.exactMode)
+        mode_ = *options_.exactMode & 07777;
+    if (options_.readOnly)
+        mode_ = *options_.readOnly ? mode_ & ~0222u : mode_ | S_IWUSR;
+    return 0;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+QString FileReplacement::temporaryPath() const { return QFile::decodeName(temp_); }
+
+const WriteResult& FileReplacement::fail(int error)
+{
+    if (result_)
+        result_ = WriteResult::failed(named_, error);
+    discard();
+    return result_;
+}
+
+void FileReplacement::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty())
+        ::unlink(temp_.constData());
+    temp_.clear();
+    buffer_.clear();
+}
+
+bool FileReplacement::flush()
+{
+    if (!buffer_.isEmpty() && !writeAll(fd_, buffer_.constData(), buffer_.size())) {
+        fail(errno);
+        return false;
+    }
+    buffer_.clear();
+    return true;
+}
+
+WriteResult FileReplacement::write(const char* data, qint64 size)
+{
+    if (!result_)
+        return result_;
+    if (fd_ < 0)  // committed: there is nothing to write into
+        return WriteResult::failed(named_, EBADF);
+    if (buffer_.size() + size > kReplacementBuffer && !flush())
+        return result_;
+    if (size >= kReplacementBuffer) {
+        if (!writeAll(fd_, data, size))
+            return fail(errno);
+        return result_;
+    }
+    if (buffer_.capacity() < kReplacementBuffer)
+        buffer_.reserve(kReplacementBuffer);
+    buffer_.append(data, size);
+    return result_;
+}
+
+WriteResult FileReplacement::commit()
+{
+    if (!result_ || committed_)
+        return result_;
+    if (!flush())
+        return result_;
+    // A writer of its own may have put another file at the temporary name
+    // (the PDF's mended copy): that one goes in place.
+    struct stat mine {};
+    struct stat there {};
+    if (::fstat(fd_, &mine) != 0 || ::lstat(temp_.constData(), &there) != 0)
+        return fail(errno);
+    if (!S_ISREG(there.st_mode))
+        return fail(EINVAL);
+    if (mine.st_dev != there.st_dev || mine.st_ino != there.st_ino) {
+        const int old = std::exchange(fd_, -1);
+        if (::close(old) != 0)
+            return fail(errno);
+        fd_ = ::open(temp_.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0)
+            return fail(errno);
+    }
+    if (exists_ && (there.st_uid != owner_ || there.st_gid != group_) && ::fchown(fd_, owner_, group_) != 0) {
         // Not allowed to give the file away: the new file stays ours.
     }
-    const int mode = exactMode ? int(newFileMode & 07777) : exists ? int(st.st_mode & 07777) : -1;
-    if (const int error = putInPlace(fd, temp, target, bytes, mode))
-        return failWrite(path, error);
-    syncFolderOf(target);
-    removeStaleTemps(target);
-    return 1;
+    if (::fchmod(fd_, mode_t(mode_)) != 0 || ::fsync(fd_) != 0)
+        return fail(errno);
+    if (::close(std::exchange(fd_, -1)) != 0)
+        return fail(errno);
+    const bool renamed = options_.replace ? ::rename(temp_.constData(), target_.constData()) == 0
+                                          : renameNoReplace(temp_, target_);
+    if (!renamed)
+        return fail(errno);
+    temp_.clear();
+    committed_ = true;
+    syncFolderOf(target_);
+    removeStaleTemps(target_);
+    return result_;
+}
+
+WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode, bool exactMode)
+{
+    FileReplacement::Options options;
+    options.newFileMode = newFileMode;
+    if (exactMode)
+        options.exactMode = newFileMode;
+    FileReplacement file(path, options);
+    if (const WriteResult written = file.write(bytes); !written)
+        return written;
+    return file.commit();
 }
 
 // ---- the program's own files ----------------------------------------------
@@ -909,20 +1008,21 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name)
 }
 
 int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
-                WriteMode writeMode, OwnFileRefusal* why)
+                WriteMode writeMode, OwnFileRefusal* why, WriteResult* written)
 {
+    startWrite(written);
     refuse(why, OwnFileRefusal::None);
-    if (!plainName(name)) {
-        refuse(why, OwnFileRefusal::BadName);
-        return -1;
-    }
-    const QByteArray path = ownPath(folder, name);
     const bool write = access == FileAccess::Write;
-    if (write)
-        clearWriteFailure();
     const QString named = withTrailingSlash(folder) + name;
-    // A write open that fails says why (a refusal says it through `why`).
-    const auto failed = [&](int error) { return write ? failWrite(named, error) : -1; };
+    // A write open that fails says why; a refusal says it through `why` too.
+    const auto refused = [&](OwnFileRefusal reason) {
+        refuse(why, reason);
+        return write ? failWith(written, WriteResult::refused(named, reason), -1) : -1;
+    };
+    const auto failed = [&](int error) { return write ? failWrite(written, named, error) : -1; };
+    if (!plainName(name))
+        return refused(OwnFileRefusal::BadName);
+    const QByteArray path = ownPath(folder, name);
     const int flags = write ? O_RDWR | (writeMode == WriteMode::Append ? O_APPEND : 0) : O_RDONLY;
     int fd = -1;
     // Twice: a file made between the look and the create is looked at again.
@@ -946,18 +1046,18 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
             continue;
         }
         const OwnFileRefusal reason = classify(st, write);
-        if (reason != OwnFileRefusal::None) {
-            refuse(why, reason);
-            return -1;
-        }
+        if (reason != OwnFileRefusal::None)
+            return refused(reason);
         if (write && modeIsReadOnly(st.st_mode))
             return failed(EACCES);
         OwnFileRefusal seen = OwnFileRefusal::None;
         fd = openSeen(path, flags, st, write, &seen);
         if (fd < 0) {
             const int error = errno;
+            if (seen != OwnFileRefusal::Failed)
+                return refused(seen);
             refuse(why, seen);
-            return seen == OwnFileRefusal::Failed ? failed(error) : -1;
+            return failed(error);
         }
     }
     if (fd < 0)
@@ -1019,56 +1119,40 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
     return 1;
 }
 
-int ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly, uint newFileMode,
-                   OwnFileRefusal* why)
+WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
+                           uint newFileMode, OwnFileRefusal* why)
 {
-    clearWriteFailure();
-    refuse(why, OwnFileRefusal::None);
-    if (!plainName(name)) {
-        refuse(why, OwnFileRefusal::BadName);
-        return -1;
-    }
     const QString path = withTrailingSlash(folder) + name;
-    const auto failed = [&](int error) {
-        refuse(why, OwnFileRefusal::Failed);
-        return failWrite(path, error);
+    const auto refused = [&](OwnFileRefusal reason) {
+        refuse(why, reason);
+        return WriteResult::refused(path, reason);
     };
-    const QByteArray target = ownPath(folder, name);
+    refuse(why, OwnFileRefusal::None);
+    if (!plainName(name))
+        return refused(OwnFileRefusal::BadName);
     struct stat st {};
-    const int found = lookAt(target, st);
-    if (found < 0)
-        return failed(errno);
+    const int found = lookAt(ownPath(folder, name), st);
+    if (found < 0) {
+        refuse(why, OwnFileRefusal::Failed);
+        return WriteResult::failed(path, errno);
+    }
     if (found > 0) {
-        const OwnFileRefusal reason = classify(st, true);
-        if (reason != OwnFileRefusal::None) {
-            refuse(why, reason);
-            return -1;
-        }
-        if (deniesWriting(target, true))
-            return failWrite(path, EBUSY);
+        if (const OwnFileRefusal reason = classify(st, true); reason != OwnFileRefusal::None)
+            return refused(reason);
     }
-
-    QByteArray temp;
-    const int fd = createTemp(target, found > 0 ? 0600 : (newFileMode & 0777), temp);
-    if (fd < 0)
-        return failed(errno);
-    mode_t mode = st.st_mode & 0777;
-    if (found == 0) {  // a new file: the mode less the umask
-        struct stat made {};
-        if (::fstat(fd, &made) != 0) {
-            const int error = errno;
-            ::close(fd);
-            ::unlink(temp.constData());
-            return failed(error);
-        }
-        mode = made.st_mode & 0777;
-    }
-    mode = readOnly ? mode & ~mode_t(0222) : mode | S_IWUSR;
-    if (const int error = putInPlace(fd, temp, target, bytes, int(mode)))
-        return failed(error);
-    syncFolderOf(target);
-    removeStaleTemps(target);
-    return 1;
+    FileReplacement::Options options;
+    options.newFileMode = newFileMode & 0777;
+    options.readOnly = readOnly;
+    options.followLink = false;
+    options.replaceReadOnly = true;
+    FileReplacement file(path, options);
+    WriteResult written = file.write(bytes);
+    if (written)
+        written = file.commit();
+    // Held open by another (EBUSY) is no failure of the name itself.
+    if (!written && written.error() != EBUSY)
+        refuse(why, OwnFileRefusal::Failed);
+    return written;
 }
 
 bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, OwnFileRefusal* why)
@@ -1199,22 +1283,27 @@ QStringList listDirectory(const QString& folder, const QString& pattern, ListKin
 
 // ---- why a write failed ----------------------------------------------------
 
-std::optional<WriteFailure> lastWriteFailure() { return lastFailure; }
-
-QString lastWriteError()
+QString WriteFailure::text() const
 {
-    return lastFailure ? cannotWriteText(lastFailure->file, lastFailure->error, lastFailure->sizeLimit) : QString();
+    if (refusal != OwnFileRefusal::None && refusal != OwnFileRefusal::Failed)
+        return ownFileRefusalText(file, refusal);
+    return cannotWriteText(file, error, sizeLimit);
 }
 
-QString withWriteFailure(const QString& failure)
+WriteResult WriteResult::failed(const QString& file, int error)
 {
-    const QString why = lastWriteError();
-    return why.isEmpty() ? failure : failure + QStringLiteral("\r\n") + why;
+    return WriteFailure{file, error, fileSizeLimit(), OwnFileRefusal::None};
 }
 
-void clearWriteFailure() { lastFailure.reset(); }
+WriteResult WriteResult::refused(const QString& file, OwnFileRefusal refusal)
+{
+    return WriteFailure{file, 0, fileSizeLimit(), refusal};
+}
 
-void noteWriteFailure(const QString& file, int error) { failWrite(file, error); }
+QString WriteResult::withCause(const QString& what) const
+{
+    return ok() ? what : what + QStringLiteral("\r\n") + text();
+}
 
 namespace {
 

@@ -16,6 +16,9 @@
 // are advisory: programs that do not use these functions are not stopped.
 // On a file system without lock support files open without locks.
 //
+// Writes say why they failed: a WriteResult they return, or fill in through
+// the optional `written` (see "Why a write failed").
+//
 // Read-only: a file is read-only when none of its write bits (0222) is set.
 // Write opens, fileDelete and replacing copies or moves refuse a read-only
 // file even when the process runs as root (which the kernel would let
@@ -26,7 +29,6 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-#include <optional>
 
 #include <optional>
 
@@ -45,12 +47,167 @@ inline constexpr int kFileError = -1;
 // Largest block a stream-mode read returns.
 inline constexpr int kStreamBlock = 32765;
 
+// ---- Why a write failed -----------------------------------------------------
+//
+// The functions here that write a file (fileOpen and ownFileOpen for
+// writing, fileWrite, fileCopy and fileMove for their destination,
+// writeFileAtomic, ownFileReplace, FileReplacement; the profile, registry
+// and private-file writes built on them) give back why a write failed: a
+// WriteResult they return, or one they fill in through the `written` the
+// caller passes (set anew by each call: done when nothing failed). It names
+// the file (as the caller named it) and the system's error number of the
+// step that failed: EACCES for a read-only file, EISDIR for a folder in the
+// way, EBUSY for a file another open holds, EEXIST for a destination not to
+// be replaced; or, for an own file, the refusal (OwnFileRefusal other than
+// None and Failed). Nothing is kept anywhere else: a caller that wants the
+// cause takes it from the call that failed.
+
+// Why the program may not treat a name as one of its own files ("The
+// program's own files" below).
+enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
+
+// The process's file-size limit in bytes; -1 without one ("Room to write").
+qint64 fileSizeLimit();
+
+struct WriteFailure {
+    QString file;
+    int error = 0;
+    qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
+    OwnFileRefusal refusal = OwnFileRefusal::None;
+    // The operator's sentence: ownFileRefusalText for a refusal, else
+    // cannotWriteText(file, error, sizeLimit).
+    QString text() const;
+};
+
+class [[nodiscard]] WriteResult {
+public:
+    WriteResult() = default;  // done
+    WriteResult(WriteFailure failure) : failure_(std::move(failure)) {}
+    // The failure of a write of `file` with the error number `error`, under
+    // the file-size limit of now.
+    static WriteResult failed(const QString& file, int error);
+    // A refused own file (`refusal` other than None and Failed).
+    static WriteResult refused(const QString& file, OwnFileRefusal refusal);
+
+    bool ok() const { return !failure_; }
+    explicit operator bool() const { return ok(); }
+    const std::optional<WriteFailure>& failure() const { return failure_; }
+    // The error number of the step that failed; 0 when done or refused.
+    int error() const { return failure_ ? failure_->error : 0; }
+    // The operator's sentence; "" when done.
+    QString text() const { return failure_ ? failure_->text() : QString(); }
+    // `what` (the operator's words for what did not happen) and, on a line
+    // of its own, text() when the write failed.
+    QString withCause(const QString& what) const;
+
+private:
+    std::optional<WriteFailure> failure_;
+};
+
+// The operator's sentence for a file that could not be written:
+// "无法写入文件 <file>" and the cause the error number gives:
+// - EFBIG: "，超出文件大小的限制（<limit>）", the file-size limit (the
+//   process's now unless given) read as "<n> MB", "<n> KB" or "<n> 字节"
+//   (without one: "，文件超出了磁盘允许的大小");
+// - ENOSPC: "，磁盘已满"; EDQUOT: "，超出了磁盘配额";
+// - EACCES, EPERM: "，没有写入的权限"; EROFS: "，磁盘是只读的";
+// - ENOENT, ENOTDIR: "，文件夹不存在"; EISDIR: "，那里是一个文件夹";
+// - EEXIST: "，同名的文件已经存在";
+// - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
+//   EIO: "，磁盘读写出错";
+// - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
+// (sizeText: "Room to write" below.)
+QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+
+// ---- Replacing a file whole -------------------------------------------------
+//
+// A FileReplacement puts new content in the place of a file in one step, so
+// that readers and crashes see either the file as it was or the whole new
+// one; every writer here that replaces a file goes through it. Made for a
+// target, it looks at what is there and makes a new temporary file beside it
+// (".<name>.tmp<pid>-<random>" in the same folder, its owner's alone while
+// it is written). The content goes in through write() (buffered), or
+// through temporaryPath() by a writer of its own (the printer), which may
+// even put another file in its place (the PDF's mended copy). commit() gives
+// the file its mode, flushes it to disk, renames it over the target, flushes
+// the folder, and removes the temporary files of the same target that a
+// killed writer left behind (of our naming, ours, untouched for a minute,
+// their writer process gone). Destroyed without a commit, it removes its
+// temporary file: the target stays as it was.
+//
+// What is at the target:
+// - a symbolic link: with followLink the file it names is replaced (the
+//   temporary file beside that one) and the link stays; without, the link
+//   itself is replaced;
+// - a folder is never replaced (EISDIR); a read-only file only with
+//   replaceReadOnly (else EACCES); a file held open with LockWrite or
+//   LockReadWrite never (EBUSY); without `replace` nothing that is there
+//   (EEXIST, asked again by the rename itself, which never replaces then).
+// The new file's permission bits: exactMode when given; else an existing
+// file's (and its owner and group, where allowed), a new file's newFileMode
+// less the umask; then readOnly, when given, clears every write bit (true)
+// or gives the owner write permission (false).
+//
+// Failures: what the making met (the target refused, no temporary file) is
+// returned by every write() and by commit(); a write() that fails (a full
+// disk, a file-size limit) and a step of commit() that fails (the flush, the
+// rename) return the failure with its cause too. After a failure nothing more
+// is written or renamed, the temporary file is gone and the target is as it
+// was. The failure names the target as the caller named it.
+class FileReplacement {
+public:
+    struct Options {
+        uint newFileMode = 0666;
+        std::optional<uint> exactMode;
+        std::optional<bool> readOnly;
+        bool followLink = true;
+        bool replaceReadOnly = false;
+        bool replace = true;
+    };
+
+    explicit FileReplacement(const QString& target);
+    FileReplacement(const QString& target, const Options& options);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // The temporary file ("" when none could be made).
+    QString temporaryPath() const;
+    // Appends bytes to the temporary file.
+    WriteResult write(const char* data, qint64 size);
+    WriteResult write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Puts the file in place; done once (again: the same result).
+    WriteResult commit();
+    // The failure so far (done while nothing has failed).
+    const WriteResult& result() const { return result_; }
+
+private:
+    int open(const QString& target);  // 0, or the error number of what failed
+    const WriteResult& fail(int error);
+    bool flush();
+    void discard();
+
+    QString named_;      // the target as named
+    QByteArray target_;  // the name renamed over
+    QByteArray temp_;    // "" when there is no temporary file
+    Options options_;
+    int fd_ = -1;
+    uint mode_ = 0;  // the mode the file gets
+    bool exists_ = false;
+    uint owner_ = 0, group_ = 0;
+    bool committed_ = false;
+    QByteArray buffer_;
+    WriteResult result_;
+};
+
 // Opens a file. Read access needs an existing file; write access creates a
 // missing file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
-// with Append every write goes to the end. Returns the handle or -1.
+// with Append every write goes to the end. Returns the handle or -1
+// (`written`: why a write open failed).
 int fileOpen(const QString& path, FileMode mode = FileMode::Line, FileAccess access = FileAccess::Read,
-             FileLock lock = FileLock::LockReadWrite, WriteMode writeMode = WriteMode::Append);
+             FileLock lock = FileLock::LockReadWrite, WriteMode writeMode = WriteMode::Append,
+             WriteResult* written = nullptr);
 
 // Reads the next piece into `out` (cleared first). Stream mode: at most
 // kStreamBlock bytes. Line mode: one line without its LF or CR LF (an empty
@@ -62,8 +219,8 @@ int fileRead(int handle, QByteArray& out);
 // the caller's bytes written (the CR LF is not counted), -1 on a bad handle,
 // a read-only handle or a write error. A write at the file's end (every write
 // of an Append handle) that fails part way takes back what it wrote: the
-// file ends as it did before.
-qint64 fileWrite(int handle, const QByteArray& bytes);
+// file ends as it did before (`written`: why it failed).
+qint64 fileWrite(int handle, const QByteArray& bytes, WriteResult* written = nullptr);
 
 // Moves the position; returns the new position or -1.
 qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin = SeekOrigin::Begin);
@@ -81,22 +238,24 @@ bool fileExists(const QString& path);
 // that an open handle of ours holds.
 bool fileDelete(const QString& path);
 
-// Copies a file (content and permission bits). The copy is written beside the
-// destination and renamed into place, so the destination is never half
-// written; stale temporaries are removed as by writeFileAtomic. Without `replace` an existing destination is left alone; with it a
-// read-only destination is still refused.
+// Copies a file (content and permission bits) through a FileReplacement of
+// the destination (a link there: the file it names), so the destination is
+// never half written. Without `replace` an existing destination is left
+// alone; with it a read-only destination is still refused.
 // Returns 1, -1 when the source cannot be read, -2 when the destination
-// cannot be written (exists, read-only, missing folder, ...).
-int fileCopy(const QString& source, const QString& destination, bool replace = false);
+// cannot be written (exists, read-only, missing folder, ...; `written` says
+// why).
+int fileCopy(const QString& source, const QString& destination, bool replace = false, WriteResult* written = nullptr);
 
 // Moves or renames a file with one rename where possible (across file
-// systems: copy beside the destination, rename, then remove the source).
+// systems: a copy through a FileReplacement of the destination, then the
+// source removed).
 // Without `replace` an existing destination makes the move fail; with it the
 // destination is swapped in one step, and a read-only destination is refused.
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
-// the destination cannot be written.
-int fileMove(const QString& source, const QString& destination, bool replace = false);
+// the destination cannot be written (`written` says why).
+int fileMove(const QString& source, const QString& destination, bool replace = false, WriteResult* written = nullptr);
 
 bool isReadOnly(const QString& path);
 // Read-only: clears every write bit. Writable: gives the owner write
@@ -106,62 +265,15 @@ bool setReadOnly(const QString& path, bool readOnly);
 // Whole-file helpers. readWholeFile: false when the file cannot be read.
 bool readWholeFile(const QString& path, QByteArray& out);
 
-// Replaces (or creates) a file in one step: writes a temporary file beside it,
-// flushes it to disk and renames it over the old one, so readers and crashes
-// see either the old or the new content. An existing file keeps its
-// permission bits (and owner, where allowed); a new one gets `newFileMode`
-// less the umask. With `exactMode` the file always ends with exactly
-// `newFileMode`, and no other mode is visible on the way. Refuses a
-// read-only file and a file held open with LockWrite or LockReadWrite.
-// Returns 1 or -1. The temporary file is named ".<name>.tmp<pid>-<random>";
-// a successful write removes such files of the same target that a killed
-// writer left behind (ours, untouched for a minute, their writer process
-// gone).
-int writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
-                    bool exactMode = false);
-
-// ---- Why a write failed -----------------------------------------------------
-//
-// The functions here that write a file (fileOpen and ownFileOpen for
-// writing, fileWrite, fileCopy and fileMove for their destination,
-// writeFileAtomic, ownFileReplace; the profile and registry writes built on
-// them) forget the thread's last write failure as they start and, when they
-// fail, note the file (as the caller named it) and the system's error number
-// of the step that failed: EACCES for a read-only file, EISDIR for a folder
-// in the way, EBUSY for a file another open holds, EEXIST for a destination
-// not to be replaced. A refusal of an own file (OwnFileRefusal other than
-// Failed) notes nothing: ownFileRefusalText says why.
-// lastWriteError() words the failure for the operator (cannotWriteText; ""
-// when the thread's last write did not fail); a caller that names the file
-// otherwise words the number itself.
-struct WriteFailure {
-    QString file;
-    int error = 0;
-    qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
-};
-std::optional<WriteFailure> lastWriteFailure();
-QString lastWriteError();
-// `failure` (the operator's words for what did not happen) and, on a line of
-// its own, lastWriteError() when there is one.
-QString withWriteFailure(const QString& failure);
-void clearWriteFailure();
-// Notes a failure as the functions here do (for writers of their own).
-void noteWriteFailure(const QString& file, int error);
-
-// The operator's sentence for a file that could not be written:
-// "无法写入文件 <file>" and the cause the error number gives:
-// - EFBIG: "，超出文件大小的限制（<limit>）", the file-size limit (the
-//   process's now unless given) read as "<n> MB", "<n> KB" or "<n> 字节"
-//   (without one: "，文件超出了磁盘允许的大小");
-// - ENOSPC: "，磁盘已满"; EDQUOT: "，超出了磁盘配额";
-// - EACCES, EPERM: "，没有写入的权限"; EROFS: "，磁盘是只读的";
-// - ENOENT, ENOTDIR: "，文件夹不存在"; EISDIR: "，那里是一个文件夹";
-// - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
-//   EIO: "，磁盘读写出错";
-// - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
-// (fileSizeLimit and sizeText: "Room to write" below.)
-qint64 fileSizeLimit();
-QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+// Replaces (or creates) a file in one step with `bytes` (a FileReplacement
+// following a link): readers and crashes see either the old or the new
+// content. An existing file keeps its permission bits (and owner, where
+// allowed); a new one gets `newFileMode` less the umask. With `exactMode`
+// the file always ends with exactly `newFileMode`, and no other mode is
+// visible on the way. Refuses a read-only file and a file held open with
+// LockWrite or LockReadWrite.
+WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
+                            bool exactMode = false);
 
 // ---- The program's own files ------------------------------------------------
 //
@@ -190,7 +302,7 @@ QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileS
 //   nothing was there, or an open clashed with another's share lock), and
 //   Failed when the name could not be looked at, opened or changed
 //   (permissions, a change under way, an I/O error).
-enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
+// (OwnFileRefusal: "Why a write failed" above.)
 
 // The largest whole-file read of the program's own files: 16 MiB.
 inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
@@ -209,9 +321,10 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name);
 // Opens an own file as fileOpen does (the same handles, modes and share
 // locks). Read access needs an existing regular file. Write access creates a
 // missing file with mode 0600 and otherwise needs a file of the program's own
-// that is not read-only. Returns the handle or -1.
+// that is not read-only. Returns the handle or -1 (`written`: why a write
+// open failed or was refused).
 int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
-                WriteMode writeMode = WriteMode::Append, OwnFileRefusal* why = nullptr);
+                WriteMode writeMode = WriteMode::Append, OwnFileRefusal* why = nullptr, WriteResult* written = nullptr);
 
 // Reads a whole regular file of at most `limit` bytes (OwnFileReadLimit at
 // most) into `out`. 1 read, 0 nothing there (`out` empty), -1 refused or not
@@ -219,15 +332,15 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
 int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit = OwnFileReadLimit,
                 OwnFileRefusal* why = nullptr);
 
-// Replaces (or creates) an own file in one step, as writeFileAtomic does: the
-// content is written to a new temporary file beside it and renamed into place.
-// An existing file must be of the program's own (read-only or not) and not
-// held open with LockWrite or LockReadWrite; it keeps its permission bits. A
-// new file gets `newFileMode` less the umask. With `readOnly` the result has
-// no write bit, else its owner may write it; no other mode is visible on the
-// way. Returns 1 or -1.
-int ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
-                   uint newFileMode = 0600, OwnFileRefusal* why = nullptr);
+// Replaces (or creates) an own file in one step, as writeFileAtomic does (a
+// FileReplacement that follows no link). An existing file must be of the
+// program's own (read-only or not) and not held open with LockWrite or
+// LockReadWrite; it keeps its permission bits. A new file gets `newFileMode`
+// less the umask. With `readOnly` the result has no write bit, else its
+// owner may write it; no other mode is visible on the way. A refusal is
+// returned as one (and said through `why`).
+WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
+                           uint newFileMode = 0600, OwnFileRefusal* why = nullptr);
 
 // Sets (true) or clears (false: gives the owner write permission) the
 // read-only state of an own file. True on success.
@@ -253,8 +366,8 @@ int changeDirectory(const QString& path);
 
 // ---- Room to write ----------------------------------------------------------
 //
-// fileSizeLimit(): the process's file-size limit (RLIMIT_FSIZE) in bytes; -1
-// without one. availableRoom(folder): what an ordinary user may still write
+// fileSizeLimit() (declared above): the process's file-size limit
+// (RLIMIT_FSIZE) in bytes; -1 without one. availableRoom(folder): what an ordinary user may still write
 // on the disk of `folder` (statvfs); -1 when it cannot be measured.
 // sizeText(bytes): a size as it stands, "<n> MB", "<n> KB" or "<n> 字节"
 // (the largest unit that divides it). roomText(bytes): room left, rounded
@@ -268,7 +381,6 @@ int changeDirectory(const QString& path);
 // when the process has one.
 //   the limit: "超出文件大小的限制（<sizeText(limit)>）" (sizeLimit true);
 //   the disk:  "文件夹 <folder> 所在的磁盘已满（只有 <roomText(left)> 可用）".
-qint64 fileSizeLimit();
 qint64 availableRoom(const QString& folder);
 QString sizeText(qint64 bytes);
 QString roomText(qint64 bytes);

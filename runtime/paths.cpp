@@ -143,31 +143,22 @@ QString withTrailingSlash(const QString& folder)
     return result;
 }
 
-int writePrivateFile(const QString& path, const QByteArray& bytes)
+WriteResult writePrivateFile(const QString& path, const QByteArray& bytes)
 {
-    clearWriteFailure();
-    if (path.isEmpty()) {
-        noteWriteFailure(path, ENOENT);
-        return -1;
-    }
+    if (path.isEmpty())
+        return WriteResult::failed(path, ENOENT);
     const QString folder = folderPart(path);
-    if (!folder.isEmpty() && !createPrivateFolder(folder)) {
-        noteWriteFailure(path, errno);
-        return -1;
-    }
+    if (!folder.isEmpty() && !createPrivateFolder(folder))
+        return WriteResult::failed(path, errno);
     // The file is replaced, not rewritten, so a read-only or group-readable
     // old file does not stop or leak the new content.
-    const bool readOnly = isReadOnly(path);
-    if (readOnly && !setReadOnly(path, false)) {
-        noteWriteFailure(path, errno);
-        return -1;
-    }
-    if (writeFileAtomic(path, bytes, 0600, true) != 1) {
-        if (readOnly)  // the file stays as it was, its mode too
-            setReadOnly(path, true);
-        return -1;
-    }
-    return 1;
+    FileReplacement::Options options;
+    options.exactMode = 0600;
+    options.replaceReadOnly = true;
+    FileReplacement file(path, options);
+    if (const WriteResult written = file.write(bytes); !written)
+        return written;
+    return file.commit();
 }
 
 } // namespace rt

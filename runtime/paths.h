@@ -28,6 +28,8 @@
 //   folder: a relative value is not used. Read on each call.
 #pragma once
 
+#include "runtime/files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -68,8 +70,8 @@ bool createPrivateFolder(const QString& folder);
 // Writes a file that only its owner may read or write (mode 0600), replacing
 // any previous content in one step (temporary file + rename), whatever the
 // mode of the file it replaces. Missing folders are created with mode 0700.
-// Used for secrets such as the database password setting. Returns 1, or -1
-// with the file as it was and the failure noted (rt::lastWriteError).
-int writePrivateFile(const QString& path, const QByteArray& bytes);
+// Used for secrets such as the database password setting. The failure comes
+// back with the file as it was.
+WriteResult writePrivateFile(const QString& path, const QByteArray& bytes);
 
 } // namespace rt

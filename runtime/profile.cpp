@@ -140,10 +140,7 @@ bool IniDocument::load(const QString& path, IniDocument& out)
     return true;
 }
 
-int IniDocument::save(const QString& path) const
-{
-    return writeFileAtomic(path, serialize());
-}
+WriteResult IniDocument::save(const QString& path) const { return writeFileAtomic(path, serialize()); }
 
 QString IniDocument::encodeValue(const QString& value)
 {
@@ -377,14 +374,12 @@ bool loadProfile(const QString& file, IniDocument& doc)
     return read >= 0;
 }
 
-int saveProfile(const QString& file, const IniDocument& doc)
+WriteResult saveProfile(const QString& file, const IniDocument& doc)
 {
     if (!inAppFolder(file))
         return doc.save(file);
-    if (ownFileInfo(appFolder(), file).readOnly) {
-        noteWriteFailure(withTrailingSlash(appFolder()) + file, EACCES);
-        return -1;
-    }
+    if (ownFileInfo(appFolder(), file).readOnly)
+        return WriteResult::failed(withTrailingSlash(appFolder()) + file, EACCES);
     return ownFileReplace(appFolder(), file, doc.serialize(), false, 0666);
 }
 
@@ -407,15 +402,20 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
     return ok ? number : defaultValue;
 }
 
-int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value)
+int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
+                     WriteResult* written)
 {
-    clearWriteFailure();
+    if (written)
+        *written = WriteResult();
     if (file.isEmpty() || !QStringView(file).isValidUtf16())
         return -1;
     IniDocument doc;
     if (!loadProfile(file, doc) || !doc.setValue(section, key, value))
         return -1;
-    return saveProfile(file, doc);
+    const WriteResult saved = saveProfile(file, doc);
+    if (written)
+        *written = saved;
+    return saved ? 1 : -1;
 }
 
 } // namespace rt

@@ -34,6 +34,8 @@
 //   last rename wins.
 #pragma once
 
+#include "runtime/files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -55,8 +57,8 @@ public:
     // Loads `path`; a missing file gives an empty document and true, an
     // unreadable one false.
     static bool load(const QString& path, IniDocument& out);
-    // Writes the document to `path` in one step. 1 or -1.
-    int save(const QString& path) const;
+    // Writes the document to `path` in one step (rt::writeFileAtomic).
+    WriteResult save(const QString& path) const;
 
     std::optional<QString> value(const QString& section, const QString& key) const;
     // Sets a value, adding the key (at the end of its section) or the section
@@ -117,7 +119,8 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 
 // Writes one value, creating the file, section or key when missing.
 // 1, or -1 when the names or the value are unusable (see setValue) or the
-// file cannot be written (the file as it was; rt::lastWriteError says why).
-int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value);
+// file cannot be written (the file as it was; `written` says why).
+int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
+                     WriteResult* written = nullptr);
 
 } // namespace rt

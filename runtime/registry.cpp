@@ -198,46 +198,53 @@ private:
 
 // Loads the file, lets `change` edit it, and writes it back when `change`
 // returned 1. The result of `change`, or -1 when the file could not be
-// read or written.
-template<typename Change>
-int update(Change change)
+// read or written (`written` says why).
+template <typename Change> int update(Change change, WriteResult* written)
 {
-    clearWriteFailure();
     const QString path = registryFile();
     const QString folder = folderPart(path);
     // What stops the write is told as a failed write of the file.
-    if (!folder.isEmpty() && !createPrivateFolder(folder)) {
-        noteWriteFailure(path, errno);
+    const auto failed = [&](int error) {
+        if (written)
+            *written = WriteResult::failed(path, error);
         return -1;
-    }
+    };
+    if (!folder.isEmpty() && !createPrivateFolder(folder))
+        return failed(errno);
     std::lock_guard guard(fileMutex);
     WriterLock lock(path);
-    if (!lock.ok()) {
-        noteWriteFailure(path, errno);
-        return -1;
-    }
+    if (!lock.ok())
+        return failed(errno);
     IniDocument doc;
     const bool existed = fileExists(path);
-    if (!IniDocument::load(path, doc)) {
-        noteWriteFailure(path, errno);
-        return -1;
-    }
+    if (!IniDocument::load(path, doc))
+        return failed(errno);
     if (!existed)
         doc = IniDocument::parse("; Settings of this workstation: one section per registry key.\n");
     const int result = change(doc);
     if (result != 1)
         return result;
-    return doc.save(path) == 1 ? 1 : -1;
+    const WriteResult saved = doc.save(path);
+    if (written)
+        *written = saved;
+    return saved ? 1 : -1;
 }
 
-int setStored(const QString& key, const QString& valueName, const QString& stored)
+// Forgets an earlier answer in `written`: each call says how its own write went.
+void resetWritten(WriteResult* written)
 {
+    if (written)
+        *written = WriteResult();
+}
+
+int setStored(const QString& key, const QString& valueName, const QString& stored, WriteResult* written)
+{
+    resetWritten(written);
     const auto canonical = canonicalKey(key);
     if (!canonical || isHostValue(*canonical, valueName))
         return -1;
-    return update([&](IniDocument& doc) {
-        return doc.setValue(*canonical, encodeName(valueName), stored) ? 1 : -1;
-    });
+    return update([&](IniDocument& doc) { return doc.setValue(*canonical, encodeName(valueName), stored) ? 1 : -1; },
+                  written);
 }
 
 } // namespace
@@ -293,42 +300,46 @@ std::optional<RegType> registryType(const QString& key, const QString& valueName
     return std::nullopt;
 }
 
-int registrySet(const QString& key, const QString& valueName, const QString& value)
+int registrySet(const QString& key, const QString& valueName, const QString& value, WriteResult* written)
 {
-    return setStored(key, valueName, kStringPrefix + value);
+    return setStored(key, valueName, kStringPrefix + value, written);
 }
 
-int registrySet(const QString& key, const QString& valueName, quint32 value)
+int registrySet(const QString& key, const QString& valueName, quint32 value, WriteResult* written)
 {
-    return setStored(key, valueName, kULongPrefix + QString::number(value));
+    return setStored(key, valueName, kULongPrefix + QString::number(value), written);
 }
 
-int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value)
+int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value, WriteResult* written)
 {
+    resetWritten(written);
     if (type == RegType::String)
-        return registrySet(key, valueName, value);
+        return registrySet(key, valueName, value, written);
     bool ok = false;
     const quint32 number = value.trimmed().toUInt(&ok, 10);
-    return ok ? registrySet(key, valueName, number) : -1;
+    return ok ? registrySet(key, valueName, number, written) : -1;
 }
 
-int registryDelete(const QString& key, const QString& valueName)
+int registryDelete(const QString& key, const QString& valueName, WriteResult* written)
 {
+    resetWritten(written);
     const auto canonical = canonicalKey(key);
     if (!canonical || touchesHost(key, valueName))
         return -1;
-    return update([&](IniDocument& doc) {
-        if (!valueName.isEmpty())
-            return doc.removeKey(*canonical, encodeName(valueName)) ? 1 : -1;
-        if (!keyExists(doc, *canonical))
-            return -1;
-        for (const QString& section : doc.sections()) {
-            if (isUnder(section, *canonical))
-                doc.removeSection(section);
-        }
-        doc.removeSection(*canonical);
-        return 1;
-    });
+    return update(
+        [&](IniDocument& doc) {
+            if (!valueName.isEmpty())
+                return doc.removeKey(*canonical, encodeName(valueName)) ? 1 : -1;
+            if (!keyExists(doc, *canonical))
+                return -1;
+            for (const QString& section : doc.sections()) {
+                if (isUnder(section, *canonical))
+                    doc.removeSection(section);
+            }
+            doc.removeSection(*canonical);
+            return 1;
+        },
+        written);
 }
 
 int registryKeys(const QString& key, QStringList& subKeys)
@@ -368,13 +379,14 @@ int registryValues(const QString& key, QStringList& valueNames)
     return 1;
 }
 
-int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue,
-                         QString& out)
+int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue, QString& out,
+                         WriteResult* written)
 {
+    resetWritten(written);
     if (registryGet(key, valueName, out) == 1)
         return 1;
     out = defaultValue;
-    return registrySet(key, valueName, defaultValue) == 1 ? 0 : -1;
+    return registrySet(key, valueName, defaultValue, written) == 1 ? 0 : -1;
 }
 
 } // namespace rt

@@ -33,9 +33,13 @@
 // different processes take turns, then replace the file in one step; readers
 // never see a half-written file. The folder of the file is created (mode
 // 0700) when missing. A write that cannot be completed returns -1 and leaves
-// the file as it was; rt::lastWriteError (runtime/files.h) then names the
-// file and why ("无法写入文件 <file>，磁盘已满").
+// the file as it was; the optional `written` (rt::WriteResult,
+// runtime/files.h) then names the file and why ("无法写入文件 <file>，磁盘已满");
+// it stays done for a refusal that wrote nothing (an invalid key path, a
+// host value, nothing to delete).
 #pragma once
+
+#include "runtime/files.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,15 +66,16 @@ std::optional<RegType> registryType(const QString& key, const QString& valueName
 
 // Writes a value, replacing any value of that name whatever its type.
 // 1, or -1 when the key path is invalid or the file cannot be written.
-int registrySet(const QString& key, const QString& valueName, const QString& value);
-int registrySet(const QString& key, const QString& valueName, quint32 value);
+int registrySet(const QString& key, const QString& valueName, const QString& value, WriteResult* written = nullptr);
+int registrySet(const QString& key, const QString& valueName, quint32 value, WriteResult* written = nullptr);
 // The typed form: a ULong value must be given as decimal digits (-1 otherwise).
-int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value);
+int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value,
+                WriteResult* written = nullptr);
 
 // Deletes a value; with an empty value name deletes the key with all its
 // sub-keys and values. 1, or -1 when there is nothing to delete or the file
 // cannot be written.
-int registryDelete(const QString& key, const QString& valueName);
+int registryDelete(const QString& key, const QString& valueName, WriteResult* written = nullptr);
 
 // Names of the direct sub-keys / of the values of a key (in file order).
 // 1, or -1 when the key does not exist.
@@ -81,7 +86,7 @@ int registryValues(const QString& key, QStringList& valueNames);
 // `defaultValue` as a string value and gives that. Returns 1 when the value
 // was read, 0 when the default was written, -1 when writing the default
 // failed (`out` holds the default then too).
-int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue,
-                         QString& out);
+int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue, QString& out,
+                         WriteResult* written = nullptr);
 
 } // namespace rt

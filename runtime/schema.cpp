@@ -1444,8 +1444,11 @@ QString Schema::failureText(Transaction& tr)
     const QString state = tr.sqlReturnData();
     const bool pg = tr.backend() == Backend::PostgreSQL;
     QString why, then = QStringLiteral("问题排除后重新启动本程序，升级会从中断处继续");
-    // SQLite: a write the disk or the file-size limit refused, named.
+    // SQLite: a file found damaged is told as the connect tells it; a write
+    // the disk or the file-size limit refused, named.
     const int primary = pg ? 0 : int(code & 0xff);
+    if (primary == 11 || primary == 26)  // SQLITE_CORRUPT, SQLITE_NOTADB
+        return QStringLiteral("数据库文件已损坏：%1").arg(databaseWhere(tr));
     const bool full = primary == 13;                                        // SQLITE_FULL
     const bool unwritable = primary == 10 || primary == 8 || primary == 3;  // IOERR, READONLY, PERM
     std::optional<WriteShortage> shortage;

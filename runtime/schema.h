@@ -280,6 +280,8 @@ public:
     // 版本：<why>。\r\n数据库没有损坏，出错的那一步已全部撤销；<what to do>。", the
     // cause in the system's words (the disk full, a file that cannot be
     // written, a wait too long, the connection lost; else the error itself).
+    // A SQLite file the upgrade found damaged is told as a connect tells it:
+    // "数据库文件已损坏：<file>".
     static QString failureText(Transaction& tr);
 
     // The wait for another program's upgrade (PostgreSQL), in seconds; a

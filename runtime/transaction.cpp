@@ -19,11 +19,13 @@
 #include <QTimer>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <future>
 #include <netinet/in.h>
@@ -33,6 +35,7 @@
 #include <span>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace rt {
@@ -229,6 +232,42 @@ struct SqliteFile {
 QString folderWriteError(const QString& folder)
 {
     return QStringLiteral("数据文件夹不能写入：%1").arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
+// The log and its index beside a SQLite file in WAL mode.
+constexpr std::array<const char*, 2> kSideFiles = {"-wal", "-shm"};
+
+// Whether a process holds a lock on the file, as the system lists them (a
+// connection to a SQLite file in WAL mode holds one as long as it is open):
+// read without opening the file, whose closing would let go of this
+// process's own locks on it. The file's number is enough: one of another
+// disk that shares it only keeps the side files.
+bool heldByAProcess(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;  // not to be known: as held
+    const QByteArray number = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    return locks.readAll().contains(number);
+}
+
+// After a failed connect to an existing SQLite file: the side files it made
+// (`before`: which were there before it) while no process holds the file,
+// the log only when empty. A side file that was there before stays.
+void removeSideFilesMade(const QString& file, const std::array<bool, 2>& before)
+{
+    if (before[0] && before[1])
+        return;
+    if (heldByAProcess(file))
+        return;
+    const QString log = file + QLatin1String(kSideFiles[0]);
+    if (!before[0] && QFileInfo(log).size() == 0)
+        QFile::remove(log);
+    if (!before[1])
+        QFile::remove(file + QLatin1String(kSideFiles[1]));
 }
 
 SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database)
@@ -1122,8 +1161,13 @@ struct Transaction::Impl {
             case sql::Parameter::Null: continue;
             case sql::Parameter::Integer: texts[i] = QByteArray::number(v.integer); break;
             case sql::Parameter::Real: {
+                // A whole number in digits: its shortest form may have an
+                // exponent ("1e+05"), which the server refuses where the
+                // parameter stands for an integer.
                 char buf[32];
-                const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
+                const bool whole = std::isfinite(v.real) && v.real == std::trunc(v.real) && std::abs(v.real) < 1e18;
+                const auto r = whole ? std::to_chars(buf, buf + sizeof buf, v.real, std::chars_format::fixed)
+                                     : std::to_chars(buf, buf + sizeof buf, v.real);
                 texts[i] = QByteArray(buf, int(r.ptr - buf));
                 break;
             }
@@ -1445,12 +1489,15 @@ long Transaction::connect()
     const QString name = QStringLiteral("rt.transaction.%1").arg(handle);
     QSqlDatabase db;
     SqliteFile target;
+    std::array<bool, 2> sideFilesBefore{};
     if (backend == Backend::SQLite) {
         target = sqliteFileOf(d.dbms, d.serverName, d.database);
         if (target.file.isEmpty()) {
             d.connectFault = target.fault;
             return reportFailure(DbCode::ConnectFailed, target.error);
         }
+        for (size_t i = 0; i < kSideFiles.size(); ++i)
+            sideFilesBefore[i] = QFileInfo::exists(target.file + QLatin1String(kSideFiles[i]));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(target.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
@@ -1483,6 +1530,8 @@ long Transaction::connect()
         if (target.isNew) {
             for (const char* suffix : {"", "-wal", "-shm", "-journal"})
                 QFile::remove(target.file + QLatin1String(suffix));
+        } else if (backend == Backend::SQLite && target.file != QLatin1String(":memory:")) {
+            removeSideFilesMade(target.file, sideFilesBefore);
         }
         d.connectFault = fault;
         return reportFailure(e.code, e.text, e.returnData);
@@ -1496,6 +1545,12 @@ long Transaction::connect()
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return fail(error, ConnectFault::DamagedFile, QStringLiteral("数据库文件已损坏：%1").arg(file));
+        case SQLITE_BUSY:
+            return fail(error, ConnectFault::Locked,
+                        QStringLiteral("数据库 %1 无法打开：它正被其他程序独占使用（等待 %2 秒后仍未释放）。"
+                                       "请关闭该程序后重新启动本程序。")
+                            .arg(file)
+                            .arg(kBusyTimeoutMs / 1000));
         case SQLITE_CANTOPEN:
         case SQLITE_READONLY:
         case SQLITE_PERM:

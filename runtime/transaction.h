@@ -48,7 +48,15 @@
 //                文件夹 <folder> 所在的磁盘已满（只有 <n> 可用）。请在该磁盘上腾出
 //                空间后重新启动本程序。" or "数据库 <file> 无法打开：超出文件大小的
 //                限制（<limit>）。请解除文件大小的限制后重新启动本程序。"
-//   A file this connect created is removed again when the connect fails.
+//   Locked       another program holds the file for itself (its own lock
+//                on the whole file) past the busy timeout: "数据库 <file> 无法
+//                打开：它正被其他程序独占使用（等待 5 秒后仍未释放）。请关闭该程序后
+//                重新启动本程序。"
+//   A file this connect created is removed again when the connect fails,
+//   and so are the log and the index of the log beside an existing file
+//   that this connect made (they were not there before it), unless a
+//   program holds the file, the log only when it is empty. One that was
+//   there before stays, whatever it holds.
 //
 // Waiting on the server (PostgreSQL; seconds, at least 1; a statement time-out
 // of 0 for none):
@@ -289,8 +297,9 @@ public:
     // Why the last connect() failed: None after a success (or before any
     // connect), Refused for every failure the server name or the login may
     // cause (nothing reached, login refused, a bad name, a missing file),
-    // DamagedFile and ReadOnly for the SQLite file's faults (see above).
-    enum class ConnectFault { None, Refused, DamagedFile, ReadOnly, NoRoom };
+    // DamagedFile, ReadOnly, NoRoom and Locked for the SQLite file's faults
+    // (see above).
+    enum class ConnectFault { None, Refused, DamagedFile, ReadOnly, NoRoom, Locked };
     ConnectFault connectFault() const;
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;

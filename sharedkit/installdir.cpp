@@ -20,10 +20,11 @@ QString uf_get_install_dir()
     QString ls_get;
     if (rt::registryGet(kInstallKey, kInstallValue, ls_get) != 1) {
         ls_get.clear();
-        if (rt::registrySet(kInstallKey, kInstallValue, QString()) != 1) {
+        rt::WriteResult written;
+        if (rt::registrySet(kInstallKey, kInstallValue, QString(), &written) != 1) {
             if (rt::isValid(gnv_app))
                 gnv_app->of_messagebox(QStringLiteral("错误信息"),
-                                       rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
+                                       written.withCause(QStringLiteral("设置系统注册表信息失败！！！")));
             return QString();
         }
     }

@@ -62,10 +62,11 @@ qint16 readResValues(const QString& prefix, const std::function<void(int index, 
 {
     for (int i = 0; i < int(kResValues.size()); ++i) {
         QString text;
+        rt::WriteResult written;
         if (rt::registryGetOrDefault(kResKey, prefix + QString::fromLatin1(kResValues[i].name),
-                                     QString::fromLatin1(kResValues[i].fallback), text)
+                                     QString::fromLatin1(kResValues[i].fallback), text, &written)
             < 0) {
-            resSettingsBox(rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
+            resSettingsBox(written.withCause(QStringLiteral("设置系统注册表信息失败！！！")));
             return -1;
         }
         qint32 port = 0;

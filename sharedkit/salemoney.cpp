@@ -166,14 +166,20 @@ bool sk_office_currency(const QString& kind)
     return blankTrimmed(kind).isEmpty() || isWord(kind, "CNY") || isWord(kind, "RMB");
 }
 
-bool sk_taken_back(const sk_money_inputs& in)
-{
-    if (!in.has_stock)
-        return false;
-    return isWord(in.tkt_status, "R") || isWord(in.tkt_status, "W");
-}
+bool sk_status_taken_back(const QString& status) { return isWord(status, "R") || isWord(status, "W"); }
 
-rt::Decimal sk_paid_back(const sk_money_inputs& in) { return orZero(in.refund_back) + orZero(in.refund_back_w); }
+bool sk_taken_back(const sk_money_inputs& in) { return in.has_stock && sk_status_taken_back(in.tkt_status); }
+
+sk_paybacks sk_paid_back(const sk_money_inputs& in)
+{
+    // A kind without operations on record counts its total as one.
+    const rt::Decimal zero;
+    sk_paybacks p;
+    p.byRefunds = std::max(in.refunds_paid ? *in.refunds_paid : orZero(in.refund_back), zero);
+    p.byVoids = std::max(in.voids_paid ? *in.voids_paid : orZero(in.refund_back_w), zero);
+    p.debts = std::min(orZero(in.refund_back) + orZero(in.refund_back_w) - p.money(), zero);
+    return p;
+}
 
 rt::Decimal sk_fees_charged(const sk_money_inputs& in)
 {
@@ -232,10 +238,8 @@ sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
         t.fees = sk_fees_charged(in);
         t.back = sk_paid_back(in);
         l.fees += t.fees;
-        if (t.back.sign() > 0)
-            l.moneyBack += t.back;
-        else
-            l.debts += t.back;
+        l.moneyBack += t.back.money();
+        l.debts += t.back.debts;
         if (t.standing) {
             ++l.standing;
             ++sharing;
@@ -283,11 +287,8 @@ sk_sale_ledger sk_ledger(std::span<const sk_money_inputs> sale)
             continue;
         }
         l.owed += t.fees + t.rewards;
-        beyond -= t.toward - t.rewards;
-        if (t.back.sign() > 0)
-            beyond += t.back;
-        else
-            takenDebts -= t.back;
+        beyond -= t.toward - t.rewards - t.back.money();
+        takenDebts -= t.back.debts;
     }
     l.openDebts = std::max(takenDebts - std::max(beyond, rt::Decimal()), rt::Decimal());
     l.paid = l.received - l.moneyBack;
@@ -383,9 +384,11 @@ sk_money_result sk_money_rule(const sk_money_inputs& in)
 namespace {
 
 // The columns every read selects, in this order (see readRow); the sale is s,
-// the stock row t. The two sums are those of the sale's collection ('0')
-// and payout ('1') entries: null when it has none of that kind (a null
-// amount in an entry counts 0).
+// the stock row t. The first two sums are those of the sale's collection
+// ('0') and payout ('1') entries: null when it has none of that kind (a null
+// amount in an entry counts 0); the last two the money its refunds and its
+// voids paid back (their paybacks above 0): null without an operation of
+// that kind. Each sum finds its rows by the key of their table.
 const char kMoneyColumns[] =
     "s.flow_id, s.sale_fare, s.settle_fare, s.net_fare, s.face_fare, s.equiv_fare, s.agent_charge, "
     "s.kind_face, s.kind_equiv, s.bouns_co, s.bouns_psn, s.bonus_back, s.refund_back, s.refund_back_w, "
@@ -394,7 +397,11 @@ const char kMoneyColumns[] =
     "(SELECT SUM(COALESCE(h.sk_fare, 0)) FROM tkt_history_sk h WHERE h.flow_id = s.flow_id AND h.sk_lb = '1'), "
     "t.tkt_id, t.flow_id, t.tkt_status, t.cplb, t.if_settle_air, t.if_settle_take, t.settle_fare, t.tkt_bouns_back, "
     "t.settle_fare_fang, t.tkt_take_bouns_back, t.tkt_profit, s.refund_fare, s.refund_sx_fare, s.waste_fare, "
-    "s.paid_toward, s.bouns_share";
+    "s.paid_toward, s.bouns_share, "
+    "(SELECT SUM(CASE WHEN b.back > 0 THEN b.back ELSE 0 END) FROM tick_saled_back b "
+    "WHERE b.flow_id = s.flow_id AND b.back_kind = 'R'), "
+    "(SELECT SUM(CASE WHEN b.back > 0 THEN b.back ELSE 0 END) FROM tick_saled_back b "
+    "WHERE b.flow_id = s.flow_id AND b.back_kind = 'W')";
 
 enum Col {
     SFlow,
@@ -435,6 +442,8 @@ enum Col {
     SWasteFee,
     SPaidToward,
     SBounsShare,
+    SRefundsPaid,
+    SVoidsPaid,
     ColumnCount
 };
 
@@ -529,6 +538,8 @@ MoneyRow readRow(const rt::sql::ResultRow& r, bool setRead)
         in.bonus_back = amountAt(r, SBonusBack);
         in.refund_back = amountAt(r, SRefundBack);
         in.refund_back_w = amountAt(r, SRefundBackW);
+        in.refunds_paid = amountAt(r, SRefundsPaid);
+        in.voids_paid = amountAt(r, SVoidsPaid);
         in.refund_fare = amountAt(r, SRefundFee);
         in.refund_sx_fare = amountAt(r, SRefundCharge);
         in.waste_fare = amountAt(r, SWasteFee);
@@ -684,68 +695,96 @@ bool readSet(rt::Transaction& tr, qint32 conjId, std::vector<MoneyRow>& rows)
     return readRows(tr, set, {rt::Value(conjId)}, rows, true);
 }
 
+// What a refill knows of the figures stored before it: since when the
+// refund and void saves record what a ticket taken back was paid toward
+// (the moment the version that brought them was applied). A ticket first
+// operated on before then got its figures from a replay, which is run
+// again; one a save recorded is never changed. Nothing: every figure
+// stored counts as recorded.
+struct Refill {
+    std::optional<QDateTime> savesRecordSince;
+};
+
+// Each row's fields by name, in the order of its SELECT.
+class FieldReader : public rt::Transaction::RowReader {
+public:
+    explicit FieldReader(std::function<void(const rt::sql::ResultRow&)> take) : take_(std::move(take)) {}
+    bool row(const rt::sql::ResultRow& r) override
+    {
+        take_(r);
+        return true;
+    }
+
+private:
+    std::function<void(const rt::sql::ResultRow&)> take_;
+};
+
+rt::Decimal decimalOr0(const rt::Value& v)
+{
+    bool ok = false;
+    const rt::Decimal d = v.isNull() ? rt::Decimal() : v.toDecimal(&ok);
+    return ok ? d : rt::Decimal();
+}
+
 // A ticket taken back before what it was paid toward was recorded gets it
 // (with its share of the rewards paid) as of its own moment
 // (sk_replay_take_backs): its first refund or void (tick_saled_back)
-// against the entries of the sale.
-bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
+// against the entries of the sale and the operations before it; so does one
+// whose figures a replay wrote before (see Refill).
+bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows, const Refill& refill)
 {
-    const auto missing = [](const MoneyRow& row) {
-        return row.in.has_sale && sk_taken_back(row.in) && !row.in.paid_toward;
-    };
-    if (std::none_of(rows.begin(), rows.end(), missing))
+    const auto takenBack = [](const MoneyRow& row) { return row.in.has_sale && sk_taken_back(row.in); };
+    const auto missing = [&](const MoneyRow& row) { return takenBack(row) && !row.in.paid_toward; };
+    if (refill.savesRecordSince ? std::none_of(rows.begin(), rows.end(), takenBack)
+                                : std::none_of(rows.begin(), rows.end(), missing))
         return true;
-    // Each row's fields by name, in the order of its SELECT.
-    class Reader : public rt::Transaction::RowReader {
-    public:
-        explicit Reader(std::function<void(const rt::sql::ResultRow&)> take) : take_(std::move(take)) {}
-        bool row(const rt::sql::ResultRow& r) override
-        {
-            take_(r);
-            return true;
-        }
-
-    private:
-        std::function<void(const rt::sql::ResultRow&)> take_;
-    };
     static const QString entriesSql = QStringLiteral(
         "SELECT sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ?");
-    static const QString firstSql = QStringLiteral(
-        "SELECT dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
+    static const QString operationsSql = QStringLiteral(
+        "SELECT back_kind, fee, charge, back, dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
     std::vector<sk_sale_entry> entries;
-    std::vector<std::optional<QDateTime>> takenAt(rows.size());
+    std::vector<std::vector<sk_back_operation>> operations(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
-        Reader entry([&entries](const rt::sql::ResultRow& r) {
-            const rt::Value kind = r.value(0), amount = r.value(1), at = r.value(2);
-            bool ok = false;
-            const rt::Decimal d = amount.isNull() ? rt::Decimal() : amount.toDecimal(&ok);
-            entries.push_back({kind.toString().trimmed() == QLatin1String("1"), ok ? d : rt::Decimal(),
+        FieldReader entry([&entries](const rt::sql::ResultRow& r) {
+            const rt::Value at = r.value(2);
+            entries.push_back({r.value(0).toString().trimmed() == QLatin1String("1"), decimalOr0(r.value(1)),
                                at.isNull() ? QDateTime() : at.toDateTime()});
         });
         if (tr.readRows(entriesSql, {rt::Value(rows[k].flowId)}, entry) == -1)
             return failed(tr, entriesSql);
-        if (!sk_taken_back(rows[k].in))
+        if (!takenBack(rows[k]))
             continue;
-        bool first = true;
-        Reader moment([&](const rt::sql::ResultRow& r) {
-            if (first && !r.value(0).isNull())
-                takenAt[k] = r.value(0).toDateTime();
-            first = false;
+        FieldReader operation([&operations, k](const rt::sql::ResultRow& r) {
+            const rt::Value at = r.value(4);
+            operations[k].push_back({!r.value(0).toString().trimmed().startsWith(QLatin1Char('W')),
+                                     decimalOr0(r.value(1)) + decimalOr0(r.value(2)), decimalOr0(r.value(3)),
+                                     at.isNull() ? QDateTime() : at.toDateTime()});
         });
-        if (tr.readRows(firstSql, {rt::Value(rows[k].flowId)}, moment) == -1)
-            return failed(tr, firstSql);
+        if (tr.readRows(operationsSql, {rt::Value(rows[k].flowId)}, operation) == -1)
+            return failed(tr, operationsSql);
     }
     std::vector<sk_money_inputs> sale;
     sale.reserve(rows.size());
-    for (const MoneyRow& row : rows)
-        sale.push_back(row.in);
-    for (const size_t k : sk_replay_take_backs(sale, takenAt, entries)) {
-        rows[k].in.paid_toward = sale[k].paid_toward;
-        rows[k].in.bouns_share = sale[k].bouns_share;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        sale.push_back(rows[k].in);
+        // A figure a replay wrote is replayed again.
+        const std::vector<sk_back_operation>& ops = operations[k];
+        const bool replayed = refill.savesRecordSince
+                              && (ops.empty() || !ops.front().at.isValid() || ops.front().at < *refill.savesRecordSince);
+        if (takenBack(rows[k]) && replayed) {
+            sale.back().paid_toward.reset();
+            sale.back().bouns_share.reset();
+        }
+    }
+    for (const size_t k : sk_replay_take_backs(sale, operations, entries)) {
+        MoneyRow& row = rows[k];
+        if (row.in.paid_toward == sale[k].paid_toward && row.in.bouns_share == sale[k].bouns_share)
+            continue;
+        row.in.paid_toward = sale[k].paid_toward;
+        row.in.bouns_share = sale[k].bouns_share;
         static const QString sql = QStringLiteral(
             "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
-        if (tr.execute(sql, {rt::Value(*rows[k].in.paid_toward), rt::Value(*rows[k].in.bouns_share),
-                             rt::Value(rows[k].flowId)})
+        if (tr.execute(sql, {rt::Value(*row.in.paid_toward), rt::Value(*row.in.bouns_share), rt::Value(row.flowId)})
             == -1)
             return failed(tr, sql);
     }
@@ -753,29 +792,32 @@ bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows)
 }
 
 // The rule on the rows read: each row standing alone at once, each set
-// (read whole) once; a refill first records what the tickets taken back
-// were paid toward where that is missing.
-bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows, bool refill = false)
+// (read whole) once; a refill (`refill` given) first records what the
+// tickets taken back were paid toward where that is missing or replayed.
+bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows, const Refill* refill = nullptr)
 {
     std::vector<qint32> sets;
     for (MoneyRow& row : rows) {
         if (row.conjId > 0) {
             if (std::find(sets.begin(), sets.end(), row.conjId) == sets.end())
                 sets.push_back(row.conjId);
-        } else if ((refill && !recordTakeBacks(tr, std::span<MoneyRow>(&row, 1)))
+        } else if ((refill && !recordTakeBacks(tr, std::span<MoneyRow>(&row, 1), *refill))
                    || !writeSale(tr, std::span<MoneyRow>(&row, 1))) {
             return false;
         }
     }
     for (const qint32 conjId : sets) {
         std::vector<MoneyRow> set;
-        if (!readSet(tr, conjId, set) || (refill && !recordTakeBacks(tr, set)) || !writeSale(tr, set))
+        if (!readSet(tr, conjId, set) || (refill && !recordTakeBacks(tr, set, *refill)) || !writeSale(tr, set))
             return false;
     }
     return true;
 }
 
 constexpr qint32 kFillChunk = 1000;
+// The schema version from which the refund and void saves record what a
+// ticket taken back was paid toward.
+constexpr qint32 kTakeBackFactsVersion = 28;
 // The stock rows asked for are read in statements of these many keys (the
 // last key repeated to fill one), so each shape is prepared once.
 constexpr size_t kStockChunk = 64;
@@ -805,42 +847,78 @@ QString sk_money_sale_update_sql()
 QString sk_money_ticket_update_sql() { return QStringLiteral("UPDATE ticket SET tkt_profit = ? WHERE tkt_id = ?"); }
 
 std::vector<size_t> sk_replay_take_backs(std::span<sk_money_inputs> sale,
-                                         std::span<const std::optional<QDateTime>> takenAt,
+                                         std::span<const std::vector<sk_back_operation>> operations,
                                          std::span<const sk_sale_entry> entries)
 {
-    std::vector<size_t> filled;
     const size_t n = sale.size();
-    const auto at = [&takenAt](size_t k) { return k < takenAt.size() ? takenAt[k] : std::nullopt; };
-    // The take-backs in the order they happened (unknown moments last, in
-    // set order).
-    std::vector<size_t> order;
-    for (size_t k = 0; k < n; ++k)
-        if (sale[k].has_sale && sk_taken_back(sale[k]))
-            order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (!at(a) || !at(b))
-            return at(a).has_value() && !at(b).has_value();
-        return *at(a) < *at(b);
+    const auto operationsOf = [&](size_t k) {
+        return k < operations.size() ? std::span<const sk_back_operation>(operations[k])
+                                     : std::span<const sk_back_operation>();
+    };
+    // The operations of the sale in the order they happened: (ticket,
+    // operation), a ticket taken back with none on record as one of no
+    // known moment (-1: its stored totals).
+    struct Event {
+        size_t ticket;
+        qsizetype operation;
+        QDateTime at;
+    };
+    std::vector<Event> events;
+    for (size_t k = 0; k < n; ++k) {
+        if (!sale[k].has_sale || !sk_taken_back(sale[k]))
+            continue;
+        const std::span<const sk_back_operation> ops = operationsOf(k);
+        if (ops.empty())
+            events.push_back({k, -1, QDateTime()});
+        for (size_t i = 0; i < ops.size(); ++i)
+            events.push_back({k, qsizetype(i), ops[i].at});
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (!a.at.isValid() || !b.at.isValid())
+            return a.at.isValid() && !b.at.isValid();
+        return a.at < b.at;
     });
     const bool anyCollected = std::any_of(entries.begin(), entries.end(), [](const sk_sale_entry& e) { return !e.payout; });
     const bool anyPaid = std::any_of(entries.begin(), entries.end(), [](const sk_sale_entry& e) { return e.payout; });
-    std::vector<bool> before(n, false);
+    // How many operations of each ticket came before the one replayed.
+    std::vector<size_t> seen(n, 0);
     std::vector<sk_money_inputs> then(n);
-    for (const size_t k : order) {
-        if (!sale[k].paid_toward) {
-            // The sale as it stood when ticket k was taken back: the tickets
-            // taken back before it as they are, the others standing, the
-            // entries entered up to then.
+    std::vector<size_t> filled;
+    for (const Event& event : events) {
+        const size_t k = event.ticket;
+        if (seen[k] == 0 && !sale[k].paid_toward) {
+            // The sale as it stood at ticket k's first operation: the
+            // tickets operated on before with their figures as they were
+            // then, the others standing, the entries entered up to then.
             for (size_t j = 0; j < n; ++j) {
                 then[j] = sale[j];
-                if (!before[j])
-                    then[j].tkt_status = QStringLiteral("S");
                 then[j].collected.reset();
                 then[j].paid.reset();
+                if (seen[j] == 0) {
+                    then[j].tkt_status = QStringLiteral("S");
+                    continue;
+                }
+                const std::span<const sk_back_operation> ops = operationsOf(j);
+                if (ops.empty())
+                    continue;  // its stored totals
+                rt::Decimal refundFees, voidFees, refunds, voids, refundsPaid, voidsPaid;
+                for (const sk_back_operation& op : ops.first(seen[j])) {
+                    (op.refund ? refundFees : voidFees) += op.fees;
+                    (op.refund ? refunds : voids) += op.back;
+                    if (op.back.sign() > 0)
+                        (op.refund ? refundsPaid : voidsPaid) += op.back;
+                }
+                then[j].refund_fare = refundFees;
+                then[j].refund_sx_fare.reset();
+                then[j].waste_fare = voidFees;
+                then[j].refund_back = refunds;
+                then[j].refund_back_w = voids;
+                then[j].refunds_paid = refundsPaid;
+                then[j].voids_paid = voidsPaid;
             }
             rt::Decimal received, paid;
             for (const sk_sale_entry& e : entries) {
-                if (at(k) && e.at.isValid() && e.at > *at(k))
+                if (event.at.isValid() && e.at.isValid() && e.at > event.at)
                     continue;
                 (e.payout ? paid : received) += e.amount;
             }
@@ -853,7 +931,7 @@ std::vector<size_t> sk_replay_take_backs(std::span<sk_money_inputs> sale,
             sale[k].bouns_share = l.tickets[k].rewards.rounded(2);
             filled.push_back(k);
         }
-        before[k] = true;
+        ++seen[k];
     }
     std::sort(filled.begin(), filled.end());
     return filled;
@@ -1026,11 +1104,23 @@ qint16 sk_money_fill(rt::Transaction& tr)
         QStringLiteral(
             "SELECT DISTINCT conj_tkt_id FROM tick_saled WHERE conj_tkt_id > ? ORDER BY conj_tkt_id LIMIT %1")
             .arg(kFillChunk);
-    const auto fill = [&tr](const QString& sql, qint32 MoneyRow::*key) {
+    // Since when the saves record what a take-back was paid toward: the
+    // version that brought the figures, as applied here.
+    Refill refill;
+    static const QString since = QStringLiteral("SELECT applied_at FROM schema_version WHERE version = ?");
+    FieldReader applied([&refill](const rt::sql::ResultRow& r) {
+        if (!r.value(0).isNull())
+            refill.savesRecordSince = r.value(0).toDateTime();
+    });
+    if (tr.readRows(since, {rt::Value(kTakeBackFactsVersion)}, applied) == -1) {
+        failed(tr, since);
+        return -1;
+    }
+    const auto fill = [&tr, &refill](const QString& sql, qint32 MoneyRow::*key) {
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
-            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows, true))
+            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows, &refill))
                 return false;
             rt::progressAdvance(qint64(rows.size()));
             if (rows.size() < size_t(kFillChunk))
@@ -1061,7 +1151,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
         }
         for (const qint32 conjId : ids) {
             std::vector<MoneyRow> set;
-            if (!readSet(tr, conjId, set) || !recordTakeBacks(tr, set) || !writeSale(tr, set))
+            if (!readSet(tr, conjId, set) || !recordTakeBacks(tr, set, refill) || !writeSale(tr, set))
                 return -1;
             rt::progressAdvance(qint64(set.size()));
         }

@@ -23,11 +23,20 @@
 //   entries (tkt_history_sk, sk_lb '0') on any ticket of the set. No face
 //   carries a received amount of its own, so a sale without collection
 //   entries keeps what it holds (0.00 on a new sale, as the face starts).
-// A ticket taken back: its stock row is "R" (refunded) or "W" (voided).
-//   Paid back: refund_back + refund_back_w of every ticket of the sale (the
-//   totals of its refunds and voids): a payback above 0 is money paid back,
-//   one below 0 a fee recorded as owed (a debt; it moves no money). Fees of
-//   a ticket: refund_fare + refund_sx_fare + waste_fare (what the office
+// A ticket taken back: its stock row is "R" (refunded) or "W" (voided),
+//   blanks trimmed, in either case (sk_status_taken_back).
+//   Paid back: each refund or void of a ticket is a fact of its own, one
+//   row of tick_saled_back with its payback signed: a payback above 0 is
+//   money paid back, one below 0 a fee recorded as owed (a debt; it moves
+//   no money). The two are summed apart and never net each other: a ticket
+//   paid 900.00 back by its refund and charged 50.00 more by a void has
+//   900.00 of money paid back and a debt of 50.00, never 850.00 paid back.
+//   The money a ticket's refunds paid back and its voids' are read from its
+//   operations; a ticket without an operation of a kind on record (stored
+//   before operations were kept) counts its total of that kind
+//   (refund_back, refund_back_w) as one operation. Its debts are its totals
+//   less its money paid back (the operations add up to the totals). Fees
+//   of a ticket: refund_fare + refund_sx_fare + waste_fare (what the office
 //   keeps; a clerk waives a fee by typing it smaller).
 // What a take-back was paid toward is a fact of its own moment, stored on
 //   its sale row by the refund or void save that took it back
@@ -51,7 +60,7 @@
 //     ticket taken back is returned with it). A ticket taken back is never
 //     owed its price, whether it was paid in full, in part or not at all;
 //   - paid: what the customer has paid: received - the money paid back
-//     (paybacks above 0);
+//     (the operations' paybacks above 0; a debt recorded never lessens it);
 //   - the rewards the office is out of: the rewards due on the tickets that
 //     stand (each its share of bouns_co + bouns_psn + bonus_back; a reward
 //     due on a ticket taken back is no longer due), or the rewards paid
@@ -60,8 +69,8 @@
 //     paybacks below 0), what the customer has not paid since: what he paid
 //     beyond what those tickets were paid toward (received - rewards paid -
 //     money paid back, less the same figures of the tickets taken back:
-//     what they were paid toward, their reward shares, their paybacks above
-//     0) covers those debts first, as a take-back holds its fees first.
+//     what they were paid toward, their reward shares, their money paid
+//     back) covers those debts first, as a take-back holds its fees first.
 // Collection state (tkt_sk_status): paid >= owed: "Y" (also when nothing is
 //   owed: a sale voided whole without a fee before any payment); else paid
 //   <= 0: "N"; else "P". Without collection entries and with no ticket
@@ -148,6 +157,11 @@
 //   stock rows: one integer array), sk_hold_claim_sql() (SQLite's write).
 // sk_money_fill(tr): every sale and stock row (the schema's call when the
 //   rule came or changed; by name "sk_money_fill" (Transaction) -> 1 / -1).
+//   First, for each ticket taken back, what it was paid toward where that
+//   is missing, and again where a replay wrote it: a ticket first operated
+//   on before the saves recorded these figures (before schema version 28
+//   was applied here, or at no known time); a figure a save recorded is
+//   never changed. Then the rule.
 #pragma once
 
 #include "runtime/decimal.h"
@@ -170,7 +184,11 @@ struct sk_money_inputs {
     std::optional<rt::Decimal> sale_fare, settle_fare, net_fare, face_fare, equiv_fare, agent_charge;
     QString kind_face, kind_equiv;
     std::optional<rt::Decimal> bouns_co, bouns_psn, bonus_back;
-    std::optional<rt::Decimal> refund_back, refund_back_w;  // paid back by its refunds, its voids
+    std::optional<rt::Decimal> refund_back, refund_back_w;  // paid back by its refunds, its voids (net)
+    // The money its refunds and its voids paid back: the sums of their
+    // operations' paybacks above 0 (tick_saled_back); nothing when it has
+    // no operation of that kind on record.
+    std::optional<rt::Decimal> refunds_paid, voids_paid;
     // The fees charged on its refunds (fee and handling charge) and voids.
     std::optional<rt::Decimal> refund_fare, refund_sx_fare, waste_fare;
     // What it was paid toward and its share of the rewards paid when it was
@@ -219,10 +237,20 @@ rt::Decimal sk_share_of(const rt::Decimal& amount, size_t n, size_t k);
 // of 0 or less, and for a price of 0 or less.
 void sk_share_by_price(const rt::Decimal& amount, std::span<const rt::Decimal> prices, std::span<rt::Decimal> out);
 bool sk_office_currency(const QString& kind);
+// Whether a stock status is a ticket taken back: "R" or "W", blanks
+// trimmed, in either case.
+bool sk_status_taken_back(const QString& status);
 bool sk_taken_back(const sk_money_inputs& in);
-// What a ticket paid back in all (its refunds' and voids' paybacks) and the
-// fees charged on it (refund fees, handling charges, void fees); null as 0.
-rt::Decimal sk_paid_back(const sk_money_inputs& in);
+// What a ticket's refunds and voids paid back, apart: the money its refunds
+// paid back, the money its voids paid back (each 0 or more), and the fees
+// its operations recorded as owed (its debts, 0 or less); null as 0.
+struct sk_paybacks {
+    rt::Decimal byRefunds, byVoids, debts;
+    rt::Decimal money() const { return byRefunds + byVoids; }
+};
+sk_paybacks sk_paid_back(const sk_money_inputs& in);
+// The fees charged on a ticket (refund fees, handling charges, void fees);
+// null as 0.
 rt::Decimal sk_fees_charged(const sk_money_inputs& in);
 
 // The ledger of one sale (see above): the tickets in set order, its first
@@ -233,7 +261,7 @@ struct sk_ledger_ticket {
     rt::Decimal price;    // its share of the sale price
     rt::Decimal due;      // its share of the rewards due
     rt::Decimal fees;     // the fees charged on it
-    rt::Decimal back;     // what it paid back in all (a debt below 0)
+    sk_paybacks back;     // what it paid back and recorded as owed
     rt::Decimal toward;   // what it is paid toward: now (standing) or when taken back
     rt::Decimal rewards;  // its share of the rewards paid: likewise
 };
@@ -269,25 +297,39 @@ std::optional<rt::Decimal> sk_sale_cost(const sk_money_inputs& in);
 std::vector<sk_money_result> sk_money_rule(std::span<const sk_money_inputs> sale);
 sk_money_result sk_money_rule(const sk_money_inputs& in);
 
-// sk_replay_take_backs(sale, takenAt, entries): what each ticket of `sale`
-//   (its tickets in set order) taken back without paid_toward recorded was
-//   paid toward, and its share of the rewards paid, as of its own moment
-//   takenAt[k] (its first refund or void; nothing: unknown, counted as now,
-//   after every known one). The take-backs are replayed in the order they
-//   happened, each against the collections and reward payouts entered up to
-//   its moment (an entry without a time counts from the start), the tickets
-//   taken back before it holding theirs and the later ones standing; a sale
-//   without entries of a kind counts what its row stores throughout. Fills
-//   paid_toward and bouns_share (two places) of those tickets in `sale` and
-//   answers their places. Pure: sk_money_fill reads the events and writes
-//   what it gives.
+// sk_replay_take_backs(sale, operations, entries): what each ticket of
+//   `sale` (its tickets in set order) taken back without paid_toward
+//   recorded was paid toward, and its share of the rewards paid, as of its
+//   own moment: its first refund or void. operations[k] are ticket k's
+//   refunds and voids in the order it had them (tick_saled_back by
+//   back_id); a ticket taken back with none on record counts as one
+//   operation of its stored totals at no known moment. The operations of
+//   the sale are replayed in the order they happened (by time; an operation
+//   of no known time counts as now, after every known one; a tie in set
+//   order, then in the ticket's own order); at each ticket's first, the
+//   sale is taken as it stood: the tickets operated on before it holding
+//   what they were paid toward with their fees and paybacks as they were
+//   then (the operations before this one only), the others standing, the
+//   collections and reward payouts entered up to its moment (an entry
+//   without a time counts from the start; a moment unknown counts them
+//   all); a sale without entries of a kind counts what its row stores
+//   throughout. Fills paid_toward and bouns_share (two places) of those
+//   tickets in `sale` and answers their places. Pure: sk_money_fill reads
+//   the events and writes what it gives, so the replay gives what the saves
+//   record in every order, tickets operated on again included.
 struct sk_sale_entry {
     bool payout = false;  // a reward payout (sk_lb '1'), else a collection ('0')
     rt::Decimal amount;
     QDateTime at;  // invalid: unknown
 };
+struct sk_back_operation {
+    bool refund = true;  // a refund ('R'), else a void ('W')
+    rt::Decimal fees;    // its fee and handling charge
+    rt::Decimal back;    // its payback (a debt below 0)
+    QDateTime at;        // invalid: unknown
+};
 std::vector<size_t> sk_replay_take_backs(std::span<sk_money_inputs> sale,
-                                         std::span<const std::optional<QDateTime>> takenAt,
+                                         std::span<const std::vector<sk_back_operation>> operations,
                                          std::span<const sk_sale_entry> entries);
 
 qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow_id);

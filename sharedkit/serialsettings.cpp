@@ -32,9 +32,10 @@ int uf_get_serial(gstr_serial& astr_serial)
     for (const SerialValue& v : values) {
         const QString fallback = QString::fromLatin1(*v.accepted.begin());
         QString text;
-        if (rt::registryGetOrDefault(key, QString::fromLatin1(v.name), fallback, text) == -1) {
+        rt::WriteResult written;
+        if (rt::registryGetOrDefault(key, QString::fromLatin1(v.name), fallback, text, &written) == -1) {
             rt::ui::messageBox(QStringLiteral("错误信息"),
-                               rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
+                               written.withCause(QStringLiteral("设置系统注册表信息失败！！！")));
             return -1;
         }
         text = rt::trim(text);

@@ -36,7 +36,9 @@
 //                            of this system): the runtime's text naming it,
 //                            then the dialog;
 //                          - a database newer than this program, a damaged
-//                            database file, a data folder or file that cannot
+//                            database file (found at the connect or by the
+//                            upgrade's reads), a file another program holds
+//                            for itself, a data folder or file that cannot
 //                            be written, a file that cannot be opened for
 //                            want of room on its disk or under the file-size
 //                            limit, too little room on the disk for the

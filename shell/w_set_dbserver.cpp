@@ -88,8 +88,10 @@ void w_set_dbserver::cb_ok_clicked()
         sle_1->setFocus();
         return;
     }
-    if (rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server) != 1) {
-        cb_ok->of_messagebox(QStringLiteral("错误信息"), rt::withWriteFailure(QStringLiteral("设置系统注册表信息失败！！！")));
+    rt::WriteResult written;
+    if (rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server, &written) != 1) {
+        cb_ok->of_messagebox(QStringLiteral("错误信息"),
+                             written.withCause(QStringLiteral("设置系统注册表信息失败！！！")));
         sle_1->setFocus();
         return;
     }

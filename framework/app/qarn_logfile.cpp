@@ -50,18 +50,19 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
         rt::ownFileSetReadOnly(folder, as_current, false);
 
     rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::WriteResult result;
     bool written = false;
     const int handle = rt::ownFileOpen(folder, as_current, rt::FileMode::Line, rt::FileAccess::Write,
-                                       rt::FileLock::LockWrite, rt::WriteMode::Append, &why);
+                                       rt::FileLock::LockWrite, rt::WriteMode::Append, &why, &result);
     if (handle > 0) {
         // The entry in one write: whole, or not there at all.
         const QByteArray entry = rt::toGbk(qarn_log_entryheader(rt::nowDateTime())) + "\r\n" + rt::toGbk(as_logtext);
-        written = rt::fileWrite(handle, entry) == entry.size();
+        written = rt::fileWrite(handle, entry, &result) == entry.size();
         rt::fileClose(handle);
     }
     reportRefused(folder, as_current, why);
-    if (const QString failed = rt::lastWriteError(); !written && why == rt::OwnFileRefusal::None && !failed.isEmpty())
-        qWarning().noquote() << failed;
+    if (!written && why == rt::OwnFileRefusal::None && !result)
+        qWarning().noquote() << result.text();
     rt::ownFileSetReadOnly(folder, as_current, true);
     return written;
 }

@@ -513,17 +513,21 @@ QByteArray qarn_n_cst_diskfile::of_file_readblobfromfile(const QString& as_filen
 }
 
 bool qarn_n_cst_diskfile::of_file_saveblobtofile(const QString& as_filename, const QByteArray& ablb_all,
-                                                 rt::WriteMode ae_writemode)
+                                                 rt::WriteMode ae_writemode, rt::WriteResult* written)
 {
     // Whole or not at all: a replaced file is put in place in one step, an
     // appended blob goes in one write that is taken back when it fails.
-    if (ae_writemode == rt::WriteMode::Replace)
-        return rt::writeFileAtomic(as_filename, ablb_all) == 1;
+    if (ae_writemode == rt::WriteMode::Replace) {
+        const rt::WriteResult replaced = rt::writeFileAtomic(as_filename, ablb_all);
+        if (written)
+            *written = replaced;
+        return replaced.ok();
+    }
     const int handle = rt::fileOpen(as_filename, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite,
-                                    rt::WriteMode::Append);
+                                    rt::WriteMode::Append, written);
     if (handle == -1)
         return false;
-    const bool written = rt::fileWrite(handle, ablb_all) == ablb_all.size();
+    const bool whole = rt::fileWrite(handle, ablb_all, written) == ablb_all.size();
     rt::fileClose(handle);
-    return written;
+    return whole;
 }

@@ -97,6 +97,7 @@ public:
     QByteArray of_file_readblobfromfile(const QString& as_filename);
     // Writes the blob, appending or replacing; a missing file is created. The
     // blob goes in whole or not at all (a file it does not fit in stays as
-    // it was; rt::lastWriteError says why).
-    bool of_file_saveblobtofile(const QString& as_filename, const QByteArray& ablb_all, rt::WriteMode ae_writemode);
+    // it was; `written` says why).
+    bool of_file_saveblobtofile(const QString& as_filename, const QByteArray& ablb_all, rt::WriteMode ae_writemode,
+                                rt::WriteResult* written = nullptr);
 };

@@ -137,12 +137,12 @@ void qarn_w_exportprivate::cb_1_clicked()
     const bool wasReadOnly = rt::fileExists(target) && rt::isReadOnly(target);
     if (wasReadOnly)
         rt::setReadOnly(target, false);
-    rt::clearWriteFailure();
-    if (rt::writeFileAtomic(target, bytes) == 1 && rt::setReadOnly(target, true)) {
+    const rt::WriteResult written = rt::writeFileAtomic(target, bytes);
+    if (written && rt::setReadOnly(target, true)) {
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("个性化设置导出成功！！！"));
         return;
     }
-    const QString said = rt::withWriteFailure(failed);
+    const QString said = written.withCause(failed);
     if (wasReadOnly)
         rt::setReadOnly(target, true);
     cb_1->of_messagebox(QStringLiteral("错误信息"), said);

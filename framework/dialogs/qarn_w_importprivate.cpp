@@ -67,10 +67,10 @@ void qarn_w_importprivate::cb_1_clicked()
     if (!rt::isValid(gnv_app))
         return;
     why = rt::OwnFileRefusal::None;
-    if (rt::ownFileReplace(local, name, bytes, true, 0666, &why) == 1)
+    if (const rt::WriteResult written = rt::ownFileReplace(local, name, bytes, true, 0666, &why))
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("个性化设置导入成功！！！"));
     else if (why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed)
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, why));
     else
-        cb_1->of_messagebox(QStringLiteral("错误信息"), rt::withWriteFailure(failed));
+        cb_1->of_messagebox(QStringLiteral("错误信息"), written.withCause(failed));
 }

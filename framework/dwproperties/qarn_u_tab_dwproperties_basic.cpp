@@ -60,14 +60,14 @@ void qarn_u_tab_dwproperties::cbx_saveas_clicked()
 void qarn_u_tab_dwproperties::cb_saveprivate_clicked()
 {
     n_cst_dwprivate* service = layoutService();
-    rt::clearWriteFailure();
-    const bool ok = service && idw_parent && service->of_save_private(idw_parent);
+    rt::WriteResult written;
+    const bool ok = service && idw_parent && service->of_save_private(idw_parent, &written);
     if (ok) {
         cb_loadprivate->setEnabled(true);
         of_messagebox(qarn_title_info, QStringLiteral("保存个性化设置成功！！！"));
     } else {
         // A layout file that could not be written says why; it stays as it was.
-        of_messagebox(qarn_title_error, rt::withWriteFailure(QStringLiteral("保存个性化设置失败！！！")));
+        of_messagebox(qarn_title_error, written.withCause(QStringLiteral("保存个性化设置失败！！！")));
     }
 }
 

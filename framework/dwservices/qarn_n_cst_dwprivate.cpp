@@ -147,8 +147,10 @@ bool sortNamesColumns(const QString& sort, const rt::dw::DataStore& ds)
 
 }  // namespace
 
-bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent)
+bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent, rt::WriteResult* written)
 {
+    if (written)
+        *written = rt::WriteResult();
     if (!rt::isValid(adw_parent) || !rt::isValid(gnv_app) || !operatorUsable())
         return false;
     const rt::ui::Window* window = gnv_app->of_get_parentwindow(adw_parent);
@@ -177,7 +179,10 @@ bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent)
         return false;
 
     rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
-    if (rt::ownFileReplace(file.folder, file.name, doc.serialize(), true, 0666, &why) == 1)
+    const rt::WriteResult replaced = rt::ownFileReplace(file.folder, file.name, doc.serialize(), true, 0666, &why);
+    if (written)
+        *written = replaced;
+    if (replaced)
         return true;
     if (why != rt::OwnFileRefusal::None)
         qarn_log_line(rt::ownFileRefusalText(rt::withTrailingSlash(file.folder) + file.name, why));

@@ -61,6 +61,7 @@
 #pragma once
 
 #include "framework-ext/n_base.h"
+#include "runtime/files.h"
 
 namespace rt::ui {
 class DataWindow;
@@ -74,7 +75,8 @@ public:
     // Pieces of the stored command are at most this many characters.
     static constexpr qsizetype pieceLength = 4000;
 
-    Q_INVOKABLE virtual bool of_save_private(rt::ui::DataWindow* adw_parent);
+    // `written`: why the file could not be written (or was refused).
+    Q_INVOKABLE virtual bool of_save_private(rt::ui::DataWindow* adw_parent, rt::WriteResult* written = nullptr);
     Q_INVOKABLE virtual qint16 of_load_private(rt::ui::DataWindow* adw_parent);
     Q_INVOKABLE virtual bool of_load_default(rt::ui::DataWindow* adw_parent);
     static bool of_is_layoutfile(const QString& as_filename);

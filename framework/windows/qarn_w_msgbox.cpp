@@ -349,16 +349,20 @@ void qarn_w_msgbox::askAndSave()
         if (answer == 2 || !self || !rt::isValid(self))
             return;
     }
-    if (of_save(path) != 1)
+    rt::WriteResult written;
+    if (of_save(path, &written) != 1)
         cb_save->of_messagebox(QStringLiteral("错误信息"),
-                               rt::withWriteFailure(QStringLiteral("文件：") + path + QStringLiteral("保存失败！！")));
+                               written.withCause(QStringLiteral("文件：") + path + QStringLiteral("保存失败！！")));
 }
 
-qint32 qarn_w_msgbox::of_save(const QString& as_filename)
+qint32 qarn_w_msgbox::of_save(const QString& as_filename, rt::WriteResult* written)
 {
     // The text as one line of GBK text (CR LF after it), put in place whole:
     // a file it does not fit in stays as it was.
-    return rt::writeFileAtomic(as_filename, rt::toGbk(mle_message->text()) + "\r\n") == 1 ? 1 : -1;
+    const rt::WriteResult saved = rt::writeFileAtomic(as_filename, rt::toGbk(mle_message->text()) + "\r\n");
+    if (written)
+        *written = saved;
+    return saved ? 1 : -1;
 }
 
 qint32 qarn_w_msgbox::of_print()

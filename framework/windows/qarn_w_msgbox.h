@@ -52,6 +52,7 @@
 #include "framework-ext/u_lv.h"
 #include "framework-ext/u_mle.h"
 #include "framework-ext/w_response.h"
+#include "runtime/files.h"
 
 #include <QPointer>
 #include <functional>
@@ -75,10 +76,10 @@ public:
     // The tool buttons' work. Copy selects the whole text, copies it and
     // selects nothing again. Save writes the text as one line (CR LF
     // after it) in GBK to the file, replacing its contents: 1, or -1 when
-    // the file cannot be opened or written. Print prints the text on the
+    // the file cannot be opened or written (`written` says why). Print prints the text on the
     // default printer: 1, or -1 when no print job could be opened or sent.
     void of_copy();
-    qint32 of_save(const QString& as_filename);
+    qint32 of_save(const QString& as_filename, rt::WriteResult* written = nullptr);
     qint32 of_print();
 
     // Borrowed from the opener while the box is open.

@@ -331,11 +331,14 @@ public:
     int acceptText() { return 1; }   // a datastore has no edit in progress
 
     // Text (tab-separated), CSV, a spreadsheet file (SpreadsheetML) or HTML.
-    // With headings the first line holds the column names. The file is
-    // written whole beside the one named and then put in its place
-    // (rt::writeFileAtomic): one that does not fit leaves an older file as
-    // it was. 1, or -1 with lastError() the operator's sentence
-    // ("无法写入文件 <file>，磁盘已满", rt::cannotWriteText).
+    // With headings the first line holds the column names. The rows are
+    // written as they are formatted (the memory a save adds does not grow
+    // with the rows) into a file beside the one named, put in its place when
+    // whole (rt::FileReplacement): one that does not fit leaves an older file
+    // as it was. 1, or -1 with lastError() the operator's sentence
+    // ("无法写入文件 <file>，磁盘已满", rt::cannotWriteText). saveAsString
+    // gives the same text (without the UTF-8 mark that text and CSV files
+    // begin with).
     int saveAs(const QString& fileName, SaveAsType type, bool headings = true) const;
     QString saveAsString(SaveAsType type = SaveAsType::Text, bool headings = false) const;
     // Appends rows read from tab-separated text (CSV when csv is true):
@@ -444,6 +447,9 @@ private:
     // transaction (nothing without one).
     void retrieveEmptyChildren();
     int fail(const QString& message) const;
+    // The rows in a save-as format, piece by piece, to `put` (false stops:
+    // then false).
+    bool formatRows(SaveAsType type, bool headings, const std::function<bool(const QString&)>& put) const;
     QString applyModify(const QString& text, const ModifyFilter* allow);
 
     std::shared_ptr<Definition> def_;

@@ -103,13 +103,12 @@ std::vector<QStringList> parseCsv(const QString& text)
 
 }  // namespace
 
-QString DataStore::saveAsString(SaveAsType type, bool headings) const
+// Each piece (the start, a row, the end) is made whole before it goes to
+// `put`, which answers false to stop; the rows are read as they go.
+bool DataStore::formatRows(SaveAsType type, bool headings, const std::function<bool(const QString&)>& put) const
 {
-    if (!def_)
-        return QString();
     const int ncols = columnCount();
     const long nrows = rowCount();
-    QString out;
     switch (type) {
     case SaveAsType::Text:
     case SaveAsType::Csv: {
@@ -119,83 +118,108 @@ QString DataStore::saveAsString(SaveAsType type, bool headings) const
             QStringList f;
             for (const QString& s : fields)
                 f << (csv ? csvField(s) : textField(s));
-            out += f.join(sep) + QStringLiteral("\r\n");
+            return put(f.join(sep) + QStringLiteral("\r\n"));
         };
         if (headings) {
             QStringList h;
             for (const Column& c : def_->columns)
                 h << c.name;
-            line(h);
+            if (!line(h))
+                return false;
         }
         for (long r = 1; r <= nrows; ++r) {
             QStringList f;
             for (int c = 1; c <= ncols; ++c)
                 f << cellText(getItem(r, c));
-            line(f);
+            if (!line(f))
+                return false;
         }
-        break;
+        return true;
     }
     case SaveAsType::Excel: {
-        out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                              "<?mso-application progid=\"Excel.Sheet\"?>\n"
-                              "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                              "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-                              "<Styles>"
-                              "<Style ss:ID=\"d\"><NumberFormat ss:Format=\"yyyy\\-mm\\-dd\"/></Style>"
-                              "<Style ss:ID=\"dt\"><NumberFormat ss:Format=\"yyyy\\-mm\\-dd\\ hh:mm:ss\"/></Style>"
-                              "<Style ss:ID=\"t\"><NumberFormat ss:Format=\"hh:mm:ss\"/></Style>"
-                              "</Styles>\n");
-        out += QStringLiteral("<Worksheet ss:Name=\"%1\"><Table>\n").arg(xmlEscape(def_->name.isEmpty() ? QStringLiteral("Sheet1") : def_->name));
+        QString start = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<?mso-application progid=\"Excel.Sheet\"?>\n"
+            "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+            "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+            "<Styles>"
+            "<Style ss:ID=\"d\"><NumberFormat ss:Format=\"yyyy\\-mm\\-dd\"/></Style>"
+            "<Style ss:ID=\"dt\"><NumberFormat ss:Format=\"yyyy\\-mm\\-dd\\ hh:mm:ss\"/></Style>"
+            "<Style ss:ID=\"t\"><NumberFormat ss:Format=\"hh:mm:ss\"/></Style>"
+            "</Styles>\n");
+        start += QStringLiteral("<Worksheet ss:Name=\"%1\"><Table>\n")
+                     .arg(xmlEscape(def_->name.isEmpty() ? QStringLiteral("Sheet1") : def_->name));
         if (headings) {
-            out += QStringLiteral("<Row>");
+            start += QStringLiteral("<Row>");
             for (const Column& c : def_->columns)
-                out += QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(xmlEscape(c.name));
-            out += QStringLiteral("</Row>\n");
+                start += QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(xmlEscape(c.name));
+            start += QStringLiteral("</Row>\n");
         }
+        if (!put(start))
+            return false;
         for (long r = 1; r <= nrows; ++r) {
-            out += QStringLiteral("<Row>");
+            QString row = QStringLiteral("<Row>");
             for (int c = 1; c <= ncols; ++c) {
                 const Value v = getItem(r, c);
                 if (v.isNull()) {
-                    out += QStringLiteral("<Cell/>");
+                    row += QStringLiteral("<Cell/>");
                 } else if (v.isNumeric()) {
-                    out += QStringLiteral("<Cell><Data ss:Type=\"Number\">%1</Data></Cell>").arg(cellText(v));
+                    row += QStringLiteral("<Cell><Data ss:Type=\"Number\">%1</Data></Cell>").arg(cellText(v));
                 } else if (v.type() == Type::Date) {
-                    out += QStringLiteral("<Cell ss:StyleID=\"d\"><Data ss:Type=\"DateTime\">%1T00:00:00.000</Data></Cell>")
+                    row += QStringLiteral(
+                               "<Cell ss:StyleID=\"d\"><Data ss:Type=\"DateTime\">%1T00:00:00.000</Data></Cell>")
                                .arg(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
                 } else if (v.type() == Type::DateTime) {
-                    out += QStringLiteral("<Cell ss:StyleID=\"dt\"><Data ss:Type=\"DateTime\">%1</Data></Cell>")
+                    row += QStringLiteral("<Cell ss:StyleID=\"dt\"><Data ss:Type=\"DateTime\">%1</Data></Cell>")
                                .arg(v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
                 } else if (v.type() == Type::Time) {
-                    out += QStringLiteral("<Cell ss:StyleID=\"t\"><Data ss:Type=\"DateTime\">1899-12-31T%1</Data></Cell>")
+                    row += QStringLiteral(
+                               "<Cell ss:StyleID=\"t\"><Data ss:Type=\"DateTime\">1899-12-31T%1</Data></Cell>")
                                .arg(v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
                 } else {
-                    out += QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(xmlEscape(cellText(v)));
+                    row +=
+                        QStringLiteral("<Cell><Data ss:Type=\"String\">%1</Data></Cell>").arg(xmlEscape(cellText(v)));
                 }
             }
-            out += QStringLiteral("</Row>\n");
+            row += QStringLiteral("</Row>\n");
+            if (!put(row))
+                return false;
         }
-        out += QStringLiteral("</Table></Worksheet>\n</Workbook>\n");
-        break;
+        return put(QStringLiteral("</Table></Worksheet>\n</Workbook>\n"));
     }
     case SaveAsType::Html: {
-        out += QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">\n");
+        QString start = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><table border=\"1\">\n");
         if (headings) {
-            out += QStringLiteral("<tr>");
+            start += QStringLiteral("<tr>");
             for (const Column& c : def_->columns)
-                out += QStringLiteral("<th>%1</th>").arg(c.name.toHtmlEscaped());
-            out += QStringLiteral("</tr>\n");
+                start += QStringLiteral("<th>%1</th>").arg(c.name.toHtmlEscaped());
+            start += QStringLiteral("</tr>\n");
         }
+        if (!put(start))
+            return false;
         for (long r = 1; r <= nrows; ++r) {
-            out += QStringLiteral("<tr>");
+            QString row = QStringLiteral("<tr>");
             for (int c = 1; c <= ncols; ++c)
-                out += QStringLiteral("<td>%1</td>").arg(cellText(getItem(r, c)).toHtmlEscaped());
-            out += QStringLiteral("</tr>\n");
+                row += QStringLiteral("<td>%1</td>").arg(cellText(getItem(r, c)).toHtmlEscaped());
+            row += QStringLiteral("</tr>\n");
+            if (!put(row))
+                return false;
         }
-        out += QStringLiteral("</table></body></html>\n");
-        break;
+        return put(QStringLiteral("</table></body></html>\n"));
     }
     }
+    return true;
+}
+
+QString DataStore::saveAsString(SaveAsType type, bool headings) const
+{
+    if (!def_)
+        return QString();
+    QString out;
+    formatRows(type, headings, [&out](const QString& piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
@@ -203,14 +227,16 @@ int DataStore::saveAs(const QString& fileName, SaveAsType type, bool headings) c
 {
     if (!def_)
         return fail(QStringLiteral("no DataWindow object"));
-    QByteArray bytes;
+    // Whole or not at all: the rows go into a file beside the one named as
+    // they are formatted, and it takes that one's place only when every row
+    // is in it; an older file stays as it was when this one does not fit (a
+    // full disk, a file-size limit).
+    FileReplacement file(fileName);
     if (type == SaveAsType::Csv || type == SaveAsType::Text)
-        bytes = QByteArray("\xEF\xBB\xBF");   // UTF-8 mark, so spreadsheets read Chinese text right
-    bytes += saveAsString(type, headings).toUtf8();
-    // Whole or not at all: an older file stays as it was when this one does
-    // not fit (a full disk, a file-size limit).
-    if (writeFileAtomic(fileName, bytes) != 1)
-        return fail(lastWriteError());
+        (void)file.write(QByteArrayLiteral("\xEF\xBB\xBF"));  // UTF-8 mark, so spreadsheets read Chinese text right
+    formatRows(type, headings, [&file](const QString& piece) { return bool(file.write(piece.toUtf8())); });
+    if (const WriteResult written = file.commit(); !written)
+        return fail(written.text());
     return 1;
 }
 

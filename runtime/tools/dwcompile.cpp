@@ -13,11 +13,11 @@
 // be read or written fails the build (exit code 1, with a line on the
 // standard error).
 #include "runtime/dw/compiled.h"
+#include "runtime/files.h"
 #include "runtime/yamldocument_p.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <cstring>
 
@@ -39,10 +39,11 @@ int main(int argc, char** argv)
         }
         const QString text = QString::fromUtf8(in.readAll());
         const QString name = QFileInfo(path).completeBaseName();
-        QSaveFile out(folder + QLatin1Char('/') + name + (layouts ? QStringLiteral(".wlo") : QStringLiteral(".dwo")));
+        const QString out = folder + QLatin1Char('/') + name
+                            + (layouts ? QStringLiteral(".wlo") : QStringLiteral(".dwo"));
         const QByteArray compiled = layouts ? rt::yaml::Document::compile(text) : rt::dw::compileObject(text, name);
-        if (!out.open(QIODevice::WriteOnly) || out.write(compiled) < 0 || !out.commit()) {
-            std::fprintf(stderr, "dwcompile: cannot write %s\n", qPrintable(out.fileName()));
+        if (const rt::WriteResult written = rt::writeFileAtomic(out, compiled); !written) {
+            std::fprintf(stderr, "dwcompile: %s\n", written.text().toLocal8Bit().constData());
             return 1;
         }
     }

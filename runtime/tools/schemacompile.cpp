@@ -6,9 +6,9 @@
 // definitions compiled into the runtime (db/schema/), which the launcher
 // keeps as the resource ":/db/schema.compiled". Invalid definitions give an
 // empty file: the program then reads the files and reports them as before.
+#include "runtime/files.h"
 #include "runtime/schema.h"
 
-#include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -17,10 +17,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: schemacompile <output file>\n");
         return 2;
     }
-    QSaveFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(rt::Schema::fromDirectory(QStringLiteral(":/db/schema")).compiled()) < 0 || !out.commit()) {
-        std::fprintf(stderr, "schemacompile: cannot write %s\n", argv[1]);
+    const rt::WriteResult written = rt::writeFileAtomic(
+        QString::fromLocal8Bit(argv[1]), rt::Schema::fromDirectory(QStringLiteral(":/db/schema")).compiled());
+    if (!written) {
+        std::fprintf(stderr, "schemacompile: %s\n", written.text().toLocal8Bit().constData());
         return 1;
     }
     return 0;

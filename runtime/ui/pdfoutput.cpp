@@ -4,13 +4,9 @@
 #include "runtime/pdffile.h"
 #include "runtime/ui/pdftextlayer.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
-#include <cstdio>
 
 namespace rt::ui {
 
@@ -19,35 +15,13 @@ namespace {
 // Less room than this left on a disk that refused a write: it is full.
 constexpr qint64 kFullDisk = 64 * 1024;
 
-bool readOnly(const QString& file)
-{
-    return !(QFile::permissions(file)
-             & (QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-}
-
 }  // namespace
 
-PdfOutput::PdfOutput(const QString& file) : file_(file)
+PdfOutput::PdfOutput(const QString& file) : file_(file), replacement_(file)
 {
-    const QFileInfo named(file);
-    target_ = named.isSymLink() ? named.symLinkTarget() : named.absoluteFilePath();
-    const QFileInfo target(target_);
-    // A folder, or a file that may not be written, is not replaced.
-    if (target.exists() && (!target.isFile() || readOnly(target_)))
-        return;
-    const QDir folder = target.absoluteDir();
-    for (int n = 0; writing_.isEmpty(); ++n) {
-        const QString name = folder.filePath(
-            QStringLiteral(".%1.%2-%3.part").arg(target.fileName()).arg(QCoreApplication::applicationPid()).arg(n));
-        if (!QFileInfo::exists(name))
-            writing_ = name;
-    }
-}
-
-PdfOutput::~PdfOutput()
-{
-    if (!writing_.isEmpty())
-        QFile::remove(writing_);
+    writing_ = replacement_.temporaryPath();
+    if (!replacement_.result())
+        error_ = replacement_.result().text();
 }
 
 bool PdfOutput::failed(qint64 needed)
@@ -70,6 +44,15 @@ bool PdfOutput::failed(qint64 needed)
     return false;
 }
 
+// A write that told why it failed: its cause, under the name the file has
+// for the operator.
+bool PdfOutput::failedWith(const WriteResult& written)
+{
+    error_ = written.failure() ? rt::cannotWriteText(file_, written.failure()->error, written.failure()->sizeLimit)
+                               : rt::cannotWriteText(file_, 0);
+    return false;
+}
+
 QString PdfOutput::error() const { return error_.isEmpty() ? rt::cannotWriteText(file_, 0) : error_; }
 
 bool PdfOutput::finish()
@@ -80,18 +63,16 @@ bool PdfOutput::finish()
         return failed(0);
     // The text layer is mended in a copy of the file: without room for it,
     // the print fails whole as on a full disk (its text would read radicals).
-    switch (mendPdfTextLayer(writing_)) {
+    WriteResult mended;
+    switch (mendPdfTextLayer(writing_, &mended)) {
     case TextLayerMend::Mended: break;
-    case TextLayerMend::NotWritten: return failed(QFileInfo(writing_).size());
+    case TextLayerMend::NotWritten: return mended.error() ? failedWith(mended) : failed(QFileInfo(writing_).size());
     case TextLayerMend::NotRead:
         error_ = QStringLiteral("无法写入文件 %1，PDF 的文字层无法修正").arg(file_);
         return false;
     }
-    if (QFileInfo::exists(target_))
-        QFile::setPermissions(writing_, QFile::permissions(target_));
-    // rename(2) puts it in place in one step, over an older file.
-    if (std::rename(QFile::encodeName(writing_).constData(), QFile::encodeName(target_).constData()) != 0)
-        return false;
+    if (const WriteResult written = replacement_.commit(); !written)
+        return failedWith(written);
     writing_.clear();
     return true;
 }

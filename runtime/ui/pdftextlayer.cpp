@@ -1,5 +1,6 @@
 #include "runtime/ui/pdftextlayer.h"
 
+#include "runtime/files.h"
 #include "runtime/pdffile.h"
 #include "runtime/ui/appearance.h"
 
@@ -7,7 +8,6 @@
 #include <QHash>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -127,8 +127,10 @@ bool readTextMapStream(QFile* in, int object, qint64 at, QByteArray* stream)
 
 }  // namespace
 
-TextLayerMend mendPdfTextLayer(const QString& pdfFile)
+TextLayerMend mendPdfTextLayer(const QString& pdfFile, WriteResult* written)
 {
+    if (written)
+        *written = WriteResult();
     QFile in(pdfFile);
     if (!in.open(QIODevice::ReadOnly) || in.read(5) != "%PDF-")
         return TextLayerMend::NotRead;
@@ -185,31 +187,30 @@ TextLayerMend mendPdfTextLayer(const QString& pdfFile)
     update += "trailer\n<<" + dict + "/Prev " + QByteArray::number(xref.at) + "\n>>\nstartxref\n"
               + QByteArray::number(xrefAt) + "\n%%EOF\n";
 
-    // The copy replaces the file only when it is whole: every piece written,
-    // nothing left in a buffer, the size the file and its update make.
-    QSaveFile out(pdfFile);
+    // The copy replaces the file only when it is whole: every piece and the
+    // update written and flushed to disk (a copy dropped before that leaves
+    // the file as it was).
     if (!in.seek(0))
         return TextLayerMend::NotRead;
-    if (!out.open(QIODevice::WriteOnly))
+    FileReplacement out(pdfFile);
+    const auto notWritten = [&](const WriteResult& failed) {
+        if (written)
+            *written = failed;
         return TextLayerMend::NotWritten;
+    };
     for (qint64 copied = 0; copied < size;) {
         const QByteArray piece = in.read(std::min(kPiece, size - copied));
-        if (piece.isEmpty()) {
-            out.cancelWriting();
+        if (piece.isEmpty())
             return TextLayerMend::NotRead;
-        }
-        if (out.write(piece) != piece.size()) {
-            out.cancelWriting();
-            return TextLayerMend::NotWritten;
-        }
+        if (const WriteResult put = out.write(piece); !put)
+            return notWritten(put);
         copied += piece.size();
     }
-    if (out.write(update) != update.size() || !out.flush() || out.error() != QFileDevice::NoError
-        || out.size() != size + update.size()) {
-        out.cancelWriting();
-        return TextLayerMend::NotWritten;
-    }
-    return out.commit() ? TextLayerMend::Mended : TextLayerMend::NotWritten;
+    if (const WriteResult put = out.write(update); !put)
+        return notWritten(put);
+    if (const WriteResult put = out.commit(); !put)
+        return notWritten(put);
+    return TextLayerMend::Mended;
 }
 
 }  // namespace rt::ui

@@ -20,13 +20,15 @@
 // refuses a map or table it cannot trust).
 //
 // The file is read and copied in pieces (a few megabytes at most in memory,
-// whatever its size), and the copy with the update replaces it only when
-// it is complete: every piece written, the size the file and its update
-// make. A copy cut short (a full disk, a file size limit) is dropped and
-// the file stays as printed; the caller learns it (NotWritten), and
-// printing (pdfoutput.h) fails whole then rather than leave a PDF whose
-// text reads radicals.
+// whatever its size) into a replacement of it (rt::FileReplacement), which
+// takes its place only when it is complete: every piece and the update
+// written. A copy cut short (a full disk, a file size limit) is dropped and
+// the file stays as printed; the caller learns it (NotWritten, and why
+// through `written`), and printing (pdfoutput.h) fails whole then rather
+// than leave a PDF whose text reads radicals.
 #pragma once
+
+#include "runtime/files.h"
 
 #include <QString>
 
@@ -38,6 +40,6 @@ enum class TextLayerMend {
     NotWritten,  // the mended copy could not be written (no room): left as it was
 };
 
-TextLayerMend mendPdfTextLayer(const QString& pdfFile);
+TextLayerMend mendPdfTextLayer(const QString& pdfFile, WriteResult* written = nullptr);
 
 }  // namespace rt::ui

@@ -94,6 +94,23 @@ TEST_F(SqlTest, ParametersAreNeverSpliced)
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT id FROM item WHERE code <> '?' AND id = ?"), {1}, out), 0);
 }
 
+// A number (a double) finds an integer key whatever its size: whole
+// numbers are sent in digits, never with an exponent.
+TEST_F(SqlTest, ANumberFindsAnIntegerKeyOfAnySize)
+{
+    const double keys[] = {7, 100000, 2000000, 1200000000};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_NO_FATAL_FAILURE(exec(QStringLiteral("INSERT INTO item (id, code) VALUES (?, ?)"),
+                                     {qint64(keys[i]), QStringLiteral("K%1").arg(i)}));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(keys[i]);
+        std::vector<Value> out;
+        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT code FROM item WHERE id = ?"), {Value(keys[i])}, out), 0)
+            << tr().sqlErrText().toStdString();
+        EXPECT_EQ(out[0].toString(), QStringLiteral("K%1").arg(i));
+    }
+}
+
 TEST_F(SqlTest, CursorFetchesEveryRowThenNotFound)
 {
     insertItems(3);

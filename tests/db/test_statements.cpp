@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (!tr_)
+        if (HasFatalFailure() || IsSkipped())
             return;
         exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body VARCHAR(200), "
                             "code VARCHAR(5) CHECK (length(code) < 4))"));

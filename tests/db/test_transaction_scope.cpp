@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         exec(QStringLiteral("CREATE TABLE fare (id INTEGER PRIMARY KEY, amount DECIMAL(12,2))"));
         ASSERT_EQ(tr().commit(), 0);
         other = connectAnother();

@@ -64,7 +64,8 @@ class VaultSetup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder_.isValid() && home_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(folder_));
+        ASSERT_TRUE(testsupport::madeFolder(home_));
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", home_.path() + QStringLiteral("/config"));
         data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", home_.path() + QStringLiteral("/data"));
         rt::setRegistryFile(home_.path() + QStringLiteral("/registry.ini"));
@@ -574,6 +575,8 @@ protected:
         if (!onPostgres() || qEnvironmentVariableIsEmpty("TICKETRY_PG_HOST"))
             GTEST_SKIP() << "the server cases run on the postgres run";
         VaultSetup::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         name_ = QStringLiteral("vs_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
         server_ = qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
                   + (qEnvironmentVariableIsEmpty("TICKETRY_PG_PORT") ? QStringLiteral("5432")

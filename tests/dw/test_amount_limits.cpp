@@ -148,7 +148,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (!tr_)
+        if (HasFatalFailure() || IsSkipped())
             return;
         exec(
             QStringLiteral("CREATE TABLE fare_amount (id INTEGER PRIMARY KEY, fee NUMERIC(15,2), rate NUMERIC(15,3))"));

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (!tr_)
+        if (HasFatalFailure() || IsSkipped())
             return;
         const QString ts = isPg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, air_code3 VARCHAR(3), "
@@ -534,7 +534,7 @@ protected:
     void SetUp() override
     {
         DwSql::SetUp();
-        if (!tr_)
+        if (HasFatalFailure() || IsSkipped())
             return;
         const auto& cases = testsupport::wallClockCases();
         for (size_t i = 0; i < cases.size(); ++i)

@@ -1,6 +1,7 @@
 // SaveAs, ImportString and a datastore without SQL filled by code.
 #include "runtime/dw/datastore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,6 +49,67 @@ TEST(DwSaveAs, TextCsvAndSpreadsheet)
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF" "tkt_id,air_code3"));
     EXPECT_EQ(ds->saveAs(dir.filePath(QStringLiteral("no/such/folder/x.txt")), SaveAsType::Text), -1);
+}
+
+// Every format's file, byte for byte as the files tests/dw/saveas/ hold
+// (written by the save before it streamed its rows): separators, quotes,
+// markup, line breaks and blanks at the ends of texts, amounts, numbers,
+// date-times, dates, times and nulls.
+TEST(DwSaveAs, EachFormatWritesTheSameBytesAsTheFilesBefore)
+{
+    DataStore ds;
+    ASSERT_EQ(ds.setDataObject(QStringLiteral("d_saveas_cells")), 1);
+    struct Row {
+        int id;
+        const char* name;
+        const char* amount;
+        double rate;
+        QDateTime issued;
+        QDate fly;
+        QTime dep;
+        const char* note;
+    };
+    const Row rows[] = {
+        {1, "北京,首都\"机场\"", "1234.5", 0.125, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 120)), QDate(2024, 5, 7),
+         QTime(6, 30), "<团体> & 散客"},
+        {2, " 前后有空格 ", "-0.05", 3.0, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)), QDate(2000, 2, 29),
+         QTime(23, 59, 59, 500), "第一行\r\n第二行\n第三行\r"},
+        {3, "tab\there", "0", -1e20, {}, {}, {}, "'单引号' \"双引号\" >"},
+    };
+    for (const Row& row : rows) {
+        const long r = ds.insertRow(0);
+        ds.setItem(r, QStringLiteral("id"), Value(row.id));
+        ds.setItem(r, QStringLiteral("name"), Value(QString::fromUtf8(row.name)));
+        ds.setItem(r, QStringLiteral("amount"), Value(QString::fromUtf8(row.amount)));
+        ds.setItem(r, QStringLiteral("rate"), Value(row.rate));
+        if (row.issued.isValid())
+            ds.setItem(r, QStringLiteral("issued"), Value(row.issued));
+        if (row.fly.isValid())
+            ds.setItem(r, QStringLiteral("fly"), Value(row.fly));
+        if (row.dep.isValid())
+            ds.setItem(r, QStringLiteral("dep"), Value(row.dep));
+        ds.setItem(r, QStringLiteral("note"), Value(QString::fromUtf8(row.note)));
+    }
+    ds.insertRow(0);  // nothing but nulls
+
+    QTemporaryDir dir;
+    const std::pair<const char*, SaveAsType> formats[] = {
+        {"cells.txt", SaveAsType::Text},
+        {"cells.csv", SaveAsType::Csv},
+        {"cells.xls", SaveAsType::Excel},
+        {"cells.htm", SaveAsType::Html},
+    };
+    for (const auto& [name, type] : formats) {
+        SCOPED_TRACE(name);
+        QFile before(QStringLiteral(TICKETRY_SOURCE_DIR "/tests/dw/saveas/") + QLatin1String(name));
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly)) << before.fileName().toStdString();
+        const QString file = dir.filePath(QLatin1String(name));
+        ASSERT_EQ(ds.saveAs(file, type, true), 1) << ds.lastError().toStdString();
+        QFile now(file);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        EXPECT_EQ(now.readAll().toStdString(), before.readAll().toStdString());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "nothing left beside the files";
 }
 
 TEST(DwImport, RoundTripAndErrors)

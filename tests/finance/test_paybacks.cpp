@@ -63,7 +63,7 @@ protected:
             EXPECT_TRUE(w->dw_1->getItem(1, column).isNull())
                 << "the new operation starts empty: " << qPrintable(column);
         const QString before = refund ? testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before"))
-                                      : testsupport::shownText(w->dw_1, 1, QStringLiteral("refund_back"))
+                                      : testsupport::shownText(w->dw_1, 1, QStringLiteral("own_refund_paid"))
                                             + QLatin1Char('/')
                                             + testsupport::shownText(w->dw_1, 1, QStringLiteral("back_before_w"));
         EXPECT_EQ(before.toStdString(), std::string(s.before)) << "paid back before";
@@ -81,6 +81,17 @@ protected:
         testsupport::click(w->cb_save);
         EXPECT_EQ(shownTexts().value(0).toStdString(), std::string(s.answer));
         return w;
+    }
+    // A collection of `amount` on ticket `number`, saved.
+    void collect(const char* number, const char* amount)
+    {
+        auto* w = openCollect<w_tkt_sk>();
+        CollectionTest::lookUp(w, QString::fromLatin1(number));
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+        EXPECT_EQ(rt::ui::close(w), 1);
     }
     // The sale row's totals: refund_fare refund_sx_fare refund_back
     // waste_fare refund_back_w.
@@ -176,14 +187,24 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          {"0.00 null 1000.00 100.00 -100.00"},
          {"1 R 0.00 null 1000.00", "2 W 100.00 null -100.00"},
          {"RFD", "WST"}},
+        {"all paid back, a fee owed, then 100.00 more typed on a refund: refused, the debt is no money",
+         "1000.00",
+         nullptr,
+         {{'R', "0", "", "", "0.00", "1,000.00", kRefunded},
+          {'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided},
+          {'R', "0", "", "100", "1,000.00", "100.00",
+           "错误信息|实退金额合计（1,100.00）超过实收金额（1,000.00），不能保存！！"}},
+         {"0.00 null 1000.00 100.00 -100.00"},
+         {"1 R 0.00 null 1000.00", "2 W 100.00 null -100.00"},
+         {"RFD", "WST"}},
         {"nothing received: a fee owed is saved, then a payback above it refused",
          nullptr,
          nullptr,
          {{'R', "100", "", "", "0.00", "-100.00", kRefunded},
           // A fee owed is no money paid back: 150.00 would be paid in all.
-          // The void row's line adds up to the money paid back (none): the
-          // refund's -100.00 beside 100.00 besides.
-          {'W', "0", "", "150", "-100.00/100.00", "150.00",
+          // The void row's line counts money only: none paid back by the
+          // refund, none besides.
+          {'W', "0", "", "150", "0.00/0.00", "150.00",
            "错误信息|实退金额合计（150.00）超过实收金额（0.00），不能保存！！"}},
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
@@ -592,6 +613,11 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
     const auto payOut = [](const char* amount, const char* number = "1000000001") {
         return PaybackStep{'P', amount, "", "", "", "", "提示信息|收款成功！", number};
     };
+    // 'A': what the collection sheet asks on ticket `number`, nothing
+    // entered.
+    const auto asks = [](const char* number, const char* notice) {
+        return PaybackStep{'A', "", "", "", "", "", "", number, notice};
+    };
     const struct {
         const char* what;
         int tickets;
@@ -813,6 +839,59 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
           {{'R', "10", "", "", "2,870.03", "990.00", kRefunded, "1000000003", "联程最后一张：退还余额（另扣其他各张费用 130.00）"},
            "140.00",
            "Y"}}},
+        // One ticket operated on again: money paid back and the fee recorded
+        // after it never net each other. Prices 1,000.00, cost 900.00 a
+        // ticket.
+        {"two at 2,000.00, 1,000.00 collected, #1 refunded (450.00) then voided owing 100.00",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1800",
+         {{collect("1000"), "200.00", "P"},
+          {{'R', "50", "", "", "0.00", "450.00", kRefunded}, "150.00", "P"},
+          {{'W', "100", "", "", "450.00/0.00", "-100.00", kVoided}, "250.00", "P"},
+          // 1,000.00 + 150.00 owed, 550.00 paid.
+          {asks("1000000001", "该机票已作废，该笔销售尚欠 600.00 元，本次收款不能超过此数。"), "250.00", "P"},
+          // 1,000 - 450 - the fees 200: the office keeps exactly its fees.
+          {{'R', "50", "", "", "450.00", "350.00", kRefunded, "1000000002",
+            "联程最后一张：退还余额（另扣其他各张费用 150.00）"},
+           "200.00",
+           "Y"}}},
+        {"the same collected in full, #1 refunded (950.00) then refunded again owing 100.00",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1800",
+         {{collect("2000"), "200.00", "Y"},
+          {{'R', "50", "", "", "0.00", "950.00", kRefunded}, "150.00", "Y"},
+          {{'R', "100", "", "", "950.00", "-100.00", kRefunded}, "250.00", "P"},
+          {asks("1000000001", "该机票已退票，该笔销售尚欠 100.00 元，本次收款不能超过此数。"), "250.00", "P"},
+          // 2,000 - 950 - the fees 200.
+          {{'R', "50", "", "", "950.00", "850.00", kRefunded, "1000000002",
+            "联程最后一张：退还余额（另扣其他各张费用 150.00）"},
+           "200.00",
+           "Y"}}},
+        {"three at 3,000.00, 1,000.00 collected, #1 and #2 refunded, #1 voided owing 400.00",
+         3,
+         "3000",
+         nullptr,
+         nullptr,
+         "2700",
+         // Shares 333.34, 333.33, 333.33.
+         {{collect("1000"), "300.00", "P"},
+          {{'R', "50", "", "", "0.00", "283.34", kRefunded}, "250.00", "P"},
+          {{'R', "50", "", "", "283.34", "283.33", kRefunded, "1000000002"}, "200.00", "P"},
+          {{'W', "400", "", "", "283.34/283.33", "-400.00", kVoided}, "600.00", "P"},
+          // 1,000.00 + 500.00 owed, 433.33 paid.
+          {asks("1000000001", "该机票已作废，该笔销售尚欠 1,066.67 元，本次收款不能超过此数。"), "600.00", "P"},
+          // 1,000 - 566.67 - the fees 500 = -66.67, recorded already.
+          {{'R', "0", "", "", "566.67", "0.00", kRefunded, "1000000003",
+            "联程最后一张：退还余额（另扣其他各张费用 500.00，已记欠款 66.67 不重复扣）"},
+           "500.00",
+           "P"},
+          {collect("66.67", "1000000003", "该机票已退票，该笔销售尚欠 66.67 元，本次收款不能超过此数。"), "500.00", "Y"}}},
         {"rewards of 90.00 due, 60.00 paid before a take-back and 20.00 after it",
          3,
          "3000",
@@ -844,7 +923,13 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
         ASSERT_EQ(tr().commit(), 0);
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string(1, s.step.kind) + " " + s.step.number);
-            if (s.step.kind == 'C' || s.step.kind == 'P') {
+            if (s.step.kind == 'A') {
+                auto* w = openCollect<w_tkt_sk>();
+                clearShown();
+                CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
+                EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|") + QString::fromUtf8(s.step.note)});
+                EXPECT_EQ(rt::ui::close(w), 1);
+            } else if (s.step.kind == 'C' || s.step.kind == 'P') {
                 w_tkt_sk* w = s.step.kind == 'C' ? openCollect<w_tkt_sk>() : openCollect<w_cust_back>();
                 clearShown();
                 CollectionTest::lookUp(w, QString::fromLatin1(s.step.number));
@@ -983,15 +1068,15 @@ TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
          "-500",
          "提示信息|收款成功！",
          "1500.00"},
-    };
-    const auto collect = [this](const char* number, const char* amount) {
-        auto* w = openCollect<w_tkt_sk>();
-        CollectionTest::lookUp(w, QString::fromLatin1(number));
-        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
-        clearShown();
-        save(w);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
-        EXPECT_EQ(rt::ui::close(w), 1);
+        {"two at 2,000.00, 1,000.00 collected, #1 refunded (450.00) then voided owing 100.00: -600.00 on #2",
+         2,
+         "2000",
+         "1000",
+         {{'R', "50", "", "", "0.00", "450.00", kRefunded}, {'W', "100", "", "", "450.00/0.00", "-100.00", kVoided}},
+         "1000000002",
+         "-600",
+         "错误信息|本次收款合计（-600.00）后实收金额（400.00）低于已退金额（450.00）加已发奖励（0.00），不能保存！！",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1085,12 +1170,12 @@ TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
          "100",
          {'R', "0", "", "", "0.00", "500.00", kRefunded, "1000000002"},
          "错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！"},
-        {"a reward payout on #1 of a set, then #2 voided",
+        {"a reward payout on #1 of a set (15.00 of the 30.00 due now its), then #2 voided",
          2,
          "1000",
          'P',
          "1000000001",
-         "30",
+         "15",
          {'W', "0", "", "", "/0.00", "500.00", kVoided, "1000000002"},
          "错误信息|该机票的销售记录已被修改，本次奖励未保存，请重新检索！！"},
     };
@@ -1166,6 +1251,165 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     EXPECT_EQ(rt::ui::close(refused), 1);
     EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "970.00", kRefunded})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT refund_back, tkt_ml FROM tick_saled")), QStringList{"970.00 0.00"});
+}
+
+// One ticket operated on twice, in every order of refund and void, paid in
+// full, in part and not at all: the first operation pays back what is left
+// above its fee of 100.00, the second charges a fee of 50.00 that nothing
+// covers. Money paid back and the fee recorded as owed never net each
+// other: the sale owes 50.00 (or, never paid, both fees), the collection
+// sheet asks it, takes it, and the sale then reads paid. A ticket alone at
+// 1,000.00, cost 900.00: the margin is the fees, 150.00, throughout.
+TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
+{
+    const struct {
+        const char* received;  // collected before (nullptr: nothing)
+        const char* firstBack;  // the first operation's payback
+        const char* secondNote;
+        const char* state;  // after the second operation
+        const char* owing;
+    } receipts[] = {
+        {"1000.00", "900.00", "退还余额（另扣以前各次费用 100.00）", "P", "50.00"},
+        {"500.00", "400.00", "退还余额（另扣以前各次费用 100.00）", "P", "50.00"},
+        {nullptr, "-100.00", "退还余额（另扣以前各次费用 100.00，已记欠款 100.00 不重复扣）", "N", "150.00"},
+    };
+    for (const char* order : {"RW", "WR", "RR", "WW"}) {
+        for (const auto& r : receipts) {
+            SCOPED_TRACE(std::string(order) + " " + (r.received ? r.received : "nothing received"));
+            clearSales();
+            addSale(11, 1, "1000000001", nullptr, nullptr, 1);
+            exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
+            ASSERT_EQ(tr().commit(), 0);
+            if (r.received)
+                collect("1000000001", r.received);
+            const char first = order[0], second = order[1];
+            const bool firstPaid = r.received != nullptr;
+            // What the second sheet shows paid back before: money only.
+            const QString money = QString::fromLatin1(firstPaid ? r.firstBack : "0.00");
+            const QString before = second == 'R'   ? money
+                                   : first == 'R' ? money + QStringLiteral("/0.00")
+                                                  : QStringLiteral("/") + money;
+            const QByteArray before1 = first == 'R' ? QByteArray("0.00") : QByteArray("/0.00");
+            const QByteArray before2 = before.toUtf8();
+            const QByteArray note = QString::fromUtf8(r.secondNote).toUtf8();
+            EXPECT_EQ(rt::ui::close(run({first, "100", "", "", before1.constData(), r.firstBack,
+                                         first == 'R' ? kRefunded : kVoided})),
+                      1);
+            EXPECT_EQ(rt::ui::close(run({second, "50", "", "", before2.constData(), "-50.00",
+                                         second == 'R' ? kRefunded : kVoided, "1000000001", note.constData()})),
+                      1);
+            EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")),
+                      QStringList{QStringLiteral("%1 150.00").arg(QLatin1String(r.state))});
+            auto* w = openCollect<w_tkt_sk>();
+            clearShown();
+            CollectionTest::lookUp(w, QStringLiteral("1000000001"));
+            EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|该机票已%1，客户尚欠 %2 元，本次收款不能超过此数。")
+                                                    .arg(second == 'R' ? QStringLiteral("退票") : QStringLiteral("作废"),
+                                                         QLatin1String(r.owing))});
+            ASSERT_TRUE(w->cb_save->isEnabled());
+            testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(r.owing));
+            clearShown();
+            save(w);
+            EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("提示信息|收款成功！")});
+            EXPECT_EQ(rt::ui::close(w), 1);
+            EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")), QStringList{"Y 150.00"});
+        }
+    }
+
+    // All that was received paid back, then a fee of 100.00: owed whole,
+    // nothing of it paid.
+    clearSales();
+    addSale(11, 1, "1000000001", nullptr, nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
+    ASSERT_EQ(tr().commit(), 0);
+    collect("1000000001", "1000");
+    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded})), 1);
+    EXPECT_EQ(rt::ui::close(run({'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided})), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_sk_status, tkt_ml FROM tick_saled")), QStringList{"N 100.00"});
+    auto* w = openCollect<w_tkt_sk>();
+    clearShown();
+    CollectionTest::lookUp(w, QStringLiteral("1000000001"));
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("提示信息|该机票已作废，客户尚欠 100.00 元，本次收款不能超过此数。")});
+    EXPECT_EQ(rt::ui::close(w), 1);
+}
+
+// A reward payout never takes more than is due now and not yet paid, and a
+// correction never brings what was paid below 0.00; each refusal names
+// both figures, stores nothing and keeps the entry. Two clerks who looked
+// up one sale pay its reward once.
+TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
+{
+    const auto payOut = [this](w_tkt_sk* w, const char* amount, const QString& answer) {
+        CollectionTest::lookUp(w, QStringLiteral("1000000001"));
+        ASSERT_TRUE(w->cb_save->isEnabled());
+        testsupport::typeIntoCell(w->dw_3, 1, QStringLiteral("sk_fare"), QString::fromLatin1(amount));
+        const QString before = footprint();
+        clearShown();
+        save(w);
+        EXPECT_EQ(shownTexts(), QStringList{answer}) << amount;
+        if (answer != QStringLiteral("提示信息|收款成功！")) {
+            EXPECT_EQ(footprint(), before) << "nothing written";
+            EXPECT_EQ(w->dw_3->rowCount(), 1) << "the entry is kept";
+            w->dw_3->reset();
+        }
+    };
+    const QString paid = QStringLiteral("提示信息|收款成功！");
+    // A ticket alone at 1,000.00, 60.00 of reward due.
+    clearSales();
+    addSale(11, 1, "1000000001", "1000.00", nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60, face_fare = 900, kind_face = 'CNY'"));
+    ASSERT_EQ(tr().commit(), 0);
+    auto* w = openCollect<w_cust_back>();
+    payOut(w, "40", paid);
+    payOut(w, "30", QStringLiteral("错误信息|本次奖励合计（30.00）超过尚未发放的奖励（20.00），不能保存！！"));
+    payOut(w, "20", paid);
+    EXPECT_EQ(row(QStringLiteral("SELECT bouns_tl_fang, if_bouns_back, tkt_ml FROM tick_saled")),
+              QStringList{"60.00 Y 40.00"});
+    payOut(w, "0.01", QStringLiteral("错误信息|本次奖励合计（0.01）超过尚未发放的奖励（0.00），不能保存！！"));
+    payOut(w, "-70", QStringLiteral("错误信息|本次奖励合计（-70.00）后已发奖励（-10.00）低于 0.00，不能保存！！"));
+    payOut(w, "-60", paid);
+    EXPECT_EQ(row(QStringLiteral("SELECT bouns_tl_fang, if_bouns_back, tkt_ml FROM tick_saled")),
+              QStringList{"0.00 N 40.00"});
+    EXPECT_EQ(rt::ui::close(w), 1);
+
+    // Two clerks look the sale up, each to pay the 60.00 due: the second,
+    // saving after the first, is refused.
+    auto* first = openCollect<w_cust_back>();
+    auto* second = openCollect<w_cust_back>();
+    for (w_tkt_sk* sheet : {first, second}) {
+        CollectionTest::lookUp(sheet, QStringLiteral("1000000001"));
+        ASSERT_TRUE(sheet->cb_save->isEnabled());
+        testsupport::typeIntoCell(sheet->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("60"));
+    }
+    clearShown();
+    save(first);
+    EXPECT_EQ(shownTexts(), QStringList{paid});
+    const QString before = footprint();
+    clearShown();
+    save(second);
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（0.00），不能保存！！")});
+    EXPECT_EQ(footprint(), before) << "nothing written";
+    EXPECT_EQ(row(QStringLiteral("SELECT bouns_tl_fang FROM tick_saled")), QStringList{"60.00"});
+    EXPECT_EQ(rt::ui::close(second), 1);
+    EXPECT_EQ(rt::ui::close(first), 1);
+
+    // A set of two at 2,000.00 with 60.00 due, #2 refunded before any
+    // payout: its 30.00 is due no more.
+    clearSales();
+    addSale(11, 1, "1000000001", "2000.00", nullptr, 1);
+    addSale(12, 2, "1000000002", "2000.00", nullptr, 1);
+    exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60, face_fare = 1800, kind_face = 'CNY', conj_tkt_id = 7, "
+                        "conj_id_sub = flow_id - 11"));
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"})), 1);
+    w = openCollect<w_cust_back>();
+    payOut(w, "60", QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（30.00），不能保存！！"));
+    payOut(w, "30", paid);
+    EXPECT_EQ(row(QStringLiteral("SELECT DISTINCT bouns_tl_fang, if_bouns_back FROM tick_saled")),
+              QStringList{"30.00 Y"});
+    EXPECT_EQ(rt::ui::close(w), 1);
 }
 
 // A sale refunded or voided before the operations had a table of their own

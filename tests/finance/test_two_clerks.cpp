@@ -102,6 +102,8 @@ protected:
         }
         exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no, payment_id) "
                             "VALUES (11, 1, '0', 2400, 'E01', 1)"));
+        // 60.00 of rewards due on the set: 30.00 a ticket.
+        exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60"));
         ASSERT_EQ(sk_sale_money(tr(), 11, 12), 1);
         ASSERT_EQ(tr().commit(), 0);
     }
@@ -342,6 +344,7 @@ const QString kVoidRefused = QStringLiteral("错误信息|该机票的销售记�
 const QString kCollected = QStringLiteral("提示信息|收款成功！");
 const QString kEntryTakenBack = QStringLiteral("错误信息|该机票已退过!!");
 const QString kRewardChanged = QStringLiteral("错误信息|该机票的销售记录已被修改，本次奖励未保存，请重新检索！！");
+const QString kRewardPaidAlready = QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（0.00），不能保存！！");
 const QString kCollectionChanged = QStringLiteral("错误信息|该机票的销售记录已被修改，本次收款未保存，请重新检索！！");
 const QString kSettled = QStringLiteral("提示信息|保存成功！");
 const QString kSettleRefused = QStringLiteral("错误信息|票号 1000000002 已被他人修改，本次结算未保存，请重新检索！！");
@@ -403,6 +406,14 @@ const std::vector<Overlap>& overlaps()
          kCollected,
          kModifyRefused,
          {kModified, kModifyRefused, kCollected}},
+        // The whole reward due, paid out by two clerks at once: paid once.
+        {"two payouts of the set's whole reward",
+         "reward 1 60",
+         "tkt_history_sk",
+         "reward 2 60",
+         kCollected,
+         kRewardPaidAlready,
+         {kCollected, kRewardPaidAlready}},
         {"a reward payout and a refund",
          "reward 1 30",
          "tkt_history_sk",

@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/tempfolder.h"
 #include "winapi/n_cst_advapi32.h"
 #include "winapi/n_cst_gdi32.h"
 #include "winapi/n_cst_kernel32.h"
@@ -51,7 +52,7 @@ class AppManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         folder_ = dir_.path() + QLatin1Char('/');
         rt::setAppFolder(folder_);
         gnv_app = rt::create<n_cst_appmanager>();

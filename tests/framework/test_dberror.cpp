@@ -158,7 +158,7 @@ class DbErrorEnv : public LogFolder {
 public:
     DbErrorEnv()
     {
-        EXPECT_TRUE(dir_.isValid());
+        EXPECT_TRUE(testsupport::madeFolder(dir_));
         folder_ = dir_.path() + QLatin1Char('/');
         rt::setAppFolder(folder_);
         gnv_app = rt::create<n_cst_appmanager>();

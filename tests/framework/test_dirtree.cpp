@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         rt::setAppFolder(dir_.path() + QLatin1Char('/'));
         gnv_app = rt::create<n_cst_appmanager>();
         ASSERT_TRUE(rt::isValid(gnv_app));

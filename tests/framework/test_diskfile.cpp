@@ -7,6 +7,7 @@
 #include "runtime/datetime.h"
 #include "runtime/files.h"
 #include "runtime/paths.h"
+#include "support/tempfolder.h"
 #include "winapi/n_cst_kernel32.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ class DiskFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         root_ = dir_.path() + QLatin1Char('/');
         rt::setAppFolder(root_);
         gnv_app = rt::create<n_cst_appmanager>();

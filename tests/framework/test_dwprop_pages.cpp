@@ -9,6 +9,8 @@
 #include "framework-ext/u_tab_dwproperties.h"
 #include "runtime/application.h"
 #include "runtime/events.h"
+#include "runtime/files.h"
+#include "runtime/strings.h"
 #include "support/filesizelimit.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -146,6 +148,41 @@ TEST_F(DwPropPages, TheOperatorSavesLoadsAndResetsTheLayoutWithoutTheRightToChan
     });
     for (const auto& m : messages())
         EXPECT_EQ(m.icon, rt::Icon::Information);
+}
+
+// The save that fails is named in its box even when the error log takes a
+// line about it first (a write of its own, to another file, that goes
+// through).
+TEST_F(DwPropPages, AFailedLayoutSaveKeepsItsCauseWhenTheErrorLogWritesFirst)
+{
+    gnv_app->of_set_userid(QStringLiteral("op01"));
+    gnv_app->of_set_dwprivatesvr(true);
+    gnv_app->of_set_errorlogsvr(true);
+    open([&](w_dwpropertites* dialog) {
+        u_tab_dwproperties* tab = dialog->tab_dwpropertites;
+        click(tab->cb_saveprivate);
+        EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("提示信息/保存个性化设置成功！！！")});
+        const QString layouts = appFolder() + QStringLiteral("op01.dwp");
+        const QString log = appFolder() + QStringLiteral("error1.log");
+        const QByteArray saved = getFile(layouts);
+        // Room for the log's line (a header and the file's name), not for
+        // the layouts.
+        const qint64 limit = saved.size() - 1;
+        ASSERT_GT(limit, 400) << "the layout file is too small to tell the two writes apart";
+        rt::setUpProcess();  // as the programs run: a write past the limit fails
+        ASSERT_EQ(dw->modify(QStringLiteral("#2.Width=555")), QString());
+        {
+            const testsupport::FileSizeLimit full{rlim_t(limit)};
+            ASSERT_TRUE(full.isSet());
+            click(tab->cb_saveprivate);
+        }
+        EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("错误信息/保存个性化设置失败！！！\r\n无法写入文件 %1，"
+                                                             "超出文件大小的限制（%2）")
+                                                  .arg(layouts, rt::sizeText(limit))});
+        EXPECT_EQ(getFile(layouts), saved);
+        EXPECT_TRUE(rt::fromGbk(getFile(log)).contains(QStringLiteral("无法读写文件：") + layouts))
+            << rt::fromGbk(getFile(log)).toStdString();
+    });
 }
 
 TEST_F(DwPropPages, TheLayoutButtonsAskForTheServiceOnEveryClick)

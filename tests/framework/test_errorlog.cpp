@@ -29,7 +29,7 @@ class ErrorLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         folder_ = dir_.path() + QLatin1Char('/');
         rt::setAppFolder(folder_);
         gnv_app = rt::create<n_cst_appmanager>();

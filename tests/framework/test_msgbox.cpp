@@ -130,6 +130,8 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         carrier = rt::create<n_base>();
         g_ui = &ui;
     }

@@ -10,6 +10,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -75,7 +76,7 @@ class OutlookBarPointer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         rt::setAppFolder(dir_.path() + QLatin1Char('/'));
         gnv_app = rt::create<n_cst_appmanager>();
         before_ = openWindows();

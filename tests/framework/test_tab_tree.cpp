@@ -76,6 +76,8 @@ protected:
     void SetUp() override
     {
         SheetTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         sheet = openSheet<w_main>();
         ASSERT_NE(sheet, nullptr);
         sheet->setSize(3000, 2400);

@@ -5,6 +5,7 @@
 #include "runtime/ui/windows.h"
 #include "support/runtimefolder.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 #include "winapi/n_cst_advapi32.h"
 #include "winapi/n_cst_gdi32.h"
 #include "winapi/n_cst_kernel32.h"
@@ -172,7 +173,7 @@ TEST(WinapiStructures, LayoutsAndTimeConversion)
 
 class WinapiFiles : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void SetUp() override { ASSERT_TRUE(testsupport::madeFolder(dir_)); }
     QString path(const QString& name) const { return dir_.filePath(name); }
     // The same path written the desktop way: drive C: and backslashes.
     QString windowsPath(const QString& name) const

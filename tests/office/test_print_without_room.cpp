@@ -161,9 +161,8 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
             EXPECT_EQ(rt::setProfileString(config + QStringLiteral("/office.ini"), QStringLiteral("office"),
                                            QStringLiteral("support"), QStringLiteral("written under the limit")),
                       -1);
-            EXPECT_EQ(rt::writePrivateFile(config + QStringLiteral("/database.ini"),
-                                           QByteArray("[database]\ndatabase=written under the limit\n")),
-                      -1);
+            EXPECT_FALSE(rt::writePrivateFile(config + QStringLiteral("/database.ini"),
+                                              QByteArray("[database]\ndatabase=written under the limit\n")));
             EXPECT_FALSE(qarn_write_logentry(QStringLiteral("error1.log"), QStringLiteral("error2.log"),
                                              QStringLiteral("written under the limit")));
         }

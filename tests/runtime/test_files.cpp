@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesWritesEvenForRoot)
     EXPECT_EQ(rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::Shared,
                            rt::WriteMode::Replace),
               -1);
-    EXPECT_EQ(rt::writeFileAtomic(file, "other"), -1);
+    EXPECT_FALSE(rt::writeFileAtomic(file, "other"));
     EXPECT_FALSE(rt::fileDelete(file));
     EXPECT_EQ(get(file), "keep");
     const int r = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Read);
@@ -315,7 +316,7 @@ TEST_F(FilesTest, AtomicWriteKeepsModeAndLeavesNoTemporaries)
     const QString file = path("settings.ini");
     put(file, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0604), 0);
-    EXPECT_EQ(rt::writeFileAtomic(file, "new"), 1);
+    EXPECT_TRUE(rt::writeFileAtomic(file, "new"));
     EXPECT_EQ(get(file), "new");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
@@ -325,11 +326,11 @@ TEST_F(FilesTest, AtomicWriteKeepsModeAndLeavesNoTemporaries)
     // A writer that locks others out also stops a replacement.
     const int h = rt::fileOpen(file, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
     ASSERT_GT(h, 0);
-    EXPECT_EQ(rt::writeFileAtomic(file, "third"), -1);
+    EXPECT_FALSE(rt::writeFileAtomic(file, "third"));
     rt::fileClose(h);
 
-    EXPECT_EQ(rt::writeFileAtomic("/dev/null/x", "x"), -1);
-    EXPECT_EQ(rt::writeFileAtomic(path("no/folder/x"), "x"), -1);
+    EXPECT_FALSE(rt::writeFileAtomic("/dev/null/x", "x"));
+    EXPECT_FALSE(rt::writeFileAtomic(path("no/folder/x"), "x"));
 }
 
 // Temporaries a killed writer left: the next write of the same file removes
@@ -365,7 +366,7 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
         else
             put(path(name), "partial");
     }
-    ASSERT_EQ(rt::writeFileAtomic(file, "new"), 1);
+    ASSERT_TRUE(rt::writeFileAtomic(file, "new"));
     EXPECT_EQ(get(file), "new");
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
@@ -390,20 +391,45 @@ TEST_F(FilesTest, AWriteThatDoesNotFitLeavesTheFileAsItWasAndSaysWhy)
     put(source, big);
     rt::setRegistryFile(file);
     const auto appended = [&](rt::FileMode mode) {
-        const int h = rt::fileOpen(file, mode, rt::FileAccess::Write, rt::FileLock::LockWrite);
-        const qint64 written = h > 0 ? rt::fileWrite(h, big) : 0;
+        rt::WriteResult written;
+        const int h = rt::fileOpen(file, mode, rt::FileAccess::Write, rt::FileLock::LockWrite, rt::WriteMode::Append,
+                                   &written);
+        if (h > 0)
+            EXPECT_LT(rt::fileWrite(h, big, &written), 0);
         rt::fileClose(h);
-        return int(written);
+        return written;
     };
-    const std::pair<const char*, std::function<int()>> writers[] = {
+    // The writers that answer a code give the cause through `written`.
+    const auto failing = [](const std::function<int(rt::WriteResult*)>& write) {
+        rt::WriteResult written;
+        EXPECT_LT(write(&written), 0);
+        return written;
+    };
+    const std::pair<const char*, std::function<rt::WriteResult()>> writers[] = {
         {"writeFileAtomic", [&] { return rt::writeFileAtomic(file, big); }},
         {"writePrivateFile", [&] { return rt::writePrivateFile(file, big); }},
         {"ownFileReplace", [&] { return rt::ownFileReplace(dir_.path(), QStringLiteral("data.ini"), big, false); }},
         {"fileWrite appending", [&] { return appended(rt::FileMode::Stream); }},
         {"fileWrite a line", [&] { return appended(rt::FileMode::Line); }},
-        {"fileCopy", [&] { return rt::fileCopy(source, file, true); }},
-        {"setProfileString", [&] { return rt::setProfileString(file, "s", "k", QString::fromLatin1(big)); }},
-        {"registrySet", [&] { return rt::registrySet("HKCU\\Software\\t", "v", QString::fromLatin1(big)); }},
+        {"fileCopy", [&] { return failing([&](rt::WriteResult* w) { return rt::fileCopy(source, file, true, w); }); }},
+        {"setProfileString",
+         [&] {
+             return failing(
+                 [&](rt::WriteResult* w) { return rt::setProfileString(file, "s", "k", QString::fromLatin1(big), w); });
+         }},
+        {"registrySet",
+         [&] {
+             return failing([&](rt::WriteResult* w) {
+                 return rt::registrySet("HKCU\\Software\\t", "v", QString::fromLatin1(big), w);
+             });
+         }},
+        {"FileReplacement",
+         [&] {
+             rt::FileReplacement replacement(file);
+             for (int i = 0; i < 8; ++i)  // in pieces smaller than its buffer
+                 (void)replacement.write(big.left(1024));
+             return replacement.commit();
+         }},
     };
     put(file, "[s]\r\nk=older\r\n");
     ASSERT_EQ(rt::registrySet("HKCU\\Software\\t", "v", "older"), 1);  // its lock file made
@@ -411,20 +437,20 @@ TEST_F(FilesTest, AWriteThatDoesNotFitLeavesTheFileAsItWasAndSaysWhy)
     const QStringList files = rt::listDirectory(dir_.path());
     for (const auto& [writer, write] : writers) {
         SCOPED_TRACE(writer);
-        int result = 0;
+        rt::WriteResult result;
         {
             const testsupport::FileSizeLimit limit(4096);
             ASSERT_TRUE(limit.isSet());
             result = write();
         }
-        EXPECT_LT(result, 0);
+        EXPECT_FALSE(result);
         EXPECT_EQ(get(file), older);
         EXPECT_EQ(rt::listDirectory(dir_.path()), files);
-        EXPECT_EQ(rt::lastWriteError(), QStringLiteral("无法写入文件 %1，超出文件大小的限制（4 KB）").arg(file));
+        EXPECT_EQ(result.text(), QStringLiteral("无法写入文件 %1，超出文件大小的限制（4 KB）").arg(file));
     }
     rt::setRegistryFile(QString());
 
-    // Other causes, each named; a write that goes through forgets the failure.
+    // Other causes, each named.
     ASSERT_TRUE(rt::setReadOnly(file, true));
     ASSERT_TRUE(QDir().mkpath(path("a folder")));
     const std::pair<QString, const char*> causes[] = {
@@ -432,13 +458,82 @@ TEST_F(FilesTest, AWriteThatDoesNotFitLeavesTheFileAsItWasAndSaysWhy)
         {path("no folder/x.ini"), "，文件夹不存在"},
         {path("a folder"), "，那里是一个文件夹"},
     };
-    for (const auto& [target, cause] : causes) {
-        EXPECT_EQ(rt::writeFileAtomic(target, "x"), -1);
-        EXPECT_EQ(rt::lastWriteError(), QStringLiteral("无法写入文件 ") + target + QString::fromUtf8(cause));
-    }
+    for (const auto& [target, cause] : causes)
+        EXPECT_EQ(rt::writeFileAtomic(target, "x").text(),
+                  QStringLiteral("无法写入文件 ") + target + QString::fromUtf8(cause));
     EXPECT_EQ(get(file), older);
-    EXPECT_EQ(rt::writeFileAtomic(path("new.ini"), "x"), 1);
-    EXPECT_EQ(rt::lastWriteError(), QString());
+    const rt::WriteResult done = rt::writeFileAtomic(path("new.ini"), "x");
+    EXPECT_TRUE(done);
+    EXPECT_EQ(done.text(), QString());
+}
+
+// The last step of a replacement, the rename, can fail too: something took
+// the name meanwhile. The commit says why, what is at the name stays, and
+// the temporary file is gone.
+TEST_F(FilesTest, ARenameThatFailsSaysWhyAndLeavesWhatIsThere)
+{
+    struct Case {
+        const char* what;
+        bool replace;
+        std::function<void(const QString&)> takeTheName;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a folder made there", true, [](const QString& name) { ASSERT_TRUE(QDir().mkdir(name)); },
+         "，那里是一个文件夹"},
+        {"a file made there, not to be replaced", false, [](const QString& name) { put(name, "theirs"); },
+         "，同名的文件已经存在"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = path("report.txt");
+        rt::FileReplacement::Options options;
+        options.replace = c.replace;
+        rt::FileReplacement replacement(target, options);
+        ASSERT_TRUE(replacement.result()) << replacement.result().text().toStdString();
+        const QString temporary = replacement.temporaryPath();
+        EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(target).absolutePath());
+        EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(QStringLiteral(".report.txt.tmp")));
+        ASSERT_TRUE(replacement.write(QByteArray("ours")));
+        c.takeTheName(target);
+        const rt::WriteResult committed = replacement.commit();
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(committed.text(), QStringLiteral("无法写入文件 ") + target + QString::fromUtf8(c.cause));
+        EXPECT_EQ(replacement.commit().text(), committed.text()) << "the same answer again";
+        EXPECT_FALSE(QFile::exists(temporary));
+        if (c.replace)
+            EXPECT_TRUE(QFileInfo(target).isDir());
+        else
+            EXPECT_EQ(get(target), "theirs");
+        EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList{QStringLiteral("report.txt")});
+        if (c.replace)
+            ASSERT_TRUE(QDir().rmdir(target));
+        else
+            ASSERT_TRUE(QFile::remove(target));
+    }
+}
+
+// A replacement dropped without a commit leaves nothing behind; one whose
+// temporary file another writer replaced by name puts that file in place.
+TEST_F(FilesTest, AReplacementPutsInPlaceWhatItsTemporaryNameHoldsOrNothing)
+{
+    const QString target = path("page.pdf");
+    put(target, "older");
+    {
+        rt::FileReplacement dropped(target);
+        ASSERT_TRUE(dropped.write(QByteArray("never seen")));
+        EXPECT_TRUE(QFile::exists(dropped.temporaryPath()));
+    }
+    EXPECT_EQ(get(target), "older");
+    EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList{QStringLiteral("page.pdf")});
+
+    rt::FileReplacement printed(target);
+    const QString temporary = printed.temporaryPath();
+    put(temporary, "printed");                              // the printer's own write
+    ASSERT_TRUE(rt::writeFileAtomic(temporary, "mended"));  // then a whole new file at that name
+    EXPECT_TRUE(printed.commit());
+    EXPECT_EQ(get(target), "mended");
+    EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList{QStringLiteral("page.pdf")});
 }
 
 TEST_F(FilesTest, LengthAndExistence)
@@ -574,7 +669,7 @@ TEST(Paths, SeparatorsAndParts)
 TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
 {
     const QString file = path("secret/db.pass");
-    ASSERT_EQ(rt::writePrivateFile(file, "first"), 1);
+    ASSERT_TRUE(rt::writePrivateFile(file, "first"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -583,11 +678,11 @@ TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
 
     // An existing world-readable or read-only file is replaced, not kept.
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
-    ASSERT_EQ(rt::writePrivateFile(file, "second"), 1);
+    ASSERT_TRUE(rt::writePrivateFile(file, "second"));
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(get(file), "second");
-    EXPECT_EQ(rt::writePrivateFile("/dev/null/secret", "x"), -1);
+    EXPECT_FALSE(rt::writePrivateFile("/dev/null/secret", "x"));
 }
 
 } // namespace

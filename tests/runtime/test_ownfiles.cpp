@@ -31,7 +31,9 @@ protected:
     void SetUp() override
     {
         TempFolderTest::SetUp();
-        ASSERT_TRUE(outside_.isValid());
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(testsupport::madeFolder(outside_));
         folder_ = dir_.path() + u'/';
         // A user's file outside the folder, read-write by its owner.
         put(users(), "the user's own words");
@@ -111,7 +113,7 @@ TEST_F(OwnFiles, NamesThatAreNotTheProgramsFilesAreNeverFollowedReadOrWritten)
             if (h > 0)
                 rt::fileClose(h);
         }
-        EXPECT_EQ(rt::ownFileReplace(folder_, name, "replaced", true, 0600, &why), -1);
+        EXPECT_FALSE(rt::ownFileReplace(folder_, name, "replaced", true, 0600, &why));
         EXPECT_EQ(why, c.writing);
         for (bool readOnly : {true, false}) {
             EXPECT_FALSE(rt::ownFileSetReadOnly(folder_, name, readOnly, &why));
@@ -135,7 +137,7 @@ TEST_F(OwnFiles, OnlyAPlainNameInTheFolderIsTaken)
         rt::OwnFileRefusal why = OwnFileRefusal::None;
         EXPECT_EQ(rt::ownFileRead(folder_, QString::fromLatin1(name), bytes, rt::OwnFileReadLimit, &why), -1);
         EXPECT_EQ(why, OwnFileRefusal::BadName);
-        EXPECT_EQ(rt::ownFileReplace(folder_, QString::fromLatin1(name), "x", false, 0600, &why), -1);
+        EXPECT_FALSE(rt::ownFileReplace(folder_, QString::fromLatin1(name), "x", false, 0600, &why));
         EXPECT_EQ(why, OwnFileRefusal::BadName);
         EXPECT_EQ(rt::ownFileOpen(folder_, QString::fromLatin1(name), rt::FileMode::Line, rt::FileAccess::Write,
                                   rt::FileLock::Shared, rt::WriteMode::Append, &why),
@@ -203,18 +205,18 @@ TEST_F(OwnFiles, FilesTheProgramMakesAreItsOwnToWriteReplaceAndMakeReadOnly)
     // Replacing: a read-only file of ours is replaced whole and keeps its
     // permission bits; a new one gets the given mode; none is half written.
     const QString dwp = QStringLiteral("op01.dwp");
-    EXPECT_EQ(rt::ownFileReplace(folder_, dwp, "first", true, 0640, &why), 1);
+    EXPECT_TRUE(rt::ownFileReplace(folder_, dwp, "first", true, 0640, &why));
     EXPECT_EQ(modeOf(path(dwp)), mode_t(0440) & ~mode_t(::umask(::umask(0))));
-    EXPECT_EQ(rt::ownFileReplace(folder_, dwp, "second", true, 0600, &why), 1);
+    EXPECT_TRUE(rt::ownFileReplace(folder_, dwp, "second", true, 0600, &why));
     EXPECT_EQ(get(path(dwp)), "second");
-    EXPECT_EQ(rt::ownFileReplace(folder_, dwp, "third", false, 0600, &why), 1);
+    EXPECT_TRUE(rt::ownFileReplace(folder_, dwp, "third", false, 0600, &why));
     EXPECT_EQ(modeOf(path(dwp)), mode_t(0640) & ~mode_t(::umask(::umask(0))));
     EXPECT_EQ(rt::listDirectory(dir_.path()), (QStringList{"error2.log", "op01.dwp"}));
 
     // A writer that locks others out stops a replacement.
     h = rt::ownFileOpen(folder_, dwp, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
     ASSERT_GT(h, 0);
-    EXPECT_EQ(rt::ownFileReplace(folder_, dwp, "fourth", false, 0600, &why), -1);
+    EXPECT_FALSE(rt::ownFileReplace(folder_, dwp, "fourth", false, 0600, &why));
     EXPECT_EQ(why, OwnFileRefusal::None);
     rt::fileClose(h);
     EXPECT_EQ(get(path(dwp)), "third");
@@ -234,7 +236,7 @@ TEST_F(OwnFiles, AFileOfAnotherOwnerIsReadButNeverChanged)
     EXPECT_EQ(bytes, "theirs");
     EXPECT_FALSE(rt::ownFileSetReadOnly(folder_, name, true, &why));
     EXPECT_EQ(why, OwnFileRefusal::NotOurs);
-    EXPECT_EQ(rt::ownFileReplace(folder_, name, "ours", false, 0600, &why), -1);
+    EXPECT_FALSE(rt::ownFileReplace(folder_, name, "ours", false, 0600, &why));
     EXPECT_EQ(rt::ownFileOpen(folder_, name, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::Shared), -1);
     EXPECT_EQ(modeOf(path(name)), before);
     EXPECT_EQ(get(path(name)), "theirs");

@@ -2,6 +2,7 @@
 // default write-back helper, failed writes and concurrent writers.
 #include "runtime/files.h"
 #include "runtime/registry.h"
+#include "support/tempfolder.h"
 
 #include <QFile>
 #include <QSysInfo>
@@ -20,7 +21,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         file_ = dir_.path() + QStringLiteral("/cfg/registry.ini");
         rt::setRegistryFile(file_);
     }

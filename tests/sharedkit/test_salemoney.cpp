@@ -687,7 +687,9 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
 {
     struct Ticket {
         const char* status;  // "S", "R", "W"
-        const char* at;      // its first refund or void ("" unknown)
+        // Its refunds and voids in order, "R|W fees back [time]" each,
+        // comma-separated ("": none on record).
+        const char* operations;
         const char* recorded = nullptr;  // "toward share" already recorded
     };
     const struct {
@@ -697,54 +699,78 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
         const char* received;              // as the row stores it
         const char* expected;              // "toward/share" each, "-" none
         const char* filled;
+        const char* price = "2000.02";
     } cases[] = {
         {"a refund between two collections",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {"C 1200 09:00", "C 800.02 11:00"},
          nullptr,
          "400/0 - -",
          "0"},
         {"two take-backs, collections and payouts between",
-         {{"R", "10:00"}, {"W", "12:00"}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"W", "W 31.10 0 12:00"}, {"S", ""}},
          {"C 1200 09:00", "P 30 09:30", "C 800.02 11:00", "P 60 10:30"},
          nullptr,
          "400/10 666.67/40 -",
          "0 1"},
         {"an entry without a time counts from the start",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {"C 600", "C 600 11:00"},
          nullptr,
          "200/0 - -",
          "0"},
         {"a take-back of no known moment counts as now, after the others",
-         {{"R", ""}, {"W", "10:00"}, {"S", ""}},
+         {{"R", "R 31.10 0"}, {"W", "W 31.10 0 10:00"}, {"S", ""}},
+         {"C 1200 09:00", "C 800.02 11:00"},
+         nullptr,
+         "666.68/0 400/0 -",
+         "0 1"},
+        {"a take-back with no operation on record counts its totals, at no known moment",
+         {{"R", ""}, {"W", "W 31.10 0 10:00"}, {"S", ""}},
          {"C 1200 09:00", "C 800.02 11:00"},
          nullptr,
          "666.68/0 400/0 -",
          "0 1"},
         {"a take-back recorded keeps its figures and holds them",
-         {{"R", "10:00", "500 0"}, {"W", "12:00"}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00", "500 0"}, {"W", "W 31.10 0 12:00"}, {"S", ""}},
          {"C 1200 09:00"},
          nullptr,
          "500/0 350/0 -",
          "1"},
         {"no collection entry: what the row stores counts throughout",
-         {{"R", "10:00"}, {"S", ""}, {"S", ""}},
+         {{"R", "R 31.10 0 10:00"}, {"S", ""}, {"S", ""}},
          {},
          "1500",
          "500/0 - -",
          "0"},
+        // Three at 3,000.00, 1,000.00 collected: #1 refunded (fee 50), #2
+        // refunded (fee 50), #1 voided (fee 400). At #2's refund #1 held
+        // its 333.34 (its fees then 50), as the save recorded.
+        {"a ticket operated on again after a later take-back: its later fee does not reach back",
+         {{"W", "R 50 283.34 10:00, W 400 -400 12:00"}, {"R", "R 50 283.33 11:00"}, {"S", ""}},
+         {"C 1000 09:00"},
+         nullptr,
+         "333.34/0 333.33/0 -",
+         "0 1",
+         "3000"},
+        {"operated on again before the next take-back: its fees then count",
+         {{"W", "R 50 283.34 10:00, W 400 -400 10:30"}, {"R", "R 50 0 11:00"}, {"S", ""}},
+         {"C 1000 09:00"},
+         nullptr,
+         "333.34/0 275/0 -",
+         "0 1",
+         "3000"},
     };
     const auto when = [](const QString& hhmm) { return rt::datetime("2026-01-02 " + hhmm + ":00"); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<sk_money_inputs> sale(c.tickets.size());
-        std::vector<std::optional<QDateTime>> takenAt;
+        std::vector<std::vector<sk_back_operation>> operations(c.tickets.size());
         for (size_t k = 0; k < sale.size(); ++k) {
             sk_money_inputs& in = sale[k];
             const Ticket& t = c.tickets[k];
             in.has_sale = in.has_stock = true;
-            in.sale_fare = dec("2000.02");
+            in.sale_fare = dec(c.price);
             in.receive_fare = opt(c.received);
             in.tkt_status = QString::fromLatin1(t.status);
             in.refund_fare = dec("31.10");
@@ -753,7 +779,11 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
                 in.paid_toward = figures[0];
                 in.bouns_share = figures[1];
             }
-            takenAt.push_back(*t.at ? std::optional(when(QString::fromLatin1(t.at))) : std::nullopt);
+            for (const QString& op : QString::fromLatin1(t.operations).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList w = op.trimmed().split(QLatin1Char(' '));
+                operations[k].push_back({w[0] == QLatin1String("R"), dec(w[1].toLatin1().constData()),
+                                         dec(w[2].toLatin1().constData()), w.size() > 3 ? when(w[3]) : QDateTime()});
+            }
         }
         std::vector<sk_sale_entry> entries;
         for (const char* e : c.entries) {
@@ -761,7 +791,7 @@ TEST(SaleMoneyRule, TheReplayGivesEachTakeBackWhatItWasPaidTowardAtItsMoment)
             entries.push_back({w[0] == QLatin1String("P"), dec(w[1].toLatin1().constData()),
                                w.size() > 2 ? when(w[2]) : QDateTime()});
         }
-        const std::vector<size_t> filled = sk_replay_take_backs(sale, takenAt, entries);
+        const std::vector<size_t> filled = sk_replay_take_backs(sale, operations, entries);
         QStringList got, places;
         for (const sk_money_inputs& in : sale)
             got << (in.paid_toward ? shown(in.paid_toward) + QLatin1Char('/') + shown(in.bouns_share)
@@ -1037,6 +1067,91 @@ TEST_F(SaleMoneyDb, TheRefillRecordsWhatATicketTakenBackWasPaidTowardAtItsMoment
     const sk_sale_ledger l = sk_ledger(sale);
     EXPECT_EQ(l.tickets.at(1).toward.toString().toStdString(), "666.67");
     EXPECT_EQ(l.owing().toString().toStdString(), "0");
+    tr().rollback();
+}
+
+// One set's refunds and voids as stored by their saves, for the upgrade
+// tests below: three at 3,000.00 (cost 2,700.00) in set `conj`, 1,000.00
+// collected at 09:00 of `day`; #1 refunded (fee 50.00, 283.34 back) at
+// 10:00, #2 refunded (fee 50.00, 283.33 back) at 11:00, #1 voided (fee
+// 400.00, -400.00 recorded) at 12:00. `toward` plants what #1 and #2 hold
+// as paid toward (nullptr: nothing).
+class TakeBackReplay : public SaleMoneyDb {
+protected:
+    void storeSet(qint32 conj, qint32 first, const QString& day, const char* toward1, const char* toward2)
+    {
+        for (qint32 k = 0; k < 3; ++k) {
+            const qint32 id = first + k;
+            exec(QStringLiteral("INSERT INTO ticket (tkt_id, flow_id, air_code3, tkt_no, tkt_status, cplb, "
+                                "if_settle_air) VALUES (?, ?, '999', ?, ?, 'S', 'N')"),
+                 {id, id, QStringLiteral("%1").arg(74000000 + id),
+                  QString::fromLatin1(k == 0 ? "W" : k == 1 ? "R" : "S")});
+            exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, conj_tkt_id, conj_id_sub, "
+                                "sale_fare, face_fare, kind_face, receive_fare) "
+                                "VALUES (?, ?, '999', ?, ?, ?, 3000, 2700, 'CNY', 1000)"),
+                 {id, id, QStringLiteral("%1").arg(74000000 + id), conj, k});
+        }
+        exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 50, refund_back = 283.34, waste_fare = 400, "
+                            "refund_back_w = -400 WHERE flow_id = ?"),
+             {first});
+        exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 50, refund_back = 283.33 WHERE flow_id = ?"),
+             {first + 1});
+        for (const auto& [flow, toward] : {std::pair{first, toward1}, std::pair{first + 1, toward2}})
+            if (toward)
+                exec(QStringLiteral("UPDATE tick_saled SET paid_toward = ?, bouns_share = 0 WHERE flow_id = ?"),
+                     {money(toward), flow});
+        const auto at = [&day](const char* hhmm) { return rt::Value(rt::datetime(day + QLatin1Char(' ') + hhmm)); };
+        exec(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, back, dt_do) VALUES "
+                            "(?, 1, 'R', 50, 283.34, ?), (?, 1, 'R', 50, 283.33, ?), (?, 2, 'W', 400, -400, ?)"),
+             {first, at("10:00:00"), first + 1, at("11:00:00"), first, at("12:00:00")});
+        exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, dt_sk) VALUES (?, 1, '0', 1000, ?)"),
+             {first + 2, at("09:00:00")});
+    }
+    QStringList towards(qint32 first)
+    {
+        return queryRows(tr(), QStringLiteral("SELECT paid_toward, tkt_sk_status, tkt_ml FROM tick_saled "
+                                              "WHERE flow_id BETWEEN ? AND ? ORDER BY flow_id"),
+                         {first, first + 2});
+    }
+};
+
+// Upgraded from before the figures were recorded, each take-back is paid
+// toward what its save would have recorded: #2's refund saw #1 holding the
+// 333.34 it was paid toward (its fees then 50.00), not its later 450.00.
+// The sale owes 1,066.67 (never less for the void's debt netted against
+// money paid back), the margin is the fees, 500.00 less the cost of #3.
+TEST_F(TakeBackReplay, AnUpgradeReplaysEachTakeBackWithTheFeesOfItsMoment)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(24));
+    storeSet(9, 301, QStringLiteral("2026-01-02"), nullptr, nullptr);
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(towards(301), (QStringList{"333.34|P|600", "333.33|P|0", "-|P|0"}));
+    std::vector<sk_sale_ticket> sale;
+    ASSERT_EQ(sk_read_sale(tr(), 301, sale), 1);
+    EXPECT_EQ(sk_ledger(sale).owing().toString().toStdString(), "1066.67");
+    tr().rollback();
+}
+
+// A database upgraded before: the figures the refill of version 28
+// replayed (a take-back first made before that version was applied) are
+// replayed again; the ones a save recorded (after it) are kept as they
+// are, even where the replay would give another figure.
+TEST_F(TakeBackReplay, AFigureReplayedBeforeIsReplayedAgainAndOneSavedIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(29));
+    exec(QStringLiteral("UPDATE schema_version SET applied_at = ? WHERE version = 28"),
+         {rt::Value(rt::datetime("2026-06-01 00:00:00"))});
+    // Before: the earlier replay's figures (#2 counted #1's later fee).
+    storeSet(9, 301, QStringLiteral("2026-01-02"), "333.34", "275");
+    // After: as its saves recorded them (planted apart from the replay).
+    storeSet(10, 311, QStringLiteral("2026-07-02"), "333.34", "300");
+    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    EXPECT_EQ(towards(301), (QStringList{"333.34|P|600", "333.33|P|0", "-|P|0"}));
+    EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT paid_toward FROM tick_saled WHERE flow_id IN (311, 312) "
+                                             "ORDER BY flow_id")),
+              (QStringList{"333.34", "300"}));
     tr().rollback();
 }
 

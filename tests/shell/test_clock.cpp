@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         rt::registerProcedure(QStringLiteral("ap_tktface_log"), [](rt::ProcedureCall& c) {
             return writeProbe(c, QStringLiteral("flow_id"), QStringLiteral("sub_type"));
         });

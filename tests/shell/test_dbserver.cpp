@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         rt::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
     }
     void TearDown() override

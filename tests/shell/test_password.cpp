@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("old pw"));
         gnv_app->of_set_userid(QStringLiteral("E01"));
         gnv_app->of_set_username(QStringLiteral(" 张三 "));

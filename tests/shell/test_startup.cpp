@@ -31,7 +31,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,18 @@
 namespace {
 
 using Step = std::function<void(w_set_dbserver*)>;
+
+// The text as an extended regular expression matches it, literally.
+std::string literalPattern(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out.toStdString();
+}
 
 class StartUp : public testsupport::ShellTest {
 protected:
@@ -76,11 +90,10 @@ protected:
     // none), with `more` lines of the [database] section.
     void writeSettings(const QString& more = {})
     {
-        ASSERT_EQ(
+        ASSERT_TRUE(
             rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n%4")
                                                      .arg(tr().database(), tr().logId(), tr().logPass(), more)
-                                                     .toUtf8()),
-            1);
+                                                     .toUtf8()));
     }
     QString settingsFile() const { return dir_.filePath(QStringLiteral("config/database.ini")); }
 
@@ -153,6 +166,28 @@ protected:
     QString withoutSmallDisk() const
     {
         return isPg() ? QStringLiteral("the server's disk is its administrator's") : testsupport::smallDiskUnavailable();
+    }
+
+    // The whole start-up, in the child of a death test, as a start that is
+    // refused: its one message box goes to the standard error as "shown:
+    // <title>|<text>"; a second box, the server dialog or the login end the
+    // child with another status. The death test expects status 1 and the box.
+    void startRefused()
+    {
+        qarn_set_messagebox_hook([](n_msgattributes& box) {
+            static int boxes = 0;
+            if (++boxes > 1)
+                std::_Exit(5);
+            std::fprintf(stderr, "shown: %s|%s\n", qUtf8Printable(box.is_title), qUtf8Printable(box.is_text));
+            box.ii_buttonclicked = 1;
+        });
+        ui.when(
+            [] {
+                return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver"))
+                       || rt::ui::findOpenWindow(QStringLiteral("w_login"));
+            },
+            [] { std::_Exit(3); });
+        app_->open(QString());
     }
 
     static void storeServer(const QString& server)
@@ -476,6 +511,146 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
     EXPECT_EQ(versionOfGoodServer(), 19) << "the failed step is undone";
 }
 
+// The b-tree header of the root page of each of `trees` (tables or indexes,
+// "sqlite_master" its page in the first page, after the file's header) in
+// the SQLite file overwritten: the file's header stays sound, and whatever
+// reads those trees finds the file damaged.
+void damageTrees(const QString& file, const QStringList& trees)
+{
+    std::vector<qint64> at;
+    {
+        rt::Transaction look;
+        look.setServerName(file);
+        ASSERT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        std::vector<rt::Value> row;
+        ASSERT_EQ(look.selectInto(QStringLiteral("PRAGMA page_size"), {}, row), 0);
+        const qint64 pageSize = row[0].toLong();
+        for (const QString& tree : trees) {
+            if (tree == QLatin1String("sqlite_master")) {
+                at.push_back(100);
+                continue;
+            }
+            ASSERT_EQ(look.selectInto(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {tree}, row),
+                      0)
+                << tree.toStdString();
+            at.push_back((row[0].toLong() - 1) * pageSize);
+        }
+        look.rollback();
+    }  // the log is in the file once the connection has gone
+    ASSERT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    for (const qint64 offset : at) {
+        ASSERT_TRUE(f.seek(offset));
+        ASSERT_EQ(f.write(QByteArray(12, '\xff')), 12);
+    }
+}
+
+// What lies beside a database file (its log, the log's index, a journal):
+// their names, separated by blanks.
+std::string sideFiles(const QString& file)
+{
+    QStringList found;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFile::exists(file + QLatin1String(suffix)))
+            found << QFileInfo(file).fileName() + QLatin1String(suffix);
+    return found.join(QLatin1Char(' ')).toStdString();
+}
+
+// A database file whose header is sound and whose pages are damaged: found
+// as the connect reads its schema, as a version-21 or -26 file is read whole
+// before its upgrade writes anything (its sales, its tickets), or as the
+// upgrade reads the version of a file that needs no upgrade. The program
+// names the file as damaged, offers no other database and ends with status
+// 1; the file stays as it was, nothing left beside it.
+TEST_F(StartUp, ADamagedDatabaseIsNamedAndEndsTheProgramUntouched)
+{
+    if (isPg())
+        GTEST_SKIP() << "a damaged file is the embedded database's";
+    const int latest = rt::Schema::builtIn().latestVersion();
+    struct Case {
+        const char* name;
+        int version;
+        QStringList damaged;
+    };
+    const Case cases[] = {
+        {"schema.db", latest, {QStringLiteral("sqlite_master")}},
+        {"sales.db", 21, {QStringLiteral("tick_saled")}},
+        {"tickets.db", 26, {QStringLiteral("ticket")}},
+        {"version.db", latest, {QStringLiteral("schema_version")}},
+    };
+    std::vector<QByteArray> originals;
+    for (const Case& c : cases) {
+        const QString file = rt::dataFolder() + QLatin1String(c.name);
+        ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, c.version, 100));
+        ASSERT_NO_FATAL_FAILURE(damageTrees(file, c.damaged));
+        originals.push_back(getFile(file));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString file = rt::dataFolder() + QLatin1String(cases[i].name);
+        SCOPED_TRACE(cases[i].name);
+        clearMessages();
+        storeServer(QLatin1String(cases[i].name));
+        ASSERT_TRUE(app_->of_set_sqlca());
+        expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+        EXPECT_FALSE(app_->of_connect_loop());
+        EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|数据库文件已损坏：") + file});
+        EXPECT_FALSE(sqlca->of_is_connected());
+        EXPECT_EQ(getFile(file), originals[i]) << "the file is as it was";
+        EXPECT_EQ(sideFiles(file), "");
+    }
+
+    // The whole start-up ends there, as a start refused: status 1 (the
+    // copy's data folder is a temporary one of its own).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeServer(QLatin1String(c.name));
+        EXPECT_EXIT(startRefused(), ::testing::ExitedWithCode(1),
+                    literalPattern(QStringLiteral("shown: 错误信息|数据库文件已损坏：/")) + ".*"
+                        + literalPattern(QStringLiteral("/data/%1\n").arg(QLatin1String(c.name))));
+    }
+}
+
+// A database file another program holds for itself past the wait for it
+// (here the sqlite3 shell in its exclusive locking mode, in a transaction):
+// the program names the file and why it cannot open it, offers no other
+// database and ends with status 1; the file stays as it was.
+TEST_F(StartUp, ADatabaseAnotherProgramHoldsIsNamedAndEndsTheProgram)
+{
+    if (isPg())
+        GTEST_SKIP() << "a file held by another program is the embedded database's";
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(shell.isEmpty()) << "the sqlite3 shell (scripts/install-deps.sh) is not installed";
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, rt::Schema::builtIn().latestVersion(), 10));
+    const QByteArray original = getFile(file);
+    storeServer(QStringLiteral("ticketry.db"));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    EXPECT_EXIT(
+        {
+            // The other program, holding the file until this copy ends and
+            // its input with it.
+            QProcess other;
+            other.start(shell, {file});
+            other.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\n"
+                        "SELECT 'held' FROM schema_version LIMIT 1;\n");
+            while (!other.canReadLine()) {
+                if (!other.waitForReadyRead(60000))
+                    std::_Exit(4);
+            }
+            startRefused();
+        },
+        ::testing::ExitedWithCode(1),
+        literalPattern(QStringLiteral("shown: 错误信息|数据库 /")) + ".*"
+            + literalPattern(QStringLiteral("/data/ticketry.db 无法打开：它正被其他程序独占使用（等待 5 秒后仍未"
+                                            "释放）。请关闭该程序后重新启动本程序。\n")));
+    EXPECT_EQ(getFile(file), original) << "the file is as it was";
+}
+
 // A database whose upgrade copies its tables (the rebuild of 0026, about one
 // and a half times what the file holds) on a disk without that room: the
 // program says how much it needs where and ends, the file as it was, no
@@ -578,11 +753,13 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
 }
 
 // A start whose database cannot be opened for want of room, from a database
-// of version 21, 26 or 28 alike: on a disk with no byte free, or under a
-// file-size limit of 16 KB (SQLite writes a 32 KB index of its log beside the
-// file before it reads anything), the program says which disk and what is
-// free, or the limit, offers no other database and ends with status 1; the
-// file stays as it was.
+// of version 21, 26 or 28 alike, or of this version beside the log another
+// program left (committed writes not yet in the file): on a disk with no
+// byte free, or under a file-size limit of 16 KB (SQLite writes a 32 KB
+// index of its log beside the file before it reads anything), the program
+// says which disk and what is free, or the limit, offers no other database
+// and ends with status 1; the file stays as it was, the log left beside it
+// too, and nothing that start made is left beside them.
 TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
 {
     if (const QString why = withoutSmallDisk(); !why.isEmpty())
@@ -594,6 +771,24 @@ TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
         ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, version, 100));
         files << file;
     }
+    // The pair copied while the writer holds its log.
+    QTemporaryDir written;
+    const QString withLog = written.filePath(QStringLiteral("ticketry.db"));
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(withLog, rt::Schema::builtIn().latestVersion(), 100));
+    rt::Transaction writer;
+    writer.setServerName(withLog);
+    ASSERT_EQ(writer.connect(), 0) << writer.sqlErrText().toStdString();
+    writer.setAutoCommit(true);
+    ASSERT_EQ(writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")), 0);
+    ASSERT_EQ(writer.executeImmediate(QStringLiteral("UPDATE tick_saled SET passenger = '李四'")), 0)
+        << writer.sqlErrText().toStdString();
+    for (const char* suffix : {"", "-wal"}) {
+        const QString name = QStringLiteral("log.db") + QLatin1String(suffix);
+        ASSERT_TRUE(QFile::copy(withLog + QLatin1String(suffix), made.filePath(name)));
+        files << made.filePath(name);
+    }
+    writer.disconnect();
+    ASSERT_GT(QFileInfo(made.filePath(QStringLiteral("log.db-wal"))).size(), 0);
     QTemporaryDir disk;
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AStartWithoutRoomSaysWhy"), disk.path(),
                                 8 * 1024 * 1024, files);
@@ -650,6 +845,7 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeWithoutRoomIsRefused)
     EXPECT_EQ(m.captured(3).toLongLong(), needed - available);
     EXPECT_FALSE(sqlca->of_is_connected());
     EXPECT_EQ(getFile(file), original) << "the database is as it was";
+    EXPECT_EQ(sideFiles(file), "") << "nothing left beside it";
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
 
     // The whole start-up ends there, as a start refused: status 1.
@@ -860,51 +1056,31 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
     sqlca->of_rollback();
 }
 
-namespace {
-
-// The text as an extended regular expression matches it, literally.
-std::string literalPattern(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (QStringLiteral(".[]()*+?{}|^$\\").contains(c))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out.toStdString();
-}
-
-}  // namespace
-
 TEST_F(StartUpOnASmallDisk, DISABLED_AStartWithoutRoomSaysWhy)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RuntimeFolder runtimeFolder;
     const QString filler = disk_ + QStringLiteral("/filler");
-    // The whole start-up, in a child: the message boxes go to the standard
-    // error, a second one or the server or login dialog end it otherwise.
-    const auto start = [this] {
-        qarn_set_messagebox_hook([](n_msgattributes& box) {
-            static int boxes = 0;
-            if (++boxes > 1)
-                std::_Exit(5);
-            std::fprintf(stderr, "shown: %s|%s\n", qUtf8Printable(box.is_title), qUtf8Printable(box.is_text));
-            box.ii_buttonclicked = 1;
-        });
-        ui.when(
-            [] {
-                return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver"))
-                       || rt::ui::findOpenWindow(QStringLiteral("w_login"));
-            },
-            [] { std::_Exit(3); });
-        app_->open(QString());
-    };
-    for (const QString& from : from_.split(QLatin1Char('\n'))) {
+    const QStringList given = from_.split(QLatin1Char('\n'));
+    for (const QString& from : given) {
+        if (from.endsWith(QLatin1String("-wal")))
+            continue;
         const QString name = QFileInfo(from).fileName();
         const QString file = disk_ + QLatin1Char('/') + name;
         SCOPED_TRACE(name.toStdString());
         const QByteArray original = getFile(from);
         ASSERT_EQ(getFile(file), original);
+        // The log another program left stays as it is; nothing else beside the file.
+        const QString logFrom = from + QStringLiteral("-wal");
+        const bool withLog = given.contains(logFrom);
+        const std::string left = withLog ? (name + QStringLiteral("-wal")).toStdString() : std::string();
+        const QByteArray log = withLog ? getFile(logFrom) : QByteArray();
+        const auto asItWas = [&] {
+            EXPECT_EQ(getFile(file), original) << "the database is as it was";
+            EXPECT_EQ(sideFiles(file), left) << "what the start made is gone";
+            if (withLog)
+                EXPECT_EQ(getFile(file + QStringLiteral("-wal")), log) << "the log left is as it was";
+        };
         storeServer(name);
 
         // Not a byte free on the disk.
@@ -917,26 +1093,26 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AStartWithoutRoomSaysWhy)
         }
         ASSERT_EQ(QStorageInfo(disk_).bytesAvailable(), 0);
         EXPECT_EXIT(
-            start(), ::testing::ExitedWithCode(1),
+            startRefused(), ::testing::ExitedWithCode(1),
             literalPattern(
                 QStringLiteral("shown: 错误信息|数据库 %1 无法打开：文件夹 %2 所在的磁盘已满（只有 0 字节 可用）。"
                                "请在该磁盘上腾出空间后重新启动本程序。\n")
                     .arg(file, disk_)));
         ASSERT_TRUE(QFile::remove(filler));
-        EXPECT_EQ(getFile(file), original) << "the database is as it was";
+        asItWas();
 
         // Room, but a file-size limit of 16 KB.
         EXPECT_EXIT(
             {
                 rt::setUpProcess();  // as the program sets itself up: the limit fails a write
                 const testsupport::FileSizeLimit limit(16 * 1024);
-                start();
+                startRefused();
             },
             ::testing::ExitedWithCode(1),
             literalPattern(QStringLiteral("shown: 错误信息|数据库 %1 无法打开：超出文件大小的限制（16 KB）。"
                                           "请解除文件大小的限制后重新启动本程序。\n")
                                .arg(file)));
-        EXPECT_EQ(getFile(file), original) << "the database is as it was";
+        asItWas();
     }
 }
 

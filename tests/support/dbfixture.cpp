@@ -129,6 +129,9 @@ QString peerDatabase() { return qEnvironmentVariable("TICKETRY_TEST_PEER_DB"); }
 
 void DbTest::SetUp()
 {
+    // A transaction before anything that can fail: a fixture that goes on
+    // after a failure here finds one that is not connected, never none.
+    tr_ = makeTransaction();
     const bool peer = !peerDatabase().isEmpty();
     if (peer) {
         if (testBackend() == rt::Backend::PostgreSQL && !pgConfigured())
@@ -144,11 +147,14 @@ void DbTest::SetUp()
             FAIL() << "cannot create the test database: " << error.toStdString();
     } else {
         // Outside the data folder a database file must exist before it is opened.
-        ASSERT_TRUE(dir_.isValid());
-        ASSERT_TRUE(QFile(dir_.filePath(QStringLiteral("test.db"))).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(madeFolder(dir_));
+        QFile file(dir_.filePath(QStringLiteral("test.db")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly))
+            << "cannot create the test database " << file.fileName().toStdString() << ": "
+            << file.errorString().toStdString();
     }
     tr_ = newTransaction();
-    ASSERT_EQ(tr_->connect(), 0) << tr_->sqlErrText().toStdString();
+    ASSERT_EQ(tr_->connect(), 0) << "cannot connect to the test database: " << tr_->sqlErrText().toStdString();
     if (testBackend() == rt::Backend::PostgreSQL && !peer) {
         // An empty public schema for every test.
         tr_->setAutoCommit(true);

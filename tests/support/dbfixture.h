@@ -8,12 +8,21 @@
 // Without the PostgreSQL variables a postgres test is skipped, unless CI=true
 // or TICKETRY_REQUIRE_PG=1, where it fails.
 //
+// A database that cannot be made or reached (no temporary folder or file on
+// a full disk, a server that refuses the connection or CREATE DATABASE)
+// fails the test naming why, and its body does not run. tr() is then a
+// transaction that is not connected, never none; a fixture built on DbTest
+// returns from its SetUp when HasFatalFailure() || IsSkipped() after
+// DbTest::SetUp() (support/withoutadisk.cpp runs every program so).
+//
 // A copy of the test program run as another clerk beside a test
 // (support/peerclerk.h) is given that test's database in
 // TICKETRY_TEST_PEER_DB (peerDatabase(): the PostgreSQL database's name, or
 // the SQLite file): its fixtures connect to it as it stands, neither making
 // nor emptying it.
 #pragma once
+
+#include "tempfolder.h"
 
 #include "runtime/schema.h"
 #include "runtime/transaction.h"
@@ -45,7 +54,7 @@ protected:
     void TearDown() override;
 
     rt::Transaction& tr() { return *tr_; }
-    rt::Backend backend() const { return tr_ ? tr_->backend() : testBackend(); }
+    rt::Backend backend() const { return tr_ && tr_->backend() != rt::Backend::None ? tr_->backend() : testBackend(); }
     bool isPg() const { return backend() == rt::Backend::PostgreSQL; }
 
     // A transaction set up for this test's database, not yet connected.

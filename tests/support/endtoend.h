@@ -86,7 +86,7 @@ protected:
             return;
         // The copy works in the first run's folders, on its database.
         const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(madeFolder(dir_));
         root_ = given.isEmpty() ? dir_.path() : given;
         const auto folder = [this](const char* name) { return root_ + QLatin1Char('/') + QLatin1String(name); };
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", folder("config"));
@@ -94,11 +94,10 @@ protected:
         app_ = std::make_unique<ScopedEnv>("TICKETRY_APP_DIR", folder("app"));
         rt::setRegistryFile(folder("config/registry.ini"));
         if (given.isEmpty()) {
-            ASSERT_EQ(rt::writePrivateFile(folder("config/database.ini"),
-                                           QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
-                                               .arg(tr().database(), tr().logId(), tr().logPass())
-                                               .toUtf8()),
-                      1);
+            ASSERT_TRUE(rt::writePrivateFile(folder("config/database.ini"),
+                                             QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
+                                                 .arg(tr().database(), tr().logId(), tr().logPass())
+                                                 .toUtf8()));
             server_ = isPg() ? tr_->serverName() : QStringLiteral("ticketry.db");
         } else {
             server_ = qEnvironmentVariable("TICKETRY_TEST_E2E_SERVER");

@@ -40,8 +40,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         // The office's settings file (database.ini) in a folder of the test's own.
-        ASSERT_TRUE(config_.isValid());
+        ASSERT_TRUE(madeFolder(config_));
         configEnv_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", config_.path());
     }
     void TearDown() override

@@ -22,7 +22,7 @@ void SheetTest::SetUp()
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
 
-    ASSERT_TRUE(appDir_.isValid());
+    ASSERT_TRUE(madeFolder(appDir_));
     folder_ = appDir_.path() + QLatin1Char('/');
     rt::setAppFolder(folder_);
     gnv_app = rt::create<n_cst_appmanager>();

@@ -24,10 +24,20 @@
 //
 // leaveFree(folder, bytes): on such a disk, leaves exactly `bytes` of room;
 // the file "filler" there takes the rest (made anew at each call).
+//
+// onReadOnlyDisk(process): the process starts in such namespaces where the
+// file systems it sees take nothing: the whole tree, bound read-only at
+// /mnt, is its root (the folder it starts in kept). Each write fails (EROFS)
+// as on a disk that takes no byte, and nothing it writes is left behind.
+// Only /tmp is an empty file system in memory, for GoogleTest's own files
+// (the output a death test captures goes to /tmp, and the run ends when it
+// cannot): a test that is to find no room for its files is given a TMPDIR
+// elsewhere. It needs what a small disk needs (smallDiskUnavailable()).
 #pragma once
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -41,14 +51,20 @@
 
 namespace testsupport {
 
-inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes)
-{
-    // Made before the fork: the child only makes system calls.
-    const QByteArray uidMap = QByteArray::number(::getuid()) + ' ' + QByteArray::number(::getuid()) + " 1\n";
-    const QByteArray gidMap = QByteArray::number(::getgid()) + ' ' + QByteArray::number(::getgid()) + " 1\n";
-    const QByteArray where = QFile::encodeName(folder);
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-    process.setChildProcessModifier([uidMap, gidMap, where, options] {
+// The user and mount namespaces of a child of its own, its user and group
+// mapped to themselves: made before the fork, entered by the child between
+// fork and exec with system calls only; a child that cannot enter them, or
+// cannot then mount what it is given, says so and ends with status 97.
+class OwnNamespaces {
+public:
+    OwnNamespaces()
+        : uidMap_(QByteArray::number(::getuid()) + ' ' + QByteArray::number(::getuid()) + " 1\n"),
+          gidMap_(QByteArray::number(::getgid()) + ' ' + QByteArray::number(::getgid()) + " 1\n")
+    {
+    }
+    // In the child: enters them, then runs `mounts` (true when all went).
+    template <class Mounts> void enter(const Mounts& mounts) const
+    {
         const auto put = [](const char* file, const QByteArray& text) {
             const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
             const bool done = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size();
@@ -57,12 +73,41 @@ inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes)
             return done;
         };
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny")
-            || !put("/proc/self/uid_map", uidMap) || !put("/proc/self/gid_map", gidMap)
-            || ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
+            || !put("/proc/self/uid_map", uidMap_) || !put("/proc/self/gid_map", gidMap_) || !mounts()) {
             static const char why[] = "no small disk: user namespaces are not allowed here\n";
             [[maybe_unused]] const ssize_t n = ::write(2, why, sizeof why - 1);
             ::_exit(97);
         }
+    }
+
+private:
+    QByteArray uidMap_, gidMap_;
+};
+
+inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes)
+{
+    const OwnNamespaces namespaces;
+    const QByteArray where = QFile::encodeName(folder);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    process.setChildProcessModifier([namespaces, where, options] {
+        namespaces.enter([&] {
+            return ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+        });
+    });
+}
+
+inline void onReadOnlyDisk(QProcess& process)
+{
+    const OwnNamespaces namespaces;
+    const QByteArray start = QFile::encodeName(process.workingDirectory().isEmpty() ? QDir::currentPath()
+                                                                                    : process.workingDirectory());
+    process.setChildProcessModifier([namespaces, start] {
+        namespaces.enter([&] {
+            return ::mount("/", "/mnt", nullptr, MS_BIND | MS_REC, nullptr) == 0
+                   && ::mount(nullptr, "/mnt", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
+                   && ::chroot("/mnt") == 0 && ::chdir(start.constData()) == 0
+                   && ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=1777") == 0;
+        });
     });
 }
 

@@ -1,12 +1,28 @@
 // A test fixture with a fresh temporary folder and small file helpers.
+// testsupport::madeFolder(dir): whether a QTemporaryDir was made, a failure
+// naming where and why when it was not (a full disk, a TMPDIR that is no
+// folder), so that a fixture's ASSERT_TRUE says what went wrong.
 #pragma once
 
 #include "runtime/files.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace testsupport {
+
+inline ::testing::AssertionResult madeFolder(const QTemporaryDir& dir)
+{
+    if (dir.isValid())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cannot make a temporary folder in \"" << QDir::tempPath().toStdString()
+                                         << "\": " << dir.errorString().toStdString();
+}
+
+}  // namespace testsupport
 
 // Writes `bytes` as the whole file (the test fails when it cannot).
 inline void putFile(const QString& file, const QByteArray& bytes)
@@ -25,7 +41,7 @@ inline QByteArray getFile(const QString& file)
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void SetUp() override { ASSERT_TRUE(testsupport::madeFolder(dir_)); }
 
     QString path(const QString& name) const { return dir_.path() + u'/' + name; }
 

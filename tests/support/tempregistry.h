@@ -8,6 +8,8 @@
 //     class Settings : public testsupport::TempRegistryTest<::testing::Test> {};
 #pragma once
 
+#include "tempfolder.h"
+
 #include "runtime/registry.h"
 #include "runtime/ui/messagebox.h"
 
@@ -22,7 +24,9 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        ASSERT_TRUE(dir_.isValid());
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+            return;
+        ASSERT_TRUE(madeFolder(dir_));
         file_ = dir_.filePath(QStringLiteral("registry.ini"));
         rt::setRegistryFile(file_);
         rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {

@@ -939,7 +939,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (!tr_)
+        if (HasFatalFailure() || IsSkipped())
             return;
         exec(QStringLiteral("CREATE TABLE relayout (code VARCHAR(4), n INTEGER)"));
         exec(QStringLiteral("INSERT INTO relayout VALUES ('a', 1), ('b', 2), ('c', 3)"));

@@ -3,6 +3,7 @@
 #include "runtime/application.h"
 #include "runtime/pdffile.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/pdfoutput.h"
 #include "runtime/ui/pdftextlayer.h"
 #include "runtime/ui/printjob.h"
 #include "support/filesizelimit.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -127,7 +130,8 @@ TEST_F(PrintJobTest, UnwritableFileFailsAtClose)
     ASSERT_TRUE(job.open());
     job.print("x");
     EXPECT_FALSE(job.close());
-    EXPECT_EQ(job.errorText(), QStringLiteral("无法写入文件 ") + dir.filePath("no/such/dir/out.pdf"));
+    EXPECT_EQ(job.errorText(),
+              QStringLiteral("无法写入文件 ") + dir.filePath("no/such/dir/out.pdf") + QStringLiteral("，文件夹不存在"));
     EXPECT_FALSE(job.isOpen());
     // Closing it again: said in the system's language too.
     EXPECT_FALSE(job.close());
@@ -214,6 +218,26 @@ TEST_F(PrintJobTest, APdfIsWrittenWholeOrNotAtAll)
     putFile(qts, "%PDF-1.4 not a PDF");
     EXPECT_EQ(mendPdfTextLayer(qts), TextLayerMend::NotRead);
     EXPECT_EQ(getFile(qts), QByteArray("%PDF-1.4 not a PDF"));
+}
+
+// The PDF written whole and mended, but its name taken meanwhile (here by a
+// folder): putting it in place fails, and says why; nothing is left beside.
+TEST_F(PrintJobTest, APdfThatCannotBePutInPlaceSaysWhy)
+{
+    PdfOutput out(pdf);
+    ASSERT_FALSE(out.writingName().isEmpty()) << out.error().toStdString();
+    {
+        QPdfWriter writer(out.writingName());
+        QPainter painter(&writer);
+        painter.setFont(printFont(QFont()));
+        painter.drawText(100, 100, QStringLiteral("工本费 空白票 第1页"));
+    }
+    ASSERT_TRUE(rt::pdf::isWholePdf(out.writingName()));
+    ASSERT_TRUE(QDir().mkdir(pdf));
+    EXPECT_FALSE(out.finish());
+    EXPECT_EQ(out.error(), QStringLiteral("无法写入文件 %1，那里是一个文件夹").arg(pdf));
+    EXPECT_TRUE(QFileInfo(pdf).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)

@@ -18,6 +18,7 @@
 #include "runtime/ui/windows.h"
 #include "support/layoutcheck.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QAbstractButton>
@@ -217,6 +218,7 @@ protected:
 TEST_F(QtLanguage, SaveDialogsListTheFolderAndAskInChinese)
 {
     SaveFolder place;
+    ASSERT_TRUE(testsupport::madeFolder(place.dir));
     // The message box's save: the program's own title and filter.
     {
         testsupport::UiDriver ui;
@@ -270,6 +272,7 @@ TEST_F(QtLanguage, SaveDialogsListTheFolderAndAskInChinese)
 TEST_F(QtLanguage, PrintDialogItsPagesAndTheDialogsItOpens)
 {
     SaveFolder place;
+    ASSERT_TRUE(testsupport::madeFolder(place.dir));
     QStringList printers = QPrinterInfo::availablePrinterNames();
     for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
         printers << p.description() << p.location() << p.makeAndModel();
