@@ -22,7 +22,10 @@
 // it gave up); --postgres upgrades the test server's database instead
 // (TICKETRY_PG_*, nothing measured but the steps' times: the first start of
 // an office with 1,000,000 sales is --postgres --version=26
-// --sales=1000000).
+// --sales=1000000); with --clerk-timeout=S the upgrade runs on a connection
+// as a clerk's of statement time-out S seconds, the server told so too (the
+// benchmark's fill has none), so a step longer than S shows the upgrade's
+// statements running past it.
 #include "bench/benchkit.h"
 #include "runtime/progress.h"
 #include "runtime/schema.h"
@@ -42,6 +45,7 @@ std::vector<qint64> kSales = {20000, 200000};  // --sales=N[,M...]
 int kVersion = 25;                             // --version=V
 bool kOneTable = false;                        // --one-table
 bool kPostgres = false;                        // --postgres
+int kClerkTimeout = 0;                         // --clerk-timeout=S
 
 std::optional<qint64> pragma(rt::Transaction& tr, const char* name)
 {
@@ -124,6 +128,14 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
             failure = tr.sqlErrText();
         if (failure.isEmpty())
             failure = testsupport::storeOfficeWork(tr, sales);
+        if (failure.isEmpty() && kClerkTimeout > 0) {
+            tr.setStatementTimeout(kClerkTimeout);
+            tr.setAutoCommit(true);
+            if (tr.executeImmediate(QStringLiteral("SET statement_timeout = %1").arg(qint64(kClerkTimeout) * 1000))
+                != 0)
+                failure = tr.sqlErrText();
+            tr.setAutoCommit(false);
+        }
     } else {
         failure = testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), kVersion, sales);
     }
@@ -216,6 +228,8 @@ int main(int argc, char** argv)
     }
     if (const auto v = benchkit::takeCount(argc, argv, "--version"))
         kVersion = int(*v);
+    if (const auto t = benchkit::takeCount(argc, argv, "--clerk-timeout"))
+        kClerkTimeout = int(*t);
     benchkit::Program<QApplication> program(argc, argv);
     if (!rt::hasFunction(QStringLiteral("sk_money_fill")))
         return 1;  // the refill is part of the upgrade

@@ -876,6 +876,24 @@ std::optional<bool> checkRoom(Transaction& tr, const Pending& pending)
     return false;
 }
 
+// Whether the SQLite file reads whole and sound (its quick check of every
+// page), so that a damaged one is found before an upgrade writes into it:
+// false with the error fields telling the damage (SQLITE_CORRUPT with what
+// the check found) or why it could not be read.
+bool soundFile(Transaction& tr)
+{
+    constexpr long kCorrupt = 11;  // SQLITE_CORRUPT
+    std::vector<Value> row;
+    const long rc = tr.selectInto(QStringLiteral("PRAGMA quick_check(1)"), {}, row);
+    if (rc == -1)
+        return false;
+    const QString found = rc == 0 && !row.empty() ? row.at(0).toString() : QStringLiteral("ok");
+    if (found == QLatin1String("ok"))
+        return true;
+    tr.reportFailure(kCorrupt, QStringLiteral("PRAGMA quick_check: ") + found);
+    return false;
+}
+
 // Rebuilding (SQLite) ---------------------------------------------------------------
 
 // A name as SQLite reads it between double quotes.
@@ -1207,10 +1225,18 @@ private:
         if (!pending)
             return failWith(tr_, QStringLiteral("Cannot read the schema version: "));
         pending_ = std::move(*pending);
-        const bool measured = *state == Schema::State::Older && !pg_
+        // SQLite: a file to upgrade read whole first, and the room measured
+        // when a migration copies tables.
+        const bool checked = *state == Schema::State::Older && !pg_;
+        const bool measured = checked
                               && (pending_.any(&Schema::Migration::rebuildDecimalChecks)
                                   || pending_.any(&Schema::Migration::copiesTables));
-        progress.emplace(pending_.steps(schema_.runsCalls()) + (measured ? 1 : 0));
+        progress.emplace(pending_.steps(schema_.runsCalls()) + (checked ? 1 : 0) + (measured ? 1 : 0));
+        if (checked) {
+            progressStep(QStringLiteral("检查数据库文件"));
+            if (!soundFile(tr_))
+                return failWith(tr_, QStringLiteral("Cannot read the database file whole: "));
+        }
         if (measured) {
             progressStep(QStringLiteral("检查磁盘空间"));
             const std::optional<bool> room = checkRoom(tr_, pending_);

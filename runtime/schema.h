@@ -100,9 +100,10 @@
 // alone stays. PostgreSQL's disk is the server's: nothing is measured.
 //
 // Progress: upgrade() reports which step of how many it is at (on SQLite
-// first "检查磁盘空间" while it measures the room, when a migration copies
-// tables; each migration missing, "升级到版本 <n>"; each call it runs, with
-// the call's own words and count when a work measure is registered for it)
+// first "检查数据库文件" while it reads the file whole, then "检查磁盘空间"
+// while it measures the room when a migration copies tables; each migration
+// missing, "升级到版本 <n>"; each call it runs, with the call's own words and
+// count when a work measure is registered for it)
 // through runtime/progress.h, and the transaction beats through every
 // statement of a step however long (runtime/transaction.h); the start-up
 // shows it.
@@ -154,7 +155,10 @@
 //            database, "数据库 <where> 不是本系统的数据库……".
 // The refusal's SQLErrText (SQLDBCode 0) is meant for the operator and names
 // the database (<where>: the SQLite file, or the PostgreSQL database and
-// server), never the login.
+// server), never the login. A SQLite file to be upgraded (Older) is then read
+// whole (PRAGMA quick_check(1)), still writing nothing: a damaged one fails
+// the upgrade (Outcome Failed, SQLDBCode 11, SQLITE_CORRUPT: failureText()
+// says "数据库文件已损坏：<file>").
 //
 // Waiting for another program's upgrade: on PostgreSQL each step first takes
 // a transaction-level advisory lock (upgradeLockKey), waiting at most

@@ -383,7 +383,10 @@ struct Prepared {
     bool otherParameters = false;   // SQLite: parameters besides the '?' ones (left NULL)
     bool mayWrite = true;
     bool busy = false;              // rows of it are being read
-    bool immediate = false;         // run as it is (executeImmediate)
+    // SQLite: may spend long in one step of the engine, beyond its
+    // call-backs: run as it is (executeImmediate: DDL, a migration's own) or
+    // a PRAGMA (a check of the file, a checkpoint of its log).
+    bool longStep = false;
     std::vector<Type> types;        // SQLite: the declared column types
 
     Prepared() = default;
@@ -972,6 +975,7 @@ struct Transaction::Impl {
             p->placeholders = sql::countPlaceholders(sql);
             p->otherParameters = sqlite3_bind_parameter_count(p->stmt) > p->placeholders;
             p->mayWrite = !sqlite3_stmt_readonly(p->stmt);
+            p->longStep = headIn(sql, {"PRAGMA"});
             const int n = sqlite3_column_count(p->stmt);
             p->types.reserve(size_t(n));
             for (int i = 0; i < n; ++i) {
@@ -1129,9 +1133,7 @@ struct Transaction::Impl {
         p->busy = true;
         run.prepared = p;
         const qint64 changesBefore = sqlite3_total_changes64(sqliteConn);
-        // A statement run as it is (DDL, a migration's own) may spend long in
-        // one step of the engine.
-        const int rc = p->immediate ? offBeat([stmt] { return sqlite3_step(stmt); }) : sqlite3_step(stmt);
+        const int rc = p->longStep ? offBeat([stmt] { return sqlite3_step(stmt); }) : sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             run.rowAtHand = true;
         } else if (rc == SQLITE_DONE) {
@@ -1904,7 +1906,7 @@ long Transaction::executeImmediate(const QString& text)
     const std::shared_ptr<Prepared> p = d.prepare(this, text, false);
     if (!p || !d.countMatches(this, *p, 0))
         return -1;
-    p->immediate = true;
+    p->longStep = true;
     return d.runToEnd(this, p, text, {});
 }
 

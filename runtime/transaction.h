@@ -93,8 +93,9 @@
 // every 10,000 of its steps, its wait for another writer sleeps in turns of
 // 20 ms up to the busy timeout, and what may spend long in one step of the
 // engine (a COMMIT with the log's checkpoint that may follow it, a
-// statement run by executeImmediate: a table dropped, an index made) runs
-// on a helper thread while this one waits in slices. Meanwhile the
+// statement run by executeImmediate: a table dropped, an index made; a
+// PRAGMA: a check of the file) runs its first step on a helper thread while
+// this one waits in slices. Meanwhile the
 // connection refuses anything else asked of it (a statement, a fetch,
 // commit, rollback, disconnect: SQLCode -1, "A statement is still running
 // on this connection; ...").

@@ -30,33 +30,6 @@ namespace {
 
 QPointer<a_orvex> g_instance;
 
-// An embedded database that is to be upgraded, read whole first (SQLite's
-// quick check of every page) so that a damaged one is found before the
-// upgrade writes anything into it: false with the error fields telling the
-// damage (SQLITE_CORRUPT and what the check found). A check that cannot run
-// for another cause leaves that cause to the upgrade. No transaction is left
-// open.
-bool soundBeforeUpgrade(rt::Transaction& tr, const rt::Schema& schema)
-{
-    constexpr long kCorrupt = 11;  // SQLITE_CORRUPT
-    if (tr.backend() != rt::Backend::SQLite)
-        return true;
-    const bool older = schema.inspect(tr) == rt::Schema::State::Older;
-    std::vector<rt::Value> row;
-    const long rc = older ? tr.selectInto(QStringLiteral("PRAGMA quick_check(1)"), {}, row) : 0;
-    const long code = tr.sqlDbCode();
-    const QString text = tr.sqlErrText();
-    const QString found = older && rc == 0 && !row.empty() ? row.at(0).toString() : QStringLiteral("ok");
-    tr.rollback();
-    if (rc == -1 && (code & 0xff) == kCorrupt)
-        tr.reportFailure(code, text);
-    else if (found != QLatin1String("ok"))
-        tr.reportFailure(kCorrupt, QStringLiteral("PRAGMA quick_check: ") + found);
-    else
-        return true;
-    return false;
-}
-
 }  // namespace
 
 a_orvex::a_orvex(QObject* parent) : rt::Object(parent) {}
@@ -286,8 +259,7 @@ a_orvex::Attempt a_orvex::connectOnce()
         if (auto* title = qobject_cast<w_title*>(titleWindow()))
             title->of_show_progress(p);
     });
-    const bool sound = soundBeforeUpgrade(*sqlca_, schema);
-    const long upgraded = sound ? schema.upgrade(*sqlca_, &found, &outcome) : -1;
+    const long upgraded = schema.upgrade(*sqlca_, &found, &outcome);
     rt::setProgressObserver(before);
     if (upgraded != 0) {
         of_log_sqlca_error(QStringLiteral("upgrade schema using this;"));

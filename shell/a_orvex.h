@@ -55,9 +55,11 @@
 //                            back, and no other database is offered for the
 //                            one that is to be upgraded.
 //                        While the schema is brought up to date, the
-//                        splash shows which step of how many it is at and
-//                        how far a counted step has got
-//                        (w_title::of_show_progress, runtime/progress.h).
+//                        splash shows which step of how many it is at, the
+//                        seconds it has run and how far a counted step has
+//                        got, drawn again at least every second however long
+//                        one statement runs (w_title::of_show_progress,
+//                        runtime/progress.h).
 //                        No limit on attempts. Once connected (not during
 //                        the upgrade), sqlca reconnects a connection it
 //                        finds lost (shell_keep_connected,

@@ -1,9 +1,9 @@
 // The first start after a new version of the program, through the launcher,
 // on a database of version 26 with an office's sales: while it brings the
 // database up to date, the splash says what it is doing and how far it has
-// got, step by step (each migration from 0027 on, then the money rule's
-// refill counting the rows it has gone through of all) with the time each
-// has run, each text drawn as it is reported; the program then goes on to
+// got, step by step (on SQLite the file read whole first, each migration
+// from 0027 on, then the money rule's refill counting the rows it has gone
+// through of all) with the time each has run, each text drawn as it is reported; the program then goes on to
 // the login as always.
 #include "support/endtoend.h"
 #include "support/olddatabase.h"
@@ -84,22 +84,26 @@ TEST_F(UpgradeProgressRun, DISABLED_TheSplashDrawsEachStep)
     EXPECT_EQ(run(), 0);
     qApp->removeEventFilter(&drawn);
 
+    // The embedded file is read whole first.
+    const int checks = isPg() ? 0 : 1;
     const int migrations = rt::Schema::builtIn().latestVersion() - 26;
-    const int steps = migrations + 1;
+    const int steps = checks + migrations + 1;
     const QString refill = QStringLiteral("正在升级数据库（第 %1 步，共 %1 步）：重算销售金额\n").arg(steps);
     EXPECT_EQ(drawn.untimed, QStringList());
-    ASSERT_GE(drawn.texts.size(), migrations + 2) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
+    ASSERT_GE(drawn.texts.size(), checks + migrations + 2) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
+    if (checks)
+        EXPECT_EQ(drawn.texts[0], QStringLiteral("正在升级数据库（第 1 步，共 %1 步）：检查数据库文件").arg(steps));
     for (int k = 0; k < migrations; ++k)
-        EXPECT_EQ(drawn.texts[k], QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：升级到版本 %3")
-                                      .arg(k + 1)
-                                      .arg(steps)
-                                      .arg(27 + k));
-    EXPECT_EQ(drawn.texts[migrations], refill + QStringLiteral("已完成 0 条，共 %1 条（0%）").arg(kRows));
+        EXPECT_EQ(drawn.texts[checks + k], QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：升级到版本 %3")
+                                               .arg(checks + k + 1)
+                                               .arg(steps)
+                                               .arg(27 + k));
+    EXPECT_EQ(drawn.texts[checks + migrations], refill + QStringLiteral("已完成 0 条，共 %1 条（0%）").arg(kRows));
     EXPECT_EQ(drawn.texts.back(), refill + QStringLiteral("已完成 %1 条，共 %1 条（100%）").arg(kRows));
     // In between, the count only grows.
     static const QRegularExpression done(QStringLiteral("已完成 (\\d+) 条"));
     qint64 last = -1;
-    for (qsizetype i = migrations; i < drawn.texts.size(); ++i) {
+    for (qsizetype i = checks + migrations; i < drawn.texts.size(); ++i) {
         EXPECT_TRUE(drawn.texts[i].startsWith(refill)) << drawn.texts[i].toStdString();
         const qint64 count = done.match(drawn.texts[i]).captured(1).toLongLong();
         EXPECT_GT(count, last) << drawn.texts[i].toStdString();
