@@ -3,6 +3,8 @@
 #include "support/dbfixture.h"
 #include "support/pgbackend.h"
 
+#include "runtime/progress.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -730,4 +732,48 @@ TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheCo
     EXPECT_TRUE(t->busy()) << "a keyed statement that ran that long waited for a lock";
     EXPECT_FALSE(t->connectionLost());
     EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 2"), {}, row), 0);
+}
+
+// While work's progress is watched, a long statement run through the cached
+// path (a select: SQLite's engine calling back as it steps, PostgreSQL's
+// wait for the answer in slices) beats, each beat with the step and its
+// time; anything asked of the connection meanwhile is refused, and the
+// statement's own result is whole. Unwatched, nothing beats.
+TEST_F(TransactionTest, ALongStatementBeatsWhileItsProgressIsWatched)
+{
+    const QString slow = isPg() ? QStringLiteral("SELECT 7 FROM (SELECT pg_sleep(1)) AS s")
+                                : QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                                                 "WHERE i < 4000000) SELECT count(*) / 571428 FROM c");
+    std::vector<rt::Progress> beats;
+    QStringList refusals;
+    const rt::ProgressObserver before = rt::setProgressObserver([&](const rt::Progress& p) {
+        if (!p.beat)
+            return;
+        beats.push_back(p);
+        std::vector<Value> row;
+        if (tr().selectInto(QStringLiteral("SELECT 1"), {}, row) == -1)
+            refusals << tr().sqlErrText();
+    });
+    std::vector<Value> row;
+    long rc = tr().selectInto(slow, {}, row);
+    EXPECT_EQ(rc, 0) << tr().sqlErrText().toStdString();
+    EXPECT_TRUE(beats.empty()) << "no run, no beat";
+    {
+        const rt::ProgressRun run(1);
+        rt::progressStep(QStringLiteral("长语句"));
+        rc = tr().selectInto(slow, {}, row);
+    }
+    rt::setProgressObserver(before);
+    ASSERT_EQ(rc, 0) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].toLong(), 7);
+    ASSERT_FALSE(beats.empty());
+    for (const rt::Progress& b : beats) {
+        EXPECT_EQ(b.step, 1);
+        EXPECT_EQ(b.what, QStringLiteral("长语句"));
+        EXPECT_GE(b.elapsedMs, 200);
+    }
+    ASSERT_EQ(refusals.size(), qsizetype(beats.size()));
+    EXPECT_TRUE(refusals.front().startsWith(QStringLiteral("A statement is still running on this connection")))
+        << refusals.front().toStdString();
 }
