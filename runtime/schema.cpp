@@ -1496,6 +1496,9 @@ QString Schema::failureText(Transaction& tr)
         why = QStringLiteral("数据库服务器没有响应（等待超时）");
     } else if (code == DbCode::Busy) {
         why = QStringLiteral("数据库正被其他程序升级或占用，等待超时");
+        then = pg ? QStringLiteral("请等其他程序用完该数据库（或在 database.ini 的 [database] 中调大 "
+                                   "upgrade_lock_timeout）后重新启动本程序，升级会从中断处继续")
+                  : QStringLiteral("请关闭正在使用该数据库文件的其他程序后重新启动本程序，升级会从中断处继续");
     } else if (code == DbCode::NetworkError || code == DbCode::ConnectFailed) {
         why = QStringLiteral("与数据库服务器的连接已断开");
     } else {

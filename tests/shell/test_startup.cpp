@@ -469,7 +469,10 @@ TEST_F(StartUp, AnUpgradeHeldUpTooLongIsToldAndEndsTheProgram)
     ASSERT_EQ(shownTexts().size(), 1u);
     EXPECT_EQ(
         shownTexts()[0].toStdString(),
-        upgradeFailed(tr(), true, QStringLiteral("数据库正被其他程序升级或占用，等待超时"), kRetryLater).toStdString());
+        upgradeFailed(tr(), true, QStringLiteral("数据库正被其他程序升级或占用，等待超时"),
+                      QStringLiteral("请等其他程序用完该数据库（或在 database.ini 的 [database] 中调大 "
+                                     "upgrade_lock_timeout）后重新启动本程序，升级会从中断处继续"))
+            .toStdString());
     EXPECT_EQ(rt::Schema::currentVersion(tr()), 0) << "nothing written";
 }
 
