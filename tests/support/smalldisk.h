@@ -25,13 +25,15 @@
 // leaveFree(folder, bytes): on such a disk, leaves exactly `bytes` of room;
 // the file "filler" there takes the rest (made anew at each call).
 //
-// onReadOnlyDisk(process): the process starts in such namespaces where the
-// file systems it sees take nothing: the whole tree, bound read-only at
-// /mnt, is its root (the folder it starts in kept). Each write fails (EROFS)
-// as on a disk that takes no byte, and nothing it writes is left behind.
-// Only /tmp is an empty file system in memory, for GoogleTest's own files
-// (the output a death test captures goes to /tmp, and the run ends when it
-// cannot): a test that is to find no room for its files is given a TMPDIR
+// onReadOnlyDisk(process): the process (a copy of this program) starts in
+// such namespaces where the file systems it sees take nothing: the whole
+// tree, bound read-only at /mnt, is its root (the folder it starts in kept).
+// Each write fails (EROFS) as on a disk that takes no byte, and nothing it
+// writes is left behind. Only /tmp is an empty file system in memory, for
+// GoogleTest's own files (the output a death test captures goes to /tmp, and
+// the run ends when it cannot), into which the folders of this program and
+// of the start that lie under /tmp (a clone made there) come back
+// read-only: a test that is to find no room for its files is given a TMPDIR
 // elsewhere. It needs what a small disk needs (smallDiskUnavailable()).
 #pragma once
 
@@ -39,6 +41,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -46,6 +49,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -101,12 +105,36 @@ inline void onReadOnlyDisk(QProcess& process)
     const OwnNamespaces namespaces;
     const QByteArray start = QFile::encodeName(process.workingDirectory().isEmpty() ? QDir::currentPath()
                                                                                     : process.workingDirectory());
-    process.setChildProcessModifier([namespaces, start] {
+    // What the child must still find under /tmp once the memory file system
+    // takes its place (this program, the folder it starts in, as in a clone
+    // made in /tmp): their first folders there, bound back read-only from
+    // the tree's own /tmp, which is kept in reach at /mnt.
+    QList<QByteArray> kept;
+    for (const QByteArray& path :
+         {QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()), start}) {
+        if (!path.startsWith("/tmp/"))
+            continue;
+        const qsizetype end = path.indexOf('/', 5);
+        const QByteArray first = end < 0 ? path.mid(5) : path.mid(5, end - 5);
+        if (!first.isEmpty() && !kept.contains(first))
+            kept << first;
+    }
+    process.setChildProcessModifier([namespaces, start, kept] {
         namespaces.enter([&] {
-            return ::mount("/", "/mnt", nullptr, MS_BIND | MS_REC, nullptr) == 0
-                   && ::mount(nullptr, "/mnt", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
-                   && ::chroot("/mnt") == 0 && ::chdir(start.constData()) == 0
-                   && ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=1777") == 0;
+            if (::mount("/", "/mnt", nullptr, MS_BIND | MS_REC, nullptr) != 0
+                || ::mount(nullptr, "/mnt", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0
+                || (!kept.isEmpty() && ::mount("/mnt/tmp", "/mnt/mnt", nullptr, MS_BIND | MS_REC, nullptr) != 0)
+                || ::chroot("/mnt") != 0
+                || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "size=64m,mode=1777") != 0)
+                return false;
+            for (const QByteArray& first : kept) {
+                const QByteArray from = "/mnt/" + first, to = "/tmp/" + first;
+                if (::mkdir(to.constData(), 0700) != 0
+                    || ::mount(from.constData(), to.constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0
+                    || ::mount(nullptr, to.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                    return false;
+            }
+            return ::chdir(start.constData()) == 0;
         });
     });
 }

@@ -74,6 +74,8 @@ TEST(TestRun, OnADiskThatTakesNothingTheTestsFailNamingWhyNeverCrash)
     copy.setProcessChannelMode(QProcess::MergedChannels);
     testsupport::onReadOnlyDisk(copy);
     copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=-TestRun.*")});
+    ASSERT_TRUE(copy.waitForStarted(60000)) << "the copy on a read-only disk did not start: "
+                                            << copy.errorString().toStdString();
     ASSERT_TRUE(copy.waitForFinished(600000)) << "the copy on a read-only disk did not end";
     const QString out = QString::fromUtf8(copy.readAll());
     static const QRegularExpression summary(
