@@ -636,14 +636,20 @@ TEST_F(StartUp, ADatabaseAnotherProgramHoldsIsNamedAndEndsTheProgram)
     EXPECT_EXIT(
         {
             // The other program, holding the file until this copy ends and
-            // its input with it.
+            // its input with it; it stops at an error, so its line "held"
+            // (after the pragma's own answer, "exclusive") says it holds
+            // the file.
             QProcess other;
             other.start(shell, {file});
-            other.write("PRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\n"
+            other.write(".bail on\n.timeout 30000\nPRAGMA locking_mode = EXCLUSIVE;\nBEGIN EXCLUSIVE;\n"
                         "SELECT 'held' FROM schema_version LIMIT 1;\n");
-            while (!other.canReadLine()) {
-                if (!other.waitForReadyRead(60000))
-                    std::_Exit(4);
+            for (;;) {
+                while (!other.canReadLine()) {
+                    if (!other.waitForReadyRead(60000))
+                        std::_Exit(4);
+                }
+                if (other.readLine().trimmed() == "held")
+                    break;
             }
             startRefused();
         },
