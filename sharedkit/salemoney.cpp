@@ -1133,18 +1133,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
     qint32 after = 0;
     for (;;) {
         std::vector<qint32> ids;
-        class Ids : public rt::Transaction::RowReader {
-        public:
-            explicit Ids(std::vector<qint32>& out) : out_(out) {}
-            bool row(const rt::sql::ResultRow& r) override
-            {
-                out_.push_back(qint32(r.value(0).toLong()));
-                return true;
-            }
-
-        private:
-            std::vector<qint32>& out_;
-        } reader(ids);
+        FieldReader reader([&ids](const rt::sql::ResultRow& r) { ids.push_back(qint32(r.value(0).toLong())); });
         if (tr.readRows(sets, {rt::Value(after)}, reader) == -1) {
             failed(tr, sets);
             return -1;
