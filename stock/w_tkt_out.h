@@ -211,6 +211,9 @@ public:
     // once committed (dw_1 emptied); false when refused, cancelled or failed.
     bool of_take(const QString& subType, const std::vector<std::pair<QString, rt::Value>>& values,
                  const QString& first, const QString& second);
+    // dw_2 shows the waiting list's rows as they stand, with the names of
+    // their taker, department and releasing operator.
+    void of_show_listed();
     // The logged-in operator's number ("" without an application manager).
     static QString of_take_userid();
 

@@ -109,11 +109,7 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
         tr->rollback();
         dw_take_update->reset();
         dw_take_update->of_retrieve(code, start, end);
-        dw_2->reset();
-        const long n = dw_1->rowCount();
-        if (n > 0)
-            dw_1->dataStore()->rowsCopy(1, n, rt::dw::Buffer::Primary, dw_2->dataStore(), 9999,
-                                        rt::dw::Buffer::Primary);
+        of_show_listed();
     };
 
     // The twin's rows, their history lines and one commit.
@@ -149,6 +145,29 @@ bool w_tkt_out::of_save_take(const QString& subType, const QString& first, const
     return true;
 }
 
+void w_tkt_out::of_show_listed()
+{
+    dw_2->reset();
+    rt::dw::DataStore* listed = dw_1->dataStore();
+    rt::dw::DataStore* shown = dw_2->dataStore();
+    const long n = listed->rowCount();
+    if (n > 0)
+        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, shown, 9999, rt::dw::Buffer::Primary);
+    // dw_2 is never retrieved, so its drop-downs (the taker's, the
+    // releasing operator's and the department's names) hold no rows of
+    // their own: they take those the waiting list was retrieved with.
+    for (int c = 1; c <= shown->columnCount(); ++c) {
+        const rt::dw::Column* column = shown->column(c);
+        if (!column || column->editStyle() != QLatin1String("dddw"))
+            continue;
+        rt::dw::DataStore* names = shown->getChild(column->name);
+        rt::dw::DataStore* from = listed->getChild(column->name);
+        if (!names || !from || names->rowCount() > 0 || from->rowCount() == 0)
+            continue;
+        from->rowsCopy(1, from->rowCount(), rt::dw::Buffer::Primary, names, 0, rt::dw::Buffer::Primary);
+    }
+}
+
 QString w_tkt_out::of_take_userid()
 {
     return rt::isValid(gnv_app) ? gnv_app->of_get_userid() : QString();
@@ -178,10 +197,8 @@ bool w_tkt_out::of_take(const QString& subType, const std::vector<std::pair<QStr
     all.emplace_back(QStringLiteral("dt_take"), rt::Value(of_get_dt()));
 
     dw_2->setRedraw(false);
-    dw_2->reset();
+    of_show_listed();
     rt::dw::DataStore* shown = dw_2->dataStore();
-    if (n > 0)
-        listed->rowsCopy(1, n, rt::dw::Buffer::Primary, shown, 9999, rt::dw::Buffer::Primary);
     std::vector<std::pair<int, int>> columns;  // (in dw_2, in the twin)
     for (const auto& [name, value] : all)
         columns.emplace_back(shown->columnIndex(name), twin->columnIndex(name));

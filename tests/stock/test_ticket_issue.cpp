@@ -328,6 +328,49 @@ TEST_F(TicketIssue, ATicketSoldMeanwhileFailsTheWholeIssueAndReloadsTheTwin)
     EXPECT_EQ(w->dw_2->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("I"));
 }
 
+// The taken list dw_2 is filled by copying rows, never retrieved: it shows
+// the names of the taker, the department and the releasing operator as the
+// waiting list does, after an issue and after a refused one that refills it
+// on a sheet that never issued anything.
+TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
+{
+    const auto names = [](u_dw* dw) {
+        QStringList out;
+        for (long r = 1; r <= dw->rowCount(); ++r)
+            out << testsupport::shownText(dw, r, QStringLiteral("emp_no_take")) + QLatin1Char('/')
+                       + testsupport::shownText(dw, r, QStringLiteral("dept_code")) + QLatin1Char('/')
+                       + testsupport::shownText(dw, r, QStringLiteral("emp_no_fang"));
+        return out;
+    };
+    listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    w->cb_2_clicked();
+    ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
+    EXPECT_EQ(names(w->dw_2), QStringList(2, QStringLiteral("张三/业务部/张三")));
+
+    // Two tickets in stock that keep a taker from before; a fresh sheet
+    // whose issue fails (one of them sold meanwhile) shows them as listed.
+    exec(QStringLiteral("UPDATE ticket SET emp_no_take = 'E01', dept_code = 'D02', emp_no_fang = 'E01' "
+                        "WHERE tkt_no IN ('00001002', '00001003')"));
+    ASSERT_EQ(tr().commit(), 0);
+    w->close();
+    w = openSheet<w_tkt_out>();
+    ASSERT_NE(w, nullptr);
+    listRange(QStringLiteral("00001002"), QStringLiteral("00001003"));
+    ASSERT_NO_FATAL_FAILURE(chooseTaker());
+    {
+        std::unique_ptr<rt::Transaction> other = connectAnother();
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00001003'")), 0);
+        ASSERT_EQ(other->commit(), 0);
+    }
+    clearMessages();
+    w->cb_2_clicked();
+    ASSERT_NE(lastMessage(), QStringLiteral("自用发放成功！"));
+    ASSERT_EQ(w->dw_2->rowCount(), 2);
+    EXPECT_EQ(names(w->dw_2), QStringList(2, QStringLiteral("张三/销售部/张三")));
+    EXPECT_EQ(names(w->dw_2), names(w->dw_1));
+}
+
 TEST_F(TicketIssue, TheButtonChecksItsRuleWhenClicked)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
