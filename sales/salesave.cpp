@@ -9,6 +9,7 @@
 #include "runtime/ui/messagebox.h"
 #include "sales/salestate.h"
 #include "sales/syscounter.h"
+#include "sales/ticketcheck.h"
 #include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 #include "shell/savecommit.h"
@@ -115,10 +116,18 @@ bool saveBuildRows(u_dw* face, u_dw* pass, u_dw* seg, const std::vector<SaleTick
             return false;
         const long row = faces.rowCount();
         faces.setItem(row, flowCol, rt::Value(plan.flowId));
-        for (const Copy& c : copies)
-            if (c.from > 0 && c.to > 0)
-                faces.setItem(row, c.to,
-                              pass->getItem(c.from == coCol && plan.coRow > 0 ? plan.coRow : plan.passRow, c.from));
+        for (const Copy& c : copies) {
+            if (c.from <= 0 || c.to <= 0)
+                continue;
+            if (c.from != coCol) {
+                faces.setItem(row, c.to, pass->getItem(plan.passRow, c.from));
+                continue;
+            }
+            // The customer number its check accepted (typed " c001": C001).
+            const rt::Value typed = pass->getItem(plan.coRow > 0 ? plan.coRow : plan.passRow, c.from);
+            const QString key = sales_co_no_key(typed);
+            faces.setItem(row, c.to, key.isEmpty() ? typed : rt::Value(key));
+        }
         if (plan.conjSet >= 0) {
             if (conjCol > 0)
                 faces.setItem(row, conjCol, rt::Value(plan.conjTktId));

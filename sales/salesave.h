@@ -12,7 +12,8 @@
 //   3. rows: one tick_saled row per ticket, a copy of row 1 of the face
 //      control with flow_id, passenger, co_no, tkt_id, air_code3, tkt_no,
 //      tkt_type from the ticket's passenger row (and conj_tkt_id, conj_id_sub
-//      for a set), through a datastore on the face's own DataWindow object;
+//      for a set; co_no as its check looked it up, sales_co_no_key in
+//      sales/ticketcheck.h), through a datastore on the face's own DataWindow object;
 //      the ticket's segments (copies of its dw_seg rows under its flow number,
 //      seg_id kept or renumbered from 1) through one on dw_tkt_seg. The two
 //      datastores are children of the face control and of dw_seg, made on

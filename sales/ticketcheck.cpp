@@ -19,6 +19,11 @@ void checkStatementFailed(n_tr* tr, const QString& statement)
 
 }  // namespace
 
+QString sales_co_no_key(const rt::Value& typed)
+{
+    return typed.isNull() ? QString() : rt::upper(rt::trim(typed.toString()));
+}
+
 bool uf_check_co_no(const QString& as_co_no)
 {
     if (as_co_no.isNull() || rt::trim(as_co_no).isEmpty())

@@ -200,8 +200,7 @@ long w_tkt_input::cb_pass_check_clicked()
         r.tktId = ds->getItem(n, columns[CheckId]);
         r.coupons = ds->getItem(n, columns[CheckCoupons]);
         r.category = checkUpper(ds->getItem(n, columns[CheckCategory])).value_or(QString());
-        const rt::Value coNo = ds->getItem(n, coNoColumn);
-        r.coNo = coNo.isNull() ? QString() : rt::upper(rt::trim(coNo.toString()));
+        r.coNo = sales_co_no_key(ds->getItem(n, coNoColumn));
         r.type = checkUpper(ds->getItem(n, columns[CheckType]));
         r.kind = checkUpper(ds->getItem(n, columns[CheckKind]));
     }

@@ -275,6 +275,27 @@ TEST_F(SaveCommand, ButtonAfterRealSaves)
     EXPECT_FALSE(w->cb_save->isEnabled());
 }
 
+// A customer number typed with blanks around it and in lower case passes the
+// check as the customer's number, and the sale is stored under that number,
+// so the customer's lists and reports find it.
+TEST_F(SaveCommand, ASaleIsStoredUnderTheCustomerNumberItsCheckAccepted)
+{
+    enter({{"张三", "C001", "1000000001"}, {"李四", "C001", "1000000002"}}, 2);
+    testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("co_no"), QStringLiteral(" c001"));
+    testsupport::typeIntoCell(w->dw_pass, 2, QStringLiteral("co_no"), QStringLiteral("c001  "));
+    ASSERT_EQ(w->dw_pass->getItemString(1, QStringLiteral("co_no")), QStringLiteral(" C001"));
+    clearMessages();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    QStringList shown;
+    for (const auto& m : messages())
+        shown << m.text;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("票号及公司编号检查成功！\r\n是否保存?"), QStringLiteral("保存成功！")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT co_no FROM tick_saled ORDER BY flow_id")), (QStringList{"C001", "C001"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM tick_saled s JOIN cust_co c ON c.co_no = s.co_no")),
+              QStringList{"2"});
+}
+
 // An edit its field refuses, still in the field as "&S 保存" is pressed,
 // stops the save there: the field's own message and nothing else (no check,
 // no question), nothing stored, the field holding the focus with the text

@@ -1,0 +1,61 @@
+// The upgrade gives each sale stored under its customer number as typed
+// (" C001", "c001 ") the number of the one customer the sale entry's check
+// matched it with (without its end blanks, upper case), so the customer's
+// lists and the reports that join the sales to the customers find it. A
+// number that names no customer and one stored as the customer has it stay
+// as they are; the sale history keeps what was written then.
+#include "support/dbfixture.h"
+#include "support/queryrows.h"
+
+#include "runtime/schema.h"
+
+namespace {
+
+using rt::Value;
+
+class UpgradeCustomerNumbers : public testsupport::DbTest {};
+
+TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(30));
+    exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('C001', '远方旅行社')"));
+    exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('c002', '小写旅行社')"));
+    const struct {
+        int flow;
+        Value stored;
+        const char* after;
+    } cases[] = {
+        {1, QStringLiteral(" C001"), "C001"},
+        {2, QStringLiteral("c001"), "C001"},
+        {3, QStringLiteral(" c001  "), "C001"},
+        {4, QStringLiteral("C001"), "C001"},
+        {5, QStringLiteral(" c009"), " c009"},           // no such customer
+        {6, QStringLiteral("c002"), "c002"},             // the check never matched a lower-case number
+        {7, Value::null(rt::Type::String), "-"},
+        {8, QStringLiteral("  "), "  "},
+    };
+    for (const auto& c : cases) {
+        exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, co_no) VALUES (?, ?, ?)"),
+             {c.flow, c.flow, c.stored});
+        exec(QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, co_no) VALUES (?, 1, 'INS', ?)"),
+             {c.flow, c.stored});
+    }
+    ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+    const QStringList history =
+        testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, co_no FROM ticket_log ORDER BY flow_id"));
+
+    ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+
+    QStringList expected;
+    for (const auto& c : cases)
+        expected << QStringLiteral("%1|%2").arg(c.flow).arg(QString::fromLatin1(c.after));
+    EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, co_no FROM tick_saled ORDER BY flow_id")),
+              expected);
+    EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT COUNT(*) FROM tick_saled s JOIN cust_co c "
+                                                          "ON c.co_no = s.co_no WHERE c.co_no = 'C001'")),
+              QStringList{"4"});
+    EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, co_no FROM ticket_log ORDER BY flow_id")),
+              history);
+}
+
+}  // namespace
