@@ -89,6 +89,10 @@ public:
     QString is_tkt_in_chd;  // its passenger type: "A", "B", "C" or "D" (all)
     bool ib_bro_save = false;
     qint32 il_tkt_id_old = 0;
+    // The loaded ticket's stock status when the sale was loaded (upper case,
+    // no end blanks; "" when not loaded): a sale refunded or voided before
+    // it was looked up is refused as such, not as changed since.
+    QString is_tkt_status_old;
     // The conjunction allocation dialog's class, opened by name with the
     // exchange store; it answers through the sheet's Tag ("OK", "cancel").
     QString is_mulit_hd = QStringLiteral("w_tkt_mulit_hd");
@@ -229,6 +233,10 @@ private:
     // refunded, voided or changed since it was loaded, the check or the save
     // finding it so (w_tkt_input_save.cpp), under "错误信息".
     static QString of_sale_changed_text();
+    // Browse-and-modify: what a clerk reads whose loaded sale was refunded
+    // ("R") or voided ("W") before it was loaded, in the words the refund
+    // and collection lookups use.
+    static QString of_sale_taken_back_text(const QString& status);
     // What the grids and the five faces hold, every buffer, as one text.
     QString of_sale_contents() const;
     QString is_sale_clean;               // of_sale_contents() when last marked clean

@@ -9,7 +9,8 @@
 // stored now, and everything the sheet shows of it comes from that row (the
 // page by its kind, read again on another page when the kind changed since
 // the list was read; the passenger row's name, customer, ticket, kind and
-// place in its conjunction set; il_tkt_id_old, its stock key), so a sale
+// place in its conjunction set; il_tkt_id_old, its stock key, and
+// is_tkt_status_old, that stock row's status as read now), so a sale
 // changed by another clerk meanwhile is neither shown nor written back as
 // the list had it. The place (联程序号, "第2张" for a set's second ticket, a
 // ticket of no set "第1张") is shown and cannot be changed here: the save
@@ -189,6 +190,15 @@ void w_tkt_input::cb_bws_clicked()
     const rt::Value stockKey = faceRow->getItem(1, QStringLiteral("tkt_id"));
     il_tkt_id_old = stockKey.isNull() ? 0 : stockKey.toLong();
     triggerEvent(QStringLiteral("ue_fill_tkt_prop"));
+    // The ticket's stock status as loaded: the check tells a sale taken back
+    // before this look-up from one changed since.
+    is_tkt_status_old.clear();
+    if (row >= 1 && il_tkt_id_old != 0) {
+        const rt::Value id = dw_pass->getItem(row, QStringLiteral("tkt_id"));
+        const rt::Value status = dw_pass->getItem(row, QStringLiteral("tkt_status"));
+        if (!id.isNull() && id.toLong() == il_tkt_id_old && !status.isNull())
+            is_tkt_status_old = rt::upper(rt::trim(status.toString()));
+    }
     ib_bro_save = true;
     tab_face->uf_show_button(true);
     cb_save->setEnabled(true);

@@ -13,15 +13,19 @@
 // not in stock; "I", "R", "W"/"K" refused; "S" refused unless a saved sale
 // is being modified, or, for a released ticket, unless it has no sale row
 // with a flow number; in browse-and-modify the loaded ticket's row other
-// than "S" is the sale refunded, voided or changed by another clerk since
-// it was loaded: "该机票的销售记录已被修改，本次修改未保存，请重新检索！！"
-// under "错误信息", as the save says it), the uniformity of ticket type,
+// than "S" is refused under "错误信息": a sale refunded or voided before it
+// was loaded, its stock row as it was then, as "该机票已退过!!" /
+// "该机票已处理为'废票'" and "本次修改未保存！！" (of_sale_taken_back_text);
+// any other, the sale refunded, voided or changed by another clerk since it
+// was loaded, as "该机票的销售记录已被修改，本次修改未保存，请重新检索！！",
+// as the save says it), the uniformity of ticket type,
 // domestic or international and coupons against every later row (nulls
 // never differ), and the customer number (uf_check_co_no). Nothing else is
 // written.
 #include "sales/w_tkt_input.h"
 
 #include "sales/ticketcheck.h"
+#include "sharedkit/salemoney.h"
 
 #include "runtime/dw/datastore.h"
 #include "runtime/strings.h"
@@ -216,7 +220,11 @@ long w_tkt_input::cb_pass_check_clicked()
         const QString st = rt::upper(row.status.toString());
         if (ib_bro_save && il_tkt_id_old != 0 && !row.tktId.isNull() && row.tktId.toLong() == il_tkt_id_old
             && st != QLatin1String("S")) {
-            rt::ui::messageBox(QStringLiteral("错误信息"), of_sale_changed_text());
+            // Taken back before the look-up, and so still: said as such.
+            const QString now = rt::trim(st);
+            const bool takenBefore = sk_status_taken_back(now) && now == is_tkt_status_old;
+            rt::ui::messageBox(QStringLiteral("错误信息"),
+                               takenBefore ? of_sale_taken_back_text(now) : of_sale_changed_text());
             return -1;
         }
         if (st == QLatin1String("I")) {

@@ -2,7 +2,8 @@
 // runs too: the passenger and segment grids emptied, each of the five faces
 // emptied and given one fresh row (coupons 2 and "D" on the two domestic
 // faces, 4 and "I" on the three international ones, the logged-in operator
-// as emp_no), browse-and-modify left (ib_bro_save false, il_tkt_id_old 0,
+// as emp_no), browse-and-modify left (ib_bro_save false, il_tkt_id_old 0
+// and no status noted at loading,
 // the passengers' 联程序号 open to the allocation again), the faces'
 // customer-query buttons hidden and the save button enabled;
 // the sale it leaves is the clean one closing compares with. The page in
@@ -49,6 +50,7 @@ void w_tkt_input::cb_reset_clicked()
     }
     ib_bro_save = false;
     il_tkt_id_old = 0;
+    is_tkt_status_old.clear();
     tab_face->uf_show_button(false);
     cb_save->setEnabled(true);
     of_mark_clean();

@@ -67,7 +67,8 @@
 //   A sale changed under the sheet reads, as the refund's and the void's
 //   loser does, "该机票的销售记录已被修改，本次修改未保存，请重新检索！！"
 //   (of_sale_changed_text; the check says it first when the loaded ticket's
-//   stock row is no longer sold);
+//   stock row is no longer sold, and names a sale refunded or voided before
+//   it was loaded as such, of_sale_taken_back_text);
 //   5. the sale-state and money columns (uf_tkt_saled_state; a given-up
 //      ticket's profit cleared), "UPD", and for a changed ticket "STN" for
 //      the given-up one and "SALE" for the new one;
@@ -255,6 +256,13 @@ bool w_tkt_input::of_set_figure_refused(u_dw* face)
 QString w_tkt_input::of_sale_changed_text()
 {
     return QStringLiteral("该机票的销售记录已被修改，本次修改未保存，请重新检索！！");
+}
+
+QString w_tkt_input::of_sale_taken_back_text(const QString& status)
+{
+    const QString what = rt::upper(rt::trim(status)) == QLatin1String("R") ? QStringLiteral("该机票已退过!!")
+                                                                            : QStringLiteral("该机票已处理为'废票'");
+    return what + QStringLiteral("\r\n本次修改未保存！！");
 }
 
 qint32 w_tkt_input::of_saved(const std::optional<qint32>& result)

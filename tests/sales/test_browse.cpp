@@ -7,6 +7,7 @@
 
 #include "runtime/datetime.h"
 #include "runtime/strings.h"
+#include "runtime/ui/messagebox.h"
 #include "sales/w_tkt_input_bws.h"
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
@@ -193,6 +194,56 @@ TEST_F(Browse, ClosingAsksOnlyOnceTheLoadedSaleChanged)
     EXPECT_EQ(messages()[0].text, QStringLiteral("数据已经修改！！\r\n\r\n是否保存?"));
     EXPECT_EQ(face->getItemString(1, QStringLiteral("tour_code")), QStringLiteral("IT26CA"));
     EXPECT_TRUE(w->ib_bro_save);
+}
+
+// A sale refunded or voided before the clerk looked it up, nobody touching
+// it since: the save is refused naming the refund or the void; "已被修改"
+// only for a sale taken back (or taken back again) after the look-up.
+TEST_F(Browse, ASaleTakenBackBeforeItsLookUpIsRefusedAsSuch)
+{
+    QStringList boxes;
+    rt::ui::setMessageBoxHook([&boxes](const rt::ui::MessageBoxRequest& r) {
+        boxes << r.title + QLatin1Char('|') + r.text;
+        return 1;
+    });
+    struct HookOff {
+        ~HookOff() { rt::ui::setMessageBoxHook({}); }
+    } hookOff;
+    // As the box shows it: its lines broken by "\n".
+    const QString changed = QStringLiteral("错误信息|该机票的销售记录已被修改，本次修改未保存，请重新检索！！");
+    const struct {
+        const char* what;
+        const char* before;  // the stock status when looked up
+        const char* after;   // set by another clerk after the look-up (nullptr: none)
+        QString refusal;
+    } cases[] = {
+        {"refunded before", "R", nullptr, QStringLiteral("错误信息|该机票已退过!!\n本次修改未保存！！")},
+        {"voided before", "W", nullptr, QStringLiteral("错误信息|该机票已处理为'废票'\n本次修改未保存！！")},
+        {"refunded after", "S", "R", changed},
+        {"voided after", "S", "W", changed},
+        {"voided before, refunded after", "W", "R", changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = 31"), {QString::fromLatin1(c.before)});
+        ASSERT_EQ(tr().commit(), 0);
+        testsupport::click(w->cb_reset);
+        ASSERT_TRUE(browse(11).listShown);
+        ASSERT_TRUE(w->ib_bro_save);
+        if (c.after) {
+            std::unique_ptr<rt::Transaction> other = connectAnother();
+            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = 31"),
+                                     {QString::fromLatin1(c.after)}),
+                      0);
+            ASSERT_EQ(other->commit(), 0);
+        }
+        boxes.clear();
+        clearMessages();
+        answerWith({1});
+        testsupport::click(w->cb_save);
+        EXPECT_EQ(boxes, QStringList{c.refusal});
+        EXPECT_TRUE(w->cb_save->isEnabled());
+    }
 }
 
 TEST_F(Browse, CancellingKeepsTheLoadedTicketAndItsKey)
