@@ -16,9 +16,12 @@
 // once that import is over.
 //
 // ue_pnr_info(text, record number) -> 0 / -1: a text shorter than 50 bytes
-// (GBK, so 25 Chinese characters are enough) says "PNR信息不完整。"; without
-// a record number the one the text carries is used (and kept in
-// is_pnr_no). The parser's refusal is silent.
+// (GBK, so 25 Chinese characters are enough) is not parsed; without a
+// record number the one the text carries is used (and kept in is_pnr_no).
+// Every text that yields nothing, a short one, one the parser refuses (no
+// record number anywhere, a text above the parser's bound) and one it reads
+// without a passenger, an infant, a ticket or a segment, says
+// "PNR信息不完整。" and gives -1: the sheet is left as it was.
 //
 // ue_fill_tick: the passengers of the chosen type with their tickets, then
 // the stock lookup, the segments with their baggage allowance and the
@@ -67,6 +70,13 @@ bool importKnownType(const QString& type)
 rt::Value importText(const PnrArray<QString>& values, int32_t i)
 {
     return i <= values.size() ? rt::Value(values.at(i)) : rt::Value::null(rt::Type::String);
+}
+
+// Whether a parsed booking holds anything the fill takes: a passenger or an
+// infant, a ticket or a segment.
+bool importYieldsSomething(const str_pnr& pnr)
+{
+    return pnr.passenger.size() > 0 || pnr.baby_nm.size() > 0 || pnr.tkt_no.size() > 0 || pnr.router.size() > 0;
 }
 
 // The free baggage allowance of a booking class (compared upper-cased, as
@@ -238,7 +248,13 @@ qint32 w_tkt_input::ue_pnr_info(const QString& pnr_info, const QString& as_agent
     } else {
         parsed = uf_pnr_trans(pnr_info, as_agent_rec, istr_pnr.front(), istr_pnr_fn.front());
     }
-    return parsed == 0 ? 0 : -1;
+    // A text the parser refuses, or reads without finding anything the
+    // fill takes, is as incomplete as a short one.
+    if (parsed != 0 || !importYieldsSomething(istr_pnr.front())) {
+        of_messagebox(QStringLiteral("提示信息"), QStringLiteral("PNR信息不完整。"));
+        return -1;
+    }
+    return 0;
 }
 
 void w_tkt_input::ue_fill_tick()

@@ -127,7 +127,8 @@ TEST_F(PnrImport, TheAnswerIsSplitIntoTypeRecordAndText)
         // the infant's fares, answered 是
         {"record_from_text_lower_type", "a#####" + display, "A", "KQ8N2", display, fareQuestion("儿童、婴儿"), "KQ8N2",
          6},
-        {"no_record_anywhere", "A#####" + noLocator, "A", "", noLocator, "", "", 0},
+        // the parser refuses a text without a record number: incomplete
+        {"no_record_anywhere", "A#####" + noLocator, "A", "", noLocator, "PNR信息不完整。", "", 0},
     };
     for (const Case& c : cases) {
         click(w->cb_reset);
@@ -154,9 +155,10 @@ TEST_F(PnrImport, TheAnswerIsSplitIntoTypeRecordAndText)
     }
 }
 
-// Under 50 bytes of text is incomplete, counted in GBK bytes: 25 Chinese
-// characters are enough, 24 and a letter are not. Without a record number
-// the one the text carries is kept.
+// Under 50 bytes of text is incomplete and not parsed, counted in GBK bytes:
+// 25 Chinese characters reach the parser, 24 and a letter do not (these
+// texts, parsed, yield nothing and are incomplete all the same). Without a
+// record number the one the text carries is kept.
 TEST_F(PnrImport, TextsUnderFiftyGbkBytesAreIncomplete)
 {
     const QString han = QStringLiteral("张");
@@ -175,16 +177,63 @@ TEST_F(PnrImport, TextsUnderFiftyGbkBytesAreIncomplete)
     for (const Case& c : cases) {
         clearMessages();
         w->is_pnr_no = QStringLiteral("OLD12");
+        w->istr_pnr.assign(1, str_pnr{});
         const qint32 result = w->ue_pnr_info(c.text, QStringLiteral("KQ8N2"));
-        EXPECT_EQ(messages().size(), c.incomplete ? 1u : 0u) << c.name;
-        if (c.incomplete)
-            EXPECT_EQ(result, -1) << c.name;
+        ASSERT_EQ(messages().size(), 1u) << c.name;
+        EXPECT_EQ(messages()[0].text, QStringLiteral("PNR信息不完整。")) << c.name;
+        EXPECT_EQ(result, -1) << c.name;
+        EXPECT_EQ(w->istr_pnr[0].agent_rec, c.incomplete ? QString() : QStringLiteral("KQ8N2"))
+            << c.name << ": parsed";
         EXPECT_EQ(w->is_pnr_no, QStringLiteral("OLD12")) << c.name;
     }
     clearMessages();
     EXPECT_EQ(w->ue_pnr_info(pnrtest::familyDisplay(), QString()), 0);
     EXPECT_EQ(w->is_pnr_no, QStringLiteral("KQ8N2"));
     EXPECT_TRUE(messages().empty());
+}
+
+// Texts that yield nothing, pasted into the dialog and confirmed, with the
+// record number left empty and typed: each says "PNR信息不完整。" once and the
+// sheet stays empty.
+TEST_F(PnrImport, EveryPastedTextThatYieldsNothingSaysSo)
+{
+    QString lines;
+    while (lines.size() < 1024 * 1024)
+        lines += QStringLiteral(" 1.AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\n");
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"full-width quotes", QString(60, QChar(0x201C)) + QString(60, QChar(0x201D))},
+        {"an expression", QStringLiteral("=SUM(A1:A9)*2+CHAR(10)&\"PNR\" ${7*7} {{7*7}} <%= 7*7 %> (1+2)*(3-4)/5^6")},
+        {"100,000 digits", QString(100000, QLatin1Char('7'))},
+        {"20,000 quotes", QString(20000, QLatin1Char('"'))},
+        {"1 MB of lines", lines},
+        {"a run of NULs", QString(200, QChar(0))},
+    };
+    for (const auto& c : cases) {
+        for (const QString& record : {QString(), QStringLiteral("KQ8N2")}) {
+            SCOPED_TRACE(std::string(c.what) + " record \"" + record.toStdString() + "\"");
+            click(w->cb_reset);
+            clearMessages();
+            bool pasted = false;
+            pnrtest::whenPasteDialogShows(ui, [&](w_pnr_trans* d) {
+                d->sle_1->setText(record);
+                d->mle_1->setText(c.text);
+                pasted = true;
+                click(d->cb_ok);
+            });
+            click(w->cb_pnr);
+            settle();
+            ASSERT_TRUE(pasted);
+            QStringList shown;
+            for (const auto& m : messages())
+                shown << m.text;
+            EXPECT_EQ(shown, QStringList{QStringLiteral("PNR信息不完整。")});
+            EXPECT_EQ(w->dw_pass->rowCount(), 0);
+            EXPECT_EQ(w->dw_seg->rowCount(), 0);
+        }
+    }
 }
 
 // Two adults and a child on CA, one ticket each, the first two in stock.
