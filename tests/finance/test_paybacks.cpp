@@ -873,6 +873,27 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
             "联程最后一张：退还余额（另扣其他各张费用 150.00）"},
            "200.00",
            "Y"}}},
+        // The help's example of a set's ticket while another stands: its
+        // own paybacks before count with the debt recorded, 1,000.00 -
+        // 150.00 - 30.00 - (950.00 - 100.00) = -30.00; the money alone
+        // (950.00) would give -130.00.
+        {"the same, #1 then voided with a fee of 30.00: its debt of 100.00 counted, -30.00",
+         2,
+         "2000",
+         nullptr,
+         nullptr,
+         "1800",
+         {{collect("2000"), "200.00", "Y"},
+          {{'R', "50", "", "", "0.00", "950.00", kRefunded}, "150.00", "Y"},
+          {{'R', "100", "", "", "950.00", "-100.00", kRefunded, "1000000001",
+            "联程 2 张，实收 2,000.00，本张应退份额 1,000.00"},
+           "250.00",
+           "P"},
+          {{'W', "30", "", "", "950.00/0.00", "-30.00", kVoided, "1000000001",
+            "联程 2 张，实收 2,000.00，本张应退份额 1,000.00"},
+           "280.00",
+           "P"},
+          {asks("1000000001", "该机票已作废，该笔销售尚欠 130.00 元，本次收款不能超过此数。"), "280.00", "P"}}},
         {"three at 3,000.00, 1,000.00 collected, #1 and #2 refunded, #1 voided owing 400.00",
          3,
          "3000",
