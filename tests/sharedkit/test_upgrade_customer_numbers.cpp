@@ -9,6 +9,12 @@
 
 #include "runtime/schema.h"
 
+// Rows shown readably in a failure.
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
 namespace {
 
 using rt::Value;
@@ -25,14 +31,11 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
         Value stored;
         const char* after;
     } cases[] = {
-        {1, QStringLiteral(" C001"), "C001"},
-        {2, QStringLiteral("c001"), "C001"},
-        {3, QStringLiteral(" c001  "), "C001"},
-        {4, QStringLiteral("C001"), "C001"},
-        {5, QStringLiteral(" c009"), " c009"},           // no such customer
-        {6, QStringLiteral("c002"), "c002"},             // the check never matched a lower-case number
-        {7, Value::null(rt::Type::String), "-"},
-        {8, QStringLiteral("  "), "  "},
+        {1, QStringLiteral(" C001"), "C001"},    {2, QStringLiteral("c001"), "C001"},
+        {3, QStringLiteral(" c001  "), "C001"},  {4, QStringLiteral("C001"), "C001"},
+        {5, QStringLiteral(" c009"), " c009"},  // no such customer
+        {6, QStringLiteral("c002"), "c002"},    // the check never matched a lower-case number
+        {7, Value::null(rt::Type::String), "-"}, {8, QStringLiteral("  "), "  "},
     };
     for (const auto& c : cases) {
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, co_no) VALUES (?, ?, ?)"),
@@ -41,8 +44,8 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
              {c.flow, c.stored});
     }
     ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
-    const QStringList history =
-        testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, co_no FROM ticket_log ORDER BY flow_id"));
+    const QStringList history = testsupport::queryRows(
+        tr(), QStringLiteral("SELECT flow_id, co_no FROM ticket_log ORDER BY flow_id"));
 
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
 

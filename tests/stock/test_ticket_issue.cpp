@@ -334,19 +334,20 @@ TEST_F(TicketIssue, ATicketSoldMeanwhileFailsTheWholeIssueAndReloadsTheTwin)
 // on a sheet that never issued anything.
 TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
 {
+    // "taker/department/operator" as shown, row by row.
     const auto names = [](u_dw* dw) {
         QStringList out;
         for (long r = 1; r <= dw->rowCount(); ++r)
             out << testsupport::shownText(dw, r, QStringLiteral("emp_no_take")) + QLatin1Char('/')
                        + testsupport::shownText(dw, r, QStringLiteral("dept_code")) + QLatin1Char('/')
                        + testsupport::shownText(dw, r, QStringLiteral("emp_no_fang"));
-        return out;
+        return out.join(QLatin1Char(' ')).toStdString();
     };
     listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
     ASSERT_NO_FATAL_FAILURE(chooseTaker());
     w->cb_2_clicked();
     ASSERT_EQ(lastMessage(), QStringLiteral("自用发放成功！"));
-    EXPECT_EQ(names(w->dw_2), QStringList(2, QStringLiteral("张三/业务部/张三")));
+    EXPECT_EQ(names(w->dw_2), "张三/业务部/张三 张三/业务部/张三");
 
     // Two tickets in stock that keep a taker from before; a fresh sheet
     // whose issue fails (one of them sold meanwhile) shows them as listed.
@@ -367,7 +368,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
     w->cb_2_clicked();
     ASSERT_NE(lastMessage(), QStringLiteral("自用发放成功！"));
     ASSERT_EQ(w->dw_2->rowCount(), 2);
-    EXPECT_EQ(names(w->dw_2), QStringList(2, QStringLiteral("张三/销售部/张三")));
+    EXPECT_EQ(names(w->dw_2), "张三/销售部/张三 张三/销售部/张三");
     EXPECT_EQ(names(w->dw_2), names(w->dw_1));
 }
 
