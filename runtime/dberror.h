@@ -18,6 +18,9 @@
 //         length checks the schema adds)
 //   8115  number outside its decimal column's precision or scale
 //         (PostgreSQL 22003; on SQLite the checks the schema adds)
+//   22021 a text holding a character no database column holds (a NUL;
+//         PostgreSQL's own number for it): refused by a DataWindow update
+//         before anything is sent (runtime/dw/datastore.h)
 //   2812  no procedure of that name (the procedure API)
 //   10005 cannot connect (also: statement on a transaction that is not
 //         connected)
@@ -47,6 +50,7 @@ constexpr long Reference = 547;
 constexpr long Busy = 1205;
 constexpr long Truncated = 8152;
 constexpr long NumericOverflow = 8115;
+constexpr long BadText = 22021;
 constexpr long NoSuchProcedure = 2812;
 constexpr long ConnectFailed = 10005;
 constexpr long NetworkError = 10025;

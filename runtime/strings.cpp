@@ -327,6 +327,15 @@ QString fromGbk(const QByteArray& bytes)
     return out;
 }
 
+qsizetype characterCount(QStringView text)
+{
+    qsizetype n = text.size();
+    for (const QChar ch : text)
+        if (ch.isLowSurrogate())
+            --n;
+    return n;
+}
+
 qsizetype gbkLength(const QString& text)
 {
     qsizetype n = 0;

@@ -49,6 +49,17 @@ qsizetype fromGbk(QByteArrayView bytes, char16_t* out);
 qsizetype gbkLength(const QString& text);     // bytes in GBK
 int gbkWidth(QChar c);                        // 1 or 2 (a lone surrogate counts 1)
 
+// The characters a database column counts in a text (char(n) and varchar(n)
+// hold n of them on both backends): code points, a surrogate pair one,
+// whatever their bytes in GBK.
+qsizetype characterCount(QStringView text);
+// A control character: C0 (below 0x20), DEL or C1 (0x80..0x9F).
+constexpr bool isControlCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7F && u < 0xA0);
+}
+
 // Length, cuts and search (byte positions, see above) --------------------------
 qsizetype len(const QString& s);
 QString left(const QString& s, qsizetype n);             // the first n bytes

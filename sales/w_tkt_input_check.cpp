@@ -20,7 +20,10 @@
 // was loaded, as "该机票的销售记录已被修改，本次修改未保存，请重新检索！！",
 // as the save says it), the uniformity of ticket type,
 // domestic or international and coupons against every later row (nulls
-// never differ), and the customer number (uf_check_co_no). Nothing else is
+// never differ), and the customer number (uf_check_co_no). Before the rows
+// are judged, a value that does not fit its column (a passenger's name
+// longer than the 30 characters its sale record holds, a NUL) is refused
+// naming the row and the field (DataStore::fitText()). Nothing else is
 // written.
 #include "sales/w_tkt_input.h"
 
@@ -207,6 +210,16 @@ long w_tkt_input::cb_pass_check_clicked()
         r.coNo = sales_co_no_key(ds->getItem(n, coNoColumn));
         r.type = checkUpper(ds->getItem(n, columns[CheckType]));
         r.kind = checkUpper(ds->getItem(n, columns[CheckKind]));
+    }
+    // A value its sale record cannot hold (a name too long, a NUL: put
+    // there from code, as the grid's cells take no such value) is named
+    // before anything else.
+    for (long n = 1; n <= rows; ++n) {
+        rt::dw::DataStore::Fit fit{};
+        if (const int col = ds->unfitColumn(n, rt::dw::Buffer::Primary, &fit, true)) {
+            of_messagebox(title, checkRow(n) + ds->fitText(col, fit));
+            return -1;
+        }
     }
     // Row by row below; the rows compared pairwise only when they differ.
     const bool uniform = checkUniform({sale.begin() + 1, sale.end()});

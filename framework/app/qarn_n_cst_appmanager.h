@@ -95,7 +95,9 @@ public:
     // database only as its one sentence (qarn_busy.h): 1205, or the
     // server's statement time-out (57014) on a statement of a save (row
     // above 0; rt::isBusyCode, runtime/dberror.h), while a read that ran
-    // past it is told as any other error. 1 = shown, 0 for any other object.
+    // past it is told as any other error; a value its column cannot hold
+    // (8152, 8115, 22021) only as the sentence naming the field
+    // (qarn_n_cst_dberrorlog::unfitText). 1 = shown, 0 for any other object.
     qint32 of_show_dberror(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext, const QString& sqlsyntax,
                            int buffer, qint32 row);
     // An error nothing else handled: logs the global error object when the

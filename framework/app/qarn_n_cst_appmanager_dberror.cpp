@@ -56,6 +56,15 @@ qint32 qarn_n_cst_appmanager::of_show_dberror(rt::Object* apo_dwds, qint32 sqldb
         return 1;
     }
 
+    // A value its column cannot hold (a text too long, a number too large,
+    // a NUL): the field and why in the operator's words, never the engine's
+    // text or the statement (the log keeps them).
+    if (qarn_n_cst_dberrorlog::isUnfitCode(sqldbcode)) {
+        of_messagebox(QStringLiteral("错误信息"),
+                      qarn_n_cst_dberrorlog::unfitText(apo_dwds, sqldbcode, sqlerrtext, buffer, row));
+        return 1;
+    }
+
     const QString crlf = QStringLiteral("\r\n");
     QString errtext = QStringLiteral("错误代码：") + QString::number(sqldbcode) + crlf
                       + QStringLiteral("错误行号：") + QString::number(row) + crlf

@@ -3,9 +3,13 @@
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_tr.h"
 #include "framework/app/qarn_logfile.h"
+#include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
+#include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/window.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -63,8 +67,67 @@ QString qarn_n_cst_dberrorlog::causeText(rt::Object* apo_dwds, qint32 sqldbcode,
     case 10025: return QStringLiteral("网络故障，请与数据库管理员联系！！") + qarn_crlf;
     case 1205: return QStringLiteral("数据库正忙（其他程序正在写入），请稍后再保存！！") + qarn_crlf;
     case 8115: return QStringLiteral("数值超出该字段的范围！！") + qarn_crlf;
+    case 8152: return QStringLiteral("内容超出该字段的长度！！") + qarn_crlf;
+    case 22021: return QStringLiteral("内容含有控制字符！！") + qarn_crlf;
     default: return QStringLiteral("未知错误") + qarn_crlf;
     }
+}
+
+bool qarn_n_cst_dberrorlog::isUnfitCode(qint32 sqldbcode)
+{
+    return sqldbcode == rt::DbCode::Truncated || sqldbcode == rt::DbCode::NumericOverflow
+           || sqldbcode == rt::DbCode::BadText;
+}
+
+QString qarn_n_cst_dberrorlog::unfitText(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext,
+                                         int buffer, qint32 row)
+{
+    if (buffer < 0 || buffer > int(rt::dw::Buffer::Filter))
+        buffer = int(rt::dw::Buffer::Primary);
+    rt::dw::DataStore* ds = nullptr;
+    if (auto* dw = qobject_cast<rt::ui::DataWindow*>(apo_dwds))
+        ds = dw->dataStore();
+    else
+        ds = qobject_cast<rt::dw::DataStore*>(apo_dwds);
+    if (ds) {
+        // The row's value the engine measures as not fitting: its own words.
+        rt::dw::DataStore::Fit fit{};
+        if (const int col = ds->unfitColumn(row, rt::dw::Buffer(buffer), &fit))
+            return ds->fitText(col, fit);
+        // A value the database refused though the engine let it pass: the
+        // column it names ("column 'x'", SQLite), else the row's text longer
+        // than the width it names ("character varying(30)", PostgreSQL).
+        int col = 0;
+        static const QRegularExpression named(QStringLiteral("column '([A-Za-z0-9_]+)'"));
+        static const QRegularExpression width(QStringLiteral("character(?: varying)?\\((\\d+)\\)"));
+        if (const auto m = named.match(sqlerrtext); m.hasMatch()) {
+            for (int c = 1; c <= ds->columnCount() && col == 0; ++c) {
+                const QString db = ds->column(c)->dbName();
+                if (db.section(QLatin1Char('.'), -1).compare(m.captured(1), Qt::CaseInsensitive) == 0)
+                    col = c;
+            }
+        } else if (const auto w = width.match(sqlerrtext);
+                   w.hasMatch() && sqldbcode == rt::DbCode::Truncated && row >= 1
+                   && row <= ds->rowCount(rt::dw::Buffer(buffer))) {
+            const int n = w.captured(1).toInt();
+            for (int c = 1; c <= ds->columnCount() && col == 0; ++c) {
+                const rt::Value v = ds->getItem(row, c, rt::dw::Buffer(buffer));
+                if (ds->column(c)->type.valueType == rt::Type::String && !v.isNull()
+                    && rt::characterCount(v.toString()) > n)
+                    col = c;
+            }
+        }
+        if (col > 0) {
+            const QString caption = ds->columnCaption(col);
+            switch (sqldbcode) {
+            case rt::DbCode::Truncated: return QStringLiteral("数据项“%1”的内容太长，不能保存！！").arg(caption);
+            case rt::DbCode::NumericOverflow:
+                return QStringLiteral("数据项“%1”的数值超出该字段的范围！！").arg(caption);
+            default: return QStringLiteral("数据项“%1”含有控制字符！！").arg(caption);
+            }
+        }
+    }
+    return causeText(apo_dwds, sqldbcode, sqlerrtext).chopped(qarn_crlf.size());
 }
 
 QString qarn_n_cst_dberrorlog::bufferText(int buffer)

@@ -42,12 +42,28 @@ public:
     // Shared with the application manager's error message ----------------------
 
     // The likely cause by database error code, ending in CR LF (a busy
-    // database, 1205, and an amount too large for its column, 8115, named
-    // too; "未知错误" for a code not known). A not-null
+    // database, 1205, an amount too large for its column, 8115, a text too
+    // long, 8152, and one holding a NUL, 22021, named too; "未知错误" for a
+    // code not known). A not-null
     // error (515, -195) names the column found after "column '" in the
     // error text by its tag text, else its header text ("<column>_t"), else
     // its name, as apo_dwds describes them.
     static QString causeText(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext);
+    // A value its column cannot hold: a text too long (8152), a number too
+    // large (8115), a text holding a NUL (22021, rt::DbCode::BadText).
+    static bool isUnfitCode(qint32 sqldbcode);
+    // What the operator reads of such an error, naming the field by its
+    // caption (DataStore::columnCaption()): the engine's own sentence for
+    // the first updatable column of the row (in `buffer`) whose value it
+    // measures as not fitting (DataStore::fitText(); the update refused it
+    // before the database); else, for a value the database refused, the
+    // column its text names ("column 'x'", SQLite) or, for a text too long,
+    // the row's first text longer than the width its text names
+    // ("character varying(30)", PostgreSQL): "数据项“<caption>”的内容太长，
+    // 不能保存！！" (8115: "…的数值超出该字段的范围！！", 22021: "…含有控制
+    // 字符！！"); else the cause by code (causeText(), without its CR LF).
+    static QString unfitText(rt::Object* apo_dwds, qint32 sqldbcode, const QString& sqlerrtext, int buffer,
+                             qint32 row);
     // "主缓冲区", "删除缓冲区" or "过滤缓冲区" with CR LF, by the buffer
     // number of the dberror event (0 primary, 1 delete, 2 filter).
     static QString bufferText(int buffer);

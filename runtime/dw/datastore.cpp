@@ -4,6 +4,7 @@
 #include "runtime/dw/datastore_p.h"
 #include "runtime/dw/objectregistry.h"
 #include "runtime/schema.h"
+#include "runtime/strings.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1286,6 +1287,20 @@ const Schema& builtInSchema()
 
 }  // namespace
 
+namespace {
+
+// A control character that no typed text holds: a tab or a line break is
+// text (a multi-line edit keeps them).
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar ch : text)
+        if (rt::isControlCharacter(ch) && ch != u'\t' && ch != u'\r' && ch != u'\n')
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool decimalFits(const Value& v, int places, int wholeDigits)
 {
     if (v.isNull() || wholeDigits < 0)
@@ -1328,10 +1343,56 @@ int DataStore::wholeDigits(int col) const
     return std::max(Schema::MaxDecimalPrecision - std::max(c->type.scale, 0), 0);
 }
 
-bool DataStore::fitsColumn(int col, const Value& value) const
+int DataStore::textWidth(int col) const
 {
     const Column* c = column(col);
-    return !c || decimalFits(value, c->type.scale, wholeDigits(col));
+    return c && c->type.valueType == Type::String ? std::max(c->type.length, 0) : 0;
+}
+
+DataStore::Fit DataStore::fitOf(int col, const Value& value) const
+{
+    const Column* c = column(col);
+    if (!c || value.isNull())
+        return Fit::Fits;
+    if (c->type.valueType == Type::Decimal)
+        return decimalFits(value, c->type.scale, wholeDigits(col)) ? Fit::Fits : Fit::TooLarge;
+    if (c->type.valueType != Type::String)
+        return Fit::Fits;
+    const QString text = value.toString();
+    if (text.contains(QChar(0)))
+        return Fit::Nul;
+    const int width = textWidth(col);
+    return width > 0 && rt::characterCount(text) > width ? Fit::TooLong : Fit::Fits;
+}
+
+QString DataStore::fitText(int col, Fit fit) const
+{
+    switch (fit) {
+    case Fit::Fits: break;
+    case Fit::TooLarge: return tooLargeText(col);
+    case Fit::TooLong:
+        return QStringLiteral("数据项“%1”的内容太长，最多%2个字符！！").arg(columnCaption(col)).arg(textWidth(col));
+    case Fit::Nul:
+    case Fit::Control: return QStringLiteral("数据项“%1”含有控制字符！！").arg(columnCaption(col));
+    }
+    return QString();
+}
+
+int DataStore::unfitColumn(long row, Buffer buffer, Fit* fit, bool anyColumn) const
+{
+    if (!def_ || row < 1 || row > rowCount(buffer))
+        return 0;
+    for (int col = 1; col <= columnCount(); ++col) {
+        if (!anyColumn && !def_->columns[size_t(col - 1)].isUpdatable())
+            continue;
+        const Fit f = fitOf(col, getItem(row, col, buffer));
+        if (f != Fit::Fits) {
+            if (fit)
+                *fit = f;
+            return col;
+        }
+    }
+    return 0;
 }
 
 QString DataStore::columnCaption(int col) const
@@ -1360,9 +1421,13 @@ int DataStore::validateItem(long row, int col, const Value& candidate, QString* 
         return fail(QStringLiteral("column %1 is out of range").arg(col));
     // Measured before the conversion, which pads the places of a number
     // however large.
-    if (!fitsColumn(col, candidate)) {
+    Fit fit = fitOf(col, candidate);
+    if (fit == Fit::Fits && c->type.valueType == Type::String && !candidate.isNull()
+        && hasControlCharacter(candidate.toString()))
+        fit = Fit::Control;
+    if (fit != Fit::Fits) {
         if (message)
-            *message = tooLargeText(col);
+            *message = fitText(col, fit);
         return -2;
     }
     Value v;

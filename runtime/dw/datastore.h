@@ -44,6 +44,23 @@
 // update sends them; only a number that the column's places would carry past
 // Decimal's range does not convert (setItem answers -1).
 //
+// Texts that fit their column: a text column of type char(n) or varchar(n)
+// holds n characters (textWidth()), as the database column of that type
+// does on both backends (PostgreSQL's varchar(n) and the length check the
+// schema gives SQLite count characters, not bytes; trailing blanks count
+// too, as SQLite counts them). The DataWindow objects declare each updatable
+// text column as wide as its table's column. A layout's edit limit, which
+// counts the system's GBK bytes, may narrow what the cell takes; the width
+// holds where it gives none. No database column holds a NUL. So:
+//  - where the operator types (validateItem(), -2 with fitText()): a text
+//    longer than the width, or holding a control character (a line break
+//    or tab is text: a multi-line edit keeps them; the visual control's
+//    one-line editor takes none of them, runtime/ui/datawindow.h);
+//  - before an update sends it: the statement is not sent and the update
+//    fails as the database would have, SQLDBCode 8152 (rt::DbCode::
+//    Truncated) for a text too long, rt::DbCode::BadText for a NUL, with
+//    fitText() as the error text, raised through dberror.
+//
 // Events (raised on eventTarget(), the DataStore itself by default; a
 // descendant class implements them as Q_INVOKABLE methods, or code attaches
 // handlers with on()):
@@ -276,16 +293,34 @@ public:
 
     // Validation of a candidate value for a column: 1 passes, 0 fails the
     // column's rule (*message gets its message or a default), -1 when the
-    // value cannot be converted to the column's type, -2 when it is too
-    // large for the column (see "Amounts that fit" above; *message gets
-    // tooLargeText()). The rule is evaluated only for a value that fits.
+    // value cannot be converted to the column's type, -2 when it does not
+    // fit the column (see "Amounts that fit" and "Texts that fit" above;
+    // *message gets fitText()). The rule is evaluated only for a value that
+    // fits.
     int validateItem(long row, int col, const Value& candidate, QString* message = nullptr) const;
     // The most digits before the point that decimal column `col` holds (see
     // "Amounts that fit" above); -1 for any other column.
     int wholeDigits(int col) const;
     // Whether `value` fits column `col` as the column keeps it (rounded to
-    // its places): false only for a number too large for a decimal column.
-    bool fitsColumn(int col, const Value& value) const;
+    // its places): false for a number too large for a decimal column, a text
+    // longer than textWidth(), and a text holding a NUL (fitOf() says which).
+    bool fitsColumn(int col, const Value& value) const { return fitOf(col, value) == Fit::Fits; }
+    // Why a value does not fit its column (see "Texts that fit" above);
+    // Control only from validateItem(): a control character the database
+    // could hold but no typed value has.
+    enum class Fit { Fits, TooLarge, TooLong, Nul, Control };
+    Fit fitOf(int col, const Value& value) const;
+    // The characters text column `col` holds: n of its type char(n); 0 for
+    // a text column without a width and any other column.
+    int textWidth(int col) const;
+    // The operator's sentence for a value of column `col` that does not fit
+    // as `fit` says: tooLargeText(), "数据项“<caption>”的内容太长，最多<n>个
+    // 字符！！" or "数据项“<caption>”含有控制字符！！"; empty for Fits.
+    QString fitText(int col, Fit fit) const;
+    // The first column of row `row` in `buffer` that is updatable (or, with
+    // `anyColumn`, any column) whose current value does not fit it: its
+    // number, *fit saying why; 0 when every one fits.
+    int unfitColumn(long row, Buffer buffer = Buffer::Primary, Fit* fit = nullptr, bool anyColumn = false) const;
     // The column's caption as the operator sees it: the text of its header
     // or label "<column>_t" (line breaks and a trailing colon dropped), else
     // the column's name.

@@ -7,6 +7,7 @@
 #include "runtime/dberror.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/dw/datastore_p.h"
+#include "runtime/strings.h"
 #include "runtime/transaction.h"
 
 #include <QRegularExpression>
@@ -37,6 +38,16 @@ QString columnOf(const QString& dbName)
 
 long eventResult(const std::optional<Value>& v) { return v && !v->isNull() ? long(v->toLong()) : 0; }
 
+// The code the database gives for a value its column cannot hold.
+long fitCode(DataStore::Fit fit)
+{
+    switch (fit) {
+    case DataStore::Fit::TooLarge: return DbCode::NumericOverflow;
+    case DataStore::Fit::TooLong: return DbCode::Truncated;
+    default: return DbCode::BadText;
+    }
+}
+
 }  // namespace
 
 struct SqlEngine;
@@ -66,6 +77,7 @@ struct SqlEngine {
     // digits of decimal columns, where mode.
     std::vector<char> isKey, isUpd;
     std::vector<int> wholeDigits;  // per column: DataStore::wholeDigits(), -1 not decimal
+    std::vector<int> textWidths;   // per column: DataStore::textWidth(), 0 none
     int whereMode = 0;
     SqlKinds kinds;   // the statement kinds this update sends
 
@@ -74,12 +86,15 @@ struct SqlEngine {
         isKey.clear();
         isUpd.clear();
         wholeDigits.clear();
+        textWidths.clear();
         for (const Column& c : ds.def_->columns) {
             isKey.push_back(c.isKey());
             isUpd.push_back(c.isUpdatable());
         }
-        for (int col = 1; col <= ds.columnCount(); ++col)
+        for (int col = 1; col <= ds.columnCount(); ++col) {
             wholeDigits.push_back(ds.wholeDigits(col));
+            textWidths.push_back(ds.textWidth(col));
+        }
         whereMode = ds.def_->dw.value(QStringLiteral("table.updatewhere"), QStringLiteral("0")).toInt();
     }
 
@@ -266,7 +281,8 @@ struct SqlEngine {
         std::vector<sql::Parameter> params;   // kept from row to row
         int unbindable = 0;                   // the 1-based parameter that cannot be bound, 0 none
         QString why;
-        int tooLarge = 0;                     // the 1-based column whose value does not fit it, 0 none
+        int unfit = 0;                        // the 1-based column whose value does not fit it, 0 none
+        DataStore::Fit fit = DataStore::Fit::Fits;   // why
         int blankKey = 0;                     // the 1-based key column to be written blank, 0 none
         bool held = false;                    // its kind is held back: neither bound, previewed nor sent
     };
@@ -377,7 +393,7 @@ struct SqlEngine {
         p.st = statementForPattern();
         p.params.resize(p.st->binds.size());
         p.unbindable = 0;
-        p.tooLarge = 0;
+        p.unfit = 0;
         p.blankKey = 0;
         for (size_t k = 0; k < p.st->binds.size(); ++k) {
             const Statement::Bind b = p.st->binds[k];
@@ -388,14 +404,28 @@ struct SqlEngine {
                 p.blankKey = b.col + 1;
                 break;
             }
+            // Values read from the database fit: only the current ones are
+            // measured, a text before it is bound (a NUL cannot be).
+            const bool measured = !b.original && !r.isNull(b.col);
+            if (measured && t.valueType == Type::String) {
+                const QString text = r.get(b.col, t).toString();
+                const int width = textWidths[size_t(b.col)];
+                p.fit = text.contains(QChar(0))                           ? DataStore::Fit::Nul
+                        : width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong
+                                                                          : DataStore::Fit::Fits;
+                if (p.fit != DataStore::Fit::Fits) {
+                    p.unfit = b.col + 1;
+                    break;
+                }
+            }
             if (!r.parameter(b.col, b.original, t, backend, &p.params[k], &p.why)) {
                 p.unbindable = int(k) + 1;
                 break;
             }
-            // Values read from the database fit: only the current ones are measured.
             const int whole = wholeDigits[size_t(b.col)];
-            if (whole >= 0 && !b.original && !r.isNull(b.col) && !decimalFits(r.get(b.col, t), t.scale, whole)) {
-                p.tooLarge = b.col + 1;
+            if (whole >= 0 && measured && !decimalFits(r.get(b.col, t), t.scale, whole)) {
+                p.unfit = b.col + 1;
+                p.fit = DataStore::Fit::TooLarge;
                 break;
             }
         }
@@ -476,7 +506,7 @@ struct SqlEngine {
         if (pv == 2)
             return 2;
         const long rc = p.blankKey     ? tr->reportFailure(DbCode::NotNull, blankKeyText(p.blankKey))
-                        : p.tooLarge   ? tr->reportFailure(DbCode::NumericOverflow, ds.tooLargeText(p.tooLarge))
+                        : p.unfit      ? tr->reportFailure(fitCode(p.fit), ds.fitText(p.unfit, p.fit))
                         : p.unbindable ? tr->reportFailure(0, sql::unbindableText(p.unbindable, p.why))
                                        : tr->executeBound(st.sql, p.params);
         if (rc != 0) {

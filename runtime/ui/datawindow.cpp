@@ -21,6 +21,30 @@
 
 namespace rt::ui {
 
+namespace {
+
+// A typed value as a box quotes it: its first 20 characters (a pair of
+// surrogates one), each control character a blank, and "…" when more
+// follow, so a long paste reads as a line.
+QString quotedHead(const QString& value)
+{
+    constexpr qsizetype kShown = 20;
+    QString head;
+    qsizetype shown = 0;
+    qsizetype i = 0;
+    for (; i < value.size() && shown < kShown; ++i) {
+        const QChar c = value[i];
+        head += isControlCharacter(c) ? QChar(u' ') : c;
+        if (!(c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()))
+            ++shown;
+    }
+    if (i < value.size())
+        head += QChar(0x2026);
+    return head;
+}
+
+}  // namespace
+
 DwObjectRef::DwObjectRef(const QString& name, const QString& type, const QString& band, QObject* parent)
     : rt::Object(parent), name_(name), type_(type), band_(band)
 {
@@ -701,10 +725,11 @@ int DataWindow::acceptData(const std::optional<QString>& given)
         } else {
             if (code == 0) {
                 const QString validationMessage = c ? c->prop(QStringLiteral("validationmsg")) : QString();
-                QString text = message;  // too large: the engine's words
+                QString text = message;  // not fitting the column: the engine's words
                 if (valid != -2)
                     text = validationMessage.isEmpty()
-                               ? QStringLiteral("数据项“%1”的值“%2”不合法！！").arg(ds_->columnCaption(col), data)
+                               ? QStringLiteral("数据项“%1”的值“%2”不合法！！")
+                                     .arg(ds_->columnCaption(col), quotedHead(data))
                                : validationMessage;
                 rt::ui::messageBox(QStringLiteral("数据窗口错误"), text, rt::Icon::Exclamation, rt::Button::OK);
                 if (!self)

@@ -74,16 +74,25 @@
 // DwObjectRef (Name, Type, Band) for the object under the pointer, the
 // control's own "datawindow" object where there is none.
 //
-// itemerror's message (answer 0), in a box "数据窗口错误": for a value too
-// large the engine's tooLargeText() ("数据项“退票费”的数值太大，整数部分
-// 最多13位！！"), else the column's validation message (validationmsg),
-// else "数据项“<caption>”的值“<data>”不合法！！", the caption being the
-// column's header or label text (DataStore::columnCaption()). A refused
+// itemerror's message (answer 0), in a box "数据窗口错误": for a value that
+// does not fit its column the engine's fitText() ("数据项“退票费”的数值太大，
+// 整数部分最多13位！！", "数据项“乘客”的内容太长，最多30个字符！！"), else the
+// column's validation message (validationmsg), else "数据项“<caption>”的值
+// “<data>”不合法！！", the caption being the column's header or label text
+// (DataStore::columnCaption()) and <data> the value's first 20 characters
+// (control characters as blanks) and "…" when it is longer. A refused
 // value stays in the editor, selected, and the cell keeps the focus.
 // A click on another place leaves the cell once: once the value is refused
 // while the press is handled (by a clicked handler's SetRow or AcceptText,
 // or by the move the press makes), every later accept of that press gives
 // -1 without raising itemchanged or itemerror again.
+//
+// A text cell takes no more than its column holds: the one-line editor of
+// a text column refuses a change that would pass the layout's edit limit
+// (GBK bytes) or the column's width (DataStore::textWidth(), characters),
+// and drops every control character typed or pasted (the line holds one
+// line; a multi-line editor keeps tabs and line breaks and counts a line
+// break as its two stored characters, runtime/ui/edits_p.h).
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code

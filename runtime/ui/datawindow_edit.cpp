@@ -28,23 +28,38 @@ namespace rt::ui {
 
 namespace {
 
-// Case and the byte limit of an edit column.
+// Case, the byte limit and the width of an edit column: a text over either
+// is refused, and control characters (a tab or line break among them: the
+// line holds one line) are dropped as they come, typed or pasted.
 class DwTextValidator : public QValidator {
 public:
-    DwTextValidator(int limit, int textCase, QObject* parent) : QValidator(parent), limit_(limit), case_(textCase) {}
-    State validate(QString& input, int&) const override
+    DwTextValidator(int limit, int width, int textCase, QObject* parent)
+        : QValidator(parent), limit_(limit), width_(width), case_(textCase)
     {
+    }
+    State validate(QString& input, int& pos) const override
+    {
+        for (qsizetype i = input.size(); i-- > 0;) {
+            if (isControlCharacter(input[i])) {
+                input.remove(i, 1);
+                if (i < pos)
+                    --pos;
+            }
+        }
         if (case_ == 1)
             input = input.toUpper();
         else if (case_ == 2)
             input = input.toLower();
         if (limit_ > 0 && gbkLength(input) > limit_)
             return Invalid;
+        if (width_ > 0 && characterCount(input) > width_)
+            return Invalid;
         return Acceptable;
     }
 
 private:
     int limit_;
+    int width_;
     int case_;
 };
 
@@ -132,6 +147,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
                 owner_->editorEdited();
         });
         rules_->limit = item.limit;
+        rules_->width = owner->dataStore()->textWidth(item.column);
         rules_->textCase = TextCase(item.textCase);
         layout->addWidget(plain_);
         return;
@@ -159,8 +175,12 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
             // the owner has seen the focus.
             line_->installEventFilter(new MaskEntry(line_, *mask_));
         }
-    } else if (item.limit > 0 || item.textCase != 0) {
-        line_->setValidator(new DwTextValidator(item.limit, item.textCase, line_));
+    } else {
+        // The width holds for the value typed itself, not a drop-down's or
+        // code table's display text.
+        const bool typedValue = style_ == QLatin1String("edit") && !item.hasCodeTable;
+        line_->setValidator(new DwTextValidator(
+            item.limit, typedValue ? owner->dataStore()->textWidth(item.column) : 0, item.textCase, line_));
     }
     connect(line_, &QLineEdit::textEdited, this, [this] {
         picked_ = false;

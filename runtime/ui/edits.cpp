@@ -401,8 +401,10 @@ void PlainTextRules::changed()
     if (programmatic_)
         return;
     const QString now = edit_->toPlainText();
-    const QString cased = applyCase(now, textCase);
-    if (limit > 0 && gbkLength(toPlatform(cased)) > limit) {
+    QString cased = applyCase(now, textCase);
+    cased.removeIf([](QChar c) { return isControlCharacter(c) && c != u'\t' && c != u'\n'; });
+    const QString stored = toPlatform(cased);
+    if ((limit > 0 && gbkLength(stored) > limit) || (width > 0 && characterCount(stored) > width)) {
         // Over the limit: the edit is refused.
         programmatic_ = true;
         edit_->setPlainText(previous_);

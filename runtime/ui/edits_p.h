@@ -22,16 +22,19 @@ QString selectedPlainText(const QPlainTextEdit* edit);
 int selectedPlainStart(const QPlainTextEdit* edit);                 // the caret when nothing is selected
 int selectedPlainLength(const QPlainTextEdit* edit);
 
-// Keeps what the operator types into a plain-text edit in its case and
-// within its byte limit (0: none; line ends count as "\r\n"): a change that
-// would pass the limit is undone and the caret put back. `edited` runs after
-// each change of the operator's that stands; text set with setText() runs
-// nothing. Owned by the edit.
+// Keeps what the operator types into a plain-text edit in its case, within
+// its byte limit and its width in characters (0: none; line ends count as
+// "\r\n", two characters, as they are stored): a change that would pass
+// either is undone and the caret put back. Control characters other than a
+// tab and a line break are dropped as they come, typed or pasted. `edited`
+// runs after each change of the operator's that stands; text set with
+// setText() runs nothing. Owned by the edit.
 class PlainTextRules : public QObject {
 public:
     PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited);
 
     int limit = 0;
+    int width = 0;
     TextCase textCase = TextCase::Any;
 
     void setText(const QString& text);

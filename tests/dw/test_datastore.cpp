@@ -566,7 +566,8 @@ TEST(DwValidation, RulesAndMessages)
     } cases[] = {
         {sex, Value("M"), 1}, {sex, Value("F"), 1}, {sex, Value(""), 1},
         {sex, Value::null(Type::String), 1}, {sex, Value("X"), 0},
-        {whcd, Value("9"), 1}, {whcd, Value("0"), 0}, {whcd, Value("10"), 0},
+        {whcd, Value("9"), 1}, {whcd, Value("0"), 0},
+        {whcd, Value("10"), -2},   // char(1): too long for the column before the rule is asked
         {ds.columnIndex(QStringLiteral("login_num")), Value("abc"), -1},
     };
     for (const auto& c : cases) {

@@ -324,6 +324,72 @@ TEST_F(DbErrorBackend, NotNullOnADatastoreNamesTheColumn)
     rt::destroy(ds);
 }
 
+// A value its column cannot hold, refused by the engine before the database
+// or by the database itself: the box names the field by its caption and
+// why, and nothing else (no code, no statement, no engine's text); the log
+// keeps the entry whole. The database refuses only what a definition wider
+// than its table lets through (a text of five into tkt_status CHAR(1), with
+// its length check on SQLite as the schema gives every text column).
+TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
+{
+    if (!isPg()) {
+        exec(QStringLiteral("DROP TABLE stock_ticket"));
+        exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
+                            "tkt_status VARCHAR(1) CONSTRAINT \"tkt_status__length\" CHECK (length(\"tkt_status\") <= 1), "
+                            "face_fare DECIMAL(12,2))"));
+        ASSERT_EQ(tr().commit(), 0);
+    }
+    auto wide = stockDefinition();
+    ASSERT_TRUE(wide);
+    for (auto& c : wide->columns)
+        if (c.name == QLatin1String("tkt_status"))
+            ASSERT_TRUE(rt::dw::ColumnType::parse(QStringLiteral("char(5)"), &c.type));
+    const struct {
+        const char* what;
+        bool wide;
+        const char* column;
+        QString value;
+        qint32 code;
+        const char* box;
+        const char* sql;
+    } cases[] = {
+        {"a number too long", false, "tkt_no", QStringLiteral("78400011112"), 8152,
+         "数据项“票号”的内容太长，最多10个字符！！", "INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)"},
+        {"a NUL", false, "tkt_no", QStringLiteral("7840") + QChar(0) + QStringLiteral("1"), 22021,
+         "数据项“票号”含有控制字符！！", "INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)"},
+        {"refused by the database", true, "tkt_status", QStringLiteral("SSSSS"), 8152,
+         "数据项“机票状态”的内容太长，不能保存！！",
+         "INSERT INTO stock_ticket (tkt_id, tkt_no, tkt_status) VALUES (?, ?, ?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logs_.file(QStringLiteral("dberror1.log")));
+        clearMessages();
+        n_ds* ds = rt::create<n_ds>();
+        ASSERT_EQ(ds->setDefinition(c.wide ? wide : stockDefinition()), 1);
+        ds->setTransObject(&tr());
+        ds->insertRow(0);
+        ds->setItem(1, QStringLiteral("tkt_id"), 1);
+        ds->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("7"));
+        ds->setItem(1, QString::fromLatin1(c.column), c.value);
+        EXPECT_EQ(ds->update(), -1);
+        EXPECT_EQ(storedRows(), 0);
+        const QString errtext = ds->lastError();
+        rt::destroy(ds);
+
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, QStringLiteral("错误信息"));
+        EXPECT_TEXT(messages()[0].text, QString::fromUtf8(c.box));
+        const auto entries = logs_.entries(QStringLiteral("dberror1.log"));
+        ASSERT_EQ(entries.size(), 1u);
+        ASSERT_GE(entries[0].size(), 8);
+        EXPECT_TEXT(entries[0][0], QStringLiteral("错误代码：") + QString::number(c.code));
+        EXPECT_TEXT(entries[0].mid(entries[0].size() - 2),
+                    (QStringList{QStringLiteral("错误信息：") + errtext,
+                                 QStringLiteral("sql 语法：") + QString::fromLatin1(c.sql)}));
+    }
+}
+
 TEST_F(DbErrorBackend, FailedStatementEntry)
 {
     n_tr* trans = rt::create<n_tr>();
@@ -534,9 +600,8 @@ TEST_F(DbErrorMessage, CauseByCode)
         {-3, "数据在检索后更新前已被修改！！！"},
         {10005, "数据库连接失败！！"},
         {10025, "网络故障，请与数据库管理员联系！！"},
-        {8115, "数值超出该字段的范围！！"},
         {0, "未知错误"},
-        {8152, "未知错误"},
+        {3621, "未知错误"},
     };
     for (const auto& c : cases) {
         const QStringList lines = messageFor(c.code);

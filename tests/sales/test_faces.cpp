@@ -442,7 +442,7 @@ TEST_F(Faces, ATypedCustomerNumberBringsItsSalesman)
         {"co_no", " C001 ", "E01"},        // looked up without the blanks
         {"co_no", "C003", nullptr},        // no salesman
         {"co_no", "C999", ""},             // no such customer
-        {"co_no", "C001' OR 'A'='A", ""},  // found by value only
+        {"co_no", "C1' OR 1=1--", ""},     // found by value only (12 characters: all co_no holds)
         {"origin_des", "C001", "-"},       // another column
     };
     u_dw* dw = face(4);

@@ -385,6 +385,54 @@ TEST_F(SaveCommand, ARefusedEditStopsTheSaveAtItsField)
     }
 }
 
+// What a clerk types into 乘客 fits the sale record's passenger (char(30)):
+// typed key by key, the 31st letter does not go in and the 30 are stored; a
+// name put into the grid from code that the record cannot hold (31 letters,
+// a NUL) is refused by the check naming the row and the field, before its
+// question, with nothing stored and never the engine's text or statement.
+TEST_F(SaveCommand, APassengerNameFitsItsRecord)
+{
+    const QString thirty = QString(30, QLatin1Char('A'));
+    enter({{"X", "C001", "1000000001"}}, 2);
+    QWidget* editor = testsupport::focusCell(w->dw_pass, 1, QStringLiteral("pass"));
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    testsupport::typeText(QString(31, QLatin1Char('a')));
+    EXPECT_EQ(w->dw_pass->getText(), thirty);
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    testsupport::settle();
+    EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT passenger FROM tick_saled")), QStringList{thirty});
+
+    const struct {
+        const char* what;
+        QString name;
+        const char* refusal;
+    } cases[] = {
+        {"31 letters", QString(31, QLatin1Char('B')), "数据项“乘客”的内容太长，最多30个字符！！"},
+        {"a NUL", QStringLiteral("LI") + QChar(0) + QStringLiteral("SI"), "数据项“乘客”含有控制字符！！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::click(w->cb_reset);
+        enter({{"张三", "C001", "1000000002"}}, 2);
+        w->dw_pass->setItem(1, QStringLiteral("pass"), c.name);
+        const QString before = footprint();
+        clearMessages();
+        plain.clear();
+        answerWith({1});
+        testsupport::click(w->cb_save);
+        testsupport::settle();
+        QStringList said = plain;
+        for (const auto& m : messages())
+            said << m.title + QLatin1Char('|') + m.text;
+        EXPECT_EQ(said, QStringList{QStringLiteral("提示信息|第1行，\r\n") + QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(footprint(), before);
+        EXPECT_TRUE(w->cb_save->isEnabled());
+    }
+}
+
 }  // namespace
 
 #include "test_save_command.moc"

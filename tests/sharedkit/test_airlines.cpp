@@ -513,9 +513,10 @@ TEST_F(Airlines, AFailedSaveIsRolledBackWholeAndTheListsKeepTheirRows)
     typeOver(dw_1, 1, QStringLiteral("air_nm_ch"), QStringLiteral("国航"));
     showPage(w, 2);
     dw_2->deleteRow(1);
-    // The last statement fails: a telephone longer than the table holds.
+    // The last statement fails: a telephone longer than the table holds,
+    // put there from code (the cell takes no more than the column holds).
     menu(dw_2, 0, QString(), QStringLiteral("添加行"));
-    typeOver(dw_2, dw_2->rowCount(), QStringLiteral("office_tel"), QString(60, u'8'));
+    ASSERT_EQ(dw_2->setItem(dw_2->rowCount(), QStringLiteral("office_tel"), QString(60, u'8')), 1);
     const QStringList before = storedOffices();
 
     answerWith({1});  // 是, then the error's 确定

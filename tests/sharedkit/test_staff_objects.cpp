@@ -165,7 +165,7 @@ TEST_F(StaffObjects, CodeColumnsTakeTheirCodesEmptyAndNullAndRefuseTheRestWithTh
         {"hf", {"Y", "N"}, {"?"}, yesNo},
         {"zzmm", {"1", "4"}, {"0", "5"},
          QStringLiteral("错误信息！\r\n本栏只能输入\"群众\"或\"党员\"或\"团员\"或\"民主党派\"！！")},
-        {"whcd", {"1", "5", "9"}, {"0", "10"},
+        {"whcd", {"1", "5", "9"}, {"0"},
          QStringLiteral("错误信息！\r\n本栏只能输入\"大专\"或\"本科\"或\"硕士\"或\"双学位\"或\"博士\"\r\n"
                         "或\"初中\"或\"高中\"或\"技校\"或\"其它\"！！")},
     };
@@ -185,6 +185,14 @@ TEST_F(StaffObjects, CodeColumnsTakeTheirCodesEmptyAndNullAndRefuseTheRestWithTh
                 EXPECT_EQ(message, c.message) << object << c.column;
             }
         }
+        // Two characters do not fit the char(1) column: refused as too long
+        // before its rule is asked.
+        QString message;
+        EXPECT_EQ(ds->validateItem(1, int(ds->columnIndex(QStringLiteral("whcd"))), rt::Value(QStringLiteral("10")),
+                                   &message),
+                  -2)
+            << object;
+        EXPECT_TRUE(message.endsWith(QStringLiteral("的内容太长，最多1个字符！！"))) << object;
     }
 }
 
