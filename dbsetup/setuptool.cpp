@@ -73,17 +73,11 @@ QString checkApplicationLogin(const rt::DatabaseSettings& app, const QString& se
     c.tr.setDatabase(kMaintenanceDb);
     if (c.tr.connect() == 0)
         return {};
-    // The server's own words, without the driver's frame around them.
-    QString reply = c.tr.sqlErrText();
-    const QLatin1String frame("Cannot connect to the database. (");
-    if (reply.startsWith(frame) && reply.endsWith(QLatin1Char(')')))
-        reply = reply.mid(frame.size(), reply.size() - frame.size() - 1);
-    const bool credentials = reply.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive)
-                             || (reply.contains(QLatin1String("role \""), Qt::CaseInsensitive)
-                                 && reply.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
-                             || reply.contains(QLatin1String("no password supplied"), Qt::CaseInsensitive);
+    // What happened, as the connect tells it; anything but a refused login
+    // with the connect's own sentence (the server's answer is in it).
+    const bool credentials = c.tr.serverFault() == rt::Transaction::ServerFault::Login;
     QString text = QStringLiteral("应用程序的登录名“%1”不能登录数据库服务器 %2").arg(app.logId, server);
-    text += credentials ? QStringLiteral("：登录名或密码不对。") : QStringLiteral("（服务器的答复：%1）。").arg(reply);
+    text += credentials ? QStringLiteral("：登录名或密码不对。") : QStringLiteral("（%1）。").arg(c.tr.sqlErrText());
     text += QStringLiteral("\r\n请改正数据库设置文件 %1 中 [database] 的 logid（登录名）和 logpass（密码），"
                            "再按“确定”。")
                 .arg(QDir::toNativeSeparators(rt::DatabaseSettings::defaultPath()));

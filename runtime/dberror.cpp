@@ -229,7 +229,7 @@ DbError connectError(const QSqlError& error)
     QString native = cleanPgText(error.databaseText());
     if (native.isEmpty())
         native = error.text().simplified();
-    return make(DbCode::ConnectFailed, QStringLiteral("Cannot connect to the database. (%1)").arg(native),
+    return make(DbCode::ConnectFailed, QStringLiteral("连接数据库失败。数据库的答复：%1").arg(native),
                 error.nativeErrorCode());
 }
 

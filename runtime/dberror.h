@@ -98,7 +98,8 @@ QString lostConnectionText();
 // "Cannot insert a blank key into column '<column>', table '<table>'; ...".
 QString blankKeyText(const QString& column, const QString& table);
 
-// Translates a failed connect: always ConnectFailed, with the driver's text.
+// Translates a failed connect: always ConnectFailed, with the driver's text
+// as it came after the system's words: "连接数据库失败。数据库的答复：<text>".
 DbError connectError(const QSqlError& error);
 
 // The numeric code of a PostgreSQL SQLSTATE, as described above.

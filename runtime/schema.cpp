@@ -653,9 +653,9 @@ bool runCall(Transaction& tr, const QString& function, const QString& label)
     const std::optional<Value> answer = callFunction(function, {Value(static_cast<Object*>(&tr))});
     if (answer && !answer->isNull() && answer->toLong() == 1)
         return true;
-    const QString why = tr.sqlCode() == -1 ? tr.sqlErrText() : QStringLiteral("it did not answer 1");
+    const QString why = tr.sqlCode() == -1 ? tr.sqlErrText() : QStringLiteral("它没有答复 1");
     tr.reportFailure(tr.sqlCode() == -1 ? tr.sqlDbCode() : 0,
-                     QStringLiteral("%1call %2 failed: %3").arg(label, function, why), tr.sqlReturnData());
+                     QStringLiteral("%1调用 %2 失败：%3").arg(label, function, why), tr.sqlReturnData());
     return false;
 }
 
@@ -890,7 +890,7 @@ bool soundFile(Transaction& tr)
     const QString found = rc == 0 && !row.empty() ? row.at(0).toString() : QStringLiteral("ok");
     if (found == QLatin1String("ok"))
         return true;
-    tr.reportFailure(kCorrupt, QStringLiteral("PRAGMA quick_check: ") + found);
+    tr.reportFailure(kCorrupt, QStringLiteral("数据库文件检查（PRAGMA quick_check）发现损坏：") + found);
     return false;
 }
 
@@ -912,8 +912,8 @@ bool setForeignKeys(Transaction& tr, bool on)
     const long code = tr.sqlCode(), dbCode = tr.sqlDbCode(), rows = tr.sqlNRows();
     const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
     if (tr.inTransaction()) {
-        tr.reportFailure(0, QStringLiteral("foreign keys cannot be turned %1 inside a transaction")
-                                .arg(on ? QStringLiteral("on") : QStringLiteral("off")));
+        tr.reportFailure(0, QStringLiteral("事务未结束时不能%1外键检查")
+                                .arg(on ? QStringLiteral("打开") : QStringLiteral("关闭")));
         return false;
     }
     const bool autoCommit = tr.autoCommit();
@@ -928,7 +928,7 @@ bool setForeignKeys(Transaction& tr, bool on)
         return false;
     if (row.empty() || (row[0].toLong() == 1) != on) {
         tr.reportFailure(
-            0, QStringLiteral("foreign keys stayed %1").arg(on ? QStringLiteral("off") : QStringLiteral("on")));
+            0, QStringLiteral("外键检查仍然%1").arg(on ? QStringLiteral("关闭") : QStringLiteral("打开")));
         return false;
     }
     tr.setSqlCode(code);
@@ -963,15 +963,15 @@ bool foreignKeyFailures(Transaction& tr, QStringList& out)
 bool rebuildTable(Transaction& tr, const QString& table, const QString& definition)
 {
     const auto refuse = [&tr, &table](const QString& why) {
-        tr.reportFailure(0, QStringLiteral("table %1 cannot be rebuilt: %2").arg(table, why));
+        tr.reportFailure(0, QStringLiteral("表 %1 不能重建：%2").arg(table, why));
         return false;
     };
     const QString head = QStringLiteral("CREATE TABLE ") + quotedName(table);
     if (!definition.startsWith(head))
-        return refuse(QStringLiteral("its definition does not begin with its quoted name"));
+        return refuse(QStringLiteral("它的定义不是以带引号的表名开头的"));
     const QString plain = plainDecimalChecks(definition.mid(head.size()));
     if (plain.contains(QLatin1String("rt_decimal_fits")))
-        return refuse(QStringLiteral("a check calls rt_decimal_fits otherwise than the schema made it"));
+        return refuse(QStringLiteral("其中有检查调用 rt_decimal_fits 的方式与本系统建立的不同"));
 
     // The indexes and triggers it keeps (an index of a key or a UNIQUE
     // constraint has no text: the definition makes it again), and its columns.
@@ -986,7 +986,7 @@ bool rebuildTable(Transaction& tr, const QString& table, const QString& definiti
     for (const auto& c : columns)
         names << quotedName(c.at(0).toString());
     if (names.isEmpty())
-        return refuse(QStringLiteral("no columns"));
+        return refuse(QStringLiteral("它没有列"));
 
     const QString rebuilt = quotedName(table + QStringLiteral("__rebuilt"));
     QStringList statements{
@@ -1043,7 +1043,7 @@ bool rebuildDecimalChecks(Transaction& tr)
     if (!restored || !foreignKeyFailures(tr, failingAfter))
         return false;
     if (failingAfter != failingBefore) {
-        tr.reportFailure(DbCode::Reference, QStringLiteral("the rebuilt tables break a foreign key: %1")
+        tr.reportFailure(DbCode::Reference, QStringLiteral("重建后的表违反了外键：%1")
                                                 .arg(failingAfter.mid(0, 5).join(QStringLiteral("; "))));
         return false;
     }
@@ -1190,11 +1190,11 @@ private:
     {
         TransactionScope scope(tr_);
         if (!takeTurn())
-            return failWith(tr_, QStringLiteral("Cannot lock the schema for the upgrade: "));
+            return failWith(tr_, QStringLiteral("不能取得升级数据库的锁："));
         int version = 0;
         const std::optional<Schema::State> state = schema_.inspect(tr_, &version);
         if (!state)
-            return failWith(tr_, QStringLiteral("Cannot read the schema version: "));
+            return failWith(tr_, QStringLiteral("读不出数据库的版本："));
         if (found)
             *found = *state;
         // Refused before anything is written; the scope lets the lock go.
@@ -1223,7 +1223,7 @@ private:
         }
         std::optional<Pending> pending = readPending(tr_, schema_.migrations(), *state != Schema::State::Empty);
         if (!pending)
-            return failWith(tr_, QStringLiteral("Cannot read the schema version: "));
+            return failWith(tr_, QStringLiteral("读不出数据库的版本："));
         pending_ = std::move(*pending);
         // SQLite: a file to upgrade read whole first, and the room measured
         // when a migration copies tables.
@@ -1235,13 +1235,13 @@ private:
         if (checked) {
             progressStep(QStringLiteral("检查数据库文件"));
             if (!soundFile(tr_))
-                return failWith(tr_, QStringLiteral("Cannot read the database file whole: "));
+                return failWith(tr_, QStringLiteral("数据库文件不能完整读出："));
         }
         if (measured) {
             progressStep(QStringLiteral("检查磁盘空间"));
             const std::optional<bool> room = checkRoom(tr_, pending_);
             if (!room)
-                return failWith(tr_, QStringLiteral("Cannot measure the room for the upgrade: "));
+                return failWith(tr_, QStringLiteral("不能测量升级所需的磁盘空间："));
             if (!*room) {
                 result = Schema::Outcome::Refused;
                 return -1;  // the refusal, for the operator
@@ -1254,7 +1254,7 @@ private:
                                                     ")")
                                          .arg(pg_ ? QStringLiteral("TIMESTAMP(3)") : QStringLiteral("DATETIME"));
         if (tr_.executeImmediate(versionTable) != 0)
-            return failWith(tr_, QStringLiteral("Cannot create schema_version: "));
+            return failWith(tr_, QStringLiteral("不能建立版本表 schema_version："));
         if (scope.commit() != 0)
             return -1;
         return std::nullopt;
@@ -1266,7 +1266,7 @@ private:
     // meanwhile by another program), -1 failed.
     long applyMigration(const Schema::Migration& m)
     {
-        const QString label = QStringLiteral("Schema version %1 (%2): ").arg(m.version).arg(m.name);
+        const QString label = QStringLiteral("升级到版本 %1（%2）时出错：").arg(m.version).arg(m.name);
         const bool keysOff = !pg_ && m.rebuildDecimalChecks;
         if (keysOff && !setForeignKeys(tr_, false))
             return failWith(tr_, label);
@@ -1290,9 +1290,13 @@ private:
         if (applied != 100)
             return failWith(tr_, label);
         // Claim the version first: the write lock (SQLite) or the key lock
-        // (PostgreSQL) makes a second program wait here, then skip it.
-        if (tr_.execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
-                        {Value(m.version), Value(m.name), Value(nowDateTime())})
+        // (PostgreSQL) makes a second program wait here, then skip it. The
+        // moment is the database's clock, as every operation's time is
+        // (what came before and after the version is told by them).
+        static const QString claim = QStringLiteral("INSERT INTO schema_version (version, name, applied_at) "
+                                                    "VALUES (?, ?, %1)");
+        if (tr_.execute(claim.arg(pg_ ? QStringLiteral("LOCALTIMESTAMP(3)") : sql::sqliteClockText()),
+                        {Value(m.version), Value(m.name)})
             != 0) {
             if (tr_.sqlDbCode() == DbCode::DuplicateKey)
                 return 0;  // another program applied it
@@ -1343,7 +1347,7 @@ private:
                                           [](const Schema::Migration& m) { return !m.calls.isEmpty(); });
         if (!anyCalls || !schema_.runsCalls())
             return tr_.reportSuccess();
-        const QString label = QStringLiteral("Owed schema calls: ");
+        const QString label = QStringLiteral("升级后更新已有数据时出错：");
         TransactionScope scope(tr_);
         if (!takeTurn())
             return failWith(tr_, label);
@@ -1390,7 +1394,7 @@ private:
             const QString function = row.at(0).toString();
             if (!hasFunction(function))
                 continue;  // still owed, for a program that holds it
-            const QString callLabel = QStringLiteral("Schema version %1: ").arg(std::get<0>(placeOf(row)));
+            const QString callLabel = QStringLiteral("版本 %1 的数据更新出错：").arg(std::get<0>(placeOf(row)));
             const WorkMeasure* measure = workMeasure(function);
             progressStep(measure ? measure->what : QStringLiteral("更新已有数据"),
                          measure && measure->size ? measure->size(tr_) : 0);
@@ -1438,12 +1442,12 @@ long Schema::upgrade(Transaction& tr, State* found, Outcome* outcome) const
     Outcome& result = outcome ? *outcome : ignored;
     result = Outcome::Failed;
     if (!isValid())
-        return tr.reportFailure(0, QStringLiteral("Invalid schema definition: ") + error_);
+        return tr.reportFailure(0, QStringLiteral("数据库结构的定义无效：") + error_);
     if (!tr.isConnected())
         return tr.reportFailure(DbCode::ConnectFailed,
-                                QStringLiteral("The transaction is not connected to a database."));
+                                QStringLiteral("尚未连接数据库。"));
     if (tr.inTransaction())
-        return tr.reportFailure(0, QStringLiteral("The schema cannot be upgraded inside an open transaction."));
+        return tr.reportFailure(0, QStringLiteral("事务未结束时不能升级数据库。"));
 
     // The client waits for the upgrade's statements as long as the server
     // works on them (the server is told the same in each step: see

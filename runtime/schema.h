@@ -138,7 +138,11 @@
 // datetime has, milliseconds left out when 0: rt::sql::sqliteClockText()).
 //
 // Versions: the table schema_version (version, name, applied_at) records the
-// migrations applied, each row naming its migration. upgrade() applies, in
+// migrations applied, each row naming its migration and the moment by the
+// database's clock (the server's local time; on SQLite the machine's, as
+// "now" above), the clock every operation's time is stamped by, so a
+// moment of either is before or after the other whatever the clock of the
+// workstation that upgraded. upgrade() applies, in
 // order, each migration newer than the database: each in one transaction
 // together with its schema_version row, so a migration is either applied
 // whole or not at all, a re-run skips what is done, and two programs

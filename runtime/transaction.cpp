@@ -190,6 +190,36 @@ std::optional<ServerAddress> parseServerAddress(const QString& serverName)
     return address;
 }
 
+// The server as the operator names it: "host:port", "[v6addr]:port".
+QString serverLabel(const ServerAddress& address)
+{
+    const QString host = address.host.contains(u':') ? QStringLiteral("[%1]").arg(address.host) : address.host;
+    return host + QLatin1Char(':') + QString::number(address.port);
+}
+
+// The operator's sentence for a server's fault (see the header): the
+// server, and the login or the database where it matters.
+QString serverFaultSentence(Transaction::ServerFault fault, const ServerAddress& address, const QString& login,
+                            const QString& database, int seconds)
+{
+    using F = Transaction::ServerFault;
+    const QString server = serverLabel(address);
+    switch (fault) {
+    case F::None: return {};
+    case F::Refused:
+        return QStringLiteral("数据库服务器 %1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。").arg(server);
+    case F::Unreachable: return QStringLiteral("数据库服务器 %1 无法到达：网络不通。").arg(server);
+    case F::UnknownHost: return QStringLiteral("数据库服务器 %1 无法到达：找不到主机 %2。").arg(server, address.host);
+    case F::TimedOut: return QStringLiteral("数据库服务器 %1 在 %2 秒内没有响应（连接超时）。").arg(server).arg(seconds);
+    case F::Login:
+        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
+            .arg(server, login);
+    case F::NoDatabase: return QStringLiteral("数据库服务器 %1 上没有数据库“%2”。").arg(server, database);
+    case F::Other: break;
+    }
+    return QStringLiteral("无法连接数据库服务器 %1（原因见数据库错误日志）。").arg(server);
+}
+
 // The file a SQLite connection opens (see the header): the name as given,
 // made absolute (a relative name inside the data folder), with the part
 // that exists resolved physically (symlinks, ".."), the rest cleaned.
@@ -279,7 +309,7 @@ SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QS
     if (name.isEmpty() && dbms.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
         name = database.trimmed();
     if (name.isEmpty()) {
-        out.error = QStringLiteral("Cannot connect to the database: no file name.");
+        out.error = QStringLiteral("连接数据库失败：没有数据库文件名。");
         return out;
     }
     if (name == QLatin1String(":memory:")) {
@@ -362,12 +392,12 @@ std::vector<Type> pgTypesOf(const PGresult* res)
 
 long notConnected(Transaction* tr)
 {
-    return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+    return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("尚未连接数据库。"));
 }
 
 QString severalStatementsText()
 {
-    return QStringLiteral("The SQL text holds more than one statement; a statement is run on its own.");
+    return QStringLiteral("SQL 文本中有不止一条语句；每次只能执行一条语句。");
 }
 
 }  // namespace
@@ -499,6 +529,8 @@ struct Transaction::Impl {
     int connectTimeout = kDefaultConnectTimeout;
     int statementTimeout = kDefaultStatementTimeout;
     ConnectFault connectFault = ConnectFault::None;
+    ServerFault serverFault = ServerFault::None;
+    QString serverFaultText;
     bool createdFile = false;
 
     long sqlCode = 0;
@@ -617,8 +649,8 @@ struct Transaction::Impl {
     {
         if (!beating)
             return false;
-        tr->reportFailure(0, QStringLiteral("A statement is still running on this connection; nothing else can "
-                                            "run on it until it ends."));
+        tr->reportFailure(0, QStringLiteral("该数据库连接上还有一条语句正在执行；它结束以前，"
+                                            "这个连接不能做别的事。"));
         return true;
     }
     // SQLite: its engine beats (a call-back every kSqliteBeatSteps of its
@@ -958,7 +990,7 @@ struct Transaction::Impl {
                 return nullptr;
             }
             if (!p->stmt) {
-                tr->reportFailure(0, QStringLiteral("The SQL text holds no statement."));
+                tr->reportFailure(0, QStringLiteral("SQL 文本中没有语句。"));
                 return nullptr;
             }
             // Only blanks and comments may follow; SQLite's own parser decides.
@@ -1074,7 +1106,7 @@ struct Transaction::Impl {
     {
         if (int(given) == p.placeholders)
             return true;
-        tr->reportFailure(0, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given.")
+        tr->reportFailure(0, QStringLiteral("语句有 %1 个参数，却给出了 %2 个值。")
                                  .arg(p.placeholders)
                                  .arg(given));
         return false;
@@ -1404,6 +1436,36 @@ void Transaction::setStatementTimeout(int seconds)
     impl_->statementTimeout = seconds == 0 ? 0 : std::max(seconds, 1);
 }
 Transaction::ConnectFault Transaction::connectFault() const { return impl_->connectFault; }
+Transaction::ServerFault Transaction::serverFault() const { return impl_->serverFault; }
+QString Transaction::serverFaultText() const { return impl_->serverFaultText; }
+
+Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
+{
+    // libpq's own words for what the system told it, and the server's for
+    // a refused login (its messages as the server sends them untranslated).
+    static const QRegularExpression noDatabase(QStringLiteral("database \"[^\"]*\" does not exist"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression noRole(QStringLiteral("role \"[^\"]*\" does not exist"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto has = [&driverText](const char* words) {
+        return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    if (noDatabase.match(driverText).hasMatch())
+        return ServerFault::NoDatabase;
+    if (has("password authentication failed") || has("no password supplied") || noRole.match(driverText).hasMatch()
+        || has("no pg_hba.conf entry") || has("authentication failed for user"))
+        return ServerFault::Login;
+    if (has("timeout expired") || has("connection timed out"))
+        return ServerFault::TimedOut;
+    if (has("connection refused"))
+        return ServerFault::Refused;
+    if (has("could not translate host name") || has("name or service not known")
+        || has("temporary failure in name resolution") || has("no address associated with hostname"))
+        return ServerFault::UnknownHost;
+    if (has("no route to host") || has("network is unreachable") || has("host is unreachable"))
+        return ServerFault::Unreachable;
+    return ServerFault::Other;
+}
 bool Transaction::createdFile() const { return impl_->createdFile; }
 
 bool Transaction::connectionLost()
@@ -1479,18 +1541,21 @@ long Transaction::connect()
 {
     Impl& d = *impl_;
     if (d.handle != 0)
-        return reportFailure(0, QStringLiteral("The transaction is already connected."));
+        return reportFailure(0, QStringLiteral("已经连接了数据库，不能再次连接。"));
     d.connectFault = ConnectFault::Refused;
+    d.serverFault = ServerFault::None;
+    d.serverFaultText.clear();
     d.createdFile = false;
 
     const Backend backend = backendFor(d.dbms, d.serverName);
     if (backend == Backend::None)
-        return reportFailure(DbCode::ConnectFailed, QStringLiteral("Cannot connect to the database: no server name."));
+        return reportFailure(DbCode::ConnectFailed, QStringLiteral("连接数据库失败：没有数据库服务器名。"));
 
     const qint64 handle = ++lastHandle;
     const QString name = QStringLiteral("rt.transaction.%1").arg(handle);
     QSqlDatabase db;
     SqliteFile target;
+    std::optional<ServerAddress> address;
     std::array<bool, 2> sideFilesBefore{};
     if (backend == Backend::SQLite) {
         target = sqliteFileOf(d.dbms, d.serverName, d.database);
@@ -1505,7 +1570,7 @@ long Transaction::connect()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     } else {
-        const std::optional<ServerAddress> address = parseServerAddress(d.serverName);
+        address = parseServerAddress(d.serverName);
         if (!address)
             return reportFailure(DbCode::ConnectFailed, QStringLiteral("数据库服务器名无效：应为主机名或地址，可带端口"));
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
@@ -1518,11 +1583,13 @@ long Transaction::connect()
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
 
-    // A failure: the fault and text given, or those of the driver's error.
-    auto fail = [&](const QSqlError& error, ConnectFault fault = ConnectFault::Refused, const QString& text = {}) {
-        DbError e = connectError(error);
-        if (!text.isEmpty())
-            e.text = text;
+    // The connection let go, and what this connect made beside a SQLite
+    // file removed (once).
+    bool released = false;
+    auto release = [&] {
+        if (released)
+            return;
+        released = true;
         d.sqliteConn = nullptr;
         d.pgConn = nullptr;
         d.unanswered = false;
@@ -1535,8 +1602,30 @@ long Transaction::connect()
         } else if (backend == Backend::SQLite && target.file != QLatin1String(":memory:")) {
             removeSideFilesMade(target.file, sideFilesBefore);
         }
+    };
+    // A failure: the fault and text given, or those of the driver's error.
+    auto fail = [&](const QSqlError& error, ConnectFault fault = ConnectFault::Refused, const QString& text = {}) {
+        DbError e = connectError(error);
+        if (!text.isEmpty())
+            e.text = text;
+        release();
         d.connectFault = fault;
         return reportFailure(e.code, e.text, e.returnData);
+    };
+    // PostgreSQL: a failure the server or the way to it caused, told as what
+    // happened (see the header), the driver's words after it for the log.
+    auto serverFailure = [&](const QSqlError& error, ServerFault fault) {
+        // libpq waits at least 2 seconds for a connection.
+        const int seconds = d.unanswered ? d.statementTimeout : std::max(d.connectTimeout, 2);
+        d.serverFault = fault;
+        d.serverFaultText = serverFaultSentence(fault, *address, db.userName(), d.database, seconds);
+        QString said = error.databaseText().simplified();
+        if (said.isEmpty())
+            said = error.text().simplified();
+        QString text = d.serverFaultText;
+        if (!said.isEmpty())
+            text += QStringLiteral("\r\n服务器的答复：") + said;
+        return fail(error, ConnectFault::Refused, text);
     };
     // SQLite: the fault a result code of opening or setting up the file
     // shows; `systemError` the system's error number of a failed write.
@@ -1563,7 +1652,10 @@ long Transaction::connect()
             if (QFileInfo(target.file).exists() && !QFileInfo(target.file).isWritable())
                 return fail(error, ConnectFault::ReadOnly, QStringLiteral("数据库文件不能写入：%1").arg(file));
             // The file and its side files (the log and its index, written
-            // at the first read) need room on the disk and under the limit.
+            // at the first read) need room on the disk and under the limit:
+            // measured once what this connect made is gone again, so the
+            // room told is the disk's own.
+            release();
             if (const std::optional<WriteShortage> shortage = writeShortage(folder, systemError)) {
                 return fail(error, ConnectFault::NoRoom,
                             QStringLiteral("数据库 %1 无法打开：%2。请%3后重新启动本程序。")
@@ -1579,7 +1671,9 @@ long Transaction::connect()
 
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        return backend == Backend::SQLite ? sqliteFailure(error, error.nativeErrorCode().toInt()) : fail(error);
+        if (backend == Backend::SQLite)
+            return sqliteFailure(error, error.nativeErrorCode().toInt());
+        return serverFailure(error, serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text()));
     }
     if (backend == Backend::SQLite) {
         sqlite3* conn = sqliteOf(db);
@@ -1600,13 +1694,13 @@ long Transaction::connect()
                         QStringLiteral("数据库文件不能写入：%1").arg(QDir::toNativeSeparators(target.file)));
         }
         if (!sql::installSqliteFunctions(db))
-            return fail(
-                QSqlError(QStringLiteral("cannot install the decimal functions"), {}, QSqlError::ConnectionError));
+            return fail(QSqlError(), ConnectFault::Refused,
+                        QStringLiteral("连接数据库失败：不能在数据库连接上装入小数运算函数。"));
     } else {
         // From here on every exchange is bounded by the statement time-out.
         d.pgConn = pgOf(db);
         if (!d.pgConn || PQsetnonblocking(d.pgConn, 1) != 0)
-            return fail(QSqlError(QStringLiteral("no native connection"), {}, QSqlError::ConnectionError));
+            return fail(QSqlError(), ConnectFault::Refused, QStringLiteral("连接数据库失败：取不到数据库驱动的连接。"));
         std::vector<QByteArray> setup = {
             "SET client_min_messages = warning",
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(d.lock).toLatin1(),
@@ -1623,7 +1717,7 @@ long Transaction::connect()
             if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
                 const QSqlError error = pgError(d.pgConn, res);
                 PQclear(res);
-                return d.unanswered ? fail(error, ConnectFault::Refused, d.timedOutText()) : fail(error);
+                return d.unanswered ? serverFailure(error, ServerFault::TimedOut) : fail(error);
             }
             PQclear(res);
         }
@@ -1631,7 +1725,7 @@ long Transaction::connect()
         if (!res || PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
             const QSqlError error = pgError(d.pgConn, res);
             PQclear(res);
-            return d.unanswered ? fail(error, ConnectFault::Refused, d.timedOutText()) : fail(error);
+            return d.unanswered ? serverFailure(error, ServerFault::TimedOut) : fail(error);
         }
         d.session = {QByteArray(PQgetvalue(res, 0, 0)).toLongLong(), QByteArray(PQgetvalue(res, 0, 1)).toLongLong()};
         PQclear(res);
@@ -1746,8 +1840,8 @@ long Transaction::commit()
         d.ended();
         return reportSuccess();
     }
-    const QString aborted = QStringLiteral("The transaction was rolled back because a statement in it failed; "
-                                           "nothing was committed.");
+    const QString aborted = QStringLiteral("事务中有语句出错，整个事务已撤销，"
+                                           "什么也没有提交。");
     if (d.backend == Backend::PostgreSQL) {
         if (PQtransactionStatus(d.pgConn) == PQTRANS_INERROR) {
             PQclear(d.pgRun(nullptr, "ROLLBACK"));
@@ -1871,7 +1965,7 @@ long Transaction::selectInto(const QString& sql, const Args& args, std::vector<V
     if (rc < 0)
         return -1;
     if (rc > 0)
-        return reportFailure(0, QStringLiteral("Select returned more than one row."));
+        return reportFailure(0, QStringLiteral("查询返回了不止一行。"));
     out = std::move(row);
     return reportSuccess(0, 1);
 }
@@ -1943,7 +2037,7 @@ long Cursor::open(const Args& args)
         d.track(state_);
     }
     if (state_->open)
-        return tr->reportFailure(0, QStringLiteral("The cursor is already open."));
+        return tr->reportFailure(0, QStringLiteral("游标已经打开。"));
     state_->args = args;
     // SQLite: the cached statement, as selectInto takes it (a fresh one while
     // that one is being read); PostgreSQL declares the cursor from its text.
@@ -1983,7 +2077,7 @@ long Cursor::fetch(std::vector<Value>& out)
         return -1;
     State& s = *state_;
     if (!s.open)
-        return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
+        return tr->reportFailure(0, QStringLiteral("游标没有打开。"));
     Transaction::Impl& d = *tr->impl_;
     if (d.refusedWhileBeating(tr))
         return -1;
@@ -1993,8 +2087,8 @@ long Cursor::fetch(std::vector<Value>& out)
         // with its transaction is not asked (the server would refuse it).
         if (s.pgCursor->gone) {
             s.chunkRows = 0;
-            return tr->reportFailure(0, QStringLiteral("The cursor ended with the transaction it was read in; its "
-                                                       "further rows cannot be read."));
+            return tr->reportFailure(0, QStringLiteral("游标已随读它的事务一起结束，"
+                                                       "其余的行不能再读。"));
         }
         const QByteArray command = "FETCH FORWARD " + QByteArray::number(kCursorChunk) + " FROM " + s.pgCursor->name;
         if (s.run->res)
@@ -2027,7 +2121,7 @@ long Cursor::close()
     if (!tr)
         return -1;
     if (!state_->open)
-        return tr->reportFailure(0, QStringLiteral("The cursor is not open."));
+        return tr->reportFailure(0, QStringLiteral("游标没有打开。"));
     if (tr->impl_->refusedWhileBeating(tr))
         return -1;
     if (state_->pgCursor && tr->impl_->handle == state_->handle)
@@ -2055,7 +2149,7 @@ QDateTime Transaction::serverDateTime()
     if (code == -1)
         reportFailure(dbCode, text, returnData);
     else if (!result.isValid())
-        reportFailure(0, QStringLiteral("The server gave no date and time."));
+        reportFailure(0, QStringLiteral("数据库服务器没有给出日期和时间。"));
     return result;
 }
 

@@ -242,7 +242,10 @@ a_orvex::Attempt a_orvex::connectOnce()
             showError(text);
             return Attempt::End;
         }
-        showError(failed);
+        // A server that refused, could not be reached, did not answer or
+        // refused the login is named with what happened.
+        const QString what = sqlca_->serverFaultText();
+        showError(what.isEmpty() ? failed : failed + QStringLiteral("\r\n") + what);
         return Attempt::Retry;
     }
     if (sqlca_->createdFile() && rt::isValid(gnv_app.data())) {

@@ -31,7 +31,11 @@
 //                        "错误信息"; what follows depends on what the server
 //                        dialog can mend:
 //                          - a failed connection: "连接数据库失败！！！", then
-//                            the dialog;
+//                            the dialog; a PostgreSQL server that refused,
+//                            could not be reached, did not answer, refused
+//                            the login or has no such database is named on
+//                            the next line with what happened
+//                            (rt::Transaction::serverFaultText());
 //                          - another program's database (no version record
 //                            of this system): the runtime's text naming it,
 //                            then the dialog;

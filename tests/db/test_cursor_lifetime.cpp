@@ -117,7 +117,7 @@ TEST_F(CursorLifetime, GoneWithItsTransactionTheServerIsNotAskedForIt)
     ASSERT_EQ(rolledBack.fetch(row), 0);
     ASSERT_EQ(tr().rollback(), 0);
     EXPECT_EQ(readOn(rolledBack), std::make_pair(999, -1L));
-    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("ended with the transaction")))
+    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("游标已随读它的事务一起结束")))
         << tr().sqlErrText().toStdString();
     EXPECT_EQ(rolledBack.close(), 0);
 

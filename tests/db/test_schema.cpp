@@ -173,6 +173,62 @@ TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
     EXPECT_TRUE(r[0].isNull());
 }
 
+// Each version's moment is the database's clock, the clock every
+// operation's time is stamped by, so what came after it is told from what
+// came before whatever the clock of the workstation that upgraded: on a
+// server whose clock is nine hours from the workstation's, the server's.
+TEST_F(SchemaTest, EachVersionIsStampedByTheDatabasesClock)
+{
+    // The session's zone given back for the tests after this one.
+    struct ZoneBack {
+        rt::Transaction& tr;
+        bool moved = false;
+        ~ZoneBack()
+        {
+            if (!moved)
+                return;
+            tr.rollback();
+            tr.setAutoCommit(true);
+            tr.executeImmediate(QStringLiteral("RESET TIME ZONE"));
+            tr.setAutoCommit(false);
+        }
+    } zoneBack{tr()};
+    if (isPg()) {
+        zoneBack.moved = true;
+        // The session's zone nine hours from this machine's (east, or west
+        // where east would pass the last zone).
+        const int here = QDateTime::currentDateTime().offsetFromUtc() / 3600;
+        tr().setAutoCommit(true);
+        exec(QStringLiteral("SET TIME ZONE %1").arg(here + 9 <= 14 ? here + 9 : here - 9));
+        tr().setAutoCommit(false);
+    }
+    const Schema schema = Schema::fromTexts({{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
+                                             {QStringLiteral("0002_remarks.yaml"), QString::fromUtf8(kSecond)}});
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    const QString clock = isPg() ? QStringLiteral("LOCALTIMESTAMP(3)") : rt::sql::sqliteClockText();
+    std::vector<std::vector<Value>> rows;
+    rt::Cursor cursor = tr().declareCursor(
+        QStringLiteral("SELECT version, applied_at, %1 FROM schema_version ORDER BY version").arg(clock));
+    ASSERT_EQ(cursor.open(), 0) << tr().sqlErrText().toStdString();
+    std::vector<Value> row;
+    while (cursor.fetch(row) == 0)
+        rows.push_back(row);
+    cursor.close();
+    tr().rollback();
+    ASSERT_EQ(rows.size(), 2u);
+    const QDateTime workstation = rt::nowDateTime();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r[0].toLong());
+        const QDateTime applied = r[1].toDateTime(), database = r[2].toDateTime();
+        EXPECT_LE(std::abs(applied.secsTo(database)), 600)
+            << "applied at " << r[1].toString().toStdString() << ", the database's clock reads "
+            << r[2].toString().toStdString();
+        if (isPg()) {
+            EXPECT_GE(std::abs(applied.secsTo(workstation)), 8 * 3600) << "not the workstation's clock";
+        }
+    }
+}
+
 TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
 {
     const Schema schema = Schema::fromTexts(
@@ -182,7 +238,7 @@ TEST_F(SchemaTest, AFailingMigrationLeavesNothingOfItself)
                          "sql: [\"UPDATE no_such_table SET a = 1\"]\n")}});
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     EXPECT_EQ(schema.upgrade(tr()), -1);
-    EXPECT_TRUE(tr().sqlErrText().startsWith(QStringLiteral("Schema version 2 (broken)"))) << tr().sqlErrText().toStdString();
+    EXPECT_TRUE(tr().sqlErrText().startsWith(QStringLiteral("升级到版本 2（broken）时出错："))) << tr().sqlErrText().toStdString();
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(Schema::currentVersion(tr()), 1);
     EXPECT_EQ(tableRows(tr(), QStringLiteral("sale")), 0) << "version 1 stays applied";
@@ -556,7 +612,7 @@ TEST_F(SchemaTest, AStepBeatsThroughItsLongStatement)
         last = b.elapsedMs;
     }
     EXPECT_EQ(refused, -1);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("A statement is still running on this connection")))
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("该数据库连接上还有一条语句正在执行")))
         << refusal.toStdString();
     ASSERT_FALSE(heard.empty());
     EXPECT_TRUE(heard.back().finished);

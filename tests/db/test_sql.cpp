@@ -74,7 +74,7 @@ TEST_F(SqlTest, SelectIntoGivesOneRowNotFoundOrError)
     EXPECT_EQ(out[0].toString(), QStringLiteral("untouched"));
 
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT code FROM item"), {}, out), -1);
-    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("more than one row"))) << tr().sqlErrText().toStdString();
+    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("查询返回了不止一行"))) << tr().sqlErrText().toStdString();
     EXPECT_EQ(out[0].toString(), QStringLiteral("untouched"));
 
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT nothing FROM item"), {}, out), -1);

@@ -112,10 +112,10 @@ TEST_F(StatementTest, StackedStatementsAreRefusedBeforeTheDatabase)
     const QString stacked = QStringLiteral("SELECT id FROM victim; DROP TABLE victim");
     std::vector<Value> row;
     EXPECT_EQ(tr().execute(stacked), -1);
-    EXPECT_TRUE(tr().sqlErrText().contains(QLatin1String("more than one statement"))) << tr().sqlErrText().toStdString();
+    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("不止一条语句"))) << tr().sqlErrText().toStdString();
     EXPECT_EQ(tr().selectInto(stacked, {}, row), -1);
     EXPECT_EQ(tr().executeImmediate(QStringLiteral("DELETE FROM victim;\nDROP TABLE victim")), -1);
-    EXPECT_TRUE(tr().sqlErrText().contains(QLatin1String("more than one statement"))) << tr().sqlErrText().toStdString();
+    EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("不止一条语句"))) << tr().sqlErrText().toStdString();
     Cursor c = tr().declareCursor(stacked);
     EXPECT_EQ(c.open(), -1);
     EXPECT_EQ(tr().commit(), 0);

@@ -96,6 +96,54 @@ TEST(TransactionConnect, FailuresGiveConnectionCode)
     refused.setDatabase(QStringLiteral("ticketry"));
     EXPECT_EQ(refused.connect(), -1);
     EXPECT_EQ(refused.sqlDbCode(), 10005);
+    EXPECT_EQ(refused.serverFault(), Transaction::ServerFault::Refused);
+    EXPECT_EQ(refused.serverFaultText(),
+              QStringLiteral("数据库服务器 127.0.0.1:1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。"));
+    EXPECT_TRUE(refused.sqlErrText().startsWith(refused.serverFaultText() + QStringLiteral("\r\n服务器的答复：")))
+        << refused.sqlErrText().toStdString();
+    // Only a server's fault is one; a file's or a bad name's is not.
+    EXPECT_EQ(notADatabase.serverFault(), Transaction::ServerFault::None);
+    EXPECT_EQ(notADatabase.serverFaultText(), QString());
+    EXPECT_EQ(noServer.serverFault(), Transaction::ServerFault::None);
+    EXPECT_EQ(noServer.sqlErrText(), QStringLiteral("连接数据库失败：没有数据库服务器名。"));
+}
+
+// What the driver reports of a failed connect, as libpq words it (its own
+// text around the system's and the server's), and what it is taken for.
+TEST(TransactionConnect, TheDriversReportTellsWhatHappenedToTheServer)
+{
+    using F = Transaction::ServerFault;
+    const struct {
+        const char* said;
+        F fault;
+    } cases[] = {
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running on that "
+         "host and accepting TCP/IP connections?", F::Refused},
+        {"could not connect to server: Connection refused\n\tIs the server running on host \"db\" (10.0.0.5) and "
+         "accepting\n\tTCP/IP connections on port 5432?", F::Refused},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: No route to host", F::Unreachable},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: Network is unreachable", F::Unreachable},
+        {"could not translate host name \"db-office\" to address: Name or service not known", F::UnknownHost},
+        {"could not translate host name \"db-office\" to address: Temporary failure in name resolution",
+         F::UnknownHost},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: timeout expired", F::TimedOut},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: Connection timed out", F::TimedOut},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for user "
+         "\"clerk\"", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  role \"clerk\" does not exist", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: fe_sendauth: no password supplied", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host "
+         "\"10.0.0.9\", user \"clerk\", database \"office\", no encryption", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  database \"office\" does not exist",
+         F::NoDatabase},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  the database system is starting up",
+         F::Other},
+        {"", F::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(Transaction::serverFaultOf(QString::fromUtf8(c.said)), c.fault);
+    }
 }
 
 // Server names ---------------------------------------------------------------
@@ -600,6 +648,8 @@ TEST(TransactionConnect, AServerThatNeverAnswersFailsTheConnectAfterTheConnectTi
     EXPECT_EQ(tr.connect(), -1);
     EXPECT_EQ(tr.sqlDbCode(), 10005);
     EXPECT_EQ(tr.connectFault(), Transaction::ConnectFault::Refused);
+    EXPECT_EQ(tr.serverFault(), Transaction::ServerFault::TimedOut);
+    EXPECT_EQ(tr.serverFaultText(), QStringLiteral("数据库服务器 %1 在 2 秒内没有响应（连接超时）。").arg(tr.serverName()));
     EXPECT_EQ(tr.dbHandle(), 0);
     ::close(silent);
 }
@@ -774,6 +824,6 @@ TEST_F(TransactionTest, ALongStatementBeatsWhileItsProgressIsWatched)
         EXPECT_GE(b.elapsedMs, 200);
     }
     ASSERT_EQ(refusals.size(), qsizetype(beats.size()));
-    EXPECT_TRUE(refusals.front().startsWith(QStringLiteral("A statement is still running on this connection")))
+    EXPECT_TRUE(refusals.front().startsWith(QStringLiteral("该数据库连接上还有一条语句正在执行")))
         << refusals.front().toStdString();
 }

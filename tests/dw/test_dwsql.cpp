@@ -517,7 +517,7 @@ TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
               QString());
     EXPECT_EQ(ds.retrieve({Value("999")}), -1);
     ASSERT_EQ(dbErrorTexts.size(), 1);
-    EXPECT_TRUE(dbErrorTexts[0].contains(QLatin1String("more than one statement"))) << dbErrorTexts[0].toStdString();
+    EXPECT_TRUE(dbErrorTexts[0].contains(QStringLiteral("不止一条语句"))) << dbErrorTexts[0].toStdString();
     tr().rollback();
     std::vector<Value> row;
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row), 0) << "the table is still there";

@@ -11,6 +11,7 @@
 #include "runtime/application.h"
 #include "runtime/datetime.h"
 #include "runtime/paths.h"
+#include "runtime/profile.h"
 #include "runtime/progress.h"
 #include "runtime/registry.h"
 #include "runtime/schema.h"
@@ -37,10 +38,14 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -214,7 +219,7 @@ protected:
     }
     static void cancel(w_set_dbserver* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }
 
-    QString dbErrorLog() const { return QString::fromLocal8Bit(getFile(appFolder() + QStringLiteral("dberror1.log"))); }
+    QString dbErrorLog() const { return rt::decodeUtf8OrGbk(getFile(appFolder() + QStringLiteral("dberror1.log"))); }
     std::vector<QString> shownTexts() const
     {
         std::vector<QString> texts;
@@ -324,6 +329,112 @@ TEST_F(StartUp, EachFailedAttemptShowsTheMessageThenTheDialogUntilAGoodName)
     inData.removeIf([](const QString& f) { return f.startsWith(QLatin1String("ticketry.db")); });
     EXPECT_EQ(inData, QStringList()) << "the mistyped address made nothing";
     EXPECT_EQ(dbErrorLog().count(QStringLiteral("connect using this;")), 4);
+}
+
+namespace {
+
+// A port of 127.0.0.1 for a server that is not there: taken from the system
+// and let go again, nothing listens on it (refused); or kept listening
+// without ever answering (a server that does not answer the login).
+class LocalPort {
+public:
+    explicit LocalPort(bool answering) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 4) != 0
+            || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        if (answering) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~LocalPort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LocalPort(const LocalPort&) = delete;
+    LocalPort& operator=(const LocalPort&) = delete;
+    int port() const { return port_; }
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace
+
+// A PostgreSQL server the start cannot use is named with what happened, in
+// the system's words under the usual first line; the server's own answer is
+// in the database-error log, never the password; the server dialog follows,
+// offering the name tried.
+TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
+{
+    prepareGoodDatabase();
+    const LocalPort nobody(true), silent(false);
+    ASSERT_GT(nobody.port(), 0);
+    ASSERT_GT(silent.port(), 0);
+    const QString password = QStringLiteral("not-the-password-7319");
+    const QString pgServer = isPg() ? QStringLiteral("%1:%2").arg(qEnvironmentVariable("TICKETRY_PG_HOST"),
+                                                                  qEnvironmentVariable("TICKETRY_PG_PORT"))
+                                    : QString();
+    struct Case {
+        const char* what;
+        bool pgOnly;
+        QString server;
+        QString settings;  // the [database] section
+        QString shown;     // the line after "连接数据库失败！！！"
+        const char* answer;  // in the server's answer, logged
+    };
+    const QString login = QStringLiteral("database=%1\nlogid=%2\nlogpass=%3\n");
+    const Case cases[] = {
+        {"nothing listens at the port", false, nobody.server(),
+         login.arg(tr().database(), tr().logId(), tr().logPass()),
+         QStringLiteral("数据库服务器 %1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。").arg(nobody.server()),
+         "Connection refused"},
+        {"no answer within the connect time-out", false, silent.server(),
+         login.arg(tr().database(), tr().logId(), tr().logPass()) + QStringLiteral("connect_timeout=2\n"),
+         QStringLiteral("数据库服务器 %1 在 2 秒内没有响应（连接超时）。").arg(silent.server()), "timeout expired"},
+        {"a wrong password", true, pgServer, login.arg(tr().database(), tr().logId(), password),
+         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
+             .arg(pgServer, tr().logId()),
+         "password authentication failed"},
+        {"no such database", true, pgServer, login.arg(QStringLiteral("no_such_office"), tr().logId(), tr().logPass()),
+         QStringLiteral("数据库服务器 %1 上没有数据库“no_such_office”。").arg(pgServer), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        if (c.pgOnly && !isPg())
+            continue;
+        SCOPED_TRACE(c.what);
+        clearMessages();
+        ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("dberror1.log"))
+                    || !QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
+        ASSERT_TRUE(rt::writePrivateFile(settingsFile(), (QStringLiteral("[database]\n") + c.settings).toUtf8()));
+        storeServer(c.server);
+        ASSERT_TRUE(app_->of_set_sqlca());
+        QString offered;
+        expectDialogs({[&](w_set_dbserver* d) {
+            offered = d->sle_1->text();
+            cancel(d);
+        }});
+        EXPECT_FALSE(app_->of_connect_loop());
+        EXPECT_EQ(dialogs(), 1) << "the server dialog follows";
+        EXPECT_EQ(offered, c.server);
+        EXPECT_EQ(shownTexts(), std::vector<QString>{kFailed + QStringLiteral("\r\n") + c.shown});
+        const QString log = dbErrorLog();
+        EXPECT_TRUE(log.contains(c.shown)) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("服务器的答复：")) && log.contains(QLatin1String(c.answer)))
+            << log.toStdString();
+        EXPECT_FALSE(log.contains(QLatin1String("Cannot connect"))) << log.toStdString();
+        EXPECT_FALSE(log.contains(password)) << "the password is never logged";
+        EXPECT_FALSE(sqlca->of_is_connected());
+    }
 }
 
 // The database as the refusals name it.
@@ -505,7 +616,7 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
     // The cause is the database's own error, named in the log.
     const QString shown = shownTexts()[0];
     const QString cause = shown.section(QStringLiteral("（详见错误日志："), 1).section(QStringLiteral("）。"), 0, 0);
-    EXPECT_TRUE(cause.startsWith(QStringLiteral("Schema version 20 (sale_money_once): "))) << shown.toStdString();
+    EXPECT_TRUE(cause.startsWith(QStringLiteral("升级到版本 20（sale_money_once）时出错："))) << shown.toStdString();
     EXPECT_EQ(shown.toStdString(),
               upgradeFailed(tr(), isPg(), QStringLiteral("升级时出错（详见错误日志：%1）").arg(cause), kRetryLater)
                   .toStdString());
@@ -764,7 +875,8 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
 // A start whose database cannot be opened for want of room, from a database
 // of version 21, 26 or 28 alike, or of this version beside the log another
 // program left (committed writes not yet in the file): on a disk with no
-// byte free, or under a file-size limit of 16 KB (SQLite writes a 32 KB
+// byte free or with 16 KB (told as the disk has it, not while the start's
+// own side file holds it), or under a file-size limit of 16 KB (SQLite writes a 32 KB
 // index of its log beside the file before it reads anything), the program
 // says which disk and what is free, or the limit, offers no other database
 // and ends with status 1; the file stays as it was, the log left beside it
@@ -1105,6 +1217,18 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AStartWithoutRoomSaysWhy)
             startRefused(), ::testing::ExitedWithCode(1),
             literalPattern(
                 QStringLiteral("shown: 错误信息|数据库 %1 无法打开：文件夹 %2 所在的磁盘已满（只有 0 字节 可用）。"
+                               "请在该磁盘上腾出空间后重新启动本程序。\n")
+                    .arg(file, disk_)));
+        ASSERT_TRUE(QFile::remove(filler));
+        asItWas();
+
+        // 16 KB free: too little for the log's index the start makes (32
+        // KB); the room told is the disk's once that is gone again.
+        ASSERT_NO_FATAL_FAILURE(testsupport::leaveFree(disk_, 16 * 1024));
+        EXPECT_EXIT(
+            startRefused(), ::testing::ExitedWithCode(1),
+            literalPattern(
+                QStringLiteral("shown: 错误信息|数据库 %1 无法打开：文件夹 %2 所在的磁盘已满（只有 16 KB 可用）。"
                                "请在该磁盘上腾出空间后重新启动本程序。\n")
                     .arg(file, disk_)));
         ASSERT_TRUE(QFile::remove(filler));
