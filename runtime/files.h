@@ -65,14 +65,28 @@ inline constexpr int kStreamBlock = 32765;
 // their writer process gone). Destroyed without a commit, it removes its
 // temporary file: the target stays as it was.
 //
+// The target's name: one with a control character (a NUL, a line break,
+// ...) is refused (EILSEQ) before anything is made, so that nothing is ever
+// written under a name other than the one asked for.
+//
 // What is at the target:
-// - a symbolic link: with followLink the file it names is replaced (the
-//   temporary file beside that one) and the link stays; without, the link
-//   itself is replaced;
-// - a folder is never replaced (EISDIR); a read-only file only with
-//   replaceReadOnly (else EACCES); a file held open with LockWrite or
-//   LockReadWrite never (EBUSY); without `replace` nothing that is there
-//   (EEXIST, asked again by the rename itself, which never replaces then).
+// - a symbolic link: with followLink (the default, every general writer)
+//   the name the link names is written, whether a file is there yet or not
+//   (a chain of links followed to its end, a relative link read from the
+//   link's folder): the temporary file is made beside that name and renamed
+//   onto it, and the link stays as it was. Without followLink (the program's
+//   own files) the link itself is replaced. A loop of links: ELOOP;
+// - a folder is never replaced (EISDIR), nor a device, FIFO or socket
+//   (refused: OwnFileRefusal::NotRegular);
+// - a file with a second hard link (another name for the same file) is
+//   refused (EMLINK) and left as it was: a replacement gives one name new
+//   content, and the other would silently keep the old;
+// - a read-only file only with replaceReadOnly (else EACCES); a file held
+//   open with LockWrite or LockReadWrite never (EBUSY); without `replace`
+//   nothing that is there (EEXIST, asked again by the rename itself, which
+//   never replaces then).
+// A folder that is there but takes no new file (the process folders of
+// /proc) fails with EOPNOTSUPP, a missing one with ENOENT.
 // The new file's permission bits: exactMode when given; else an existing
 // file's (and its owner and group, where allowed), a new file's newFileMode
 // less the umask; then readOnly, when given, clears every write bit (true)
@@ -112,7 +126,7 @@ public:
     const WriteResult& result() const { return result_; }
 
 private:
-    int open(const QString& target);  // 0, or the error number of what failed
+    WriteResult open(const QString& target);  // done, or what failed
     const WriteResult& fail(int error);
     bool flush();
     void discard();
@@ -130,8 +144,8 @@ private:
     WriteResult result_;
 };
 
-// Opens a file. Read access needs an existing file; write access creates a
-// missing file (mode 0666 less the umask) and, with Replace, empties it once
+// Opens a file. Read access needs an existing file; write access (never
+// under a name with a control character: EILSEQ) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
@@ -169,8 +183,8 @@ bool fileExists(const QString& path);
 bool fileDelete(const QString& path);
 
 // Copies a file (content and permission bits) through a FileReplacement of
-// the destination (a link there: the file it names), so the destination is
-// never half written. Without `replace` an existing destination is left
+// the destination (a link there: the file it names, there or not; a second
+// hard link refused), so the destination is never half written. Without `replace` an existing destination is left
 // alone; with it a read-only destination is still refused.
 // Returns 1, -1 when the source cannot be read, -2 when the destination
 // cannot be written (exists, read-only, missing folder, ...; `written` says
@@ -180,8 +194,11 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 // Moves or renames a file with one rename where possible (across file
 // systems: a copy through a FileReplacement of the destination, then the
 // source removed).
-// Without `replace` an existing destination makes the move fail; with it the
-// destination is swapped in one step, and a read-only destination is refused.
+// A link at the destination: the file it names takes the source's place
+// (there or not), the link stays. Without `replace` an existing destination
+// makes the move fail; with it the destination is swapped in one step, and a
+// read-only destination, one with a second hard link (EMLINK), a device,
+// FIFO or socket are refused; a name with a control character too (EILSEQ).
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
 // the destination cannot be written (`written` says why).

@@ -59,6 +59,10 @@ QString causeText(int error, qint64 limit)
     case ETXTBSY: return QStringLiteral("，文件正被使用");
     case ENAMETOOLONG: return QStringLiteral("，文件名过长");
     case EIO: return QStringLiteral("，磁盘读写出错");
+    case EILSEQ: return QStringLiteral("，文件名含有不可用的字符");
+    case EMLINK: return QStringLiteral("，该文件另有硬链接（别的名字），替换会把它们分开");
+    case ELOOP: return QStringLiteral("，符号链接太多（可能成环）");
+    case EOPNOTSUPP: return QStringLiteral("，那里的文件系统不支持这样写入");
     default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
@@ -67,7 +71,22 @@ QString causeText(int error, qint64 limit)
 
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
 {
-    return QStringLiteral("无法写入文件 %1").arg(file) + causeText(error, sizeLimit);
+    return QStringLiteral("无法写入文件 ") + shownFileName(file) + causeText(error, sizeLimit);
+}
+
+namespace {
+
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+}  // namespace
+
+bool hasControlCharacter(const QString& file) { return std::any_of(file.begin(), file.end(), isControl); }
+
+QString shownFileName(const QString& file)
+{
+    QString shown = file;
+    std::replace_if(shown.begin(), shown.end(), isControl, QChar(u'?'));
+    return shown;
 }
 
 // ---- room to write ---------------------------------------------------------

@@ -14,12 +14,13 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace rt {
 
 // ---- Why a write failed -----------------------------------------------------
 //
-// The functions here that write a file (fileOpen and ownFileOpen for
+// The functions of runtime/files.h that write a file (fileOpen and ownFileOpen for
 // writing, fileWrite, fileCopy and fileMove for their destination,
 // writeFileAtomic, ownFileReplace, FileReplacement; the profile, registry
 // and private-file writes built on them) give back why a write failed: a
@@ -28,12 +29,14 @@ namespace rt {
 // the file (as the caller named it) and the system's error number of the
 // step that failed: EACCES for a read-only file, EISDIR for a folder in the
 // way, EBUSY for a file another open holds, EEXIST for a destination not to
-// be replaced; or, for an own file, the refusal (OwnFileRefusal other than
-// None and Failed). Nothing is kept anywhere else: a caller that wants the
-// cause takes it from the call that failed.
+// be replaced, EILSEQ for a name with a control character, EMLINK for a file
+// with another hard link; or the refusal (OwnFileRefusal other than None and
+// Failed): for an own file, and NotRegular from every writer for a name
+// that holds a device, a FIFO or a socket. Nothing is kept anywhere else: a
+// caller that wants the cause takes it from the call that failed.
 
 // Why the program may not treat a name as one of its own files ("The
-// program's own files" below).
+// program's own files" in runtime/files.h; worded by ownFileRefusalText).
 enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
 
 // The process's file-size limit in bytes; -1 without one ("Room to write").
@@ -56,7 +59,7 @@ public:
     // The failure of a write of `file` with the error number `error`, under
     // the file-size limit of now.
     static WriteResult failed(const QString& file, int error);
-    // A refused own file (`refusal` other than None and Failed).
+    // A refused name (`refusal` other than None and Failed).
     static WriteResult refused(const QString& file, OwnFileRefusal refusal);
 
     bool ok() const { return !failure_; }
@@ -85,9 +88,21 @@ private:
 // - EEXIST: "，同名的文件已经存在";
 // - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
 //   EIO: "，磁盘读写出错";
+// - EILSEQ: "，文件名含有不可用的字符" (a control character: the writers
+//   refuse such a name before anything is written);
+// - EMLINK: "，该文件另有硬链接（别的名字），替换会把它们分开";
+// - ELOOP: "，符号链接太多（可能成环）";
+// - EOPNOTSUPP: "，那里的文件系统不支持这样写入" (a folder that takes no new
+//   file, as the process folders of /proc);
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
-// (sizeText: "Room to write" below.)
+// The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+
+// A file name as the operator reads it: each control character (below
+// U+0020, and U+007F) shown as "?".
+QString shownFileName(const QString& file);
+// Whether a name holds a control character: no writer writes under it.
+bool hasControlCharacter(const QString& file);
 
 
 // ---- Room to write ----------------------------------------------------------
