@@ -130,7 +130,7 @@ TEST(DwSaveAs, TheFileALinkNamesIsWrittenAndANameItCannotWriteIsRefused)
         SCOPED_TRACE(what);
         ASSERT_EQ(ds->saveAs(link, SaveAsType::Csv, true), 1) << ds->lastError().toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink());
-        EXPECT_EQ(QFileInfo(link).symLinkTarget(), named);
+        EXPECT_EQ(QFileInfo(link).symLinkTarget().toStdString(), named.toStdString());
         QFile f(named);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF" "tkt_id,air_code3"));
@@ -140,11 +140,13 @@ TEST(DwSaveAs, TheFileALinkNamesIsWrittenAndANameItCannotWriteIsRefused)
 
     const QString cut = dir.filePath(QStringLiteral("report"));
     EXPECT_EQ(ds->saveAs(cut + QChar(u'\0') + QStringLiteral(".txt"), SaveAsType::Text), -1);
-    EXPECT_EQ(ds->lastError(), QStringLiteral("无法写入文件 %1?.txt，文件名含有不可用的字符").arg(cut));
+    EXPECT_EQ(ds->lastError().toStdString(),
+              QStringLiteral("无法写入文件 %1?.txt，文件名含有不可用的字符").arg(cut).toStdString());
     EXPECT_FALSE(QFile::exists(cut));
 
     EXPECT_EQ(ds->saveAs(QStringLiteral("/proc/self/mem"), SaveAsType::Text), -1);
-    EXPECT_EQ(ds->lastError(), QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入"));
+    EXPECT_EQ(ds->lastError().toStdString(),
+              QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
 }
 
 TEST(DwImport, RoundTripAndErrors)

@@ -257,7 +257,8 @@ TEST_F(ErrorLog, DISABLED_OnAFullDisk)
     const bool written = log_->of_write_log(QStringLiteral("lost"));
     qInstallMessageHandler(before);
     EXPECT_FALSE(written);
-    EXPECT_EQ(g_warnings.join(QLatin1Char('|')), QStringLiteral("无法写入文件 %1error1.log，磁盘已满").arg(folder));
+    EXPECT_EQ(g_warnings.join(QLatin1Char('|')).toStdString(),
+              QStringLiteral("无法写入文件 %1error1.log，磁盘已满").arg(folder).toStdString());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("error1.log")));
 }
 

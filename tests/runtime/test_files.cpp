@@ -740,9 +740,12 @@ std::vector<std::pair<const char*, Writer>> generalWriters(const QString& folder
 }
 
 // Hidden names in a folder: the temporary files a write left behind.
-QStringList hiddenIn(const QString& folder)
+std::string hiddenIn(const QString& folder)
 {
-    return QDir(folder).entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return QDir(folder)
+        .entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)
+        .join(u' ')
+        .toStdString();
 }
 
 // A file written through a symbolic link, by every general writer: the file
@@ -784,13 +787,12 @@ TEST_F(FilesTest, EveryWriterWritesTheFileALinkNamesAndKeepsTheLink)
             const rt::WriteResult written = write(link, content);
             EXPECT_TRUE(written) << written.text().toStdString();
             EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
-            EXPECT_EQ(QFile::symLinkTarget(link).isEmpty(), false);
             char held[PATH_MAX] = {};
             EXPECT_EQ(QByteArray(held, int(::readlink(QFile::encodeName(link).constData(), held, sizeof held - 1))),
                       QFile::encodeName(c.linkTo));
             EXPECT_TRUE(get(named).contains(content)) << get(named).toStdString();
-            EXPECT_EQ(hiddenIn(here), QStringList());
-            EXPECT_EQ(hiddenIn(away), QStringList());
+            EXPECT_EQ(hiddenIn(here), "");
+            EXPECT_EQ(hiddenIn(away), "");
         }
     }
 }
@@ -807,14 +809,14 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
     for (const auto& [writer, write] : generalWriters(dir_.path())) {
         SCOPED_TRACE(writer);
         const rt::WriteResult written = write(file, "newer");
-        EXPECT_EQ(written.text(),
-                  QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file));
+        EXPECT_EQ(written.text().toStdString(),
+                  QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file).toStdString());
         EXPECT_EQ(get(file), "older");
         EXPECT_EQ(get(other), "older");
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
         EXPECT_EQ(st.st_nlink, 2u);
-        EXPECT_EQ(hiddenIn(dir_.path()), QStringList());
+        EXPECT_EQ(hiddenIn(dir_.path()), "");
     }
 }
 
@@ -839,8 +841,9 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
     for (const QString& name : names) {
         for (const auto& [writer, write] : writers) {
             SCOPED_TRACE(std::string(writer) + ", " + name.toStdString());
-            EXPECT_EQ(write(name, "x").text(), QStringLiteral("无法写入文件 %1，文件名含有不可用的字符").arg(shown));
-            EXPECT_EQ(rt::listDirectory(dir_.path()), QStringList()) << "nothing written under another name";
+            EXPECT_EQ(write(name, "x").text().toStdString(),
+                      QStringLiteral("无法写入文件 %1，文件名含有不可用的字符").arg(shown).toStdString());
+            EXPECT_EQ(rt::listDirectory(dir_.path()).join(u' ').toStdString(), "") << "nothing written under another name";
         }
     }
 
@@ -851,12 +854,13 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
         if (writer == std::string("setProfileString") || writer == std::string("registrySet"))
             continue;
         SCOPED_TRACE(writer);
-        EXPECT_EQ(write(fifo, "x").text(), QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(fifo));
+        EXPECT_EQ(write(fifo, "x").text().toStdString(),
+                  QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(fifo).toStdString());
         EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the FIFO was replaced";
     }
 
-    EXPECT_EQ(rt::writeFileAtomic(QStringLiteral("/proc/self/mem"), "x").text(),
-              QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入"));
+    EXPECT_EQ(rt::writeFileAtomic(QStringLiteral("/proc/self/mem"), "x").text().toStdString(),
+              QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
 }
 
 } // namespace
