@@ -826,9 +826,13 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
 // new file is named as such, not as a missing folder.
 TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
 {
-    const QString shown = path("a?b.ini");
-    const QString names[] = {path(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b.ini")),
-                             path(QStringLiteral("a\nb.ini")), path(QStringLiteral("a\x7f" "b.ini"))};
+    const QChar nul(u'\0');
+    const std::pair<QString, QString> names[] = {
+        {path(QStringLiteral("a") + nul + QStringLiteral("b.ini")), path("a?b.ini")},
+        {path(QStringLiteral("a\nb.ini")), path("a?b.ini")},
+        {path(QStringLiteral("a\x7f" "b.ini")), path("a?b.ini")},
+        {path(QStringLiteral("sub") + nul + QStringLiteral("x/a.ini")), path("sub?x/a.ini")},  // no folder "sub"
+    };
     auto writers = generalWriters(dir_.path());
     writers.emplace_back("fileOpen for writing", [](const QString& t, const QByteArray&) {
         rt::WriteResult written;
@@ -838,7 +842,7 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
         rt::fileClose(h);
         return written;
     });
-    for (const QString& name : names) {
+    for (const auto& [name, shown] : names) {
         for (const auto& [writer, write] : writers) {
             SCOPED_TRACE(std::string(writer) + ", " + name.toStdString());
             EXPECT_EQ(write(name, "x").text().toStdString(),
