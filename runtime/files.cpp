@@ -20,9 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -31,7 +29,12 @@ namespace rt {
 
 namespace {
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+// The name the system calls take. A name holding a NUL would reach them cut
+// at it, naming another file: it becomes the one name no file has ("").
+QByteArray nativePath(const QString& path)
+{
+    return path.contains(QChar(u'\0')) ? QByteArray() : QFile::encodeName(path);
+}
 
 bool modeIsReadOnly(mode_t mode) { return (mode & 0222) == 0; }
 
@@ -323,6 +326,38 @@ void removeStaleTemps(const QByteArray& target)
     ::closedir(dir);
 }
 
+// Follows the link at `path`, and a link it names, to the name of what is
+// not a link (a file, a folder, or nothing yet): `path` becomes that name.
+// 0, or ELOOP after as many links as the system itself follows.
+int followLinks(QByteArray& path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return 0;
+        QByteArray named(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), named.data(), size_t(named.size()));
+        if (n < 0 || n >= named.size())
+            return n < 0 ? errno : ENAMETOOLONG;
+        named.truncate(n);
+        if (!named.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            named.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = named;
+    }
+    return ELOOP;
+}
+
+// Whether the folder `path` lies in is there.
+bool folderExists(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : (slash == 0 ? QByteArray("/") : QByteArray("."));
+    struct stat st {};
+    return ::stat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 int createTemp(const QByteArray& target, uint mode, QByteArray& tempPath)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -409,6 +444,8 @@ int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock loc
     const bool write = access == FileAccess::Write;
     if (path.isEmpty())
         return write ? failWrite(written, path, ENOENT) : -1;
+    if (write && hasControlCharacter(path))
+        return failWrite(written, path, EILSEQ);
     const int fd = openShared(nativePath(path), access, lock, writeMode);
     if (fd < 0)
         return write ? failWrite(written, path, errno) : -1;
@@ -594,8 +631,8 @@ int refusedDestination(const QByteArray& dst, const struct stat& to, const struc
         return EISDIR;
     if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return EINVAL;
-    if (S_ISLNK(to.st_mode))
-        return 0;
+    if (S_ISREG(to.st_mode) && to.st_nlink > 1)
+        return EMLINK;  // the other names would keep the old content
     if (modeIsReadOnly(to.st_mode))
         return EACCES;
     return deniesWriting(dst) ? EBUSY : 0;
@@ -653,16 +690,23 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
         return -1;
     if (destination.isEmpty())
         return failDestination(written, destination, ENOENT);
+    if (hasControlCharacter(destination))
+        return failDestination(written, destination, EILSEQ);
     const QByteArray src = nativePath(source);
-    const QByteArray dst = nativePath(destination);
+    QByteArray dst = nativePath(destination);
     struct stat from {};
     if (::lstat(src.constData(), &from) != 0 || S_ISDIR(from.st_mode) || heldOpen(src))
         return -1;
+    // A link at the destination: the file it names takes the source's place.
+    if (const int error = followLinks(dst))
+        return failDestination(written, destination, error);
 
     struct stat to {};
     if (::lstat(dst.constData(), &to) == 0) {
         const int refused = refusedDestination(dst, to, from, replace);
-        if (refused == EBUSY || (refused == 0 && !S_ISLNK(to.st_mode) && heldOpen(dst)))
+        if (refused == 0 && !S_ISREG(to.st_mode))
+            return failWith(written, WriteResult::refused(destination, OwnFileRefusal::NotRegular), -2);
+        if (refused == EBUSY || (refused == 0 && heldOpen(dst, true)))
             return failDestination(written, destination, EBUSY);
         if (refused)
             return failDestination(written, destination, refused);
@@ -680,15 +724,14 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
         return failDestination(written, destination, error);
     }
 
-    // Another file system: a copy put in place of the destination (a link
-    // there replaced, not followed), then the source removed. Until the copy
-    // is in place nothing else has changed.
+    // Another file system: a copy put in place of the destination (the file
+    // a link there names), then the source removed. Until the copy is in
+    // place nothing else has changed.
     const int in = openShared(src, FileAccess::Read, FileLock::Shared, WriteMode::Append);
     if (in < 0)
         return -1;
     FileReplacement::Options options;
     options.replace = replace;
-    options.followLink = false;
     const int copied = copyInPlace(in, from, destination, options, written);
     ::close(in);
     if (copied != 1)
@@ -750,33 +793,41 @@ FileReplacement::FileReplacement(const QString& target) : FileReplacement(target
 
 FileReplacement::FileReplacement(const QString& target, const Options& options) : named_(target), options_(options)
 {
-    if (const int error = open(target))
-        fail(error);
+    if (WriteResult opened = open(target); !opened) {
+        result_ = std::move(opened);
+        discard();
+    }
 }
 
-int FileReplacement::open(const QString& target)
+WriteResult FileReplacement::open(const QString& target)
 {
+    const auto failed = [this](int error) { return WriteResult::failed(named_, error); };
     if (target.isEmpty())
-        return ENOENT;
+        return failed(ENOENT);
+    if (hasControlCharacter(target))
+        return failed(EILSEQ);
     target_ = nativePath(target);
     struct stat st {};
     exists_ = ::lstat(target_.constData(), &st) == 0;
     if (exists_ && S_ISLNK(st.st_mode) && options_.followLink) {
-        // The file the link names is replaced; the link stays.
-        const QString resolved = QFileInfo(target).canonicalFilePath();
-        if (!resolved.isEmpty())
-            target_ = nativePath(resolved);
-        exists_ = ::stat(target_.constData(), &st) == 0;
+        // The file the link names (there or not) is replaced; the link stays.
+        if (const int error = followLinks(target_))
+            return failed(error);
+        exists_ = ::lstat(target_.constData(), &st) == 0;
     }
     if (exists_) {
         if (!options_.replace)
-            return EEXIST;
+            return failed(EEXIST);
         if (S_ISDIR(st.st_mode))
-            return EISDIR;
+            return failed(EISDIR);
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
+            return WriteResult::refused(named_, OwnFileRefusal::NotRegular);
+        if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+            return failed(EMLINK);  // the other names would keep the old content
         if (!S_ISLNK(st.st_mode) && !options_.replaceReadOnly && modeIsReadOnly(st.st_mode))
-            return EACCES;
-        if (!S_ISLNK(st.st_mode) && deniesWriting(target_, !options_.followLink))
-            return EBUSY;
+            return failed(EACCES);
+        if (!S_ISLNK(st.st_mode) && deniesWriting(target_, true))
+            return failed(EBUSY);
         mode_ = uint(st.st_mode & 07777);
         owner_ = uint(st.st_uid);
         group_ = uint(st.st_gid);
@@ -788,20 +839,24 @@ int FileReplacement::open(const QString& target)
     const bool ownMode = exists_ || options_.exactMode;
     QByteArray temp;
     fd_ = createTemp(target_, ownMode ? 0600 : options_.newFileMode & 07777, temp);
-    if (fd_ < 0)
-        return errno;
+    if (fd_ < 0) {
+        // A folder that is there yet takes no new file (as /proc's) is no
+        // missing folder.
+        const int error = errno;
+        return failed(error == ENOENT && folderExists(target_) ? EOPNOTSUPP : error);
+    }
     temp_ = temp;
     if (!ownMode) {
         struct stat made {};
         if (::fstat(fd_, &made) != 0)
-            return errno;
+            return failed(errno);
         mode_ = uint(made.st_mode & 07777);
     }
     if (options_.exactMode)
         mode_ = *options_.exactMode & 07777;
     if (options_.readOnly)
         mode_ = *options_.readOnly ? mode_ & ~0222u : mode_ | S_IWUSR;
-    return 0;
+    return WriteResult();
 }
 
 FileReplacement::~FileReplacement() { discard(); }
@@ -1213,8 +1268,9 @@ int ownFileRename(const QString& folder, const QString& from, const QString& to,
     return 1;
 }
 
-QString ownFileRefusalText(const QString& path, OwnFileRefusal why)
+QString ownFileRefusalText(const QString& named, OwnFileRefusal why)
 {
+    const QString path = shownFileName(named);
     switch (why) {
     case OwnFileRefusal::None: return QString();
     case OwnFileRefusal::BadName: return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（文件名不可用）");
@@ -1281,135 +1337,4 @@ QStringList listDirectory(const QString& folder, const QString& pattern, ListKin
     return dir.entryList(patterns, filters, QDir::Name | QDir::IgnoreCase);
 }
 
-// ---- why a write failed ----------------------------------------------------
-
-QString WriteFailure::text() const
-{
-    if (refusal != OwnFileRefusal::None && refusal != OwnFileRefusal::Failed)
-        return ownFileRefusalText(file, refusal);
-    return cannotWriteText(file, error, sizeLimit);
-}
-
-WriteResult WriteResult::failed(const QString& file, int error)
-{
-    return WriteFailure{file, error, fileSizeLimit(), OwnFileRefusal::None};
-}
-
-WriteResult WriteResult::refused(const QString& file, OwnFileRefusal refusal)
-{
-    return WriteFailure{file, 0, fileSizeLimit(), refusal};
-}
-
-QString WriteResult::withCause(const QString& what) const
-{
-    return ok() ? what : what + QStringLiteral("\r\n") + text();
-}
-
-namespace {
-
-QString causeText(int error, qint64 limit)
-{
-    switch (error) {
-    case 0: return QString();
-    case EFBIG:
-        return limit < 0 ? QStringLiteral("，文件超出了磁盘允许的大小")
-                         : QStringLiteral("，超出文件大小的限制（%1）").arg(sizeText(limit));
-    case ENOSPC: return QStringLiteral("，磁盘已满");
-    case EDQUOT: return QStringLiteral("，超出了磁盘配额");
-    case EACCES:
-    case EPERM: return QStringLiteral("，没有写入的权限");
-    case EROFS: return QStringLiteral("，磁盘是只读的");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("，文件夹不存在");
-    case EISDIR: return QStringLiteral("，那里是一个文件夹");
-    case EEXIST: return QStringLiteral("，同名的文件已经存在");
-    case EBUSY:
-    case ETXTBSY: return QStringLiteral("，文件正被使用");
-    case ENAMETOOLONG: return QStringLiteral("，文件名过长");
-    case EIO: return QStringLiteral("，磁盘读写出错");
-    default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
-}  // namespace
-
-QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
-{
-    return QStringLiteral("无法写入文件 %1").arg(file) + causeText(error, sizeLimit);
-}
-
 } // namespace rt
-
-// Room to write ------------------------------------------------------------------
-
-namespace rt {
-
-namespace {
-
-// Less room than this left on a disk that refused a write: it is full.
-constexpr qint64 kFullDisk = 64 * 1024;
-
-}  // namespace
-
-qint64 fileSizeLimit()
-{
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return -1;
-    return qint64(limit.rlim_cur);
-}
-
-qint64 availableRoom(const QString& folder)
-{
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return -1;
-    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
-}
-
-QString sizeText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024, mb = 1024 * 1024;
-    if (bytes >= mb && bytes % mb == 0)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb && bytes % kb == 0)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 字节").arg(bytes);
-}
-
-QString roomText(qint64 bytes)
-{
-    constexpr qint64 kb = 1024, mb = 1024 * 1024;
-    if (bytes >= mb)
-        return QStringLiteral("%1 MB").arg(bytes / mb);
-    if (bytes >= kb)
-        return QStringLiteral("%1 KB").arg(bytes / kb);
-    return QStringLiteral("%1 字节").arg(std::max<qint64>(bytes, 0));
-}
-
-std::optional<WriteShortage> writeShortage(const QString& folder, int error)
-{
-    const qint64 limit = fileSizeLimit();
-    const qint64 left = availableRoom(folder);
-    const auto limited = [limit] {
-        return WriteShortage{true, limit >= 0 ? QStringLiteral("超出文件大小的限制（%1）").arg(sizeText(limit))
-                                              : QStringLiteral("超出文件大小的限制")};
-    };
-    const auto full = [&folder, left] {
-        const QString disk = QStringLiteral("文件夹 %1 所在的磁盘已满").arg(QDir::toNativeSeparators(folder));
-        return WriteShortage{false, left < 0 ? disk : disk + QStringLiteral("（只有 %1 可用）").arg(roomText(left))};
-    };
-    if (error == EFBIG)
-        return limited();
-    if (error == ENOSPC || error == EDQUOT)
-        return full();
-    if (error != 0)
-        return std::nullopt;
-    if (left >= 0 && left < kFullDisk)
-        return full();
-    if (limit >= 0)
-        return limited();
-    return std::nullopt;
-}
-
-}  // namespace rt

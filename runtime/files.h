@@ -17,13 +17,15 @@
 // On a file system without lock support files open without locks.
 //
 // Writes say why they failed: a WriteResult they return, or fill in through
-// the optional `written` (see "Why a write failed").
+// the optional `written` (runtime/writefailure.h).
 //
 // Read-only: a file is read-only when none of its write bits (0222) is set.
 // Write opens, fileDelete and replacing copies or moves refuse a read-only
 // file even when the process runs as root (which the kernel would let
 // through). setReadOnly(path, false) gives the owner write permission back.
 #pragma once
+
+#include "runtime/writefailure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -47,78 +49,6 @@ inline constexpr int kFileError = -1;
 // Largest block a stream-mode read returns.
 inline constexpr int kStreamBlock = 32765;
 
-// ---- Why a write failed -----------------------------------------------------
-//
-// The functions here that write a file (fileOpen and ownFileOpen for
-// writing, fileWrite, fileCopy and fileMove for their destination,
-// writeFileAtomic, ownFileReplace, FileReplacement; the profile, registry
-// and private-file writes built on them) give back why a write failed: a
-// WriteResult they return, or one they fill in through the `written` the
-// caller passes (set anew by each call: done when nothing failed). It names
-// the file (as the caller named it) and the system's error number of the
-// step that failed: EACCES for a read-only file, EISDIR for a folder in the
-// way, EBUSY for a file another open holds, EEXIST for a destination not to
-// be replaced; or, for an own file, the refusal (OwnFileRefusal other than
-// None and Failed). Nothing is kept anywhere else: a caller that wants the
-// cause takes it from the call that failed.
-
-// Why the program may not treat a name as one of its own files ("The
-// program's own files" below).
-enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
-
-// The process's file-size limit in bytes; -1 without one ("Room to write").
-qint64 fileSizeLimit();
-
-struct WriteFailure {
-    QString file;
-    int error = 0;
-    qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
-    OwnFileRefusal refusal = OwnFileRefusal::None;
-    // The operator's sentence: ownFileRefusalText for a refusal, else
-    // cannotWriteText(file, error, sizeLimit).
-    QString text() const;
-};
-
-class [[nodiscard]] WriteResult {
-public:
-    WriteResult() = default;  // done
-    WriteResult(WriteFailure failure) : failure_(std::move(failure)) {}
-    // The failure of a write of `file` with the error number `error`, under
-    // the file-size limit of now.
-    static WriteResult failed(const QString& file, int error);
-    // A refused own file (`refusal` other than None and Failed).
-    static WriteResult refused(const QString& file, OwnFileRefusal refusal);
-
-    bool ok() const { return !failure_; }
-    explicit operator bool() const { return ok(); }
-    const std::optional<WriteFailure>& failure() const { return failure_; }
-    // The error number of the step that failed; 0 when done or refused.
-    int error() const { return failure_ ? failure_->error : 0; }
-    // The operator's sentence; "" when done.
-    QString text() const { return failure_ ? failure_->text() : QString(); }
-    // `what` (the operator's words for what did not happen) and, on a line
-    // of its own, text() when the write failed.
-    QString withCause(const QString& what) const;
-
-private:
-    std::optional<WriteFailure> failure_;
-};
-
-// The operator's sentence for a file that could not be written:
-// "无法写入文件 <file>" and the cause the error number gives:
-// - EFBIG: "，超出文件大小的限制（<limit>）", the file-size limit (the
-//   process's now unless given) read as "<n> MB", "<n> KB" or "<n> 字节"
-//   (without one: "，文件超出了磁盘允许的大小");
-// - ENOSPC: "，磁盘已满"; EDQUOT: "，超出了磁盘配额";
-// - EACCES, EPERM: "，没有写入的权限"; EROFS: "，磁盘是只读的";
-// - ENOENT, ENOTDIR: "，文件夹不存在"; EISDIR: "，那里是一个文件夹";
-// - EEXIST: "，同名的文件已经存在";
-// - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
-//   EIO: "，磁盘读写出错";
-// - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
-// (sizeText: "Room to write" below.)
-QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
-
 // ---- Replacing a file whole -------------------------------------------------
 //
 // A FileReplacement puts new content in the place of a file in one step, so
@@ -135,14 +65,28 @@ QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileS
 // their writer process gone). Destroyed without a commit, it removes its
 // temporary file: the target stays as it was.
 //
+// The target's name: one with a control character (a NUL, a line break,
+// ...) is refused (EILSEQ) before anything is made, so that nothing is ever
+// written under a name other than the one asked for.
+//
 // What is at the target:
-// - a symbolic link: with followLink the file it names is replaced (the
-//   temporary file beside that one) and the link stays; without, the link
-//   itself is replaced;
-// - a folder is never replaced (EISDIR); a read-only file only with
-//   replaceReadOnly (else EACCES); a file held open with LockWrite or
-//   LockReadWrite never (EBUSY); without `replace` nothing that is there
-//   (EEXIST, asked again by the rename itself, which never replaces then).
+// - a symbolic link: with followLink (the default, every general writer)
+//   the name the link names is written, whether a file is there yet or not
+//   (a chain of links followed to its end, a relative link read from the
+//   link's folder): the temporary file is made beside that name and renamed
+//   onto it, and the link stays as it was. Without followLink (the program's
+//   own files) the link itself is replaced. A loop of links: ELOOP;
+// - a folder is never replaced (EISDIR), nor a device, FIFO or socket
+//   (refused: OwnFileRefusal::NotRegular);
+// - a file with a second hard link (another name for the same file) is
+//   refused (EMLINK) and left as it was: a replacement gives one name new
+//   content, and the other would silently keep the old;
+// - a read-only file only with replaceReadOnly (else EACCES); a file held
+//   open with LockWrite or LockReadWrite never (EBUSY); without `replace`
+//   nothing that is there (EEXIST, asked again by the rename itself, which
+//   never replaces then).
+// A folder that is there but takes no new file (the process folders of
+// /proc) fails with EOPNOTSUPP, a missing one with ENOENT.
 // The new file's permission bits: exactMode when given; else an existing
 // file's (and its owner and group, where allowed), a new file's newFileMode
 // less the umask; then readOnly, when given, clears every write bit (true)
@@ -182,7 +126,7 @@ public:
     const WriteResult& result() const { return result_; }
 
 private:
-    int open(const QString& target);  // 0, or the error number of what failed
+    WriteResult open(const QString& target);  // done, or what failed
     const WriteResult& fail(int error);
     bool flush();
     void discard();
@@ -200,8 +144,8 @@ private:
     WriteResult result_;
 };
 
-// Opens a file. Read access needs an existing file; write access creates a
-// missing file (mode 0666 less the umask) and, with Replace, empties it once
+// Opens a file. Read access needs an existing file; write access (never
+// under a name with a control character: EILSEQ) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
@@ -239,8 +183,8 @@ bool fileExists(const QString& path);
 bool fileDelete(const QString& path);
 
 // Copies a file (content and permission bits) through a FileReplacement of
-// the destination (a link there: the file it names), so the destination is
-// never half written. Without `replace` an existing destination is left
+// the destination (a link there: the file it names, there or not; a second
+// hard link refused), so the destination is never half written. Without `replace` an existing destination is left
 // alone; with it a read-only destination is still refused.
 // Returns 1, -1 when the source cannot be read, -2 when the destination
 // cannot be written (exists, read-only, missing folder, ...; `written` says
@@ -250,8 +194,11 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 // Moves or renames a file with one rename where possible (across file
 // systems: a copy through a FileReplacement of the destination, then the
 // source removed).
-// Without `replace` an existing destination makes the move fail; with it the
-// destination is swapped in one step, and a read-only destination is refused.
+// A link at the destination: the file it names takes the source's place
+// (there or not), the link stays. Without `replace` an existing destination
+// makes the move fail; with it the destination is swapped in one step, and a
+// read-only destination, one with a second hard link (EMLINK), a device,
+// FIFO or socket are refused; a name with a control character too (EILSEQ).
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
 // the destination cannot be written (`written` says why).
@@ -302,7 +249,7 @@ WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint n
 //   nothing was there, or an open clashed with another's share lock), and
 //   Failed when the name could not be looked at, opened or changed
 //   (permissions, a change under way, an I/O error).
-// (OwnFileRefusal: "Why a write failed" above.)
+// (OwnFileRefusal: runtime/writefailure.h.)
 
 // The largest whole-file read of the program's own files: 16 MiB.
 inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
@@ -363,32 +310,6 @@ int removeDirectory(const QString& path);
 // The process's current folder, ending in "/".
 QString currentDirectory();
 int changeDirectory(const QString& path);
-
-// ---- Room to write ----------------------------------------------------------
-//
-// fileSizeLimit() (declared above): the process's file-size limit
-// (RLIMIT_FSIZE) in bytes; -1 without one. availableRoom(folder): what an ordinary user may still write
-// on the disk of `folder` (statvfs); -1 when it cannot be measured.
-// sizeText(bytes): a size as it stands, "<n> MB", "<n> KB" or "<n> 字节"
-// (the largest unit that divides it). roomText(bytes): room left, rounded
-// down to a whole "<n> MB" from 1 MB on, "<n> KB" from 1 KB on, else
-// "<n> 字节".
-// writeShortage(folder, error): why a write into `folder` failed for want of
-// room, in the operator's words; nothing when it was something else.
-// `error` is the system's error number of the failed write when known
-// (EFBIG: the limit; ENOSPC, EDQUOT: the disk), else 0: then a disk with
-// less than 64 KB left is full, and otherwise a file-size limit stopped it
-// when the process has one.
-//   the limit: "超出文件大小的限制（<sizeText(limit)>）" (sizeLimit true);
-//   the disk:  "文件夹 <folder> 所在的磁盘已满（只有 <roomText(left)> 可用）".
-qint64 availableRoom(const QString& folder);
-QString sizeText(qint64 bytes);
-QString roomText(qint64 bytes);
-struct WriteShortage {
-    bool sizeLimit = false;
-    QString text;
-};
-std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
 
 enum class ListKind { Files = 1, Directories = 2, All = 3 };
 // Names (not paths) in `folder` matching the wildcard `pattern` ("*", "?";

@@ -147,6 +147,9 @@ WriteResult writePrivateFile(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
         return WriteResult::failed(path, ENOENT);
+    // No folder made under a name cut short or broken by a control character.
+    if (hasControlCharacter(path))
+        return WriteResult::failed(path, EILSEQ);
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !createPrivateFolder(folder))
         return WriteResult::failed(path, errno);

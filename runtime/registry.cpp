@@ -209,6 +209,10 @@ template <typename Change> int update(Change change, WriteResult* written)
             *written = WriteResult::failed(path, error);
         return -1;
     };
+    // Nothing, not even the lock beside it, under a name cut short or
+    // broken by a control character.
+    if (hasControlCharacter(path))
+        return failed(EILSEQ);
     if (!folder.isEmpty() && !createPrivateFolder(folder))
         return failed(errno);
     std::lock_guard guard(fileMutex);

@@ -36,14 +36,16 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
     if (folder.isNull())
         return false;
 
+    // A name that cannot even be looked at goes on to the open, which says
+    // what the system said.
     const rt::OwnFileInfo current = rt::ownFileInfo(folder, as_current);
-    if (current.refusal != rt::OwnFileRefusal::None) {
+    if (current.refusal != rt::OwnFileRefusal::None && current.refusal != rt::OwnFileRefusal::Failed) {
         reportRefused(folder, as_current, current.refusal);
         return false;
     }
     // A failed rotation leaves the entry to the long file; the next entry
     // tries again.
-    bool exists = current.exists;
+    bool exists = current.exists && current.refusal == rt::OwnFileRefusal::None;
     if (exists && current.size > qarn_log_rotationsize)
         exists = rt::ownFileRename(folder, as_current, as_previous) != 1;
     if (exists)
@@ -60,9 +62,11 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
         written = rt::fileWrite(handle, entry, &result) == entry.size();
         rt::fileClose(handle);
     }
-    reportRefused(folder, as_current, why);
-    if (!written && why == rt::OwnFileRefusal::None && !result)
+    // What failed, with its cause ("…，磁盘已满") where the system gave one.
+    if (!written && !result)
         qWarning().noquote() << result.text();
+    else
+        reportRefused(folder, as_current, why);
     rt::ownFileSetReadOnly(folder, as_current, true);
     return written;
 }

@@ -14,7 +14,9 @@
 // standard error output says why. An entry is written whole or not at all:
 // one the disk or the file-size limit has no room for leaves the file as it
 // was, and the standard error output names the file and why
-// ("无法写入文件 <file>，磁盘已满").
+// ("无法写入文件 <file>，磁盘已满"); so does a file that cannot even be
+// opened or made (a full disk, a folder without write permission), with the
+// cause the system gave.
 #pragma once
 
 #include <QDateTime>

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,42 @@ TEST(DwSaveAs, EachFormatWritesTheSameBytesAsTheFilesBefore)
         EXPECT_EQ(now.readAll().toStdString(), before.readAll().toStdString());
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "nothing left beside the files";
+}
+
+// 另存为 into a name a link holds writes the file the link names (there yet
+// or not) and keeps the link. A name with a NUL is refused naming why, and
+// no file is made under the part before it; a folder that takes no new file
+// is named as such, not as a missing one.
+TEST(DwSaveAs, TheFileALinkNamesIsWrittenAndANameItCannotWriteIsRefused)
+{
+    auto ds = filled();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("away")));
+    const QString link = dir.filePath(QStringLiteral("rows.csv"));
+    const QString named = dir.filePath(QStringLiteral("away/rows.csv"));
+    ASSERT_TRUE(QFile::link(named, link));
+    for (const char* what : {"not there yet", "there"}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(ds->saveAs(link, SaveAsType::Csv, true), 1) << ds->lastError().toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget().toStdString(), named.toStdString());
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF" "tkt_id,air_code3"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"rows.csv"});
+    EXPECT_EQ(QDir(dir.filePath("away")).entryList(QDir::Files | QDir::Hidden), QStringList{"rows.csv"});
+
+    const QString cut = dir.filePath(QStringLiteral("report"));
+    EXPECT_EQ(ds->saveAs(cut + QChar(u'\0') + QStringLiteral(".txt"), SaveAsType::Text), -1);
+    EXPECT_EQ(ds->lastError().toStdString(),
+              QStringLiteral("无法写入文件 %1?.txt，文件名含有不可用的字符").arg(cut).toStdString());
+    EXPECT_FALSE(QFile::exists(cut));
+
+    EXPECT_EQ(ds->saveAs(QStringLiteral("/proc/self/mem"), SaveAsType::Text), -1);
+    EXPECT_EQ(ds->lastError().toStdString(),
+              QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
 }
 
 TEST(DwImport, RoundTripAndErrors)

@@ -1,7 +1,7 @@
 // The application error log: entry format in GBK with CR LF, rotation of
 // error1.log into error2.log past 1,400,000 bytes, the read-only flag
-// between entries, the disk-file service left as found, and names that hold
-// what the program did not make.
+// between entries, the disk-file service left as found, names that hold
+// what the program did not make, and a log that finds no room saying why.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_diskfile.h"
 #include "framework-ext/n_cst_errorlog.h"
@@ -10,6 +10,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +217,49 @@ TEST_F(ErrorLog, FailuresReportFalse)
     rt::destroy(gnv_app);
     EXPECT_FALSE(lone->of_write_log("nowhere"));
     rt::destroy(lone);
+}
+
+// The log cannot be made on a full disk (here one with no room for one more
+// file): the line on the standard error output says so with the cause, as
+// every other write failure does. Run in a copy of this program on a small
+// disk of its own.
+TEST_F(ErrorLog, ALogTheFullDiskCannotTakeSaysWhy)
+{
+    if (!testsupport::smallDisksAllowed())
+        GTEST_SKIP() << testsupport::smallDiskUnavailable().toStdString();
+    QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    testsupport::runOnSmallDisk(QStringLiteral("ErrorLog.DISABLED_OnAFullDisk"), disk.path(), 64 * 1024, {}, 4);
+}
+
+QStringList g_warnings;
+void catchWarning(QtMsgType, const QMessageLogContext&, const QString& text) { g_warnings << text; }
+
+TEST_F(ErrorLog, DISABLED_OnAFullDisk)
+{
+    const QString disk = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
+    ASSERT_FALSE(disk.isEmpty()) << "run by ErrorLog.ALogTheFullDiskCannotTakeSaysWhy";
+    const QString folder = disk + QLatin1Char('/');
+    rt::setAppFolder(folder);
+    // Files until the disk takes no more.
+    for (int n = 0;; ++n) {
+        ASSERT_LT(n, 100) << "the disk still takes files";
+        const QByteArray name = QFile::encodeName(folder + QStringLiteral("filler%1").arg(n));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC) << "the disk should be full";
+            break;
+        }
+        ::close(fd);
+    }
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(catchWarning);
+    const bool written = log_->of_write_log(QStringLiteral("lost"));
+    qInstallMessageHandler(before);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(g_warnings.join(QLatin1Char('|')).toStdString(),
+              QStringLiteral("无法写入文件 %1error1.log，磁盘已满").arg(folder).toStdString());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("error1.log")));
 }
 
 }  // namespace

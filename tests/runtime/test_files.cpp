@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -683,6 +685,186 @@ TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(get(file), "second");
     EXPECT_FALSE(rt::writePrivateFile("/dev/null/secret", "x"));
+}
+
+// The general writers, each writing `content` to `target` and giving back
+// what its write answered.
+using Writer = std::function<rt::WriteResult(const QString& target, const QByteArray& content)>;
+
+std::vector<std::pair<const char*, Writer>> generalWriters(const QString& folder)
+{
+    const auto failing = [](const std::function<int(rt::WriteResult*)>& write) {
+        rt::WriteResult written;
+        const int answer = write(&written);
+        EXPECT_EQ(answer < 0, !written) << "the answer and the failure disagree";
+        return written;
+    };
+    const QString source = folder + QStringLiteral("/source.bin");
+    return {
+        {"writeFileAtomic", [](const QString& t, const QByteArray& b) { return rt::writeFileAtomic(t, b); }},
+        {"FileReplacement",
+         [](const QString& t, const QByteArray& b) {
+             rt::FileReplacement replacement(t);
+             (void)replacement.write(b);
+             return replacement.commit();
+         }},
+        {"writePrivateFile", [](const QString& t, const QByteArray& b) { return rt::writePrivateFile(t, b); }},
+        {"fileCopy",
+         [=](const QString& t, const QByteArray& b) {
+             putFile(source, b);
+             const rt::WriteResult written = failing([&](rt::WriteResult* w) { return rt::fileCopy(source, t, true, w); });
+             QFile::remove(source);
+             return written;
+         }},
+        {"fileMove",
+         [=](const QString& t, const QByteArray& b) {
+             putFile(source, b);
+             const rt::WriteResult written = failing([&](rt::WriteResult* w) { return rt::fileMove(source, t, true, w); });
+             QFile::remove(source);
+             return written;
+         }},
+        {"setProfileString",
+         [=](const QString& t, const QByteArray& b) {
+             return failing([&](rt::WriteResult* w) { return rt::setProfileString(t, "s", "k", QString::fromLatin1(b), w); });
+         }},
+        {"registrySet",
+         [=](const QString& t, const QByteArray& b) {
+             rt::setRegistryFile(t);
+             const rt::WriteResult written = failing([&](rt::WriteResult* w) {
+                 return rt::registrySet("HKCU\\Software\\t", "v", QString::fromLatin1(b), w);
+             });
+             rt::setRegistryFile(QString());
+             return written;
+         }},
+    };
+}
+
+// Hidden names in a folder: the temporary files a write left behind.
+std::string hiddenIn(const QString& folder)
+{
+    return QDir(folder)
+        .entryList(QStringList{QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)
+        .join(u' ')
+        .toStdString();
+}
+
+// A file written through a symbolic link, by every general writer: the file
+// the link names is written, whether it is there yet or not, the new file
+// made beside it (nothing left in either folder), and the link stays as it
+// was.
+TEST_F(FilesTest, EveryWriterWritesTheFileALinkNamesAndKeepsTheLink)
+{
+    const QString here = path("here"), away = path("away");
+    ASSERT_TRUE(QDir().mkpath(here) && QDir().mkpath(away));
+    const QString link = here + QStringLiteral("/out.ini");
+    const QString named = away + QStringLiteral("/out.ini");
+    struct Case {
+        const char* what;
+        QString linkTo;        // what the link at `link` holds
+        QString middle;        // a link in `away` between them, when not ""
+        bool namedIsThere;
+    };
+    const Case cases[] = {
+        {"a link to a file not there yet", named, {}, false},
+        {"a link to a file that is there", named, {}, true},
+        {"a relative link to a file not there yet", QStringLiteral("../away/out.ini"), {}, false},
+        {"a link to a link to a file not there yet", away + QStringLiteral("/middle"), QStringLiteral("out.ini"), false},
+    };
+    for (const auto& [writer, write] : generalWriters(dir_.path())) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(writer) + ", " + c.what);
+            QFile::remove(link);
+            QFile::remove(named);
+            QFile::remove(away + QStringLiteral("/middle"));
+            ASSERT_EQ(::symlink(QFile::encodeName(c.linkTo).constData(), QFile::encodeName(link).constData()), 0);
+            if (!c.middle.isEmpty())
+                ASSERT_EQ(::symlink(QFile::encodeName(c.middle).constData(),
+                                    QFile::encodeName(away + QStringLiteral("/middle")).constData()),
+                          0);
+            if (c.namedIsThere)
+                put(named, "older");
+            const QByteArray content = QByteArray("written by ") + writer;
+            const rt::WriteResult written = write(link, content);
+            EXPECT_TRUE(written) << written.text().toStdString();
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
+            char held[PATH_MAX] = {};
+            EXPECT_EQ(QByteArray(held, int(::readlink(QFile::encodeName(link).constData(), held, sizeof held - 1))),
+                      QFile::encodeName(c.linkTo));
+            EXPECT_TRUE(get(named).contains(content)) << get(named).toStdString();
+            EXPECT_EQ(hiddenIn(here), "");
+            EXPECT_EQ(hiddenIn(away), "");
+        }
+    }
+}
+
+// A file with a second hard link (another name for the same file) is not
+// replaced by any writer: the replacement would give one name the new
+// content and leave the other the old. Both keep it, and the failure says
+// why.
+TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
+{
+    const QString file = path("shared.ini"), other = path("other name.ini");
+    put(file, "older");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    for (const auto& [writer, write] : generalWriters(dir_.path())) {
+        SCOPED_TRACE(writer);
+        const rt::WriteResult written = write(file, "newer");
+        EXPECT_EQ(written.text().toStdString(),
+                  QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file).toStdString());
+        EXPECT_EQ(get(file), "older");
+        EXPECT_EQ(get(other), "older");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u);
+        EXPECT_EQ(hiddenIn(dir_.path()), "");
+    }
+}
+
+// A name holding a control character (a NUL would cut it short, naming
+// another file) is refused by every writer before anything is written; a
+// name that holds a FIFO is not replaced by a file; a folder that takes no
+// new file is named as such, not as a missing folder.
+TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
+{
+    const QChar nul(u'\0');
+    const std::pair<QString, QString> names[] = {
+        {path(QStringLiteral("a") + nul + QStringLiteral("b.ini")), path("a?b.ini")},
+        {path(QStringLiteral("a\nb.ini")), path("a?b.ini")},
+        {path(QStringLiteral("a\x7f" "b.ini")), path("a?b.ini")},
+        {path(QStringLiteral("sub") + nul + QStringLiteral("x/a.ini")), path("sub?x/a.ini")},  // no folder "sub"
+    };
+    auto writers = generalWriters(dir_.path());
+    writers.emplace_back("fileOpen for writing", [](const QString& t, const QByteArray&) {
+        rt::WriteResult written;
+        const int h = rt::fileOpen(t, rt::FileMode::Stream, rt::FileAccess::Write, rt::FileLock::LockWrite,
+                                   rt::WriteMode::Replace, &written);
+        EXPECT_LT(h, 0);
+        rt::fileClose(h);
+        return written;
+    });
+    for (const auto& [name, shown] : names) {
+        for (const auto& [writer, write] : writers) {
+            SCOPED_TRACE(std::string(writer) + ", " + name.toStdString());
+            EXPECT_EQ(write(name, "x").text().toStdString(),
+                      QStringLiteral("无法写入文件 %1，文件名含有不可用的字符").arg(shown).toStdString());
+            EXPECT_EQ(rt::listDirectory(dir_.path()).join(u' ').toStdString(), "") << "nothing written under another name";
+        }
+    }
+
+    // (The profile and registry writers read the file first: not tried on a FIFO.)
+    const QString fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto& [writer, write] : generalWriters(dir_.path())) {
+        if (writer == std::string("setProfileString") || writer == std::string("registrySet"))
+            continue;
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(write(fifo, "x").text().toStdString(),
+                  QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(fifo).toStdString());
+        EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the FIFO was replaced";
+    }
+
+    EXPECT_EQ(rt::writeFileAtomic(QStringLiteral("/proc/self/mem"), "x").text().toStdString(),
+              QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // A small disk for a copy of a program, without root.
 //
-// onSmallDisk(process, folder, bytes): the process starts in a user and
-// mount namespace of its own (its user and group mapped to themselves),
+// onSmallDisk(process, folder, bytes, inodes): the process starts in a user
+// and mount namespace of its own (its user and group mapped to themselves),
 // where `folder` (an existing folder) is a file system of `bytes` (tmpfs);
 // there the process's writes meet a full disk as on a real one (ENOSPC;
-// statvfs and QStorageInfo tell the room left). Every other folder is as
+// statvfs and QStorageInfo tell the room left). With `inodes` the disk
+// holds that many entries at most (its folder counted): past them making a
+// file fails too (ENOSPC), as on a disk with no room for one more. Every other folder is as
 // outside (the machine and this process see nothing of the mount), and what
 // the process writes in `folder` goes when it ends.
 //
@@ -14,7 +16,7 @@
 // why not; a test is skipped without, saying why. smallDisksAllowed() is
 // its yes or no.
 //
-// runOnSmallDisk(test, folder, bytes, files): one disabled test of this
+// runOnSmallDisk(test, folder, bytes, files, inodes): one disabled test of this
 // program ("Suite.DISABLED_Name") run in a fresh copy of it on a small disk
 // at `folder`, holding a copy of each file of `files` first. The copy's test
 // finds the folder in TICKETRY_TEST_SMALL_DISK and the files' first places
@@ -88,11 +90,12 @@ private:
     QByteArray uidMap_, gidMap_;
 };
 
-inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes)
+inline void onSmallDisk(QProcess& process, const QString& folder, qint64 bytes, int inodes = 0)
 {
     const OwnNamespaces namespaces;
     const QByteArray where = QFile::encodeName(folder);
-    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700"
+                               + (inodes > 0 ? ",nr_inodes=" + QByteArray::number(inodes) : QByteArray());
     process.setChildProcessModifier([namespaces, where, options] {
         namespaces.enter([&] {
             return ::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
@@ -174,7 +177,8 @@ inline void leaveFree(const QString& folder, qint64 bytes)
     ASSERT_EQ(qint64(room.f_bavail * room.f_frsize), bytes);
 }
 
-inline void runOnSmallDisk(const QString& test, const QString& folder, qint64 bytes, const QStringList& files)
+inline void runOnSmallDisk(const QString& test, const QString& folder, qint64 bytes, const QStringList& files,
+                           int inodes = 0)
 {
     QProcess copy;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -182,7 +186,7 @@ inline void runOnSmallDisk(const QString& test, const QString& folder, qint64 by
     env.insert(QStringLiteral("TICKETRY_TEST_SMALL_DISK_FROM"), files.join(QLatin1Char('\n')));
     copy.setProcessEnvironment(env);
     copy.setProcessChannelMode(QProcess::MergedChannels);
-    onSmallDisk(copy, folder, bytes);
+    onSmallDisk(copy, folder, bytes, inodes);
     // sh on the small disk: copies the files in, then becomes the copy of
     // this program.
     const QString script = QStringLiteral("set -e; disk=\"$1\"; program=\"$2\"; test=\"$3\"; shift 3; "

@@ -240,6 +240,27 @@ TEST_F(PrintJobTest, APdfThatCannotBePutInPlaceSaysWhy)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A PDF printed into a name a link holds: the file the link names is
+// written whole (there yet or not), the link stays, nothing is left beside.
+TEST_F(PrintJobTest, APdfPrintedThroughALinkWritesTheFileItNames)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("away"));
+    const QString named = dir.filePath("away/job.pdf");
+    ASSERT_TRUE(QFile::link(named, pdf));
+    for (const char* what : {"not there yet", "there"}) {
+        SCOPED_TRACE(what);
+        PrintJob job;
+        ASSERT_TRUE(job.open());
+        job.print(QStringLiteral("工本费 空白票 第1页"));
+        ASSERT_TRUE(job.close()) << job.errorText().toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).isSymLink());
+        EXPECT_TRUE(rt::pdf::isWholePdf(named));
+        EXPECT_TRUE(pdfText(named).contains(QStringLiteral("工本费 空白票 第1页")));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"job.pdf"});
+    EXPECT_EQ(QDir(dir.filePath("away")).entryList(QDir::Files | QDir::Hidden), QStringList{"job.pdf"});
+}
+
 TEST(PrintJobPrinter, WithoutPrinterOrFileTheJobDoesNotOpen)
 {
     if (!QPrinterInfo::defaultPrinterName().isEmpty() || !currentPrinterName().isEmpty())
