@@ -381,7 +381,10 @@ TEST(AppManagerPassword, KeptAsASaltedHashAndChecked)
     const QString typed = QStringLiteral(" 密码 pw1 ");
     m->of_set_userpwd(typed);
     const QString record = m->of_get_userpwd();
-    EXPECT_FALSE(record.contains(QStringLiteral("pw1")));
+    // The typed text is nowhere in the record (a short piece of it, such as "pw1", may turn up in the
+    // base64 of the salt or the hash by chance).
+    EXPECT_FALSE(record.contains(QStringLiteral("密码"))) << record.toStdString();
+    EXPECT_FALSE(record.contains(QStringLiteral(" pw1"))) << record.toStdString();
     EXPECT_TRUE(record.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << record.toStdString();
     EXPECT_TRUE(m->of_check_userpwd(typed));
     for (const QString& wrong : {QStringLiteral("密码 pw1"), QStringLiteral(""), record})
