@@ -16,6 +16,7 @@ struct AppState {
     std::function<void()> closeHandler;
     bool closeRun = false;
     bool halting = false;
+    std::function<void(int)> haltHandler;
     std::function<void()> systemErrorHandler;
     bool inSystemError = false;
 };
@@ -50,6 +51,8 @@ void runCloseHandler()
         return;
     try {
         handler();
+    } catch (const Unwinding&) {
+        throw;
     } catch (const std::exception& e) {
         qCritical("rt: the close handler failed: %s", e.what());
     } catch (...) {
@@ -62,8 +65,12 @@ bool isHalting()
     return state().halting;
 }
 
+void setHaltHandler(std::function<void(int code)> handler) { state().haltHandler = std::move(handler); }
+
 void halt(int code)
 {
+    if (const std::function<void(int)> handler = state().haltHandler)
+        handler(code);   // throws Halt (a test's run), or returns to the exit below
     state().halting = true;
     runCloseHandler();   // does nothing when called again from inside the handler
     std::fflush(nullptr);
@@ -90,6 +97,9 @@ void systemError(int number, const QString& text, const QString& windowMenu, con
     const std::function<void()> handler = s.systemErrorHandler;
     try {
         handler();
+    } catch (const Unwinding&) {
+        s.inSystemError = false;
+        throw;
     } catch (const std::exception& ex) {
         qCritical("rt: the systemerror handler failed: %s", ex.what());
     } catch (...) {

@@ -16,6 +16,20 @@
 // runCloseHandler() at the normal end of the program; a halt() called from
 // inside the close handler exits at once without running it again.
 //
+// A halt in a test process: with a halt handler set (setHaltHandler),
+// halt() calls it with the code before anything else, and the handler ends
+// the run by throwing rt::Halt: the code that started the run catches it
+// and ends the run there, as the program would have ended (the launcher's
+// ticketry::startApplication returns the code). The programs set none:
+// their halt() exits the process as above. A handler that returns is
+// followed by that exit.
+//
+// An rt::Unwinding (rt::Halt, or a test's own) ends a run of code on
+// purpose; it is no error of that code: every catch of the runtime that
+// turns an exception into a system error or a failure (an object's event or
+// function, a global function, a procedure, the close and systemerror
+// handlers) lets it through, its own bookkeeping done.
+//
 // systemError() is how a run-time error that no object handles reaches the
 // application: it fills the global error object (sysobjects.h) and raises the
 // systemerror handler. With no handler the error is logged as critical and
@@ -32,6 +46,16 @@ void setUpProcess();
 
 [[noreturn]] void halt(int code = 0);
 bool isHalting();   // true once halt() has been called
+
+class Unwinding {
+public:
+    virtual ~Unwinding() = default;
+};
+struct Halt : Unwinding {
+    explicit Halt(int c) : code(c) {}
+    int code;
+};
+void setHaltHandler(std::function<void(int code)> handler);
 
 void setCloseHandler(std::function<void()> handler);
 void runCloseHandler();   // runs it if set and not run yet

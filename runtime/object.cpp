@@ -123,6 +123,8 @@ template <class F> bool runStep(F&& step, const Object* object, const QString& w
 {
     try {
         return step();
+    } catch (const Unwinding&) {
+        throw;
     } catch (...) {
         reportException(std::current_exception(), object->className(), where);
         return false;
@@ -286,6 +288,10 @@ std::optional<Value> Object::call(const QString& name, const Args& args, bool* f
             if (argv[0])
                 result = detail::result(returnType, argv[0]);
         }
+    } catch (const Unwinding&) {
+        if (self && --impl_->eventDepth == 0 && impl_->pendingDelete)
+            delete this;
+        throw;
     } catch (...) {
         ok = false;
         result = Value();
@@ -367,6 +373,8 @@ Object* constructObject(const QMetaObject* meta)
     Object* fresh = nullptr;
     try {
         fresh = it->factory();
+    } catch (const Unwinding&) {
+        throw;
     } catch (...) {
         reportException(std::current_exception(), classNameOf(meta), QStringLiteral("create"));
         return nullptr;
@@ -443,6 +451,8 @@ std::optional<Value> callFunction(const QString& name, const Args& args)
     const GlobalFunction function = it->function;   // the table may change during the call
     try {
         return function(args);
+    } catch (const Unwinding&) {
+        throw;
     } catch (...) {
         reportException(std::current_exception(), QString(), name);
         return Value();

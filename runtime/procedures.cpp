@@ -1,5 +1,6 @@
 #include "runtime/procedures.h"
 
+#include "runtime/application.h"
 #include "runtime/transaction.h"
 
 #include <QHash>
@@ -127,6 +128,8 @@ long Procedure::execute()
     bool ok = false;
     try {
         ok = fn(call);
+    } catch (const Unwinding&) {
+        throw;
     } catch (const std::exception& e) {
         return tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed: %2")
                                                       .arg(s.name.trimmed(), QString::fromUtf8(e.what())));

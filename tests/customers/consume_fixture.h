@@ -29,11 +29,9 @@ namespace consumetest {
 
 class ConsumeTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         gnv_app->of_set_basesvr(true);  // the date service, as the application's start-up switches it on
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));

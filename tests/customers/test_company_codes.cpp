@@ -14,11 +14,9 @@ namespace {
 
 class CompanyCodes : public testsupport::CustomerTabTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        CustomerTabTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        CustomerTabTest::setUpFixture();
         for (const char* sql : {"INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 2)",
                                 "INSERT INTO payment (payment_id, payment, priority) VALUES (2, '支票', 1)"})
             exec(QString::fromUtf8(sql));

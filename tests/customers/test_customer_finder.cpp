@@ -21,11 +21,9 @@ namespace {
 
 class CustomerFinder : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
         exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('01', '直客'), ('02', '代理')"));
         ASSERT_EQ(tr().commit(), 0);

@@ -24,11 +24,9 @@ using testsupport::kCommitCases;
 
 class FarePolicyCommit : public testsupport::FarePolicyTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        FarePolicyTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        FarePolicyTest::setUpFixture();
         if (!isPg())
             GTEST_SKIP() << "an embedded database never loses a commit's answer";
         ASSERT_TRUE(proxy.listening());

@@ -24,11 +24,10 @@ const QString kPostcode = QStringLiteral("010020");
 
 class Postcodes : public testsupport::CustomerTabTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        CustomerTabTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        CustomerTabTest::setUpFixture();
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
         // C1 and its card K1, each with the postcode 010020.

@@ -19,9 +19,9 @@ constexpr int kRows = 2500;  // more than a chunk read at a time (1,000)
 
 class CursorLifetime : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
+        DbTest::setUpFixture();
         if (IsSkipped() || HasFatalFailure())
             return;
         const rt::Schema schema = rt::Schema::fromTexts({{QStringLiteral("0001_line.yaml"), QStringLiteral(R"Y(

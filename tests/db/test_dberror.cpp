@@ -44,9 +44,9 @@ QString columnNamedIn(const QString& text)
 
 class DbErrorTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
+        DbTest::setUpFixture();
         if (IsSkipped() || HasFatalFailure())
             return;
         const rt::Schema schema = rt::Schema::fromTexts(

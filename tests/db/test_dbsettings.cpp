@@ -12,6 +12,7 @@
 TEST(DatabaseSettings, SeedsAnOwnerOnlyCopyOfTheShippedDefaults)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString path = dir.filePath(QStringLiteral("config/database.ini"));
     rt::DatabaseSettings settings;
     ASSERT_TRUE(settings.load(path)) << settings.error().toStdString();   // the shipped db/defaults.ini
@@ -32,6 +33,7 @@ TEST(DatabaseSettings, SeedsAnOwnerOnlyCopyOfTheShippedDefaults)
 TEST(DatabaseSettings, ReadsTheLocalCopyAndTightensItsMode)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString path = dir.filePath(QStringLiteral("database.ini"));
     putFile(path, "[database]\ndatabase=office\nlogid=clerk\nlogpass=changed\ndbms=PostgreSQL\n");
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
@@ -50,6 +52,7 @@ TEST(DatabaseSettings, ReadsTheLocalCopyAndTightensItsMode)
 TEST(DatabaseSettings, TheWaitsOnTheServerAreReadAndApplied)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString path = dir.filePath(QStringLiteral("database.ini"));
     putFile(path, "[database]\ndatabase=office\nconnect_timeout=3\nstatement_timeout= 7 \n");
     rt::DatabaseSettings settings;
@@ -73,6 +76,7 @@ TEST(DatabaseSettings, TheWaitsOnTheServerAreReadAndApplied)
 TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString secret = QStringLiteral("s3cret-pass");
     const char junk[] = "\x00\x01\xff\xfe[data\x00"
                         "base]\x7f logpass=s3cret-pass";

@@ -40,9 +40,9 @@ RT_REGISTER_PROCEDURE(test_append_log, appendLog)
 
 class ProcedureTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
+        DbTest::setUpFixture();
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("CREATE TABLE proc_log (flow_id INTEGER NOT NULL, sub_type VARCHAR(8))"));

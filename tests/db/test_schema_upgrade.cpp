@@ -7,6 +7,7 @@
 // plain where the columns are made, and an old one rebuilt ends with the
 // same. The stock row's last operation time moves only for a write of an
 // operation column, never for the derived tkt_profit.
+#include "support/tempfolder.h"
 #include "support/dbfixture.h"
 #include "support/tabledump.h"
 
@@ -405,6 +406,7 @@ TEST_F(SchemaUpgrade, ANewDatabaseIsMadeAsBeforeAndAnOldOneRebuiltEndsTheSame)
     const Schema upTo26 = builtInSchemaUpTo(26);
     ASSERT_TRUE(upTo26.isValid()) << upTo26.error().toStdString();
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString file = dir.filePath(QStringLiteral("new.db"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     rt::Transaction made;

@@ -39,9 +39,9 @@ tables:
 
 class SqlTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
+        DbTest::setUpFixture();
         if (IsSkipped() || HasFatalFailure())
             return;
         const rt::Schema schema = rt::Schema::fromTexts(

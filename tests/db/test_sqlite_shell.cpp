@@ -3,6 +3,7 @@
 // one that does not fit, cleanly) and backs it up, and the program opens the
 // copy. Before migration 0026 the shell stopped at the program's own
 // function in the stored checks.
+#include "support/tempfolder.h"
 #include "support/dbfixture.h"
 
 #include "runtime/decimal.h"
@@ -36,16 +37,14 @@ QString dotArgument(const QString& path)
 
 class SqliteShell : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         if (isPg())
             GTEST_SKIP() << "the SQLite file only";
         shell_ = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         ASSERT_FALSE(shell_.isEmpty()) << "the sqlite3 shell is not installed (scripts/install-deps.sh installs it)";
-        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(home_));
     }
 
     // The shell run on `file` with one SQL text (or dot command), no start-up
@@ -138,7 +137,7 @@ TEST_F(SqliteShell, ChecksReadsWritesAndBacksUpTheProgramsFile)
 
     // A copy by the shell's backup, checked by the shell and opened by the program.
     QTemporaryDir copies;
-    ASSERT_TRUE(copies.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(copies));
     const QString copy = copies.filePath(QStringLiteral("copy.db"));
     r = run(file, QStringLiteral(".backup ") + dotArgument(copy));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

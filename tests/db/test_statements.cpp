@@ -74,11 +74,9 @@ TEST(SqlText, FixedDateTimeFormsReadWithoutQDateTime)
 
 class StatementTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body VARCHAR(200), "
                             "code VARCHAR(5) CHECK (length(code) < 4))"));
         exec(QStringLiteral("CREATE TABLE victim (id INTEGER)"));

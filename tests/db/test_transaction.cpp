@@ -1,5 +1,6 @@
 // Transaction: backend choice, connect failures, lazy begin, commit and
 // rollback, visibility between connections, lost connections.
+#include "support/tempfolder.h"
 #include "support/dbfixture.h"
 #include "support/pgbackend.h"
 
@@ -71,6 +72,7 @@ TEST(TransactionNotConnected, StatementsFailWithoutTouchingAnything)
 TEST(TransactionConnect, FailuresGiveConnectionCode)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     Transaction noServer;
     EXPECT_EQ(noServer.connect(), -1);
     EXPECT_EQ(noServer.sqlDbCode(), 10005);
@@ -235,7 +237,7 @@ private:
 TEST(TransactionSqliteFile, NewFilesOnlyFromAPlainNameInTheDataFolder)
 {
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(root));
     const QString top = QFileInfo(root.path()).canonicalFilePath();
     auto at = [&](const QString& name) { return top + QLatin1Char('/') + name; };
     DataFolderOverride data(at(QStringLiteral("data")));
@@ -324,7 +326,7 @@ TEST(TransactionSqliteFile, NewFilesOnlyFromAPlainNameInTheDataFolder)
 TEST(TransactionSqliteFile, FaultsOfTheFileAreNamedAndTellTheirKind)
 {
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(root));
     const QString top = QFileInfo(root.path()).canonicalFilePath();
     auto at = [&](const QString& name) { return top + QLatin1Char('/') + name; };
     ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("data"))));
@@ -389,7 +391,7 @@ TEST(TransactionSqliteFile, AFolderOrFileThatCannotBeWrittenIsNamed)
     // them: the checks run in a child that drops root to "nobody".
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(root));
     const QString top = QFileInfo(root.path()).canonicalFilePath();
     EXPECT_EXIT(
         {
@@ -443,9 +445,9 @@ TEST(TransactionSqliteFile, AFolderOrFileThatCannotBeWrittenIsNamed)
 
 class TransactionTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
+        DbTest::setUpFixture();
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));

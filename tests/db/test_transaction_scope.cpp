@@ -13,11 +13,9 @@ namespace {
 
 class TransactionScopeTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE fare (id INTEGER PRIMARY KEY, amount DECIMAL(12,2))"));
         ASSERT_EQ(tr().commit(), 0);
         other = connectAnother();

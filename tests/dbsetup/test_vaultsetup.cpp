@@ -60,9 +60,9 @@ QString regValue(const QString& key, const QString& name)
 QStringList g_logLines;
 void vaultsetupLogCatcher(QtMsgType, const QMessageLogContext&, const QString& text) { g_logLines << text; }
 
-class VaultSetup : public ::testing::Test {
+class VaultSetup : public testsupport::Fixture {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
         ASSERT_TRUE(testsupport::madeFolder(folder_));
         ASSERT_TRUE(testsupport::madeFolder(home_));
@@ -190,11 +190,11 @@ const QString kReplaceWarning = QStringLiteral(
 
 class VaultSetupFile : public VaultSetup {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
         if (onPostgres())
             GTEST_SKIP() << "the file cases run on the sqlite run";
-        VaultSetup::SetUp();
+        VaultSetup::setUpFixture();
     }
     QString dataFile(const QString& name) const { return home_.path() + QStringLiteral("/data/") + name; }
     // A database file of this system holding one department row `mark`.
@@ -570,13 +570,11 @@ TEST_F(VaultSetupFile, ANameWithAFolderMustNameAnExistingFile)
 
 class VaultSetupServer : public VaultSetup {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
         if (!onPostgres() || qEnvironmentVariableIsEmpty("TICKETRY_PG_HOST"))
             GTEST_SKIP() << "the server cases run on the postgres run";
-        VaultSetup::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        VaultSetup::setUpFixture();
         name_ = QStringLiteral("vs_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial_);
         server_ = qEnvironmentVariable("TICKETRY_PG_HOST") + QLatin1Char(':')
                   + (qEnvironmentVariableIsEmpty("TICKETRY_PG_PORT") ? QStringLiteral("5432")
@@ -783,6 +781,7 @@ TEST_F(VaultSetupServer, AnEmptyPasswordUsesTheOwnerOnlyPasswordFile)
     const QString user = qEnvironmentVariable("TICKETRY_PG_USER");
     const QString password = qEnvironmentVariable("TICKETRY_PG_PASSWORD");
     QTemporaryDir passFolder;
+    ASSERT_TRUE(testsupport::madeFolder(passFolder));
     const QString passFile = passFolder.path() + QStringLiteral("/pgpass");
     putFile(passFile,
             QStringLiteral("%1:%2:*:%3:%4\n")

@@ -20,11 +20,9 @@ using testsupport::shown;
 
 class SetupThenStart : public testsupport::EndToEndTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        EndToEndTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        EndToEndTest::setUpFixture();
         name_ = isPg() ? QStringLiteral("vsapp_%1").arg(QCoreApplication::applicationPid())
                        : QStringLiteral("ticketry");
         ASSERT_TRUE(QDir().mkpath(toolFolder()));

@@ -145,11 +145,9 @@ TEST(DwAmounts, CodeSetsValuesAsGivenUnlessThePlacesOverflow)
 
 class DwSqlAmounts : public testsupport::DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         exec(
             QStringLiteral("CREATE TABLE fare_amount (id INTEGER PRIMARY KEY, fee NUMERIC(15,2), rate NUMERIC(15,3))"));
         exec(QStringLiteral("INSERT INTO fare_amount VALUES (1, 10, 0.5), (2, 20, 0.25)"));

@@ -24,11 +24,9 @@ struct Statement {
 
 class DwSql : public testsupport::DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         const QString ts = isPg() ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME");
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, air_code3 VARCHAR(3), "
                             "tkt_no VARCHAR(10), tkt_status VARCHAR(1), face_fare NUMERIC(12,2), dt_input %1)").arg(ts));
@@ -531,11 +529,9 @@ namespace {
 
 class DwSqlWallClock : public DwSql {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DwSql::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DwSql::setUpFixture();
         const auto& cases = testsupport::wallClockCases();
         for (size_t i = 0; i < cases.size(); ++i)
             exec(QStringLiteral("INSERT INTO stock_ticket (tkt_id, air_code3, tkt_no, dt_input) VALUES (?, '555', ?, ?)"),

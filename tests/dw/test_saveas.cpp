@@ -1,5 +1,6 @@
 // SaveAs, ImportString and a datastore without SQL filled by code.
 #include "runtime/dw/datastore.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@ TEST(DwSaveAs, TextCsvAndSpreadsheet)
     EXPECT_TRUE(xml.contains(QStringLiteral("<Data ss:Type=\"DateTime\">2024-05-06T07:08:09.000</Data>")));
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString file = dir.filePath(QStringLiteral("out.csv"));
     ASSERT_EQ(ds->saveAs(file, SaveAsType::Csv, true), 1);
     QFile f(file);
@@ -94,6 +96,7 @@ TEST(DwSaveAs, EachFormatWritesTheSameBytesAsTheFilesBefore)
     ds.insertRow(0);  // nothing but nulls
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const std::pair<const char*, SaveAsType> formats[] = {
         {"cells.txt", SaveAsType::Text},
         {"cells.csv", SaveAsType::Csv},

@@ -24,11 +24,9 @@ namespace collecttest {
 
 class CollectionTest : public refundtest::RefundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        RefundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        RefundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (2, '转账', 2)"));
         ASSERT_EQ(tr().commit(), 0);

@@ -21,11 +21,9 @@ namespace refundtest {
 
 class RefundTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         clock_ = std::make_unique<testsupport::ProcedureStandIn>(
             QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& c) {
                 c.setOutput(QStringLiteral("sysdatetime"), rt::Value(rt::datetime("2026-03-10 15:20:00")));

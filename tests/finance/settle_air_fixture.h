@@ -17,11 +17,9 @@ namespace settletest {
 
 class SettleAirTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
         addAirline(QStringLiteral("ZZ"), QStringLiteral("无票证"));
         w = openSheet<w_settle_air>();

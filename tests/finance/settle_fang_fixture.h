@@ -25,11 +25,9 @@ namespace testsupport {
 
 class SettleFangTest : public BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
         addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
         addCustomer(QStringLiteral("C01"), QStringLiteral("客户一"));

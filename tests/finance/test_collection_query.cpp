@@ -95,11 +95,9 @@ struct SkAskTotals {
 // Airlines in the code list's order: 1 "999-国航", 2 "9'9-引号", 3 "ZZ-无票证".
 class CollectionQuery : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         addAirline(QStringLiteral("QQ"), QStringLiteral("引号"), QStringLiteral("9'9"));
         addAirline(QStringLiteral("ZZ"), QStringLiteral("无票证"));

@@ -3,6 +3,7 @@
 // rule, and the save (one transaction with its "ASET" lines).
 #include "settle_air_fixture.h"
 
+#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
@@ -266,11 +267,9 @@ TEST_F(SettleAir, AFaceFareTypedIntoTheGridSetsTheSettlePrice)
 
 class SettleAirSave : public SettleAir {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SettleAir::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SettleAir::setUpFixture();
         stock("999", 12345678, 4);
         retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345681"));
         ASSERT_EQ(w->dw_1->rowCount(), 4);
@@ -427,11 +426,9 @@ TEST_F(SettleAirSave, ClosingWithUnsavedChangesAsksTheSaveQuestion)
 
 class SettleAirPictures : public SettleAir {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SettleAir::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SettleAir::setUpFixture();
         const char* statuses[] = {"S", "S", "R", "S", "W", "N"};
         for (int k = 0; k < 6; ++k)
             stock("999", 12345678 + k, 1, 8, k + 1, statuses[k]);
@@ -467,6 +464,7 @@ TEST_F(SettleAirPictures, TheGridPrintsToPdf)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString pdf = dir.filePath(QStringLiteral("settle_air.pdf"));
     EXPECT_EQ(w->dw_1->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))),
               QString());

@@ -10,11 +10,9 @@ namespace {
 
 class SettleFangCompany : public testsupport::SettleFangTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SettleFangTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SettleFangTest::setUpFixture();
         addTicket({.id = 1, .number = "52345678", .taken = "2026-02-28 23:59:59"});  // the day before
         addTicket({.id = 2, .number = "52345679", .taken = "2026-03-01 00:00:00"});
         addTicket({.id = 3, .number = "52345680", .taken = "2026-03-05 23:59:59"});

@@ -13,11 +13,9 @@ namespace {
 
 class SettleFangFill : public testsupport::SettleFangTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SettleFangTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SettleFangTest::setUpFixture();
         const char* statuses[] = {"N", "R", "W", "K"};
         for (int k = 0; k < 4; ++k) {
             Ticket t;

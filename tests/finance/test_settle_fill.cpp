@@ -13,11 +13,9 @@ using settletest::SettleAirTest;
 
 class SettleFill : public SettleAirTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SettleAirTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SettleAirTest::setUpFixture();
         stock("999", 12345678, 5);
         stock("781", 12345678, 5, 8, 20);
         exec(QStringLiteral("UPDATE ticket SET settle_fare = 1, if_settle_air = 'N', tkt_bouns_back = 2, "

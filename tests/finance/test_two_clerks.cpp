@@ -47,11 +47,9 @@ const char* const kPeerTest = "TwoClerks.DISABLED_TheOtherClerk";
 
 class TwoClerks : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
             plain_ << r.title + QLatin1Char('|') + r.text;
             return 1;

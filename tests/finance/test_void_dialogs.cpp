@@ -63,11 +63,9 @@ const QString kTake = QStringLiteral("w_tkt_take_waste");
 
 class VoidDialogs : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         // The server's clock, fixed.
         clock_ = std::make_unique<testsupport::ProcedureStandIn>(
             QStringLiteral("get_sysdatetime"), [](rt::ProcedureCall& call) {

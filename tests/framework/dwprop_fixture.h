@@ -64,11 +64,9 @@ texts:
 
 class DwPropTest : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE dwprop_ticket (id INTEGER PRIMARY KEY, code VARCHAR(3), fare NUMERIC(10,2), "
                             "issued DATE, stamp TIMESTAMP, pin VARCHAR(8), dep TIME)"));
         exec(QStringLiteral(

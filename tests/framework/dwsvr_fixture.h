@@ -42,11 +42,9 @@ texts:
 
 class DwSvrTest : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE dwsvr_city (id INTEGER PRIMARY KEY, code VARCHAR(3), name VARCHAR(20))"));
         exec(QStringLiteral("INSERT INTO dwsvr_city (id, code, name) VALUES (1, 'PEK', '北京'), (2, 'SHA', '上海'), "
                             "(3, 'CAN', '广州')"));

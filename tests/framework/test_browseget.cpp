@@ -23,11 +23,9 @@ namespace {
 
 class BrowseGet : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE tv_dept (company VARCHAR(4), dept_code VARCHAR(12), dept_name VARCHAR(50))"));
         for (const char* code : {"D01", "D02", "D03"})
             exec(QStringLiteral("INSERT INTO tv_dept VALUES ('C1', ?, ?)"),

@@ -30,11 +30,9 @@ texts:
 
 class DatastoreSave : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE ds_item (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL)"));
         exec(QStringLiteral("INSERT INTO ds_item (id, name) VALUES (1, 'one')"));
         exec(QStringLiteral("INSERT INTO ds_item (id, name) VALUES (2, 'two')"));

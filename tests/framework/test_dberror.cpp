@@ -184,11 +184,9 @@ public:
 
 class DbErrorBackend : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "tkt_status CHAR(1), face_fare DECIMAL(12,2))"));
         ASSERT_EQ(tr().commit(), 0);

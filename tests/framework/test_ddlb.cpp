@@ -13,6 +13,7 @@
 #include "framework-ext/u_sle.h"
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/windows.h"
+#include "support/fixture.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -51,9 +52,9 @@ public:
 
 // A window with a list box that allows typing and a text field to leave it
 // for; a manager with its base service off.
-class DdlbTest : public ::testing::Test {
+class DdlbTest : public testsupport::Fixture {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
         gnv_app = rt::create<n_cst_appmanager>();
         ASSERT_TRUE(gnv_app);
@@ -141,9 +142,9 @@ protected:
 
 class DdlbTypeAheadTest : public DdlbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DdlbTest::SetUp();
+        DdlbTest::setUpFixture();
         for (const char* item : {"999 本票", "781 东航", "784 南航", "南方航空", "CA 国航"})
             ddlb->addItem(u(item));
         ddlb->of_set_searchsvr(true);

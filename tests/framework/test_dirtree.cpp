@@ -33,11 +33,9 @@ using rt::ui::TreeViewItem;
 
 class DirTree : public TempFolderTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        TempFolderTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        TempFolderTest::setUpFixture();
         rt::setAppFolder(dir_.path() + QLatin1Char('/'));
         gnv_app = rt::create<n_cst_appmanager>();
         ASSERT_TRUE(rt::isValid(gnv_app));

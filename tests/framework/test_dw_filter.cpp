@@ -27,11 +27,9 @@ std::string joined(const Cond& c)
 
 class DwFilter : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         dw = rt::create<u_dw>();
         ASSERT_EQ(dw->setDataObject(QStringLiteral("d_fw_filter")), 1);
         dw->of_set_filtersvr(true);

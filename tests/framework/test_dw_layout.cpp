@@ -91,11 +91,9 @@ TEST(DwLayoutPieces, ColumnCountOfTheDefinition)
 
 class DwPrintPreview : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         dw = sheet->createControl<u_dw>(QStringLiteral("dw_1"));
@@ -159,11 +157,9 @@ TEST_F(DwPrintPreview, WithoutTargetOrControlNothingHappens)
 
 class DwPrivate : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         gnv_app->of_set_userid(QStringLiteral("op01"));
         gnv_app->of_set_dwprivatesvr(true);
         ASSERT_TRUE(gnv_app->of_is_dwprivatesvr());
@@ -313,7 +309,7 @@ TEST_F(DwPrivate, ALayoutFileThatIsNotTheProgramsOwnIsRefusedAndLogged)
     ASSERT_TRUE(QFile::remove(file()));
 
     QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(outside));
     const QString users = outside.path() + QStringLiteral("/layout.txt");
     const QByteArray native = QFile::encodeName(file());
     struct Case {

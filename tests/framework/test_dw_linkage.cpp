@@ -286,11 +286,9 @@ TEST(DwLinkageDateTime, DateFollowedByTime)
 // children (checked per statement); an item's stock unit only at commit.
 class DwLinkageDb : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE lnk_customer (cust_id INTEGER PRIMARY KEY, cust_name VARCHAR(20))"));
         exec(QStringLiteral("CREATE TABLE lnk_order (order_id INTEGER PRIMARY KEY, "
                             "cust_id INTEGER NOT NULL REFERENCES lnk_customer (cust_id))"));

@@ -48,11 +48,9 @@ texts:
 
 class DwMouse : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         sheet->setSize(3000, 2000);

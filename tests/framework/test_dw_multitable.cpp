@@ -54,11 +54,9 @@ public:
 
 class DwMultiTable : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE mt_ref (ref_id INTEGER PRIMARY KEY)"));
         exec(QStringLiteral("CREATE TABLE mt_a (id INTEGER PRIMARY KEY, a_val VARCHAR(10))"));
         exec(QStringLiteral("CREATE TABLE mt_b (id INTEGER PRIMARY KEY, b_val VARCHAR(10), ref_id INTEGER "

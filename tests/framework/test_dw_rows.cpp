@@ -22,11 +22,9 @@ columns:
 
 class DwRows : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         dw = rt::create<u_dw>();
         QString error;
         auto def = rt::dw::parseDefinition(QString::fromUtf8(kYaml), QStringLiteral("d_rows_ticket"), &error);

@@ -36,11 +36,9 @@ const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
 
 class DwRowSelect : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         auto* sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         sheet->setSize(3000, 2400);

@@ -283,11 +283,9 @@ TEST(DwFindReplace, ListsTheDefinedColumns)
 
 class DwServiceGrids : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         sheet->setSize(3000, 2000);

@@ -36,11 +36,9 @@ const QString kQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否
 
 class DwUpdate : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE upd_agent (agent_id INTEGER PRIMARY KEY)"));
         exec(QStringLiteral("CREATE TABLE upd_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "agent_id INTEGER REFERENCES upd_agent (agent_id) DEFERRABLE INITIALLY DEFERRED)"));

@@ -125,11 +125,9 @@ const Sequence kSequences[] = {
 
 class DwPropBuffers : public DwPropTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DwPropTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DwPropTest::setUpFixture();
         dw->of_set_filtersvr(true);
         dw->of_set_allowdelete(true);
     }

@@ -26,11 +26,9 @@ void retype(QWidget* edit, const QString& text, Qt::Key end)
 
 class DwSvrFindReplace : public dwsvrtest::DwSvrTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DwSvrTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DwSvrTest::setUpFixture();
         dw->of_set_findreplacesvr(true);
     }
 };

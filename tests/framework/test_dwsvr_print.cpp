@@ -65,11 +65,10 @@ struct Boxes {
 
 class DwSvrPrint : public dwsvrtest::DwSvrTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DwSvrTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DwSvrTest::setUpFixture();
+        ASSERT_TRUE(testsupport::madeFolder(dir));
         dw->of_set_printsvr(true);
         // Printing goes into a file, never to a printer of the machine.
         rt::ui::setPrintToFile(dir.filePath(QStringLiteral("all.pdf")));

@@ -170,7 +170,7 @@ TEST_F(ErrorLog, DiskFileServiceLeftAsFound)
 TEST_F(ErrorLog, NeverWritesThroughALinkOrIntoAFileItDidNotMake)
 {
     QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(outside));
     const QString users = outside.path() + QStringLiteral("/notes.txt");
     const QByteArray native = QFile::encodeName(current_);
     struct Case {

@@ -154,11 +154,9 @@ columns:
 
 class DwCache : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         rt::dw::registerObjectSource(QStringLiteral("d_cache_code"), QString::fromUtf8(kCodeYaml));
         exec(QStringLiteral("CREATE TABLE cache_code (code VARCHAR(3) PRIMARY KEY, name VARCHAR(20))"));
         for (const char* code : {"CA", "MU", "CZ"})

@@ -46,11 +46,9 @@ u_mle* textOf(Window* w)
 
 class LogViewer : public TempFolderTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        TempFolderTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        TempFolderTest::setUpFixture();
         rt::setAppFolder(dir_.path() + QLatin1Char('/'));
         gnv_app = rt::create<n_cst_appmanager>();
         ASSERT_TRUE(rt::isValid(gnv_app));
@@ -110,7 +108,7 @@ TEST_F(LogViewer, MissingOrEmptyFileShowsAnEmptyPage)
 TEST_F(LogViewer, ANameThatIsNoLogOfTheProgramShowsTheRefusal)
 {
     QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(outside));
     const QString users = outside.path() + QStringLiteral("/diary.txt");
     put(users, "the user's diary");
     ASSERT_TRUE(QFile::link(users, path("error1.log")));

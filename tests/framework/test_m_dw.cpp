@@ -17,6 +17,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
+#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
 #include "support/sheetfixture.h"
 #include "support/shown.h"
@@ -111,11 +112,9 @@ QStringList editEntriesIn(const QStringList& enabled)
 
 class MenuSheet : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE mdw_master (id INTEGER PRIMARY KEY, name VARCHAR(10), grade CHAR(1), "
                             "sex CHAR(1))"));
         exec(QStringLiteral("CREATE TABLE mdw_detail (id INTEGER PRIMARY KEY, master_id INTEGER, note VARCHAR(10))"));
@@ -368,7 +367,7 @@ TEST_F(MDw, ARightPressOnTheEditorPopsTheMenuWithTheSelectionKept)
 TEST_F(MDw, SaveAsWritesWhatTheDialogAnswersAndACancelWritesNothing)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     master->of_set_allowsaveas(true);
     int asked = 0;
     std::optional<DataWindow::SaveAsChoice> answer =

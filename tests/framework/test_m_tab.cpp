@@ -90,11 +90,9 @@ void apply(rt::ui::Tab* tab, const QVariantMap& settings)
 
 class TabMenuTest : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sheet = openSheet<w_main>();
         ASSERT_NE(sheet, nullptr);
         sheet->setSize(3000, 2400);

@@ -127,11 +127,9 @@ void typeStamped(Qt::Key key, const QString& text, quint64 pressedAt, quint64 re
 
 class MsgBox : public TempFolderTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        TempFolderTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        TempFolderTest::setUpFixture();
         carrier = rt::create<n_base>();
         g_ui = &ui;
     }

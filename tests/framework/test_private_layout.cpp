@@ -34,12 +34,10 @@ const QByteArray kLayout = "[w_main]\nd_fw_layout_no=1\nd_fw_layout_1=DataWindow
 
 class PrivateLayout : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_TRUE(away_.isValid());
+        SheetTest::setUpFixture();
+        ASSERT_TRUE(testsupport::madeFolder(away_));
         gnv_app->of_set_userid(QStringLiteral("op01"));
         gnv_app->of_set_dwprivatesvr(true);
     }
@@ -206,7 +204,7 @@ TEST_F(PrivateLayout, FilesThatAreNotTheProgramsOwnAreRefusedWithTheReason)
 {
     gnv_app->of_set_errorlogsvr(true);
     QTemporaryDir outside;
-    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(outside));
     const QString users = outside.path() + QStringLiteral("/notes.txt");
     put(users, kLayout);
     ASSERT_EQ(::chmod(QFile::encodeName(users).constData(), 0640), 0);

@@ -30,11 +30,9 @@ columns:
 
 template <class T> class RetrieveStore : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE rs_item (id INTEGER PRIMARY KEY, status CHAR(1))"));
         for (int id = 1; id <= 5; ++id)
             exec(QStringLiteral("INSERT INTO rs_item (id, status) VALUES (?, ?)"), {id, id % 2 ? "A" : "B"});

@@ -62,18 +62,16 @@ TEST_F(SaveAsWithoutRoom, EachFormatIsWholeOrTheOlderFileStaysAndTheBoxSaysWhy)
     if (!testsupport::smallDisksAllowed())
         GTEST_SKIP() << testsupport::smallDiskUnavailable().toStdString();
     QTemporaryDir disk;
-    ASSERT_TRUE(disk.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(disk));
     testsupport::runOnSmallDisk(QStringLiteral("SaveAsOnASmallDisk.DISABLED_Run"), disk.path(), kDisk, {});
 }
 
 // The run, in the copy started by the test above.
 class SaveAsOnASmallDisk : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         disk_ = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
         ASSERT_FALSE(disk_.isEmpty()) << "run by SaveAsWithoutRoom";
         rt::setUpProcess();

@@ -49,11 +49,9 @@ public:
 
 class SheetKit : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE kit_ticket (tkt_no VARCHAR(10) PRIMARY KEY, face_fare DECIMAL(12,2))"));
         ASSERT_EQ(tr().commit(), 0);
     }

@@ -73,11 +73,9 @@ QStringList itemTexts(QMenu* menu)
 
 class TabTreeTest : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sheet = openSheet<w_main>();
         ASSERT_NE(sheet, nullptr);
         sheet->setSize(3000, 2400);

@@ -31,11 +31,9 @@ namespace {
 
 class TransactionObject : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE tr_item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
         ASSERT_EQ(tr().commit(), 0);
         gnv_app->of_set_dberrorlogsvr(true);

@@ -55,11 +55,9 @@ QString shown(const rt::Args& args)
 
 class TreeFiller : public testsupport::SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE tv_dept (company VARCHAR(4), dept_code VARCHAR(12), dept_name VARCHAR(50))"));
         exec(QStringLiteral("CREATE TABLE tv_emp (company VARCHAR(4), dept_code VARCHAR(12), emp_no INTEGER, "
                             "emp_name VARCHAR(50))"));

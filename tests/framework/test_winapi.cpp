@@ -524,6 +524,7 @@ TEST(WinapiUser32, TabAndShiftTabStrokesMoveTheFocus)
 TEST(WinapiShell32, TrayIconOfAWindowAndImageLoading)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     auto* user = rt::create<n_cst_user32>();
     auto* shell = rt::create<n_cst_shell32>();
     Kernel32 k;

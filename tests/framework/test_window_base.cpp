@@ -14,6 +14,7 @@
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
+#include "support/tempfolder.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "winapi/win32_windows.h"
@@ -373,6 +374,7 @@ TEST_F(WindowBaseTest, TrayIconNamesAndTips)
     EXPECT_TRUE(tray->of_trayexists());
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString png = dir.filePath("tray.png");
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);

@@ -30,11 +30,9 @@ namespace testsupport {
 
 class MoneyRoundTest : public SaleRoundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleRoundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
         ASSERT_EQ(tr().commit(), 0);
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));

@@ -42,11 +42,9 @@ namespace testsupport {
 
 class OfficeTest : public BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
     }
     // A sale a round leaves on the sale entry is dropped ("&N 新机票")
@@ -195,11 +193,9 @@ protected:
 // is 张三 (E01).
 class SaleRoundTest : public OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
         ASSERT_EQ(tr().commit(), 0);

@@ -24,11 +24,9 @@ using testsupport::typeIntoCell;
 
 class CollectionRound : public testsupport::SaleRoundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleRoundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
         ASSERT_EQ(tr().commit(), 0);
     }

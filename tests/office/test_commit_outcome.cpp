@@ -36,11 +36,9 @@ const Case kCases[] = {
 
 class CommitOutcome : public testsupport::SaleRoundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleRoundTest::setUpFixture();
         if (!isPg())
             GTEST_SKIP() << "an embedded database never loses a commit's answer";
         ASSERT_TRUE(proxy.listening());

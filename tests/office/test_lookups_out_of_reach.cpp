@@ -43,11 +43,9 @@ enum class Away { NotConnected, Down, Stalled };
 
 class LookupsOutOfReach : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         if (isPg()) {
             proxy = std::make_unique<PgProxy>();
             ASSERT_TRUE(proxy->listening());

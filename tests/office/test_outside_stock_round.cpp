@@ -14,11 +14,9 @@ using testsupport::settle;
 
 class OutsideStockRound : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         // E02 holds no item: the sheet has no catalogue row to grant.
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
         ASSERT_EQ(tr().commit(), 0);

@@ -20,11 +20,9 @@ using testsupport::settle;
 
 class ReconnectRound : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         if (!isPg())
             GTEST_SKIP() << "an embedded database has no server to stop";
         ASSERT_TRUE(proxy.listening());

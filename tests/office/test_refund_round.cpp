@@ -14,11 +14,9 @@ using testsupport::settle;
 
 class RefundRound : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, tkt_type, tkt_i_d, jpls, "
                             "if_valid, flow_id) VALUES (41, '999', '0023000041', 'S', 'P', 'D', 2, 'Y', 501)"));
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "

@@ -13,11 +13,9 @@ namespace {
 
 class ReleaseFinder : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
         addCustomer(QStringLiteral("C01\"x"), QStringLiteral("客户一"));
         addCustomer(QStringLiteral("T02"), QStringLiteral("同行二"), QStringLiteral("Y"));

@@ -18,11 +18,9 @@ using testsupport::settle;
 
 class SaleBrowseRound : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_type, tkt_i_d, jpls, "
                             "if_valid, origin_type, emp_no, if_settle_air, if_settle_take) "

@@ -75,11 +75,9 @@ void collectGrids(rt::ui::Visual* v, QList<u_dw*>& out)
 
 class ServiceDialogs : public testsupport::SaleRoundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleRoundTest::setUpFixture();
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
     }
 

@@ -6,6 +6,7 @@
 // file through its service dialog holds every column whole.
 #include "office_fixture.h"
 
+#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/pdftext.h"
@@ -141,6 +142,7 @@ TEST_F(SettleAirRound, PrintedIntoAFileEveryColumnStandsWhole)
     ASSERT_EQ(w->dw_1->rowCount(), 5) << qPrintable(lastText());
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     QString proposed;
     testsupport::UiDriver files;
     files.onFileDialog([&](QFileDialog* dialog) {

@@ -89,11 +89,9 @@ std::string joined(const QStringList& faults) { return faults.join(QLatin1Char('
 
 class SheetLayouts : public testsupport::SaleRoundTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleRoundTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleRoundTest::setUpFixture();
         for (const char* face : {rt::ui::kDefaultFaceName, "新宋体", "Courier New", "Arial"}) {
             const QFont font = rt::ui::platformFont(QString::fromUtf8(face), rt::ui::kDefaultTextSize);
             ASSERT_EQ(QFontInfo(font).family(), font.families().first())

@@ -22,11 +22,9 @@ using testsupport::settle;
 
 class StockAndCards : public testsupport::OfficeTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        OfficeTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        OfficeTest::setUpFixture();
         addCustomer(QStringLiteral("C1"), QStringLiteral("东方商贸"));
         // E02 holds the stock-in sheet and the three customer items only.
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));

@@ -3,6 +3,7 @@
 // paper, and every column's title stands whole on one of them. Every object
 // that prints across: each continuation sheet tells which row each of its
 // lines belongs to.
+#include "support/tempfolder.h"
 #include "support/pdftext.h"
 
 #include "runtime/dw/datastore.h"
@@ -44,6 +45,7 @@ TEST(WidePrint, TheWidestObjectPrintsEveryColumnWhole)
     SCOPED_TRACE(widest.toStdString());
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString pdf = dir.filePath(QStringLiteral("widest.pdf"));
     auto* dw = rt::create<rt::ui::DataWindow>();
     ASSERT_EQ(dw->setDataObject(widest), 1);
@@ -129,6 +131,7 @@ TEST(WidePrint, ContinuationSheetsTellEachRow)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     constexpr int kRows = 3;
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     QStringList faults, across;
     for (const QString& name : rt::dw::objectNames()) {
         {

@@ -17,11 +17,9 @@ namespace profittest {
 
 class ProfitTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         addAirline(QStringLiteral("QQ"), QStringLiteral("引号"), QStringLiteral("9'9"));
         exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, dept_code) VALUES ('E02', '李四', 'D01')"));

@@ -4,6 +4,7 @@
 // closing by title closes both.
 #include "profit_fixture.h"
 
+#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
@@ -59,6 +60,7 @@ TEST_F(ProfitRound, TheProfitReportShowsTheWeekAndPrintsIt)
 
     // Printed from the report's own menu: 服务 ..., the print page, 确定.
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString pdf = dir.filePath(QStringLiteral("profit.pdf"));
     rt::ui::setPrintToFile(pdf);
     testsupport::printFromServiceDialog(ui, w->dw_1, 1, QStringLiteral("tkt_no"), false);

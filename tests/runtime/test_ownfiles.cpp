@@ -28,11 +28,9 @@ mode_t modeOf(const QString& file)
 
 class OwnFiles : public TempFolderTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        TempFolderTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        TempFolderTest::setUpFixture();
         ASSERT_TRUE(testsupport::madeFolder(outside_));
         folder_ = dir_.path() + u'/';
         // A user's file outside the folder, read-write by its owner.

@@ -18,11 +18,9 @@ namespace salestest {
 
 class SaleSheetTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
         addAirline(QStringLiteral("XB"), QStringLiteral("BSP"), QStringLiteral("000"));
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));

@@ -29,11 +29,9 @@ struct Passenger {
 
 class SaveTest : public salestest::SaleSheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleSheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleSheetTest::setUpFixture();
         for (qint32 id = 1; id <= 6; ++id)
             addTicket({id, "999", numberOf(id)});
         rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {

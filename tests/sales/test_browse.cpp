@@ -18,11 +18,9 @@ namespace {
 
 class Browse : public salestest::SaleSheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleSheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleSheetTest::setUpFixture();
         // The server's clock: 10 March 2026, afternoon.
         clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         addTicket({31, "999", "0000000031", "S", "S", "P", "D"});

@@ -17,11 +17,9 @@ const QString kBrowseSaved = QStringLiteral("修改保存成功！");
 
 class BrowseSet : public savetest::SaveTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaveTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaveTest::setUpFixture();
         // 王五's set as the conjunction save stores it: 1000000002 (flow 1,
         // 第1张) and 1000000003 (flow 2, 第2张), two segments each, sold at
         // 2,400.00.

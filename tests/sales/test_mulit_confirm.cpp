@@ -25,11 +25,9 @@ const std::vector<PassRow> kConfirmSale = {
 
 class MulitConfirm : public mulittest::MulitTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        MulitTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        MulitTest::setUpFixture();
         sheet = openSheet<w_tkt_input>();
         ASSERT_NE(sheet, nullptr);
         sheet->setTag(QStringLiteral("jump"));

@@ -24,11 +24,9 @@ const std::vector<PassRow> kNumbersSale = {
 
 class MulitNumbers : public mulittest::MulitTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        MulitTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        MulitTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_type, tkt_i_d, jpls, "
                             "if_valid, origin_type, emp_no, if_settle_air, if_settle_take) "

@@ -16,11 +16,9 @@ namespace {
 
 class PassengerGrid : public salestest::SaleSheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleSheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleSheetTest::setUpFixture();
         addTicket({101, "999", "12345678", "N", "S", "P", "D", 2});
         addTicket({102, "999", "1234567890", "S", "T", "B", "I", 4});
         addTicket({103, "999", "1234567", "N"});                            // seven digits: never looked up

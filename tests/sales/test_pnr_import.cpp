@@ -16,6 +16,7 @@
 #include "runtime/ui/serialport.h"
 #include "sharedkit/serialsettings.h"
 #include "sharedkit/w_mscomm.h"
+#include "support/tempfolder.h"
 
 #include <QClipboard>
 #include <QTemporaryDir>
@@ -605,13 +606,11 @@ TEST_F(PnrImport, SegmentsTheirAllowanceAndTheRoute)
 // nothing is imported until the clerk confirms; then the whole display is.
 class PnrImportSerial : public PnrImport {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        PnrImport::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        PnrImport::setUpFixture();
         ASSERT_TRUE(pty.ok());
-        ASSERT_TRUE(registryDir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(registryDir_));
         rt::setRegistryFile(registryDir_.filePath(QStringLiteral("registry.ini")));
         ASSERT_EQ(
             rt::registrySet(QString::fromLatin1(kSerialRegistryKey), QStringLiteral("com_port"), QStringLiteral("3")),

@@ -13,11 +13,9 @@ namespace {
 
 class SaleCheck : public salestest::SaleSheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleSheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleSheetTest::setUpFixture();
         // Domestic own stock, two coupons, unless said otherwise.
         addTicket({1, "999", "1000000001", "N", "S"});
         addTicket({2, "999", "1000000002", "N", "T"});

@@ -38,11 +38,9 @@ using testsupport::typeKeys;
 // 10 March 2026, so the default period runs from 3 March 00:00.
 class SaleHistory : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         clock_ = std::make_unique<testsupport::ServerClockStandIn>("2026-03-10 15:20:00");
         addStockAirlines();
     }

@@ -9,11 +9,9 @@ using savetest::SaveTest;
 
 class SaleModify : public SaveTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaveTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaveTest::setUpFixture();
         enter({{"张三", "C001", "1000000001"}}, 2);
         ASSERT_EQ(w->ue_save(1), 0);
         load(1);

@@ -82,11 +82,9 @@ RT_REGISTER_CLASS(w_conj_standin)
 
 class SaveCommand : public SaveTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaveTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaveTest::setUpFixture();
         w->is_mulit_hd = QStringLiteral("w_conj_standin");
         conjAnswer = {};
         conjSeen.clear();

@@ -21,11 +21,9 @@ namespace {
 
 class ConjSave : public salestest::SaleSheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SaleSheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SaleSheetTest::setUpFixture();
         for (int i = 1; i <= 8; ++i)
             addTicket({i, "999", kNumbers[i - 1]});
         rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {

@@ -26,11 +26,9 @@ std::string cityCodeRowEntries(const std::string& shown)
 
 class CityCodeSheets : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_en, ct_nm_ch, ct_i_d, if_often) VALUES "
                             "('PEK', 'Beijing', '北京', 'D', 'Y'), ('SHA', 'Shanghai', '上海', 'D', 'N')"));
         ASSERT_EQ(tr().commit(), 0);

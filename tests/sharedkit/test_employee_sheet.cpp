@@ -26,11 +26,9 @@ const QString kEmpSaveQuestion = QStringLiteral("数据已经修改！！\r\n\r\
 
 class EmployeeSheet : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         // E02 李四 may log in with two grants (no permission setting).
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("old"));
         grant(QStringLiteral("E02"), 1);

@@ -40,11 +40,9 @@ using testsupport::kCommitCases;
 
 class FrameworkCommit : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         if (!isPg())
             GTEST_SKIP() << "an embedded database never loses a commit's answer";
         ASSERT_TRUE(proxy.listening());

@@ -24,11 +24,9 @@ constexpr int kPowerItem = 32;
 
 class Grants : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addDepartment(QStringLiteral("D02"), QStringLiteral("票务部"));
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
         addOperator(QStringLiteral("E03"), QStringLiteral("王五"), QStringLiteral("pw"));

@@ -72,11 +72,9 @@ TEST(PnrHelpers, FareStringNumAnswersTrueAndSetsNothing)
 
 class PnrLookups : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_en, ct_nm_ch, ct_i_d, if_often) VALUES "
                             "('SHA', 'Shanghai', '上海', 'D', 'N')"));

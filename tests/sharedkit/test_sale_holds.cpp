@@ -21,11 +21,9 @@ constexpr int kSalesBeside = 20000;
 
 class SaleHolds : public testsupport::DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(rt::Schema::builtIn().latestVersion()));
         const QString series =
             isPg() ? QStringLiteral("generate_series(1, %1) AS n(i)").arg(kSalesBeside)

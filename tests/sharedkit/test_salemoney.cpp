@@ -98,6 +98,10 @@ struct SetTicket {
     const char* paid = nullptr;       // its reward payouts
     const char* back = nullptr;       // paid back: "refunds voids"
     const char* fees = nullptr;       // charged: "refund fees, handling charges, void fees"
+    // The money its refunds, its voids paid back by their operations (their
+    // paybacks above 0); null: none of that kind on record.
+    const char* refundsPaid = nullptr;
+    const char* voidsPaid = nullptr;
 };
 
 struct SetCase {
@@ -131,6 +135,8 @@ std::vector<sk_money_inputs> setInputs(const SetCase& c)
         const auto back = parts(t.back, 2);
         in.refund_back = back[0];
         in.refund_back_w = back[1];
+        in.refunds_paid = opt(t.refundsPaid);
+        in.voids_paid = opt(t.voidsPaid);
         const auto fees = parts(t.fees, 3);
         in.refund_fare = fees[0];
         in.refund_sx_fare = fees[1];
@@ -255,6 +261,29 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
          {{.status = "R", .back = "-120 0", .fees = "100 20 0"}, {.status = "W", .back = "0 -50", .fees = "0 0 50"}},
          "170",
          "170"},
+        // Money paid back and debts recorded never net: 1,000 collected,
+        // 900 of it paid back, fees of 150 owed: 100 paid of 150.
+        {"refunded, 900 back (fee 100), then voided with a fee of 50 owed: 900 back and 50 owed, never 850 back",
+         "1000",
+         "950",
+         {{.status = "W",
+           .collected = "1000",
+           .back = "900 -50",
+           .fees = "100 0 50",
+           .refundsPaid = "900",
+           .voidsPaid = "0"}},
+         "150",
+         "150",
+         "1000",
+         "P"},
+        {"refunded, 900 back (fee 100), then refunded again with a fee of 50 owed: the same",
+         "1000",
+         "950",
+         {{.status = "R", .collected = "1000", .back = "850 0", .fees = "150 0 0", .refundsPaid = "900"}},
+         "150",
+         "150",
+         "1000",
+         "P"},
         {"a fee given back in money by the clerk is still owed: 100 earned, nothing paid",
          "1000",
          "900",
@@ -292,8 +321,8 @@ TEST(SaleMoneyRule, ASetIsOneSaleCountedOnItsFirstTicket)
             EXPECT_EQ(shown(out[k].tkt_ml).toStdString(), shown(k == 0 ? c.margin : "0").toStdString());
             EXPECT_EQ(shown(out[k].tkt_profit).toStdString(), shown(k == 0 ? c.profit : "0").toStdString());
             EXPECT_EQ(shown(out[k].receive_fare).toStdString(), shown(c.received).toStdString());
-            EXPECT_EQ(out[k].tkt_sk_status, QString::fromLatin1(c.state));
-            EXPECT_EQ(out[k].if_bouns_back, QString::fromLatin1(c.rewardState));
+            EXPECT_EQ(out[k].tkt_sk_status.toStdString(), c.state) << "the collection state";
+            EXPECT_EQ(out[k].if_bouns_back.toStdString(), c.rewardState) << "the reward state";
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/serialport.h"
 #include "sharedkit/w_mscomm.h"
+#include "support/tempfolder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,13 +35,11 @@ const QString kCaptureKey = QString::fromLatin1(kSerialRegistryKey);
 
 class SerialCapture : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         ASSERT_TRUE(pty.ok());
-        ASSERT_TRUE(registryDir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(registryDir_));
         rt::setRegistryFile(registryDir_.filePath(QStringLiteral("registry.ini")));
         ASSERT_EQ(rt::registrySet(kCaptureKey, QStringLiteral("com_port"), QStringLiteral("3")), 1);
         device_ = std::make_unique<ScopedEnv>("TICKETRY_COMM3", pty.path());

@@ -12,6 +12,7 @@
 #include "runtime/ui/serialport.h"
 #include "sharedkit/pnrfunctions.h"
 #include "sharedkit/w_mscomm.h"
+#include "support/tempfolder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,13 +24,11 @@ namespace {
 
 class SerialCaptureRound : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         ASSERT_TRUE(pty.ok());
-        ASSERT_TRUE(registryDir_.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(registryDir_));
         rt::setRegistryFile(registryDir_.filePath(QStringLiteral("registry.ini")));
         const QString key = QString::fromLatin1(kSerialRegistryKey);
         ASSERT_EQ(rt::registrySet(key, QStringLiteral("com_port"), QStringLiteral("2")), 1);

@@ -20,7 +20,7 @@ namespace {
 const QString kSerialKey = QString::fromLatin1(kSerialRegistryKey);
 const char* const kSerialNames[] = {"if_used", "baud_rate", "parity", "protocols", "stop_bit", "com_port"};
 
-class SerialSettings : public testsupport::TempRegistryTest<::testing::Test> {
+class SerialSettings : public testsupport::TempRegistryTest<testsupport::Fixture> {
 protected:
     // Every value as stored: its text, or nothing when missing or no string.
     std::map<QString, std::optional<QString>> stored() const

@@ -11,11 +11,9 @@ namespace {
 
 class StaffObjects : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         // E01 (张三, D01, at work) stands; E02 has left, E03 has no name.
         exec(QStringLiteral("INSERT INTO employee (emp_no, dept_code, emp_name, sex, pwd, cert_kind, cert_no, if_work, "
                             "p_addr, p_tel, p_mobile, p_bp, if_login, login_num, o_tel, if_emp, hf, csny, zzmm, whcd, "

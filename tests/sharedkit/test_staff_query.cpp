@@ -23,11 +23,9 @@ using testsupport::treeRoot;
 
 class StaffQuery : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         // D01 业务部 with E01 stands. Codes with quotes, one department
         // without employees, one employee of no department.
         addDepartment(QStringLiteral("Q\"1"), QStringLiteral("财务部"));

@@ -7,6 +7,7 @@
 // peak is within what the check asks (rt::Schema::upgradeRoom), and the check
 // asks for no more than the peak with a tenth and 32 MB, and a little more.
 // bench/upgrade_room.cpp measures the same at 20,000 and 200,000 sales.
+#include "support/tempfolder.h"
 #include "support/dbfixture.h"
 #include "support/olddatabase.h"
 #include "support/peakvfs.h"
@@ -39,6 +40,7 @@ TEST(UpgradeRoom, TheCheckAsksForThePeakTheUpgradeTakesWithAMargin)
         SCOPED_TRACE(c.what);
         testsupport::PeakVfs files;
         QTemporaryDir dir;
+        ASSERT_TRUE(testsupport::madeFolder(dir));
         rt::Transaction tr;
         ASSERT_EQ(testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), 25, c.sales)
                       .toStdString(),

@@ -26,11 +26,9 @@ bool writeProbe(rt::ProcedureCall& call, const QString& idParam, const QString& 
 
 class Clock : public testsupport::ShellTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        ShellTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        ShellTest::setUpFixture();
         rt::registerProcedure(QStringLiteral("ap_tktface_log"), [](rt::ProcedureCall& c) {
             return writeProbe(c, QStringLiteral("flow_id"), QStringLiteral("sub_type"));
         });

@@ -22,11 +22,9 @@ namespace {
 
 class DbServerDialog : public testsupport::ShellTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        ShellTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        ShellTest::setUpFixture();
         ASSERT_TRUE(testsupport::madeFolder(dir_));
         rt::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
     }

@@ -22,11 +22,9 @@ namespace {
 
 class PasswordChange : public testsupport::ShellTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        ShellTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        ShellTest::setUpFixture();
         addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("old pw"));
         gnv_app->of_set_userid(QStringLiteral("E01"));
         gnv_app->of_set_username(QStringLiteral(" 张三 "));

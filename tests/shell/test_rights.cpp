@@ -37,11 +37,9 @@ namespace {
 
 class Rights : public testsupport::MainWindowTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        MainWindowTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        MainWindowTest::setUpFixture();
         addFunction(90, QStringLiteral("测试"), QStringLiteral("W_T_GRANTED"), QStringLiteral("测试窗口"),
                     rt::Value(QStringLiteral("x.bmp")), 1, QStringLiteral("m_test.m_granted"));
         addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));

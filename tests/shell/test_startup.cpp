@@ -66,12 +66,10 @@ std::string literalPattern(const QString& text)
 
 class StartUp : public testsupport::ShellTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        ShellTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        ASSERT_TRUE(dir_.isValid());
+        ShellTest::setUpFixture();
+        ASSERT_TRUE(testsupport::madeFolder(dir_));
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", dir_.filePath(QStringLiteral("config")));
         data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", dir_.filePath(QStringLiteral("data")));
         rt::setRegistryFile(dir_.filePath(QStringLiteral("config/registry.ini")));
@@ -469,6 +467,7 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
 {
     const int latest = rt::Schema::builtIn().latestVersion();
     QTemporaryDir elsewhere;
+    ASSERT_TRUE(testsupport::madeFolder(elsewhere));
     ASSERT_TRUE(QFile(elsewhere.filePath(QStringLiteral("a-file"))).open(QIODevice::WriteOnly));
     struct Case {
         const char* what;
@@ -781,11 +780,13 @@ TEST_F(StartUp, AnUpgradeWithoutRoomOnItsDiskIsRefusedUntouchedAndEndsTheProgram
         GTEST_SKIP() << why.toStdString();
     // A database of the programs before 0026 with some 4 MB of sales.
     QTemporaryDir made;
+    ASSERT_TRUE(testsupport::madeFolder(made));
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, 25, 2500));
     const qint64 size = QFileInfo(file).size();
     ASSERT_GT(size, 2 * 1024 * 1024);
     QTemporaryDir disk;
+    ASSERT_TRUE(testsupport::madeFolder(disk));
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeWithoutRoomIsRefused"),
                                 disk.path(), size + 1024 * 1024, {file});
 }
@@ -832,6 +833,7 @@ TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
     ASSERT_GT(log, 2 * 1024 * 1024);
     // Half the log short of the room, without it half the log beyond.
     QTemporaryDir disk;
+    ASSERT_TRUE(testsupport::madeFolder(disk));
     testsupport::runOnSmallDisk(
         QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeClearsTheLogLeft"), disk.path(),
         QFileInfo(file).size() + log + needed - log / 2,
@@ -847,6 +849,7 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
     if (const QString why = withoutSmallDisk(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     QTemporaryDir made;
+    ASSERT_TRUE(testsupport::madeFolder(made));
     const QString file = made.filePath(QStringLiteral("ticketry.db"));
     {
         ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
@@ -868,6 +871,7 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
         ASSERT_EQ(old.commit(), 0);
     }
     QTemporaryDir disk;
+    ASSERT_TRUE(testsupport::madeFolder(disk));
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold"),
                                 disk.path(), QFileInfo(file).size() + 8 * 1024 * 1024, {file});
 }
@@ -886,6 +890,7 @@ TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
     if (const QString why = withoutSmallDisk(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     QTemporaryDir made;
+    ASSERT_TRUE(testsupport::madeFolder(made));
     QStringList files;
     for (const int version : {21, 26, 28}) {
         const QString file = made.filePath(QStringLiteral("v%1.db").arg(version));
@@ -894,6 +899,7 @@ TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
     }
     // The pair copied while the writer holds its log.
     QTemporaryDir written;
+    ASSERT_TRUE(testsupport::madeFolder(written));
     const QString withLog = written.filePath(QStringLiteral("ticketry.db"));
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(withLog, rt::Schema::builtIn().latestVersion(), 100));
     rt::Transaction writer;
@@ -911,6 +917,7 @@ TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
     writer.disconnect();
     ASSERT_GT(QFileInfo(made.filePath(QStringLiteral("log.db-wal"))).size(), 0);
     QTemporaryDir disk;
+    ASSERT_TRUE(testsupport::madeFolder(disk));
     testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AStartWithoutRoomSaysWhy"), disk.path(),
                                 8 * 1024 * 1024, files);
 }
@@ -921,11 +928,9 @@ namespace {
 // file "ticketry.db" there.
 class StartUpOnASmallDisk : public StartUp {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        StartUp::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        StartUp::setUpFixture();
         disk_ = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
         from_ = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK_FROM");
         ASSERT_FALSE(disk_.isEmpty()) << "run by runOnSmallDisk";

@@ -30,11 +30,9 @@ struct Ticket {
 
 class StatsTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         if (isPg()) {
             exec(QStringLiteral("DROP TRIGGER tr_ticket_last_do ON ticket"));
         } else {

@@ -65,11 +65,9 @@ TEST(SaleSegQuery, TheDecisionTableChoosesTheObjectAndItsPatterns)
 
 class SaleSeg : public statstest::StatsTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        StatsTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        StatsTest::setUpFixture();
         addAirline(QStringLiteral("MU"), QStringLiteral("东航"));
         addAirline(QStringLiteral("FM"), rt::Value::null(rt::Type::String));
         addCity("PEK", "首都机场", nullptr, "Y");

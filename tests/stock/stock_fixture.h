@@ -17,11 +17,9 @@ namespace stocktest {
 
 class StockSheetTest : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"), QStringLiteral("AIR CHINA"));
         addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
         addAirline(QStringLiteral("XB"), QStringLiteral("BSP"), QStringLiteral("000"));

@@ -16,11 +16,9 @@ namespace {
 // 4 "ZZ-无票证" (no stock code).
 class OutsideStock : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();
         addAirline(QStringLiteral("XB"), QStringLiteral("BSP"), QStringLiteral("000"));
         addAirline(QStringLiteral("ZZ"), QStringLiteral("无票证"));

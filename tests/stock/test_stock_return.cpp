@@ -12,11 +12,9 @@ namespace {
 
 class StockReturn : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         // Issued blank tickets 999-12345671..73 and a sold one after them.
         for (int i = 1; i <= 3; ++i)

@@ -22,11 +22,9 @@ using testsupport::typeKeys;
 
 class TicketIssue : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"), QStringLiteral("AIR CHINA"));
         addAirline(QStringLiteral("MU"), QStringLiteral("东航"), QStringLiteral("781"));
         addDepartment(QStringLiteral("D02"), QStringLiteral("销售部"));

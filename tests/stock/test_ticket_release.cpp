@@ -15,11 +15,9 @@ namespace {
 
 class TicketRelease : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"), QStringLiteral("AIR CHINA"));
         addCustomer(QStringLiteral("C01"), QStringLiteral("客户一"));
         addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));

@@ -28,11 +28,9 @@ protected:
     static constexpr const char* kOperator = "E01";
     static constexpr const char* kPassword = "secret";
 
-    void SetUp() override
+    void setUpFixture() override
     {
-        MainWindowTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        MainWindowTest::setUpFixture();
         if (!peerDatabase().isEmpty()) {
             gnv_app->of_set_userid(QString::fromLatin1(kOperator));
             return;

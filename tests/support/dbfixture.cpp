@@ -127,7 +127,7 @@ const char* backendName(rt::Backend b)
 
 QString peerDatabase() { return qEnvironmentVariable("TICKETRY_TEST_PEER_DB"); }
 
-void DbTest::SetUp()
+void DbTest::setUpFixture()
 {
     // A transaction before anything that can fail: a fixture that goes on
     // after a failure here finds one that is not connected, never none.

@@ -10,10 +10,10 @@
 //
 // A database that cannot be made or reached (no temporary folder or file on
 // a full disk, a server that refuses the connection or CREATE DATABASE)
-// fails the test naming why, and its body does not run. tr() is then a
-// transaction that is not connected, never none; a fixture built on DbTest
-// returns from its SetUp when HasFatalFailure() || IsSkipped() after
-// DbTest::SetUp() (support/withoutadisk.cpp runs every program so).
+// fails the test naming why, and its body does not run, nor the set-up of a
+// fixture built on it (support/fixture.h; support/withoutadisk.cpp runs
+// every program so). tr() is then a transaction that is not connected,
+// never none.
 //
 // A copy of the test program run as another clerk beside a test
 // (support/peerclerk.h) is given that test's database in
@@ -22,6 +22,7 @@
 // nor emptying it.
 #pragma once
 
+#include "fixture.h"
 #include "tempfolder.h"
 
 #include "runtime/schema.h"
@@ -42,7 +43,7 @@ const char* backendName(rt::Backend b);
 // was not.
 QString peerDatabase();
 
-class DbTest : public ::testing::Test {
+class DbTest : public Fixture {
 public:
     // The built-in schema's migrations up to version `upTo`, as shipped;
     // below the latest version it leaves the calls owed (they are today's
@@ -50,7 +51,7 @@ public:
     static rt::Schema builtInSchemaUpTo(int upTo);
 
 protected:
-    void SetUp() override;
+    void setUpFixture() override;
     void TearDown() override;
 
     rt::Transaction& tr() { return *tr_; }

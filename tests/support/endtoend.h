@@ -21,6 +21,7 @@
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework/base/qarn_base.h"
+#include "runtime/application.h"
 #include "runtime/paths.h"
 #include "runtime/registry.h"
 #include "runtime/ui/windows.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
@@ -79,11 +81,9 @@ inline void pressBarItem(w_app_main* main, const QString& caption)
 
 class EndToEndTest : public DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         // The copy works in the first run's folders, on its database.
         const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
         ASSERT_TRUE(madeFolder(dir_));
@@ -166,8 +166,21 @@ protected:
             QApplication::closeAllWindows();   // what is not the program's own windows too
         });
         safety.start(60000);
+        // A halt (a start refused, cancelled, or any end through rt::halt)
+        // ends the run, not this test program: the test fails with what the
+        // program said last, and the run goes on to its summary.
+        std::optional<int> halted;
+        rt::setHaltHandler([&halted](int code) {
+            halted = code;
+            throw rt::Halt(code);
+        });
         const int code = ticketry::startApplication({QStringLiteral("ticketry")});
+        rt::setHaltHandler({});
         EXPECT_FALSE(overdue) << "the program was still running";
+        if (halted)
+            ADD_FAILURE() << "the program ended with status " << *halted << " at rt::halt; it said: "
+                          << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / ")))
+                                 .toStdString();
         return code;
     }
 

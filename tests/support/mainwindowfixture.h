@@ -37,11 +37,9 @@ inline void PrintTo(const NavItem& i, std::ostream* os)
 
 class MainWindowTest : public ShellTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        ShellTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        ShellTest::setUpFixture();
         // The office's settings file (database.ini) in a folder of the test's own.
         ASSERT_TRUE(madeFolder(config_));
         configEnv_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", config_.path());

@@ -1,9 +1,13 @@
 // Environment for the length of a test: ScopedEnv sets one variable and puts
 // the old value (or its absence) back after; RuntimeFolder points
-// XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder.
+// XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder (a
+// test fails naming why when it cannot be made).
 #pragma once
 
+#include "tempfolder.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -29,7 +33,13 @@ class RuntimeFolder {
 public:
     RuntimeFolder() : old_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
     {
-        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+        // Not made: the test fails naming why, and the lock files find no
+        // folder rather than the machine's own.
+        const ::testing::AssertionResult made = testsupport::madeFolder(dir_);
+        if (!made)
+            ADD_FAILURE() << made.message();
+        qputenv("XDG_RUNTIME_DIR",
+                (made ? dir_.path() : QDir::tempPath() + QStringLiteral("/no-runtime-folder")).toUtf8());
     }
     ~RuntimeFolder()
     {

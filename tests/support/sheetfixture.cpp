@@ -12,11 +12,9 @@
 
 namespace testsupport {
 
-void SheetTest::SetUp()
+void SheetTest::setUpFixture()
 {
-    DbTest::SetUp();
-    if (HasFatalFailure() || IsSkipped())
-        return;
+    DbTest::setUpFixture();
     trans().of_set_name(QStringLiteral("sqlca"));
     const rt::Schema schema = rt::Schema::builtIn();
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();

@@ -53,7 +53,7 @@ struct ShownMessage {
 
 class SheetTest : public DbTest {
 protected:
-    void SetUp() override;
+    void setUpFixture() override;
     void TearDown() override;
     std::unique_ptr<rt::Transaction> makeTransaction() const override { return std::make_unique<n_tr>(); }
 

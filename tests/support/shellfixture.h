@@ -23,11 +23,9 @@ namespace testsupport {
 
 class ShellTest : public SheetTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        SheetTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        SheetTest::setUpFixture();
         sqlca = &trans();
         shell_keep_connected(trans());
     }

@@ -4,6 +4,8 @@
 // folder), so that a fixture's ASSERT_TRUE says what went wrong.
 #pragma once
 
+#include "fixture.h"
+
 #include "runtime/files.h"
 
 #include <QByteArray>
@@ -39,9 +41,9 @@ inline QByteArray getFile(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-class TempFolderTest : public ::testing::Test {
+class TempFolderTest : public testsupport::Fixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(testsupport::madeFolder(dir_)); }
+    void setUpFixture() override { ASSERT_TRUE(testsupport::madeFolder(dir_)); }
 
     QString path(const QString& name) const { return dir_.path() + u'/' + name; }
 

@@ -2,10 +2,10 @@
 // the registry is the file "registry.ini" (file_) in a fresh temporary folder
 // (dir_, free for the test's other files), and the platform's message boxes
 // are recorded as "title|text" in boxes_ and answered 1. Base is the fixture
-// it extends (::testing::Test, SheetTest ...): its SetUp runs first and its
+// it extends (Fixture, SheetTest ...): its set-up runs first and its
 // TearDown last.
 //
-//     class Settings : public testsupport::TempRegistryTest<::testing::Test> {};
+//     class Settings : public testsupport::TempRegistryTest<testsupport::Fixture> {};
 #pragma once
 
 #include "tempfolder.h"
@@ -21,11 +21,9 @@ namespace testsupport {
 
 template <class Base> class TempRegistryTest : public Base {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        Base::SetUp();
-        if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
-            return;
+        Base::setUpFixture();
         ASSERT_TRUE(madeFolder(dir_));
         file_ = dir_.filePath(QStringLiteral("registry.ini"));
         rt::setRegistryFile(file_);

@@ -1,13 +1,25 @@
-// Every test program, on a disk that takes nothing, fails and never crashes:
-// its tests, all but this one, run again in a copy of it on a read-only disk
-// (onReadOnlyDisk, support/smalldisk.h), its temporary folder (TMPDIR) this
-// program's own folder there; on PostgreSQL the copy's server is a port that
-// refuses connections too. So no fixture can make its folder, its file or
-// its database. The copy must end by itself with its failures: status 1,
-// the run's summary printed, and the fixtures' failures naming why ("cannot
-// make a temporary folder in ..." or "cannot create the test database:
-// ..."). Skipped, saying why, where the system makes no such disk. Both test
-// entries (testmain, testmain_gui) hold it, so every test program runs it.
+// Every test program, on a disk that takes nothing or nearly nothing, fails
+// and never crashes: its tests, all but these, run again in a copy of it,
+// and the copy must end by itself with its failures: status 1 (0 when all
+// passed), the run's summary printed. Skipped, saying why, where the system
+// makes no such disk. Both test entries (testmain, testmain_gui) hold them,
+// so every test program runs them.
+//
+// - A read-only disk (onReadOnlyDisk, support/smalldisk.h), the copy's
+//   temporary folder (TMPDIR) this program's own folder there; on
+//   PostgreSQL the copy's server is a port that refuses connections too. So
+//   no fixture can make its folder, its file or its database, and the
+//   fixtures' failures name why ("cannot make a temporary folder in ..." or
+//   "cannot create the test database: ...").
+// - A nearly full disk: TMPDIR and HOME on a file system of 256 KB (a small
+//   disk of the copy's own; where the system makes none, every file the copy
+//   writes is limited to 256 KB instead, support/filesizelimit.h). A
+//   fixture's folder and an empty database fit there, so the tests go on
+//   until a file does not fit: an end-to-end test then meets a start
+//   refused for want of room, which ends its run (rt::halt) but not this
+//   program (support/endtoend.h). On PostgreSQL the copy's server refuses
+//   connections, as above: the start that meets a full disk is the embedded
+//   database's.
 #include "support/dbfixture.h"
 #include "support/smalldisk.h"
 
@@ -16,9 +28,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -53,6 +69,51 @@ private:
     int port_ = 0;
 };
 
+// A copy of this program running its tests but these, on the backend of
+// this run (on PostgreSQL a server that refuses every connection), `disk`
+// setting up its disk; it is expected to end by itself, not crashed, with
+// status 1 (or 0 when `allPassing`) and the run's summary. Returns its
+// output; `wrong` gets what was not so.
+QString runCopy(const std::function<void(QProcess&, QProcessEnvironment&)>& disk, bool allPassing,
+                QStringList& wrong)
+{
+    const bool pg = testsupport::testBackend() == rt::Backend::PostgreSQL;
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const RefusingPort refusing;
+    if (pg) {
+        if (refusing.port() == 0) {
+            wrong << QStringLiteral("no port to refuse connections");
+            return QString();
+        }
+        env.insert(QStringLiteral("TICKETRY_PG_HOST"), QStringLiteral("127.0.0.1"));
+        env.insert(QStringLiteral("TICKETRY_PG_PORT"), QString::number(refusing.port()));
+    }
+    disk(copy, env);
+    copy.setProcessEnvironment(env);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=-TestRun.*")});
+    if (!copy.waitForStarted(60000)) {
+        wrong << QStringLiteral("the copy did not start: ") + copy.errorString();
+        return QString();
+    }
+    if (!copy.waitForFinished(600000)) {
+        copy.kill();
+        copy.waitForFinished(30000);
+        wrong << QStringLiteral("the copy did not end within 10 minutes");
+    }
+    const QString out = QString::fromUtf8(copy.readAll());
+    static const QRegularExpression summary(
+        QStringLiteral("\\n\\[==========\\] \\d+ tests? from \\d+ test suites? ran"));
+    if (copy.exitStatus() != QProcess::NormalExit)
+        wrong << QStringLiteral("the copy crashed (signal %1)").arg(copy.exitCode());
+    else if (copy.exitCode() != 1 && !(allPassing && copy.exitCode() == 0))
+        wrong << QStringLiteral("the copy ended with status %1, not 1").arg(copy.exitCode());
+    if (!out.contains(summary))
+        wrong << QStringLiteral("it did not finish its run");
+    return out;
+}
+
 }  // namespace
 
 TEST(TestRun, OnADiskThatTakesNothingTheTestsFailNamingWhyNeverCrash)
@@ -60,39 +121,53 @@ TEST(TestRun, OnADiskThatTakesNothingTheTestsFailNamingWhyNeverCrash)
     if (const QString why = testsupport::smallDiskUnavailable(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
     const bool pg = testsupport::testBackend() == rt::Backend::PostgreSQL;
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString temporary = QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath();
-    env.insert(QStringLiteral("TMPDIR"), temporary);
-    const RefusingPort refusing;
-    if (pg) {
-        ASSERT_NE(refusing.port(), 0) << "no port to refuse connections";
-        env.insert(QStringLiteral("TICKETRY_PG_HOST"), QStringLiteral("127.0.0.1"));
-        env.insert(QStringLiteral("TICKETRY_PG_PORT"), QString::number(refusing.port()));
-    }
-    copy.setProcessEnvironment(env);
-    copy.setProcessChannelMode(QProcess::MergedChannels);
-    testsupport::onReadOnlyDisk(copy);
-    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=-TestRun.*")});
-    ASSERT_TRUE(copy.waitForStarted(60000)) << "the copy on a read-only disk did not start: "
-                                            << copy.errorString().toStdString();
-    ASSERT_TRUE(copy.waitForFinished(600000)) << "the copy on a read-only disk did not end";
-    const QString out = QString::fromUtf8(copy.readAll());
-    static const QRegularExpression summary(
-        QStringLiteral("\\n\\[==========\\] \\d+ tests? from \\d+ test suites? ran"));
+    QStringList wrong;
+    const QString out = runCopy(
+        [&](QProcess& copy, QProcessEnvironment& env) {
+            env.insert(QStringLiteral("TMPDIR"), temporary);
+            testsupport::onReadOnlyDisk(copy);
+        },
+        false, wrong);
     const QString noFolder = QStringLiteral("cannot make a temporary folder in \"%1\": ").arg(temporary);
     const QString noDatabase = QStringLiteral("cannot create the test database: ");
-    QStringList wrong;
-    if (copy.exitStatus() != QProcess::NormalExit)
-        wrong << QStringLiteral("the copy crashed (signal %1)").arg(copy.exitCode());
-    else if (copy.exitCode() != 1)
-        wrong << QStringLiteral("the copy ended with status %1, not 1").arg(copy.exitCode());
-    if (!out.contains(summary))
-        wrong << QStringLiteral("it did not finish its run");
     if (!out.contains(noFolder) && !(pg && out.contains(noDatabase)))
         wrong << QStringLiteral("no fixture said \"%1\"%2")
                      .arg(noFolder, pg ? QStringLiteral(" nor \"%1\"").arg(noDatabase) : QString());
     // What the copy said last: where it stopped.
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QStringLiteral("; ")).toStdString() << "; its output ended:\n"
+                                 << out.right(4000).toStdString();
+}
+
+TEST(TestRun, OnANearlyFullDiskTheRunReachesItsSummary)
+{
+    constexpr qint64 room = 256 * 1024;
+    QTemporaryDir folder;
+    ASSERT_TRUE(testsupport::madeFolder(folder));
+    const QString place = QFileInfo(folder.path()).canonicalFilePath();
+    const bool smallDisk = testsupport::smallDisksAllowed();
+    QStringList wrong;
+    const QString out = runCopy(
+        [&](QProcess& copy, QProcessEnvironment& env) {
+            env.insert(QStringLiteral("TMPDIR"), place);
+            env.insert(QStringLiteral("HOME"), place);
+            if (smallDisk) {
+                testsupport::onSmallDisk(copy, place, room);
+                return;
+            }
+            // Every file the copy writes stops at the room; a write past it
+            // fails (EFBIG) rather than ending the copy (SIGXFSZ).
+            copy.setChildProcessModifier([] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{};
+                if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                    limit.rlim_cur = rlim_t(room);
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+            });
+        },
+        true, wrong);
+    EXPECT_TRUE(wrong.isEmpty()) << (smallDisk ? "on a disk of 256 KB: " : "with files of 256 KB at most: ")
+                                 << wrong.join(QStringLiteral("; ")).toStdString() << "; its output ended:\n"
                                  << out.right(4000).toStdString();
 }

@@ -14,6 +14,7 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
+#include "support/tempfolder.h"
 #include "support/chartpoints.h"
 #include "support/shown.h"
 
@@ -527,6 +528,7 @@ TEST_F(ControlsTest, ListBoxSelectionAndDirList)
     EXPECT_EQ(lb->state(4), -1);
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     for (const char* name : {"x.txt", "y.TXT", "z.dat"}) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -936,11 +936,9 @@ TEST(DataWindowWallClock, DisplayAndTypedValuesKeepTheirFields)
 // painted.
 class DwRelayout : public testsupport::DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE relayout (code VARCHAR(4), n INTEGER)"));
         exec(QStringLiteral("INSERT INTO relayout VALUES ('a', 1), ('b', 2), ('c', 3)"));
         ASSERT_EQ(tr().commit(), 0);

@@ -2,6 +2,7 @@
 // stretched over the field, on real widgets.
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/datawindow.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -15,7 +16,7 @@ using namespace rt::ui;
 TEST(DwBitmap, ComputedBitmapPaintsThePictureScaledToTheField)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString red = dir.filePath(QStringLiteral("red.png"));
     QImage small(4, 4, QImage::Format_RGB32);
     small.fill(QColor(255, 0, 0));

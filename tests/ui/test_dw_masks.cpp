@@ -7,6 +7,7 @@
 #include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
+#include "support/tempfolder.h"
 #include "support/pdftext.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -297,6 +298,7 @@ TEST(DataWindowMasks, LeadingZerosTypedReadWholeOnceLeftAndPrinted)
     EXPECT_EQ(g.shown(1, column).toStdString(), "00000001");
 
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString pdf = dir.filePath(QStringLiteral("masks.pdf"));
     ASSERT_EQ(g.dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))), QString());
     ASSERT_EQ(g.dw->print(), 1);

@@ -6,6 +6,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/visual.h"
 
+#include "support/tempfolder.h"
 #include "support/shown.h"
 
 #include <QAbstractScrollArea>
@@ -245,6 +246,7 @@ TEST(DwUnits, PrintedPagesHaveThePhysicalSizesOfTheObject)
         {kUnits[0], "", 18, 18},
     };
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "units " << c.unit.units << " " << c.margins);
         Shown s(gridObject(c.unit, 2, QString::fromUtf8(c.margins)));

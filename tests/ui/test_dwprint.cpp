@@ -10,6 +10,7 @@
 #include "runtime/ui/printjob.h"
 #include "support/filesizelimit.h"
 #include "support/pdftext.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -71,6 +72,7 @@ struct Report {
     explicit Report(int rows = 120) : Report(QStringLiteral("d_ui_report"), reportRows(rows), rows) {}
     Report(const QString& object, const QString& text, int rows)
     {
+        EXPECT_TRUE(testsupport::madeFolder(dir));   // its files go nowhere else
         dw = rt::create<DataWindow>();
         dw->setSize(2400, 1600);
         EXPECT_EQ(dw->setDataObject(object), 1);
@@ -774,6 +776,7 @@ TEST(DwGraph, AGraphDataWindowPrintsItsChart)
     c.add("MU", 10, "总计");
     c.add("CA", 4, "总计");
     QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString pdf = dir.filePath("chart.pdf");
     EXPECT_EQ(c.dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))), QString());
     ASSERT_EQ(c.dw->print(), 1);

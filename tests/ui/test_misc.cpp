@@ -1,5 +1,6 @@
 // Clipboard, random numbers and the help viewer launch.
 #include "runtime/ui/misc.h"
+#include "support/tempfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ TEST(Misc, RandStaysInRangeAndASeedRepeatsTheSequence)
 TEST(Misc, HelpViewerGetsThePathAsOneArgumentWithoutAShell)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString out = dir.filePath("args.txt");
     const QString viewer = recordingViewer(dir, out);
     ASSERT_FALSE(viewer.isEmpty());
@@ -91,7 +92,7 @@ TEST(Misc, HelpViewerGetsThePathAsOneArgumentWithoutAShell)
 TEST(Misc, HelpKeywordReachesTheViewerAsAnAnchor)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString out = dir.filePath("args.txt");
     const QString viewer = recordingViewer(dir, out);
     ASSERT_FALSE(viewer.isEmpty());
@@ -144,7 +145,7 @@ TEST(Misc, HelpKeywordReachesTheViewerAsAnAnchor)
 TEST(Misc, BuiltinHelpBrowserShowsThePageAtTheAnchor)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(testsupport::madeFolder(dir));
     const QByteArray path = qgetenv("PATH");
     const QByteArray env = qgetenv("TICKETRY_HELP_VIEWER");
     qunsetenv("TICKETRY_HELP_VIEWER");

@@ -36,7 +36,7 @@ protected:
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(testsupport::madeFolder(dir));
         pdf = dir.filePath("job.pdf");
         setPrintToFile(pdf);
     }

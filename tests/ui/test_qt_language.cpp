@@ -159,7 +159,8 @@ void snapshot(QWidget* window, const QString& fileName)
 }
 
 // A folder as the operator meets it in a save dialog: a file and a
-// sub-folder.
+// sub-folder. Its test first asserts that `dir` was made (madeFolder):
+// where it was not, nothing is written anywhere.
 struct SaveFolder {
     QTemporaryDir dir;
     const QString file = QStringLiteral("票证.txt");
@@ -167,6 +168,8 @@ struct SaveFolder {
 
     SaveFolder()
     {
+        if (!dir.isValid())
+            return;
         QFile f(dir.filePath(file));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("7810000001\r\n");
