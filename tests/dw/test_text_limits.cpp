@@ -111,11 +111,9 @@ TEST(DwTexts, CodeSetsTextsAsGivenAndTheRowsUnfitColumnIsFound)
 
 class DwSqlTexts : public testsupport::DbTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        DbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        DbTest::setUpFixture();
         const Schema schema = Schema::fromTexts({{QStringLiteral("0001_text_fit.yaml"),
                                                   QStringLiteral("tables:\n"
                                                                  "  - name: text_fit\n"
