@@ -2,7 +2,8 @@
 // for the progress an upgrade shows (runtime/progress.h): its step's words
 // and the rows it goes through, counted before it runs: every sale (alone or
 // in a set) and every stock row without a sale of ours. The refill reports
-// each chunk of them, and each set, as it has written it.
+// each chunk of them (a thousand sales, sets or stock rows) as it has
+// written it.
 #include "runtime/progress.h"
 #include "runtime/transaction.h"
 

@@ -15,6 +15,8 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -587,9 +589,188 @@ bool failed(rt::Transaction& tr, const QString& sql)
 // nothing (a CHAR column reads back without trailing blanks on PostgreSQL).
 bool sameText(const QString& a, const QString& b) { return blankTrimmed(a) == blankTrimmed(b); }
 
+// Whole numbers as a PostgreSQL array literal ("{1,2,3}"), bound as one
+// value, so each hold (and a refill's read of events) is one statement of
+// one shape.
+QString intArray(const std::vector<qint32>& ids)
+{
+    QStringList parts;
+    parts.reserve(qsizetype(ids.size()));
+    for (const qint32 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// A text array literal's element: quoted, its quotes and backslashes
+// escaped; null as NULL.
+void appendArrayText(QByteArray& out, const QString& v)
+{
+    if (v.isNull()) {
+        out += "NULL";
+        return;
+    }
+    out += '"';
+    for (const char c : v.toUtf8()) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendArrayAmount(QByteArray& out, const std::optional<rt::Decimal>& v)
+{
+    if (v)
+        out += QByteArray::fromStdString(v->toStdString());
+    else
+        out += "NULL";
+}
+
+// The rule's writes: a sale row's money columns, a stock row's profit, what
+// a take-back was paid toward. A save's run at once, and so do a refill's on
+// SQLite (in this process, a prepared statement a row is as quick as it
+// gets). A refill's on PostgreSQL are gathered and sent a chunk at a time
+// (flush()): one UPDATE per kind for the whole chunk, each column's values
+// bound as one array literal and paired up again by unnest, so a thousand
+// sales cost three round trips instead of two thousand. A row written twice
+// before a flush (none is in a refill) sends what was gathered first, so the
+// last write stays last.
+class MoneyWrites {
+public:
+    MoneyWrites(rt::Transaction& tr, bool refill)
+        : tr_(tr), gather_(refill && tr.backend() == rt::Backend::PostgreSQL)
+    {
+    }
+
+    bool sale(qint32 flowId, const sk_money_result& out)
+    {
+        if (!gather_) {
+            static const QString sql = sk_money_sale_update_sql();
+            if (tr_.execute(sql,
+                            {decimalValue(out.receive_fare), textValue(out.tkt_sk_status), textValue(out.if_bouns_back),
+                             decimalValue(out.bouns_tl_fang), decimalValue(out.tkt_ml), rt::Value(flowId)})
+                == -1)
+                return failed(tr_, sql);
+            return true;
+        }
+        if (!sales_.fresh(flowId) && !flush())
+            return false;
+        sales_.columns[1] += sep(sales_);
+        appendArrayAmount(sales_.columns[1], out.receive_fare);
+        sales_.columns[2] += sep(sales_);
+        appendArrayText(sales_.columns[2], out.tkt_sk_status);
+        sales_.columns[3] += sep(sales_);
+        appendArrayText(sales_.columns[3], out.if_bouns_back);
+        sales_.columns[4] += sep(sales_);
+        appendArrayAmount(sales_.columns[4], out.bouns_tl_fang);
+        sales_.columns[5] += sep(sales_);
+        appendArrayAmount(sales_.columns[5], out.tkt_ml);
+        sales_.add(flowId);
+        return true;
+    }
+
+    bool profit(qint32 tktId, const std::optional<rt::Decimal>& profit)
+    {
+        if (!gather_) {
+            static const QString sql = sk_money_ticket_update_sql();
+            if (tr_.execute(sql, {decimalValue(profit), rt::Value(tktId)}) == -1)
+                return failed(tr_, sql);
+            return true;
+        }
+        if (!profits_.fresh(tktId) && !flush())
+            return false;
+        profits_.columns[1] += sep(profits_);
+        appendArrayAmount(profits_.columns[1], profit);
+        profits_.add(tktId);
+        return true;
+    }
+
+    bool takeBack(qint32 flowId, const rt::Decimal& toward, const rt::Decimal& share)
+    {
+        if (!gather_) {
+            static const QString sql = QStringLiteral(
+                "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
+            if (tr_.execute(sql, {rt::Value(toward), rt::Value(share), rt::Value(flowId)}) == -1)
+                return failed(tr_, sql);
+            return true;
+        }
+        if (!takeBacks_.fresh(flowId) && !flush())
+            return false;
+        takeBacks_.columns[1] += sep(takeBacks_);
+        appendArrayAmount(takeBacks_.columns[1], toward);
+        takeBacks_.columns[2] += sep(takeBacks_);
+        appendArrayAmount(takeBacks_.columns[2], share);
+        takeBacks_.add(flowId);
+        return true;
+    }
+
+    // Sends what was gathered: what the take-backs were paid toward, then
+    // the sale rows, then the stock rows (the order a save writes them).
+    bool flush()
+    {
+        static const QString takeBacks = QStringLiteral(
+            "UPDATE tick_saled AS s SET paid_toward = v.paid_toward, bouns_share = v.bouns_share "
+            "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[]), CAST(? AS numeric[])) "
+            "AS v(flow_id, paid_toward, bouns_share) WHERE s.flow_id = v.flow_id");
+        static const QString sales = QStringLiteral(
+            "UPDATE tick_saled AS s SET receive_fare = v.receive_fare, tkt_sk_status = v.tkt_sk_status, "
+            "if_bouns_back = v.if_bouns_back, bouns_tl_fang = v.bouns_tl_fang, tkt_ml = v.tkt_ml "
+            "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[]), CAST(? AS text[]), CAST(? AS text[]), "
+            "CAST(? AS numeric[]), CAST(? AS numeric[])) "
+            "AS v(flow_id, receive_fare, tkt_sk_status, if_bouns_back, bouns_tl_fang, tkt_ml) "
+            "WHERE s.flow_id = v.flow_id");
+        static const QString profits = QStringLiteral(
+            "UPDATE ticket AS t SET tkt_profit = v.tkt_profit "
+            "FROM unnest(CAST(? AS integer[]), CAST(? AS numeric[])) AS v(tkt_id, tkt_profit) "
+            "WHERE t.tkt_id = v.tkt_id");
+        return send(takeBacks, takeBacks_, 3) && send(sales, sales_, 6) && send(profits, profits_, 2);
+    }
+
+private:
+    // One kind's rows gathered: column 0 the keys, then each value column,
+    // as the elements of array literals.
+    struct Gathered {
+        std::array<QByteArray, 6> columns;
+        std::unordered_set<qint32> keys;
+        bool fresh(qint32 key) const { return !keys.count(key); }
+        void add(qint32 key)
+        {
+            columns[0] += keys.empty() ? "" : ",";
+            columns[0] += QByteArray::number(key);
+            keys.insert(key);
+        }
+        void clear()
+        {
+            for (QByteArray& c : columns)
+                c.clear();
+            keys.clear();
+        }
+    };
+    // The separator before a value of the row being added.
+    static const char* sep(const Gathered& g) { return g.keys.empty() ? "" : ","; }
+
+    bool send(const QString& sql, Gathered& g, int columns)
+    {
+        if (g.keys.empty())
+            return true;
+        rt::Args args;
+        args.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            args.push_back(rt::Value(QString::fromUtf8('{' + g.columns[size_t(c)] + '}')));
+        g.clear();
+        if (tr_.execute(sql, args) == -1)
+            return failed(tr_, sql);
+        return true;
+    }
+
+    rt::Transaction& tr_;
+    const bool gather_;
+    Gathered sales_, profits_, takeBacks_;
+};
+
 // Writes what the rule gives the tickets of one sale (or one stock row);
 // the inputs of a set are moved out of its rows.
-bool writeSale(rt::Transaction& tr, std::span<MoneyRow> rows)
+bool writeSale(std::span<MoneyRow> rows, MoneyWrites& writes)
 {
     if (rows.empty())
         return true;
@@ -609,19 +790,12 @@ bool writeSale(rt::Transaction& tr, std::span<MoneyRow> rows)
         if (in.has_sale
             && (out.receive_fare != in.receive_fare || !sameText(out.tkt_sk_status, in.tkt_sk_status)
                 || !sameText(out.if_bouns_back, in.if_bouns_back) || out.bouns_tl_fang != in.bouns_tl_fang
-                || out.tkt_ml != row.tkt_ml)) {
-            static const QString sql = sk_money_sale_update_sql();
-            if (tr.execute(sql,
-                           {decimalValue(out.receive_fare), textValue(out.tkt_sk_status), textValue(out.if_bouns_back),
-                            decimalValue(out.bouns_tl_fang), decimalValue(out.tkt_ml), rt::Value(row.flowId)})
-                == -1)
-                return failed(tr, sql);
-        }
-        if (in.has_stock && (!in.has_sale || in.stock_holds_sale) && out.tkt_profit != row.tkt_profit) {
-            static const QString sql = sk_money_ticket_update_sql();
-            if (tr.execute(sql, {decimalValue(out.tkt_profit), rt::Value(row.tktId)}) == -1)
-                return failed(tr, sql);
-        }
+                || out.tkt_ml != row.tkt_ml)
+            && !writes.sale(row.flowId, out))
+            return false;
+        if (in.has_stock && (!in.has_sale || in.stock_holds_sale) && out.tkt_profit != row.tkt_profit
+            && !writes.profit(row.tktId, out.tkt_profit))
+            return false;
     }
     return true;
 }
@@ -726,42 +900,83 @@ rt::Decimal decimalOr0(const rt::Value& v)
     return ok ? d : rt::Decimal();
 }
 
+// What the replay reads of sales: their collections and reward payouts,
+// and their refunds and voids (by back_id), by flow number.
+struct SaleEvents {
+    std::unordered_map<qint32, std::vector<sk_sale_entry>> entries;
+    std::unordered_map<qint32, std::vector<sk_back_operation>> operations;
+};
+
+// The events of the sales `flowIds`: on PostgreSQL two statements for all
+// of them (the numbers bound as one array), on SQLite two a sale.
+bool readEvents(rt::Transaction& tr, const std::vector<qint32>& flowIds, SaleEvents& events)
+{
+    FieldReader entry([&events](const rt::sql::ResultRow& r) {
+        const rt::Value at = r.value(3);
+        events.entries[qint32(r.value(0).toLong())].push_back(
+            {r.value(1).toString().trimmed() == QLatin1String("1"), decimalOr0(r.value(2)),
+             at.isNull() ? QDateTime() : at.toDateTime()});
+    });
+    FieldReader operation([&events](const rt::sql::ResultRow& r) {
+        const rt::Value at = r.value(5);
+        events.operations[qint32(r.value(0).toLong())].push_back(
+            {!r.value(1).toString().trimmed().startsWith(QLatin1Char('W')),
+             decimalOr0(r.value(2)) + decimalOr0(r.value(3)), decimalOr0(r.value(4)),
+             at.isNull() ? QDateTime() : at.toDateTime()});
+    });
+    const auto read = [&tr](const QString& sql, const rt::Args& args, FieldReader& reader) {
+        return tr.readRows(sql, args, reader) != -1 || failed(tr, sql);
+    };
+    if (tr.backend() == rt::Backend::PostgreSQL) {
+        static const QString entries = QStringLiteral(
+            "SELECT flow_id, sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ANY(CAST(? AS integer[]))");
+        static const QString operations = QStringLiteral(
+            "SELECT flow_id, back_kind, fee, charge, back, dt_do FROM tick_saled_back "
+            "WHERE flow_id = ANY(CAST(? AS integer[])) ORDER BY flow_id, back_id");
+        const rt::Args asked{rt::Value(intArray(flowIds))};
+        return read(entries, asked, entry) && read(operations, asked, operation);
+    }
+    static const QString entries =
+        QStringLiteral("SELECT flow_id, sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ?");
+    static const QString operations = QStringLiteral(
+        "SELECT flow_id, back_kind, fee, charge, back, dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
+    for (const qint32 flowId : flowIds)
+        if (!read(entries, {rt::Value(flowId)}, entry) || !read(operations, {rt::Value(flowId)}, operation))
+            return false;
+    return true;
+}
+
+bool takenBackSale(const MoneyRow& row) { return row.in.has_sale && sk_taken_back(row.in); }
+
+// Whether the take-backs of one sale are to be replayed (below): a ticket
+// taken back without what it was paid toward, or any taken back when the
+// figures a replay wrote are told from those a save recorded.
+bool replays(std::span<const MoneyRow> sale, const Refill& refill)
+{
+    return std::any_of(sale.begin(), sale.end(), [&refill](const MoneyRow& row) {
+        return takenBackSale(row) && (refill.savesRecordSince || !row.in.paid_toward);
+    });
+}
+
 // A ticket taken back before what it was paid toward was recorded gets it
 // (with its share of the rewards paid) as of its own moment
 // (sk_replay_take_backs): its first refund or void (tick_saled_back)
 // against the entries of the sale and the operations before it; so does one
-// whose figures a replay wrote before (see Refill).
-bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows, const Refill& refill)
+// whose figures a replay wrote before (see Refill). `events` holds those of
+// the sale's tickets.
+bool recordTakeBacks(std::span<MoneyRow> rows, const Refill& refill, const SaleEvents& events, MoneyWrites& writes)
 {
-    const auto takenBack = [](const MoneyRow& row) { return row.in.has_sale && sk_taken_back(row.in); };
-    const auto missing = [&](const MoneyRow& row) { return takenBack(row) && !row.in.paid_toward; };
-    if (refill.savesRecordSince ? std::none_of(rows.begin(), rows.end(), takenBack)
-                                : std::none_of(rows.begin(), rows.end(), missing))
+    if (!replays(rows, refill))
         return true;
-    static const QString entriesSql = QStringLiteral(
-        "SELECT sk_lb, sk_fare, dt_sk FROM tkt_history_sk WHERE flow_id = ?");
-    static const QString operationsSql = QStringLiteral(
-        "SELECT back_kind, fee, charge, back, dt_do FROM tick_saled_back WHERE flow_id = ? ORDER BY back_id");
     std::vector<sk_sale_entry> entries;
     std::vector<std::vector<sk_back_operation>> operations(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) {
-        FieldReader entry([&entries](const rt::sql::ResultRow& r) {
-            const rt::Value at = r.value(2);
-            entries.push_back({r.value(0).toString().trimmed() == QLatin1String("1"), decimalOr0(r.value(1)),
-                               at.isNull() ? QDateTime() : at.toDateTime()});
-        });
-        if (tr.readRows(entriesSql, {rt::Value(rows[k].flowId)}, entry) == -1)
-            return failed(tr, entriesSql);
-        if (!takenBack(rows[k]))
+        if (const auto e = events.entries.find(rows[k].flowId); e != events.entries.end())
+            entries.insert(entries.end(), e->second.begin(), e->second.end());
+        if (!takenBackSale(rows[k]))
             continue;
-        FieldReader operation([&operations, k](const rt::sql::ResultRow& r) {
-            const rt::Value at = r.value(4);
-            operations[k].push_back({!r.value(0).toString().trimmed().startsWith(QLatin1Char('W')),
-                                     decimalOr0(r.value(1)) + decimalOr0(r.value(2)), decimalOr0(r.value(3)),
-                                     at.isNull() ? QDateTime() : at.toDateTime()});
-        });
-        if (tr.readRows(operationsSql, {rt::Value(rows[k].flowId)}, operation) == -1)
-            return failed(tr, operationsSql);
+        if (const auto o = events.operations.find(rows[k].flowId); o != events.operations.end())
+            operations[k] = o->second;
     }
     std::vector<sk_money_inputs> sale;
     sale.reserve(rows.size());
@@ -771,7 +986,7 @@ bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows, const Refill
         const std::vector<sk_back_operation>& ops = operations[k];
         const bool replayed = refill.savesRecordSince
                               && (ops.empty() || !ops.front().at.isValid() || ops.front().at < *refill.savesRecordSince);
-        if (takenBack(rows[k]) && replayed) {
+        if (takenBackSale(rows[k]) && replayed) {
             sale.back().paid_toward.reset();
             sale.back().bouns_share.reset();
         }
@@ -782,36 +997,61 @@ bool recordTakeBacks(rt::Transaction& tr, std::span<MoneyRow> rows, const Refill
             continue;
         row.in.paid_toward = sale[k].paid_toward;
         row.in.bouns_share = sale[k].bouns_share;
-        static const QString sql = QStringLiteral(
-            "UPDATE tick_saled SET paid_toward = ?, bouns_share = ? WHERE flow_id = ?");
-        if (tr.execute(sql, {rt::Value(*row.in.paid_toward), rt::Value(*row.in.bouns_share), rt::Value(row.flowId)})
-            == -1)
-            return failed(tr, sql);
+        if (!writes.takeBack(row.flowId, *row.in.paid_toward, *row.in.bouns_share))
+            return false;
     }
     return true;
 }
 
-// The rule on the rows read: each row standing alone at once, each set
-// (read whole) once; a refill (`refill` given) first records what the
-// tickets taken back were paid toward where that is missing or replayed.
-bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows, const Refill* refill = nullptr)
+// The rule on the rows a save read: each row standing alone at once, each
+// set (read whole) once.
+bool settleRows(rt::Transaction& tr, std::vector<MoneyRow>& rows)
 {
+    MoneyWrites writes(tr, false);
     std::vector<qint32> sets;
     for (MoneyRow& row : rows) {
         if (row.conjId > 0) {
             if (std::find(sets.begin(), sets.end(), row.conjId) == sets.end())
                 sets.push_back(row.conjId);
-        } else if ((refill && !recordTakeBacks(tr, std::span<MoneyRow>(&row, 1), *refill))
-                   || !writeSale(tr, std::span<MoneyRow>(&row, 1))) {
+        } else if (!writeSale(std::span<MoneyRow>(&row, 1), writes)) {
             return false;
         }
     }
     for (const qint32 conjId : sets) {
         std::vector<MoneyRow> set;
-        if (!readSet(tr, conjId, set) || (refill && !recordTakeBacks(tr, set, *refill)) || !writeSale(tr, set))
+        if (!readSet(tr, conjId, set) || !writeSale(set, writes))
             return false;
     }
     return true;
+}
+
+// A chunk of a refill: its rows as read, each row a sale or a stock row of
+// its own but the rows of a set, which follow one another in set order.
+// First what the take-backs were paid toward, where they are replayed (the
+// events of those sales read together), then the rule; written together
+// (MoneyWrites).
+bool fillChunk(rt::Transaction& tr, std::vector<MoneyRow>& rows, const Refill& refill, MoneyWrites& writes)
+{
+    std::vector<std::span<MoneyRow>> sales;
+    for (size_t i = 0; i < rows.size();) {
+        size_t end = i + 1;
+        while (rows[i].conjId > 0 && end < rows.size() && rows[end].conjId == rows[i].conjId)
+            ++end;
+        sales.emplace_back(rows.data() + i, end - i);
+        i = end;
+    }
+    std::vector<qint32> asked;
+    for (const std::span<MoneyRow> sale : sales)
+        if (replays(sale, refill))
+            for (const MoneyRow& row : sale)
+                asked.push_back(row.flowId);
+    SaleEvents events;
+    if (!asked.empty() && !readEvents(tr, asked, events))
+        return false;
+    for (const std::span<MoneyRow> sale : sales)
+        if (!recordTakeBacks(sale, refill, events, writes) || !writeSale(sale, writes))
+            return false;
+    return writes.flush();
 }
 
 constexpr qint32 kFillChunk = 1000;
@@ -990,17 +1230,6 @@ qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids)
 
 namespace {
 
-// Whole numbers as a PostgreSQL array literal ("{1,2,3}"), bound as one
-// value, so each hold is one statement of one shape.
-QString intArray(const std::vector<qint32>& ids)
-{
-    QStringList parts;
-    parts.reserve(qsizetype(ids.size()));
-    for (const qint32 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // The sale rows and stock rows a save holds (PostgreSQL); a failed
 // statement is logged and named in *failedSql.
 bool holdRows(rt::Transaction& tr, const std::vector<qint32>& flow_ids, std::vector<qint32> tkt_ids, QString* failedSql)
@@ -1093,17 +1322,33 @@ qint16 sk_money_fill(rt::Transaction& tr)
     if (!tr.isConnected())
         return -1;
     // Every sale standing alone, a chunk at a time after the last flow
-    // number read; then every set; then the stock rows that hold no sale of
-    // ours (released tickets among them).
+    // number read; then the sets, a chunk of them at a time after the last
+    // set read (their numbers, then their rows in set order); then the
+    // stock rows that hold no sale of ours (released tickets among them).
+    // Each chunk is written (MoneyWrites) before the next is read, and
+    // counted for the progress shown.
     static const QString sales = saleSelect(
         QStringLiteral("s.flow_id > ? AND (s.conj_tkt_id IS NULL OR s.conj_tkt_id <= 0) ORDER BY s.flow_id LIMIT %1")
             .arg(kFillChunk));
-    static const QString stock = stockSelect(
-        QStringLiteral("s.flow_id IS NULL AND t.tkt_id > ? ORDER BY t.tkt_id LIMIT %1").arg(kFillChunk));
+    // The stock rows' sale rows are looked for past the last key read too
+    // (the same bound twice), so PostgreSQL's merge of the two keys starts
+    // there instead of at the first sale for every chunk.
+    static const QString stock =
+        QStringLiteral("SELECT %1 FROM ticket t LEFT JOIN tick_saled s ON s.flow_id = t.flow_id "
+                       "AND s.tkt_id = t.tkt_id AND s.tkt_id > ? WHERE s.flow_id IS NULL AND t.tkt_id > ? "
+                       "ORDER BY t.tkt_id LIMIT %2")
+            .arg(QString::fromLatin1(kMoneyColumns))
+            .arg(kFillChunk);
     static const QString sets =
         QStringLiteral(
             "SELECT DISTINCT conj_tkt_id FROM tick_saled WHERE conj_tkt_id > ? ORDER BY conj_tkt_id LIMIT %1")
             .arg(kFillChunk);
+    static const QString setRows = saleSelect(QStringLiteral(
+        "s.conj_tkt_id BETWEEN ? AND ? ORDER BY s.conj_tkt_id, COALESCE(s.conj_id_sub, 0), s.flow_id"));
+    // PostgreSQL: the sets' rows locked first, in flow number order, as a
+    // save holds them (sk_money_set_lock_sql, for a chunk of sets).
+    static const QString setLock = QStringLiteral(
+        "SELECT flow_id FROM tick_saled WHERE conj_tkt_id BETWEEN ? AND ? ORDER BY flow_id FOR NO KEY UPDATE");
     // Since when the saves record what a take-back was paid toward: the
     // version that brought the figures, as applied here.
     Refill refill;
@@ -1116,11 +1361,13 @@ qint16 sk_money_fill(rt::Transaction& tr)
         failed(tr, since);
         return -1;
     }
-    const auto fill = [&tr, &refill](const QString& sql, qint32 MoneyRow::*key) {
+    MoneyWrites writes(tr, true);
+    // A chunk at a time after the last key read (bound `bounds` times).
+    const auto fill = [&tr, &refill, &writes](const QString& sql, qint32 MoneyRow::*key, size_t bounds) {
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
-            if (!readRows(tr, sql, {rt::Value(after)}, rows) || !settleRows(tr, rows, &refill))
+            if (!readRows(tr, sql, rt::Args(bounds, rt::Value(after)), rows) || !fillChunk(tr, rows, refill, writes))
                 return false;
             rt::progressAdvance(qint64(rows.size()));
             if (rows.size() < size_t(kFillChunk))
@@ -1128,7 +1375,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
             after = rows.back().*key;
         }
     };
-    if (!fill(sales, &MoneyRow::flowId))
+    if (!fill(sales, &MoneyRow::flowId, 1))
         return -1;
     qint32 after = 0;
     for (;;) {
@@ -1138,17 +1385,23 @@ qint16 sk_money_fill(rt::Transaction& tr)
             failed(tr, sets);
             return -1;
         }
-        for (const qint32 conjId : ids) {
-            std::vector<MoneyRow> set;
-            if (!readSet(tr, conjId, set) || !recordTakeBacks(tr, set, refill) || !writeSale(tr, set))
-                return -1;
-            rt::progressAdvance(qint64(set.size()));
+        if (ids.empty())
+            break;
+        const rt::Args range{rt::Value(ids.front()), rt::Value(ids.back())};
+        SkipRows skip;
+        if (tr.backend() == rt::Backend::PostgreSQL && tr.readRows(setLock, range, skip) == -1) {
+            failed(tr, setLock);
+            return -1;
         }
+        std::vector<MoneyRow> rows;
+        if (!readRows(tr, setRows, range, rows, true) || !fillChunk(tr, rows, refill, writes))
+            return -1;
+        rt::progressAdvance(qint64(rows.size()));
         if (ids.size() < size_t(kFillChunk))
             break;
         after = ids.back();
     }
-    return fill(stock, &MoneyRow::tktId) ? 1 : -1;
+    return fill(stock, &MoneyRow::tktId, 2) ? 1 : -1;
 }
 
 qint16 sk_read_sale(rt::Transaction& tr, qint32 flow_id, std::vector<sk_sale_ticket>& tickets)

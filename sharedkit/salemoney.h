@@ -161,7 +161,11 @@
 //   is missing, and again where a replay wrote it: a ticket first operated
 //   on before the saves recorded these figures (before schema version 28
 //   was applied here, or at no known time); a figure a save recorded is
-//   never changed. Then the rule.
+//   never changed. Then the rule. A chunk at a time (a thousand sales, sets
+//   or stock rows a read), in tr's transaction, which it leaves open: the
+//   take-back events of a chunk's sales read together, and on PostgreSQL
+//   what changed in a chunk written in one statement a kind (array
+//   parameters); the progress advanced by each chunk's rows once written.
 #pragma once
 
 #include "runtime/decimal.h"
