@@ -161,8 +161,11 @@ void w_tkt_stock::of_run(qint64 al_current, qint64 al_total)
 {
     if (al_total == 0 || !st_f || !st_b)
         return;
+    // The bar is resized only when its width changes (a long batch moves it
+    // by a pixel every many rows).
     const int width = int(al_current * st_b->width() / al_total);
-    st_f->setWidth(width);
+    if (width != st_f->width())
+        st_f->setWidth(width);
     // Repaint only on a new whole percent at least 50 ms after the last
     // paint, and always when the bar is emptied or full.
     const int percent = int(al_current * 100 / al_total);

@@ -203,10 +203,9 @@ TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
     EXPECT_EQ(w->dw_2->rowCount(), 0);
     EXPECT_EQ(w->em_max->text(), QStringLiteral("12345680"));
 
-    // The third history line fails: the rows and the two lines before it go.
-    int calls = 0;
-    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
-        return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
+    // The history fails once its lines are written: the rows and the lines go.
+    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), [](rt::ProcedureCall& c) {
+        return sk_ap_tkt_status_log(c) && c.fail(QStringLiteral("probe"));
     });
     clearMessages();
     w->cb_1_clicked();
