@@ -628,6 +628,9 @@ struct SqlEngine {
                     if (insertPlan(r, plans[0]))
                         planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
+                    // The inserts gathered before go first, as they come first.
+                    if (flush() < 0)
+                        return -1;
                     if (!keyInPlace && keyChanged(r)) {
                         if (!deletePlan(r, plans[0]))
                             return ds.fail(noKey);
@@ -641,7 +644,7 @@ struct SqlEngine {
                 } else {
                     continue;
                 }
-                if (planCount == 1 && batchable(plans[0], planCount)) {
+                if (batchable(plans[0], planCount)) {
                     const int rc = gather(plans[0], b, i);
                     if (rc < 0)
                         return rc;
