@@ -24,7 +24,11 @@
 // runs: "<backend>: <subject> / <baseline> = x.xx (target <= t: met)", the
 // ratio of their mean seconds per iteration, "NOT met" when it is above the
 // target. verdict(ratio, target) is that last word, for a program's own
-// ratio lines.
+// ratio lines. A body that also gives the processor time of its measured
+// sections (recordProcessorSeconds, a Stopwatch's cpuSeconds() over the
+// iterations) gets a second line per backend, "... by processor time",
+// against the same target: the program's whole processor time (its every
+// thread), steadier than the clock's on a busy machine.
 //
 // Native connections, for raw baselines on the database's own C API (the
 // program links SQLite and libpq): nativeOf<T> is the handle under a
@@ -108,6 +112,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -224,16 +229,36 @@ private:
     bool madePg_ = false;
 };
 
-// Adds up the measured sections of a run's iterations.
+// The processor time of the whole program so far, in seconds.
+inline double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Adds up the measured sections of a run's iterations, by the clock and by
+// the program's processor time.
 class Stopwatch {
 public:
-    void start() { begin_ = std::chrono::steady_clock::now(); }
-    void stop() { seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count(); }
+    void start()
+    {
+        begin_ = std::chrono::steady_clock::now();
+        cpuBegin_ = processSeconds();
+    }
+    void stop()
+    {
+        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_).count();
+        cpuSeconds_ += processSeconds() - cpuBegin_;
+    }
     double seconds() const { return seconds_; }
+    double cpuSeconds() const { return cpuSeconds_; }
 
 private:
     std::chrono::steady_clock::time_point begin_;
+    double cpuBegin_ = 0;
     double seconds_ = 0;
+    double cpuSeconds_ = 0;
 };
 
 inline const char* verdict(double ratio, double target) { return ratio <= target ? "met" : "NOT met"; }
@@ -263,6 +288,12 @@ public:
             }
     }
 
+    // The processor seconds per iteration of one run's measured sections.
+    void recordProcessorSeconds(rt::Backend backend, bool subject, double seconds)
+    {
+        cpuSeconds_[{backend, subject}] = seconds;
+    }
+
     void printRatios() const
     {
         for (rt::Backend b : backends()) {
@@ -272,6 +303,12 @@ public:
                 std::printf("%s: %s / %s = %.2f (target <= %.2f: %s)\n", nameOf(b), subject_.c_str(), baseline_.c_str(),
                             ratio, target_, verdict(ratio, target_));
             }
+            const auto sc = cpuSeconds_.find({b, true}), rc = cpuSeconds_.find({b, false});
+            if (sc != cpuSeconds_.end() && rc != cpuSeconds_.end() && rc->second > 0) {
+                const double ratio = sc->second / rc->second;
+                std::printf("%s: %s / %s = %.2f by processor time (target <= %.2f: %s)\n", nameOf(b),
+                            subject_.c_str(), baseline_.c_str(), ratio, target_, verdict(ratio, target_));
+            }
         }
         std::fflush(stdout);
     }
@@ -279,7 +316,8 @@ public:
 private:
     std::string subject_, baseline_, what_;
     double target_;
-    std::map<std::pair<rt::Backend, bool>, double> seconds_;  // mean seconds per iteration
+    std::map<std::pair<rt::Backend, bool>, double> seconds_;     // mean seconds per iteration
+    std::map<std::pair<rt::Backend, bool>, double> cpuSeconds_;  // mean processor seconds per iteration
 };
 
 inline std::optional<long long> takeCount(int& argc, char** argv, const char* option)

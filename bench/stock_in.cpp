@@ -1,14 +1,16 @@
 // A range stock-in of 10,000 tickets through the stock sheets' own save path (the
-// 确定 button: the checks, the question answered, rows built by RowsCopy,
-// one INSERT per row counted by sqlpreview on the progress bar, one "INPUT"
-// history line per ticket through the history procedure, one commit)
+// 确定 button: the checks, the question answered, rows appended to the
+// hidden batch, each previewed by sqlpreview on the progress bar and sent
+// 100 to an INSERT, the "INPUT" history lines of the range by one call of
+// the history procedure, one commit)
 // against a raw loop on the database's own C API (bench/benchkit.h) that
 // draws the keys from the same counter and writes the same ticket and
 // history rows in one transaction, on the
 // backends of bench/benchkit.h. Two pairs: w_tkt_in ("INPUT", status "I",
 // category "S") and w_tkt_in_wk (tickets issued elsewhere: "WKIN", "N",
 // "W", the operator and the issue time stamped). Prints the ratio sheet /
-// raw per pair and backend at the end; the target is <= 2.
+// raw per pair and backend at the end, by the clock and by processor time;
+// the target is <= 1.5.
 #include "bench/benchkit.h"
 #include "bench/stockbench.h"
 
@@ -87,6 +89,7 @@ stockbench::Round stockInRound(const char* sheetClass, bool outside)
     round.stockAfter = kTickets;
     round.failure = "the stock-in failed: ";
     round.tickets = kTickets;
+    round.target = 1.5;
     return round;
 }
 

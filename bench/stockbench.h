@@ -33,11 +33,12 @@
 // seconds when it opened, else the run is skipped with "the sheet did not
 // open" and gives nothing. sqlca is null again afterwards.
 //
-// timedSteps(state, steps): per iteration steps.prepare (the benchmark's
-// clock paused), steps.act (on the stopwatch) and steps.check (clock
-// paused), stopping at the first that fails (act is called even after a
-// failed prepare). The stopwatch's seconds when every step of every
-// iteration held, else nothing (the caller skips the run).
+// timedSteps(state, steps[, cpuSeconds]): per iteration steps.prepare (the
+// benchmark's clock paused), steps.act (on the stopwatch) and steps.check
+// (clock paused), stopping at the first that fails (act is called even
+// after a failed prepare). The stopwatch's seconds when every step of every
+// iteration held, else nothing (the caller skips the run); its processor
+// seconds in *cpuSeconds when given.
 //
 // outcome(state, seconds, failure, tr): seconds when there are some, else
 // the run is skipped with failure followed by tr's error text; with ok and
@@ -70,7 +71,8 @@
 // round.prepare (not timed), round.act (timed; `sheet` says which run),
 // then the ticket table must hold round.stockAfter rows. A failed step ends
 // the run as skipped, naming round.failure and sqlca's error. Prints the
-// ratio sheet / raw per backend (target <= 2) and returns main's code.
+// ratio sheet / raw per backend by the clock and by processor time (target
+// <= round.target) and returns main's code.
 #pragma once
 
 #include "bench/benchkit.h"
@@ -232,6 +234,7 @@ struct Round {
     const char* failure = "";
     const char* counter = "tickets/s";
     long tickets = 0;
+    double target = 2.0;  // sheet / raw
 };
 
 inline std::unique_ptr<n_tr> freshStock(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
@@ -267,7 +270,7 @@ struct Steps {
     std::function<bool()> check;
 };
 
-inline std::optional<double> timedSteps(benchmark::State& state, const Steps& steps)
+inline std::optional<double> timedSteps(benchmark::State& state, const Steps& steps, double* cpuSeconds = nullptr)
 {
     benchkit::Stopwatch watch;
     bool ok = true;
@@ -284,6 +287,8 @@ inline std::optional<double> timedSteps(benchmark::State& state, const Steps& st
         if (!ok)
             break;
     }
+    if (cpuSeconds)
+        *cpuSeconds = watch.cpuSeconds();
     return ok ? std::optional(watch.seconds()) : std::nullopt;
 }
 
@@ -307,7 +312,7 @@ inline void setRate(benchmark::State& state, const char* name, double items)
 }
 
 inline std::optional<double> runRound(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
-                                      bool bySheet, const Round& round)
+                                      bool bySheet, const Round& round, double* cpuSeconds = nullptr)
 {
     const std::unique_ptr<n_tr> tr = freshStock(state, databases, backend);
     if (!tr)
@@ -316,9 +321,11 @@ inline std::optional<double> runRound(benchmark::State& state, benchkit::Databas
         state, *tr,
         [&](StockSheet& w) {
             return outcome(state,
-                           timedSteps(state, {[&] { return round.prepare(w.sheet(), *tr); },
-                                              [&] { return round.act(w.sheet(), *tr, bySheet); },
-                                              [&] { return stockRows(*tr) == round.stockAfter; }}),
+                           timedSteps(state,
+                                      {[&] { return round.prepare(w.sheet(), *tr); },
+                                       [&] { return round.act(w.sheet(), *tr, bySheet); },
+                                       [&] { return stockRows(*tr) == round.stockAfter; }},
+                                      cpuSeconds),
                            QString::fromUtf8(round.failure), *tr);
         },
         round.sheetClass);
@@ -349,9 +356,14 @@ inline int runBenchmarks(int argc, char** argv, const std::vector<std::pair<std:
     std::vector<std::unique_ptr<benchkit::PairedRuns>> runs;
     for (const auto& entry : rounds) {
         const Round& round = entry.second;
-        runs.push_back(std::make_unique<benchkit::PairedRuns>("sheet", "raw", entry.first, 2.0));
-        runs.back()->registerRuns([&databases, &round](benchmark::State& state, rt::Backend backend, bool bySheet) {
-            return runRound(state, databases, backend, bySheet, round);
+        runs.push_back(std::make_unique<benchkit::PairedRuns>("sheet", "raw", entry.first, round.target));
+        benchkit::PairedRuns* pair = runs.back().get();
+        pair->registerRuns([&databases, &round, pair](benchmark::State& state, rt::Backend backend, bool bySheet) {
+            double cpu = 0;
+            const std::optional<double> seconds = runRound(state, databases, backend, bySheet, round, &cpu);
+            if (seconds && state.iterations() > 0)
+                pair->recordProcessorSeconds(backend, bySheet, cpu / double(state.iterations()));
+            return seconds;
         });
     }
     program.run();

@@ -14,6 +14,67 @@ const char kTicketStockLogColumns[] =
     "if_settle_air, if_settle_take, dt_take, tkt_comment, air_code2, tkt_profit, settle_fare_fang, settle_fare, "
     "tkt_bouns_back, tkt_take_bouns_back";
 
+// The entry's INSERT: the stock rows `where` selects copied with the
+// entry's own columns (tkt_sub_type, emp_no, emp_no_bedone bound first,
+// then the values of `where`), numbered by `number`, stamped by the
+// database's clock.
+QString logInsertSql(bool postgres, const QString& number, const QString& where)
+{
+    const QString columns = QString::fromLatin1(kTicketStockLogColumns);
+    QString copied = columns;
+    copied.replace(QStringLiteral(", "), QStringLiteral(", t."));
+    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
+    return QStringLiteral("INSERT INTO tkt_status_log (tkt_sub_id, tkt_id, tkt_sub_type, emp_no, emp_no_bedone, "
+                          "dt_log, %1) "
+                          "SELECT %2, t.tkt_id, ?, ?, ?, %3, t.%4 FROM ticket t WHERE %5")
+        .arg(columns, number, now, copied, where);
+}
+
+// The next entry number of the stock row t read by the statement itself.
+const char kNextNumberOfRow[] =
+    "(SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l WHERE l.tkt_id = t.tkt_id)";
+
+const char kClaimSql[] = "DELETE FROM tkt_status_log WHERE 0 = 1";
+
+// One entry for each stock row first..last, every one inserted by the
+// caller's transaction (a stock-in), by one statement in key order. No
+// other session sees those rows before the commit, so none writes their
+// history meanwhile: PostgreSQL locks nothing, SQLite holds its write lock
+// (taken when it holds none yet). An entry follows the entries stored under
+// its key (left by a ticket deleted before); when no key of the range has
+// any, every entry is the first and the statement reads no history.
+bool writeInsertedRange(rt::ProcedureCall& call, rt::Transaction& tr, const rt::Value& first, const rt::Value& last)
+{
+    const qint64 count = qint64(last.toLong()) - qint64(first.toLong()) + 1;
+    if (count < 1)
+        return call.fail(QStringLiteral("票证历史：票序号 %1 至 %2 不成范围").arg(first.toString(), last.toString()));
+    const bool postgres = tr.backend() == rt::Backend::PostgreSQL;
+    if (!postgres && !tr.hasPendingWrites() && tr.execute(QString::fromLatin1(kClaimSql)) != 0)
+        return false;
+    std::vector<rt::Value> row;
+    if (tr.selectInto(QStringLiteral("SELECT COUNT(*) FROM tkt_status_log WHERE tkt_id >= ? AND tkt_id <= ?"),
+                      {first, last}, row)
+            != 0
+        || row.empty())
+        return false;
+    const bool follows = row[0].toLong() > 0;
+    const QString where = QStringLiteral("t.tkt_id >= ? AND t.tkt_id <= ? ORDER BY t.tkt_id");
+    static const QString firstEntries[2] = {logInsertSql(false, QStringLiteral("1"), where),
+                                            logInsertSql(true, QStringLiteral("1"), where)};
+    static const QString followingEntries[2] = {
+        logInsertSql(false, QString::fromLatin1(kNextNumberOfRow), where),
+        logInsertSql(true, QString::fromLatin1(kNextNumberOfRow), where)};
+    const QString& sql = (follows ? followingEntries : firstEntries)[postgres ? 1 : 0];
+    if (tr.execute(sql, {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
+                         call.arg(QStringLiteral("emp_no_bedone")), first, last})
+        != 0)
+        return false;
+    if (tr.sqlNRows() != count)
+        return call.fail(
+            QStringLiteral("票证历史：票库中缺少票序号 %1 至 %2 中的票").arg(first.toString(), last.toString()));
+    return true;
+}
+
 }  // namespace
 
 bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
@@ -22,14 +83,17 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
     const rt::Value id = call.arg(QStringLiteral("tkt_id"));
     if (id.isNull())
         return call.fail(QStringLiteral("票证历史：没有票序号"));
+    const bool inserted = call.arg(QStringLiteral("tkt_inserted")).toString() == QLatin1String("Y");
+    const rt::Value last = call.arg(QStringLiteral("tkt_id_last"));
+    if (!last.isNull()) {
+        if (!inserted)
+            return call.fail(QStringLiteral("票证历史：一段票序号只用于本次入库的票"));
+        return writeInsertedRange(call, tr, id, last);
+    }
     static const SkHistoryTurn turn{QStringLiteral("SELECT tkt_id FROM ticket WHERE tkt_id = ? FOR UPDATE"),
-                                    QStringLiteral("DELETE FROM tkt_status_log WHERE 0 = 1"),
-                                    sk_tkt_status_log_next_sql()};
-    const SkSourceRow source = call.arg(QStringLiteral("tkt_inserted")).toString() == QLatin1String("Y")
-                                   ? SkSourceRow::InsertedHere
-                                   : SkSourceRow::Stored;
+                                    QString::fromLatin1(kClaimSql), sk_tkt_status_log_next_sql()};
     rt::Args args;
-    if (!sk_history_take_turn(tr, turn, id, args, source))
+    if (!sk_history_take_turn(tr, turn, id, args, inserted ? SkSourceRow::InsertedHere : SkSourceRow::Stored))
         return false;
     args.insert(args.end(), {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
                              call.arg(QStringLiteral("emp_no_bedone")), id});
@@ -49,17 +113,8 @@ QString sk_tkt_status_log_next_sql()
 
 QString sk_tkt_status_log_insert_sql(bool postgres)
 {
-    const QString columns = QString::fromLatin1(kTicketStockLogColumns);
-    QString copied = columns;
-    copied.replace(QStringLiteral(", "), QStringLiteral(", t."));
-    const QString number = postgres ? QStringLiteral("(SELECT COALESCE(MAX(l.tkt_sub_id), 0) + 1 FROM tkt_status_log l "
-                                                     "WHERE l.tkt_id = t.tkt_id)")
-                                    : QStringLiteral("?");
-    const QString now = postgres ? QStringLiteral("clock_timestamp()::timestamp(3)") : rt::sql::sqliteClockText();
-    return QStringLiteral("INSERT INTO tkt_status_log (tkt_sub_id, tkt_id, tkt_sub_type, emp_no, emp_no_bedone, "
-                          "dt_log, %1) "
-                          "SELECT %2, t.tkt_id, ?, ?, ?, %3, t.%4 FROM ticket t WHERE t.tkt_id = ?")
-        .arg(columns, number, now, copied);
+    return logInsertSql(postgres, postgres ? QString::fromLatin1(kNextNumberOfRow) : QStringLiteral("?"),
+                        QStringLiteral("t.tkt_id = ?"));
 }
 
 RT_REGISTER_PROCEDURE(ap_tkt_status_log, sk_ap_tkt_status_log)

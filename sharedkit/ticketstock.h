@@ -1,8 +1,9 @@
 // The stock history's writer, the database procedure "ap_tkt_status_log"
-// (@tkt_id, @tkt_sub_type, @emp_no, @emp_no_bedone[, @tkt_inserted]),
-// registered by name when this library loads and run by the shell's
-// pf_tkt_status_log (and pf_tkt_status_log_inserted) on the caller's
-// transaction (shell/serverclock.h).
+// (@tkt_id, @tkt_sub_type, @emp_no, @emp_no_bedone[, @tkt_inserted[,
+// @tkt_id_last]]), registered by name when this library loads and run by
+// the shell's pf_tkt_status_log (pf_tkt_status_log_inserted,
+// pf_tkt_status_log_inserted_range) on the caller's transaction
+// (shell/serverclock.h).
 //
 // One call appends one entry to tkt_status_log: the stock row tkt_id as it
 // stands in the caller's transaction (its own uncommitted changes included),
@@ -15,6 +16,11 @@
 // transaction inserted that stock row itself (a stock-in): no other
 // session can see it before the commit, and PostgreSQL takes no lock on it
 // (SkSourceRow::InsertedHere); absent or anything else, the row is locked.
+// @tkt_id_last (with @tkt_inserted "Y" only): one entry for each stock row
+// from @tkt_id to @tkt_id_last, all the caller's own new rows (a range
+// stock-in), written by one statement in key order, each numbered as a call
+// of its own would number it; it fails ("票证历史：票库中缺少票序号 a 至 b
+// 中的票") unless every key of the range has its row.
 // Fails (SQLCode -1, the caller rolls back) when no stock row has that
 // tkt_id ("票证历史：票库中没有票序号 <id>"), when tkt_id is null, or when a
 // statement fails. Never commits or rolls back.

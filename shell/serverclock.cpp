@@ -8,6 +8,7 @@
 #include "shell/orvex_globals.h"
 
 #include <QDebug>
+#include <optional>
 
 namespace {
 
@@ -32,9 +33,11 @@ qint16 runHistoryProcedure(const QString& name, std::vector<rt::ProcParam> param
     return -1;
 }
 
-// One stock history entry; `inserted`: the row is the caller's own new one.
+// The stock history: one entry, or (given `last`, the rows the caller's
+// own) one for each row from `id` to `last`; `inserted`: the rows are the
+// caller's own new ones.
 qint16 runStockHistory(qint32 id, const QString& subType, const QString& empNo, const QString& empNoBedone,
-                       bool inserted)
+                       bool inserted, std::optional<qint32> last = std::nullopt)
 {
     std::vector<rt::ProcParam> params{rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(id)),
                                       rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(subType)),
@@ -42,13 +45,18 @@ qint16 runStockHistory(qint32 id, const QString& subType, const QString& empNo, 
                                       rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value(empNoBedone))};
     if (inserted)
         params.push_back(rt::ProcParam::in(QStringLiteral("@tkt_inserted"), rt::Value(QStringLiteral("Y"))));
+    if (last)
+        params.push_back(rt::ProcParam::in(QStringLiteral("@tkt_id_last"), rt::Value(*last)));
     static const QString statement = QStringLiteral(
         "execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?;");
     static const QString insertedStatement = QStringLiteral(
         "execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?, "
         "@tkt_inserted = ?;");
+    static const QString rangeStatement = QStringLiteral(
+        "execute ap_tkt_status_log @tkt_id = ?, @tkt_sub_type = ?, @emp_no = ?, @emp_no_bedone = ?, "
+        "@tkt_inserted = ?, @tkt_id_last = ?;");
     return runHistoryProcedure(QStringLiteral("ap_tkt_status_log"), std::move(params),
-                               inserted ? insertedStatement : statement);
+                               last ? rangeStatement : inserted ? insertedStatement : statement);
 }
 
 QString argText(const rt::Args& args, size_t i) { return i < args.size() ? args[i].toString() : QString(); }
@@ -103,6 +111,12 @@ qint16 pf_tkt_status_log_inserted(qint32 al_tkt_id, const QString& as_tkt_sub_ty
     return runStockHistory(al_tkt_id, as_tkt_sub_type, as_emp_no, as_emp_no_bedone, true);
 }
 
+qint16 pf_tkt_status_log_inserted_range(qint32 al_tkt_id_first, qint32 al_tkt_id_last, const QString& as_tkt_sub_type,
+                                        const QString& as_emp_no, const QString& as_emp_no_bedone)
+{
+    return runStockHistory(al_tkt_id_first, as_tkt_sub_type, as_emp_no, as_emp_no_bedone, true, al_tkt_id_last);
+}
+
 RT_REGISTER_FUNCTION(of_get_dt, [](const rt::Args&) { return rt::Value(of_get_dt()); })
 RT_REGISTER_FUNCTION(pf_tkt_log, [](const rt::Args& a) {
     return rt::Value::integer(pf_tkt_log(argLong(a, 0), argText(a, 1), argText(a, 2)));
@@ -112,4 +126,8 @@ RT_REGISTER_FUNCTION(pf_tkt_status_log, [](const rt::Args& a) {
 })
 RT_REGISTER_FUNCTION(pf_tkt_status_log_inserted, [](const rt::Args& a) {
     return rt::Value::integer(pf_tkt_status_log_inserted(argLong(a, 0), argText(a, 1), argText(a, 2), argText(a, 3)));
+})
+RT_REGISTER_FUNCTION(pf_tkt_status_log_inserted_range, [](const rt::Args& a) {
+    return rt::Value::integer(
+        pf_tkt_status_log_inserted_range(argLong(a, 0), argLong(a, 1), argText(a, 2), argText(a, 3), argText(a, 4)));
 })

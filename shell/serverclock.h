@@ -27,7 +27,12 @@
 // transaction has itself inserted and not yet committed (a stock-in), with
 // @tkt_inserted "Y": no other session can see that row, so no lock is taken
 // on it. Never for a row stored before the transaction began.
-//   The three history functions answer 1 on success (SQLCode 0 or 100)
+// pf_tkt_status_log_inserted_range(first, last, sub_type, emp_no,
+// emp_no_bedone): the same for each of the stock rows first..last, all
+// inserted by the caller's transaction (a range stock-in), in one call
+// (@tkt_id_last last): the entries as one call per row in key order would
+// write them; a range whose last key is below its first fails.
+//   The history functions answer 1 on success (SQLCode 0 or 100)
 //   and -1 on failure (sqlca null, not connected, procedure missing or
 //   failed). A failure is written
 //   to the database-error log (gnv_app's inv_dberrorlog, when on) with the
@@ -42,6 +47,7 @@
 //
 // By name: "of_get_dt" () -> DateTime; "pf_tkt_log" (long, string, string),
 // "pf_tkt_status_log" and "pf_tkt_status_log_inserted" (long, string,
+// string, string), "pf_tkt_status_log_inserted_range" (long, long, string,
 // string, string) -> integer.
 #pragma once
 
@@ -55,3 +61,5 @@ qint16 pf_tkt_status_log(qint32 al_tkt_id, const QString& as_tkt_sub_type, const
                          const QString& as_emp_no_bedone);
 qint16 pf_tkt_status_log_inserted(qint32 al_tkt_id, const QString& as_tkt_sub_type, const QString& as_emp_no,
                                   const QString& as_emp_no_bedone);
+qint16 pf_tkt_status_log_inserted_range(qint32 al_tkt_id_first, qint32 al_tkt_id_last, const QString& as_tkt_sub_type,
+                                        const QString& as_emp_no, const QString& as_emp_no_bedone);

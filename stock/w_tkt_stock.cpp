@@ -15,6 +15,8 @@ namespace {
 constexpr int kStockFormsReserve = 472;
 // Repaint the progress bar at most this often (and at every whole percent).
 constexpr qint64 kStockBarPaintMs = 50;
+// Stock rows inserted by one statement of a range stock-in.
+constexpr int kStockInsertBatch = 100;
 
 bool stockBlank(const u_em* edit) { return !TicketRangeInput::filled(edit); }
 
@@ -87,6 +89,8 @@ qint32 w_tkt_stock::open()
     if (!dw_1 || !dw_4)
         return 0;
     dw_2->of_settransobject(sqlca.data());
+    // A range's rows go to the database many to a statement.
+    dw_2->dataStore()->setInsertBatch(kStockInsertBatch);
     dw_1->of_settransobject(sqlca.data());
     dw_3->of_settransobject(sqlca.data());
     dw_2->setVisible(false);
@@ -161,8 +165,11 @@ void w_tkt_stock::of_run(qint64 al_current, qint64 al_total)
 {
     if (al_total == 0 || !st_f || !st_b)
         return;
+    // The bar is resized only when its width changes (a long batch moves it
+    // by a pixel every many rows).
     const int width = int(al_current * st_b->width() / al_total);
-    st_f->setWidth(width);
+    if (width != st_f->width())
+        st_f->setWidth(width);
     // Repaint only on a new whole percent at least 50 ms after the last
     // paint, and always when the bar is emptied or full.
     const int percent = int(al_current * 100 / al_total);

@@ -41,8 +41,9 @@
 // it be gone again, "票号正由他人同时入库，本次入库未保存！！\r\n请稍后再试。"),
 // never as the database's error. The keys are one block of the stock rows' counter
 // (sk_draw_ticket_ids, sharedkit/ticketstock.h: after the highest tkt_id
-// handed out or stored); the draw, the rows, the "INPUT" history line of
-// each and the one commit form one rt::TransactionScope on sqlca: any
+// handed out or stored); the draw, the rows (sent many to a statement),
+// the "INPUT" history line of each (all by one history call) and the one
+// commit form one rt::TransactionScope on sqlca: any
 // failure rolls all of it back, is reported ("分配票序号失败..." for the
 // draw; "票序号已用尽，不能入库！！" past the largest key), and leaves the
 // form as typed. Of two operators stocking in at once the later waits for
@@ -73,7 +74,7 @@
 // meanwhile is neither changed nor deleted and the whole action fails.
 //
 // Progress: of_run(current, total) sets st_f's width to current / total of
-// st_b's; the bar is repainted at most at every whole 1 % and at most every
+// st_b's (resized only when that width changes); the bar is repainted at most at every whole 1 % and at most every
 // 50 ms, and always when it is emptied (current 0).
 #pragma once
 

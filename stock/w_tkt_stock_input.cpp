@@ -16,7 +16,9 @@
 #include "shell/savecommit.h"
 #include "shell/serverclock.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -209,24 +211,46 @@ bool w_tkt_stock::of_update()
     dw_2->setRedraw(false);
     dw_2->reset();
     // The rows are built on the DataWindows' stores: the hidden batch needs
-    // no drawing while it grows.
+    // no drawing while it grows. Each is the form's row with its own key,
+    // number and code, appended a share at a time, the bar following.
     rt::dw::DataStore* form = dw_1->dataStore();
     rt::dw::DataStore* batch = dw_2->dataStore();
     const int idColumn = batch->columnIndex(QStringLiteral("tkt_id"));
     const int noColumn = batch->columnIndex(QStringLiteral("tkt_no"));
     const int codeColumn = batch->columnIndex(QStringLiteral("air_code3"));
     const rt::Value codeValue(code);
-    for (qint64 k = 1; k <= il_rows; ++k) {
-        form->rowsCopy(1, 1, rt::dw::Buffer::Primary, batch, long(k), rt::dw::Buffer::Primary);
-        batch->setItem(long(k), idColumn, rt::Value(qint32(highest + k)));
-        batch->setItem(long(k), noColumn, rt::Value(range.number(k)));
-        batch->setItem(long(k), codeColumn, codeValue);
-        of_run(k, il_rows);
+    std::vector<int> columns;
+    std::vector<rt::Value> formValues;
+    for (int c = 1; c <= batch->columnCount(); ++c) {
+        columns.push_back(c);
+        formValues.push_back(form->getItem(1, c));
+    }
+    constexpr qint64 kBuiltAtOnce = 500;
+    for (qint64 built = 0; built < il_rows;) {
+        const long share = long(std::min(kBuiltAtOnce, il_rows - built));
+        const long appended = batch->appendRows(columns, share, [&](long i, size_t k) {
+            const qint64 ticket = built + i + 1;
+            const int column = int(k) + 1;
+            return column == idColumn     ? rt::Value(qint32(highest + ticket))
+                   : column == noColumn   ? rt::Value(range.number(ticket))
+                   : column == codeColumn ? codeValue
+                                          : formValues[k];
+        });
+        if (appended != share) {
+            const QString why = QStringLiteral("生成入库记录失败，本次入库未保存！！\r\n") + batch->lastError();
+            scope.rollback();
+            dw_2->setRedraw(true);
+            of_run(0, il_rows);
+            of_messagebox(kStockInError, why);
+            return false;
+        }
+        built += share;
+        of_run(built, il_rows);
     }
     dw_2->setRedraw(true);
     of_run(0, il_rows);
 
-    // The rows and their history lines, then one commit.
+    // The rows, the history lines of all of them, then one commit.
     ib_duplicate = false;
     if (dw_2->of_update(true, false, false, false) != 1) {
         of_run(0, il_rows);
@@ -240,19 +264,20 @@ bool w_tkt_stock::of_update()
         return false;
     }
     // The rows are this transaction's own, seen by no other session before
-    // the commit: their history takes no lock on them.
+    // the commit: their history takes no lock on them, and is written for
+    // the whole range at once.
     const QString user = stockInUserId();
-    for (qint64 k = 1; k <= il_rows; ++k) {
-        if (pf_tkt_status_log_inserted(qint32(highest + k), inputSubType(), user, QString()) != 1) {
-            const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
-                                                QStringLiteral("本次入库未保存"));
-            scope.rollback();
-            of_run(0, il_rows);
-            of_messagebox(kStockInError, why);
-            return false;
-        }
-        of_run(k, il_rows);
+    if (pf_tkt_status_log_inserted_range(qint32(highest + 1), qint32(highest + il_rows), inputSubType(), user,
+                                         QString())
+        != 1) {
+        const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
+                                            QStringLiteral("本次入库未保存"));
+        scope.rollback();
+        of_run(0, il_rows);
+        of_messagebox(kStockInError, why);
+        return false;
     }
+    of_run(il_rows, il_rows);
     // An answer lost on the way is looked up: the first ticket with its line.
     const SaveProbe probe{
         QStringLiteral("SELECT t.tkt_id FROM ticket t, tkt_status_log l WHERE t.tkt_id = ? AND t.air_code3 = ? AND "

@@ -406,6 +406,17 @@ public:
     // (rt::DbCode::NotNull) with rt::blankKeyText() naming the column,
     // raised through dberror.
     int update(bool accept = true, bool resetFlag = true, SqlKinds kinds = {});
+    // Rows whose INSERTs follow one another with the same columns are sent
+    // up to `rows` at a time, as one INSERT ... VALUES (...), (...) (never
+    // more than 32,000 values to a statement); 1, the default, sends one
+    // statement per row. sqlpreview is still raised per row, with the row's
+    // own one-row statement, before its statement is sent (a row it skips
+    // is left out, a stop sends the rows gathered before it first); a batch
+    // the database refuses raises dberror once, with the batch's statement
+    // and its first row, and fails the update as a row's failure does. The
+    // rows of a batch are stored or refused together. Below 1 counts as 1.
+    void setInsertBatch(int rows) { insertBatch_ = rows < 1 ? 1 : rows; }
+    int insertBatch() const { return insertBatch_; }
     // The statement that retrieve would prepare, with placeholders.
     QString selectStatement() const;
 
@@ -513,6 +524,7 @@ private:
     QPointer<Object> eventTarget_;
     const PageSource* pageSource_ = nullptr;
     Transaction* trans_ = nullptr;
+    int insertBatch_ = 1;   // rows per INSERT statement of an update
     QPointer<QObject> transGuard_;
     bool childrenFilled_ = false;   // the empty drop-down children were retrieved on trans_
 };

@@ -269,6 +269,7 @@ struct SqlEngine {
             bool original;
         };
         QString sql;
+        QString insertHead, insertRow;   // INSERT: "INSERT INTO t (c, ...) VALUES " and "(?, ...)"
         SqlType type = SqlType::Update;
         bool checksOriginals = false;   // WHERE holds original values: no row touched is -3
         std::vector<Bind> binds;
@@ -347,8 +348,9 @@ struct SqlEngine {
         const QString w = QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
         switch (pattern[0]) {
         case 'I':
-            st.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(table(), list.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            st.insertHead = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table(), list.join(QStringLiteral(", ")));
+            st.insertRow = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            st.sql = st.insertHead + st.insertRow;
             st.type = SqlType::Insert;
             break;
         case 'U':
@@ -520,6 +522,83 @@ struct SqlEngine {
         return 1;
     }
 
+    // Inserts gathered for one statement of several rows
+    // (DataStore::setInsertBatch): the statement of each, their values in
+    // row order, and the rows.
+    struct Batch {
+        const Statement* st = nullptr;
+        std::vector<sql::Parameter> params;
+        std::vector<std::pair<Buffer, size_t>> rows;
+    };
+    Batch batch;
+    long batchInserted = 0;
+    std::vector<std::pair<Buffer, size_t>> batchSent;
+    static constexpr size_t kMostValuesPerStatement = 32000;
+
+    // Whether the row's one statement may wait in the batch: an INSERT that
+    // will be sent (nothing in it refused before it goes).
+    bool batchable(const Plan& p, int planCount) const
+    {
+        return ds.insertBatch_ > 1 && planCount == 1 && !p.held && p.st->type == SqlType::Insert && !p.blankKey
+               && !p.tooLarge && !p.unbindable;
+    }
+
+    // Sends the gathered rows: 0, or -1 with dberror raised for the first.
+    int flush()
+    {
+        if (batch.rows.empty())
+            return 0;
+        const Statement& st = *batch.st;
+        const size_t n = batch.rows.size();
+        QString sql = st.sql;
+        if (n > 1) {
+            sql = st.insertHead;
+            sql.reserve(st.insertHead.size() + qsizetype(n) * (st.insertRow.size() + 2));
+            for (size_t k = 0; k < n; ++k) {
+                if (k > 0)
+                    sql += QStringLiteral(", ");
+                sql += st.insertRow;
+            }
+        }
+        const std::pair<Buffer, size_t> first = batch.rows.front();
+        const long rc = tr->executeBound(sql, batch.params);
+        if (rc != 0) {
+            dbError(tr->sqlDbCode(), tr->sqlErrText(), sql, first.first, long(first.second) + 1);
+            return -1;
+        }
+        batchInserted += long(n);
+        batchSent.insert(batchSent.end(), batch.rows.begin(), batch.rows.end());
+        batch.rows.clear();
+        batch.params.clear();
+        batch.st = nullptr;
+        return 0;
+    }
+
+    // The row's INSERT previewed and gathered (sent once the batch is full):
+    // 1 gathered, 2 skipped, -1 failed or stopped.
+    int gather(const Plan& p, Buffer buffer, size_t i)
+    {
+        const Statement& st = *p.st;
+        const long pv = preview(SqlRequest::Update, st.type, st.sql, buffer, long(i) + 1);
+        if (pv == 1) {
+            if (flush() < 0)
+                return -1;
+            ds.lastError_ = QStringLiteral("update stopped by sqlpreview");
+            return -1;
+        }
+        if (pv == 2)
+            return 2;
+        if (batch.st && batch.st != &st && flush() < 0)
+            return -1;
+        batch.st = &st;
+        batch.params.insert(batch.params.end(), p.params.begin(), p.params.end());
+        batch.rows.emplace_back(buffer, i);
+        const size_t most = std::max<size_t>(1, kMostValuesPerStatement / std::max<size_t>(1, p.params.size()));
+        if (batch.rows.size() >= std::min(size_t(ds.insertBatch_), most) && flush() < 0)
+            return -1;
+        return 1;
+    }
+
     int update(bool resetFlag, SqlKinds sent)
     {
         if (!ds.def_)
@@ -579,6 +658,9 @@ struct SqlEngine {
                     if (insertPlan(r, plans[0]))
                         planCount = 1;
                 } else if (r.status == RowStatus::DataModified) {
+                    // The inserts gathered before go first, as they come first.
+                    if (flush() < 0)
+                        return -1;
                     if (!keyInPlace && keyChanged(r)) {
                         if (!deletePlan(r, plans[0]))
                             return ds.fail(noKey);
@@ -592,6 +674,14 @@ struct SqlEngine {
                 } else {
                     continue;
                 }
+                if (batchable(plans[0], planCount)) {
+                    const int rc = gather(plans[0], b, i);
+                    if (rc < 0)
+                        return rc;
+                    continue;   // counted and marked sent with its batch
+                }
+                if (flush() < 0)
+                    return -1;
                 // The next row to send is read into the cache while this one is sent.
                 for (size_t j = i + 1; j < buf.size(); ++j) {
                     if (buf[j].status == RowStatus::DataModified || buf[j].status == RowStatus::NewModified) {
@@ -616,7 +706,11 @@ struct SqlEngine {
                 if (!skipped)
                     sentRows.emplace_back(b, i);
             }
+            if (flush() < 0)
+                return -1;
         }
+        inserted += batchInserted;
+        sentRows.insert(sentRows.end(), batchSent.begin(), batchSent.end());
         if (resetFlag) {
             for (const auto& [b, i] : sentRows) {
                 Row& r = ds.buffer(b)[i];

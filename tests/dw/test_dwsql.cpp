@@ -263,6 +263,89 @@ TEST_F(DwSql, DatabaseErrorRaisesDbErrorAndKeepsFlags)
     tr().rollback();
 }
 
+// Inserts sent several rows to a statement (setInsertBatch) store what one
+// statement per row stores, each row previewed once with its own one-row
+// statement in row order; a row of other columns, an UPDATE between and a
+// row sqlpreview skips break no batch apart wrongly.
+TEST_F(DwSql, BatchedInsertsStoreWhatOneByOneStoresAndPreviewEachRow)
+{
+    QStringList stored[2];
+    std::vector<std::pair<int, long>> previewed[2];
+    const int batches[2] = {1, 3};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(batches[run]);
+        exec(QStringLiteral("DELETE FROM stock_ticket WHERE tkt_id >= 10"));
+        exec(QStringLiteral("UPDATE stock_ticket SET tkt_status = 'I' WHERE tkt_id = 1"));
+        ASSERT_EQ(tr().commit(), 0);
+        ds.reset();
+        ds.setInsertBatch(batches[run]);
+        EXPECT_EQ(ds.insertBatch(), batches[run]);
+        ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+        // Two new rows before the retrieved ones, the first of them changed,
+        // eight after; row 8 carries a fare (other columns), row 11 is skipped.
+        for (int k = 0; k < 10; ++k) {
+            const long row = ds.insertRow(k < 2 ? k + 1 : 0);
+            ds.setItem(row, QStringLiteral("tkt_id"), Value(10 + k));
+            ds.setItem(row, QStringLiteral("air_code3"), Value("999"));
+            ds.setItem(row, QStringLiteral("tkt_no"), Value(QStringLiteral("%1").arg(10 + k, 8, 10, QLatin1Char('0'))));
+        }
+        ds.setItem(8, QStringLiteral("face_fare"), Value(*Decimal::parse(QStringLiteral("8.80"))));
+        ds.setItem(3, QStringLiteral("tkt_status"), Value("K"));
+        previewAnswer = [](const Statement& s) { return s.type == int(SqlType::Insert) && s.row == 11 ? 2 : 0; };
+        statements.clear();
+        ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
+        for (const Statement& st : changing()) {
+            previewed[run].emplace_back(st.type, st.row);
+            EXPECT_FALSE(st.sql.contains(QStringLiteral("), ("))) << "previewed with its own statement";
+        }
+        EXPECT_TRUE(dbErrors.empty());
+        EXPECT_EQ(ds.modifiedCount(), 1) << "the skipped row waits";
+        EXPECT_EQ(ds.getItemStatus(11, 0), RowStatus::NewModified);
+        ASSERT_EQ(tr().commit(), 0);
+        stored[run] = column("SELECT CAST(tkt_id AS VARCHAR(12)) || ' ' || tkt_no || ' ' || tkt_status || ' ' || "
+                             "COALESCE(CAST(face_fare AS VARCHAR(20)), '-') FROM stock_ticket ORDER BY tkt_id");
+    }
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_EQ(stored[0].size(), 5 + 9);
+    EXPECT_EQ(previewed[1], previewed[0]);
+    EXPECT_EQ(previewed[0].size(), 11u);
+    previewAnswer = [](const Statement&) { return 0; };
+}
+
+// A batch the database refuses raises dberror once, naming its statement
+// and its first row, and keeps every row's flags; a stop in sqlpreview
+// sends the rows gathered before it, and nothing after.
+TEST_F(DwSql, ABatchIsRefusedWholeAndAStopSendsWhatWasGathered)
+{
+    ds.setInsertBatch(3);
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    for (int id : {10, 11, 1, 12}) {   // 1 is stored already
+        const long row = ds.insertRow(0);
+        ds.setItem(row, QStringLiteral("tkt_id"), Value(id));
+        ds.setItem(row, QStringLiteral("tkt_no"), Value(QString::number(id)));
+    }
+    EXPECT_EQ(ds.update(), -1);
+    ASSERT_EQ(dbErrors.size(), 1u);
+    EXPECT_EQ(dbErrors[0].type, 2627);
+    EXPECT_EQ(dbErrors[0].sql, QStringLiteral("INSERT INTO stock_ticket (tkt_id, tkt_no, tkt_status) "
+                                              "VALUES (?, ?, ?), (?, ?, ?), (?, ?, ?)"));
+    EXPECT_EQ(dbErrors[0].buffer, int(Buffer::Primary));
+    EXPECT_EQ(dbErrors[0].row, 5);
+    for (long row = 5; row <= 8; ++row)
+        EXPECT_EQ(ds.getItemStatus(row, 0), RowStatus::NewModified) << row;
+    tr().rollback();
+
+    ds.setItem(7, QStringLiteral("tkt_id"), Value(13));
+    int inserts = 0;
+    previewAnswer = [&inserts](const Statement& s) { return s.type == int(SqlType::Insert) && ++inserts == 3 ? 1 : 0; };
+    dbErrors.clear();
+    EXPECT_EQ(ds.update(), -1);
+    EXPECT_TRUE(dbErrors.empty());
+    EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE tkt_id >= 10 ORDER BY tkt_id"), (QStringList{"10", "11"}));
+    tr().rollback();
+    previewAnswer = [](const Statement&) { return 0; };
+}
+
 TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
 {
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);

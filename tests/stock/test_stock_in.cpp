@@ -8,6 +8,11 @@
 #include "runtime/procedures.h"
 #include "sharedkit/ticketstock.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QResizeEvent>
+#include <QSet>
+#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -203,10 +208,9 @@ TEST_F(StockIn, CancelAndAFailedHistoryLeaveNoRowAndNoLine)
     EXPECT_EQ(w->dw_2->rowCount(), 0);
     EXPECT_EQ(w->em_max->text(), QStringLiteral("12345680"));
 
-    // The third history line fails: the rows and the two lines before it go.
-    int calls = 0;
-    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), [&calls](rt::ProcedureCall& c) {
-        return ++calls == 3 ? c.fail(QStringLiteral("probe")) : sk_ap_tkt_status_log(c);
+    // The history fails once its lines are written: the rows and the lines go.
+    rt::registerProcedure(QStringLiteral("ap_tkt_status_log"), [](rt::ProcedureCall& c) {
+        return sk_ap_tkt_status_log(c) && c.fail(QStringLiteral("probe"));
     });
     clearMessages();
     w->cb_1_clicked();
@@ -271,6 +275,41 @@ TEST_F(StockIn, OverlappingStockInsAtOnceNameTheNumberTheOtherStored)
     EXPECT_EQ(historyLines(), 0);
     EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678")) << "the form keeps what was typed";
     EXPECT_EQ(w->dw_2->rowCount(), 0);
+}
+
+// The progress bar's widths as Qt resizes it.
+class BarWidths : public QObject {
+public:
+    explicit BarWidths(QWidget* bar) { bar->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            widths.push_back(static_cast<QResizeEvent*>(e)->size().width());
+        return false;
+    }
+    std::vector<int> widths;
+};
+
+// The bar moves with the rows while a range is stored and is empty again
+// at the end.
+TEST_F(StockIn, TheBarFollowsTheRowsAndIsEmptiedAtTheEnd)
+{
+    ASSERT_TRUE(w->st_f->widget() && w->st_f->widget()->isVisible());
+    ASSERT_TRUE(w->st_b->widget());
+    const int full = w->st_b->widget()->width();   // pixels, as the resize events give them
+    ASSERT_GT(full, 100);
+    BarWidths bar(w->st_f->widget());
+    setRange(1, QStringLiteral("12340000"), QStringLiteral("12344999"));
+    w->cb_1_clicked();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    EXPECT_EQ(stock().size(), 5000);
+    ASSERT_FALSE(bar.widths.empty());
+    EXPECT_EQ(bar.widths.back(), 0);
+    QSet<int> between;
+    for (int width : bar.widths)
+        if (width > 0 && width < full)
+            between.insert(width);
+    EXPECT_GT(between.size(), full / 2) << "the bar moves with the rows sent";
 }
 
 // Keys follow rows stored around the counter, and a stock-in that would

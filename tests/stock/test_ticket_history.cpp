@@ -96,6 +96,39 @@ TEST_F(TicketHistory, AnEntryForNoStockRowFailsAndRollsBackWithTheCaller)
     EXPECT_TRUE(stored(QStringLiteral("ticket"), QStringLiteral("tkt_id")).isEmpty());
 }
 
+// The entries of a range of rows the caller inserted, by one call: a range
+// with a key that has no row, or whose last key is below its first, writes
+// nothing and says why; the rows a range has get the entries one call each
+// would give them, after the entries stored under their keys.
+TEST_F(TicketHistory, ARangeOfNewRowsHasItsEntriesWholeOrNone)
+{
+    exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (6, 1, 'DEL')"));
+    ASSERT_EQ(tr().commit(), 0);
+    addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
+    addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
+    addTicket(8, QStringLiteral("999"), QStringLiteral("12345681"));
+    EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 8, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), -1);
+    EXPECT_EQ(tr().sqlErrText(), QStringLiteral("票证历史：票库中缺少票序号 5 至 8 中的票"));
+    tr().rollback();
+    addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
+    EXPECT_EQ(pf_tkt_status_log_inserted_range(6, 5, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), -1);
+    EXPECT_EQ(tr().sqlErrText(), QStringLiteral("票证历史：票序号 6 至 5 不成范围"));
+    tr().rollback();
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id")),
+              QStringList{QStringLiteral("6/1")});
+
+    addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
+    addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
+    addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
+    EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
+        << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0);
+    EXPECT_EQ(stored(QStringLiteral("tkt_status_log"),
+                     QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || COALESCE(tkt_sub_type, '-') || ' ' || "
+                                    "COALESCE(tkt_no, '-')")),
+              (QStringList{"5/1 INPUT 12345678", "6/1 DEL -", "6/2 INPUT 12345679", "7/1 INPUT 12345680"}));
+}
+
 TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
