@@ -540,7 +540,7 @@ struct SqlEngine {
     bool batchable(const Plan& p, int planCount) const
     {
         return ds.insertBatch_ > 1 && planCount == 1 && !p.held && p.st->type == SqlType::Insert && !p.blankKey
-               && !p.tooLarge && !p.unbindable;
+               && !p.unfit && !p.unbindable;
     }
 
     // Sends the gathered rows: 0, or -1 with dberror raised for the first.

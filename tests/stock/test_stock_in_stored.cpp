@@ -17,11 +17,9 @@ namespace {
 
 class StockInStored : public testsupport::BusinessTest {
 protected:
-    void SetUp() override
+    void setUpFixture() override
     {
-        BusinessTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
+        BusinessTest::setUpFixture();
         addStockAirlines();  // items 1 "999-国航", 2 "781-东航"
     }
 
