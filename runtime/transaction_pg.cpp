@@ -1,0 +1,359 @@
+// PostgreSQL's side of a Transaction (runtime/transaction_p.h, the rules in
+// runtime/transaction.h): the server named and the faults of reaching it in
+// the operator's words, the session's settings at connect, every exchange
+// with the server bounded by the statement time-out, server cursors followed
+// through the transaction block they live in, and statements and cursors
+// freed on the server once no transaction is open.
+#include "runtime/transaction_p.h"
+
+#include <QRegularExpression>
+#include <climits>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace rt {
+
+namespace {
+
+// How much longer than the server's own statement time-out the client waits:
+// a working server's answer that it gave up comes first.
+constexpr int kAnswerGraceMs = 500;
+
+bool isAsciiIn(QStringView text, bool (*allowed)(char16_t))
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [&](QChar c) { return allowed(c.unicode()); });
+}
+
+bool isHostChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+bool isV6Char(char16_t c)
+{
+    return (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') || (c >= u'0' && c <= u'9') || c == u':' || c == u'.';
+}
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+std::optional<ServerAddress> parseServerAddress(const QString& serverName)
+{
+    const QString s = serverName.trimmed();
+    ServerAddress address;
+    QStringView portText;
+    if (s.startsWith(u'[')) {
+        const qsizetype close = s.indexOf(u']');
+        if (close < 0)
+            return std::nullopt;
+        address.host = s.mid(1, close - 1);
+        if (!isAsciiIn(address.host, isV6Char) || !address.host.contains(u':'))
+            return std::nullopt;
+        const QStringView rest = QStringView(s).mid(close + 1);
+        if (!rest.isEmpty()) {
+            if (!rest.startsWith(u':'))
+                return std::nullopt;
+            portText = rest.mid(1);
+            if (portText.isEmpty())
+                return std::nullopt;
+        }
+    } else {
+        const qsizetype colon = s.indexOf(u':');
+        address.host = colon < 0 ? s : s.left(colon);
+        if (!isAsciiIn(address.host, isHostChar))
+            return std::nullopt;
+        if (colon >= 0) {
+            portText = QStringView(s).mid(colon + 1);
+            if (portText.isEmpty())
+                return std::nullopt;
+        }
+    }
+    if (!portText.isEmpty()) {
+        if (portText.size() > 5 || !isAsciiIn(portText, isDigit))
+            return std::nullopt;
+        address.port = portText.toInt();
+        if (address.port < 1 || address.port > 65535)
+            return std::nullopt;
+    }
+    return address;
+}
+
+// The server as the operator names it: "host:port", "[v6addr]:port".
+QString serverLabel(const ServerAddress& address)
+{
+    const QString host = address.host.contains(u':') ? QStringLiteral("[%1]").arg(address.host) : address.host;
+    return host + QLatin1Char(':') + QString::number(address.port);
+}
+
+// The operator's sentence for a server's fault (see the header): the
+// server, and the login or the database where it matters.
+QString serverFaultSentence(Transaction::ServerFault fault, const ServerAddress& address, const QString& login,
+                            const QString& database, int seconds)
+{
+    using F = Transaction::ServerFault;
+    const QString server = serverLabel(address);
+    switch (fault) {
+    case F::None: return {};
+    case F::Refused:
+        return QStringLiteral("数据库服务器 %1 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。").arg(server);
+    case F::Unreachable: return QStringLiteral("数据库服务器 %1 无法到达：网络不通。").arg(server);
+    case F::UnknownHost: return QStringLiteral("数据库服务器 %1 无法到达：找不到主机 %2。").arg(server, address.host);
+    case F::TimedOut: return QStringLiteral("数据库服务器 %1 在 %2 秒内没有响应（连接超时）。").arg(server).arg(seconds);
+    case F::Login:
+        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
+            .arg(server, login);
+    case F::NoDatabase: return QStringLiteral("数据库服务器 %1 上没有数据库“%2”。").arg(server, database);
+    case F::Other: break;
+    }
+    return QStringLiteral("无法连接数据库服务器 %1（原因见数据库错误日志）。").arg(server);
+}
+
+QString isolationOf(const QString& lock)
+{
+    const QString l = lock.trimmed().toUpper();
+    if (l == QLatin1String("RR"))
+        return QStringLiteral("REPEATABLE READ");
+    if (l == QLatin1String("TS"))
+        return QStringLiteral("SERIALIZABLE");
+    return QStringLiteral("READ COMMITTED");
+}
+
+}  // namespace
+
+QSqlError pgError(PGconn* conn, const PGresult* res)
+{
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* detail = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    QString text = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (detail)
+        text += QStringLiteral("\nDETAIL:  ") + QString::fromUtf8(detail);
+    const bool bad = PQstatus(conn) == CONNECTION_BAD;
+    return QSqlError(QString(), text, bad ? QSqlError::ConnectionError : QSqlError::StatementError,
+                     QString::fromLatin1(state ? state : ""));
+}
+
+bool Transaction::isValidServerName(const QString& serverName)
+{
+    return parseServerAddress(serverName).has_value();
+}
+
+Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
+{
+    // libpq's own words for what the system told it, and the server's for
+    // a refused login (its messages as the server sends them untranslated).
+    static const QRegularExpression noDatabase(QStringLiteral("database \"[^\"]*\" does not exist"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression noRole(QStringLiteral("role \"[^\"]*\" does not exist"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto has = [&driverText](const char* words) {
+        return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    if (noDatabase.match(driverText).hasMatch())
+        return ServerFault::NoDatabase;
+    if (has("password authentication failed") || has("no password supplied") || noRole.match(driverText).hasMatch()
+        || has("no pg_hba.conf entry") || has("authentication failed for user"))
+        return ServerFault::Login;
+    if (has("timeout expired") || has("connection timed out"))
+        return ServerFault::TimedOut;
+    if (has("connection refused"))
+        return ServerFault::Refused;
+    if (has("could not translate host name") || has("name or service not known")
+        || has("temporary failure in name resolution") || has("no address associated with hostname"))
+        return ServerFault::UnknownHost;
+    if (has("no route to host") || has("network is unreachable") || has("host is unreachable"))
+        return ServerFault::Unreachable;
+    return ServerFault::Other;
+}
+
+// Connecting ----------------------------------------------------------------------
+
+long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
+{
+    const std::optional<ServerAddress> address = parseServerAddress(serverName);
+    if (!address)
+        return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("数据库服务器名无效：应为主机名或地址，可带端口"));
+    c.address = *address;
+    c.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), c.name);
+    c.db.setHostName(c.address.host);
+    c.db.setPort(c.address.port);
+    c.db.setDatabaseName(database);
+    c.db.setUserName(logId.isEmpty() ? userId : logId);
+    c.db.setPassword(logId.isEmpty() ? dbPass : logPass);
+    c.db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
+    c.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!c.db.open()) {
+        const QSqlError error = c.db.lastError();
+        return serverFailure(tr, c, error, serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text()));
+    }
+    // From here on every exchange is bounded by the statement time-out.
+    pgConn = pgOf(c.db);
+    if (!pgConn || PQsetnonblocking(pgConn, 1) != 0)
+        return connectFailed(tr, c, QSqlError(), ConnectFault::Refused,
+                             QStringLiteral("连接数据库失败：取不到数据库驱动的连接。"));
+    return pgSessionSettings(tr, c);
+}
+
+long Transaction::Impl::pgSessionSettings(Transaction* tr, Connecting& c)
+{
+    std::vector<QByteArray> setup = {
+        "SET client_min_messages = warning",
+        "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL " + isolationOf(lock).toLatin1(),
+        "SET statement_timeout = " + QByteArray::number(qint64(statementTimeout) * 1000),
+    };
+    // No JIT compilation (see the header): servers before 11 have none.
+    if (PQserverVersion(pgConn) >= 110000)
+        setup.emplace_back("SET jit = off");
+    // The session itself, to be found again should the connection go.
+    const QByteArray sessionSql = "SELECT pid, CAST(extract(epoch FROM backend_start) * 1000000 AS bigint) "
+                                  "FROM pg_stat_activity WHERE pid = pg_backend_pid()";
+    for (const QByteArray& statement : setup) {
+        PGresult* res = pgExchange([&](PGconn* conn) { return PQsendQuery(conn, statement.constData()); });
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
+            const QSqlError error = pgError(pgConn, res);
+            PQclear(res);
+            return unanswered ? serverFailure(tr, c, error, ServerFault::TimedOut) : connectFailed(tr, c, error);
+        }
+        PQclear(res);
+    }
+    PGresult* res = pgExchange([&](PGconn* conn) { return PQsendQuery(conn, sessionSql.constData()); });
+    if (!res || PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) {
+        const QSqlError error = pgError(pgConn, res);
+        PQclear(res);
+        return unanswered ? serverFailure(tr, c, error, ServerFault::TimedOut) : connectFailed(tr, c, error);
+    }
+    session = {QByteArray(PQgetvalue(res, 0, 0)).toLongLong(), QByteArray(PQgetvalue(res, 0, 1)).toLongLong()};
+    PQclear(res);
+    return 0;
+}
+
+long Transaction::Impl::serverFailure(Transaction* tr, Connecting& c, const QSqlError& error, ServerFault fault)
+{
+    // libpq waits at least 2 seconds for a connection.
+    const int seconds = unanswered ? statementTimeout : std::max(connectTimeout, 2);
+    serverFault = fault;
+    serverFaultText = serverFaultSentence(fault, c.address, c.db.userName(), database, seconds);
+    QString said = error.databaseText().simplified();
+    if (said.isEmpty())
+        said = error.text().simplified();
+    QString text = serverFaultText;
+    if (!said.isEmpty())
+        text += QStringLiteral("\r\n服务器的答复：") + said;
+    return connectFailed(tr, c, error, ConnectFault::Refused, text);
+}
+
+// The exchange --------------------------------------------------------------------
+
+PGresult* Transaction::Impl::pgAwait()
+{
+    const int fd = PQsocket(pgConn);
+    // A statement time-out of 0: as long as the server is there.
+    if (statementTimeout == 0)
+        watchSilence(fd);
+    const QDeadlineTimer deadline = statementTimeout == 0
+                                        ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                        : QDeadlineTimer(qint64(statementTimeout) * 1000 + kAnswerGraceMs);
+    const auto beat = [this] { this->beat(); };
+    for (int flushed; (flushed = PQflush(pgConn)) != 0;) {
+        if (flushed < 0)
+            break;  // the connection failed: the results below tell
+        if (!waitSocket(fd, POLLIN | POLLOUT, deadline, beat))
+            return dropUnanswered();
+        if (!PQconsumeInput(pgConn))
+            break;
+    }
+    PGresult* kept = nullptr;
+    for (;;) {
+        while (PQisBusy(pgConn)) {
+            if (!waitSocket(fd, POLLIN, deadline, beat)) {
+                PQclear(kept);
+                return dropUnanswered();
+            }
+            if (!PQconsumeInput(pgConn))
+                break;  // PQgetResult gives the failure without waiting
+        }
+        PGresult* res = PQgetResult(pgConn);
+        if (!res)
+            break;
+        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(res);  // the first error stays the answer
+            continue;
+        }
+        PQclear(kept);
+        kept = res;
+    }
+    return kept;
+}
+
+PGresult* Transaction::Impl::dropUnanswered()
+{
+    ::shutdown(PQsocket(pgConn), SHUT_RDWR);
+    PQconsumeInput(pgConn);
+    while (PGresult* res = PQgetResult(pgConn))
+        PQclear(res);
+    unanswered = true;
+    return nullptr;
+}
+
+void Transaction::Impl::noteTransactionEnd(PGTransactionStatusType before, const PGresult* res)
+{
+    const PGTransactionStatusType after = pgConn ? PQtransactionStatus(pgConn) : PQTRANS_UNKNOWN;
+    if (after == PQTRANS_UNKNOWN || connectionBad()) {
+        forgetServerCursors();
+        return;
+    }
+    if (pgTransactionCursors.empty() || after != PQTRANS_IDLE
+        || (before != PQTRANS_INTRANS && before != PQTRANS_INERROR))
+        return;
+    // The server answers an aborted transaction's COMMIT with ROLLBACK.
+    const bool committed = before == PQTRANS_INTRANS && res && PQresultStatus(res) == PGRES_COMMAND_OK
+                           && qstrcmp(PQcmdStatus(const_cast<PGresult*>(res)), "COMMIT") == 0;
+    for (const std::shared_ptr<PgCursor>& c : std::exchange(pgTransactionCursors, {}))
+        c->gone = !(committed && c->holdable);  // held from here on, or gone
+}
+
+void Transaction::Impl::forgetServerCursors()
+{
+    for (const std::shared_ptr<PgCursor>& c : std::exchange(pgTransactionCursors, {}))
+        c->gone = true;
+    for (auto& weak : cursors) {
+        if (auto c = weak.lock(); c && c->pgCursor)
+            c->pgCursor->gone = true;
+    }
+}
+
+PGresult* Transaction::Impl::pgRun(Transaction* tr, const QByteArray& command)
+{
+    PGresult* res = pgExchange([&](PGconn* c) { return PQsendQuery(c, command.constData()); });
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return res;
+    if (tr)
+        fail(tr, pgError(pgConn, res));
+    PQclear(res);
+    return nullptr;
+}
+
+void Transaction::Impl::dropOnServer(const QByteArray& command, const std::shared_ptr<PgCursor>& cursor)
+{
+    if (cursor && cursor->gone)
+        return;
+    pgCleanup.append({command, cursor});
+    flushCleanup();
+}
+
+void Transaction::Impl::flushCleanup()
+{
+    settleAhead();
+    if (pgCleanup.isEmpty() || !pgConn || PQtransactionStatus(pgConn) != PQTRANS_IDLE)
+        return;
+    const QList<Cleanup> commands = std::exchange(pgCleanup, {});
+    for (const Cleanup& c : commands) {
+        if (c.cursor && c.cursor->gone)
+            continue;
+        PQclear(pgRun(nullptr, c.command));
+        if (c.cursor)
+            c.cursor->gone = true;
+    }
+}
+
+}  // namespace rt
