@@ -22,6 +22,14 @@ using testsupport::typeKeys;
 
 class TicketIssue : public testsupport::BusinessTest {
 protected:
+    // Another clerk sells the ticket and commits while the sheet holds its list.
+    void sellMeanwhile(const QString& tktNo)
+    {
+        std::unique_ptr<rt::Transaction> other = connectAnother();
+        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = ?"), {tktNo}), 0);
+        ASSERT_EQ(other->commit(), 0);
+    }
+
     void setUpFixture() override
     {
         BusinessTest::setUpFixture();
@@ -303,11 +311,7 @@ TEST_F(TicketIssue, ATicketSoldMeanwhileFailsTheWholeIssueAndReloadsTheTwin)
 {
     listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
     ASSERT_NO_FATAL_FAILURE(chooseTaker());
-    {
-        std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00001003'")), 0);
-        ASSERT_EQ(other->commit(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(sellMeanwhile(QStringLiteral("00001003")));
     clearMessages();
     w->cb_2_clicked();
     EXPECT_GE(messages().size(), 2u);  // the question, then the failure reported
@@ -357,11 +361,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
     ASSERT_NE(w, nullptr);
     listRange(QStringLiteral("00001002"), QStringLiteral("00001003"));
     ASSERT_NO_FATAL_FAILURE(chooseTaker());
-    {
-        std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00001003'")), 0);
-        ASSERT_EQ(other->commit(), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(sellMeanwhile(QStringLiteral("00001003")));
     clearMessages();
     w->cb_2_clicked();
     ASSERT_NE(lastMessage(), QStringLiteral("自用发放成功！"));
