@@ -116,11 +116,11 @@ long Procedure::execute()
     s.executed = false;
     s.fetched = false;
     if (!tr->isConnected())
-        return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("The transaction is not connected to a database."));
+        return tr->reportFailure(DbCode::ConnectFailed, QStringLiteral("尚未连接数据库。"));
     const ProcedureFunction fn = findProcedure(s.name);
     if (!fn)
         return tr->reportFailure(DbCode::NoSuchProcedure,
-                                 QStringLiteral("Could not find stored procedure '%1'.").arg(s.name.trimmed()));
+                                 QStringLiteral("找不到存储过程“%1”。").arg(s.name.trimmed()));
 
     s.params = s.declared;
     tr->reportSuccess();
@@ -131,14 +131,14 @@ long Procedure::execute()
     } catch (const Unwinding&) {
         throw;
     } catch (const std::exception& e) {
-        return tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed: %2")
+        return tr->reportFailure(kProcedureError, QStringLiteral("存储过程“%1”执行失败：%2")
                                                       .arg(s.name.trimmed(), QString::fromUtf8(e.what())));
     } catch (...) {
-        return tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed.").arg(s.name.trimmed()));
+        return tr->reportFailure(kProcedureError, QStringLiteral("存储过程“%1”执行失败。").arg(s.name.trimmed()));
     }
     if (!ok) {
         if (tr->sqlCode() != -1)
-            tr->reportFailure(kProcedureError, QStringLiteral("Procedure '%1' failed.").arg(s.name.trimmed()));
+            tr->reportFailure(kProcedureError, QStringLiteral("存储过程“%1”执行失败。").arg(s.name.trimmed()));
         return -1;
     }
     s.executed = true;
@@ -152,7 +152,7 @@ long Procedure::fetch(std::vector<Value>& out)
         return -1;
     State& s = *state_;
     if (!s.executed)
-        return tr->reportFailure(0, QStringLiteral("Procedure '%1' has not been executed.").arg(s.name.trimmed()));
+        return tr->reportFailure(0, QStringLiteral("存储过程“%1”尚未执行。").arg(s.name.trimmed()));
     std::vector<Value> values;
     for (const ProcParam& p : s.params) {
         if (p.dir == ProcParam::Dir::Out)
@@ -194,7 +194,7 @@ bool getSysDateTime(ProcedureCall& call)
         ? row[0]
         : sql::fromDriver(QVariant(row[0].toString()), Type::DateTime, tr.backend());
     if (now.type() != Type::DateTime || now.isNull())
-        return call.fail(QStringLiteral("The server gave no date and time."));
+        return call.fail(QStringLiteral("数据库服务器没有给出日期和时间。"));
     call.setOutput(QStringLiteral("sysdatetime"), now);
     return true;
 }
