@@ -40,7 +40,7 @@
 // step / reset, integers bound as integers; PostgreSQL PQprepare /
 // PQexecPrepared under a name of its own (deallocated as it goes), every
 // parameter as text. A RawValue is a null, an integer or a UTF-8 text (held
-// by the caller until the call returns); at most 16 a call. exec gives the
+// by the caller until the call returns), any number a call. exec gives the
 // rows the statement changed, -1 on an error; integers gives the first
 // column of each row read as an integer, nullopt on an error. The
 // rt::Transaction does not see these statements: the caller begins and ends
@@ -107,6 +107,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -496,21 +497,19 @@ private:
 
     PGresult* run(std::span<const RawValue> params)
     {
-        char numbers[16][24];
-        const char* values[16];
+        numbers_.resize(params.size());
+        values_.resize(params.size());
         int n = 0;
         for (const RawValue& v : params) {
-            if (n == 16)
-                return nullptr;
             if (v.kind == RawValue::Kind::Integer) {
-                *std::to_chars(numbers[n], numbers[n] + 23, v.integer).ptr = '\0';
-                values[n] = numbers[n];
+                *std::to_chars(numbers_[n].data(), numbers_[n].data() + 23, v.integer).ptr = '\0';
+                values_[n] = numbers_[n].data();
             } else {
-                values[n] = v.text;
+                values_[n] = v.text;
             }
             ++n;
         }
-        return prepared_ ? PQexecPrepared(pg_, name_.c_str(), n, values, nullptr, nullptr, 0) : nullptr;
+        return prepared_ ? PQexecPrepared(pg_, name_.c_str(), n, values_.data(), nullptr, nullptr, 0) : nullptr;
     }
 
     sqlite3* lite_ = nullptr;
@@ -518,6 +517,8 @@ private:
     PGconn* pg_ = nullptr;
     std::string name_;
     bool prepared_ = false;
+    std::vector<std::array<char, 24>> numbers_;   // integers as text, kept from call to call
+    std::vector<const char*> values_;
 };
 
 inline sqlite3_stmt* liteSelect(const rt::Transaction& tr, const QByteArray& select,
