@@ -31,6 +31,72 @@ QString timeText(const QTime& t)
 // might convert).
 QString dateTimeText(const QDateTime& dt) { return dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time()); }
 
+// The same texts as bytes, written digit by digit for the common dates
+// (years 1 to 9999) and valid times: a stored range binds one per row.
+char* putDigits(char* at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return at + width;
+}
+
+bool plainDate(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+char* putDate(char* at, const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    at = putDigits(at, y, 4);
+    *at++ = '-';
+    at = putDigits(at, m, 2);
+    *at++ = '-';
+    return putDigits(at, day, 2);
+}
+
+char* putTime(char* at, const QTime& t)
+{
+    at = putDigits(at, t.hour(), 2);
+    *at++ = ':';
+    at = putDigits(at, t.minute(), 2);
+    *at++ = ':';
+    at = putDigits(at, t.second(), 2);
+    if (const int ms = t.msec()) {
+        *at++ = '.';
+        at = putDigits(at, ms, 3);
+    }
+    return at;
+}
+
+QByteArray dateBytes(const QDate& d)
+{
+    if (!plainDate(d))
+        return dateText(d).toLatin1();
+    char buf[16];
+    return QByteArray(buf, putDate(buf, d) - buf);
+}
+
+QByteArray timeBytes(const QTime& t)
+{
+    if (!t.isValid())
+        return timeText(t).toLatin1();
+    char buf[16];
+    return QByteArray(buf, putTime(buf, t) - buf);
+}
+
+QByteArray dateTimeBytes(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (!plainDate(d) || !t.isValid())
+        return dateTimeText(dt).toLatin1();
+    char buf[32];
+    char* at = putDate(buf, d);
+    *at++ = ' ';
+    return QByteArray(buf, putTime(at, t) - buf);
+}
+
 // Digits of a decimal's coefficient once trailing zeros are gone.
 int significantDigits(const Decimal& d)
 {
@@ -155,9 +221,9 @@ bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* erro
         }
         return text(s.toUtf8());
     }
-    case Type::Date: return text(dateText(v.toDate()).toLatin1());
-    case Type::Time: return text(timeText(v.toTime()).toLatin1());
-    case Type::DateTime: return text(dateTimeText(v.toDateTime()).toLatin1());
+    case Type::Date: return text(dateBytes(v.toDate()));
+    case Type::Time: return text(timeBytes(v.toTime()));
+    case Type::DateTime: return text(dateTimeBytes(v.toDateTime()));
     case Type::Blob:
         out->kind = Parameter::Bytes;
         out->bytes = v.toBlob();

@@ -521,10 +521,13 @@ struct Transaction::Impl {
     long runToEnd(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params);
 
     // start() with the parameters made already (their number checked).
+    // `inPlace`: the run ends before `params` go (runToEnd), so SQLite may
+    // read their texts where they are rather than copy them.
     bool startBound(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params, Run& run,
-                    const QByteArray& pgCommand = {});
+                    const QByteArray& pgCommand = {}, bool inPlace = false);
 
-    bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run);
+    bool startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run,
+                     bool inPlace = false);
 
     bool startPg(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, const Params& params,
                  Run& run, const QByteArray& text = {});

@@ -264,7 +264,7 @@ bool Transaction::Impl::countMatches(Transaction* tr, const Prepared& p, size_t 
 long Transaction::Impl::runToEnd(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql, Params params)
 {
     Run run;
-    if (!startBound(tr, p, sql, params, run))
+    if (!startBound(tr, p, sql, params, run, {}, true))
         return -1;
     const long rows = run.rowsAffected;
     run.finish();
@@ -272,12 +272,12 @@ long Transaction::Impl::runToEnd(Transaction* tr, const std::shared_ptr<Prepared
 }
 
 bool Transaction::Impl::startBound(Transaction* tr, const std::shared_ptr<Prepared>& p, const QString& sql,
-                                   Params params, Run& run, const QByteArray& pgCommand)
+                                   Params params, Run& run, const QByteArray& pgCommand, bool inPlace)
 {
     if (!tr->beginIfNeeded(p->mayWrite))
         return false;
     run.backend = backend;
-    const bool ok = backend == Backend::SQLite ? startSqlite(tr, p, params, run)
+    const bool ok = backend == Backend::SQLite ? startSqlite(tr, p, params, run, inPlace)
                                                : startPg(tr, p, sql, params, run, pgCommand);
     if (ok && p->mayWrite)
         wrote = true;
@@ -286,8 +286,13 @@ bool Transaction::Impl::startBound(Transaction* tr, const std::shared_ptr<Prepar
     return ok;
 }
 
-bool Transaction::Impl::startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run)
+bool Transaction::Impl::startSqlite(Transaction* tr, const std::shared_ptr<Prepared>& p, const Params& params, Run& run,
+                                    bool inPlace)
 {
+    // Texts bound in place are left behind in the statement once the run
+    // ends, never read: every use binds each placeholder anew (its number
+    // is checked) before it steps.
+    sqlite3_destructor_type keep = inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT;
     sqlite3_stmt* stmt = p->stmt;
     sqlite3_reset(stmt);
     if (p->otherParameters)
@@ -300,11 +305,11 @@ bool Transaction::Impl::startSqlite(Transaction* tr, const std::shared_ptr<Prepa
         case sql::Parameter::Integer: sqlite3_bind_int64(stmt, at, v.integer); break;
         case sql::Parameter::Real: sqlite3_bind_double(stmt, at, v.real); break;
         case sql::Parameter::Text:
-            sqlite3_bind_text(stmt, at, v.bytes.constData(), int(v.bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, at, v.bytes.constData(), int(v.bytes.size()), keep);
             break;
         case sql::Parameter::Bytes:
             sqlite3_bind_blob(stmt, at, v.bytes.constData() ? v.bytes.constData() : "", int(v.bytes.size()),
-                              SQLITE_TRANSIENT);
+                              keep);
             break;
         }
     }

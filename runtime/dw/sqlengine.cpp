@@ -81,8 +81,17 @@ struct SqlEngine {
     int whereMode = 0;
     SqlKinds kinds;   // the statement kinds this update sends
 
+    // Per column: the last current text bound and its parameter.
+    struct LastText {
+        QString text;
+        sql::Parameter param;
+        bool made = false;
+    };
+    std::vector<LastText> lastTexts;
+
     void readUpdateSettings()
     {
+        lastTexts.assign(ds.def_->columns.size(), LastText());
         isKey.clear();
         isUpd.clear();
         wholeDigits.clear();
@@ -409,8 +418,16 @@ struct SqlEngine {
             // Values read from the database fit: only the current ones are
             // measured, a text before it is bound (a NUL cannot be).
             const bool measured = !b.original && !r.isNull(b.col);
+            QString text;
             if (measured && t.valueType == Type::String) {
-                const QString text = r.get(b.col, t).toString();
+                text = r.get(b.col, t).toString();
+                // The same text as the column's last row bound (a value
+                // every row of a range copies): measured and made already.
+                LastText& last = lastTexts[size_t(b.col)];
+                if (last.made && text == last.text) {
+                    p.params[k] = last.param;
+                    continue;
+                }
                 const int width = textWidths[size_t(b.col)];
                 p.fit = text.contains(QChar(0))                           ? DataStore::Fit::Nul
                         : width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong
@@ -423,6 +440,12 @@ struct SqlEngine {
             if (!r.parameter(b.col, b.original, t, backend, &p.params[k], &p.why)) {
                 p.unbindable = int(k) + 1;
                 break;
+            }
+            if (measured && t.valueType == Type::String) {
+                LastText& last = lastTexts[size_t(b.col)];
+                last.text = std::move(text);
+                last.param = p.params[k];
+                last.made = true;
             }
             const int whole = wholeDigits[size_t(b.col)];
             if (whole >= 0 && measured && !decimalFits(r.get(b.col, t), t.scale, whole)) {

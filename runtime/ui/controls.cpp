@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
@@ -436,7 +437,13 @@ bool Control::raiseClicks(QObject* watched, QEvent* event)
 bool StaticText::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == widget()) {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+        if (event->type() == QEvent::Resize) {
+            // Only the height decides the wrap: a bar that grows by its
+            // width (a progress bar, per row) costs nothing more.
+            const auto* r = static_cast<QResizeEvent*>(event);
+            if (r->oldSize().height() != r->size().height())
+                updateLabel();
+        } else if (event->type() == QEvent::Show || event->type() == QEvent::FontChange) {
             updateLabel();
         } else if (raiseClicks(watched, event)) {
             return false;

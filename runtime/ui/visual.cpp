@@ -303,9 +303,14 @@ void Visual::applyGeometry()
         return;
     const Visual* parent = parentVisual();
     const QPoint origin = parent ? parent->childOrigin() : QPoint();
+    const QRect r(unitsToPixelsX(x_) + origin.x(), unitsToPixelsY(y_) + origin.y(), unitsToPixelsX(width_),
+                  unitsToPixelsY(height_));
+    // Units that map to the pixels it has already (a bar grown by a unit
+    // per row) leave a placed widget as it is.
+    if (w->geometry() == r && w->testAttribute(Qt::WA_Resized) && w->testAttribute(Qt::WA_Moved))
+        return;
     applying_ = true;
-    w->setGeometry(unitsToPixelsX(x_) + origin.x(), unitsToPixelsY(y_) + origin.y(), unitsToPixelsX(width_),
-                   unitsToPixelsY(height_));
+    w->setGeometry(r);
     applying_ = false;
 }
 

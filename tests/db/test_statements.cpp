@@ -72,6 +72,44 @@ TEST(SqlText, FixedDateTimeFormsReadWithoutQDateTime)
     }
 }
 
+// Dates and times bind as the fixed texts both databases compare: four
+// year digits, milliseconds only when there are some; years out of 1-9999
+// and invalid values as Qt writes them.
+TEST(SqlText, DatesAndTimesBindAsFixedTexts)
+{
+    struct Case {
+        rt::Value value;
+        const char* text;
+    };
+    const QDate leap(2024, 2, 29);
+    const Case cases[] = {
+        {rt::Value(leap), "2024-02-29"},
+        {rt::Value(QDate(5, 1, 9)), "0005-01-09"},
+        {rt::Value(QDate(9999, 12, 31)), "9999-12-31"},
+        {rt::Value(QDate(10000, 1, 1)), nullptr},
+        {rt::Value(QDate(-44, 3, 15)), nullptr},
+        {rt::Value(QTime(0, 0)), "00:00:00"},
+        {rt::Value(QTime(23, 59, 59, 7)), "23:59:59.007"},
+        {rt::Value(QDateTime(leap, QTime(8, 5, 3))), "2024-02-29 08:05:03"},
+        {rt::Value(QDateTime(QDate(1, 1, 1), QTime(12, 0, 0, 120))), "0001-01-01 12:00:00.120"},
+        {rt::Value(QDateTime(QDate(12345, 6, 7), QTime(1, 2, 3))), nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const rt::Backend backend : {rt::Backend::SQLite, rt::Backend::PostgreSQL}) {
+            rt::sql::Parameter p;
+            QString why;
+            ASSERT_TRUE(rt::sql::parameterFor(c.value, backend, &p, &why)) << why.toStdString();
+            EXPECT_EQ(p.kind, rt::sql::Parameter::Text);
+            // Beyond the fixed forms: what Qt writes for the same fields.
+            const QString qt = c.value.type() == rt::Type::Date ? c.value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                               : c.value.type() == rt::Type::Time
+                                   ? c.value.toTime().toString(QStringLiteral("HH:mm:ss"))
+                                   : c.value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            EXPECT_EQ(p.bytes, c.text ? QByteArray(c.text) : qt.toLatin1()) << qt.toStdString();
+        }
+    }
+}
+
 class StatementTest : public DbTest {
 protected:
     void setUpFixture() override
