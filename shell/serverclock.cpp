@@ -1,13 +1,9 @@
 #include "shell/serverclock.h"
 
-#include "framework-ext/n_cst_appmanager.h"
-#include "framework-ext/n_cst_dberrorlog.h"
-#include "framework-ext/n_cst_errorlog.h"
 #include "runtime/datetime.h"
 #include "runtime/events.h"
 #include "shell/orvex_globals.h"
 
-#include <QDebug>
 #include <optional>
 
 namespace {
@@ -67,18 +63,14 @@ qint32 argLong(const rt::Args& args, size_t i) { return i < args.size() ? args[i
 QDateTime of_get_dt()
 {
     n_tr* tr = sqlca.data();
-    QString why = QStringLiteral("no transaction");
+    QString why = QStringLiteral("没有数据库连接");
     if (rt::isValid(tr)) {
         const QDateTime server = tr->serverDateTime();
         if (server.isValid())
             return server;
         why = tr->sqlErrText();
     }
-    const QString line = QStringLiteral("读取数据库服务器时间失败，改用本机时间：") + why;
-    if (rt::isValid(gnv_app) && gnv_app->of_is_errorlogsvr())
-        gnv_app->inv_errorlog->of_write_log(line);
-    else
-        qWarning().noquote() << line;
+    shell_log_error(QStringLiteral("读取数据库服务器时间失败，改用本机时间：") + why);
     return rt::nowDateTime();
 }
 

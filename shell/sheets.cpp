@@ -1,7 +1,6 @@
 #include "shell/sheets.h"
 
 #include "framework-ext/n_cst_appmanager.h"
-#include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
 #include "framework/app/qarn_globals.h"
@@ -34,10 +33,7 @@ QString unreadableRefusal(n_tr* tr)
 
 void logRefused(const QString& className)
 {
-    const QString text = QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）");
-    if (rt::isValid(gnv_app) && gnv_app->of_is_errorlogsvr() && gnv_app->inv_errorlog->of_write_log(text))
-        return;
-    qWarning().noquote() << text;
+    shell_log_error(QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）"));
 }
 
 }  // namespace

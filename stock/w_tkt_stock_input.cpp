@@ -237,7 +237,9 @@ bool w_tkt_stock::of_update()
                                           : formValues[k];
         });
         if (appended != share) {
-            const QString why = QStringLiteral("生成入库记录失败，本次入库未保存！！\r\n") + batch->lastError();
+            // A program fault, no clerk's: its words go to the log.
+            shell_log_error(QStringLiteral("生成入库记录失败：") + batch->lastError());
+            const QString why = QStringLiteral("生成入库记录失败，本次入库未保存！！");
             scope.rollback();
             dw_2->setRedraw(true);
             of_run(0, il_rows);
