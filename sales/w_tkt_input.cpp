@@ -12,7 +12,9 @@
 // Closing (the sheet alone, or its frame as the program ends): while the sale
 // on the sheet may still be saved (the save button enabled), the edits in
 // the passenger grid, the segment grid and the face in front are accepted
-// (one refused keeps the sheet open, its field holding the focus); when the
+// (one refused now keeps the sheet open, its field holding the focus; one
+// refused before and unchanged since is dropped, runtime/ui/datawindow.h,
+// so a value no list holds never traps the clerk on the sheet); when the
 // grids and faces then hold anything else than the sale as last started
 // afresh ("&N 新机票", the opening), loaded ("&B 浏览修改") or stored, the
 // framework's save question "数据已经修改！！\r\n\r\n是否保存?" is asked:

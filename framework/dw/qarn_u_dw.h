@@ -241,8 +241,10 @@ public:
     // without the permission (of_is_allowinsert for both insert and add,
     // of_is_allowdelete) or when the before hook gives anything but 1 (for
     // delete: 1 asks "是否删除当前行？" with 否 preselected, 2 deletes without
-    // asking). A delete needs a current row, which is scrolled to before the
-    // question. A new row is scrolled to, and rowfocuschanged posted for it,
+    // asking). A delete needs a current row, which is brought into view
+    // before the question without accepting its pending edit (a value refused
+    // is not offered again; 否 leaves the edit as it was, the delete drops
+    // it). A new row is scrolled to, and rowfocuschanged posted for it,
     // while of_is_insertscrollto. The after hook gets the new row or the
     // deleted row's former number, and is not raised when the engine
     // refused the insert or the delete.

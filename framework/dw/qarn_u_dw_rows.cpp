@@ -48,7 +48,9 @@ void qarn_u_dw::qarn_delete()
     const long row = getRow();
     if (row <= 0)
         return;
-    scrollToRow(row);
+    // Shown, not left: its pending edit (refused, perhaps) is neither
+    // offered again nor lost before the answer; the delete drops it.
+    bringIntoView(row);
     if (ask == 1
         && of_messagebox(QStringLiteral("提示信息"), QStringLiteral("是否删除当前行？"), rt::Icon::Question,
                          rt::Button::YesNo, 2)

@@ -528,6 +528,15 @@ int DataWindow::scrollToRow(long row)
     return 1;
 }
 
+int DataWindow::bringIntoView(long row)
+{
+    if (row < 1 || row > ds_->rowCount())
+        return -1;
+    painter_->sync();
+    ensureVisible(row);
+    return 1;
+}
+
 int DataWindow::scrollNextRow() { return scrollToRow(ds_->getRow() + 1); }
 int DataWindow::scrollPriorRow() { return scrollToRow(ds_->getRow() - 1); }
 
@@ -677,10 +686,23 @@ QString DataWindow::editorData() const
 void DataWindow::restoreEditor()
 {
     editModified_ = false;
+    editRefused_ = false;
     hasPendingCheck_ = false;
     if (editor_)
         editor_->setText(itemEditText());
     view_->viewport()->update();
+}
+
+void DataWindow::noteEdit()
+{
+    editModified_ = true;
+    editRefused_ = false;
+}
+
+bool DataWindow::windowClosing() const
+{
+    const Window* w = window();
+    return w && w->isClosing();
 }
 
 int DataWindow::acceptText() { return acceptData(std::nullopt); }
@@ -689,6 +711,11 @@ int DataWindow::acceptData(const std::optional<QString>& given)
 {
     if (accepting_ || !editModified_ || column_ <= 0)
         return 1;
+    if (editRefused_ && !given && windowClosing()) {
+        // The operator was told already; a closing window is not held by it.
+        restoreEditor();
+        return 1;
+    }
     if (pressRefused_)
         return -1;  // this press was answered already
     const long row = ds_->getRow();
@@ -761,6 +788,7 @@ int DataWindow::acceptData(const std::optional<QString>& given)
     accepting_ = false;
     if (result < 0 && pressing_)
         pressRefused_ = true;
+    editRefused_ = result < 0;
     if (result < 0 && editor_) {
         editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
@@ -768,6 +796,7 @@ int DataWindow::acceptData(const std::optional<QString>& given)
         // A check box or radio button shows the stored value again.
         hasPendingCheck_ = false;
         editModified_ = false;
+        editRefused_ = false;
     }
     view_->viewport()->update();
     return result;
@@ -798,7 +827,7 @@ int DataWindow::setEditText(const QString& text)
     } else {
         return -1;
     }
-    editModified_ = true;
+    noteEdit();
     return 1;
 }
 
@@ -810,13 +839,31 @@ bool DataWindow::canUndo() const { return editor_ && editor_->canUndo(); }
 int DataWindow::undo() { return editor_ ? editor_->undo() : -1; }
 int DataWindow::cut() { return editor_ ? editor_->cut() : -1; }
 int DataWindow::copy() { return editor_ ? editor_->copy() : -1; }
-int DataWindow::paste() { return editor_ ? editor_->paste() : -1; }
+int DataWindow::paste()
+{
+    if (!editor_)
+        return -1;
+    DwPasteCut cut;
+    const int n = editor_->paste(&cut);
+    if (cut.cut) {
+        const QString caption = ds_->columnCaption(column_);
+        const QString text =
+            cut.bytes ? QStringLiteral("粘贴的内容太长，数据项“%1”最多%2个字符（一个汉字算两个），超出的部分已截去！")
+                            .arg(caption)
+                            .arg(cut.holds)
+                      : QStringLiteral("粘贴的内容太长，数据项“%1”最多%2个字符，超出的部分已截去！")
+                            .arg(caption)
+                            .arg(cut.holds);
+        rt::ui::messageBox(QStringLiteral("提示"), text, rt::Icon::Exclamation, rt::Button::OK);
+    }
+    return n;
+}
 int DataWindow::clear() { return editor_ ? editor_->clear() : -1; }
 int DataWindow::selectAll() { return editor_ ? editor_->selectAll() : -1; }
 
 void DataWindow::editorEdited()
 {
-    editModified_ = true;
+    noteEdit();
     const DwItem* it = painter_->columnItem(column_);
     if (!it || !editor_)
         return;
@@ -828,7 +875,7 @@ int DataWindow::editorPicked(const DwEditor* from, const QString& data, const QS
 {
     if (!from || from != editor_ || ds_->getRow() < 1)
         return 0;
-    editModified_ = true;
+    noteEdit();
     hasPendingCheck_ = false;
     editor_->showPick(display, data);
     return acceptData(data);

@@ -87,12 +87,37 @@
 // or by the move the press makes), every later accept of that press gives
 // -1 without raising itemchanged or itemerror again.
 //
+// The operator can always abandon an edit, whatever the checks say of it:
+//  - Escape drops the pending edit: the cell shows its stored value again,
+//    nothing is raised (no itemchanged, no itemerror, no box). Without a
+//    pending edit the key goes on to the window (its cancel button).
+//  - While the control's window is closing (Window::isClosing(): its
+//    closequery and close run), an accept of an edit already refused, its
+//    text unchanged since, drops the edit and gives 1 without asking again:
+//    the close goes on (and the sheet asks about the rest of its changes).
+//    An edit not yet offered is accepted as ever: refused, it holds the
+//    close once, its message shown; the next close drops it.
+//  - Deleting the current row drops its edit (deleteRow), and
+//    bringIntoView() shows a row without accepting anything.
+//
 // A text cell takes no more than its column holds: the one-line editor of
 // a text column refuses a change that would pass the layout's edit limit
 // (GBK bytes) or the column's width (DataStore::textWidth(), characters),
-// and drops every control character typed or pasted (the line holds one
-// line; a multi-line editor keeps tabs and line breaks and counts a line
-// break as its two stored characters, runtime/ui/edits_p.h).
+// and drops every control character typed (the line holds one line; a
+// multi-line editor keeps tabs and line breaks and counts a line break as
+// its two stored characters, runtime/ui/edits_p.h).
+//
+// A paste (Ctrl+V, Shift+Insert, paste()) into a text cell keeps what fits:
+// in a one-line cell a tab, a line break and CR LF each become one blank
+// and the other control characters are dropped, in a multi-line cell tabs
+// and line breaks stay; then the head of the pasted text that fits the
+// cell's limit and width, counted as typing counts them, goes in at the
+// caret (over the selection), and when anything was left out the operator
+// is told in a box "提示": "粘贴的内容太长，数据项“<caption>”最多<n>个字符，
+// 超出的部分已截去！", or, where the edit limit in GBK bytes stopped it,
+// "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算两个），超出的部分
+// 已截去！" (caption as DataStore::columnCaption()). A paste that fits says
+// nothing. An edit-mask cell takes a paste through its mask as before.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code
@@ -318,6 +343,10 @@ public:
     // brings the row into view, before rowfocuschanged is raised. The
     // operator's moves (keys, Tab, Enter, a click on a row) scroll so too.
     int scrollToRow(long row);
+    // Brings the row into view as scrollToRow does, without making it current
+    // or accepting anything: the current row and its pending edit stay as
+    // they are. 1, or -1 for no such row.
+    int bringIntoView(long row);
     int scrollNextRow();
     int scrollPriorRow();
     int scrollNextPage();
@@ -352,6 +381,9 @@ public:
     int undo();
     int cut();
     int copy();
+    // The clipboard's text into the editor as the operator's paste (see the
+    // head of the file); the GBK bytes that went in, -1 without a writable
+    // editor.
     int paste();
     int clear();                          // deletes the selection
     int selectAll();
@@ -452,6 +484,10 @@ private:
     // acceptText with the data value `given`, else the editor's.
     int acceptData(const std::optional<QString>& given);
     void restoreEditor();
+    // The operator (or code, setEditText) changed the pending edit: a new
+    // text, not yet offered.
+    void noteEdit();
+    bool windowClosing() const;
     void raiseRowChanged();
     QString itemEditText() const;         // the current item as the editor shows it
 
@@ -468,6 +504,8 @@ private:
     int column_ = 0;
     long lastRow_ = 0;
     bool editModified_ = false;
+    // The pending edit was offered and refused, and is unchanged since.
+    bool editRefused_ = false;
     bool accepting_ = false;
     bool moving_ = false;
     // A left press is being handled (its clicked event and the move it

@@ -63,6 +63,56 @@ private:
     int case_;
 };
 
+// A pasted text as the editor takes it: in one line a tab, a line break and
+// CR LF each one blank; in several lines CR LF and CR a line break, tabs
+// kept; every other control character dropped.
+QString pastedText(const QString& text, bool lines)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += lines ? QChar(u'\n') : QChar(u' ');
+        } else if (c == u'\t') {
+            out += lines ? c : QChar(u' ');
+        } else if (!isControlCharacter(c)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The length of the longest head of `text` that fits in `bytes` GBK bytes
+// and `chars` characters (below 0: no bound), whole characters (a pair of
+// surrogates one), a line break counting two of each as it is stored.
+// *byBytes: the byte bound stopped it.
+qsizetype fittingHead(const QString& text, qsizetype bytes, qsizetype chars, bool* byBytes)
+{
+    *byBytes = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const bool lineBreak = text[i] == u'\n';
+        const qsizetype b = lineBreak ? 2 : gbkLength(text.mid(i, n));
+        const qsizetype c = lineBreak ? 2 : 1;
+        if (bytes >= 0 && b > bytes) {
+            *byBytes = true;
+            break;
+        }
+        if (chars >= 0 && c > chars)
+            break;
+        if (bytes >= 0)
+            bytes -= b;
+        if (chars >= 0)
+            chars -= c;
+        i += n;
+    }
+    return i;
+}
+
 // The drop-down list of a cell: an arrow twelve pixels wide at the right
 // and the rest for the entry, one pixel in from the cell's edges.
 class CellComboStyle : public QProxyStyle {
@@ -146,8 +196,8 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
             if (owner_)
                 owner_->editorEdited();
         });
-        rules_->limit = item.limit;
-        rules_->width = owner->dataStore()->textWidth(item.column);
+        rules_->limit = limitBytes_ = item.limit;
+        rules_->width = widthChars_ = owner->dataStore()->textWidth(item.column);
         rules_->textCase = TextCase(item.textCase);
         layout->addWidget(plain_);
         return;
@@ -179,8 +229,9 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         // The width holds for the value typed itself, not a drop-down's or
         // code table's display text.
         const bool typedValue = style_ == QLatin1String("edit") && !item.hasCodeTable;
-        line_->setValidator(new DwTextValidator(
-            item.limit, typedValue ? owner->dataStore()->textWidth(item.column) : 0, item.textCase, line_));
+        limitBytes_ = item.limit;
+        widthChars_ = typedValue ? owner->dataStore()->textWidth(item.column) : 0;
+        line_->setValidator(new DwTextValidator(limitBytes_, widthChars_, item.textCase, line_));
     }
     connect(line_, &QLineEdit::textEdited, this, [this] {
         picked_ = false;
@@ -487,15 +538,56 @@ int DwEditor::copy()
     return int(gbkLength(selected));
 }
 
-int DwEditor::paste()
+int DwEditor::paste(DwPasteCut* cut)
 {
     if (!writable())
         return -1;
-    if (plain_)
-        plain_->paste();
-    else
+    const QString clip = QApplication::clipboard()->text();
+    if (mask_) {
         line_->paste();
-    return int(gbkLength(QApplication::clipboard()->text()));
+        return int(gbkLength(clip));
+    }
+    // The text as the rules would keep it, cased as they case it.
+    QString text = pastedText(clip, plain_ != nullptr);
+    if (plain_)
+        text = rules_->textCase == TextCase::Upper ? rt::upper(text)
+               : rules_->textCase == TextCase::Lower ? rt::lower(text)
+                                                     : text;
+    else if (!combo_ && item_.textCase == 1)
+        text = text.toUpper();
+    else if (!combo_ && item_.textCase == 2)
+        text = text.toLower();
+    // What stays of the text around the caret or selection, and the room
+    // that leaves.
+    QString kept;
+    if (plain_) {
+        const QTextCursor c = plain_->textCursor();
+        kept = plain_->toPlainText();
+        kept.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    } else {
+        kept = line_->text();
+        if (line_->hasSelectedText())
+            kept.remove(line_->selectionStart(), line_->selectedText().size());
+    }
+    const qsizetype breaks = kept.count(u'\n');  // stored as CR LF
+    const qsizetype byteRoom = limitBytes_ > 0 ? std::max<qsizetype>(0, limitBytes_ - gbkLength(kept) - breaks) : -1;
+    const qsizetype charRoom =
+        widthChars_ > 0 ? std::max<qsizetype>(0, widthChars_ - characterCount(kept) - breaks) : -1;
+    bool byBytes = false;
+    const qsizetype head = fittingHead(text, byteRoom, charRoom, &byBytes);
+    if (cut && head < text.size()) {
+        cut->cut = true;
+        cut->bytes = byBytes;
+        cut->holds = byBytes ? limitBytes_ : widthChars_;
+    }
+    text.truncate(head);
+    if (text.isEmpty())
+        return 0;
+    if (plain_)
+        plain_->insertPlainText(text);
+    else
+        line_->insert(text);
+    return int(gbkLength(text));
 }
 
 int DwEditor::clear()

@@ -124,7 +124,7 @@ bool DataWindow::toggleCheck(const DwItem& item, long row, const QPoint& inBand)
         const QString v = ds_->getItemString(row, item.column);
         pendingCheck_ = v == item.checkOn ? item.checkOff : item.checkOn;
         hasPendingCheck_ = true;
-        editModified_ = true;
+        noteEdit();
         return true;
     }
     if (item.editStyle == QLatin1String("radiobuttons")) {
@@ -141,7 +141,7 @@ bool DataWindow::toggleCheck(const DwItem& item, long row, const QPoint& inBand)
             return false;
         pendingCheck_ = table[index].data;
         hasPendingCheck_ = true;
-        editModified_ = true;
+        noteEdit();
         return true;
     }
     return false;
@@ -355,7 +355,21 @@ bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
     const long n = ds_->rowCount();
     const long row = ds_->getRow();
     auto page = [&] { return std::max(1L, lastRowOnPage() - firstRowOnPage()); };
+    if (fromEditor && editor_ && e->matches(QKeySequence::Paste)) {
+        // What fits goes in, and the operator hears of the rest.
+        paste();
+        return true;
+    }
     switch (key) {
+    case Qt::Key_Escape:
+        // The pending edit is abandoned: the stored value shows again and
+        // nothing is raised. Without one the key goes on to the window.
+        if (!editModified_ || (editor_ && editor_->isDropped()))
+            return false;
+        restoreEditor();
+        if (editor_)
+            editor_->selectAll();
+        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         // Without columns to enter, Tab leaves the control.
@@ -433,7 +447,7 @@ bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
             if (!table.empty()) {
                 pendingCheck_ = table[(i + 1) % table.size()].data;
                 hasPendingCheck_ = true;
-                editModified_ = true;
+                noteEdit();
                 acceptText();
             }
             return true;

@@ -131,6 +131,15 @@ private:
     QPointer<DwGridView> view_;
 };
 
+// What a paste left out: whether anything was, and what the cell holds by
+// the rule that stopped it (`holds` GBK bytes of the edit limit when
+// `bytes`, else characters of the column's width).
+struct DwPasteCut {
+    bool cut = false;
+    bool bytes = false;
+    int holds = 0;
+};
+
 // The editor over the current cell: a line edit, a plain-text edit of
 // several lines for a multi-line column (DwItem::multiline; Enter starts a
 // new line there, Up and Down move between its lines), a drop-down list of
@@ -173,7 +182,10 @@ public:
     int undo();
     int cut();
     int copy();
-    int paste();
+    // The clipboard's text as the operator's paste (datawindow.h): control
+    // characters made blanks or dropped, then what fits the cell; *cut says
+    // what was left out. A mask takes it through itself.
+    int paste(DwPasteCut* cut = nullptr);
     int clear();
     int selectAll();
 
@@ -210,6 +222,10 @@ private:
     QString pickedDisplay_, pickedData_;
     bool picked_ = false;
     QString typeCase_;
+    // What the text takes, as its rules count it: GBK bytes of the edit
+    // limit and characters of the column's width (0: no bound).
+    int limitBytes_ = 0;
+    int widthChars_ = 0;
     DwItem item_;
     std::unique_ptr<EditMaskSpec> mask_;          // an editmask column with a mask
     rt::Type valueType_ = rt::Type::String;       // the column's type, for a mask's value

@@ -133,6 +133,9 @@ public:
 
     // State.
     bool isOpen() const { return open_; }
+    // Its close has begun and not ended: closequery and close are running
+    // (a DataWindow's refused edit does not hold it, datawindow.h).
+    bool isClosing() const { return closing_; }
     bool isSheet() const { return frame_ != nullptr; }
     Window* frame() const { return frame_.data(); }      // a sheet's MDI frame
     Window* parentWindow() const { return parentWindow_.data(); }   // the opener given to open()

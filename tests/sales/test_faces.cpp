@@ -1,10 +1,14 @@
 // The five ticket faces: one tick_saled row read and written through each,
 // what a new face row starts with, the order of entry by Tab, the customer
-// of a face (the button "公司查询" and a typed number) and the page in front.
+// of a face (the button "公司查询" and a typed number), the page in front and
+// a paste into the note.
 #include "faces_support.h"
 
 #include "runtime/strings.h"
+#include "runtime/ui/messagebox.h"
 
+#include <QClipboard>
+#include <QScopeGuard>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -344,6 +348,41 @@ TEST_F(Faces, TypedTextStopsAtTheFieldsLimit)
         testsupport::typeIntoCell(dw, 1, QString::fromLatin1(f.column), QString(f.limit + 4, QLatin1Char('K')));
         EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(f.column)), QString(f.limit, QLatin1Char('K')));
     }
+}
+
+// Pasted into the face's note (备注, 255 GBK bytes): a tab and a line break
+// read as blanks and a paste that fits says nothing; 300 letters keep their
+// first 255 and the clerk is told the rest was cut.
+TEST_F(Faces, APasteIntoTheNoteKeepsWhatFits)
+{
+    QStringList boxes;
+    rt::ui::setMessageBoxHook([&boxes](const rt::ui::MessageBoxRequest& r) {
+        boxes << r.title + QLatin1Char('|') + r.text;
+        return 1;
+    });
+    const auto unhook = qScopeGuard([] { rt::ui::setMessageBoxHook({}); });
+    const QString note = QStringLiteral("tick_comment");
+    ASSERT_EQ(w->tab_face->selectTab(1), 1);
+    u_dw* dw = face(1);
+    newFaceRow(dw);
+    QWidget* editor = testsupport::focusCell(dw, 1, note);
+    ASSERT_TRUE(editor);
+    const auto paste = [&](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(QStringLiteral("ZHANG\tSAN\r\nCA1501"));
+    EXPECT_EQ(dw->getText(), QStringLiteral("ZHANG SAN CA1501"));
+    EXPECT_EQ(boxes, QStringList());
+
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    paste(QString(300, QLatin1Char('K')));
+    EXPECT_EQ(dw->getText(), QString(255, QLatin1Char('K')));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "提示|粘贴的内容太长，数据项“备注”最多255个字符（一个汉字算两个），超出的部分已截去！")});
+    EXPECT_EQ(testsupport::gridKeyTarget(dw), editor) << "the note keeps the focus";
+    ASSERT_EQ(dw->acceptText(), 1);
+    EXPECT_EQ(dw->getItemString(1, note), QString(255, QLatin1Char('K')));
 }
 
 TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)

@@ -1,8 +1,12 @@
 // The segment grid: numbering by its buttons and its menu, also while a
-// saved sale is modified with rows behind a filter, and the order of entry.
+// saved sale is modified with rows behind a filter, the city lists, a city
+// they do not hold left as the clerk pleases, and the order of entry.
 #include "sales_fixture.h"
 #include "support/gridui.h"
 
+#include "runtime/ui/windows.h"
+
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +126,114 @@ TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
     testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pto"), QStringLiteral("XIY"));
     EXPECT_EQ(lastMessage(), QStringLiteral("无匹配值！！！"));
     EXPECT_EQ(w->dw_seg->getItemString(1, QStringLiteral("pto")), QString());
+}
+
+// A city no list holds is refused ("无匹配值！！！") and its cell holds the
+// clerk, yet he can always leave it: Escape puts back what the cell held;
+// the sheet's close box drops the refused city and asks only about the rest
+// of the sale (取消 keeps the sheet, the city gone from its cell); deleting
+// the segment (E 删除航段) drops the city with the row, and 否 leaves it
+// typed. Alike with the city table empty when the sheet opened and with a
+// city the full list leaves out.
+TEST_F(SegmentGrid, ACityNoListHoldsNeverKeepsTheClerkInItsCell)
+{
+    const QString refusal = QStringLiteral("无匹配值！！！");
+    const QString saveQuestion = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
+    const QString deleteQuestion = QStringLiteral("是否删除当前行？");
+    enum class Way { Escape, Close, CloseCancelled, Delete, DeleteRefused };
+    const struct {
+        const char* what;
+        Way way;
+    } ways[] = {
+        {"Escape", Way::Escape},
+        {"the close box, 否", Way::Close},
+        {"the close box, 取消", Way::CloseCancelled},
+        {"E 删除航段, 是", Way::Delete},
+        {"E 删除航段, 否", Way::DeleteRefused},
+    };
+    const auto closeBox = [this] {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget());
+        ASSERT_TRUE(sub) << "the sheet has its sub-window";
+        sub->close();
+        QApplication::processEvents();
+    };
+    for (const bool fullList : {false, true}) {
+        if (fullList) {
+            for (const char* code : {"PEK", "CAN"})
+                exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) "
+                                    "VALUES (?, '城市', 'D', 'Y')"),
+                     {QString::fromLatin1(code)});
+            exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) "
+                                "VALUES ('XIY', '城市', 'D', 'N')"));
+            ASSERT_EQ(tr().commit(), 0);
+            if (rt::isValid(w.data())) {
+                testsupport::click(w->cb_reset);
+                rt::ui::close(w.data());
+            }
+            ASSERT_FALSE(rt::isValid(w.data())) << "the sheet opens again with the cities";
+        }
+        const QString city = fullList ? QStringLiteral("XIY") : QStringLiteral("PEK");
+        for (const auto& c : ways) {
+            SCOPED_TRACE(testing::Message() << (fullList ? "a full list, " : "an empty list, ") << c.what);
+            if (!rt::isValid(w.data()))
+                w = openSheet<w_tkt_input>();
+            ASSERT_TRUE(w);
+            testsupport::click(w->cb_reset);
+            testsupport::click(w->cb_seg_i);
+            ASSERT_EQ(w->dw_seg->rowCount(), 1);
+            if (fullList)
+                ASSERT_EQ(w->dw_seg->getChild(QStringLiteral("pfrom"))->rowCount(), 2);
+            clearMessages();
+            testsupport::typeIntoCell(w->dw_seg, 1, QStringLiteral("pfrom"), city);
+            ASSERT_EQ(messageTexts(), QStringList{refusal});
+            ASSERT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pfrom"));
+            QWidget* editor = testsupport::gridKeyTarget(w->dw_seg);
+            ASSERT_TRUE(editor) << "the refused cell holds the focus";
+            clearMessages();
+            switch (c.way) {
+            case Way::Escape:
+                QTest::keyClick(editor, Qt::Key_Escape);
+                EXPECT_EQ(w->dw_seg->getText(), QString());
+                testsupport::typeKey(Qt::Key_Tab);
+                EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pto"));
+                EXPECT_EQ(messageTexts(), QStringList());
+                break;
+            case Way::Close:
+                answerWith({2});
+                closeBox();
+                EXPECT_FALSE(rt::isValid(w.data())) << "the sheet closed";
+                EXPECT_EQ(messageTexts(), QStringList{saveQuestion});
+                break;
+            case Way::CloseCancelled:
+                answerWith({3});
+                closeBox();
+                ASSERT_TRUE(rt::isValid(w.data()));
+                EXPECT_EQ(messageTexts(), QStringList{saveQuestion});
+                EXPECT_EQ(w->dw_seg->getText(), QString()) << "the refused city is gone";
+                EXPECT_TRUE(w->dw_seg->getItem(1, QStringLiteral("pfrom")).isNull());
+                ASSERT_TRUE(testsupport::focusCell(w->dw_seg, 1, QStringLiteral("pfrom")));
+                testsupport::typeKey(Qt::Key_Tab);
+                EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pto"));
+                EXPECT_EQ(messageTexts(), QStringList{saveQuestion});
+                break;
+            case Way::Delete:
+                answerWith({1});
+                testsupport::click(w->cb_seg_d);
+                EXPECT_EQ(w->dw_seg->rowCount(), 0);
+                EXPECT_EQ(messageTexts(), QStringList{deleteQuestion});
+                break;
+            case Way::DeleteRefused:
+                answerWith({2});
+                testsupport::click(w->cb_seg_d);
+                EXPECT_EQ(w->dw_seg->rowCount(), 1);
+                EXPECT_EQ(messageTexts(), QStringList{deleteQuestion});
+                EXPECT_EQ(w->dw_seg->getColumnName(), QStringLiteral("pfrom"));
+                EXPECT_EQ(w->dw_seg->getText(), city) << "the typed city stays to be put right";
+                break;
+            }
+            dropAnswers();
+        }
+    }
 }
 
 // The order of entry: seg_id is not reached by Tab; the first field is the

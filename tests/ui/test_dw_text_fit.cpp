@@ -1,9 +1,11 @@
 // What a clerk types fits where it goes: a text cell takes no more
 // characters than its column holds (the width of its type, counted in
-// characters whatever their bytes), typed or pasted; control characters
-// pasted into a line are dropped, a multi-line note keeps its line breaks
-// and counts each as the two characters it is stored as; and a refused paste
-// is quoted by its readable head.
+// characters whatever their bytes, or the edit limit in GBK bytes), typed or
+// pasted; a paste keeps what fits and the clerk is told the rest was cut; a
+// tab or line break pasted into a line reads as a blank, other control
+// characters are dropped, a multi-line note keeps its line breaks and counts
+// each as the two characters it is stored as; and a refused paste is quoted
+// by its readable head.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "support/fieldkeys.h"
@@ -21,13 +23,13 @@ using namespace rt::ui;
 
 namespace {
 
-// A shown, active DataWindow on d_ui_texts with one empty row; message boxes
-// recorded ("title|text") and answered 1.
+// A shown, active DataWindow on d_ui_texts (or another object) with one
+// empty row; message boxes recorded ("title|text") and answered 1.
 struct TextGrid {
     DataWindow* dw = nullptr;
     QStringList boxes;
 
-    TextGrid()
+    explicit TextGrid(const char* object = "d_ui_texts")
     {
         setMessageBoxHook([this](const MessageBoxRequest& r) {
             boxes << r.title + QLatin1Char('|') + r.text;
@@ -35,7 +37,7 @@ struct TextGrid {
         });
         dw = rt::create<DataWindow>();
         dw->setSize(2000, 1200);
-        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_texts")), 1);
+        EXPECT_EQ(dw->setDataObject(QString::fromLatin1(object)), 1);
         dw->insertRow(0);
         testsupport::showActive(dw->widget());
         dw->setFocus();
@@ -89,46 +91,76 @@ TEST(DataWindowTexts, ALineTakesNoMoreCharactersThanItsColumnHolds)
     }
 }
 
-// Pasted: control characters (a NUL, a tab, a line break, DEL) are dropped
-// and the caret stays after what went in; a paste that would pass the
-// width does not go in at all.
-TEST(DataWindowTexts, APasteIntoALineDropsControlCharactersAndNeverPassesTheWidth)
+// Pasted into a line: a tab, a line break and CR LF each become one blank,
+// other control characters (a NUL, DEL) are dropped, and the caret stays
+// after what went in; a paste that fits says nothing. A paste past the width
+// keeps the characters that fit, Chinese ones counted one each, also over a
+// selection, and the clerk is told the rest was cut.
+TEST(DataWindowTexts, APasteIntoALineKeepsWhatFitsWithBlanksForTabsAndLineBreaks)
 {
+    const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“乘客”最多30个字符，超出的部分已截去！");
     TextGrid g;
     auto* e = qobject_cast<QLineEdit*>(g.cell("pass"));
     ASSERT_TRUE(e);
     QTest::keyClicks(e, QStringLiteral("li"));
-    g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\n\x7F"));
-    EXPECT_EQ(e->text(), QStringLiteral("LIZHANGSAN"));
-    EXPECT_EQ(e->cursorPosition(), 10);
-    g.paste(e, letters(21, 'b'));
-    EXPECT_EQ(e->text(), QStringLiteral("LIZHANGSAN")) << "10 + 21 characters do not fit";
-    g.paste(e, letters(20, 'b'));
-    EXPECT_EQ(e->text(), QStringLiteral("LIZHANGSAN") + letters(20, 'B'));
-    QTest::keyClick(e, Qt::Key_Tab);
-    EXPECT_EQ(g.stored("pass"), QStringLiteral("LIZHANGSAN") + letters(20, 'B'));
+    g.paste(e, QStringLiteral("\tzhang") + QChar(0) + QStringLiteral("san\r\nwu\rliu\n\x7F"));
+    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU "));
+    EXPECT_EQ(e->cursorPosition(), 19);
     EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+    g.paste(e, letters(12, 'b'));
+    EXPECT_EQ(e->text(), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
+    EXPECT_EQ(g.boxes, QStringList{cut});
+    QTest::keyClick(e, Qt::Key_Tab);
+    EXPECT_EQ(g.stored("pass"), QStringLiteral("LI ZHANGSAN WU LIU ") + letters(11, 'B'));
+
+    g.boxes.clear();
+    e = qobject_cast<QLineEdit*>(g.cell("pass"));
+    ASSERT_TRUE(e);
+    e->setSelection(2, 17);  // " ZHANGSAN WU LIU "
+    g.paste(e, QString(40, QChar(0x674E)));
+    EXPECT_EQ(e->text(), QStringLiteral("LI") + QString(17, QChar(0x674E)) + letters(11, 'B'));
+    EXPECT_EQ(g.boxes, QStringList{cut});
 }
 
-// A note of several lines keeps its line breaks and tabs; each break is
-// stored as CR LF, two of its eight characters; other control characters
-// are dropped.
-TEST(DataWindowTexts, ANoteKeepsItsLineBreaksAndCountsThemAsStored)
+// A note of several lines keeps the line breaks and tabs of a paste, CR LF
+// and a lone CR each one break, stored as CR LF, two of its eight
+// characters; other control characters are dropped. A break that no longer
+// fits whole is cut with what follows it.
+TEST(DataWindowTexts, ANoteKeepsThePastedLineBreaksAndCountsThemAsStored)
 {
+    const QString cut = QStringLiteral("提示|粘贴的内容太长，数据项“备注”最多8个字符，超出的部分已截去！");
     TextGrid g;
     auto* e = qobject_cast<QPlainTextEdit*>(g.cell("note"));
     ASSERT_TRUE(e);
-    QTest::keyClicks(e, QStringLiteral("AB"));
-    QTest::keyClick(e, Qt::Key_Return);
-    QTest::keyClicks(e, QStringLiteral("C"));
-    g.paste(e, QStringLiteral("\x01" "D\tEF"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("AB\nC")) << "AB CR LF C D TAB E F would be nine";
-    g.paste(e, QStringLiteral("D\tE") + QChar(0));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("AB\nCD\tE"));
+    g.paste(e, QStringLiteral("A\r\nB\rC") + QChar(1));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC"));
+    EXPECT_TRUE(g.boxes.isEmpty()) << g.boxes.join(QLatin1Char('\n')).toStdString();
+    g.paste(e, QStringLiteral("\nD"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC")) << "a break is two of the one character left";
+    EXPECT_EQ(g.boxes, QStringList{cut});
+    g.paste(e, QStringLiteral("\tD"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
+    EXPECT_EQ(g.boxes, QStringList({cut, cut}));
     QTest::keyClicks(e, QStringLiteral("F"));
-    EXPECT_EQ(e->toPlainText(), QStringLiteral("AB\nCD\tE"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("A\nB\nC\t"));
     ASSERT_EQ(g.dw->acceptText(), 1);
-    EXPECT_EQ(g.stored("note"), QStringLiteral("AB\r\nCD\tE"));
+    EXPECT_EQ(g.stored("note"), QStringLiteral("A\r\nB\r\nC\t"));
+}
+
+// A tall cell edits in several lines: a paste keeps its line breaks and
+// stops at the edit limit in GBK bytes (a Chinese character two, a break
+// two), which the message names as such.
+TEST(DataWindowTexts, ATallCellStopsAPasteAtItsLimitInBytes)
+{
+    TextGrid g("d_ui_notes");
+    auto* e = qobject_cast<QPlainTextEdit*>(g.cell("body"));
+    ASSERT_TRUE(e) << "the tall cell edits in several lines";
+    g.paste(e, QStringLiteral("ab\r\n张三李四"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("AB\n张三李"));
+    EXPECT_EQ(g.boxes, QStringList{QStringLiteral(
+                           "提示|粘贴的内容太长，数据项“body”最多10个字符（一个汉字算两个），超出的部分已截去！")});
+    ASSERT_EQ(g.dw->acceptText(), 1);
+    EXPECT_EQ(g.stored("body"), QStringLiteral("AB\r\n张三李"));
 }
 
 // A paste an amount refuses is quoted by its first 20 characters and "…",

@@ -48,9 +48,9 @@ namespace {
 
 // Minimal controls with real peers: a button whose clicked signal raises
 // its `clicked` event, and a line edit.
-class Button : public Visual {
+class PushButton : public Visual {
 public:
-    Button()
+    PushButton()
     {
         auto* b = new QPushButton;
         setWidget(b);
@@ -70,7 +70,7 @@ struct ResponseFixture {
     testsupport::UiDriver ui;
     Window* w = nullptr;
     Edit* edit = nullptr;
-    Button* cancel = nullptr;
+    PushButton* cancel = nullptr;
     int cancelClicks = 0;
     int closeQueries = 0;
 
@@ -84,7 +84,7 @@ struct ResponseFixture {
         edit->move(20, 20);
         edit->setSize(400, 80);
         if (withCancel) {
-            cancel = w->createControl<Button>("cb_cancel");
+            cancel = w->createControl<PushButton>("cb_cancel");
             cancel->move(20, 200);
             cancel->setSize(247, 108);
             w->setCancelButton(cancel);
@@ -178,7 +178,7 @@ TEST(Window, EnterClicksTheDefaultButtonUnlessTheKeyEventHandledIt)
 {
     Window* w = rt::create<Window>();
     Edit* edit = w->createControl<Edit>("sle_1");
-    Button* ok = w->createControl<Button>("cb_ok");
+    PushButton* ok = w->createControl<PushButton>("cb_ok");
     w->setDefaultButton(ok);
     int clicks = 0;
     ok->on("clicked", [&](rt::Object*, const rt::Args&) {

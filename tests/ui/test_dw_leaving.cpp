@@ -1,0 +1,181 @@
+// An edit the checks refuse never holds the operator: Escape drops it
+// without a word (the stored value back, nothing raised), and a window
+// closing drops an edit refused before, unchanged since, without asking
+// again; an edit not yet offered is offered once, and a refusal then holds
+// the close that time only.
+#include "runtime/ui/datawindow.h"
+#include "runtime/ui/windows.h"
+#include "support/fieldkeys.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
+
+// After the framework's headers (fieldkeys.h), as in the other DataWindow
+// tests.
+#include "runtime/ui/messagebox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace rt::ui;
+using rt::Value;
+
+namespace {
+
+// Three employees on d_ui_emp in `dw`; its itemchanged refuses "赵六" (1)
+// and its itemerror answers 0 (the box), both counted; boxes recorded.
+struct Refusing {
+    DataWindow* dw;
+    int changed = 0;
+    int errors = 0;
+    QStringList boxes;
+
+    explicit Refusing(DataWindow* control) : dw(control)
+    {
+        setMessageBoxHook([this](const MessageBoxRequest& r) {
+            boxes << r.text;
+            return 1;
+        });
+        dw->setSize(3000, 1600);
+        EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_emp")), 1);
+        dw->importString(QStringLiteral("E1\t张三\t30\tD01\tM\tY\t1000\n"
+                                        "E2\t李四\t40\tD02\tF\tY\t2000\n"
+                                        "E3\t王五\t50\tD03\tM\tN\t3000\n"));
+        dw->resetUpdate();
+        dw->on("itemchanged", [this](rt::Object*, const rt::Args& a) {
+            ++changed;
+            return Value(a[2].toString() == QStringLiteral("赵六") ? 1 : 0);
+        });
+        dw->on("itemerror", [this](rt::Object*, const rt::Args&) {
+            ++errors;
+            return Value(0);
+        });
+    }
+    ~Refusing() { setMessageBoxHook({}); }
+
+    // The cell's editor holding the focus, its text replaced by `text` with
+    // keys; null (the test failed) when it did not take the focus.
+    QWidget* type(const char* column, const QString& text)
+    {
+        if (dw->setColumn(QString::fromLatin1(column)) != 1) {
+            ADD_FAILURE() << "no column " << column;
+            return nullptr;
+        }
+        QWidget* editor = testsupport::gridFocus(dw);
+        if (!editor)
+            return nullptr;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(text);
+        return editor;
+    }
+};
+
+// Refused by itemchanged or by itemerror (with its box), or not offered at
+// all: Escape puts the stored value back and raises nothing, the cell keeps
+// the focus, and Tab then moves on without a word.
+TEST(DataWindowLeaving, EscapeDropsAnEditWithoutAWord)
+{
+    const struct {
+        const char* what;
+        const char* column;
+        const char* typed;
+        bool offered;  // Tab first: refused
+        const char* stored;
+        const char* next;
+    } cases[] = {
+        {"itemchanged refuses", "emp_name", "赵六", true, "张三", "age"},
+        {"itemerror refuses", "age", "x", true, "30", "dept_code"},
+        {"not offered", "emp_name", "赵六", false, "张三", "age"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataWindow* dw = rt::create<DataWindow>();
+        Refusing r(dw);
+        testsupport::showActive(dw->widget());
+        QWidget* editor = r.type(c.column, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(editor);
+        if (c.offered) {
+            QTest::keyClick(editor, Qt::Key_Tab);
+            ASSERT_EQ(r.changed + r.errors, 1) << "the value was offered";
+            ASSERT_EQ(dw->getColumnName(), QString::fromLatin1(c.column)) << "refused, the cell holds";
+        }
+        const QStringList boxes = r.boxes;
+        ASSERT_EQ(testsupport::gridKeyTarget(dw), editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(dw->getText(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(r.changed + r.errors, c.offered ? 1 : 0) << "Escape raises nothing";
+        EXPECT_EQ(r.boxes, boxes) << "Escape says nothing";
+        EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.column));
+        EXPECT_EQ(testsupport::gridKeyTarget(dw), editor) << "the cell keeps the focus";
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.next));
+        EXPECT_EQ(r.changed + r.errors, c.offered ? 1 : 0);
+        EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(c.column)), QString::fromUtf8(c.stored));
+        rt::destroy(dw);
+    }
+}
+
+// A window whose closequery accepts the edit (1 keeps it open when the
+// accept is refused), closed from outside as its close box does.
+TEST(DataWindowLeaving, AClosingWindowDropsAnEditRefusedBefore)
+{
+    const struct {
+        const char* what;
+        bool offered;   // Tab before the close: refused then
+        bool retyped;   // then changed again
+        int closesAt;   // the close that closes the window
+        int asked;      // itemchanged raised in all
+    } cases[] = {
+        {"refused before the close", true, false, 1, 1},
+        {"not offered before: the first close offers it", false, false, 2, 1},
+        {"changed since its refusal: offered again", true, true, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window* w = rt::create<Window>();
+        QPointer<Window> guard(w);
+        w->setSize(3200, 1800);
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        Refusing r(dw);
+        int queries = 0;
+        w->on("closequery", [&](rt::Object*, const rt::Args&) {
+            ++queries;
+            return Value(dw->acceptText() == 1 ? 0 : 1);
+        });
+        ASSERT_EQ(open(w), 1);
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
+        QWidget* editor = r.type("emp_name", QStringLiteral("赵"));
+        ASSERT_TRUE(editor);
+        testsupport::typeText(QStringLiteral("六"));
+        if (c.offered) {
+            QTest::keyClick(editor, Qt::Key_Tab);
+            ASSERT_EQ(r.changed, 1);
+            if (c.retyped) {
+                QTest::keyClick(editor, Qt::Key_End);  // the refused text is selected
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                testsupport::typeText(QStringLiteral("六"));
+            }
+        }
+        int closes = 0;
+        while (rt::isValid(guard.data()) && closes < 3) {
+            ++closes;
+            w->widget()->close();  // the close box
+            QApplication::processEvents();
+            if (closes < c.closesAt) {
+                ASSERT_TRUE(rt::isValid(guard.data())) << "a value refused now holds the close once";
+                EXPECT_EQ(dw->getText(), QStringLiteral("赵六")) << "the typed value stays to be put right";
+                EXPECT_EQ(testsupport::gridKeyTarget(dw), editor) << "the refused cell holds the focus";
+            }
+        }
+        EXPECT_FALSE(rt::isValid(guard.data()));
+        EXPECT_EQ(closes, c.closesAt);
+        EXPECT_EQ(queries, c.closesAt);
+        EXPECT_EQ(r.changed, c.asked);
+        if (rt::isValid(guard.data()))
+            rt::destroy(guard.data());
+    }
+}
+
+}  // namespace
