@@ -58,8 +58,9 @@ inline constexpr int kStreamBlock = 32765;
 // (".<name>.tmp<pid>-<random>" in the same folder, its owner's alone while
 // it is written; where that name would be longer than the folder's file
 // system takes, the name in it is cut short and followed by "~" and a
-// digest of the whole name: every name the file system takes is written). The content goes in through write() (buffered), or
-// through temporaryPath() by a writer of its own (the printer), which may
+// digest of the whole name: every name the file system takes is written).
+// The content goes in through write() (buffered), or through
+// temporaryPath() by a writer of its own (the printer), which may
 // even put another file in its place (the PDF's mended copy). commit() gives
 // the file its mode, flushes it to disk, renames it over the target, flushes
 // the folder, and removes the temporary files of the same target that a

@@ -6,8 +6,9 @@
 // cannotWriteText words any such cause the same way wherever it is shown
 // ("无法写入文件 <file>，磁盘已满"). A file name is shown with each control
 // character in it (hasControlCharacter) as "?", so that what the operator
-// reads is one line of text, in the order it was written. The room functions measure a disk and the process's file-size
-// limit, and word a shortage of either.
+// reads is one line of text, in the order it was written. The room
+// functions measure a disk and the process's file-size limit, and word a
+// shortage of either.
 #pragma once
 
 #include <QString>
