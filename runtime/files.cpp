@@ -2,6 +2,7 @@
 
 #include "runtime/paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,7 +181,8 @@ int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMo
         return -1;
     }
 
-    int flags = O_CLOEXEC | O_NOCTTY;
+    // Without waiting: an open of a FIFO would wait for the other end.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (access == FileAccess::Read) {
         flags |= O_RDONLY;
     } else {
@@ -200,6 +202,8 @@ int openShared(const QByteArray& path, FileAccess access, FileLock lock, WriteMo
     }
     if (fd < 0)
         return -1;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return closeWith(fd, errno);
 
     if (::fstat(fd, &st) != 0)
         return closeWith(fd, errno);
@@ -269,15 +273,56 @@ qint64 fill(OpenFile& file, qint64 want)
     return n;
 }
 
+// ---- names beside a file ----------------------------------------------------
+
+// `path` as its folder (with its "/", "" for the current folder) and name.
+std::pair<QByteArray, QByteArray> splitPath(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return {path.left(slash + 1), path.mid(slash + 1)};
+}
+
+// The longest name, in bytes, the folder takes: what its file system says,
+// else NAME_MAX.
+qsizetype nameLimit(const QByteArray& folder)
+{
+    const long limit = ::pathconf(folder.isEmpty() ? "." : folder.constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+// A name of `room` bytes at most that stands for `name`: its first bytes
+// (whole characters) then "~" and 16 hex digits of a digest of the whole
+// name, so that two names cut alike stay apart. The same for the same name
+// and room.
+QByteArray cutName(const QByteArray& name, qsizetype room)
+{
+    constexpr qsizetype digits = 16;
+    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(digits);
+    qsizetype keep = qBound<qsizetype>(0, room - 1 - digits, name.size());
+    while (keep > 0 && keep < name.size() && (uchar(name.at(keep)) & 0xC0) == 0x80)
+        --keep;  // not in the middle of a UTF-8 character
+    return name.left(keep) + '~' + digest;
+}
+
+// What follows the stem of a temporary name: ".tmp", the writer's pid (at
+// most 10 digits), "-" and a random number in base 36 (at most 7 digits).
+constexpr qsizetype TempTailRoom = 4 + 10 + 1 + 7;
+
+// The stem of the short temporary names of the file `name` in a folder
+// that takes names of `limit` bytes.
+QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, limit - 1 - TempTailRoom); }
+
 // Temporary name beside `target` for a file to be renamed into place:
-// ".<name>.tmp<writer's pid>-<random>".
+// ".<name>.tmp<writer's pid>-<random>", or, where that would be longer than
+// the folder takes, the same with a short stem of the name (shortTempStem).
 QByteArray tempBeside(const QByteArray& target)
 {
-    const int slash = target.lastIndexOf('/');
-    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
-    const QByteArray name = slash >= 0 ? target.mid(slash + 1) : target;
-    return folder + '.' + name + ".tmp" + QByteArray::number(::getpid()) + '-'
-           + QByteArray::number(QRandomGenerator::system()->generate(), 36);
+    const auto [folder, name] = splitPath(target);
+    const QByteArray tail = ".tmp" + QByteArray::number(::getpid()) + '-';
+    const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate(), 36);
+    const qsizetype limit = nameLimit(folder);
+    const bool fits = 1 + name.size() + tail.size() + 7 <= limit;
+    return folder + '.' + (fits ? name : shortTempStem(name, limit)) + tail + random;
 }
 
 // A temporary file is stale when nothing wrote it for a minute and its
@@ -296,26 +341,29 @@ bool writerRunning(const QByteArray& suffix)
 }
 
 // Removes stale temporary files of writes to `target` that were cut short
-// (a killed writer); only names tempBeside() makes for this very target.
+// (a killed writer); only names tempBeside() makes for this very target, of
+// either form, and those of older versions (".<name>.tmp<random>").
 void removeStaleTemps(const QByteArray& target)
 {
-    const int slash = target.lastIndexOf('/');
-    const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
-    const QByteArray prefix = '.' + (slash >= 0 ? target.mid(slash + 1) : target) + ".tmp";
+    const auto [folder, name] = splitPath(target);
+    const QByteArray prefixes[] = {'.' + name + ".tmp", '.' + shortTempStem(name, nameLimit(folder)) + ".tmp"};
     DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
     if (!dir)
         return;
     const time_t now = ::time(nullptr);
     while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (!name.startsWith(prefix) || name.size() == prefix.size())
+        const QByteArray entry(e->d_name);
+        const auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes), [&entry](const QByteArray& p) {
+            return entry.size() > p.size() && entry.startsWith(p);
+        });
+        if (prefix == std::end(prefixes))
             continue;
-        const QByteArray suffix = name.mid(prefix.size());
+        const QByteArray suffix = entry.mid(prefix->size());
         if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
                 return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-';
             }))
             continue;
-        const QByteArray path = folder + name;
+        const QByteArray path = folder + entry;
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
@@ -765,18 +813,46 @@ bool readToEnd(int fd, QByteArray& out, qint64 limit)
 
 }  // namespace
 
-bool readWholeFile(const QString& path, QByteArray& out)
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why)
 {
     out.clear();
-    if (path.isEmpty())
+    startWrite(why);
+    if (path.isEmpty()) {
+        failWrite(why, path, ENOENT);
         return false;
-    const int fd = openShared(nativePath(path), FileAccess::Read, FileLock::Shared, WriteMode::Append);
-    if (fd < 0)
+    }
+    // Only a regular file is read, and nothing else opened: a FIFO would wait
+    // for a writer or for data, a device (/dev/zero) go on for ever.
+    const auto notRegular = [&] {
+        failWith(why, WriteResult::refused(path, OwnFileRefusal::NotRegular), -1);
         return false;
+    };
+    const QByteArray native = nativePath(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return notRegular();
+    const int fd = openShared(native, FileAccess::Read, FileLock::Shared, WriteMode::Append);
+    if (fd < 0) {
+        failWrite(why, path, errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        failWrite(why, path, error);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {  // put there since it was looked at
+        ::close(fd);
+        return notRegular();
+    }
     const bool ok = readToEnd(fd, out, std::numeric_limits<qint64>::max() - 1);
+    const int error = errno;
     ::close(fd);
-    if (!ok)
+    if (!ok) {
         out.clear();
+        failWrite(why, path, error);
+    }
     return ok;
 }
 
@@ -815,6 +891,10 @@ WriteResult FileReplacement::open(const QString& target)
             return failed(error);
         exists_ = ::lstat(target_.constData(), &st) == 0;
     }
+    // A name that cannot be looked at (too long, a file in the place of a
+    // folder ...) is not written either, whatever the temporary's name.
+    if (!exists_ && errno != ENOENT)
+        return failed(errno);
     if (exists_) {
         if (!options_.replace)
             return failed(EEXIST);
@@ -961,6 +1041,17 @@ WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint n
     if (const WriteResult written = file.write(bytes); !written)
         return written;
     return file.commit();
+}
+
+QString besideName(const QString& path, const QString& suffix)
+{
+    const QByteArray native = nativePath(path);
+    const auto [folder, name] = splitPath(native);
+    const QByteArray tail = QFile::encodeName(suffix);
+    const qsizetype limit = nameLimit(folder);
+    if (name.size() + tail.size() <= limit || name.size() > limit)
+        return path + suffix;
+    return QFile::decodeName(folder + cutName(name, limit - tail.size()) + tail);
 }
 
 // ---- the program's own files ----------------------------------------------

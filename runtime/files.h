@@ -56,8 +56,11 @@ inline constexpr int kStreamBlock = 32765;
 // one; every writer here that replaces a file goes through it. Made for a
 // target, it looks at what is there and makes a new temporary file beside it
 // (".<name>.tmp<pid>-<random>" in the same folder, its owner's alone while
-// it is written). The content goes in through write() (buffered), or
-// through temporaryPath() by a writer of its own (the printer), which may
+// it is written; where that name would be longer than the folder's file
+// system takes, the name in it is cut short and followed by "~" and a
+// digest of the whole name: every name the file system takes is written).
+// The content goes in through write() (buffered), or through
+// temporaryPath() by a writer of its own (the printer), which may
 // even put another file in its place (the PDF's mended copy). commit() gives
 // the file its mode, flushes it to disk, renames it over the target, flushes
 // the folder, and removes the temporary files of the same target that a
@@ -65,9 +68,12 @@ inline constexpr int kStreamBlock = 32765;
 // their writer process gone). Destroyed without a commit, it removes its
 // temporary file: the target stays as it was.
 //
-// The target's name: one with a control character (a NUL, a line break,
+// The target's name: one with a character hasControlCharacter names (a
+// NUL, a line break, a C1 control, a line separator, a direction override
 // ...) is refused (EILSEQ) before anything is made, so that nothing is ever
-// written under a name other than the one asked for.
+// written under a name other than the one asked for, nor under one that is
+// not what it seems. A name that cannot be looked at (too long, a file in
+// the place of a folder, ...) fails with that cause.
 //
 // What is at the target:
 // - a symbolic link: with followLink (the default, every general writer)
@@ -144,8 +150,9 @@ private:
     WriteResult result_;
 };
 
-// Opens a file. Read access needs an existing file; write access (never
-// under a name with a control character: EILSEQ) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
+// Opens a file, never waiting (a FIFO without a writer). Read access needs
+// an existing file; write access (never under a name with a control
+// character: EILSEQ) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
@@ -209,8 +216,20 @@ bool isReadOnly(const QString& path);
 // permission. True on success.
 bool setReadOnly(const QString& path, bool readOnly);
 
-// Whole-file helpers. readWholeFile: false when the file cannot be read.
-bool readWholeFile(const QString& path, QByteArray& out);
+// Whole-file helpers. readWholeFile: false when the file cannot be read:
+// missing (ENOENT, or ENOTDIR for a file in the place of a folder), a
+// folder (EISDIR), a device, FIFO or socket (OwnFileRefusal::NotRegular:
+// neither opened nor waited on), or what the open or a read met. `why`
+// names the file and the cause in the words of a failed write of it
+// (WriteResult), for the writers that read a file before they replace it.
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr);
+
+// The name of a file kept beside `path` for it (a lock): `path` + `suffix`,
+// or, where that name would be longer than the folder's file system takes
+// (and `path`'s own name is not), the folder + the name cut short (whole
+// characters) + "~" + 16 hex digits of a digest of the whole name +
+// `suffix`. The same for the same path; another for another.
+QString besideName(const QString& path, const QString& suffix);
 
 // Replaces (or creates) a file in one step with `bytes` (a FileReplacement
 // following a link): readers and crashes see either the old or the new

@@ -128,14 +128,21 @@ IniDocument::Line IniDocument::newLine() const
     return line;
 }
 
-bool IniDocument::load(const QString& path, IniDocument& out)
+bool IniDocument::load(const QString& path, IniDocument& out, WriteResult* why)
 {
     out = IniDocument();
-    if (!fileExists(path))
-        return !directoryExists(path);
+    if (why)
+        *why = WriteResult();
     QByteArray bytes;
-    if (!readWholeFile(path, bytes))
+    WriteResult read;
+    if (!readWholeFile(path, bytes, &read)) {
+        // Nothing there, nor a folder for it: an empty document.
+        if (read.error() == ENOENT || read.error() == ENOTDIR)
+            return true;
+        if (why)
+            *why = read;
         return false;
+    }
     out = parse(bytes);
     return true;
 }
@@ -362,15 +369,24 @@ namespace {
 // program's own files.
 bool inAppFolder(const QString& file) { return !file.isEmpty() && !file.contains(u'/'); }
 
-bool loadProfile(const QString& file, IniDocument& doc)
+// Reads the file into `doc`: false when it cannot be read (`why`: why, as a
+// write of it would say).
+bool loadProfile(const QString& file, IniDocument& doc, WriteResult* why)
 {
     doc = IniDocument();
     if (!inAppFolder(file))
-        return !file.isEmpty() && IniDocument::load(file, doc);
+        return !file.isEmpty() && IniDocument::load(file, doc, why);
     QByteArray bytes;
-    const int read = ownFileRead(appFolder(), file, bytes);
+    OwnFileRefusal refusal = OwnFileRefusal::None;
+    const int read = ownFileRead(appFolder(), file, bytes, OwnFileReadLimit, &refusal);
+    const int error = errno;
     if (read > 0)
         doc = IniDocument::parse(bytes);
+    if (read < 0 && why) {
+        const QString named = withTrailingSlash(appFolder()) + file;
+        *why = refusal == OwnFileRefusal::None || refusal == OwnFileRefusal::Failed ? WriteResult::failed(named, error)
+                                                                                    : WriteResult::refused(named, refusal);
+    }
     return read >= 0;
 }
 
@@ -389,7 +405,7 @@ QString profileString(const QString& file, const QString& section, const QString
                       const QString& defaultValue)
 {
     IniDocument doc;
-    if (!loadProfile(file, doc))
+    if (!loadProfile(file, doc, nullptr))
         return defaultValue;
     return doc.value(section, key).value_or(defaultValue);
 }
@@ -410,7 +426,13 @@ int setProfileString(const QString& file, const QString& section, const QString&
     if (file.isEmpty() || !QStringView(file).isValidUtf16())
         return -1;
     IniDocument doc;
-    if (!loadProfile(file, doc) || !doc.setValue(section, key, value))
+    WriteResult read;
+    if (!loadProfile(file, doc, &read)) {
+        if (written)
+            *written = read;
+        return -1;
+    }
+    if (!doc.setValue(section, key, value))
         return -1;
     const WriteResult saved = saveProfile(file, doc);
     if (written)

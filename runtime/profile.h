@@ -55,8 +55,10 @@ public:
     QByteArray serialize() const;
 
     // Loads `path`; a missing file gives an empty document and true, an
-    // unreadable one false.
-    static bool load(const QString& path, IniDocument& out);
+    // unreadable one false: a folder, a device, FIFO or socket (read as no
+    // file, without waiting on it) among them. `why`: the cause, in the
+    // words of a failed write of the file (rt::readWholeFile).
+    static bool load(const QString& path, IniDocument& out, WriteResult* why = nullptr);
     // Writes the document to `path` in one step (rt::writeFileAtomic).
     WriteResult save(const QString& path) const;
 
@@ -119,7 +121,9 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 
 // Writes one value, creating the file, section or key when missing.
 // 1, or -1 when the names or the value are unusable (see setValue) or the
-// file cannot be written (the file as it was; `written` says why).
+// file cannot be read or written (the file as it was; `written` says why:
+// a folder, device or FIFO at the name, a link among the program's own
+// files, ... as the writers word it).
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
                      WriteResult* written = nullptr);
 

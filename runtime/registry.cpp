@@ -169,7 +169,7 @@ class WriterLock {
 public:
     explicit WriterLock(const QString& registryPath)
     {
-        const QByteArray lockPath = QFile::encodeName(registryPath + QStringLiteral(".lock"));
+        const QByteArray lockPath = QFile::encodeName(besideName(registryPath, QStringLiteral(".lock")));
         fd_ = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0)
             return;
@@ -221,8 +221,12 @@ template <typename Change> int update(Change change, WriteResult* written)
         return failed(errno);
     IniDocument doc;
     const bool existed = fileExists(path);
-    if (!IniDocument::load(path, doc))
-        return failed(errno);
+    WriteResult read;
+    if (!IniDocument::load(path, doc, &read)) {
+        if (written)
+            *written = read;
+        return -1;
+    }
     if (!existed)
         doc = IniDocument::parse("; Settings of this workstation: one section per registry key.\n");
     const int result = change(doc);

@@ -29,10 +29,13 @@
 // never from the file; registryValues lists it. Such a value is read-only:
 // writing or deleting it, or deleting its key, returns -1.
 //
-// Writes lock a companion file (registry file + ".lock") so that writers in
+// Writes lock a companion file (registry file + ".lock", or a short name of
+// its own where that would be too long: rt::besideName) so that writers in
 // different processes take turns, then replace the file in one step; readers
-// never see a half-written file. The folder of the file is created (mode
-// 0700) when missing. A write that cannot be completed returns -1 and leaves
+// never see a half-written file. A registry file that is no file (a folder,
+// a device, a FIFO) reads as unreadable at once, and a write names it. The
+// folder of the file is created (mode 0700) when missing. A write that
+// cannot be completed returns -1 and leaves
 // the file as it was; the optional `written` (rt::WriteResult,
 // runtime/files.h) then names the file and why ("无法写入文件 <file>，磁盘已满");
 // it stays done for a refusal that wrote nothing (an invalid key path, a

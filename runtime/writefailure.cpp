@@ -1,6 +1,7 @@
 #include "runtime/writefailure.h"
 
 #include "runtime/files.h"
+#include "runtime/strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +77,12 @@ QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
 
 namespace {
 
-bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return isControlCharacter(c) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E)
+           || (u >= 0x2066 && u <= 0x2069);
+}
 
 }  // namespace
 

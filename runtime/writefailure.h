@@ -5,9 +5,10 @@
 // system's error number of the step that failed, or a refusal), and
 // cannotWriteText words any such cause the same way wherever it is shown
 // ("无法写入文件 <file>，磁盘已满"). A file name is shown with each control
-// character in it as "?", so that what the operator reads is one line of
-// text. The room functions measure a disk and the process's file-size
-// limit, and word a shortage of either.
+// character in it (hasControlCharacter) as "?", so that what the operator
+// reads is one line of text, in the order it was written. The room
+// functions measure a disk and the process's file-size limit, and word a
+// shortage of either.
 #pragma once
 
 #include <QString>
@@ -29,7 +30,8 @@ namespace rt {
 // the file (as the caller named it) and the system's error number of the
 // step that failed: EACCES for a read-only file, EISDIR for a folder in the
 // way, EBUSY for a file another open holds, EEXIST for a destination not to
-// be replaced, EILSEQ for a name with a control character, EMLINK for a file
+// be replaced, EILSEQ for a name with a control character (as
+// hasControlCharacter names them), EMLINK for a file
 // with another hard link; or the refusal (OwnFileRefusal other than None and
 // Failed): for an own file, and NotRegular from every writer for a name
 // that holds a device, a FIFO or a socket. Nothing is kept anywhere else: a
@@ -88,8 +90,9 @@ private:
 // - EEXIST: "，同名的文件已经存在";
 // - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
 //   EIO: "，磁盘读写出错";
-// - EILSEQ: "，文件名含有不可用的字符" (a control character: the writers
-//   refuse such a name before anything is written);
+// - EILSEQ: "，文件名含有不可用的字符" (a control character as
+//   hasControlCharacter names them: the writers refuse such a name before
+//   anything is written);
 // - EMLINK: "，该文件另有硬链接（别的名字），替换会把它们分开";
 // - ELOOP: "，符号链接太多（可能成环）";
 // - EOPNOTSUPP: "，那里的文件系统不支持这样写入" (a folder that takes no new
@@ -98,10 +101,14 @@ private:
 // The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
 
-// A file name as the operator reads it: each control character (below
-// U+0020, and U+007F) shown as "?".
+// A file name as the operator reads it: each control character
+// (hasControlCharacter) shown as "?".
 QString shownFileName(const QString& file);
-// Whether a name holds a control character: no writer writes under it.
+// Whether a name holds a control character, no writer writes under it: C0
+// (below U+0020), DEL and C1 (U+007F..U+009F: the characters text cells
+// drop, rt::isControlCharacter), the line and paragraph separators (U+2028,
+// U+2029), and the direction overrides and isolates (U+202A..U+202E,
+// U+2066..U+2069), which would show the name as another.
 bool hasControlCharacter(const QString& file);
 
 

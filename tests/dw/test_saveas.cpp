@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace rt;
 using namespace rt::dw;
 
@@ -150,6 +152,31 @@ TEST(DwSaveAs, TheFileALinkNamesIsWrittenAndANameItCannotWriteIsRefused)
     EXPECT_EQ(ds->saveAs(QStringLiteral("/proc/self/mem"), SaveAsType::Text), -1);
     EXPECT_EQ(ds->lastError().toStdString(),
               QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
+}
+
+// 另存为 writes every name the disk takes: 255 bytes, in ASCII or in
+// Chinese (three bytes a character), leaving nothing beside the file; a
+// name one byte longer is refused as too long.
+TEST(DwSaveAs, ANameOfAllTheBytesTheDiskTakesIsWritten)
+{
+    auto ds = filled();
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
+    if (const long max = ::pathconf(QFile::encodeName(dir.path()).constData(), _PC_NAME_MAX); max != 255)
+        GTEST_SKIP() << "the temporary folder's file system takes names of " << max << " bytes";
+    const QString piao(QChar(0x7968));  // 票
+    for (const QString& name : {piao.repeated(83) + QStringLiteral("ab.csv"), QString(251, u'a') + QStringLiteral(".csv")}) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        ASSERT_EQ(ds->saveAs(dir.filePath(name), SaveAsType::Csv, true), 1) << ds->lastError().toStdString();
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("\xEF\xBB\xBF" "tkt_id,air_code3"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        ASSERT_TRUE(f.remove());
+    }
+    const QString tooLong = dir.filePath(piao.repeated(84) + QStringLiteral(".csv"));
+    EXPECT_EQ(ds->saveAs(tooLong, SaveAsType::Csv, true), -1);
+    EXPECT_EQ(ds->lastError().toStdString(), QStringLiteral("无法写入文件 %1，文件名过长").arg(tooLong).toStdString());
 }
 
 TEST(DwImport, RoundTripAndErrors)

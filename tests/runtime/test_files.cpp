@@ -5,6 +5,7 @@
 #include "runtime/paths.h"
 #include "runtime/profile.h"
 #include "runtime/registry.h"
+#include "support/fifowatch.h"
 #include "support/filesizelimit.h"
 #include "support/tempfolder.h"
 
@@ -820,19 +821,30 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
     }
 }
 
-// A name holding a control character (a NUL would cut it short, naming
-// another file) is refused by every writer before anything is written; a
-// name that holds a FIFO is not replaced by a file; a folder that takes no
-// new file is named as such, not as a missing folder.
+// A name holding a character that would make it another name than the one
+// asked for, or a name that is not what it seems, is refused by every writer
+// before anything is written, in the same words: a control character (a NUL
+// would cut it short, naming another file; C0, DEL and C1), a line or
+// paragraph separator, a direction override or isolate (which shows a name
+// backwards). The neighbours of those ranges are written as asked. A name
+// that holds a FIFO (or a link to one) is not replaced by a file, and no
+// writer waits on it (the profile and registry writers read the file
+// first); a folder that takes no new file is named as such, not as a
+// missing folder.
 TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
 {
     const QChar nul(u'\0');
-    const std::pair<QString, QString> names[] = {
+    std::vector<std::pair<QString, QString>> names = {
         {path(QStringLiteral("a") + nul + QStringLiteral("b.ini")), path("a?b.ini")},
         {path(QStringLiteral("a\nb.ini")), path("a?b.ini")},
         {path(QStringLiteral("a\x7f" "b.ini")), path("a?b.ini")},
         {path(QStringLiteral("sub") + nul + QStringLiteral("x/a.ini")), path("sub?x/a.ini")},  // no folder "sub"
     };
+    // C1 controls, the separators, the direction overrides and isolates.
+    const char16_t refused[] = {0x0080, 0x0085, 0x009B, 0x009F, 0x2028, 0x2029, 0x202A,
+                                0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (const char16_t c : refused)
+        names.emplace_back(path(QStringLiteral("a") + QChar(c) + QStringLiteral("b.ini")), path("a?b.ini"));
     auto writers = generalWriters(dir_.path());
     writers.emplace_back("fileOpen for writing", [](const QString& t, const QByteArray&) {
         rt::WriteResult written;
@@ -842,29 +854,217 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
         rt::fileClose(h);
         return written;
     });
+    // The name's characters that are neither letters nor digits, as codes.
+    const auto codes = [](const QString& name) {
+        std::string out;
+        for (const QChar c : name)
+            if (!c.isLetterOrNumber() && c != u'/' && c != u'.')
+                out += " U+" + QString::number(c.unicode(), 16).toStdString();
+        return out;
+    };
     for (const auto& [name, shown] : names) {
         for (const auto& [writer, write] : writers) {
-            SCOPED_TRACE(std::string(writer) + ", " + name.toStdString());
+            SCOPED_TRACE(writer + codes(name));
             EXPECT_EQ(write(name, "x").text().toStdString(),
                       QStringLiteral("无法写入文件 %1，文件名含有不可用的字符").arg(shown).toStdString());
             EXPECT_EQ(rt::listDirectory(dir_.path()).join(u' ').toStdString(), "") << "nothing written under another name";
         }
     }
+    const char16_t written[] = {0x00A0, 0x2027, 0x202F, 0x206A};
+    for (const char16_t c : written) {
+        const QString name = path(QStringLiteral("a") + QChar(c) + QStringLiteral("b.ini"));
+        for (const auto& [writer, write] : generalWriters(dir_.path())) {
+            SCOPED_TRACE(writer + codes(name));
+            const rt::WriteResult done = write(name, "x");
+            EXPECT_TRUE(done) << done.text().toStdString();
+            EXPECT_TRUE(QFile::remove(name)) << "not written under the name asked for";
+            QFile::remove(name + QStringLiteral(".lock"));  // the registry writer's
+            EXPECT_EQ(rt::listDirectory(dir_.path()).join(u' ').toStdString(), "");
+        }
+    }
 
-    // (The profile and registry writers read the file first: not tried on a FIFO.)
     const QString fifo = path("pipe");
+    const QString link = path("to the pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const auto& [writer, write] : generalWriters(dir_.path())) {
-        if (writer == std::string("setProfileString") || writer == std::string("registrySet"))
-            continue;
-        SCOPED_TRACE(writer);
-        EXPECT_EQ(write(fifo, "x").text().toStdString(),
-                  QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(fifo).toStdString());
-        EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the FIFO was replaced";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& name : {fifo, link}) {
+        for (const auto& [writer, write] : generalWriters(dir_.path())) {
+            SCOPED_TRACE(std::string(writer) + ", " + name.toStdString());
+            // A writer that waits on the FIFO is let go (and fails here) rather than hanging the suite.
+            const testsupport::FifoWatch watch({fifo});
+            EXPECT_EQ(write(name, "x").text().toStdString(),
+                      QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(name).toStdString());
+            EXPECT_FALSE(watch.waited()) << "the writer waited on the FIFO";
+            EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()) << "the FIFO was replaced";
+            EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced";
+        }
     }
 
     EXPECT_EQ(rt::writeFileAtomic(QStringLiteral("/proc/self/mem"), "x").text().toStdString(),
               QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
+}
+
+// A folder in the way is named as what it is by every writer: a name that
+// is a folder, or a link to one, "那里是一个文件夹"; a folder named in the
+// path that is a file (or a link to one), "文件夹不存在".
+TEST_F(FilesTest, WritersNameAFolderInTheWayAsWhatItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(path("folder")));
+    put(path("plain.txt"), "a file");
+    ASSERT_TRUE(QFile::link(path("folder"), path("to the folder")));
+    ASSERT_TRUE(QFile::link(path("plain.txt"), path("to the file")));
+    const std::pair<QString, const char*> cases[] = {
+        {path("folder"), "，那里是一个文件夹"},
+        {path("to the folder"), "，那里是一个文件夹"},
+        {path("plain.txt/x.ini"), "，文件夹不存在"},
+        {path("to the file/x.ini"), "，文件夹不存在"},
+    };
+    for (const auto& [target, cause] : cases) {
+        for (const auto& [writer, write] : generalWriters(dir_.path())) {
+            SCOPED_TRACE(std::string(writer) + ", " + target.toStdString());
+            EXPECT_EQ(write(target, "x").text().toStdString(),
+                      (QStringLiteral("无法写入文件 ") + target + QString::fromUtf8(cause)).toStdString());
+            EXPECT_TRUE(QFileInfo(path("folder")).isDir() && QDir(path("folder")).isEmpty());
+            EXPECT_EQ(get(path("plain.txt")), "a file");
+        }
+    }
+}
+
+// What reads a whole file (the profile and registry readers, and the
+// writers that read it first) answers at once where a FIFO or a device
+// stands at the name, or a link to one: a FIFO would keep it waiting for
+// a writer, or for data, and an endless device (/dev/zero) reading for
+// ever. It reads as unreadable, and a write says why in the writers' words.
+TEST_F(FilesTest, AFifoOrADeviceIsReadAsNoFileWithoutWaitingOnIt)
+{
+    const QString fifo = path("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, path("to the pipe")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("to a device")));
+    for (const QString& name : {fifo, path("to the pipe"), path("to a device")}) {
+        SCOPED_TRACE(name.toStdString());
+        // A reader that waits on the FIFO is let go (and fails here) rather than hanging the suite.
+        const testsupport::FifoWatch watch({fifo});
+        QByteArray bytes("before");
+        rt::WriteResult why;
+        EXPECT_FALSE(rt::readWholeFile(name, bytes, &why));
+        EXPECT_EQ(bytes, QByteArray());
+        const QString refusal = QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(name);
+        EXPECT_EQ(why.text(), refusal);
+        rt::IniDocument doc;
+        EXPECT_FALSE(rt::IniDocument::load(name, doc));
+        EXPECT_EQ(rt::profileString(name, "s", "k", "none"), "none");
+        rt::setRegistryFile(name);
+        QString value;
+        EXPECT_EQ(rt::registryGet("HKCU\\Software\\t", "v", value), -1);
+        rt::WriteResult written;
+        EXPECT_EQ(rt::registrySet("HKCU\\Software\\t", "v", "x", &written), -1);
+        EXPECT_EQ(written.text(), refusal);
+        rt::setRegistryFile(QString());
+        EXPECT_EQ(rt::setProfileString(name, "s", "k", "v", &written), -1);
+        EXPECT_EQ(written.text(), refusal);
+        // The handle functions open it without waiting.
+        const int h = rt::fileOpen(name, rt::FileMode::Stream, rt::FileAccess::Read, rt::FileLock::Shared);
+        rt::fileClose(h);
+        EXPECT_FALSE(watch.waited()) << "a reader waited on the FIFO";
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+// Every name the file system takes (255 bytes here) is written by every
+// writer, however little room it leaves for a temporary name beside it: in
+// ASCII or in Chinese (three bytes a character), named directly or through
+// a link; a name one byte longer is refused as too long.
+TEST_F(FilesTest, EveryNameTheFileSystemTakesIsWrittenByEveryWriter)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(dir_.path()).constData(), _PC_NAME_MAX);
+    if (nameMax != 255)
+        GTEST_SKIP() << "the temporary folder's file system takes names of " << nameMax << " bytes";
+    const QString piao(QChar(0x7968));  // 票
+    const QString names[] = {
+        piao.repeated(80) + QStringLiteral(".txt"),              // 244 bytes
+        piao.repeated(83) + QStringLiteral("ab.txt"),            // 255 bytes
+        QString(251, u'a') + QStringLiteral(".txt"),             // 255 bytes
+        QStringLiteral("to ") + QString(248, u'b') + QStringLiteral(".txt"),  // 255 bytes, a link to a long name
+    };
+    ASSERT_EQ(QFile::encodeName(names[1]).size(), 255);
+    ASSERT_EQ(QFile::encodeName(names[3]).size(), 255);
+    ASSERT_TRUE(QFile::link(path(names[2]), path(names[3])));
+    for (const QString& name : names) {
+        for (const auto& [writer, write] : generalWriters(dir_.path())) {
+            SCOPED_TRACE(std::string(writer) + ", " + std::to_string(QFile::encodeName(name).size()) + " bytes");
+            const QByteArray content = QByteArray("written by ") + writer;
+            const rt::WriteResult written = write(path(name), content);
+            EXPECT_TRUE(written) << written.text().toStdString();
+            EXPECT_TRUE(get(path(name)).contains(content)) << get(path(name)).toStdString();
+            EXPECT_EQ(hiddenIn(dir_.path()), "") << "nothing left beside the file";
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path(names[3])).isSymLink());
+
+    const QString tooLong[] = {piao.repeated(84) + QStringLiteral(".txt"), QString(252, u'a') + QStringLiteral(".txt")};
+    for (const QString& name : tooLong) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 256);
+        for (const auto& [writer, write] : generalWriters(dir_.path())) {
+            SCOPED_TRACE(std::string(writer) + ", " + name.left(1).toStdString());
+            EXPECT_EQ(write(path(name), "x").text().toStdString(),
+                      QStringLiteral("无法写入文件 %1，文件名过长").arg(path(name)).toStdString());
+        }
+    }
+    EXPECT_EQ(hiddenIn(dir_.path()), "");
+}
+
+// A writer killed while it wrote a file of a long name leaves a temporary
+// file of a short name of its own beside it: the next write of that file
+// removes it once it is stale, and leaves another file's alone.
+TEST_F(FilesTest, AStaleTemporaryOfALongNameIsRemovedByTheNextWrite)
+{
+    const QString target = path(QString(251, u'a') + QStringLiteral(".txt"));
+    const QString other = path(QString(251, u'b') + QStringLiteral(".txt"));
+    // A writer that dies (without its destructors) once its temporary file
+    // holds something; the temporary file's name, or "" when none was made.
+    const auto killedWriter = [](const QString& file) {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return QString();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            auto* replacement = new rt::FileReplacement(file);
+            (void)replacement->write(QByteArray(100 * 1024, 'p'));  // past its buffer: on the disk
+            const QByteArray name = QFile::encodeName(replacement->temporaryPath());
+            (void)!::write(ends[1], name.constData(), size_t(name.size()));
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        QByteArray name;
+        char block[512];
+        for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;)
+            name.append(block, n);
+        ::close(ends[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return QFile::decodeName(name);
+    };
+    const auto makeOld = [](const QString& file) {  // last written two minutes ago
+        const struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+        ASSERT_EQ(::utimes(QFile::encodeName(file).constData(), times), 0);
+    };
+    const QString stale = killedWriter(target);
+    const QString fresh = killedWriter(target);
+    const QString others = killedWriter(other);
+    for (const QString& left : {stale, fresh, others}) {
+        ASSERT_FALSE(left.isEmpty()) << "no temporary file was made";
+        ASSERT_TRUE(QFile::exists(left)) << left.toStdString();
+        EXPECT_LE(QFile::encodeName(QFileInfo(left).fileName()).size(), 255);
+    }
+    makeOld(stale);
+    makeOld(others);
+    ASSERT_TRUE(rt::writeFileAtomic(target, "new"));
+    EXPECT_EQ(get(target), "new");
+    EXPECT_FALSE(QFile::exists(stale)) << "the stale temporary file stayed";
+    EXPECT_TRUE(QFile::exists(fresh)) << "a temporary file written just now was removed";
+    EXPECT_TRUE(QFile::exists(others)) << "another file's temporary file was removed";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "runtime/profile.h"
 #include "support/tempfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(OwnFiles, AFileOfAnotherOwnerIsReadButNeverChanged)
 }
 
 // Profile files named without a folder live in the application folder and
-// follow the same rules.
+// follow the same rules; a write refused says why.
 TEST_F(OwnFiles, ProfileFilesOfTheApplicationFolder)
 {
     rt::setAppFolder(folder_);
@@ -249,12 +250,17 @@ TEST_F(OwnFiles, ProfileFilesOfTheApplicationFolder)
     ASSERT_EQ(::chmod(QFile::encodeName(users()).constData(), 0640), 0);
     ASSERT_TRUE(QFile::link(users(), path("connect.ini")));
     EXPECT_EQ(rt::profileString(QStringLiteral("connect.ini"), "CONFIG", "sorc", "none"), "none");
-    EXPECT_EQ(rt::setProfileString(QStringLiteral("connect.ini"), "CONFIG", "sorc", "ours"), -1);
+    rt::WriteResult written;
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("connect.ini"), "CONFIG", "sorc", "ours", &written), -1);
+    EXPECT_EQ(written.text(), QStringLiteral("拒绝读写文件：%1（它是符号链接，本系统不跟随链接）").arg(path("connect.ini")));
     EXPECT_EQ(get(users()), "[CONFIG]\nsorc=user\n");
     EXPECT_EQ(modeOf(users()), mode_t(0640));
 
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.ini")));
     EXPECT_EQ(rt::profileString(QStringLiteral("zero.ini"), "CONFIG", "sorc", "none"), "none");
+    ASSERT_TRUE(QDir().mkdir(path("folder.ini")));
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("folder.ini"), "CONFIG", "sorc", "ours", &written), -1);
+    EXPECT_EQ(written.text(), QStringLiteral("拒绝读写文件：%1（它不是普通文件）").arg(path("folder.ini")));
 
     EXPECT_EQ(rt::setProfileString(QStringLiteral("fresh.ini"), "CONFIG", "sorc", "ours"), 1);
     EXPECT_EQ(rt::profileString(QStringLiteral("fresh.ini"), "CONFIG", "sorc", "none"), "ours");

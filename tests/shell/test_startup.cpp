@@ -19,6 +19,7 @@
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
 #include "shell/w_title.h"
+#include "support/fifowatch.h"
 #include "support/filesizelimit.h"
 #include "support/olddatabase.h"
 #include "support/pgbackend.h"
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -528,6 +530,52 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
         EXPECT_FALSE(app_->of_connect_loop());
         EXPECT_EQ(dialogs(), 0) << "the server dialog cannot mend it";
         EXPECT_EQ(shownTexts(), std::vector<QString>{c.message()});
+        EXPECT_FALSE(sqlca->of_is_connected());
+    }
+}
+
+// A registry file the start cannot read as a file (a FIFO, a link to one, a
+// folder) neither keeps the start waiting nor stops it: the server dialog
+// comes, empty, as for an unreadable file, and storing the server names the
+// file and why; the operator's cancel then ends the start.
+TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
+{
+    const QString registry = dir_.filePath(QStringLiteral("config/registry.ini"));
+    const QString fifo = dir_.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("config"))));
+    const QString notAFile = QStringLiteral("拒绝读写文件：%1（它不是普通文件）");
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0; }, notAFile},
+        {"a link to a FIFO", [&] { return QFile::link(fifo, registry); }, notAFile},
+        {"a folder", [&] { return QDir().mkdir(registry); }, QStringLiteral("无法写入文件 %1，那里是一个文件夹")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMessages();
+        if (!QFile::remove(registry))
+            QDir().rmdir(registry);
+        ASSERT_TRUE(c.make());
+        ASSERT_TRUE(app_->of_set_sqlca());
+        bool askedEmpty = false;
+        expectDialogs({[&](w_set_dbserver* d) {
+            askedEmpty = d->sle_1->text().isEmpty();
+            enter(d, goodServer());
+            cancel(d);  // the server cannot be stored: the operator gives up
+        }});
+        // A start that waits on the FIFO is let go, and fails here.
+        const testsupport::FifoWatch watch({fifo, registry});
+        EXPECT_FALSE(app_->of_connect_loop());
+        EXPECT_FALSE(watch.waited()) << "the start waited on the FIFO";
+        EXPECT_EQ(dialogs(), 1);
+        EXPECT_TRUE(askedEmpty);
+        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|设置系统注册表信息失败！！！\r\n")
+                                                     + c.says.arg(registry)});
         EXPECT_FALSE(sqlca->of_is_connected());
     }
 }
