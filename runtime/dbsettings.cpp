@@ -33,13 +33,13 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     error_.clear();
     *this = DatabaseSettings();
     if (!QFileInfo::exists(path)) {
-        QFile shipped(defaultsPath);
-        if (!shipped.open(QIODevice::ReadOnly)) {
+        QByteArray shipped;
+        if (!readWholeFile(defaultsPath, shipped)) {
             error_ = QStringLiteral("数据库设置文件不存在，也无法从出厂设置 %1 建立：%2")
                          .arg(shown(defaultsPath), shown(path));
             return false;
         }
-        if (const WriteResult written = writePrivateFile(path, shipped.readAll()); !written) {
+        if (const WriteResult written = writePrivateFile(path, shipped); !written) {
             error_ = QStringLiteral("无法建立数据库设置文件：") + written.text();
             return false;
         }
@@ -48,9 +48,13 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     }
 
     // QSettings reads what it can and says little: whether the file can be
-    // read at all is asked first.
-    if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+    // read at all is asked first, and only a regular file is (a FIFO or a
+    // device there would keep the start waiting).
+    QByteArray bytes;
+    if (WriteResult why; !readWholeFile(path, bytes, &why)) {
         error_ = QStringLiteral("数据库设置文件无法读取：%1").arg(shown(path));
+        if (!why.ok())
+            error_ += QStringLiteral("\r\n") + why.text();
         return false;
     }
     const QString damaged = QStringLiteral("数据库设置文件已损坏：%1").arg(shown(path));

@@ -1,6 +1,7 @@
 // The connection settings file: seeded from the shipped defaults, owner-only.
 #include "runtime/dbsettings.h"
 #include "runtime/transaction.h"
+#include "support/fifowatch.h"
 #include "support/tempfolder.h"
 
 #include <QDir>
@@ -107,6 +108,18 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         EXPECT_FALSE(settings.load(path, dir.filePath(QStringLiteral("missing.ini"))));
         EXPECT_TRUE(settings.error().startsWith(QString::fromUtf8(c.says) + path)) << settings.error().toStdString();
         EXPECT_FALSE(settings.error().contains(secret));
+    }
+
+    // A FIFO in the file's place is refused at once, not waited on.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        testsupport::FifoWatch watch({fifo});
+        rt::DatabaseSettings settings;
+        EXPECT_FALSE(settings.load(fifo, dir.filePath(QStringLiteral("missing.ini"))));
+        EXPECT_FALSE(watch.waited()) << "the settings were read from a FIFO, waiting for a writer";
+        EXPECT_EQ(settings.error(),
+                  QString::fromUtf8("数据库设置文件无法读取：%1\r\n拒绝读写文件：%1（它不是普通文件）").arg(fifo));
     }
 
     // Missing, and the shipped defaults missing or the folder unwritable.
