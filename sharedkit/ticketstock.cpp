@@ -36,6 +36,13 @@ const char kNextNumberOfRow[] =
 
 const char kClaimSql[] = "DELETE FROM tkt_status_log WHERE 0 = 1";
 
+// The entry's second employee: none (not passed, null or empty) is a null.
+rt::Value secondEmployee(const rt::ProcedureCall& call)
+{
+    const rt::Value v = call.arg(QStringLiteral("emp_no_bedone"));
+    return v.isNull() || v.toString().isEmpty() ? rt::Value::null(rt::Type::String) : v;
+}
+
 // One entry for each stock row first..last, every one inserted by the
 // caller's transaction (a stock-in), by one statement in key order. No
 // other session sees those rows before the commit, so none writes their
@@ -66,7 +73,7 @@ bool writeInsertedRange(rt::ProcedureCall& call, rt::Transaction& tr, const rt::
         logInsertSql(true, QString::fromLatin1(kNextNumberOfRow), where)};
     const QString& sql = (follows ? followingEntries : firstEntries)[postgres ? 1 : 0];
     if (tr.execute(sql, {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
-                         call.arg(QStringLiteral("emp_no_bedone")), first, last})
+                         secondEmployee(call), first, last})
         != 0)
         return false;
     if (tr.sqlNRows() != count)
@@ -96,7 +103,7 @@ bool sk_ap_tkt_status_log(rt::ProcedureCall& call)
     if (!sk_history_take_turn(tr, turn, id, args, inserted ? SkSourceRow::InsertedHere : SkSourceRow::Stored))
         return false;
     args.insert(args.end(), {call.arg(QStringLiteral("tkt_sub_type")), call.arg(QStringLiteral("emp_no")),
-                             call.arg(QStringLiteral("emp_no_bedone")), id});
+                             secondEmployee(call), id});
     static const QString insertSqlite = sk_tkt_status_log_insert_sql(false);
     static const QString insertPostgres = sk_tkt_status_log_insert_sql(true);
     if (tr.execute(tr.backend() == rt::Backend::PostgreSQL ? insertPostgres : insertSqlite, args) != 0)

@@ -7,7 +7,8 @@
 //
 // One call appends one entry to tkt_status_log: the stock row tkt_id as it
 // stands in the caller's transaction (its own uncommitted changes included),
-// the sub-type, the two employees (either may be null) and the database's
+// the sub-type, the two employees (either may be null; an empty
+// @emp_no_bedone, no second employee, is stored as null) and the database's
 // clock. tkt_sub_id is the ticket's next entry number (1 for its first),
 // drawn under the writer's turn of sk_history_take_turn
 // (sharedkit/historyentry.h: PostgreSQL locks the stock row, SQLite holds

@@ -22,7 +22,8 @@
 // pf_tkt_status_log(tkt_id, sub_type, emp_no, emp_no_bedone): one entry in
 // the stock history (procedure "ap_tkt_status_log" @tkt_id @tkt_sub_type
 // @emp_no @emp_no_bedone); on PostgreSQL it locks the stock row first, to
-// the end of the caller's transaction.
+// the end of the caller's transaction. An entry without a second employee
+// (emp_no_bedone null or empty, by name too) stores null for it.
 // pf_tkt_status_log_inserted(...): the same for a stock row the caller's
 // transaction has itself inserted and not yet committed (a stock-in), with
 // @tkt_inserted "Y": no other session can see that row, so no lock is taken

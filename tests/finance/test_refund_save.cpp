@@ -47,8 +47,8 @@ TEST_F(RefundSave, StoresTheRefundTheTickedSegmentsAndBothHistories)
               (QStringList{"1 Y", "2 N", "3 Y"}));
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, sub_type, emp_no, refund_back FROM ticket_log")),
               QStringList{"11 RFD E01 829.95"});
-    EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no FROM tkt_status_log")),
-              QStringList{"1 REFUND E01"});
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no, emp_no_bedone FROM tkt_status_log")),
+              QStringList{"1 REFUND E01 null"});
     // The refund's own row beside the sale's totals.
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, "
                                  "live_cmt FROM tick_saled_back")),

@@ -55,9 +55,6 @@ TEST(VoidDialogParameter, SplitsAtTheFirstLineBreakAndTrimsBothParts)
     }
 }
 
-// The second employee of a history entry: none written (null or empty).
-#define BEDONE "CASE WHEN emp_no_bedone IS NULL OR emp_no_bedone = '' THEN '-' ELSE emp_no_bedone END"
-
 const QString kBlank = QStringLiteral("w_tkt_blank_waste");
 const QString kTake = QStringLiteral("w_tkt_take_waste");
 
@@ -249,7 +246,7 @@ TEST_F(VoidDialogs, ABlankVoidWritesTheStockRowAndItsHistoryEntry)
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status, dt_tkt_waste, tkt_material_fare, tkt_waste_fare, tkt_live_cmt, "
                                   "tkt_comment, co_no_take FROM ticket WHERE tkt_id = 1")),
               QStringList{QStringLiteral("K|2024-02-29 10:20:30|5|12.3|打印错误|库存|C01")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, " BEDONE ", tkt_status, "
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_status, "
                                   "dt_tkt_waste, tkt_waste_fare, tkt_live_cmt FROM tkt_status_log")),
               QStringList{QStringLiteral("1|1|BW|E01|-|K|2024-02-29 10:20:30|12.3|打印错误")});
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status FROM ticket WHERE tkt_id <> 1 ORDER BY tkt_id")),
@@ -269,7 +266,7 @@ TEST_F(VoidDialogs, AReleasedTicketVoidWritesTheStockRowAndItsHistoryEntry)
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status, dt_tkt_waste, tkt_material_fare, tkt_waste_fare, tkt_live_cmt, "
                                   "settle_fare FROM ticket WHERE tkt_id = 3")),
               QStringList{QStringLiteral("W|2024-02-29 10:20:30|0.1|0.2|-|880")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no, " BEDONE ", tkt_status FROM tkt_status_log")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_status FROM tkt_status_log")),
               QStringList{QStringLiteral("3|FW|E01|-|W")});
 }
 

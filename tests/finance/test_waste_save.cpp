@@ -50,7 +50,8 @@ TEST_F(WasteSave, StoresTheVoidAndBothHistories)
     EXPECT_EQ(stored(QStringLiteral("tick_saled"), QStringLiteral("dt_do")).size(), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT seg_if_refund FROM tick_seg")), (QStringList{"N", "N"}));
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, sub_type, emp_no FROM ticket_log")), QStringList{"11 WST E01"});
-    EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no FROM tkt_status_log")), QStringList{"1 FW E01"});
+    EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_sub_type, emp_no, emp_no_bedone FROM tkt_status_log")),
+              QStringList{"1 FW E01 null"});
     EXPECT_EQ(row(QStringLiteral("SELECT flow_id, back_id, back_kind, fee, charge, back, protect_fare, emp_no, "
                                  "live_cmt FROM tick_saled_back")),
               QStringList{"11 1 W 100.10 null 849.90 25.05 E01 客人作废"});

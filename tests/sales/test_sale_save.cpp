@@ -48,7 +48,7 @@ TEST_F(SaleSave, StoresOneSalePerPassenger)
         (QStringList{"101|1|1|PEK", "101|1|2|SHA", "102|1|1|PEK", "102|1|2|SHA"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_status, flow_id "
                                   "FROM tkt_status_log ORDER BY tkt_id")),
-              (QStringList{"1|1|SALE|E01||S|101", "2|1|SALE|E01||S|102"}));
+              (QStringList{"1|1|SALE|E01|-|S|101", "2|1|SALE|E01|-|S|102"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT cs1 FROM sys_para WHERE cs_xh = 3")), QStringList{"102"});
     EXPECT_EQ(w->dw_seg->getItem(1, QStringLiteral("flow_id")).toLong(), 102);
     EXPECT_EQ(w->dw_seg->getItem(2, QStringLiteral("flow_id")).toLong(), 102);

@@ -3,7 +3,9 @@
 // matched it with (without its end blanks, upper case), so the customer's
 // lists and the reports that join the sales to the customers find it. A
 // number that names no customer and one stored as the customer has it stay
-// as they are; the sale history keeps what was written then.
+// as they are, as does one the check never matched: it takes off spaces
+// only and upper-cases the ASCII letters only, whatever the database's own
+// UPPER does; the sale history keeps what was written then.
 #include "support/dbfixture.h"
 #include "support/queryrows.h"
 
@@ -26,6 +28,8 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(30));
     exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('C001', '远方旅行社')"));
     exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('c002', '小写旅行社')"));
+    exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('Ｃ004', '全角旅行社')"));
+    exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES ('É05', '重音旅行社')"));
     const struct {
         int flow;
         Value stored;
@@ -36,6 +40,10 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
         {5, QStringLiteral(" c009"), " c009"},  // no such customer
         {6, QStringLiteral("c002"), "c002"},    // the check never matched a lower-case number
         {7, Value::null(rt::Type::String), "-"}, {8, QStringLiteral("  "), "  "},
+        // Letters beyond ASCII stay as typed, a tab stays: the check never
+        // matched these with the customers "Ｃ004", "É05", "C001".
+        {9, QStringLiteral("ｃ004"), "ｃ004"},    {10, QStringLiteral("é05"), "é05"},
+        {11, QStringLiteral("\tC001"), "\tC001"},
     };
     for (const auto& c : cases) {
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, co_no) VALUES (?, ?, ?)"),
@@ -51,7 +59,7 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
 
     QStringList expected;
     for (const auto& c : cases)
-        expected << QStringLiteral("%1|%2").arg(c.flow).arg(QString::fromLatin1(c.after));
+        expected << QStringLiteral("%1|%2").arg(c.flow).arg(QString::fromUtf8(c.after));
     EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, co_no FROM tick_saled ORDER BY flow_id")),
               expected);
     EXPECT_EQ(testsupport::queryRows(tr(), QStringLiteral("SELECT COUNT(*) FROM tick_saled s JOIN cust_co c "

@@ -4,6 +4,8 @@
 // procedures numbering one row's entries from two sessions at once.
 #include "support/businessfixture.h"
 
+#include "runtime/object.h"
+#include "runtime/procedures.h"
 #include "shell/serverclock.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ TEST_F(TicketHistory, EntriesCopyTheRowAndNumberPerTicketInTheCallersTransaction
         EXPECT_FALSE(r[9].isNull()) << "the entry's time";
         lines << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
                      .arg(r[0].toString(), r[1].toString(), r[2].toString().trimmed(), r[3].toString(),
-                          r[4].isNull() || r[4].toString().isEmpty() ? QStringLiteral("-") : r[4].toString(),
+                          r[4].isNull() ? QStringLiteral("-") : r[4].toString(),
                           r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString());
     }
     c.close();
@@ -84,6 +86,71 @@ TEST_F(TicketHistory, EntriesCopyTheRowAndNumberPerTicketInTheCallersTransaction
     EXPECT_EQ(lines, QStringList({QStringLiteral("7/1 INPUT E01 - 0012345678 I 999 2"),
                                   QStringLiteral("7/2 UPD E01 E02 0012345678 N 999 2"),
                                   QStringLiteral("8/1 INPUT E01 - 0012345679 I 999 2")}));
+}
+
+// An entry without a second employee stores null for it however the
+// caller says "none": a null or an empty text, through each history
+// function, by name, or to the procedure itself; a number is kept.
+TEST_F(TicketHistory, NoSecondEmployeeIsStoredAsNull)
+{
+    const auto procedure = [this](qint32 id, const rt::Value& bedone) {
+        rt::Procedure p = tr().declareProcedure(
+            QStringLiteral("ap_tkt_status_log"),
+            {rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(id)),
+             rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(QStringLiteral("UPD"))),
+             rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(QStringLiteral("E01"))),
+             rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), bedone)});
+        const qint16 done = p.execute() == 0 ? 1 : -1;
+        p.close();
+        return done;
+    };
+    static const QString kE01 = QStringLiteral("E01");
+    const struct {
+        const char* how;
+        std::function<qint16(qint32)> write;
+        const char* stored;  // "-": null
+    } cases[] = {
+        {"a null text", [](qint32 id) { return pf_tkt_status_log(id, QStringLiteral("SALE"), kE01, QString()); }, "-"},
+        {"an empty text",
+         [](qint32 id) { return pf_tkt_status_log(id, QStringLiteral("BW"), kE01, QStringLiteral("")); }, "-"},
+        {"a stock-in's row",
+         [](qint32 id) { return pf_tkt_status_log_inserted(id, QStringLiteral("INPUT"), kE01, QStringLiteral("")); },
+         "-"},
+        {"a stock-in's range",
+         [](qint32 id) {
+             return pf_tkt_status_log_inserted_range(id, id, QStringLiteral("WKIN"), kE01, QStringLiteral(""));
+         },
+         "-"},
+        {"by name, empty",
+         [](qint32 id) {
+             return rt::callFunction(QStringLiteral("pf_tkt_status_log"), {id, "REFUND", kE01, QStringLiteral("")})
+                 ->toInteger();
+         },
+         "-"},
+        {"by name, null",
+         [](qint32 id) {
+             return rt::callFunction(QStringLiteral("pf_tkt_status_log"),
+                                     {id, "FW", kE01, rt::Value::null(rt::Type::String)})
+                 ->toInteger();
+         },
+         "-"},
+        {"the procedure, empty", [&](qint32 id) { return procedure(id, rt::Value(QStringLiteral(""))); }, "-"},
+        {"an employee",
+         [](qint32 id) { return pf_tkt_status_log(id, QStringLiteral("NSELF"), kE01, QStringLiteral("E02")); }, "E02"},
+    };
+    qint32 id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ++id;
+        addTicket(id, QStringLiteral("999"), QStringLiteral("1234567%1").arg(id));
+        ASSERT_EQ(c.write(id), 1) << tr().sqlErrText().toStdString();
+        ASSERT_EQ(tr().commit(), 0);
+        const std::vector<rt::Value> line = one(
+            QStringLiteral("SELECT COALESCE(emp_no_bedone, '-') FROM tkt_status_log WHERE tkt_id = ?"), {id});
+        tr().rollback();
+        ASSERT_EQ(line.size(), 1u);
+        EXPECT_EQ(line[0].toString().toStdString(), c.stored);
+    }
 }
 
 TEST_F(TicketHistory, AnEntryForNoStockRowFailsAndRollsBackWithTheCaller)
