@@ -304,7 +304,10 @@ public:
     ConnectFault connectFault() const;
     // What happened to the last connect() that reached for a PostgreSQL
     // server and failed there (connectFault() Refused), read from what the
-    // driver reports (serverFaultOf): the server refused the connection
+    // driver reports (serverFaultOf: the driver's and the system's words read
+    // in the C locale whatever the machine's language, the server's in
+    // English or in Chinese as its lc_messages give them; no language
+    // changes what is told): the server refused the connection
     // (nothing listens at its port), cannot be reached (no route, no such
     // host name), did not answer within the connect time-out, refused the
     // login (wrong name or password, a login it does not allow from here),

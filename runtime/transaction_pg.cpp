@@ -6,6 +6,8 @@
 // freed on the server once no transaction is open.
 #include "runtime/transaction_p.h"
 
+#include "runtime/cmessages_p.h"
+
 #include <QRegularExpression>
 #include <climits>
 #include <poll.h>
@@ -139,19 +141,29 @@ bool Transaction::isValidServerName(const QString& serverName)
 
 Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
 {
-    // libpq's own words for what the system told it, and the server's for
-    // a refused login (its messages as the server sends them untranslated).
-    static const QRegularExpression noDatabase(QStringLiteral("database \"[^\"]*\" does not exist"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression noRole(QStringLiteral("role \"[^\"]*\" does not exist"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    // libpq's own words and the system's it quotes, read in the C locale
+    // (openPostgres connects so), and the server's for a refused login or a
+    // missing database. Those follow the server's lc_messages: English, or
+    // Chinese as PostgreSQL's catalogue words them ("致命错误:  用户 "clerk"
+    // Password 认证失败"). A server speaking another language, or one that
+    // cannot write its Chinese (started under the C locale: "????"), gives
+    // Other, told with the answer in the log.
+    static const QRegularExpression noDatabase(
+        QStringLiteral(R"(database "[^"]*" does not exist|数据库\s*"[^"]*"\s*不存在)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression login(
+        QStringLiteral(R"(password authentication failed|authentication failed for user|role "[^"]*" does not exist)"
+                       R"(|no pg_hba\.conf entry)"
+                       // Every method's refusal ("用户 "clerk" Password 认证失败", "用户 "clerk" 认证 PAM 失败"),
+                       // no such role, no line of pg_hba.conf.
+                       R"(|用户\s*"[^"]*"[^\n]*认证[^\n]*失败|角色\s*"[^"]*"\s*不存在|pg_hba\.conf\s*记录)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto has = [&driverText](const char* words) {
         return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
     };
     if (noDatabase.match(driverText).hasMatch())
         return ServerFault::NoDatabase;
-    if (has("password authentication failed") || has("no password supplied") || noRole.match(driverText).hasMatch()
-        || has("no pg_hba.conf entry") || has("authentication failed for user"))
+    if (login.match(driverText).hasMatch() || has("no password supplied"))
         return ServerFault::Login;
     if (has("timeout expired") || has("connection timed out"))
         return ServerFault::TimedOut;
@@ -181,7 +193,13 @@ long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
     c.db.setPassword(logId.isEmpty() ? dbPass : logPass);
     c.db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
     c.db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!c.db.open()) {
+    // The driver connects on this thread: its words and the system's it
+    // quotes come in the C locale, as serverFaultOf reads them.
+    const bool opened = [&] {
+        const CMessages untranslated;
+        return c.db.open();
+    }();
+    if (!opened) {
         const QSqlError error = c.db.lastError();
         return serverFailure(tr, c, error, serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text()));
     }

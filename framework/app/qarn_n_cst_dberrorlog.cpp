@@ -96,10 +96,12 @@ QString qarn_n_cst_dberrorlog::unfitText(rt::Object* apo_dwds, qint32 sqldbcode,
             return ds->fitText(col, fit);
         // A value the database refused though the engine let it pass: the
         // column it names ("column 'x'", SQLite), else the row's text longer
-        // than the width it names ("character varying(30)", PostgreSQL).
+        // than the width it names (PostgreSQL: "character varying(30)", or
+        // "值太长了(30)" from a server whose lc_messages is Chinese; the
+        // width, in parentheses, is read alone).
         int col = 0;
         static const QRegularExpression named(QStringLiteral("column '([A-Za-z0-9_]+)'"));
-        static const QRegularExpression width(QStringLiteral("character(?: varying)?\\((\\d+)\\)"));
+        static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
         if (const auto m = named.match(sqlerrtext); m.hasMatch()) {
             for (int c = 1; c <= ds->columnCount() && col == 0; ++c) {
                 const QString db = ds->column(c)->dbName();

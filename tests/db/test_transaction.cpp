@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <arpa/inet.h>
 #include <cstdio>
 #include <functional>
+#include <locale.h>
+#include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -96,7 +99,9 @@ TEST(TransactionConnect, FailuresGiveConnectionCode)
     Transaction refused;   // nothing listens on port 1
     refused.setServerName(QStringLiteral("127.0.0.1:1"));
     refused.setDatabase(QStringLiteral("ticketry"));
+    const locale_t threadLocale = ::uselocale(locale_t(nullptr));
     EXPECT_EQ(refused.connect(), -1);
+    EXPECT_EQ(::uselocale(locale_t(nullptr)), threadLocale) << "the thread's locale is its own again after the connect";
     EXPECT_EQ(refused.sqlDbCode(), 10005);
     EXPECT_EQ(refused.serverFault(), Transaction::ServerFault::Refused);
     EXPECT_EQ(refused.serverFaultText(),
@@ -111,7 +116,9 @@ TEST(TransactionConnect, FailuresGiveConnectionCode)
 }
 
 // What the driver reports of a failed connect, as libpq words it (its own
-// text around the system's and the server's), and what it is taken for.
+// text around the system's and the server's, both in the C locale, as the
+// connect reads them), and what it is taken for. The server's words follow
+// its lc_messages: the Chinese ones as a server set to zh_CN.UTF-8 sent them.
 TEST(TransactionConnect, TheDriversReportTellsWhatHappenedToTheServer)
 {
     using F = Transaction::ServerFault;
@@ -140,12 +147,136 @@ TEST(TransactionConnect, TheDriversReportTellsWhatHappenedToTheServer)
          F::NoDatabase},
         {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  the database system is starting up",
          F::Other},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  用户 \"clerk\" Password 认证失败",
+         F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  角色 \"clerk\" 不存在", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  没有用于主机 \"10.0.0.9\", 用户 "
+         "\"clerk\", 数据库 \"office\", no encryption 的 pg_hba.conf 记录", F::Login},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  数据库 \"office\" 不存在",
+         F::NoDatabase},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: 致命错误:  数据库系统启动中", F::Other},
+        // A server started in the C locale cannot write its Chinese.
+        {"connection to server at \"10.0.0.5\", port 5432 failed: ????:  ?? \"clerk\" Password ????", F::Other},
         {"", F::Other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         EXPECT_EQ(Transaction::serverFaultOf(QString::fromUtf8(c.said)), c.fault);
     }
+}
+
+namespace {
+
+// A gettext catalogue (.mo, little-endian as this system makes them): each
+// message to its translation; empty when the file cannot be read as one.
+std::map<QByteArray, QByteArray> readCatalogue(const QString& path)
+{
+    std::map<QByteArray, QByteArray> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return messages;
+    const QByteArray mo = file.readAll();
+    const auto word = [&mo](quint32 at) {
+        return qint64(at) + 4 <= mo.size() ? qFromLittleEndian<quint32>(mo.constData() + at) : 0u;
+    };
+    const auto text = [&](quint32 table, quint32 i) {
+        const quint32 length = word(table + 8 * i), at = word(table + 8 * i + 4);
+        return qint64(at) + length <= mo.size() ? mo.mid(at, length) : QByteArray();
+    };
+    if (word(0) != 0x950412deu)
+        return messages;
+    for (quint32 i = 0, n = word(8); i < n; ++i)
+        messages[text(word(12), i)] = text(word(16), i);
+    return messages;
+}
+
+// The Chinese catalogue of the newest PostgreSQL server installed here.
+QString serverCatalogue()
+{
+    const QDir folder(QStringLiteral("/usr/share/locale/zh_CN/LC_MESSAGES"));
+    QString newest;
+    int newestVersion = -1;
+    for (const QString& name : folder.entryList({QStringLiteral("postgres-*.mo")}, QDir::Files)) {
+        const int version = name.mid(9, name.size() - 12).toInt();
+        if (version > newestVersion) {
+            newest = folder.filePath(name);
+            newestVersion = version;
+        }
+    }
+    return newest;
+}
+
+// A server's message with its %s filled in, in turn.
+QString filledIn(QString message, const std::vector<const char*>& values)
+{
+    for (const char* value : values) {
+        const qsizetype at = message.indexOf(QLatin1String("%s"));
+        if (at >= 0)
+            message.replace(at, 2, QString::fromUtf8(value));
+    }
+    return message;
+}
+
+}  // namespace
+
+// What a server answers a connect it refuses, in English and as the Chinese
+// catalogue of the PostgreSQL server installed here words it (a server whose
+// lc_messages is zh_CN.UTF-8): a refused login (every method's), no such role,
+// no line of pg_hba.conf for it, no such database; any other refusal is Other.
+TEST(TransactionConnect, TheServersRefusalsAreReadInEnglishAndInChinese)
+{
+    const QString path = serverCatalogue();
+    if (path.isEmpty())
+        GTEST_SKIP() << "the PostgreSQL server's Chinese messages are not installed here "
+                        "(/usr/share/locale/zh_CN/LC_MESSAGES/postgres-*.mo)";
+    const std::map<QByteArray, QByteArray> catalogue = readCatalogue(path);
+    ASSERT_FALSE(catalogue.empty()) << path.toStdString() << " cannot be read as a message catalogue";
+    const auto chinese = [&catalogue](const QByteArray& message) {
+        const auto found = catalogue.find(message);
+        return found == catalogue.end() ? QString() : QString::fromUtf8(found->second);
+    };
+    const QString fatal = chinese("FATAL");
+    ASSERT_FALSE(fatal.isEmpty()) << path.toStdString() << " has no Chinese for FATAL";
+
+    using F = Transaction::ServerFault;
+    struct Case {
+        QByteArray message;
+        std::vector<const char*> values;
+        F fault;
+    };
+    std::vector<Case> cases = {
+        {"password authentication failed for user \"%s\"", {"clerk"}, F::Login},
+        {"authentication failed for user \"%s\": host rejected", {"clerk"}, F::Login},
+        {"role \"%s\" does not exist", {"clerk"}, F::Login},
+        {"no pg_hba.conf entry for host \"%s\", user \"%s\", database \"%s\", %s",
+         {"10.0.0.9", "clerk", "office", "no encryption"}, F::Login},
+        {"no pg_hba.conf entry for host \"%s\", user \"%s\", database \"%s\"", {"10.0.0.9", "clerk", "office"},
+         F::Login},
+        {"database \"%s\" does not exist", {"office"}, F::NoDatabase},
+        {"too many connections for database \"%s\"", {"office"}, F::Other},
+        {"sorry, too many clients already", {}, F::Other},
+        {"the database system is starting up", {}, F::Other},
+        {"the database system is shutting down", {}, F::Other},
+    };
+    for (const char* method : {"Ident", "Peer", "PAM", "LDAP", "RADIUS", "GSSAPI", "SSPI", "BSD", "certificate",
+                               "\"trust\""})
+        cases.push_back({QByteArray(method) + " authentication failed for user \"%s\"", {"clerk"}, F::Login});
+
+    int translated = 0;
+    for (const Case& c : cases) {
+        std::vector<std::pair<QString, QString>> said = {{QStringLiteral("FATAL"), QString::fromUtf8(c.message)}};
+        if (const QString zh = chinese(c.message); !zh.isEmpty()) {
+            said.emplace_back(fatal, zh);
+            ++translated;
+        }
+        for (const auto& [severity, message] : said) {
+            const QString driverText = QStringLiteral("connection to server at \"10.0.0.5\", port 5432 failed: %1:  %2")
+                                           .arg(severity, filledIn(message, c.values));
+            SCOPED_TRACE(driverText.toStdString());
+            EXPECT_EQ(Transaction::serverFaultOf(driverText), c.fault);
+        }
+    }
+    EXPECT_GT(translated, 0) << path.toStdString() << " translates none of these messages";
 }
 
 // Server names ---------------------------------------------------------------

@@ -350,6 +350,7 @@ TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
         qint32 code;
         const char* box;
         const char* sql;
+        bool chineseServer = false;  // the server's messages in Chinese (its lc_messages)
     } cases[] = {
         {"a number too long", false, "tkt_no", QStringLiteral("78400011112"), 8152,
          "数据项“票号”的内容太长，最多10个字符！！", "INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)"},
@@ -358,9 +359,19 @@ TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
         {"refused by the database", true, "tkt_status", QStringLiteral("SSSSS"), 8152,
          "数据项“机票状态”的内容太长，不能保存！！",
          "INSERT INTO stock_ticket (tkt_id, tkt_no, tkt_status) VALUES (?, ?, ?)"},
+        // Last: skipped where the server has no Chinese.
+        {"refused by a server speaking Chinese", true, "tkt_status", QStringLiteral("SSSSS"), 8152,
+         "数据项“机票状态”的内容太长，不能保存！！",
+         "INSERT INTO stock_ticket (tkt_id, tkt_no, tkt_status) VALUES (?, ?, ?)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.chineseServer) {
+            if (!isPg())
+                continue;
+            if (tr().execute(QStringLiteral("SET lc_messages = 'zh_CN.UTF-8'")) != 0)
+                GTEST_SKIP() << "the test server cannot answer in Chinese: " << tr().sqlErrText().toStdString();
+        }
         QFile::remove(logs_.file(QStringLiteral("dberror1.log")));
         clearMessages();
         n_ds* ds = rt::create<n_ds>();
@@ -385,6 +396,11 @@ TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
         EXPECT_TEXT(entries[0].mid(entries[0].size() - 2),
                     (QStringList{QStringLiteral("错误信息：") + errtext,
                                  QStringLiteral("sql 语法：") + QString::fromLatin1(c.sql)}));
+        if (c.chineseServer) {
+            EXPECT_TRUE(errtext.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
+                << "the server answered in Chinese: " << errtext.toStdString();
+            EXPECT_EQ(tr().execute(QStringLiteral("RESET lc_messages")), 0) << tr().sqlErrText().toStdString();
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // offscreen platform, with real widgets and real key and mouse events, in
 // the program's language (runtime/ui/language.h) as the programs start.
 #include "runtime/ui/language.h"
+#include "support/testlocale.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     rt::ui::useProgramLanguage();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::TestLocale);
     return RUN_ALL_TESTS();
 }

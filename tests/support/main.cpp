@@ -1,5 +1,7 @@
 // Test entry: GoogleTest under a Qt application object, so that queued
 // events and timers can run inside tests.
+#include "support/testlocale.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -7,5 +9,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::TestLocale);
     return RUN_ALL_TESTS();
 }
