@@ -1,5 +1,6 @@
-// The customer tab's lookup strip: the company number box sle_co_no and the
-// buttons that open a company (cb_ok), pick one from the list of all
+// The customer tab's lookup strip: the company number box sle_co_no (at
+// most the 12 characters the form's co_no holds, a new company's number:
+// framework/controls/qarn_editcolumn.h) and the buttons that open a company (cb_ok), pick one from the list of all
 // (cb_brows), close it for the next one (cb_new) and delete it with all its
 // rows (cb_del).
 //
@@ -22,6 +23,7 @@
 
 #include "framework-ext/n_ds.h"
 #include "framework/base/qarn_base.h"
+#include "framework/controls/qarn_editcolumn.h"
 #include "runtime/events.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
@@ -42,6 +44,10 @@ struct LookupDestroy {
 
 void u_tab_co_wh::bind_lookup()
 {
+    // The number a new company's record takes: no more than its column holds.
+    if (sle_co_no && dw_1)
+        qarn_fit_edit_to_column(*sle_co_no, *dw_1->dataStore(), QStringLiteral("co_no"),
+                                st_1 ? st_1->text() : QString());
     rt::bindEvent(sle_co_no, QStringLiteral("qarn_editchanged"), this, &u_tab_co_wh::sle_co_no_qarn_editchanged);
     rt::bindEvent(sle_co_no, QStringLiteral("modified"), this, &u_tab_co_wh::sle_co_no_modified);
     rt::bindEvent(cb_ok, QStringLiteral("clicked"), this, &u_tab_co_wh::cb_ok_clicked);

@@ -67,6 +67,7 @@ QString fin_settle_fill_range_fault(const QString& start, const QString& end, co
 {
     switch (sk_check_ticket_range(start, end, nullptr, std::numeric_limits<qint64>::max())) {
     case TicketRangeFault::TooShort: return QStringLiteral("成批填入票号至少八位！！");
+    case TicketRangeFault::NotDigits: return QStringLiteral("成批填入票号只能由数字组成！！");
     case TicketRangeFault::LengthsDiffer: return QStringLiteral("成批填入开始票号与结束票号位数必须相符！！");
     case TicketRangeFault::StartAfterEnd: return QStringLiteral("成批填入开始票号必须小于等于结束票号！！");
     case TicketRangeFault::TooLarge:

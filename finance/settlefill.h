@@ -9,8 +9,10 @@
 // ended:
 //  1. Checks, each failure one box "错误信息" (two-argument form of the
 //     asker's message box) and Refused, nothing changed:
-//       start or end shorter than 8 characters, or holding anything but
-//       digits                              "成批填入票号至少八位！！"
+//       start or end shorter than 8 characters
+//                                           "成批填入票号至少八位！！"
+//       start or end holding anything but digits
+//                                           "成批填入票号只能由数字组成！！"
 //       start and end of different lengths  "成批填入开始票号与结束票号位数必须相符！！"
 //       start above end as numbers          "成批填入开始票号必须小于等于结束票号！！"
 //       start's length is not the retrieved start's

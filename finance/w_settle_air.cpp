@@ -7,6 +7,7 @@
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
 #include "framework-ext/n_tr.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/controls/qarn_editcolumn.h"
 #include "framework/dw/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
@@ -76,6 +77,10 @@ w_settle_air::w_settle_air(QObject* parent) : w_main(parent)
     em_back->setText(QStringLiteral("0"));
     rb_y->setChecked(true);
     rb_back_y->setChecked(true);
+    // The fill's remark takes what the grid's column holds.
+    const auto* remarkLabel = control<rt::ui::StaticText>(QStringLiteral("st_7"));
+    qarn_fit_edit_to_column(*sle_cmt, *dw_1->dataStore(), QStringLiteral("tkt_live_cmt"),
+                            remarkLabel ? remarkLabel->text() : QString());
 
     rt::bindEvent(dw_1.data(), QStringLiteral("qarn_after_itemchanged"), this,
                   &w_settle_air::dw_1_qarn_after_itemchanged);

@@ -52,7 +52,9 @@
 // and the airline rebate em_back (and 已返/未返), the remark always; enabled
 // by its inputs: edits of em_ts, em_te look at those two and the settle
 // price, edits of em_settle_fare, em_back at all four. A completed fill
-// disables 填入 and enables 保存.
+// disables 填入 and enables 保存. The remark sle_cmt takes at most what the
+// grid's remark cells take (255 characters and their edit limit, 255
+// bytes), a paste keeping what fits (framework/controls/qarn_editcolumn.h).
 #pragma once
 
 #include "framework-ext/n_ds.h"

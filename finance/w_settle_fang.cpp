@@ -8,6 +8,8 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_ddlbsvr_datastoreinsert.h"
+#include "framework/controls/qarn_editcolumn.h"
+#include "runtime/dw/datastore.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/strings.h"
@@ -96,6 +98,16 @@ void w_settle_fang::findControls()
         ddlb_2->of_init_datastoreinsertsvr(ids_co_no_th, QStringLiteral("view"));
     }
     dw_1_constructor();
+    // The fill's texts take what the grid's columns hold (both objects of
+    // the grid give them the same widths).
+    const auto label = [this](const char* name) {
+        const auto* st = control<rt::ui::StaticText>(QString::fromLatin1(name));
+        return st ? st->text() : QString();
+    };
+    rt::dw::DataStore& grid = *dw_1->dataStore();
+    qarn_fit_edit_to_column(*sle_cmt, grid, QStringLiteral("tkt_live_cmt"), label("st_7"));
+    qarn_fit_edit_to_column(*sle_carriers, grid, QStringLiteral("tkt_carriers"), label("st_14"));
+    qarn_fit_edit_to_column(*sle_seg, grid, QStringLiteral("hd_ct_code3"), label("st_13"));
 }
 
 void w_settle_fang::dw_1_constructor() { finance::fin_settle_grid_services(dw_1, sqlca.data()); }

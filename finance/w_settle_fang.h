@@ -27,8 +27,9 @@
 // Retrieval by range (cb_check, w_settle_fang_save.cpp): is_pzh, is_phmin,
 // is_phmax take the code and the trimmed numbers; no ticket code behind the
 // list's item gives "请选择票证号" and nothing more; the range is checked by
-// sharedkit's rules ("票号至少八位！！", "开始票号与结束票号位数必须相符！！",
-// "开始票号必须小于等于结束票号！！" under "错误信息", the first that fails;
+// sharedkit's rules ("票号至少八位！！", "票号只能由数字组成！！",
+// "开始票号与结束票号位数必须相符！！", "开始票号必须小于等于结束票号！！"
+// under "错误信息", the first that fails;
 // the grid and buttons stay). The grid goes back to dw_settle_fang_tkt_no
 // when it held the company object and lists the released tickets of the
 // code whose number lies between the bounds as text and has their length;
@@ -89,8 +90,10 @@
 // em_settle_fare, em_back, em_face_fare, em_rate, sle_carriers, sle_seg)
 // sets 填入 by one rule: enabled exactly when the range and the settlement
 // price are filled. A field counts as filled when its trimmed text is not
-// empty. Carriers, segments and remark take at most their columns' widths
-// (11, 40, 255). A changed entry moves the focus along em_ts, em_te,
+// empty. Carriers, segments and remark take at most what the grid's
+// columns hold (11, 40 and 255 characters; the carriers and segments also
+// their cells' edit limits, 11 and 40 bytes), a paste keeping what fits
+// (framework/controls/qarn_editcolumn.h). A changed entry moves the focus along em_ts, em_te,
 // sle_cmt, em_face_fare, em_rate, sle_carriers, sle_seg, em_settle_fare,
 // em_back, 填入.
 //

@@ -34,6 +34,7 @@
 #include "framework-ext/dialog_help.h"
 #include "framework/app/qarn_logfile.h"
 #include "framework/app/qarn_unreachable.h"
+#include "framework/controls/qarn_editcolumn.h"
 #include "framework/dw/qarn_dwds.h"
 #include "runtime/dw/datastore.h"
 #include "runtime/events.h"
@@ -106,6 +107,9 @@ void w_tkt_input::findControls()
     cb_pass_check_constructor();
     cb_co_no_constructor();
     cb_co_no_fill_constructor();
+    // The company number filled into every passenger's row: no more than
+    // the rows' co_no holds (named by its header, 公司编号).
+    qarn_fit_edit_to_column(*sle_co_no, *dw_pass->dataStore(), QStringLiteral("co_no"), QString());
 
     rt::bindEvent(st_horz, QStringLiteral("qarn_mouseup"), this, &w_tkt_input::st_horz_qarn_mouseup);
     rt::bindEvent(st_horz2, QStringLiteral("qarn_mouseup"), this, &w_tkt_input::st_horz2_qarn_mouseup);

@@ -24,8 +24,10 @@ TicketRangeFault sk_check_ticket_range(const QString& startText, const QString& 
 {
     const QString start = startText.trimmed();
     const QString end = endText.trimmed();
-    if (start.size() < 8 || end.size() < 8 || !ticketRangeAllDigits(start) || !ticketRangeAllDigits(end))
+    if (start.size() < 8 || end.size() < 8)
         return TicketRangeFault::TooShort;
+    if (!ticketRangeAllDigits(start) || !ticketRangeAllDigits(end))
+        return TicketRangeFault::NotDigits;
     if (start.size() != end.size())
         return TicketRangeFault::LengthsDiffer;
     // Equal lengths of digits: text order is number order.
@@ -54,6 +56,7 @@ QString sk_ticket_range_text(TicketRangeFault fault)
     switch (fault) {
     case TicketRangeFault::None: return QString();
     case TicketRangeFault::TooShort: return QStringLiteral("票号至少八位！！");
+    case TicketRangeFault::NotDigits: return QStringLiteral("票号只能由数字组成！！");
     case TicketRangeFault::LengthsDiffer: return QStringLiteral("开始票号与结束票号位数必须相符！！");
     case TicketRangeFault::StartAfterEnd: return QStringLiteral("开始票号必须小于等于结束票号！！");
     case TicketRangeFault::TooLarge: return QStringLiteral("一次最多处理%1张机票！！").arg(kTicketRangeLimit);

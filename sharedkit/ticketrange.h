@@ -4,8 +4,11 @@
 //
 // sk_check_ticket_range(start, end) takes both texts trimmed of blanks and
 // checks, in this order, answering the first rule broken:
-//   TooShort       either has fewer than eight characters, or holds anything
-//                  but the digits 0-9            "票号至少八位！！"
+//   TooShort       either has fewer than eight characters "票号至少八位！！"
+//   NotDigits      either holds anything but the digits 0-9, such as a
+//                  blank a masked edit leaves inside the number when a
+//                  place is emptied ("30000010 0")
+//                                                "票号只能由数字组成！！"
 //   LengthsDiffer  the two lengths differ        "开始票号与结束票号位数必须相符！！"
 //   StartAfterEnd  the start is above the end as a number
 //                                                "开始票号必须小于等于结束票号！！"
@@ -26,7 +29,7 @@
 
 inline constexpr qint64 kTicketRangeLimit = 100000;
 
-enum class TicketRangeFault { None, TooShort, LengthsDiffer, StartAfterEnd, TooLarge };
+enum class TicketRangeFault { None, TooShort, NotDigits, LengthsDiffer, StartAfterEnd, TooLarge };
 
 struct TicketRange {
     QString start;  // trimmed, as typed

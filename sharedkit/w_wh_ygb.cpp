@@ -4,6 +4,7 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/w_browseget.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/controls/qarn_editcolumn.h"
 #include "runtime/events.h"
 #include "runtime/passwords.h"
 #include "runtime/strings.h"
@@ -35,6 +36,8 @@ w_wh_ygb::w_wh_ygb(QObject* parent) : w_main(parent)
     dw_1 = control<u_dw>(QStringLiteral("dw_1"));
     if (!sle_emp_no || !cb_ok || !cb_brows || !cb_new || !cb_del || !dw_1)
         return;
+    // The code a new employee's record takes: no more than its column holds.
+    qarn_fit_edit_to_column(*sle_emp_no, *dw_1->dataStore(), QStringLiteral("emp_no"), st_1 ? st_1->text() : QString());
     const QString clicked = QStringLiteral("clicked");
     rt::bindEvent(sle_emp_no, QStringLiteral("qarn_editchanged"), this, &w_wh_ygb::sle_emp_no_qarn_editchanged);
     rt::bindEvent(sle_emp_no, QStringLiteral("modified"), this, &w_wh_ygb::sle_emp_no_modified);

@@ -1,6 +1,7 @@
 // The employee sheet "员工维护" (w_wh_ygb): one employee at a time in the
 // form dw_1 (dw_free_ygb on sqlca), looked up by the code typed into
-// sle_emp_no (upper case, at most 8 characters) or picked from the list
+// sle_emp_no (upper case, at most the 8 characters the form's emp_no holds,
+// framework/controls/qarn_editcolumn.h) or picked from the list
 // "员工浏览" (dw_grid_ygb_login in the browse dialog).
 //
 // States, carried by what is enabled:

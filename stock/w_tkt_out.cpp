@@ -1,5 +1,6 @@
 #include "stock/w_tkt_out.h"
 
+#include "framework/controls/qarn_editcolumn.h"
 #include "runtime/events.h"
 #include "runtime/object.h"
 #include "runtime/units.h"
@@ -112,6 +113,11 @@ void w_tkt_out::findControls()
         twin->of_set_allowdelete(true);
         setUpList(twin, true);
     }
+    // The remarks take what the twins' column holds, named by their labels.
+    qarn_fit_edit_to_column(*mle_cmt_f, *dw_take_update->dataStore(), QStringLiteral("tkt_live_cmt"),
+                            st_11 ? st_11->text() : QString());
+    qarn_fit_edit_to_column(*sle_1, *dw_take_back_update->dataStore(), QStringLiteral("tkt_live_cmt"),
+                            st_cmt_b->text());
 
     fillList(ddlb_3, ids_dept, QStringLiteral("dw_partment_for_ds"));
     fillList(ddlb_4, ids_emp, QStringLiteral("dw_employee_for_ds"));

@@ -36,6 +36,13 @@
 // number and chooses the item whose number equals its answer, compared as
 // a value; a company that is no peer agency leaves the list as it was.
 //
+// Remarks: the issue remark mle_cmt_f (领票活动备注, the self-use issue's
+// and the release's) and the return remark sle_1 (返回活动备注) take at
+// most what the twins' tkt_live_cmt holds, 255 characters, a paste keeping
+// what fits (framework/controls/qarn_editcolumn.h); a remark the save still
+// refuses is named by its label ("数据项“领票活动备注”的内容太长，最多255个
+// 字符！！").
+//
 // Layout: the top band is fixed; the two upper lists share the width by
 // id_bl_v (st_vert) and the height below the band by id_bl1 (st_1); the
 // return band follows st_1 and dw_3 takes the rest. Shares stay within

@@ -1400,12 +1400,18 @@ QString DataStore::columnCaption(int col) const
     const Column* c = column(col);
     if (!c)
         return QString();
+    const auto shown = [](QString caption) {
+        caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        caption = caption.trimmed();
+        while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+            caption = caption.chopped(1).trimmed();
+        return caption;
+    };
+    if (const QString tag = shown(c->prop(QStringLiteral("tag"))); !tag.isEmpty() && tag != QLatin1String("?"))
+        return tag;
     const DwObject* label = def_->object(c->name + QStringLiteral("_t"));
-    QString caption = label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text")) : QString();
-    caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    caption = caption.trimmed();
-    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
-        caption = caption.chopped(1).trimmed();
+    const QString caption = shown(label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text"))
+                                                                           : QString());
     return caption.isEmpty() ? c->name : caption;
 }
 

@@ -321,9 +321,11 @@ public:
     // `anyColumn`, any column) whose current value does not fit it: its
     // number, *fit saying why; 0 when every one fits.
     int unfitColumn(long row, Buffer buffer = Buffer::Primary, Fit* fit = nullptr, bool anyColumn = false) const;
-    // The column's caption as the operator sees it: the text of its header
-    // or label "<column>_t" (line breaks and a trailing colon dropped), else
-    // the column's name.
+    // The column's caption as the operator sees it: its tag (the name a
+    // window gives a column it shows elsewhere, such as through an edit:
+    // framework/controls/qarn_editcolumn.h; "?" is none), else the text of
+    // its header or label "<column>_t" (line breaks and a trailing colon
+    // dropped, as from the tag), else the column's name.
     QString columnCaption(int col) const;
     // "数据项“<caption>”的数值太大，整数部分最多<n>位！！", n = wholeDigits().
     QString tooLargeText(int col) const;

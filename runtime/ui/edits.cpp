@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -33,7 +34,72 @@ QString applyCase(const QString& text, TextCase c)
     }
 }
 
+// A text's GBK bytes and characters as its edit stores it: with
+// `lineEnds`, each "\n" as the two of "\r\n".
+struct TextSize {
+    qsizetype bytes = 0;
+    qsizetype characters = 0;
+};
+
+TextSize sizeOf(QStringView text, bool lineEnds)
+{
+    TextSize size{gbkLength(text.toString()), characterCount(text)};
+    if (lineEnds) {
+        const qsizetype breaks = text.count(u'\n');
+        size.bytes += breaks;
+        size.characters += breaks;
+    }
+    return size;
+}
+
 }  // namespace
+
+bool keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
+                  bool lineEnds)
+{
+    const auto fits = [&](const TextSize& size) {
+        return (byteLimit <= 0 || size.bytes <= byteLimit)
+               && (characterLimit <= 0 || size.characters <= characterLimit);
+    };
+    if (fits(sizeOf(input, lineEnds)))
+        return true;
+    // The change: what input holds between what it shares with previous at
+    // its start and at its end, never between the halves of a pair.
+    const qsizetype most = qMin(previous.size(), input.size());
+    qsizetype head = 0;
+    while (head < most && previous.at(head) == input.at(head))
+        ++head;
+    if (head > 0 && head < input.size() && input.at(head).isLowSurrogate())
+        --head;
+    qsizetype tail = 0;
+    while (tail < most - head && previous.at(previous.size() - 1 - tail) == input.at(input.size() - 1 - tail))
+        ++tail;
+    if (tail > 0 && tail < input.size() - head && input.at(input.size() - tail).isLowSurrogate())
+        --tail;
+    const QStringView inserted = QStringView(input).mid(head, input.size() - head - tail);
+    if (inserted.isEmpty())
+        return true;  // only removed
+    const QString around = input.left(head) + input.right(tail);
+    TextSize size = sizeOf(around, lineEnds);
+    qsizetype kept = 0;
+    while (kept < inserted.size()) {
+        const qsizetype step = inserted.at(kept).isHighSurrogate() && kept + 1 < inserted.size()
+                                       && inserted.at(kept + 1).isLowSurrogate()
+                                   ? 2
+                                   : 1;
+        const TextSize one = sizeOf(inserted.mid(kept, step), lineEnds);
+        const TextSize next{size.bytes + one.bytes, size.characters + one.characters};
+        if (!fits(next))
+            break;
+        size = next;
+        kept += step;
+    }
+    if (kept == 0)
+        return false;
+    input = input.left(head) + inserted.left(kept).toString() + input.right(tail);
+    position = int(head + kept);
+    return true;
+}
 
 // The validator of the line edits: hands each edit to its control.
 class EditValidator : public QValidator {
@@ -94,6 +160,7 @@ SingleLineEdit::SingleLineEdit(QObject* parent) : Control(parent)
     setSize(400, 80);
     setBorderStyle(borderStyle_);
     connect(e, &QLineEdit::textEdited, this, [this] { raise(QStringLiteral("editchanged")); });
+    connect(e, &QLineEdit::textChanged, this, [this](const QString& text) { shown_ = text; });
 }
 
 QLineEdit* SingleLineEdit::lineEdit() const
@@ -119,6 +186,7 @@ void SingleLineEdit::setHint(const QString& hint)
 
 void SingleLineEdit::setText(const QString& text)
 {
+    const QScopedValueRollback<bool> byCode(settingText_, true);
     if (QLineEdit* e = lineEdit())
         e->setText(text);
     markUnmodified();
@@ -154,6 +222,8 @@ void SingleLineEdit::setLimit(int bytes)
 {
     limit_ = qMax(0, bytes);
 }
+
+void SingleLineEdit::setCharacterLimit(int characters) { characterLimit_ = qMax(0, characters); }
 
 void SingleLineEdit::setTextCase(TextCase c)
 {
@@ -264,9 +334,14 @@ QString SingleLineEdit::committedText() const
 int SingleLineEdit::validateInput(QString& input, int& position) const
 {
     input = applyCase(input, textCase_);
-    if (limit_ > 0 && gbkLength(input) > limit_)
-        return QValidator::Invalid;
-    return QValidator::Acceptable;
+    const bool over = (limit_ > 0 && gbkLength(input) > limit_)
+                      || (characterLimit_ > 0 && characterCount(input) > characterLimit_);
+    if (!over)
+        return QValidator::Acceptable;
+    if (settingText_)
+        return QValidator::Invalid;  // kept whole: the line edit takes the text set by code
+    return keepWhatFits(shown_, input, position, limit_, characterLimit_, false) ? QValidator::Acceptable
+                                                                                 : QValidator::Invalid;
 }
 
 void SingleLineEdit::markUnmodified()
@@ -405,7 +480,21 @@ void PlainTextRules::changed()
     cased.removeIf([](QChar c) { return isControlCharacter(c) && c != u'\t' && c != u'\n'; });
     const QString stored = toPlatform(cased);
     if ((limit > 0 && gbkLength(stored) > limit) || (width > 0 && characterCount(stored) > width)) {
-        // Over the limit: the edit is refused.
+        // Over the limit: what fits of the insertion is kept, else the edit
+        // is refused.
+        int position = 0;
+        if (keepWhatFits && rt::ui::keepWhatFits(previous_, cased, position, limit, width, true)) {
+            programmatic_ = true;
+            edit_->setPlainText(cased);
+            QTextCursor c = edit_->textCursor();
+            c.setPosition(qMin<int>(position, int(cased.size())));
+            edit_->setTextCursor(c);
+            programmatic_ = false;
+            previous_ = cased;
+            if (edited_)
+                edited_();
+            return;
+        }
         programmatic_ = true;
         edit_->setPlainText(previous_);
         QTextCursor c = edit_->textCursor();
@@ -441,6 +530,7 @@ MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
     setVScrollBar(false);
     setHScrollBar(false);
     rules_ = new PlainTextRules(e, [this] { raise(QStringLiteral("editchanged")); });
+    rules_->keepWhatFits = true;
 }
 
 QPlainTextEdit* MultiLineEdit::textEdit() const
@@ -464,6 +554,12 @@ void MultiLineEdit::setLimit(int bytes)
 {
     limit_ = qMax(0, bytes);
     rules_->limit = limit_;
+}
+
+void MultiLineEdit::setCharacterLimit(int characters)
+{
+    characterLimit_ = qMax(0, characters);
+    rules_->width = characterLimit_;
 }
 
 void MultiLineEdit::setTextCase(TextCase c)
@@ -710,6 +806,7 @@ QString EditMask::text() const
 
 void EditMask::setText(const QString& text)
 {
+    const QScopedValueRollback<bool> byCode(settingText_, true);
     QLineEdit* e = lineEdit();
     if (!e)
         return;

@@ -11,6 +11,16 @@
 // Positions and lengths of SelectText and its friends count bytes of the
 // text in GBK, from 1, like the platform's string functions; Limit counts
 // GBK bytes too (a Chinese character is 2), 0 for no limit.
+// CharacterLimit bounds the text in characters as a database text column
+// counts them (rt::characterCount: code points; a multi-line edit's line
+// break counts as the "\r\n" it reads as, two), 0 for none: an edit whose
+// text is stored in a column takes at most what the column holds
+// (framework/controls/qarn_editcolumn.h sets it from the column).
+// What the operator types, pastes or drops past either limit keeps what
+// fits of it: the text inserted is cut to the room left, whole characters
+// from its start, and the caret ends after what was kept; a key whose
+// character does not fit changes nothing. A change that only removes text
+// is never refused. Text set by code (setText) is not cut.
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -46,6 +56,7 @@ class SingleLineEdit : public Control {
     Q_PROPERTY(bool Password READ password WRITE setPassword)
     Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
+    Q_PROPERTY(int CharacterLimit READ characterLimit WRITE setCharacterLimit)
     Q_PROPERTY(int TextCase READ textCaseValue WRITE setTextCaseValue)
     Q_PROPERTY(bool AutoHScroll READ autoHScroll WRITE setAutoHScroll)
     Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
@@ -65,6 +76,8 @@ public:
     void setDisplayOnly(bool v);
     int limit() const { return limit_; }
     void setLimit(int bytes);
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int characters);
     TextCase textCase() const { return textCase_; }
     void setTextCase(TextCase c);
     int textCaseValue() const { return int(textCase_); }
@@ -92,21 +105,26 @@ public:
 protected:
     // What `modified` compares: the text as the operator sees it.
     virtual QString committedText() const;
-    // Checks and adapts what the operator typed (case, limit); Invalid
-    // refuses the keystroke.
+    // Checks and adapts what the operator typed (case, limits: what does
+    // not fit is cut); Invalid refuses the keystroke.
     virtual int validateInput(QString& input, int& position) const;
     void markUnmodified();                  // the current text becomes the reference
     void commit();                          // raises `modified` when the text changed
     bool keyPressed(QKeyEvent* event) override;
     void focusLost() override;
+    // True while setText() (or a descendant's) sets the line edit's text:
+    // text set by code is not cut to the limits.
+    bool settingText_ = false;
 
 private:
     friend class EditValidator;
     QValidator* validator_ = nullptr;
     QString reference_;
+    QString shown_;  // the line edit's text before the change validated
     bool password_ = false;
     bool displayOnly_ = false;
     int limit_ = 0;
+    int characterLimit_ = 0;
     TextCase textCase_ = TextCase::Any;
     bool autoHScroll_ = true;
     int alignment_ = 0;
@@ -120,6 +138,7 @@ class MultiLineEdit : public Control {
     Q_OBJECT
     Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
+    Q_PROPERTY(int CharacterLimit READ characterLimit WRITE setCharacterLimit)
     Q_PROPERTY(int TextCase READ textCaseValue WRITE setTextCaseValue)
     Q_PROPERTY(bool VScrollBar READ vScrollBar WRITE setVScrollBar)
     Q_PROPERTY(bool HScrollBar READ hScrollBar WRITE setHScrollBar)
@@ -137,6 +156,8 @@ public:
     void setDisplayOnly(bool v);
     int limit() const { return limit_; }
     void setLimit(int bytes);
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int characters);
     TextCase textCase() const { return textCase_; }
     void setTextCase(TextCase c);
     int textCaseValue() const { return int(textCase_); }
@@ -178,6 +199,7 @@ private:
     QString reference_;
     bool displayOnly_ = false;
     int limit_ = 0;
+    int characterLimit_ = 0;
     TextCase textCase_ = TextCase::Any;
     bool vScrollBar_ = false;
     bool hScrollBar_ = false;

@@ -22,19 +22,34 @@ QString selectedPlainText(const QPlainTextEdit* edit);
 int selectedPlainStart(const QPlainTextEdit* edit);                 // the caret when nothing is selected
 int selectedPlainLength(const QPlainTextEdit* edit);
 
+// A change of an edit's text from `previous` to `input` that passes the
+// byte limit (GBK) or the character limit (rt::characterCount), 0 meaning
+// none, cut to what fits: the text it inserted (what `input` holds between
+// the text it shares with `previous` at its start and at its end) keeps its
+// characters from the start while the whole fits, and `position` (a
+// character index) goes after them. With `lineEnds` each "\n" counts as the
+// "\r\n" stored. True with `input` as it stands when it fits, and for a
+// change that only removes text; false when nothing it inserted fits (the
+// change is to be refused).
+bool keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
+                  bool lineEnds);
+
 // Keeps what the operator types into a plain-text edit in its case, within
 // its byte limit and its width in characters (0: none; line ends count as
 // "\r\n", two characters, as they are stored): a change that would pass
-// either is undone and the caret put back. Control characters other than a
-// tab and a line break are dropped as they come, typed or pasted. `edited`
-// runs after each change of the operator's that stands; text set with
-// setText() runs nothing. Owned by the edit.
+// either is undone and the caret put back, or, with keepWhatFits (the
+// multi-line edit control's, edits.h), keeps what fits of the text it
+// inserted (keepWhatFits() below) and is undone only when none of it fits.
+// Control characters other than a tab and a line break are dropped as they
+// come, typed or pasted. `edited` runs after each change of the operator's
+// that stands; text set with setText() runs nothing. Owned by the edit.
 class PlainTextRules : public QObject {
 public:
     PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited);
 
     int limit = 0;
     int width = 0;
+    bool keepWhatFits = false;
     TextCase textCase = TextCase::Any;
 
     void setText(const QString& text);

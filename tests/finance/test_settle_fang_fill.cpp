@@ -197,9 +197,13 @@ TEST_F(SettleFangFill, EveryFillFieldEnablesByOneRuleAndKeepsToItsColumnWidth)
             EXPECT_EQ(w->cb_fill->isEnabled(), c.enabled) << field->objectName().toStdString();
         }
     }
+    // The fill's texts take what the grid's columns and their cells take.
     EXPECT_EQ(w->sle_carriers->limit(), 11);
+    EXPECT_EQ(w->sle_carriers->characterLimit(), 11);
     EXPECT_EQ(w->sle_seg->limit(), 40);
-    EXPECT_EQ(w->sle_cmt->limit(), 255);
+    EXPECT_EQ(w->sle_seg->characterLimit(), 40);
+    EXPECT_EQ(w->sle_cmt->limit(), 0);
+    EXPECT_EQ(w->sle_cmt->characterLimit(), 255);
     EXPECT_EQ(w->em_back->mask(), QStringLiteral("###,###.00"));
 }
 

@@ -2,6 +2,7 @@
 // rules, the form's presets, the stamped stock-in with its "WKIN" lines,
 // maintenance only of such tickets in stock, and the range delete.
 #include "support/businessfixture.h"
+#include "support/fieldkeys.h"
 #include "support/uidriver.h"
 
 #include "stock/w_tkt_in_wk.h"
@@ -132,6 +133,47 @@ TEST_F(OutsideStock, RangeInputRules)
     EXPECT_TRUE(w->cb_del->isEnabled()) << "leaving it empty takes nothing away";
     w->em_tick_no_e_qarn_editchanged();
     EXPECT_FALSE(w->cb_del->isEnabled());
+}
+
+// A place of a masked number emptied as a clerk does (the caret moved back
+// one place and Backspace) leaves a blank inside what shows as eight digits
+// and more: the refusal says the number is digits only; a number of fewer
+// than eight characters is still too short. Nothing is stored.
+TEST_F(OutsideStock, ABlankInsideAMaskedRangeNumberIsNamed)
+{
+    const struct {
+        const char* what;
+        u_em* w_tkt_stock::*field;
+        const char* keys;
+        int back;  // the caret moved back so many places, then Backspace; 0 none
+        const char* shown;
+        const char* refusal;
+    } cases[] = {
+        {"a blank in the start", &w_tkt_stock::em_min, "3000001000", 1, "30000010 0", "票号只能由数字组成！！"},
+        {"a blank in the end", &w_tkt_stock::em_max, "3000001009", 2, "3000001 09", "票号只能由数字组成！！"},
+        {"a start of seven digits", &w_tkt_stock::em_min, "3000001", 0, "3000001", "票号至少八位！！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMessages();
+        w->ddlb_1->of_selectitem(1);
+        w->ddlb_1_selectionchanged(1);
+        testsupport::retypeKeys(w->em_min->lineEdit(), QStringLiteral("3000001000"));
+        testsupport::retypeKeys(w->em_max->lineEdit(), QStringLiteral("3000001009"));
+        QLineEdit* field = (w.data()->*c.field)->lineEdit();
+        testsupport::retypeKeys(field, QString::fromLatin1(c.keys));
+        if (c.back > 0) {
+            for (int k = 0; k < c.back; ++k)
+                QTest::keyClick(field, Qt::Key_Left);
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        ASSERT_EQ((w.data()->*c.field)->text().toStdString(), c.shown);
+        ASSERT_TRUE(w->cb_1->isEnabled());
+        w->cb_1_clicked();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text.toStdString(), c.refusal);
+        EXPECT_TRUE(numbers().isEmpty());
+    }
 }
 
 TEST_F(OutsideStock, TheFormPresetsATicketIssuedElsewhereWithItsCategoryLocked)

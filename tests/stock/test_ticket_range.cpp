@@ -19,8 +19,14 @@ const RangeCase kRangeCases[] = {
     {"1234567", "12345678", TicketRangeFault::TooShort, 0},
     {"12345678", "1234567", TicketRangeFault::TooShort, 0},
     {"1234567", "123", TicketRangeFault::TooShort, 0},  // before the lengths
-    {"1234567a", "12345678", TicketRangeFault::TooShort, 0},
-    {"12345678", "123456789", TicketRangeFault::LengthsDiffer, 0},  // even with the larger end
+    {"1234567a", "12345678", TicketRangeFault::NotDigits, 0},
+    {"30000010 0", "3000001009", TicketRangeFault::NotDigits, 0},  // a place a mask left blank
+    {"3000001000", "300000 009", TicketRangeFault::NotDigits, 0},
+    {"3000001000", "30000010 9", TicketRangeFault::NotDigits, 0},  // before the order
+    {"1234 56", "12345678", TicketRangeFault::TooShort, 0},        // a short number is short first
+    {"30000010 0", "1234567", TicketRangeFault::TooShort, 0},
+    {"３０００００１０", "30000010", TicketRangeFault::NotDigits, 0},  // full-width digits are no digits
+    {"12345678", "123456789", TicketRangeFault::LengthsDiffer, 0},     // even with the larger end
     {"00000010", "00000009", TicketRangeFault::StartAfterEnd, 0},
     {"2147483647", "2147483650", TicketRangeFault::None, 4},       // past 2^31
     {"9999900000", "9999999999", TicketRangeFault::None, 100000},  // the limit itself
@@ -35,7 +41,7 @@ TEST(TicketRange, RulesApplyInOrderAndTheSizeIsCountedExactly)
     for (const RangeCase& c : kRangeCases) {
         SCOPED_TRACE(QStringLiteral("%1 .. %2").arg(c.start, c.end).toStdString());
         TicketRange r;
-        EXPECT_EQ(sk_check_ticket_range(QString::fromLatin1(c.start), QString::fromLatin1(c.end), &r), c.fault);
+        EXPECT_EQ(sk_check_ticket_range(QString::fromUtf8(c.start), QString::fromUtf8(c.end), &r), c.fault);
         if (c.fault == TicketRangeFault::None)
             EXPECT_EQ(r.count(), c.count);
     }
@@ -60,6 +66,7 @@ TEST(TicketRange, NumbersKeepTheTypedLength)
 TEST(TicketRange, TextsAreTheSystems)
 {
     EXPECT_EQ(sk_ticket_range_text(TicketRangeFault::TooShort), QStringLiteral("票号至少八位！！"));
+    EXPECT_EQ(sk_ticket_range_text(TicketRangeFault::NotDigits), QStringLiteral("票号只能由数字组成！！"));
     EXPECT_EQ(sk_ticket_range_text(TicketRangeFault::LengthsDiffer),
               QStringLiteral("开始票号与结束票号位数必须相符！！"));
     EXPECT_EQ(sk_ticket_range_text(TicketRangeFault::StartAfterEnd),

@@ -22,6 +22,7 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -176,6 +178,98 @@ TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
     EXPECT_EQ(sle->selectText(3, 3), 3);
     EXPECT_EQ(sle->selectedText(), QString::fromUtf8("票a"));
     EXPECT_EQ(sle->selectedStart(), 3);
+}
+
+// A character limit (a column's width) counts characters, not bytes: what
+// the operator types or pastes past it, or past the byte limit, keeps what
+// fits of it, whole characters, wherever the caret stands.
+TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
+{
+    auto* sle = w->createControl<SingleLineEdit>("sle_1");
+    EventLog log;
+    log.watch(sle, "editchanged");
+    openWindow();
+    sle->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sle->widget()->hasFocus(); }, 5000));
+    const auto paste = [&](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(sle->widget(), Qt::Key_V, Qt::ControlModifier);
+    };
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        const char* what;
+        int characters;
+        int bytes;
+        QString before;
+        int caret;  // characters before the caret; -1 the whole text selected
+        QString pasted;
+        QString after;
+        int caretAfter;
+    } cases[] = {
+        {"Chinese counted as characters", 5, 0, "", 0, QString::fromUtf8("机票航班号码"),
+         QString::fromUtf8("机票航班号"), 5},
+        {"into the middle", 5, 0, "ab", 1, "12345", "a123b", 4},
+        {"over a selection", 5, 0, "abcde", -1, "xyz", "xyz", 3},
+        {"a pair is one character, kept whole", 5, 0, "abc", 3, smile + smile + smile, "abc" + smile + smile, 7},
+        {"the byte limit too", 5, 6, "", 0, QString::fromUtf8("a机票航"), QString::fromUtf8("a机票"), 3},
+        {"nothing fits: nothing changes", 3, 0, "abc", 1, "x", "abc", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sle->setLimit(0);
+        sle->setCharacterLimit(0);
+        sle->setText(c.before);
+        sle->setCharacterLimit(c.characters);
+        sle->setLimit(c.bytes);
+        if (c.caret < 0)
+            sle->lineEdit()->selectAll();
+        else
+            sle->lineEdit()->setCursorPosition(c.caret);
+        log.entries.clear();
+        paste(c.pasted);
+        EXPECT_EQ(sle->text(), c.after);
+        EXPECT_EQ(sle->lineEdit()->cursorPosition(), c.caretAfter);
+        EXPECT_EQ(log.count("sle_1.editchanged"), c.after == c.before ? 0 : 1);
+    }
+
+    // Typed key by key: the keys past the limit change nothing.
+    sle->setLimit(0);
+    sle->setCharacterLimit(0);
+    sle->setText(QString());
+    sle->setCharacterLimit(3);
+    QTest::keyClicks(sle->widget(), "abcd");
+    inputMethodCommit(sle->widget(), QString::fromUtf8("机"));
+    EXPECT_EQ(sle->text(), "abc");
+    // Text set by code is kept whole, and taking from it is never refused.
+    sle->setText("abcdef");
+    EXPECT_EQ(sle->text(), "abcdef");
+    sle->lineEdit()->end(false);
+    QTest::keyClick(sle->widget(), Qt::Key_Backspace);
+    EXPECT_EQ(sle->text(), "abcde");
+    QTest::keyClicks(sle->widget(), "x");
+    EXPECT_EQ(sle->text(), "abcde");
+}
+
+// A multi-line edit counts each line break as the "\r\n" it reads as.
+TEST_F(ControlsTest, AMultiLineEditKeepsWhatFitsCountingALineBreakTwice)
+{
+    auto* mle = w->createControl<MultiLineEdit>("mle_1");
+    mle->setCharacterLimit(5);
+    openWindow();
+    mle->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mle->widget()->hasFocus(); }, 5000));
+    QTest::keyClicks(mle->widget(), "ab");
+    QTest::keyClick(mle->widget(), Qt::Key_Return);
+    QTest::keyClicks(mle->widget(), "cd");
+    EXPECT_EQ(mle->text(), "ab\r\nc");
+
+    mle->setText(QString());
+    QApplication::clipboard()->setText(QStringLiteral("1\n2\n3"));
+    QTest::keyClick(mle->widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(mle->text(), "1\r\n2");
+    QTest::keyClicks(mle->widget(), "x");
+    EXPECT_EQ(mle->text(), "1\r\n2x");
+    EXPECT_EQ(mle->textEdit()->textCursor().position(), 4);
 }
 
 TEST_F(ControlsTest, PasswordAndDisplayOnly)

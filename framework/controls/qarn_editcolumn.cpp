@@ -1,0 +1,62 @@
+#include "framework/controls/qarn_editcolumn.h"
+
+#include "runtime/dw/datastore.h"
+#include "runtime/dw/literal.h"
+#include "runtime/ui/edits.h"
+
+namespace {
+
+// The column's width and the byte limit its edit gives (0 none); the
+// column's caption set from `caption` when it has none of its own. False
+// when the column is no text column with a width.
+bool fitColumn(rt::dw::DataStore& ds, const QString& column, const QString& caption, int* width, int* bytes)
+{
+    const int col = ds.columnIndex(column);
+    *width = col > 0 ? ds.textWidth(col) : 0;
+    if (*width <= 0)
+        return false;
+    *bytes = qMax(0, ds.describe(column + QStringLiteral(".edit.limit")).toInt());
+    const QString name = ds.column(col)->name;
+    if (ds.columnCaption(col) == name) {
+        QString label = caption;
+        label.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        label = label.trimmed();
+        while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)))
+            label = label.chopped(1).trimmed();
+        if (!label.isEmpty())
+            ds.modify(name + QStringLiteral(".tag=") + rt::dw::quotedLiteral(label));
+    }
+    return true;
+}
+
+// The narrower of two byte limits, 0 being none.
+int narrower(int own, int column)
+{
+    if (own <= 0)
+        return column;
+    return column > 0 ? qMin(own, column) : own;
+}
+
+}  // namespace
+
+qint32 qarn_fit_edit_to_column(rt::ui::SingleLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
+                               const QString& caption)
+{
+    int width = 0, bytes = 0;
+    if (!fitColumn(ds, column, caption, &width, &bytes))
+        return -1;
+    edit.setCharacterLimit(width);
+    edit.setLimit(narrower(edit.limit(), bytes));
+    return 1;
+}
+
+qint32 qarn_fit_edit_to_column(rt::ui::MultiLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
+                               const QString& caption)
+{
+    int width = 0, bytes = 0;
+    if (!fitColumn(ds, column, caption, &width, &bytes))
+        return -1;
+    edit.setCharacterLimit(width);
+    edit.setLimit(narrower(edit.limit(), bytes));
+    return 1;
+}
