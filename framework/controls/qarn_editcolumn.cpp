@@ -37,10 +37,10 @@ int narrower(int own, int column)
     return column > 0 ? qMin(own, column) : own;
 }
 
-}  // namespace
-
-qint32 qarn_fit_edit_to_column(rt::ui::SingleLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
-                               const QString& caption)
+// Either kind of plain edit: its character limit the column's width, its
+// byte limit the narrower of its own and the column's edit limit.
+template <typename Edit>
+qint32 fitEdit(Edit& edit, rt::dw::DataStore& ds, const QString& column, const QString& caption)
 {
     int width = 0, bytes = 0;
     if (!fitColumn(ds, column, caption, &width, &bytes))
@@ -50,13 +50,16 @@ qint32 qarn_fit_edit_to_column(rt::ui::SingleLineEdit& edit, rt::dw::DataStore& 
     return 1;
 }
 
+}  // namespace
+
+qint32 qarn_fit_edit_to_column(rt::ui::SingleLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
+                               const QString& caption)
+{
+    return fitEdit(edit, ds, column, caption);
+}
+
 qint32 qarn_fit_edit_to_column(rt::ui::MultiLineEdit& edit, rt::dw::DataStore& ds, const QString& column,
                                const QString& caption)
 {
-    int width = 0, bytes = 0;
-    if (!fitColumn(ds, column, caption, &width, &bytes))
-        return -1;
-    edit.setCharacterLimit(width);
-    edit.setLimit(narrower(edit.limit(), bytes));
-    return 1;
+    return fitEdit(edit, ds, column, caption);
 }

@@ -67,6 +67,16 @@ TEST_F(TextWidths, EveryUpdatableTextColumnIsAsWideAsItsTableColumn)
     EXPECT_GT(checked, 500) << "the objects' text columns were not found in the database";
 }
 
+// The controls inside a visual object, with every page of a tab.
+QList<rt::ui::Visual*> inside(rt::ui::Visual* v)
+{
+    QList<rt::ui::Visual*> out = v->controls();
+    if (auto* tab = qobject_cast<rt::ui::Tab*>(v))
+        for (int i = 1; i <= tab->pageCount(); ++i)
+            out << tab->page(i);
+    return out;
+}
+
 // The plain edits (single- and multi-line, not the masked ones, whose mask
 // bounds them) of a window, on every page of its tabs.
 void plainEdits(rt::ui::Visual* v, QList<rt::ui::Control*>& out, QSet<rt::ui::Visual*>& seen)
@@ -74,11 +84,7 @@ void plainEdits(rt::ui::Visual* v, QList<rt::ui::Control*>& out, QSet<rt::ui::Vi
     if (seen.contains(v))
         return;
     seen.insert(v);
-    QList<rt::ui::Visual*> inside = v->controls();
-    if (auto* tab = qobject_cast<rt::ui::Tab*>(v))
-        for (int i = 1; i <= tab->pageCount(); ++i)
-            inside << tab->page(i);
-    for (rt::ui::Visual* c : inside) {
+    for (rt::ui::Visual* c : inside(v)) {
         if (!c)
             continue;
         const bool plain = (qobject_cast<rt::ui::SingleLineEdit*>(c) && !qobject_cast<rt::ui::EditMask*>(c))
@@ -94,11 +100,7 @@ void plainEdits(rt::ui::Visual* v, QList<rt::ui::Control*>& out, QSet<rt::ui::Vi
 rt::ui::DataWindow* nearestGrid(rt::ui::Control* edit, const QString& name)
 {
     std::function<rt::ui::DataWindow*(rt::ui::Visual*)> find = [&](rt::ui::Visual* v) -> rt::ui::DataWindow* {
-        QList<rt::ui::Visual*> inside = v->controls();
-        if (auto* tab = qobject_cast<rt::ui::Tab*>(v))
-            for (int i = 1; i <= tab->pageCount(); ++i)
-                inside << tab->page(i);
-        for (rt::ui::Visual* c : inside) {
+        for (rt::ui::Visual* c : inside(v)) {
             if (!c)
                 continue;
             if (auto* dw = qobject_cast<rt::ui::DataWindow*>(c); dw && dw->objectName() == name)
