@@ -471,6 +471,16 @@ void PlainTextRules::setText(const QString& text)
     previous_ = edit_->toPlainText();
 }
 
+void PlainTextRules::show(const QString& text, int cursor)
+{
+    programmatic_ = true;
+    edit_->setPlainText(text);
+    QTextCursor c = edit_->textCursor();
+    c.setPosition(qMin<int>(cursor, int(text.size())));
+    edit_->setTextCursor(c);
+    programmatic_ = false;
+}
+
 void PlainTextRules::changed()
 {
     if (programmatic_)
@@ -483,34 +493,13 @@ void PlainTextRules::changed()
         // Over the limit: what fits of the insertion is kept, else the edit
         // is refused.
         int position = 0;
-        if (keepWhatFits && rt::ui::keepWhatFits(previous_, cased, position, limit, width, true)) {
-            programmatic_ = true;
-            edit_->setPlainText(cased);
-            QTextCursor c = edit_->textCursor();
-            c.setPosition(qMin<int>(position, int(cased.size())));
-            edit_->setTextCursor(c);
-            programmatic_ = false;
-            previous_ = cased;
-            if (edited_)
-                edited_();
+        if (!keepWhatFits || !rt::ui::keepWhatFits(previous_, cased, position, limit, width, true)) {
+            show(previous_, previousCursor_);
             return;
         }
-        programmatic_ = true;
-        edit_->setPlainText(previous_);
-        QTextCursor c = edit_->textCursor();
-        c.setPosition(qMin<int>(previousCursor_, int(previous_.size())));
-        edit_->setTextCursor(c);
-        programmatic_ = false;
-        return;
-    }
-    if (cased != now) {
-        const int pos = edit_->textCursor().position();
-        programmatic_ = true;
-        edit_->setPlainText(cased);
-        QTextCursor c = edit_->textCursor();
-        c.setPosition(qMin<int>(pos, int(cased.size())));
-        edit_->setTextCursor(c);
-        programmatic_ = false;
+        show(cased, position);
+    } else if (cased != now) {
+        show(cased, edit_->textCursor().position());
     }
     previous_ = cased;
     if (edited_)

@@ -56,6 +56,9 @@ public:
 
 private:
     void changed();
+    // Puts `text` in the edit, the cursor at `cursor`, as no change of the
+    // operator's.
+    void show(const QString& text, int cursor);
 
     QPlainTextEdit* edit_;
     std::function<void()> edited_;
