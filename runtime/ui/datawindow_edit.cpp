@@ -85,34 +85,6 @@ QString pastedText(const QString& text, bool lines)
     return out;
 }
 
-// The length of the longest head of `text` that fits in `bytes` GBK bytes
-// and `chars` characters (below 0: no bound), whole characters (a pair of
-// surrogates one), a line break counting two of each as it is stored.
-// *byBytes: the byte bound stopped it.
-qsizetype fittingHead(const QString& text, qsizetype bytes, qsizetype chars, bool* byBytes)
-{
-    *byBytes = false;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const bool lineBreak = text[i] == u'\n';
-        const qsizetype b = lineBreak ? 2 : gbkLength(text.mid(i, n));
-        const qsizetype c = lineBreak ? 2 : 1;
-        if (bytes >= 0 && b > bytes) {
-            *byBytes = true;
-            break;
-        }
-        if (chars >= 0 && c > chars)
-            break;
-        if (bytes >= 0)
-            bytes -= b;
-        if (chars >= 0)
-            chars -= c;
-        i += n;
-    }
-    return i;
-}
-
 // The drop-down list of a cell: an arrow twelve pixels wide at the right
 // and the rest for the entry, one pixel in from the cell's edges.
 class CellComboStyle : public QProxyStyle {
@@ -574,7 +546,7 @@ int DwEditor::paste(DwPasteCut* cut)
     const qsizetype charRoom =
         widthChars_ > 0 ? std::max<qsizetype>(0, widthChars_ - characterCount(kept) - breaks) : -1;
     bool byBytes = false;
-    const qsizetype head = fittingHead(text, byteRoom, charRoom, &byBytes);
+    const qsizetype head = fittingHead(text, byteRoom, charRoom, plain_ != nullptr, &byBytes);
     if (cut && head < text.size()) {
         cut->cut = true;
         cut->bytes = byBytes;

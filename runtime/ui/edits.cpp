@@ -54,6 +54,30 @@ TextSize sizeOf(QStringView text, bool lineEnds)
 
 }  // namespace
 
+qsizetype fittingHead(QStringView text, qsizetype bytes, qsizetype characters, bool lineEnds, bool* byBytes)
+{
+    if (byBytes)
+        *byBytes = false;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const TextSize one = sizeOf(text.mid(i, n), lineEnds);
+        if (bytes >= 0 && one.bytes > bytes) {
+            if (byBytes)
+                *byBytes = true;
+            break;
+        }
+        if (characters >= 0 && one.characters > characters)
+            break;
+        if (bytes >= 0)
+            bytes -= one.bytes;
+        if (characters >= 0)
+            characters -= one.characters;
+        i += n;
+    }
+    return i;
+}
+
 bool keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
                   bool lineEnds)
 {
@@ -80,20 +104,10 @@ bool keepWhatFits(const QString& previous, QString& input, int& position, int by
     if (inserted.isEmpty())
         return true;  // only removed
     const QString around = input.left(head) + input.right(tail);
-    TextSize size = sizeOf(around, lineEnds);
-    qsizetype kept = 0;
-    while (kept < inserted.size()) {
-        const qsizetype step = inserted.at(kept).isHighSurrogate() && kept + 1 < inserted.size()
-                                       && inserted.at(kept + 1).isLowSurrogate()
-                                   ? 2
-                                   : 1;
-        const TextSize one = sizeOf(inserted.mid(kept, step), lineEnds);
-        const TextSize next{size.bytes + one.bytes, size.characters + one.characters};
-        if (!fits(next))
-            break;
-        size = next;
-        kept += step;
-    }
+    const TextSize size = sizeOf(around, lineEnds);
+    const auto room = [](int limit, qsizetype used) { return limit > 0 ? qMax<qsizetype>(0, limit - used) : -1; };
+    const qsizetype kept =
+        fittingHead(inserted, room(byteLimit, size.bytes), room(characterLimit, size.characters), lineEnds);
     if (kept == 0)
         return false;
     input = input.left(head) + inserted.left(kept).toString() + input.right(tail);

@@ -22,6 +22,13 @@ QString selectedPlainText(const QPlainTextEdit* edit);
 int selectedPlainStart(const QPlainTextEdit* edit);                 // the caret when nothing is selected
 int selectedPlainLength(const QPlainTextEdit* edit);
 
+// The length of the longest head of `text` that fits in `bytes` GBK bytes
+// and `characters` characters (below 0: no bound), whole characters (a pair
+// of surrogates one); with `lineEnds` each "\n" counts two of each, as the
+// "\r\n" stored. *byBytes (when given): the byte bound stopped it.
+qsizetype fittingHead(QStringView text, qsizetype bytes, qsizetype characters, bool lineEnds,
+                      bool* byBytes = nullptr);
+
 // A change of an edit's text from `previous` to `input` that passes the
 // byte limit (GBK) or the character limit (rt::characterCount), 0 meaning
 // none, cut to what fits: the text it inserted (what `input` holds between
