@@ -6,16 +6,55 @@
 // freed on the server once no transaction is open.
 #include "runtime/transaction_p.h"
 
-#include "runtime/cmessages_p.h"
-
 #include <QRegularExpression>
+#include <clocale>
 #include <climits>
+#include <locale.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 namespace rt {
 
 namespace {
+
+// The words of the C library and of libpq on it as the connect reads them,
+// whatever language the machine runs (the offices: LANG=zh_CN.UTF-8): while
+// a CMessages lives, the thread that made it reads messages in the C
+// locale. Its LC_MESSAGES is "C" and its other categories stay as they were,
+// so gettext translates nothing (it ignores LANGUAGE in the C locale too)
+// and strerror, gai_strerror and libpq's own texts come in the untranslated
+// English serverFaultOf reads. The thread's locale comes back when it ends;
+// other threads are never touched. Texts the operator reads keep the
+// machine's language.
+class CMessages {
+public:
+    CMessages()
+    {
+        // The thread's own locale, or the process's when it has none.
+        const locale_t base = ::duplocale(::uselocale(locale_t(nullptr)));
+        if (!base)
+            return;
+        c_ = ::newlocale(LC_MESSAGES_MASK, "C", base);
+        if (!c_) {
+            ::freelocale(base);
+            return;
+        }
+        before_ = ::uselocale(c_);
+    }
+    ~CMessages()
+    {
+        if (!c_)
+            return;
+        ::uselocale(before_);
+        ::freelocale(c_);
+    }
+    CMessages(const CMessages&) = delete;
+    CMessages& operator=(const CMessages&) = delete;
+
+private:
+    locale_t c_ = nullptr;
+    locale_t before_ = nullptr;
+};
 
 // How much longer than the server's own statement time-out the client waits:
 // a working server's answer that it gave up comes first.

@@ -31,16 +31,15 @@ qint16 runHistoryProcedure(const QString& name, std::vector<rt::ProcParam> param
 
 // The stock history: one entry, or (given `last`, the rows the caller's
 // own) one for each row from `id` to `last`; `inserted`: the rows are the
-// caller's own new ones. No second employee (a null or empty text) goes
-// out as a null.
+// caller's own new ones. No second employee (a null or empty text) is
+// stored as a null by the procedure itself (sharedkit/ticketstock.h).
 qint16 runStockHistory(qint32 id, const QString& subType, const QString& empNo, const QString& empNoBedone,
                        bool inserted, std::optional<qint32> last = std::nullopt)
 {
-    const rt::Value bedone = empNoBedone.isEmpty() ? rt::Value::null(rt::Type::String) : rt::Value(empNoBedone);
     std::vector<rt::ProcParam> params{rt::ProcParam::in(QStringLiteral("@tkt_id"), rt::Value(id)),
                                       rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(subType)),
                                       rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(empNo)),
-                                      rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), bedone)};
+                                      rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value(empNoBedone))};
     if (inserted)
         params.push_back(rt::ProcParam::in(QStringLiteral("@tkt_inserted"), rt::Value(QStringLiteral("Y"))));
     if (last)

@@ -117,7 +117,7 @@ void w_tkt_out::findControls()
     qarn_fit_edit_to_column(*mle_cmt_f, *dw_take_update->dataStore(), QStringLiteral("tkt_live_cmt"),
                             st_11 ? st_11->text() : QString());
     qarn_fit_edit_to_column(*sle_1, *dw_take_back_update->dataStore(), QStringLiteral("tkt_live_cmt"),
-                            st_cmt_b->text());
+                            st_cmt_b ? st_cmt_b->text() : QString());
 
     fillList(ddlb_3, ids_dept, QStringLiteral("dw_partment_for_ds"));
     fillList(ddlb_4, ids_emp, QStringLiteral("dw_employee_for_ds"));

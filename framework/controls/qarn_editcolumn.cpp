@@ -18,12 +18,7 @@ bool fitColumn(rt::dw::DataStore& ds, const QString& column, const QString& capt
     *bytes = qMax(0, ds.describe(column + QStringLiteral(".edit.limit")).toInt());
     const QString name = ds.column(col)->name;
     if (ds.columnCaption(col) == name) {
-        QString label = caption;
-        label.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        label = label.trimmed();
-        while (label.endsWith(QLatin1Char(':')) || label.endsWith(QChar(0xFF1A)))
-            label = label.chopped(1).trimmed();
-        if (!label.isEmpty())
+        if (const QString label = rt::dw::DataStore::shownCaption(caption); !label.isEmpty())
             ds.modify(name + QStringLiteral(".tag=") + rt::dw::quotedLiteral(label));
     }
     return true;

@@ -1395,22 +1395,24 @@ int DataStore::unfitColumn(long row, Buffer buffer, Fit* fit, bool anyColumn) co
     return 0;
 }
 
+QString DataStore::shownCaption(QString text)
+{
+    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A)))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
 QString DataStore::columnCaption(int col) const
 {
     const Column* c = column(col);
     if (!c)
         return QString();
-    const auto shown = [](QString caption) {
-        caption.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        caption = caption.trimmed();
-        while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
-            caption = caption.chopped(1).trimmed();
-        return caption;
-    };
-    if (const QString tag = shown(c->prop(QStringLiteral("tag"))); !tag.isEmpty() && tag != QLatin1String("?"))
+    if (const QString tag = shownCaption(c->prop(QStringLiteral("tag"))); !tag.isEmpty() && tag != QLatin1String("?"))
         return tag;
     const DwObject* label = def_->object(c->name + QStringLiteral("_t"));
-    const QString caption = shown(label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text"))
+    const QString caption = shownCaption(label && label->kind == ObjectKind::Text ? label->prop(QStringLiteral("text"))
                                                                            : QString());
     return caption.isEmpty() ? c->name : caption;
 }

@@ -327,6 +327,9 @@ public:
     // its header or label "<column>_t" (line breaks and a trailing colon
     // dropped, as from the tag), else the column's name.
     QString columnCaption(int col) const;
+    // A label's text as a caption reads: line breaks, the blanks around it
+    // and a trailing colon dropped.
+    static QString shownCaption(QString text);
     // "数据项“<caption>”的数值太大，整数部分最多<n>位！！", n = wholeDigits().
     QString tooLargeText(int col) const;
     // A value as column `col` would hold it (text read as the column's type,
