@@ -17,6 +17,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 RT_REGISTER_CLASS(Transaction)
 
 namespace {
@@ -44,12 +46,12 @@ long notConnected(Transaction* tr)
 
 }  // namespace
 
-sqlite3* sqliteOf(const QSqlDatabase& db)
+sqlite3* internal::sqliteOf(const QSqlDatabase& db)
 {
     return db.driver() ? nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
 }
 
-PGconn* pgOf(const QSqlDatabase& db)
+PGconn* internal::pgOf(const QSqlDatabase& db)
 {
     return db.driver() ? nativeHandle<PGconn>(db.driver()->handle(), "pg_conn*") : nullptr;
 }

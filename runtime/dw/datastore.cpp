@@ -12,6 +12,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 // Expression context -------------------------------------------------------------
 
 DataStoreContext::DataStoreContext(const DataStore* ds) : ds_(ds) {}
@@ -415,7 +417,7 @@ QDateTime DataStore::getItemDateTime(long row, const QString& col, Buffer b, boo
     return getItem(row, col, b, original).toDateTime();
 }
 
-std::optional<Decimal> withScale(const Decimal& d, int scale)
+std::optional<Decimal> internal::withScale(const Decimal& d, int scale)
 {
     if (d.scale() > scale)
         return d.rounded(scale);
@@ -1301,7 +1303,7 @@ bool hasControlCharacter(const QString& text)
 
 }  // namespace
 
-bool decimalFits(const Value& v, int places, int wholeDigits)
+bool internal::decimalFits(const Value& v, int places, int wholeDigits)
 {
     if (v.isNull() || wholeDigits < 0)
         return true;

@@ -93,7 +93,9 @@ class Transaction;
 
 namespace rt::dw {
 
+namespace internal {
 class DataStoreContext;
+}  // namespace internal
 
 // Where the rows of a DataWindow fall on its pages: the pages on screen
 // while its rows show, the printed pages in print and preview (see
@@ -465,7 +467,7 @@ signals:
     void changed();
 
 private:
-    friend class DataStoreContext;
+    friend class internal::DataStoreContext;
     friend struct DescribeEngine;
     friend struct ModifyEngine;
     friend struct SqlEngine;
@@ -506,7 +508,7 @@ private:
     std::shared_ptr<Definition> def_;
     std::shared_ptr<Storage> store_;
     quint64 layoutVersion_ = nextVersion();
-    std::unique_ptr<DataStoreContext> ctx_;
+    std::unique_ptr<internal::DataStoreContext> ctx_;
     std::vector<ColumnType> types_;
 
     QString filterText_;

@@ -1,6 +1,7 @@
 // Private parts of the DataStore shared by its implementation files: the
 // expression context over the primary buffer and the helpers of Describe,
-// Modify and the SQL engine.
+// Modify and the SQL engine. Private to the runtime (rt::dw::internal,
+// hidden: exported by no library).
 #pragma once
 
 #include "runtime/dw/datastore.h"
@@ -8,7 +9,9 @@
 #include <optional>
 #include <vector>
 
-namespace rt::dw {
+#pragma GCC visibility push(hidden)
+
+namespace rt::dw::internal {
 
 // The decimal with exactly `scale` places: rounded half away from zero, or
 // padded with zeros; nothing when padding leaves the coefficient's range.
@@ -22,7 +25,8 @@ bool decimalFits(const Value& v, int places, int wholeDigits);
 
 // The expression context of a DataStore: columns 1..n, then the computed
 // fields; rows of the primary buffer; groups by the definition's groups.
-class DataStoreContext : public ExpressionContext {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] DataStoreContext : public ExpressionContext {
 public:
     explicit DataStoreContext(const DataStore* ds);
 
@@ -76,4 +80,6 @@ private:
 // Describe text of a value as the DataWindow answers it (no format).
 QString describeValueText(const Value& v);
 
-}  // namespace rt::dw
+}  // namespace rt::dw::internal
+
+#pragma GCC visibility pop

@@ -21,6 +21,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 namespace {
 
 bool isIdentifier(const QString& name)
