@@ -1360,11 +1360,14 @@ DataStore::Fit DataStore::fitOf(int col, const Value& value) const
         return decimalFits(value, c->type.scale, wholeDigits(col)) ? Fit::Fits : Fit::TooLarge;
     if (c->type.valueType != Type::String)
         return Fit::Fits;
-    const QString text = value.toString();
+    return textFit(value.toString(), textWidth(col));
+}
+
+DataStore::Fit internal::textFit(QStringView text, int width)
+{
     if (text.contains(QChar(0)))
-        return Fit::Nul;
-    const int width = textWidth(col);
-    return width > 0 && rt::characterCount(text) > width ? Fit::TooLong : Fit::Fits;
+        return DataStore::Fit::Nul;
+    return width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong : DataStore::Fit::Fits;
 }
 
 QString DataStore::fitText(int col, Fit fit) const

@@ -23,6 +23,11 @@ std::optional<Decimal> withScale(const Decimal& d, int scale);
 // anything that is no number passes here, for the conversion to refuse.
 bool decimalFits(const Value& v, int places, int wholeDigits);
 
+// Whether a text fits a text column `width` characters wide (see "Texts
+// that fit" in datastore.h; 0: no width): Nul for a text holding a NUL,
+// TooLong for one of more characters (rt::characterCount) than the width.
+DataStore::Fit textFit(QStringView text, int width);
+
 // The expression context of a DataStore: columns 1..n, then the computed
 // fields; rows of the primary buffer; groups by the definition's groups.
 // Hidden itself: a public header names it (before the pragma above).

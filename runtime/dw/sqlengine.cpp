@@ -430,10 +430,7 @@ struct SqlEngine {
                     p.params[k] = last.param;
                     continue;
                 }
-                const int width = textWidths[size_t(b.col)];
-                p.fit = text.contains(QChar(0))                           ? DataStore::Fit::Nul
-                        : width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong
-                                                                          : DataStore::Fit::Fits;
+                p.fit = textFit(text, textWidths[size_t(b.col)]);
                 if (p.fit != DataStore::Fit::Fits) {
                     p.unfit = b.col + 1;
                     break;
