@@ -325,6 +325,14 @@ bool Transaction::reconnecting() const { return impl_->reconnecting; }
 void Transaction::setReconnecting(bool on) { impl_->reconnecting = on; }
 
 Backend Transaction::backend() const { return impl_->backend; }
+
+int Transaction::mostParameters() const
+{
+    if (impl_->sqliteConn)
+        return sqlite3_limit(impl_->sqliteConn, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    // The protocol counts a statement's parameters in 16 bits.
+    return impl_->pgConn ? 65535 : 0;
+}
 qint64 Transaction::dbHandle() const { return impl_->handle; }
 bool Transaction::inTransaction() const { return impl_->handle != 0 && impl_->nativeInTransaction(); }
 bool Transaction::hasPendingWrites() const { return impl_->wrote && inTransaction(); }

@@ -415,7 +415,8 @@ public:
     int update(bool accept = true, bool resetFlag = true, SqlKinds kinds = {});
     // Rows whose INSERTs follow one another with the same columns are sent
     // up to `rows` at a time, as one INSERT ... VALUES (...), (...) (never
-    // more than 32,000 values to a statement); 1, the default, sends one
+    // more values to a statement than the connection binds,
+    // Transaction::mostParameters()); 1, the default, sends one
     // statement per row. sqlpreview is still raised per row, with the row's
     // own one-row statement, before its statement is sent (a row it skips
     // is left out, a stop sends the rows gathered before it first); a batch
