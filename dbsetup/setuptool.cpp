@@ -257,7 +257,7 @@ CreateResult createFile(const CreateRequest& rq)
     // operator knows it, with why.
     const auto notWritten = [&target](const QString& what, const rt::WriteResult& written) {
         const rt::WriteFailure why = written.failure().value_or(rt::WriteFailure{});
-        return failed(what + rt::cannotWriteText(QDir::toNativeSeparators(target), why.error, why.sizeLimit));
+        return failed(what + rt::cannotWriteText(QDir::toNativeSeparators(target), why));
     };
     rt::WriteResult written;
     if (fromShipped) {

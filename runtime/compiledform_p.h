@@ -6,6 +6,7 @@
 // then the content: 32-bit numbers and indexes into the strings. Numbers are
 // in the machine's own byte order: the form belongs to the build that wrote
 // it. Reading makes each distinct string once; the texts read share them.
+// Private to the runtime (rt::internal, hidden: exported by no library).
 #pragma once
 
 #include <QByteArray>
@@ -14,7 +15,9 @@
 #include <cstring>
 #include <vector>
 
-namespace rt::compiled {
+#pragma GCC visibility push(hidden)
+
+namespace rt::internal::compiled {
 
 class Writer {
 public:
@@ -145,4 +148,6 @@ private:
     std::vector<QString> strings_;
 };
 
-}  // namespace rt::compiled
+}  // namespace rt::internal::compiled
+
+#pragma GCC visibility pop

@@ -493,7 +493,7 @@ int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock loc
     if (path.isEmpty())
         return write ? failWrite(written, path, ENOENT) : -1;
     if (write && hasControlCharacter(path))
-        return failWrite(written, path, EILSEQ);
+        return failWith(written, WriteResult::refused(path, WriteRefusal::ControlCharacter), -1);
     const int fd = openShared(nativePath(path), access, lock, writeMode);
     if (fd < 0)
         return write ? failWrite(written, path, errno) : -1;
@@ -670,8 +670,10 @@ bool setReadOnly(const QString& path, bool readOnly)
 namespace {
 
 // Why an existing destination may not be replaced by a move of the file
-// `from`: an error number, 0 when it may.
-int refusedDestination(const QByteArray& dst, const struct stat& to, const struct stat& from, bool replace)
+// `from`: an error number, or the program's refusal with *refusal (the
+// number then 0); 0 and no refusal when it may.
+int refusedDestination(const QByteArray& dst, const struct stat& to, const struct stat& from, bool replace,
+                       WriteRefusal* refusal)
 {
     if (!replace)
         return EEXIST;
@@ -679,8 +681,10 @@ int refusedDestination(const QByteArray& dst, const struct stat& to, const struc
         return EISDIR;
     if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return EINVAL;
-    if (S_ISREG(to.st_mode) && to.st_nlink > 1)
-        return EMLINK;  // the other names would keep the old content
+    if (S_ISREG(to.st_mode) && to.st_nlink > 1) {
+        *refusal = WriteRefusal::OtherLinks;  // the other names would keep the old content
+        return 0;
+    }
     if (modeIsReadOnly(to.st_mode))
         return EACCES;
     return deniesWriting(dst) ? EBUSY : 0;
@@ -739,7 +743,7 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
     if (destination.isEmpty())
         return failDestination(written, destination, ENOENT);
     if (hasControlCharacter(destination))
-        return failDestination(written, destination, EILSEQ);
+        return failWith(written, WriteResult::refused(destination, WriteRefusal::ControlCharacter), -2);
     const QByteArray src = nativePath(source);
     QByteArray dst = nativePath(destination);
     struct stat from {};
@@ -751,7 +755,10 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
 
     struct stat to {};
     if (::lstat(dst.constData(), &to) == 0) {
-        const int refused = refusedDestination(dst, to, from, replace);
+        WriteRefusal refusal = WriteRefusal::None;
+        const int refused = refusedDestination(dst, to, from, replace, &refusal);
+        if (refusal != WriteRefusal::None)
+            return failWith(written, WriteResult::refused(destination, refusal), -2);
         if (refused == 0 && !S_ISREG(to.st_mode))
             return failWith(written, WriteResult::refused(destination, OwnFileRefusal::NotRegular), -2);
         if (refused == EBUSY || (refused == 0 && heldOpen(dst, true)))
@@ -881,7 +888,7 @@ WriteResult FileReplacement::open(const QString& target)
     if (target.isEmpty())
         return failed(ENOENT);
     if (hasControlCharacter(target))
-        return failed(EILSEQ);
+        return WriteResult::refused(named_, WriteRefusal::ControlCharacter);
     target_ = nativePath(target);
     struct stat st {};
     exists_ = ::lstat(target_.constData(), &st) == 0;
@@ -903,7 +910,7 @@ WriteResult FileReplacement::open(const QString& target)
         if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
             return WriteResult::refused(named_, OwnFileRefusal::NotRegular);
         if (S_ISREG(st.st_mode) && st.st_nlink > 1)
-            return failed(EMLINK);  // the other names would keep the old content
+            return WriteResult::refused(named_, WriteRefusal::OtherLinks);  // the other names would keep the old content
         if (!S_ISLNK(st.st_mode) && !options_.replaceReadOnly && modeIsReadOnly(st.st_mode))
             return failed(EACCES);
         if (!S_ISLNK(st.st_mode) && deniesWriting(target_, true))
@@ -923,7 +930,9 @@ WriteResult FileReplacement::open(const QString& target)
         // A folder that is there yet takes no new file (as /proc's) is no
         // missing folder.
         const int error = errno;
-        return failed(error == ENOENT && folderExists(target_) ? EOPNOTSUPP : error);
+        if (error == ENOENT && folderExists(target_))
+            return WriteResult::refused(named_, WriteRefusal::NoNewFile);
+        return failed(error);
     }
     temp_ = temp;
     if (!ownMode) {

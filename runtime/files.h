@@ -70,7 +70,7 @@ inline constexpr int kStreamBlock = 32765;
 //
 // The target's name: one with a character hasControlCharacter names (a
 // NUL, a line break, a C1 control, a line separator, a direction override
-// ...) is refused (EILSEQ) before anything is made, so that nothing is ever
+// ...) is refused (WriteRefusal::ControlCharacter) before anything is made, so that nothing is ever
 // written under a name other than the one asked for, nor under one that is
 // not what it seems. A name that cannot be looked at (too long, a file in
 // the place of a folder, ...) fails with that cause.
@@ -85,14 +85,15 @@ inline constexpr int kStreamBlock = 32765;
 // - a folder is never replaced (EISDIR), nor a device, FIFO or socket
 //   (refused: OwnFileRefusal::NotRegular);
 // - a file with a second hard link (another name for the same file) is
-//   refused (EMLINK) and left as it was: a replacement gives one name new
+//   refused (WriteRefusal::OtherLinks) and left as it was: a replacement gives one name new
 //   content, and the other would silently keep the old;
 // - a read-only file only with replaceReadOnly (else EACCES); a file held
 //   open with LockWrite or LockReadWrite never (EBUSY); without `replace`
 //   nothing that is there (EEXIST, asked again by the rename itself, which
 //   never replaces then).
 // A folder that is there but takes no new file (the process folders of
-// /proc) fails with EOPNOTSUPP, a missing one with ENOENT.
+// /proc) is refused (WriteRefusal::NoNewFile), a missing one fails with
+// ENOENT.
 // The new file's permission bits: exactMode when given; else an existing
 // file's (and its owner and group, where allowed), a new file's newFileMode
 // less the umask; then readOnly, when given, clears every write bit (true)
@@ -152,7 +153,7 @@ private:
 
 // Opens a file, never waiting (a FIFO without a writer). Read access needs
 // an existing file; write access (never under a name with a control
-// character: EILSEQ) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
+// character: WriteRefusal::ControlCharacter) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
@@ -204,8 +205,9 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 // A link at the destination: the file it names takes the source's place
 // (there or not), the link stays. Without `replace` an existing destination
 // makes the move fail; with it the destination is swapped in one step, and a
-// read-only destination, one with a second hard link (EMLINK), a device,
-// FIFO or socket are refused; a name with a control character too (EILSEQ).
+// read-only destination, one with a second hard link (WriteRefusal::OtherLinks),
+// a device, FIFO or socket are refused; a name with a control character too
+// (WriteRefusal::ControlCharacter).
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
 // the destination cannot be written (`written` says why).

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QResource>
 
-namespace rt {
+namespace rt::internal {
 
 namespace {
 
@@ -65,4 +65,4 @@ QStringList namedResourceNames(const QString& folder, const QString& suffix)
     return names;
 }
 
-}  // namespace rt
+}  // namespace rt::internal

@@ -5,14 +5,17 @@
 // are kept in the build's compiled forms: DataWindow objects "<name>.dwo"
 // (runtime/dw/compiled.h), window layouts "<name>.wlo"
 // (runtime/yamldocument_p.h); a layout may also be a YAML file
-// ("<name>.yaml").
+// ("<name>.yaml"). Private to the runtime (rt::internal, hidden: each
+// library that finds resources by name compiles it in, and none exports it).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-namespace rt {
+#pragma GCC visibility push(hidden)
+
+namespace rt::internal {
 
 // The bytes of "<folder>/<name><suffix>"; *base gets the base name as the
 // file spells it. false when there is no such file or it cannot be read.
@@ -25,4 +28,6 @@ bool readNamedResource(const QString& folder, const QString& name, QString* text
 // The base names of every "*<suffix>" in the folder.
 QStringList namedResourceNames(const QString& folder, const QString& suffix = QStringLiteral(".yaml"));
 
-}  // namespace rt
+}  // namespace rt::internal
+
+#pragma GCC visibility pop

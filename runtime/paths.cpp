@@ -149,7 +149,7 @@ WriteResult writePrivateFile(const QString& path, const QByteArray& bytes)
         return WriteResult::failed(path, ENOENT);
     // No folder made under a name cut short or broken by a control character.
     if (hasControlCharacter(path))
-        return WriteResult::failed(path, EILSEQ);
+        return WriteResult::refused(path, WriteRefusal::ControlCharacter);
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !createPrivateFolder(folder))
         return WriteResult::failed(path, errno);

@@ -211,8 +211,11 @@ template <typename Change> int update(Change change, WriteResult* written)
     };
     // Nothing, not even the lock beside it, under a name cut short or
     // broken by a control character.
-    if (hasControlCharacter(path))
-        return failed(EILSEQ);
+    if (hasControlCharacter(path)) {
+        if (written)
+            *written = WriteResult::refused(path, WriteRefusal::ControlCharacter);
+        return -1;
+    }
     if (!folder.isEmpty() && !createPrivateFolder(folder))
         return failed(errno);
     std::lock_guard guard(fileMutex);

@@ -22,6 +22,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 constexpr int kMaxDecimalPrecision = Schema::MaxDecimalPrecision;
@@ -441,7 +443,7 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
 
 }  // namespace
 
-QString plainDecimalChecks(const QString& statement)
+QString internal::plainDecimalChecks(const QString& statement)
 {
     static const QRegularExpression call(
         QStringLiteral("rt_decimal_fits\\((\"[a-z_][a-z0-9_]*\"), ([0-9]{1,2}), ([0-9]{1,2})\\)"));

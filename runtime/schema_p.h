@@ -12,7 +12,8 @@
 //                       rt_decimal_fits rebuilt with them in plain SQL
 // Each function that reads or writes the database reports a failure in the
 // transaction's error fields (runtime/transaction.h) and says so by its
-// result.
+// result. Private to the runtime: the helpers live in rt::internal, and
+// nothing declared here is exported by the library (hidden).
 #pragma once
 
 #include "runtime/schema.h"
@@ -23,7 +24,9 @@
 #include <set>
 #include <vector>
 
-namespace rt {
+#pragma GCC visibility push(hidden)
+
+namespace rt::internal {
 
 // The calls owed by programs that did not hold the function (see Calls).
 inline constexpr char kCallTable[] = "schema_call";
@@ -118,4 +121,6 @@ bool setForeignKeys(Transaction& tr, bool on);
 // keys off.
 bool rebuildDecimalChecks(Transaction& tr);
 
-}  // namespace rt
+}  // namespace rt::internal
+
+#pragma GCC visibility pop

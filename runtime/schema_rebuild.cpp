@@ -7,6 +7,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 // A name as SQLite reads it between double quotes.
@@ -85,7 +87,7 @@ bool rebuildTable(Transaction& tr, const QString& table, const QString& definiti
 
 }  // namespace
 
-bool setForeignKeys(Transaction& tr, bool on)
+bool internal::setForeignKeys(Transaction& tr, bool on)
 {
     const long code = tr.sqlCode(), dbCode = tr.sqlDbCode(), rows = tr.sqlNRows();
     const QString text = tr.sqlErrText(), returnData = tr.sqlReturnData();
@@ -117,7 +119,7 @@ bool setForeignKeys(Transaction& tr, bool on)
     return true;
 }
 
-bool rebuildDecimalChecks(Transaction& tr)
+bool internal::rebuildDecimalChecks(Transaction& tr)
 {
     std::vector<std::vector<Value>> tables;
     if (!readAll(tr,

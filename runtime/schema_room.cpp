@@ -12,6 +12,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
@@ -34,7 +36,7 @@ std::optional<qint64> pragmaNumber(Transaction& tr, const char* pragma)
 
 }  // namespace
 
-void truncateLog(Transaction& tr)
+void internal::truncateLog(Transaction& tr)
 {
     if (tr.inTransaction() || !tr.isConnected())
         return;
@@ -51,7 +53,7 @@ void truncateLog(Transaction& tr)
     tr.setSqlReturnData(returnData);
 }
 
-std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending)
+std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pending)
 {
     const bool rebuilds = pending.any(&Schema::Migration::rebuildDecimalChecks);
     bool copies = pending.any(&Schema::Migration::copiesTables);
@@ -120,7 +122,7 @@ std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending)
     return peak + peak / 10 + kRoomMargin;
 }
 
-std::optional<bool> checkRoom(Transaction& tr, const Pending& pending)
+std::optional<bool> internal::checkRoom(Transaction& tr, const Pending& pending)
 {
     const std::optional<qint64> needed = roomNeeded(tr, pending);
     if (!needed)
@@ -149,7 +151,7 @@ std::optional<bool> checkRoom(Transaction& tr, const Pending& pending)
     return false;
 }
 
-bool soundFile(Transaction& tr)
+bool internal::soundFile(Transaction& tr)
 {
     constexpr long kCorrupt = 11;  // SQLITE_CORRUPT
     std::vector<Value> row;

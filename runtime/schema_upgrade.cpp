@@ -17,6 +17,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 // Runs one registered call of a migration on `tr` (see Calls in schema.h).
@@ -47,19 +49,19 @@ std::optional<bool> callTableExists(Transaction& tr)
 
 }  // namespace
 
-long failWith(Transaction& tr, const QString& prefix)
+long internal::failWith(Transaction& tr, const QString& prefix)
 {
     return tr.reportFailure(tr.sqlDbCode(), prefix + tr.sqlErrText(), tr.sqlReturnData());
 }
 
-QString databaseWhere(Transaction& tr)
+QString internal::databaseWhere(Transaction& tr)
 {
     if (tr.backend() == Backend::SQLite)
         return QDir::toNativeSeparators(tr.sqlDatabase().databaseName());
     return QStringLiteral("%1（服务器 %2）").arg(tr.database(), tr.serverName().trimmed());
 }
 
-bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>>& rows, const Args& args)
+bool internal::readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>>& rows, const Args& args)
 {
     Cursor cursor = tr.declareCursor(sql, args);
     if (cursor.open() != 0)
@@ -78,7 +80,7 @@ bool readAll(Transaction& tr, const QString& sql, std::vector<std::vector<Value>
     return true;
 }
 
-std::optional<Pending> readPending(Transaction& tr, const std::vector<Schema::Migration>& migrations, bool recorded)
+std::optional<Pending> internal::readPending(Transaction& tr, const std::vector<Schema::Migration>& migrations, bool recorded)
 {
     std::vector<std::vector<Value>> rows;
     if (recorded && !readAll(tr, QStringLiteral("SELECT version FROM schema_version"), rows))

@@ -17,6 +17,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 RT_REGISTER_CLASS(Transaction)
 
 namespace {
@@ -44,12 +46,12 @@ long notConnected(Transaction* tr)
 
 }  // namespace
 
-sqlite3* sqliteOf(const QSqlDatabase& db)
+sqlite3* internal::sqliteOf(const QSqlDatabase& db)
 {
     return db.driver() ? nativeHandle<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
 }
 
-PGconn* pgOf(const QSqlDatabase& db)
+PGconn* internal::pgOf(const QSqlDatabase& db)
 {
     return db.driver() ? nativeHandle<PGconn>(db.driver()->handle(), "pg_conn*") : nullptr;
 }
@@ -323,6 +325,14 @@ bool Transaction::reconnecting() const { return impl_->reconnecting; }
 void Transaction::setReconnecting(bool on) { impl_->reconnecting = on; }
 
 Backend Transaction::backend() const { return impl_->backend; }
+
+int Transaction::mostParameters() const
+{
+    if (impl_->sqliteConn)
+        return sqlite3_limit(impl_->sqliteConn, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    // The protocol counts a statement's parameters in 16 bits.
+    return impl_->pgConn ? 65535 : 0;
+}
 qint64 Transaction::dbHandle() const { return impl_->handle; }
 bool Transaction::inTransaction() const { return impl_->handle != 0 && impl_->nativeInTransaction(); }
 bool Transaction::hasPendingWrites() const { return impl_->wrote && inTransaction(); }

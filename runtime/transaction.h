@@ -294,6 +294,11 @@ public:
     // Whether connect() takes `serverName` as a PostgreSQL server (see above).
     static bool isValidServerName(const QString& serverName);
     Backend backend() const;                // None when not connected
+    // The most values one statement may bind on this connection: SQLite's
+    // limit of the connection (SQLITE_LIMIT_VARIABLE_NUMBER, as it stands
+    // now), PostgreSQL's 65,535 parameters of a statement; 0 when not
+    // connected.
+    int mostParameters() const;
 
     // Why the last connect() failed: None after a success (or before any
     // connect), Refused for every failure the server name or the login may

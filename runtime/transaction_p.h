@@ -21,7 +21,8 @@
 // helper thread works on the native connection only while that thread waits
 // for it. Every member that can fail reports the failure on the Transaction
 // it is given (SQLCode -1 and the rest, see transaction.h) and says so by
-// its result.
+// its result. Private to the runtime: the helpers live in rt::internal,
+// and nothing declared here is exported by the library (hidden).
 #pragma once
 
 #include "runtime/pq_p.h"
@@ -42,7 +43,9 @@
 #include <sqlite3.h>
 #include <system_error>
 
-namespace rt {
+#pragma GCC visibility push(hidden)
+
+namespace rt::internal {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kDefaultConnectTimeout = 10;    // seconds
@@ -179,14 +182,20 @@ struct PgCursor {
     bool gone = false;      // no longer on the server: nothing to FETCH or CLOSE
 };
 
-struct Cursor::State {
+}  // namespace rt::internal
+
+namespace rt {
+
+// The states of public classes: hidden too (the visibility of a class
+// nested in an exported one is otherwise that class's).
+struct [[gnu::visibility("hidden")]] Cursor::State {
     QPointer<Transaction> tr;
     qint64 handle = 0;
     QString sql;
     Args args;
     bool open = false;
-    std::unique_ptr<Run> run;
-    std::shared_ptr<PgCursor> pgCursor;  // PostgreSQL: the server cursor; null: the whole result is at hand
+    std::unique_ptr<internal::Run> run;
+    std::shared_ptr<internal::PgCursor> pgCursor;  // PostgreSQL: the server cursor; null: the whole result is at hand
     int chunkRows = 0;                   // rows of the last chunk fetched
 
     void reset()
@@ -196,11 +205,17 @@ struct Cursor::State {
     }
 };
 
-struct Transaction::Impl {
+struct [[gnu::visibility("hidden")]] Transaction::Impl {
+    using SqliteFile = internal::SqliteFile;
+    using ServerAddress = internal::ServerAddress;
+    using Prepared = internal::Prepared;
+    using Run = internal::Run;
+    using PgCursor = internal::PgCursor;
+
     QString dbms, database, userId, dbPass, logId, logPass, serverName, dbParm, lock;
     bool autoCommit = false;
-    int connectTimeout = kDefaultConnectTimeout;
-    int statementTimeout = kDefaultStatementTimeout;
+    int connectTimeout = internal::kDefaultConnectTimeout;
+    int statementTimeout = internal::kDefaultStatementTimeout;
     ConnectFault connectFault = ConnectFault::None;
     ServerFault serverFault = ServerFault::None;
     QString serverFaultText;
@@ -404,7 +419,7 @@ struct Transaction::Impl {
             onHelper = false;
             return work();
         }
-        while (done.wait_for(std::chrono::milliseconds(kBeatMs)) != std::future_status::ready)
+        while (done.wait_for(std::chrono::milliseconds(internal::kBeatMs)) != std::future_status::ready)
             beat();
         onHelper = false;
         return done.get();
@@ -537,3 +552,5 @@ struct Transaction::Impl {
 };
 
 }  // namespace rt
+
+#pragma GCC visibility pop

@@ -15,6 +15,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 // The words of the C library and of libpq on it as the connect reads them,
@@ -160,7 +162,7 @@ QString isolationOf(const QString& lock)
 
 }  // namespace
 
-QSqlError pgError(PGconn* conn, const PGresult* res)
+QSqlError internal::pgError(PGconn* conn, const PGresult* res)
 {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;

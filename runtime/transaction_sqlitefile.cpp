@@ -16,6 +16,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 // The file a SQLite connection opens (see the header): the name as given,
@@ -118,7 +120,7 @@ SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QS
 
 }  // namespace
 
-void removeSideFilesMade(const QString& file, const std::array<bool, 2>& before)
+void internal::removeSideFilesMade(const QString& file, const std::array<bool, 2>& before)
 {
     if (before[0] && before[1])
         return;

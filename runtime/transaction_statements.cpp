@@ -11,6 +11,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 constexpr int kStatementCacheLimit = 512;
@@ -53,19 +55,19 @@ QString severalStatementsText()
 
 }  // namespace
 
-bool headIn(const QString& sql, std::initializer_list<const char*> keywords)
+bool internal::headIn(const QString& sql, std::initializer_list<const char*> keywords)
 {
     const QString head = leadingKeyword(sql);
     return std::any_of(keywords.begin(), keywords.end(), [&](const char* k) { return head == QLatin1String(k); });
 }
 
-QSqlError sqliteError(sqlite3* conn)
+QSqlError internal::sqliteError(sqlite3* conn)
 {
     return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(conn)), QSqlError::StatementError,
                      QString::number(sqlite3_extended_errcode(conn)));
 }
 
-std::vector<Type> pgTypesOf(const PGresult* res)
+std::vector<Type> internal::pgTypesOf(const PGresult* res)
 {
     std::vector<Type> types(size_t(PQnfields(res)));
     for (size_t c = 0; c < types.size(); ++c)

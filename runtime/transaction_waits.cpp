@@ -14,6 +14,8 @@
 
 namespace rt {
 
+using namespace internal;
+
 namespace {
 
 constexpr int kSqliteBeatSteps = 10000;
@@ -26,7 +28,7 @@ constexpr int kKeepaliveIdle = 10, kKeepaliveEvery = 5, kKeepaliveProbes = 4;
 
 }  // namespace
 
-bool waitSocket(int fd, short events, const QDeadlineTimer& deadline, const std::function<void()>& beat)
+bool internal::waitSocket(int fd, short events, const QDeadlineTimer& deadline, const std::function<void()>& beat)
 {
     for (;;) {
         pollfd p{fd, events, 0};

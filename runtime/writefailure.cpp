@@ -20,17 +20,22 @@ QString WriteFailure::text() const
 {
     if (refusal != OwnFileRefusal::None && refusal != OwnFileRefusal::Failed)
         return ownFileRefusalText(file, refusal);
-    return cannotWriteText(file, error, sizeLimit);
+    return cannotWriteText(file, *this);
 }
 
 WriteResult WriteResult::failed(const QString& file, int error)
 {
-    return WriteFailure{file, error, fileSizeLimit(), OwnFileRefusal::None};
+    return WriteFailure{file, error, fileSizeLimit(), OwnFileRefusal::None, WriteRefusal::None};
 }
 
 WriteResult WriteResult::refused(const QString& file, OwnFileRefusal refusal)
 {
-    return WriteFailure{file, 0, fileSizeLimit(), refusal};
+    return WriteFailure{file, 0, fileSizeLimit(), refusal, WriteRefusal::None};
+}
+
+WriteResult WriteResult::refused(const QString& file, WriteRefusal refusal)
+{
+    return WriteFailure{file, 0, fileSizeLimit(), OwnFileRefusal::None, refusal};
 }
 
 QString WriteResult::withCause(const QString& what) const
@@ -60,10 +65,7 @@ QString causeText(int error, qint64 limit)
     case ETXTBSY: return QStringLiteral("，文件正被使用");
     case ENAMETOOLONG: return QStringLiteral("，文件名过长");
     case EIO: return QStringLiteral("，磁盘读写出错");
-    case EILSEQ: return QStringLiteral("，文件名含有不可用的字符");
-    case EMLINK: return QStringLiteral("，该文件另有硬链接（别的名字），替换会把它们分开");
     case ELOOP: return QStringLiteral("，符号链接太多（可能成环）");
-    case EOPNOTSUPP: return QStringLiteral("，那里的文件系统不支持这样写入");
     default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
@@ -73,6 +75,24 @@ QString causeText(int error, qint64 limit)
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
 {
     return QStringLiteral("无法写入文件 ") + shownFileName(file) + causeText(error, sizeLimit);
+}
+
+QString cannotWriteText(const QString& file, WriteRefusal refusal)
+{
+    QString cause;
+    switch (refusal) {
+    case WriteRefusal::None: break;
+    case WriteRefusal::ControlCharacter: cause = QStringLiteral("，文件名含有不可用的字符"); break;
+    case WriteRefusal::OtherLinks: cause = QStringLiteral("，该文件另有硬链接（别的名字），替换会把它们分开"); break;
+    case WriteRefusal::NoNewFile: cause = QStringLiteral("，那里的文件系统不支持这样写入"); break;
+    }
+    return QStringLiteral("无法写入文件 ") + shownFileName(file) + cause;
+}
+
+QString cannotWriteText(const QString& file, const WriteFailure& failure)
+{
+    return failure.writeRefusal != WriteRefusal::None ? cannotWriteText(file, failure.writeRefusal)
+                                                      : cannotWriteText(file, failure.error, failure.sizeLimit);
 }
 
 namespace {

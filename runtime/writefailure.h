@@ -2,7 +2,8 @@
 //
 // Promises: every writer of runtime/files.h that fails gives back a
 // WriteResult naming the file as its caller named it and the cause (the
-// system's error number of the step that failed, or a refusal), and
+// system's error number of the step that failed, or one of the program's
+// own refusals, which carry no error number), and
 // cannotWriteText words any such cause the same way wherever it is shown
 // ("无法写入文件 <file>，磁盘已满"). A file name is shown with each control
 // character in it (hasControlCharacter) as "?", so that what the operator
@@ -30,16 +31,27 @@ namespace rt {
 // the file (as the caller named it) and the system's error number of the
 // step that failed: EACCES for a read-only file, EISDIR for a folder in the
 // way, EBUSY for a file another open holds, EEXIST for a destination not to
-// be replaced, EILSEQ for a name with a control character (as
-// hasControlCharacter names them), EMLINK for a file
-// with another hard link; or the refusal (OwnFileRefusal other than None and
-// Failed): for an own file, and NotRegular from every writer for a name
-// that holds a device, a FIFO or a socket. Nothing is kept anywhere else: a
-// caller that wants the cause takes it from the call that failed.
+// be replaced; or a refusal of the program's own, which no system call gave
+// and which carries no error number (error() 0), so that a system error of
+// any number keeps the system's sentence: a WriteRefusal (a name with a
+// control character, as hasControlCharacter names them; a file with another
+// hard link; a folder that takes no new file), or an OwnFileRefusal other
+// than None and Failed (for an own file, and NotRegular from every writer
+// for a name that holds a device, a FIFO or a socket). Nothing is kept
+// anywhere else: a caller that wants the cause takes it from the call that
+// failed.
 
 // Why the program may not treat a name as one of its own files ("The
 // program's own files" in runtime/files.h; worded by ownFileRefusalText).
 enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
+
+// The writers' own refusals of a name or a file (worded by cannotWriteText):
+// ControlCharacter, a name with a control character (hasControlCharacter),
+// refused before anything is written; OtherLinks, a file with another hard
+// link, which a replacement would part from its other names; NoNewFile, a
+// folder that is there yet takes no new file (as the process folders of
+// /proc).
+enum class WriteRefusal { None, ControlCharacter, OtherLinks, NoNewFile };
 
 // The process's file-size limit in bytes; -1 without one ("Room to write").
 qint64 fileSizeLimit();
@@ -49,7 +61,9 @@ struct WriteFailure {
     int error = 0;
     qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
     OwnFileRefusal refusal = OwnFileRefusal::None;
-    // The operator's sentence: ownFileRefusalText for a refusal, else
+    WriteRefusal writeRefusal = WriteRefusal::None;
+    // The operator's sentence: ownFileRefusalText for an OwnFileRefusal,
+    // cannotWriteText(file, writeRefusal) for a WriteRefusal, else
     // cannotWriteText(file, error, sizeLimit).
     QString text() const;
 };
@@ -63,12 +77,16 @@ public:
     static WriteResult failed(const QString& file, int error);
     // A refused name (`refusal` other than None and Failed).
     static WriteResult refused(const QString& file, OwnFileRefusal refusal);
+    // A write the program refuses (`refusal` other than None).
+    static WriteResult refused(const QString& file, WriteRefusal refusal);
 
     bool ok() const { return !failure_; }
     explicit operator bool() const { return ok(); }
     const std::optional<WriteFailure>& failure() const { return failure_; }
     // The error number of the step that failed; 0 when done or refused.
     int error() const { return failure_ ? failure_->error : 0; }
+    // The program's own refusal; None when done or when something else failed.
+    WriteRefusal writeRefusal() const { return failure_ ? failure_->writeRefusal : WriteRefusal::None; }
     // The operator's sentence; "" when done.
     QString text() const { return failure_ ? failure_->text() : QString(); }
     // `what` (the operator's words for what did not happen) and, on a line
@@ -90,16 +108,18 @@ private:
 // - EEXIST: "，同名的文件已经存在";
 // - EBUSY, ETXTBSY: "，文件正被使用"; ENAMETOOLONG: "，文件名过长";
 //   EIO: "，磁盘读写出错";
-// - EILSEQ: "，文件名含有不可用的字符" (a control character as
-//   hasControlCharacter names them: the writers refuse such a name before
-//   anything is written);
-// - EMLINK: "，该文件另有硬链接（别的名字），替换会把它们分开";
 // - ELOOP: "，符号链接太多（可能成环）";
-// - EOPNOTSUPP: "，那里的文件系统不支持这样写入" (a folder that takes no new
-//   file, as the process folders of /proc);
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
 // The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+// The same for a refusal of the program's own, with its cause:
+// - ControlCharacter: "，文件名含有不可用的字符";
+// - OtherLinks: "，该文件另有硬链接（别的名字），替换会把它们分开";
+// - NoNewFile: "，那里的文件系统不支持这样写入"; None: nothing.
+QString cannotWriteText(const QString& file, WriteRefusal refusal);
+// The same for `failure` under the name `file` (the name the operator knows
+// for what was written): its WriteRefusal, else its error number and limit.
+QString cannotWriteText(const QString& file, const WriteFailure& failure);
 
 // A file name as the operator reads it: each control character
 // (hasControlCharacter) shown as "?".

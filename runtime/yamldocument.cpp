@@ -7,7 +7,7 @@
 #include <cstring>
 #include <yaml-cpp/yaml.h>
 
-namespace rt::yaml {
+namespace rt::internal::yaml {
 
 // Node ----------------------------------------------------------------------------------
 
@@ -269,4 +269,4 @@ bool Document::read(const QByteArray& data, std::shared_ptr<const Document>* doc
     return true;
 }
 
-}  // namespace rt::yaml
+}  // namespace rt::internal::yaml

@@ -10,7 +10,8 @@
 // line it starts on. A scalar also keeps how YAML reads it as a boolean
 // (yes/no, true/false, on/off ...), a whole number and a number, decided
 // when the text is parsed, so that a compiled document converts exactly as
-// its text does. Private to the runtime's loaders.
+// its text does. Private to the runtime's loaders (rt::internal, hidden:
+// each library that reads layouts compiles it in, and none exports it).
 #pragma once
 
 #include <QByteArray>
@@ -18,7 +19,9 @@
 #include <memory>
 #include <vector>
 
-namespace rt::yaml {
+#pragma GCC visibility push(hidden)
+
+namespace rt::internal::yaml {
 
 class Document;
 
@@ -98,4 +101,6 @@ private:
     std::vector<QString> strings_;
 };
 
-}  // namespace rt::yaml
+}  // namespace rt::internal::yaml
+
+#pragma GCC visibility pop

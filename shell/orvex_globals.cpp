@@ -2,13 +2,10 @@
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_cst_dberrorlog.h"
-#include "framework-ext/n_cst_errorlog.h"
 #include "framework/app/qarn_globals.h"
 #include "framework/app/qarn_unreachable.h"
 #include "runtime/events.h"
 #include "runtime/ui/windows.h"
-
-#include <QDebug>
 
 QPointer<n_tr> sqlca;
 qint32 gi_login_num = 0;
@@ -18,13 +15,6 @@ void of_log_sqlca_error(const QString& as_statement)
     if (rt::isValid(sqlca.data()) && rt::isValid(gnv_app.data()) && gnv_app->of_is_dberrorlogsvr())
         rt::trigger<qint16>(gnv_app->inv_dberrorlog.data(), "qarn_sqlerror_log", as_statement,
                             static_cast<rt::Object*>(sqlca.data()));
-}
-
-void shell_log_error(const QString& text)
-{
-    if (rt::isValid(gnv_app.data()) && gnv_app->of_is_errorlogsvr() && gnv_app->inv_errorlog->of_write_log(text))
-        return;
-    qWarning().noquote() << text;
 }
 
 void of_arm_idle() { rt::ui::setIdle(300, [] {}); }

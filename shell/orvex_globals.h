@@ -23,12 +23,6 @@ extern qint32 gi_login_num;
 // never values), when gnv_app is valid and that log is on; nothing else.
 void of_log_sqlca_error(const QString& as_statement);
 
-// The shell's one way to note a fault that is no statement's: an entry of
-// the application error log ("error1.log", gnv_app.inv_errorlog), else,
-// when that log is off or cannot be written, a line on the standard error
-// output. What the operator is told is the caller's own sentence.
-void shell_log_error(const QString& text);
-
 // The connection kept after the start-up: `tr` (sqlca) reconnects a
 // connection it finds lost before the next statement outside a transaction,
 // once per turn of the event loop (rt::Transaction::setReconnecting), and

@@ -1,5 +1,6 @@
 #include "shell/serverclock.h"
 
+#include "framework/app/qarn_logfile.h"
 #include "runtime/datetime.h"
 #include "runtime/events.h"
 #include "shell/orvex_globals.h"
@@ -71,7 +72,7 @@ QDateTime of_get_dt()
             return server;
         why = tr->sqlErrText();
     }
-    shell_log_error(QStringLiteral("读取数据库服务器时间失败，改用本机时间：") + why);
+    qarn_log_line(QStringLiteral("读取数据库服务器时间失败，改用本机时间：") + why);
     return rt::nowDateTime();
 }
 

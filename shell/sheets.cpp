@@ -4,6 +4,7 @@
 #include "framework-ext/u_dw_outlookbar.h"
 #include "framework-ext/w_main.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/strings.h"
 #include "runtime/transaction.h"
 #include "runtime/ui/windows.h"
@@ -33,7 +34,7 @@ QString unreadableRefusal(n_tr* tr)
 
 void logRefused(const QString& className)
 {
-    shell_log_error(QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）"));
+    qarn_log_line(QStringLiteral("不能打开窗口：") + className + QStringLiteral("（不是已注册的窗口类）"));
 }
 
 }  // namespace

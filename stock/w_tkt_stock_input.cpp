@@ -2,6 +2,7 @@
 #include "stock/w_tkt_stock.h"
 
 #include "framework-ext/n_cst_appmanager.h"
+#include "framework/app/qarn_logfile.h"
 #include "runtime/dberror.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
@@ -238,7 +239,7 @@ bool w_tkt_stock::of_update()
         });
         if (appended != share) {
             // A program fault, no clerk's: its words go to the log.
-            shell_log_error(QStringLiteral("生成入库记录失败：") + batch->lastError());
+            qarn_log_line(QStringLiteral("生成入库记录失败：") + batch->lastError());
             const QString why = QStringLiteral("生成入库记录失败，本次入库未保存！！");
             scope.rollback();
             dw_2->setRedraw(true);

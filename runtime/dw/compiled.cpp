@@ -13,7 +13,7 @@ constexpr quint32 kCompiledMagic = 0x4f574454;  // "TDWO"
 constexpr quint32 kCompiledFormat = 2;
 enum class CompiledContent : quint32 { Definition = 1, Text = 2 };
 
-class CompiledWriter : public compiled::Writer {
+class CompiledWriter : public internal::compiled::Writer {
 public:
     void texts(const QStringList& list)
     {
@@ -76,7 +76,7 @@ public:
 };
 
 // Reads what CompiledWriter wrote.
-class CompiledReader : public compiled::Reader {
+class CompiledReader : public internal::compiled::Reader {
 public:
     using Reader::Reader;
 

@@ -12,6 +12,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 // Expression context -------------------------------------------------------------
 
 DataStoreContext::DataStoreContext(const DataStore* ds) : ds_(ds) {}
@@ -415,7 +417,7 @@ QDateTime DataStore::getItemDateTime(long row, const QString& col, Buffer b, boo
     return getItem(row, col, b, original).toDateTime();
 }
 
-std::optional<Decimal> withScale(const Decimal& d, int scale)
+std::optional<Decimal> internal::withScale(const Decimal& d, int scale)
 {
     if (d.scale() > scale)
         return d.rounded(scale);
@@ -1301,7 +1303,7 @@ bool hasControlCharacter(const QString& text)
 
 }  // namespace
 
-bool decimalFits(const Value& v, int places, int wholeDigits)
+bool internal::decimalFits(const Value& v, int places, int wholeDigits)
 {
     if (v.isNull() || wholeDigits < 0)
         return true;
@@ -1358,11 +1360,14 @@ DataStore::Fit DataStore::fitOf(int col, const Value& value) const
         return decimalFits(value, c->type.scale, wholeDigits(col)) ? Fit::Fits : Fit::TooLarge;
     if (c->type.valueType != Type::String)
         return Fit::Fits;
-    const QString text = value.toString();
+    return textFit(value.toString(), textWidth(col));
+}
+
+DataStore::Fit internal::textFit(QStringView text, int width)
+{
     if (text.contains(QChar(0)))
-        return Fit::Nul;
-    const int width = textWidth(col);
-    return width > 0 && rt::characterCount(text) > width ? Fit::TooLong : Fit::Fits;
+        return DataStore::Fit::Nul;
+    return width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong : DataStore::Fit::Fits;
 }
 
 QString DataStore::fitText(int col, Fit fit) const

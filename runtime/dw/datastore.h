@@ -93,7 +93,9 @@ class Transaction;
 
 namespace rt::dw {
 
+namespace internal {
 class DataStoreContext;
+}  // namespace internal
 
 // Where the rows of a DataWindow fall on its pages: the pages on screen
 // while its rows show, the printed pages in print and preview (see
@@ -413,7 +415,8 @@ public:
     int update(bool accept = true, bool resetFlag = true, SqlKinds kinds = {});
     // Rows whose INSERTs follow one another with the same columns are sent
     // up to `rows` at a time, as one INSERT ... VALUES (...), (...) (never
-    // more than 32,000 values to a statement); 1, the default, sends one
+    // more values to a statement than the connection binds,
+    // Transaction::mostParameters()); 1, the default, sends one
     // statement per row. sqlpreview is still raised per row, with the row's
     // own one-row statement, before its statement is sent (a row it skips
     // is left out, a stop sends the rows gathered before it first); a batch
@@ -465,7 +468,7 @@ signals:
     void changed();
 
 private:
-    friend class DataStoreContext;
+    friend class internal::DataStoreContext;
     friend struct DescribeEngine;
     friend struct ModifyEngine;
     friend struct SqlEngine;
@@ -506,7 +509,7 @@ private:
     std::shared_ptr<Definition> def_;
     std::shared_ptr<Storage> store_;
     quint64 layoutVersion_ = nextVersion();
-    std::unique_ptr<DataStoreContext> ctx_;
+    std::unique_ptr<internal::DataStoreContext> ctx_;
     std::vector<ColumnType> types_;
 
     QString filterText_;

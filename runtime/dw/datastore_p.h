@@ -1,6 +1,7 @@
 // Private parts of the DataStore shared by its implementation files: the
 // expression context over the primary buffer and the helpers of Describe,
-// Modify and the SQL engine.
+// Modify and the SQL engine. Private to the runtime (rt::dw::internal,
+// hidden: exported by no library).
 #pragma once
 
 #include "runtime/dw/datastore.h"
@@ -8,7 +9,9 @@
 #include <optional>
 #include <vector>
 
-namespace rt::dw {
+#pragma GCC visibility push(hidden)
+
+namespace rt::dw::internal {
 
 // The decimal with exactly `scale` places: rounded half away from zero, or
 // padded with zeros; nothing when padding leaves the coefficient's range.
@@ -20,9 +23,15 @@ std::optional<Decimal> withScale(const Decimal& d, int scale);
 // anything that is no number passes here, for the conversion to refuse.
 bool decimalFits(const Value& v, int places, int wholeDigits);
 
+// Whether a text fits a text column `width` characters wide (see "Texts
+// that fit" in datastore.h; 0: no width): Nul for a text holding a NUL,
+// TooLong for one of more characters (rt::characterCount) than the width.
+DataStore::Fit textFit(QStringView text, int width);
+
 // The expression context of a DataStore: columns 1..n, then the computed
 // fields; rows of the primary buffer; groups by the definition's groups.
-class DataStoreContext : public ExpressionContext {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] DataStoreContext : public ExpressionContext {
 public:
     explicit DataStoreContext(const DataStore* ds);
 
@@ -76,4 +85,6 @@ private:
 // Describe text of a value as the DataWindow answers it (no format).
 QString describeValueText(const Value& v);
 
-}  // namespace rt::dw
+}  // namespace rt::dw::internal
+
+#pragma GCC visibility pop

@@ -16,7 +16,7 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-using rt::yaml::where;
+using rt::internal::yaml::where;
 
 // Properties whose values are booleans kept as "yes" / "no".
 const QSet<QString>& yesNoKeys()
@@ -667,7 +667,7 @@ std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QStri
         const YAML::Node root = YAML::Load(yamlText.toStdString());
         def = loader.load(root, name);
     } catch (const YAML::Exception& e) {
-        loader.error = rt::yaml::errorText(e);
+        loader.error = rt::internal::yaml::errorText(e);
         def.reset();
     }
     if (!def && error)

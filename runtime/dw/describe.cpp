@@ -11,7 +11,9 @@
 
 namespace rt::dw {
 
-namespace props {
+using namespace internal;
+
+namespace internal::props {
 
 const QStringList& printProperties()
 {
@@ -214,9 +216,9 @@ int defaultWidth(const Column& c)
     }
 }
 
-}  // namespace props
+}  // namespace internal::props
 
-QString describeValueText(const Value& v)
+QString internal::describeValueText(const Value& v)
 {
     if (v.isNull())
         return QString(QLatin1String(""));

@@ -9,6 +9,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 namespace {
 
 struct Statement {

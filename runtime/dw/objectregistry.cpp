@@ -11,6 +11,9 @@
 
 namespace rt::dw {
 
+using rt::internal::namedResourceNames;
+using rt::internal::readNamedResourceData;
+
 namespace {
 
 struct Registry {

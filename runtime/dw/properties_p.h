@@ -1,11 +1,14 @@
 // The property schema shared by Describe and Modify: which property paths
 // exist for the DataWindow and for each kind of object, their defaults, and
-// how the edit-style sections map onto a column's edit block.
+// how the edit-style sections map onto a column's edit block. Private to
+// the runtime (rt::dw::internal, hidden: exported by no library).
 #pragma once
 
 #include "runtime/dw/definition.h"
 
-namespace rt::dw::props {
+#pragma GCC visibility push(hidden)
+
+namespace rt::dw::internal::props {
 
 const QStringList& printProperties();
 const PropertyMap& dataWindowDefaults();
@@ -18,4 +21,6 @@ QString editKey(const Column& c, const QString& p);
 QString editDefault(const Column& c, const QString& editProp);
 int defaultWidth(const Column& c);
 
-}  // namespace rt::dw::props
+}  // namespace rt::dw::internal::props
+
+#pragma GCC visibility pop

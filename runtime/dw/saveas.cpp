@@ -6,6 +6,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 namespace {
 
 // Plain text of a cell for export: ISO dates, exact decimals, "" for null.

@@ -21,6 +21,8 @@
 
 namespace rt::dw {
 
+using namespace internal;
+
 namespace {
 
 bool isIdentifier(const QString& name)
@@ -428,10 +430,7 @@ struct SqlEngine {
                     p.params[k] = last.param;
                     continue;
                 }
-                const int width = textWidths[size_t(b.col)];
-                p.fit = text.contains(QChar(0))                           ? DataStore::Fit::Nul
-                        : width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong
-                                                                          : DataStore::Fit::Fits;
+                p.fit = textFit(text, textWidths[size_t(b.col)]);
                 if (p.fit != DataStore::Fit::Fits) {
                     p.unfit = b.col + 1;
                     break;
@@ -556,7 +555,6 @@ struct SqlEngine {
     Batch batch;
     long batchInserted = 0;
     std::vector<std::pair<Buffer, size_t>> batchSent;
-    static constexpr size_t kMostValuesPerStatement = 32000;
 
     // Whether the row's one statement may wait in the batch: an INSERT that
     // will be sent (nothing in it refused before it goes).
@@ -616,7 +614,9 @@ struct SqlEngine {
         batch.st = &st;
         batch.params.insert(batch.params.end(), p.params.begin(), p.params.end());
         batch.rows.emplace_back(buffer, i);
-        const size_t most = std::max<size_t>(1, kMostValuesPerStatement / std::max<size_t>(1, p.params.size()));
+        // As many rows as the connection binds values for in one statement.
+        const size_t values = size_t(std::max(tr->mostParameters(), 1));
+        const size_t most = std::max<size_t>(1, values / std::max<size_t>(1, p.params.size()));
         if (batch.rows.size() >= std::min(size_t(ds.insertBatch_), most) && flush() < 0)
             return -1;
         return 1;

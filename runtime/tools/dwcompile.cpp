@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         const QString name = QFileInfo(path).completeBaseName();
         const QString out = folder + QLatin1Char('/') + name
                             + (layouts ? QStringLiteral(".wlo") : QStringLiteral(".dwo"));
-        const QByteArray compiled = layouts ? rt::yaml::Document::compile(text) : rt::dw::compileObject(text, name);
+        const QByteArray compiled = layouts ? rt::internal::yaml::Document::compile(text) : rt::dw::compileObject(text, name);
         if (const rt::WriteResult written = rt::writeFileAtomic(out, compiled); !written) {
             std::fprintf(stderr, "dwcompile: %s\n", written.text().toLocal8Bit().constData());
             return 1;

@@ -12,6 +12,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 // Check boxes and radio buttons with the classic gap between the box and

@@ -21,6 +21,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 // A typed value as a box quotes it: its first 20 characters (a pair of

@@ -144,9 +144,11 @@ class Transaction;
 
 namespace rt::ui {
 
+namespace internal {
 class DwGridView;
 class DwEditor;
 class DwScreenPages;
+}  // namespace internal
 
 // The object argument (`dwo`) of the DataWindow control's events.
 class DwObjectRef : public rt::Object {
@@ -442,8 +444,8 @@ public:
     // an editor refreshed from the stored value between the click and the
     // accept cannot lose the pick). 1 when accepted, -1 when refused (the
     // editor keeps the pick for the next accept), 0 when the cell is gone.
-    int editorPicked(const DwEditor* from, const QString& data, const QString& display);
-    bool isEditor(const DwEditor* editor) const { return editor && editor == editor_; }
+    int editorPicked(const internal::DwEditor* from, const QString& data, const QString& display);
+    bool isEditor(const internal::DwEditor* editor) const { return editor && editor == editor_; }
     bool raiseDropdown();                 // false when the control is gone
     // Row and object under a viewport position (drag and drop targets).
     void pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref);
@@ -459,7 +461,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class DwGridView;
+    friend class internal::DwGridView;
     void bindEngine();
     void definitionChanged();
     void dataChanged();
@@ -493,11 +495,11 @@ private:
 
     rt::dw::DataStore* ds_;
     std::unique_ptr<DwPainter> painter_;
-    QPointer<DwGridView> view_;
-    std::unique_ptr<DwScreenPages> screenPages_;  // the engine's page source while the rows show
+    QPointer<internal::DwGridView> view_;
+    std::unique_ptr<internal::DwScreenPages> screenPages_;  // the engine's page source while the rows show
     QWidget* titleWidget_ = nullptr;
     QPointer<QWidget> overlay_;
-    DwEditor* editor_ = nullptr;
+    internal::DwEditor* editor_ = nullptr;
     QHash<QString, DwObjectRef*> refs_;
     QString saveAsError_;
 

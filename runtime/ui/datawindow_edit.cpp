@@ -26,6 +26,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 // Case, the byte limit and the width of an edit column: a text over either

@@ -20,6 +20,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 using rt::dw::Expression;
 using rt::dw::ExpressionContext;
 

@@ -15,6 +15,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 using rt::dw::ObjectKind;
 
 // Events: objects and pointer ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Private parts of the DataWindow control: the scroll area that paints the
-// visible rows, and the editor placed over the current cell.
+// visible rows, and the editor placed over the current cell. Private to the
+// runtime (rt::ui::internal, hidden: exported by no library).
 #pragma once
 
 #include "runtime/ui/datawindow.h"
@@ -14,7 +15,9 @@ class QComboBox;
 class QToolButton;
 class QFrame;
 
-namespace rt::ui {
+#pragma GCC visibility push(hidden)
+
+namespace rt::ui::internal {
 
 class PlainTextRules;
 struct EditMaskSpec;
@@ -23,7 +26,8 @@ struct EditMaskSpec;
 // the bottom stay in place, the body scrolls; columns left of the
 // horizontal split stay in place when the rest scrolls sideways. Used by
 // the control and, without one, as the list of a drop-down DataWindow.
-class DwGridView : public QAbstractScrollArea {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] DwGridView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     DwGridView(DwPainter* painter, DataWindow* owner, QWidget* parent = nullptr);
@@ -111,7 +115,8 @@ private:
 // shows only in part. The rows beyond the view fall into pages of as many
 // rows, counted outwards from it. Nothing is stored: every answer follows
 // the view as it scrolls and resizes.
-class DwScreenPages : public rt::dw::PageSource {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] DwScreenPages : public rt::dw::PageSource {
 public:
     explicit DwScreenPages(DwGridView* view) : view_(view) {}
 
@@ -147,7 +152,8 @@ struct DwPasteCut {
 // the child's grid). An editmask column takes its text through its mask
 // (editmask_p.h): the caret goes to the first place, or the whole value is
 // selected, whenever the cell is entered; a mask left blank reads as "".
-class DwEditor : public QWidget {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] DwEditor : public QWidget {
     Q_OBJECT
 public:
     DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent);
@@ -235,4 +241,6 @@ private:
 // a text that is no number ("?", "!", "").
 int describedInt(const QString& text, int fallback = 0);
 
-}  // namespace rt::ui
+}  // namespace rt::ui::internal
+
+#pragma GCC visibility pop

@@ -18,6 +18,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 bool DwItem::tall() const
 {
     return rect.height() >= 2 * QFontMetrics(font).height();

@@ -30,6 +30,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 constexpr int kDeviceDpi = 96;     // the painter's pixels per inch
@@ -1051,7 +1053,7 @@ int DataWindow::saveAs()
     return r;
 }
 
-int describedInt(const QString& text, int fallback)
+int internal::describedInt(const QString& text, int fallback)
 {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);

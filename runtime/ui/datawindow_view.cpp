@@ -13,6 +13,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 DwGridView::DwGridView(DwPainter* painter, DataWindow* owner, QWidget* parent)
     : QAbstractScrollArea(parent), painter_(painter), owner_(owner)
 {

@@ -14,6 +14,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 // The drag in progress: its source, the Visual under the pointer, and an

@@ -14,6 +14,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 bool isDatePart(QChar c)
@@ -147,7 +149,7 @@ EditMaskSpec EditMaskSpec::of(const QString& mask, Kind kind)
     return s;
 }
 
-EditMaskSpec columnMask(const QString& mask, Type type)
+EditMaskSpec internal::columnMask(const QString& mask, Type type)
 {
     EditMaskSpec::Kind kind = EditMaskSpec::inferKind(mask);
     const bool letters = std::any_of(mask.begin(), mask.end(),
@@ -262,7 +264,7 @@ Value EditMaskSpec::temporalValue(const QString& shown) const
     return d.isValid() && tm.isValid() ? Value(rt::datetime(d, tm)) : Value::null(t);
 }
 
-QString canonicalNumber(const QString& shown)
+QString internal::canonicalNumber(const QString& shown)
 {
     QString digits;
     for (const QChar c : shown) {
@@ -277,7 +279,7 @@ QString canonicalNumber(const QString& shown)
 
 // Entry ---------------------------------------------------------------------------------
 
-void enterMaskedEdit(QLineEdit* edit, const EditMaskSpec& spec)
+void internal::enterMaskedEdit(QLineEdit* edit, const EditMaskSpec& spec)
 {
     if (!edit)
         return;

@@ -32,9 +32,12 @@
 
 class QLineEdit;
 
-namespace rt::ui {
+#pragma GCC visibility push(hidden)
 
-struct EditMaskSpec {
+namespace rt::ui::internal {
+
+// Hidden itself: a public header names it (before the pragma above).
+struct [[gnu::visibility("hidden")]] EditMaskSpec {
     using Kind = EditMask::MaskType;
 
     QString mask;
@@ -106,7 +109,8 @@ void enterMaskedEdit(QLineEdit* edit, const EditMaskSpec& spec);
 // after the handlers of the owner: either as the edit's first installed
 // event filter (it then runs last) or through handle() called from the
 // owner's filter. Owned by the edit.
-class MaskEntry : public QObject {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] MaskEntry : public QObject {
 public:
     MaskEntry(QLineEdit* edit, const EditMaskSpec& spec);
 
@@ -124,4 +128,6 @@ private:
     bool pressEntering_ = false;  // that press came; its release enters
 };
 
-}  // namespace rt::ui
+}  // namespace rt::ui::internal
+
+#pragma GCC visibility pop

@@ -23,6 +23,8 @@
 
 namespace rt::ui {
 
+using namespace internal;
+
 namespace {
 
 QString applyCase(const QString& text, TextCase c)
@@ -54,7 +56,7 @@ TextSize sizeOf(QStringView text, bool lineEnds)
 
 }  // namespace
 
-qsizetype fittingHead(QStringView text, qsizetype bytes, qsizetype characters, bool lineEnds, bool* byBytes)
+qsizetype internal::fittingHead(QStringView text, qsizetype bytes, qsizetype characters, bool lineEnds, bool* byBytes)
 {
     if (byBytes)
         *byBytes = false;
@@ -78,7 +80,7 @@ qsizetype fittingHead(QStringView text, qsizetype bytes, qsizetype characters, b
     return i;
 }
 
-bool keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
+bool internal::keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
                   bool lineEnds)
 {
     const auto fits = [&](const TextSize& size) {
@@ -424,12 +426,12 @@ QString toPlatform(QString plain)
 
 }  // namespace
 
-QString plainEditText(const QPlainTextEdit* edit)
+QString internal::plainEditText(const QPlainTextEdit* edit)
 {
     return edit ? toPlatform(edit->toPlainText()) : QString();
 }
 
-int selectPlainText(QPlainTextEdit* edit, int start, int length)
+int internal::selectPlainText(QPlainTextEdit* edit, int start, int length)
 {
     if (!edit)
         return -1;
@@ -443,7 +445,7 @@ int selectPlainText(QPlainTextEdit* edit, int start, int length)
     return byteOfCharIndex(t, to) - byteOfCharIndex(t, from);
 }
 
-QString selectedPlainText(const QPlainTextEdit* edit)
+QString internal::selectedPlainText(const QPlainTextEdit* edit)
 {
     if (!edit)
         return {};
@@ -452,7 +454,7 @@ QString selectedPlainText(const QPlainTextEdit* edit)
     return s;
 }
 
-int selectedPlainStart(const QPlainTextEdit* edit)
+int internal::selectedPlainStart(const QPlainTextEdit* edit)
 {
     if (!edit)
         return 0;
@@ -460,7 +462,7 @@ int selectedPlainStart(const QPlainTextEdit* edit)
     return byteOfCharIndex(toPlatform(plain), platformIndex(plain, edit->textCursor().selectionStart()));
 }
 
-int selectedPlainLength(const QPlainTextEdit* edit)
+int internal::selectedPlainLength(const QPlainTextEdit* edit)
 {
     return int(gbkLength(selectedPlainText(edit)));
 }

@@ -33,9 +33,11 @@ class QValidator;
 
 namespace rt::ui {
 
+namespace internal {
 class PlainTextRules;
 class MaskEntry;
 struct EditMaskSpec;
+}  // namespace internal
 
 enum class TextCase { Any = 0, Upper = 1, Lower = 2 };
 
@@ -195,7 +197,7 @@ private:
     // (see eventFilter).
     void settleScrollBar();
 
-    PlainTextRules* rules_ = nullptr;     // case and limit of what the operator types
+    internal::PlainTextRules* rules_ = nullptr;     // case and limit of what the operator types
     QString reference_;
     bool displayOnly_ = false;
     int limit_ = 0;
@@ -268,8 +270,8 @@ protected:
 private:
     void applyMask(const QString& mask, MaskType type);
     bool isBlank() const;             // nothing entered
-    std::unique_ptr<EditMaskSpec> spec_;   // the mask, its kind and translation (editmask_p.h)
-    MaskEntry* entry_ = nullptr;           // the caret on entering; owned by the line edit
+    std::unique_ptr<internal::EditMaskSpec> spec_;   // the mask, its kind and translation (editmask_p.h)
+    internal::MaskEntry* entry_ = nullptr;           // the caret on entering; owned by the line edit
 };
 
 }  // namespace rt::ui

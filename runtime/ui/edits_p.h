@@ -14,7 +14,9 @@
 
 class QPlainTextEdit;
 
-namespace rt::ui {
+#pragma GCC visibility push(hidden)
+
+namespace rt::ui::internal {
 
 QString plainEditText(const QPlainTextEdit* edit);                 // "" for nullptr
 int selectPlainText(QPlainTextEdit* edit, int start, int length);   // the length selected, in bytes; -1 for nullptr
@@ -50,7 +52,8 @@ bool keepWhatFits(const QString& previous, QString& input, int& position, int by
 // Control characters other than a tab and a line break are dropped as they
 // come, typed or pasted. `edited` runs after each change of the operator's
 // that stands; text set with setText() runs nothing. Owned by the edit.
-class PlainTextRules : public QObject {
+// Hidden itself: a public header names it (before the pragma above).
+class [[gnu::visibility("hidden")]] PlainTextRules : public QObject {
 public:
     PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited);
 
@@ -74,4 +77,6 @@ private:
     bool programmatic_ = false;
 };
 
-}  // namespace rt::ui
+}  // namespace rt::ui::internal
+
+#pragma GCC visibility pop

@@ -12,13 +12,17 @@
 
 namespace rt::ui {
 
+using rt::internal::namedResourceNames;
+using rt::internal::readNamedResource;
+using rt::internal::readNamedResourceData;
+
 namespace {
 
 const QString kResourceFolder = QStringLiteral(":/layout");
 const QString kCompiled = QStringLiteral(".wlo");   // the libraries' layouts, compiled by the build
 const QString kText = QStringLiteral(".yaml");
 
-using rt::yaml::Node;
+using rt::internal::yaml::Node;
 
 struct Registry {
     QHash<QString, QString> sources;                           // lower-case name -> registered text
@@ -306,12 +310,12 @@ private:
 
 // The layout of a document, or of a text when there is no document,
 // checked; null with the refusal, whose text names `file`.
-std::shared_ptr<Layout> checkedLayout(const QString& name, std::shared_ptr<const rt::yaml::Document> document,
+std::shared_ptr<Layout> checkedLayout(const QString& name, std::shared_ptr<const rt::internal::yaml::Document> document,
                               const QString& text, const QString& file, Refusal* refusal)
 {
     Loader loader(name);
     if (!document)
-        document = rt::yaml::Document::parse(text, &loader.error, &loader.line);
+        document = rt::internal::yaml::Document::parse(text, &loader.error, &loader.line);
     std::shared_ptr<Layout> layout = document ? loader.load(document->root()) : nullptr;
     if (!layout) {
         refusal->line = loader.line;
@@ -335,7 +339,7 @@ std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
         return *it;
     QString text;
     QString file;
-    std::shared_ptr<const rt::yaml::Document> document;
+    std::shared_ptr<const rt::internal::yaml::Document> document;
     if (auto it = r.sources.constFind(key); it != r.sources.constEnd()) {
         text = *it;
         file = name.trimmed();
@@ -344,7 +348,7 @@ std::shared_ptr<const Layout> load(const QString& name, Refusal* refusal)
         QString base;
         if (readNamedResourceData(kResourceFolder, name.trimmed(), kCompiled, &data, &base)) {
             file = QStringLiteral("%1/%2%3").arg(kResourceFolder, base, kText);
-            if (!rt::yaml::Document::read(data, &document, &text)) {
+            if (!rt::internal::yaml::Document::read(data, &document, &text)) {
                 refusal->text = QStringLiteral("%1: the compiled window layout cannot be read").arg(file);
                 return nullptr;
             }

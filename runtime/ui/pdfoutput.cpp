@@ -48,8 +48,7 @@ bool PdfOutput::failed(qint64 needed)
 // for the operator.
 bool PdfOutput::failedWith(const WriteResult& written)
 {
-    error_ = written.failure() ? rt::cannotWriteText(file_, written.failure()->error, written.failure()->sizeLimit)
-                               : rt::cannotWriteText(file_, 0);
+    error_ = written.failure() ? rt::cannotWriteText(file_, *written.failure()) : rt::cannotWriteText(file_, 0);
     return false;
 }
 

@@ -7,8 +7,10 @@
 #include "support/dbfixture.h"
 #include "support/wallclock.h"
 
+#include <QSqlDriver>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace rt;
 using namespace rt::dw;
@@ -344,6 +346,33 @@ TEST_F(DwSql, ABatchIsRefusedWholeAndAStopSendsWhatWasGathered)
     EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE tkt_id >= 10 ORDER BY tkt_id"), (QStringList{"10", "11"}));
     tr().rollback();
     previewAnswer = [](const Statement&) { return 0; };
+}
+
+// A batch holds as many rows as the connection binds values for in one
+// statement: on a SQLite connection whose limit was lowered below a whole
+// batch, every row is stored, two rows (six values) to a statement.
+TEST_F(DwSql, ABatchBindsNoMoreValuesThanTheConnectionTakes)
+{
+    if (tr().backend() != Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's limit is fixed (65,535 parameters): no connection lowers it";
+    const QVariant handle = tr().sqlDatabase().driver()->handle();
+    ASSERT_STREQ(handle.typeName(), "sqlite3*");
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    const int before = sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, 7);
+    EXPECT_EQ(tr().mostParameters(), 7);
+    ds.setInsertBatch(5);
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    for (int id = 10; id < 15; ++id) {
+        const long row = ds.insertRow(0);
+        ds.setItem(row, QStringLiteral("tkt_id"), Value(id));
+        ds.setItem(row, QStringLiteral("tkt_no"), Value(QString::number(id)));
+    }
+    EXPECT_EQ(ds.update(), 1) << dbErrorTexts.join(u'\n').toStdString();
+    EXPECT_TRUE(dbErrors.empty());
+    ASSERT_EQ(tr().commit(), 0);
+    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, before);
+    EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE tkt_id >= 10 ORDER BY tkt_id"),
+              (QStringList{"10", "11", "12", "13", "14"}));
 }
 
 TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)

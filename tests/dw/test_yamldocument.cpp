@@ -9,8 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using rt::yaml::Document;
-using rt::yaml::Node;
+using rt::internal::yaml::Document;
+using rt::internal::yaml::Node;
 
 namespace {
 

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -812,6 +814,8 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
         const rt::WriteResult written = write(file, "newer");
         EXPECT_EQ(written.text().toStdString(),
                   QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file).toStdString());
+        EXPECT_EQ(written.writeRefusal(), rt::WriteRefusal::OtherLinks);
+        EXPECT_EQ(written.error(), 0) << "the program's refusal, no system error";
         EXPECT_EQ(get(file), "older");
         EXPECT_EQ(get(other), "older");
         struct stat st {};
@@ -902,6 +906,38 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
 
     EXPECT_EQ(rt::writeFileAtomic(QStringLiteral("/proc/self/mem"), "x").text().toStdString(),
               QStringLiteral("无法写入文件 /proc/self/mem，那里的文件系统不支持这样写入").toStdString());
+}
+
+// The writers' own refusals carry no error number, so a system error of the
+// number one of them once stood for (a name with a control character, a
+// second hard link, a folder that takes no new file) keeps the system's
+// sentence, and the refusal its own.
+TEST_F(FilesTest, ASystemErrorKeepsTheSystemsSentenceARefusalItsOwn)
+{
+    const QString file = path("a.ini");
+    const struct {
+        int error;
+        rt::WriteRefusal refusal;
+        const char* cause;
+    } cases[] = {
+        {EILSEQ, rt::WriteRefusal::ControlCharacter, "，文件名含有不可用的字符"},
+        {EMLINK, rt::WriteRefusal::OtherLinks, "，该文件另有硬链接（别的名字），替换会把它们分开"},
+        {EOPNOTSUPP, rt::WriteRefusal::NoNewFile, "，那里的文件系统不支持这样写入"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const rt::WriteResult system = rt::WriteResult::failed(file, c.error);
+        EXPECT_EQ(system.error(), c.error);
+        EXPECT_EQ(system.writeRefusal(), rt::WriteRefusal::None);
+        EXPECT_EQ(system.text().toStdString(), QStringLiteral("无法写入文件 %1（系统错误 %2：%3）")
+                                                   .arg(file)
+                                                   .arg(c.error)
+                                                   .arg(QString::fromLocal8Bit(std::strerror(c.error)))
+                                                   .toStdString());
+        const rt::WriteResult refused = rt::WriteResult::refused(file, c.refusal);
+        EXPECT_EQ(refused.error(), 0);
+        EXPECT_EQ(refused.text().toStdString(), (QStringLiteral("无法写入文件 ") + file + QString::fromUtf8(c.cause)).toStdString());
+    }
 }
 
 // A folder in the way is named as what it is by every writer: a name that

@@ -196,6 +196,35 @@ TEST_F(TicketHistory, ARangeOfNewRowsHasItsEntriesWholeOrNone)
               (QStringList{"5/1 INPUT 12345678", "6/1 DEL -", "6/2 INPUT 12345679", "7/1 INPUT 12345680"}));
 }
 
+// A range whose first or last key (and no key between) holds a line left by
+// a ticket deleted before: the entry under that key follows the line.
+TEST_F(TicketHistory, ARangeWhoseFirstOrLastKeyHoldsAnOldLineFollowsIt)
+{
+    const struct {
+        qint32 old;
+        QStringList entries;
+    } cases[] = {
+        {5, {"5/1 DEL", "5/2 INPUT", "6/1 INPUT", "7/1 INPUT"}},
+        {7, {"5/1 INPUT", "6/1 INPUT", "7/1 DEL", "7/2 INPUT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.old);
+        exec(QStringLiteral("DELETE FROM tkt_status_log"));
+        exec(QStringLiteral("DELETE FROM ticket"));
+        exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (?, 1, 'DEL')"),
+             {c.old});
+        ASSERT_EQ(tr().commit(), 0);
+        addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
+        addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
+        addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
+        EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
+            << tr().sqlErrText().toStdString();
+        ASSERT_EQ(tr().commit(), 0);
+        EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
+                  c.entries);
+    }
+}
+
 TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));

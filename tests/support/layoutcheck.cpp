@@ -752,7 +752,7 @@ void dataWindowFaults(const rt::ui::DataWindow* dw, QStringList& faults)
     const QImage image = view->viewport()->grab().toImage();
     QWidget* editor = nullptr;
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (child->isVisible() && child->inherits("rt::ui::DwEditor"))
+        if (child->isVisible() && child->inherits("rt::ui::internal::DwEditor"))
             editor = child;
     for (const DwItem& it : p->items()) {
         if (it.kind != ObjectKind::Column || it.outside || !p->isVisible(it, row) || borderOf(ds, it, row) == 0)
