@@ -13,7 +13,8 @@
 // "ticketry_bench_<pid>" dropped and made anew (other connections to it are
 // ended) and dropped when the program ends, without a statement time-out
 // (0: a fill of a million rows is no clerk's statement). A failure is false,
-// with a line on stderr naming it.
+// with a line on stderr naming it. Databases(tag) is a second set beside the
+// program's: its PostgreSQL database is "ticketry_bench_<pid><tag>".
 //
 // Paired runs: per backend, a baseline run and a subject run of one body,
 // registered as "<backend>/<baseline>_<what>" then
@@ -176,6 +177,7 @@ inline bool resetPeak()
 class Databases {
 public:
     Databases() = default;
+    explicit Databases(const char* tag) : tag_(QString::fromLatin1(tag)) {}
     Databases(const Databases&) = delete;
     Databases& operator=(const Databases&) = delete;
     ~Databases()
@@ -213,7 +215,10 @@ public:
     }
 
 private:
-    static QString pgName() { return QStringLiteral("ticketry_bench_%1").arg(QCoreApplication::applicationPid()); }
+    QString pgName() const
+    {
+        return QStringLiteral("ticketry_bench_%1%2").arg(QCoreApplication::applicationPid()).arg(tag_);
+    }
 
     static bool admin(const QString& sql)
     {
@@ -226,6 +231,7 @@ private:
         return false;
     }
 
+    QString tag_;
     QTemporaryDir dir_;
     bool madePg_ = false;
 };
