@@ -95,10 +95,10 @@ protected:
     // none), with `more` lines of the [database] section.
     void writeSettings(const QString& more = {})
     {
-        ASSERT_TRUE(
+        ASSERT_TRUE(testsupport::written(
             rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n%4")
                                                      .arg(tr().database(), tr().logId(), tr().logPass(), more)
-                                                     .toUtf8()));
+                                                     .toUtf8())));
     }
     QString settingsFile() const { return dir_.filePath(QStringLiteral("config/database.ini")); }
 
@@ -415,7 +415,8 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
         clearMessages();
         ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("dberror1.log"))
                     || !QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
-        ASSERT_TRUE(rt::writePrivateFile(settingsFile(), (QStringLiteral("[database]\n") + c.settings).toUtf8()));
+        ASSERT_TRUE(testsupport::written(
+            rt::writePrivateFile(settingsFile(), (QStringLiteral("[database]\n") + c.settings).toUtf8())));
         storeServer(c.server);
         ASSERT_TRUE(app_->of_set_sqlca());
         QString offered;

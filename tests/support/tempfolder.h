@@ -49,6 +49,14 @@ template <class Answer> testing::AssertionResult writtenAsAsked(const char* call
     return ::testing::AssertionFailure() << callText << " answered " << static_cast<long>(answer) << ", not 1: "
                                          << (written ? std::string("no write failed") : written.text().toStdString());
 }
+// The same for a writer that returns its rt::WriteResult:
+//     ASSERT_TRUE(testsupport::written(rt::writePrivateFile(file, bytes)));
+inline testing::AssertionResult written(const rt::WriteResult& result)
+{
+    if (result)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << result.text().toStdString();
+}
 }  // namespace testsupport
 #define EXPECT_WRITTEN(written, call) EXPECT_PRED_FORMAT2(::testsupport::writtenAsAsked, call, written)
 #define ASSERT_WRITTEN(written, call) ASSERT_PRED_FORMAT2(::testsupport::writtenAsAsked, call, written)
