@@ -33,6 +33,8 @@
 // answer, which fails the test.
 #pragma once
 
+#include "dbanswer.h"
+
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>

@@ -10,6 +10,8 @@
 //     }   // resumed here
 #pragma once
 
+#include "dbanswer.h"
+
 #include "runtime/transaction.h"
 
 #include <cerrno>

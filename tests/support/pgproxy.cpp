@@ -1,4 +1,5 @@
 #include "pgproxy.h"
+#include "dbanswer.h"
 
 #include <QByteArray>
 #include <QtEndian>
