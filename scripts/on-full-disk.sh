@@ -7,7 +7,9 @@
 #
 #   scripts/on-full-disk.sh build/bin/db_tests [--gtest_filter=...]
 #
-# SIZE (default 1m) sets the room. Run it on PostgreSQL in the shell that
+# SIZE (default 1m) sets the room; the tests run are GTEST_FILTER's (default
+# -TestRun.*: the program's own runs of itself on a small disk left out), or
+# those of a --gtest_filter given after the program. Run it on PostgreSQL in the shell that
 # started the server (scripts/pg-server.sh) with TICKETRY_TEST_BACKEND=postgres.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 <test program> [its arguments]" >&2; exit 2; }
