@@ -39,7 +39,7 @@ protected:
         addCustomer(QStringLiteral("C003"), QStringLiteral("无卡公司"));
         addCustomer(QStringLiteral("O'K1"), QStringLiteral("奥克公司"));
         exec(QStringLiteral("UPDATE cust_co SET co_nm_ch = NULL WHERE co_no = 'C002'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addCard(QStringLiteral("K002"), QStringLiteral("C001"), QStringLiteral("王五"));
         addCard(QStringLiteral("K001"), QStringLiteral("C001"), QStringLiteral("李四"));
         addCard(QStringLiteral("K010"), QStringLiteral("O'K1"), rt::Value::null(rt::Type::String));
@@ -56,7 +56,7 @@ protected:
         exec(QStringLiteral(
                  "INSERT INTO cust_contacter (card_no, co_no, holder_nm_ch, card_type) VALUES (?, ?, ?, 'A')"),
              {card, coNo, holder});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // One sale record, committed: `at` as rt::datetime reads it, `fare` the
@@ -74,7 +74,7 @@ protected:
                             "?, 0.10, 0.20, 0.30, 0.01, 0.02, ?, 0.05, 'P')"),
              {flowId, flowId, coNo, QString::fromLatin1(code), QString::fromLatin1(number), rt::Value(rt::datetime(at)),
               f, f + rt::Decimal(100), (f * *rt::Decimal::parse("0.9")).rounded(2), f});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     w_cust_consume* openConsume()

@@ -93,7 +93,7 @@ protected:
               "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number) VALUES ('K1', 1, 'M', "
               "'139')"})
             exec(QString::fromUtf8(sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // Drags the bar with the left button by (dx, dy) layout units.
     void drag(rt::ui::Visual* bar, int dx, int dy)

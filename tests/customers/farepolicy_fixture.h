@@ -36,12 +36,12 @@ protected:
         exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (?, ?, ?, "
                             "'2026-12-01 00:00:00', '2027-03-31 00:00:00')"),
              {number, route, airline});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void addGrant(long policy, const QString& company)
     {
         exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (?, ?)"), {policy, company});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The airlines and companies C1 to C3 the policies name, committed.
     void addCompanies()
@@ -64,7 +64,7 @@ protected:
                             "zc_dt_describe = '周一至周五', zc_comment = '公务出行'"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'T1'"));
         exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('T1', '企业客户')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The maintenance sheet, open and settled.
@@ -134,8 +134,8 @@ protected:
     void byAnother(const QString& sql, const rt::Args& args = {})
     {
         std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(sql, args), 0) << qPrintable(other->sqlErrText());
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(sql, args));
+        ASSERT_COMMITS(*other);
     }
 
     QPointer<w_wh_khzc> w;

@@ -35,7 +35,7 @@ protected:
               "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number) VALUES ('K1', 2, 'P', "
               "'5551')"})
             exec(QString::fromUtf8(sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The list's row of a card, 0 when it has none.
     long listRow(const QString& card) const
@@ -108,7 +108,7 @@ TEST_F(CardList, AnEmptyCardFormOffersTheCardTypes)
 {
     addCustomer(QStringLiteral("C3"), QStringLiteral("南方物流"));
     exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('GOLD', '金卡'), ('VIP', '贵宾卡')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C3"));
     ASSERT_EQ(tab->dw_3->rowCount(), 1);
@@ -131,7 +131,7 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
     addCustomer(QStringLiteral("C4"), QStringLiteral("北方物流"));
     exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('GOLD', '金卡')"));
     exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (1, 'MONTH')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     const struct {
         const char* what;
@@ -283,7 +283,7 @@ TEST_F(CardList, LeavingACardSavesFirstAndAnythingButASaveOrNoKeepsTheCard)
         dropChanges();
         if (c.saved) {  // back as it was for the next case
             exec(QStringLiteral("UPDATE cust_contacter SET holder_nm_ch = '李四' WHERE card_no = 'K1'"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
     }
     EXPECT_EQ(rt::ui::close(w), 1);
@@ -405,10 +405,10 @@ TEST_F(CardList, OfTwoOperatorsNumberingAtOnceTheLaterIsRefusedWhole)
     // The other operator's screen gave K1's next telephone number 3 and
     // saved first.
     std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, pf_number) "
-                                            "VALUES ('K1', 3, '7001')")),
-              0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other,
+                 other->execute(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, pf_number) "
+                                               "VALUES ('K1', 3, '7001')")));
+    ASSERT_COMMITS(*other);
 
     tab->dw_1->setItem(1, QStringLiteral("co_nm_ch"), QStringLiteral("东方商贸集团"));
     tab->dw_4->qarn_add();
@@ -503,7 +503,7 @@ TEST_F(CardList, AFailedCardDeleteUndoesItAllAndKeepsTheRow)
     // telephones went.
     exec(QStringLiteral("CREATE TABLE card_hold (card_no char(12) REFERENCES cust_contacter (card_no))"));
     exec(QStringLiteral("INSERT INTO card_hold (card_no) VALUES ('K1')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     gnv_app->of_set_dberrorlogsvr(true);
     lookUp(QStringLiteral("C1"));

@@ -70,7 +70,7 @@ protected:
               "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number) VALUES ('K1', 1, 'M', "
               "'139')"})
             exec(QString::fromUtf8(sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The card list's row for `card` (a new row when the list lacks it),
     // made current, and the card form retrieved for it, as the card list
@@ -163,7 +163,7 @@ TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
           "INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, if_ph_fax, pf_number, pf_ext) VALUES ('K1', 2, "
           "'P', '65512345', '808')"})
         exec(QString::fromUtf8(sql));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C1"));
     ASSERT_EQ(tab->dw_7->rowCount(), 1);
@@ -179,7 +179,7 @@ TEST_F(CardPage, TheCardFormShowsTheCardOfTheListWithItsTelephones)
     tab->selectTab(2);
     testsupport::settle();
     testsupport::screenshot(w, QStringLiteral("w_wh_co-cards.png"));
-    EXPECT_EQ(tab->dw_3->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*tab->dw_3, tab->dw_3->of_update(true, true, true, false));
     EXPECT_TRUE(messages().empty());
 }
 
@@ -208,7 +208,7 @@ TEST_F(CardPage, ACardNotStoredIsBegunFromTheListAndTheCompanyAndSavedWithIt)
     // Saved with the company, in one commit.
     tab->dw_3->setItem(1, QStringLiteral("holder_nm_ch"), QStringLiteral("王五"));
     tab->dw_1->setItem(1, QStringLiteral("co_nm_ch"), QStringLiteral("东方商贸集团"));
-    ASSERT_EQ(tab->dw_3->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_3, tab->dw_3->of_update(true, true, true, false));
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(trans().hasPendingWrites());
     EXPECT_EQ(committed(QStringLiteral("SELECT co_no || '/' || emp_no || '/' || emp_no_man || '/' || emp_no_sales "
@@ -220,8 +220,9 @@ TEST_F(CardPage, ACardNotStoredIsBegunFromTheListAndTheCompanyAndSavedWithIt)
     // A number another operator has meanwhile given to a card of his: the
     // whole save is refused, and the form and the company keep their edits.
     std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO cust_contacter (card_no, co_no) VALUES ('K3', 'C2')")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other,
+                 other->execute(QStringLiteral("INSERT INTO cust_contacter (card_no, co_no) VALUES ('K3', 'C2')")));
+    ASSERT_COMMITS(*other);
     showCard(QStringLiteral("K3"));
     ASSERT_EQ(card("co_no"), QStringLiteral("C2"));  // stored: shown as it is
     ASSERT_EQ(tab->dw_3->rowCount(), 1);

@@ -17,7 +17,7 @@ TEST_F(CodeLists, EveryObjectReadsItsTable)
                         "(2, 'CASH', 9, '现金'), (1, 'CHECK', 1, '支票')"));
     exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode, settle_cmt, settle_max) VALUES "
                         "(1, 'MONTH', '月结', 12345.5), (2, 'WEEK', '周结', NULL)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     struct Case {
         const char* object;

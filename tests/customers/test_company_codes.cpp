@@ -20,11 +20,11 @@ protected:
         for (const char* sql : {"INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 2)",
                                 "INSERT INTO payment (payment_id, payment, priority) VALUES (2, '支票', 1)"})
             exec(QString::fromUtf8(sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addCustomer(QStringLiteral("C1"), QStringLiteral("东方商贸"));
         addCustomer(QStringLiteral("C2"), QStringLiteral("西部实业"));
         exec(QStringLiteral("INSERT INTO cust_co_payment (payment_id, co_no) VALUES (1, 'C1')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_TRUE(openTab());
     }
     // Right-clicks the list on row `row` (0: below its rows) and chooses
@@ -135,7 +135,7 @@ TEST_F(CompanyCodes, TheLinesAreSavedWithTheCompanyInOneCommit)
     tab->dw_5->setRow(1);
     answerWith({1});  // 是: delete the current line
     tab->dw_5->triggerEvent(QStringLiteral("qarn_delete"));
-    ASSERT_EQ(tab->dw_5->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_5, tab->dw_5->of_update(true, true, true, false));
     EXPECT_EQ(committed(QStringLiteral("SELECT payment_id FROM cust_co_payment WHERE co_no = 'C1'")),
               QStringLiteral("2"));
 
@@ -168,7 +168,7 @@ TEST_F(CompanyCodes, ACodeGivenTwiceFailsTheWholeSaveAndKeepsTheRows)
     // The operator picks another method and saves again.
     clearMessages();
     tab->dw_5->setItem(2, QStringLiteral("payment_id"), 2);
-    ASSERT_EQ(tab->dw_5->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_5, tab->dw_5->of_update(true, true, true, false));
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(committed(QStringLiteral("SELECT co_nm_ch FROM cust_co WHERE co_no = 'C1'")),
               QStringLiteral("东方商贸集团"));

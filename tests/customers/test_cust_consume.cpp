@@ -255,7 +255,7 @@ TEST_F(CustConsume, OpensOnlyForAnOperatorHoldingItsItem)
 {
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_cust_consume")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_cust_consume')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_cust_consume")),
               QStringLiteral("您没有使用《客户消费记录》的权限！！！"));
 }

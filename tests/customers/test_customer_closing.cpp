@@ -72,7 +72,7 @@ TEST_F(CustomerClosing, ClosingAsksOnceAndSavesAllOrNothing)
         if (c.saved) {  // back as it was for the next case
             exec(QStringLiteral("UPDATE cust_co SET co_nm_ch = '东方商贸' WHERE co_no = 'C1'"));
             exec(QStringLiteral("DELETE FROM cust_cnt_ph_fax WHERE card_no = 'K1' AND cust_cnt_ph_fax_id = 2"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
     }
 }

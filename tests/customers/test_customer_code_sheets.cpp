@@ -30,7 +30,7 @@ TEST_F(CustomerCodeSheets, EachSheetShowsItsTableAndSavesTheTypedCodeInUpperCase
     exec(QStringLiteral("INSERT INTO card_type (card_type, card_comment) VALUES ('VIP', '贵宾卡')"));
     exec(QStringLiteral("INSERT INTO payment (payment_id, payment) VALUES (1, 'CASH')"));
     exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (1, 'MONTH')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     struct Case {
         const char* cls;
@@ -94,7 +94,7 @@ TEST_F(CustomerCodeSheets, ANewRowGetsTheLowestNumberTheGridDoesNotHold)
         for (long n : c.stored)
             exec(QStringLiteral("INSERT INTO payment (payment_id, payment) VALUES (?, ?)"),
                  {rt::Value(qint32(n)), rt::Value(QStringLiteral("P%1").arg(n))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         auto* w = openSheet<w_wh_payment>();
         ASSERT_TRUE(w);
         if (*c.filter) {
@@ -119,7 +119,7 @@ TEST_F(CustomerCodeSheets, ANewRowGetsTheLowestNumberTheGridDoesNotHold)
             numbers << w->dw_1->getItem(w->dw_1->getRow(), QStringLiteral("payment_id")).toLong();
         }
         EXPECT_EQ(numbers, c.numbers);
-        EXPECT_EQ(w->dw_1->of_update(true, true, true, false), 1);  // the numbers are free
+        EXPECT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));  // the numbers are free
         w->dw_1->reset();
         rt::ui::close(w);
     }
@@ -128,15 +128,15 @@ TEST_F(CustomerCodeSheets, ANewRowGetsTheLowestNumberTheGridDoesNotHold)
 TEST_F(CustomerCodeSheets, ANumberAnotherOperatorSavedFailsTheLaterSaveWhole)
 {
     exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (1, 'MONTH')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openSheet<w_wh_settlement>();
     ASSERT_TRUE(w);
 
     // The other operator's sheet numbered its new row 2 and saved first.
     std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (2, 'WEEK')")),
-              0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral(
+                             "INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (2, 'WEEK')")));
+    ASSERT_COMMITS(*other);
 
     w->dw_1->setItem(1, QStringLiteral("settle_cmt"), rt::Value(QStringLiteral("月底结清")));
     testsupport::gridMenu(ui, w->dw_1, 1, QStringLiteral("settle_mode"), QStringLiteral("添加行"));

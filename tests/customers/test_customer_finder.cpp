@@ -26,7 +26,7 @@ protected:
         BusinessTest::setUpFixture();
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
         exec(QStringLiteral("INSERT INTO co_type (co_type, co_comment) VALUES ('01', '直客'), ('02', '代理')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         // Stored in an order that no sort of the list gives.
         addFinderCompany(QStringLiteral("C03"), QStringLiteral("北京华远商贸公司"), QStringLiteral("02"),
                          QStringLiteral("N"), QStringLiteral("E01"), QStringLiteral("Huayuan Trading"));
@@ -45,7 +45,7 @@ protected:
                             "co_credit_level, emp_no, emp_no_man, emp_no_sales, co_addr, co_zip) "
                             "VALUES (?, ?, ?, ?, ?, ?, 'AAA', 'E01', ?, 'E01', ?, '100001')"),
              {coNo, name, name.left(4), nameEn, type, kind, manager, name.left(2) + QStringLiteral("市长安街1号")});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // Opens the finder by name with `parm`, runs `drive` on it once it
@@ -295,7 +295,7 @@ protected:
         exec(QStringLiteral("INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, if_ph_fax, pf_number) "
                             "VALUES (?, ?, 'P', ?)"),
              {coNo, id, number});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     static QString phones(w_show_co* v)
     {

@@ -138,7 +138,7 @@ TEST_F(CustomerLayout, ACompanyWithItsListsAsTheClerkSeesIt)
              "INSERT INTO cust_co_settle_day (day_name, co_no) VALUES ('END', 'C001')",
          })
         exec(QString::fromUtf8(sql));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     ASSERT_TRUE(openTab());
     w->setSize(3200, 2200);

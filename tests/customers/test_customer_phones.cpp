@@ -20,7 +20,7 @@ protected:
         addCustomer(company, company);
         for (int id : ids)
             exec(QStringLiteral("INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id) VALUES (?, ?)"), {company, id});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         answerWith({2});  // 否: whatever the company before left unsaved
         tab->cb_new->triggerEvent(QStringLiteral("clicked"));
         lookUp(company);
@@ -73,7 +73,7 @@ TEST_F(CompanyPhones, ANewLineTakesTheLowestNumberNoLineOnScreenCarries)
     }
     // The deletion goes before the insertion of the number it freed.
     const size_t shown = messages().size();
-    ASSERT_EQ(tab->dw_2->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_2, tab->dw_2->of_update(true, true, true, false));
     EXPECT_EQ(messages().size(), shown);
     EXPECT_EQ(committed(QStringLiteral("SELECT count(*) FROM cust_co_ph_fax WHERE co_no = 'P4'")), QStringLiteral("2"));
 }
@@ -99,10 +99,9 @@ TEST_F(CompanyPhones, OfTwoOperatorsNumberingAtOnceTheLaterIsRefusedWhole)
     // Another operator, on a connection of his own, numbers a line 3 of the
     // same company and saves first.
     std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, pf_number) "
-                                            "VALUES ('C1', 3, '8888')")),
-              0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("INSERT INTO cust_co_ph_fax (co_no, cust_ph_fax_id, pf_number) "
+                                                       "VALUES ('C1', 3, '8888')")));
+    ASSERT_COMMITS(*other);
 
     ASSERT_EQ(tab->dw_2->of_update(true, true, true, false), -1);
     ASSERT_FALSE(messages().empty());
@@ -117,7 +116,7 @@ TEST_F(CompanyPhones, OfTwoOperatorsNumberingAtOnceTheLaterIsRefusedWhole)
     EXPECT_EQ(tab->dw_2->modifiedCount(), 1);
     EXPECT_EQ(tab->dw_1->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("改过的名称"));
     tab->dw_2->setItem(3, QStringLiteral("cust_ph_fax_id"), 4);
-    ASSERT_EQ(tab->dw_2->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_2, tab->dw_2->of_update(true, true, true, false));
     EXPECT_EQ(committed(QStringLiteral("SELECT count(*) FROM cust_co_ph_fax WHERE co_no = 'C1'")), QStringLiteral("4"));
     EXPECT_EQ(committed(QStringLiteral("SELECT co_nm_ch FROM cust_co WHERE co_no = 'C1'")),
               QStringLiteral("改过的名称"));

@@ -68,7 +68,7 @@ protected:
         exec(QStringLiteral("INSERT INTO cust_contacter (card_no, co_no, card_type, holder_nm_ch) "
                             "VALUES (?, 'C1', 'GOLD', '赵六')"),
              {kQuotedCard});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The sheet, open, active and settled.
@@ -246,8 +246,8 @@ TEST_F(CustomerQueries, ARowGoneOrNoCurrentRowShowsAnEmptyFormAndNoTelephones)
         for (const char* sql :
              {"DELETE FROM cust_co_ph_fax WHERE co_no = 'C2'", "DELETE FROM cust_co WHERE co_no = 'C2'",
               "DELETE FROM cust_cnt_ph_fax WHERE card_no = 'K1'", "DELETE FROM cust_contacter WHERE card_no = 'K1'"})
-            ASSERT_EQ(other->execute(QString::fromLatin1(sql)), 0) << sql;
-        ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other, other->execute(QString::fromLatin1(sql))) << sql;
+        ASSERT_COMMITS(*other);
     }
     // The companies: C1 with its telephones, then the deleted C2.
     u_tab_cust_co_ask* co = companies->tab_1;

@@ -127,7 +127,7 @@ TEST_F(CustomerTab, ANumberNotStoredStartsANewDirectCustomer)
     clickNew(3);  // 取消: the company stays as it is
     EXPECT_EQ(texts(), QStringList{QStringLiteral("数据已经修改！！\r\n\r\n是否保存?")});
     EXPECT_EQ(strip(), QStringLiteral("00010"));
-    ASSERT_EQ(tab->dw_2->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_2, tab->dw_2->of_update(true, true, true, false));
     EXPECT_TRUE(tab->cb_del->isEnabled());
     EXPECT_EQ(committed(QStringLiteral("SELECT emp_no FROM cust_co WHERE co_no = 'N1'")), QStringLiteral("E01"));
     EXPECT_FALSE(committed(QStringLiteral("SELECT dt_input FROM cust_co WHERE co_no = 'N1'")).isEmpty());
@@ -137,7 +137,7 @@ TEST_F(CustomerTab, PeerAgencyFieldsFollowTheCustomerKind)
 {
     addCompanies();
     exec(QStringLiteral("UPDATE cust_co SET if_do = 'Y' WHERE co_no = 'C1'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
 
     // Retrieved: open for a peer agency, protected for a direct customer,
@@ -170,7 +170,7 @@ TEST_F(CustomerTab, APeerAgencyOrAnUnknownKindIsSavedOnlyWithItsThreeFlags)
 {
     addCompanies();
     exec(QStringLiteral("UPDATE cust_co SET if_competition = NULL, if_do = NULL WHERE co_no = 'C2'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     const QString question = QStringLiteral("数据已经修改！！\r\n\r\n是否保存?");
 
@@ -221,7 +221,7 @@ TEST_F(CustomerTab, ChoosingASettlementModeTakesItsAmountLimit)
     exec(
         QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode, settle_max) VALUES (1, '月结', 12345.5)"));
     exec(QStringLiteral("INSERT INTO settlement (settle_mode_id, settle_mode) VALUES (2, '周结')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C2"));
     auto* dw = tab->dw_1;
@@ -258,7 +258,7 @@ TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
     for (const auto& [no, name] : {std::pair{"M801", "王经理"}, std::pair{"S802", "赵营销"}})
         exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, if_login, login_num) VALUES (?, ?, 'N', 3)"),
              {QString::fromLatin1(no), QString::fromUtf8(name)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C2"));
     auto* dw = tab->dw_1;
@@ -450,7 +450,7 @@ TEST_F(CustomerTab, DeleteRemovesTheCompanyWithEveryRowStoredForIt)
     // A card stored after the company was opened, not in the card list.
     exec(QStringLiteral("INSERT INTO cust_contacter (card_no, co_no) VALUES ('K2', 'C1')"));
     exec(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id) VALUES ('K2', 1)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     answerWith({2});  // 取消
     tab->cb_del->triggerEvent(QStringLiteral("clicked"));
@@ -500,7 +500,7 @@ TEST_F(CustomerTab, AFailedDeleteUndoesItAllAndKeepsTheCompany)
     // The card holders' telephones cannot be deleted: the second statement
     // fails after the company's telephones went.
     exec(QStringLiteral("DROP TABLE cust_cnt_ph_fax"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     answerWith({1});
     tab->cb_del->triggerEvent(QStringLiteral("clicked"));

@@ -122,7 +122,7 @@ TEST_F(CustomerTables, ACompanyGoesOnlyAfterItsRowsAndACardAfterItsTelephones)
     const QString longArea(30, QLatin1Char('A'));
     exec(QStringLiteral("INSERT INTO cust_cnt_ph_fax (card_no, cust_cnt_ph_fax_id, city_code) VALUES ('K1', 2, ?)"),
          {longArea});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     EXPECT_EQ(tr().execute(QStringLiteral("DELETE FROM cust_co WHERE co_no = 'C2'")), -1);
     tr().rollback();

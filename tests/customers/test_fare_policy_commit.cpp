@@ -143,7 +143,7 @@ TEST_F(FarePolicyCommit, APolicyKeepsItsNumberUntilItIsStoredUnlessAnotherStored
     const long second = addNew(QStringLiteral("乙线"));
     EXPECT_EQ(second, first + 6);
     clearMessages();
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1) << said();
+    ASSERT_DB_OK(*tab->dw_1, tab->dw_1->of_update(true, true, true, false)) << said();
     EXPECT_EQ(storedAs(QStringLiteral("甲线")), QString::number(first));
     EXPECT_EQ(storedAs(QStringLiteral("乙线")), QString::number(second));
 
@@ -158,7 +158,7 @@ TEST_F(FarePolicyCommit, APolicyKeepsItsNumberUntilItIsStoredUnlessAnotherStored
     ASSERT_GE(drawn, third);
     byAnother(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (?, '别人的')"), {qint32(drawn)});
     clearMessages();
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1) << said();
+    ASSERT_DB_OK(*tab->dw_1, tab->dw_1->of_update(true, true, true, false)) << said();
     EXPECT_TRUE(messages().empty()) << said();
     const QString stored = storedAs(QStringLiteral("丙线"));
     EXPECT_EQ(stored.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 1);

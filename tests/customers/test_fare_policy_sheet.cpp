@@ -122,7 +122,7 @@ TEST_F(FarePolicySheet, OfTwoOperatorsAddingPoliciesAtOnceBothAreStoredAndGrants
     std::future<QString> done =
         holdInAnotherSession({{QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (6, 2)"), {}},
                               {QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router) VALUES (2, 'CAN-SHA')"), {}}});
-    EXPECT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*tab->dw_1, tab->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(done.get(), QString());
     EXPECT_TRUE(messages().empty()) << qPrintable(messages().empty() ? QString() : messages().back().text);
     EXPECT_FALSE(trans().hasPendingWrites());
@@ -177,7 +177,7 @@ TEST_F(FarePolicySheet, DeletingAPolicyDeletesItsOwnGrantsOnlyThoseStoredByOther
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(messages()[2].text, QStringLiteral("是否删除当前行？"));
 
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_1, tab->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(messages().size(), 3u);
     EXPECT_EQ(storedPolicies(), QStringLiteral("2"));
     EXPECT_EQ(storedGrants(), QStringLiteral("2:C1 2:C2"));
@@ -268,7 +268,7 @@ TEST_F(FarePolicySheet, ARefusedSetIsReportedAtItsFirstGrant)
     for (int i = 1; i <= 300; ++i)
         exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES (?, ?)"),
              {QStringLiteral("D%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("公司%1").arg(i)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addPolicy(1, QStringLiteral("SHA-PEK"));
     addPolicy(2, QStringLiteral("PEK-CAN"));
     ASSERT_TRUE(openPolicies());
@@ -326,7 +326,7 @@ TEST_F(FarePolicySheet, AGrantRunBesideANewPolicyIsSavedWithItWholeOrNotAtAll)
     EXPECT_EQ(tab->dw_1->dataStore()->modifiedCount(), 1);
 
     byAnother(QStringLiteral("DELETE FROM kuzc_co"));
-    ASSERT_EQ(tab->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*tab->dw_1, tab->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(storedPolicies(), QStringLiteral("1 2"));
     EXPECT_EQ(storedGrants(), QStringLiteral("1:C1 1:C2 1:C3 2:C1 2:C2 2:C3"));
 

@@ -36,7 +36,7 @@ protected:
         exec(QStringLiteral("INSERT INTO cust_contacter (card_no, co_no, holder_nm_ch, p_zip) "
                             "VALUES ('K1', 'C1', '李四', ?)"),
              {kPostcode});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void TearDown() override
     {
@@ -98,7 +98,7 @@ TEST_F(Postcodes, TheCompanyAndCardFormsShowAndPrintThePostcodeWhole)
     testsupport::typeIntoCell(tab->dw_3, 1, QStringLiteral("p_zip"), QStringLiteral("000100"));
     EXPECT_NE(tab->dw_3->getColumnName(), QStringLiteral("p_zip"));
     EXPECT_EQ(testsupport::shownText(tab->dw_3, 1, QStringLiteral("p_zip")).toStdString(), "000100");
-    EXPECT_EQ(tab->dw_3->of_update(true, true, true, false), 1) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_DB_OK(*tab->dw_3, tab->dw_3->of_update(true, true, true, false)) << qPrintable(messageTexts().join(u'|'));
     EXPECT_EQ(committed(QStringLiteral("SELECT p_zip FROM cust_contacter WHERE card_no = 'K1'")).trimmed(),
               QStringLiteral("000100"));
     EXPECT_TRUE(messages().empty()) << qPrintable(messageTexts().join(u'|'));

@@ -42,7 +42,7 @@ TEST_F(TypeDescriptions, ATypeIsSavedOnlyWithItsDescription)
             SCOPED_TRACE(std::string(s.cls) + ": " + c.what);
             exec(QStringLiteral("DELETE FROM %1").arg(table));
             exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('ENT', '企业')").arg(table, code, comment));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             clearMessages();
             auto* w = qobject_cast<w_wh_grid_1dw*>(openSheet(QString::fromLatin1(s.cls)));
             ASSERT_TRUE(w && w->dw_1);
@@ -71,13 +71,13 @@ TEST_F(TypeDescriptions, ATypeIsSavedOnlyWithItsDescription)
         // Every row deleted: nothing is examined and the deletes are saved.
         SCOPED_TRACE(std::string(s.cls) + ": every row deleted");
         exec(QStringLiteral("UPDATE %1 SET %2 = NULL").arg(table, comment));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         auto* w = qobject_cast<w_wh_grid_1dw*>(openSheet(QString::fromLatin1(s.cls)));
         ASSERT_TRUE(w && w->dw_1);
         while (w->dw_1->rowCount() > 0)
             w->dw_1->deleteRow(1);
         clearMessages();
-        EXPECT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+        EXPECT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
         EXPECT_TRUE(messages().empty());
         EXPECT_EQ(stored(table, code), QStringList());
         EXPECT_EQ(rt::ui::close(w), 1);

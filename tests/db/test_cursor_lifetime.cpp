@@ -36,7 +36,7 @@ tables:
         exec(QStringLiteral("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < %1) "
                             "INSERT INTO line (id, n) SELECT i, 0 FROM seq")
                  .arg(kRows));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // A write, so a transaction is open (on PostgreSQL a transaction block).
@@ -58,7 +58,8 @@ tables:
     long serverCursors()
     {
         std::vector<Value> row;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM pg_cursors WHERE name <> ''"), {}, row), 0);
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT count(*) FROM pg_cursors WHERE name <> ''"), {}, row));
         return row.empty() ? -1 : row[0].toLong();
     }
 };
@@ -76,7 +77,7 @@ TEST_F(CursorLifetime, HeldOverCommitAndReadOn)
     ASSERT_EQ(c.open(), 0) << tr().sqlErrText().toStdString();
     std::vector<Value> row;
     ASSERT_EQ(c.fetch(row), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(readOn(c), std::make_pair(kRows - 1, 100L));
     EXPECT_EQ(c.close(), 0);
 
@@ -84,12 +85,12 @@ TEST_F(CursorLifetime, HeldOverCommitAndReadOn)
     ASSERT_EQ(c.open(), 0);
     ASSERT_EQ(c.fetch(row), 0);
     beginWork();
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(readOn(c), std::make_pair(kRows - 1, 100L));
     // Closed inside a transaction that then commits: closed on the server.
     beginWork();
     EXPECT_EQ(c.close(), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     if (isPg())
         EXPECT_EQ(serverCursors(), 0);
 }
@@ -107,7 +108,7 @@ TEST_F(CursorLifetime, GoneWithItsTransactionTheServerIsNotAskedForIt)
     ASSERT_EQ(closed.open(), 0);
     ASSERT_EQ(closed.fetch(row), 0);
     EXPECT_EQ(closed.close(), 0);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
 
     // Read on after the rollback: the rows at hand, then a failure of its
     // own; closed without a word to the server.
@@ -115,7 +116,7 @@ TEST_F(CursorLifetime, GoneWithItsTransactionTheServerIsNotAskedForIt)
     Cursor rolledBack = tr().declareCursor(kAll);
     ASSERT_EQ(rolledBack.open(), 0);
     ASSERT_EQ(rolledBack.fetch(row), 0);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(readOn(rolledBack), std::make_pair(999, -1L));
     EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("游标已随读它的事务一起结束")))
         << tr().sqlErrText().toStdString();
@@ -128,7 +129,7 @@ TEST_F(CursorLifetime, GoneWithItsTransactionTheServerIsNotAskedForIt)
         ASSERT_EQ(locking.open(), 0) << tr().sqlErrText().toStdString();
         EXPECT_TRUE(tr().inTransaction());
         ASSERT_EQ(locking.fetch(row), 0);
-        ASSERT_EQ(commit ? tr().commit() : tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), commit ? tr().commit() : tr().rollback());
         EXPECT_EQ(readOn(locking), std::make_pair(999, -1L));
         EXPECT_EQ(locking.close(), 0);
     }
@@ -137,7 +138,7 @@ TEST_F(CursorLifetime, GoneWithItsTransactionTheServerIsNotAskedForIt)
     ASSERT_EQ(read.open(), 0);
     EXPECT_EQ(readOn(read), std::make_pair(kRows, 100L));
     EXPECT_EQ(read.close(), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // Work goes on: nothing left on the server, nothing refused.
     EXPECT_EQ(serverCursors(), 0);

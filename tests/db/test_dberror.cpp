@@ -54,7 +54,7 @@ protected:
         ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
         exec(QStringLiteral("INSERT INTO parent (id, code) VALUES (?, ?)"), {1, "A"});
         exec(QStringLiteral("INSERT INTO child (id, parent_id, tkt_no) VALUES (?, ?, ?)"), {1, 1, "0001"});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -86,10 +86,10 @@ TEST_F(DbErrorTest, ConstraintViolationsGetTheFrameworkCodes)
         if (c.code == 515) {
             EXPECT_EQ(columnNamedIn(tr().sqlErrText()), QStringLiteral("tkt_no")) << tr().sqlErrText().toStdString();
         }
-        EXPECT_EQ(tr().rollback(), 0);
+        EXPECT_DB_OK(tr(), tr().rollback());
     }
     std::vector<Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT tkt_no, status FROM child WHERE id = ?"), {1}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT tkt_no, status FROM child WHERE id = ?"), {1}, r));
     EXPECT_EQ(r[0].toString(), QStringLiteral("0001")) << "nothing of the failed statements stayed";
 }
 
@@ -114,7 +114,7 @@ TEST_F(DbErrorTest, ConflictingWritersGetBusyCode)
     auto other = connectAnother();
     if (isPg()) {
         // The other connection holds the row; this one gives up after 100 ms.
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"N", 1}), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"N", 1}));
         exec(QStringLiteral("SET lock_timeout = 100"));
         EXPECT_EQ(tr().execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"S", 1}), -1);
     } else {
@@ -124,10 +124,10 @@ TEST_F(DbErrorTest, ConflictingWritersGetBusyCode)
         ASSERT_EQ(c.open(), 0);
         std::vector<Value> row;
         ASSERT_EQ(c.fetch(row), 0);
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"N", 1}), 0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"N", 1}));
+        ASSERT_COMMITS(*other);
         EXPECT_EQ(tr().execute(QStringLiteral("UPDATE child SET status = ? WHERE id = ?"), {"S", 1}), -1);
     }
     EXPECT_EQ(tr().sqlDbCode(), 1205) << tr().sqlErrText().toStdString();
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
 }

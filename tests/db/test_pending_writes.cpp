@@ -17,7 +17,7 @@ protected:
             return;
         exec(QStringLiteral("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
         exec(QStringLiteral("INSERT INTO item (id, name) VALUES (1, 'a')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -48,17 +48,17 @@ TEST_F(PendingWrites, EveryKindOfWriteCountsUntilTheTransactionEnds)
             ASSERT_EQ(w.write(tr()), 0) << tr().sqlErrText().toStdString();
             EXPECT_TRUE(tr().hasPendingWrites());
             std::vector<Value> row;
-            ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item"), {}, row), 0);
+            ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item"), {}, row));
             EXPECT_TRUE(tr().hasPendingWrites()) << "a read after the write changes nothing";
             EXPECT_EQ(e.end(tr()), 0);
             EXPECT_FALSE(tr().hasPendingWrites());
             if (!tr().isConnected()) {
-                ASSERT_EQ(tr().connect(), 0);
+                ASSERT_DB_OK(tr(), tr().connect());
             }
             exec(QStringLiteral("DROP TABLE IF EXISTS other"));
             exec(QStringLiteral("DELETE FROM item"));
             exec(QStringLiteral("INSERT INTO item (id, name) VALUES (1, 'a')"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
     }
 }
@@ -69,9 +69,9 @@ TEST_F(PendingWrites, ReadsFailuresAndAutoCommitLeaveNothingPending)
     // holds nothing a rollback would lose.
     std::unique_ptr<Transaction> snapshot = newTransaction();
     snapshot->setLock(QStringLiteral("RR"));
-    ASSERT_EQ(snapshot->connect(), 0) << snapshot->sqlErrText().toStdString();
+    ASSERT_DB_OK(*snapshot, snapshot->connect());
     std::vector<Value> row;
-    ASSERT_EQ(snapshot->selectInto(QStringLiteral("SELECT name FROM item WHERE id = ?"), {1}, row), 0);
+    ASSERT_DB_OK(*snapshot, snapshot->selectInto(QStringLiteral("SELECT name FROM item WHERE id = ?"), {1}, row));
     rt::Cursor cursor = snapshot->declareCursor(QStringLiteral("SELECT id FROM item"));
     ASSERT_EQ(cursor.open(), 0);
     ASSERT_EQ(cursor.fetch(row), 0);
@@ -82,13 +82,13 @@ TEST_F(PendingWrites, ReadsFailuresAndAutoCommitLeaveNothingPending)
     // A first write that fails writes nothing.
     EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "dup"}), -1);
     EXPECT_FALSE(tr().hasPendingWrites());
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
 
     // After one that succeeded, a failing one leaves the work pending.
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "b"});
     EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "dup"}), -1);
     EXPECT_TRUE(tr().hasPendingWrites());
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
 
     tr().setAutoCommit(true);
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {3, "c"});

@@ -46,7 +46,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("CREATE TABLE proc_log (flow_id INTEGER NOT NULL, sub_type VARCHAR(8))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     rt::Procedure declareAppend(long flowId)
@@ -70,7 +70,7 @@ TEST_F(ProcedureTest, InAndOutParametersInTheCallersTransaction)
     rt::Procedure p = declareAppend(7);
     std::vector<Value> out;
     EXPECT_EQ(p.fetch(out), -1) << "fetch before execute";
-    ASSERT_EQ(p.execute(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(), p.execute());
     ASSERT_EQ(p.fetch(out), 0);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].toLong(), 1);
@@ -81,11 +81,11 @@ TEST_F(ProcedureTest, InAndOutParametersInTheCallersTransaction)
     auto other = connectAnother();
     EXPECT_EQ(logRows(*other), 0) << "the procedure's row is not committed by the procedure";
     EXPECT_TRUE(tr().inTransaction());
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(logRows(tr()), 0) << "the caller's rollback drops what the procedure wrote";
 
-    ASSERT_EQ(declareAppend(8).execute(), 0);
-    EXPECT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(tr(), declareAppend(8).execute());
+    EXPECT_COMMITS(tr());
     EXPECT_EQ(logRows(*other), 1);
 }
 
@@ -115,7 +115,7 @@ TEST_F(ProcedureTest, ServerDateTimeIsTheServersClock)
     rt::Procedure p = tr().declareProcedure(QStringLiteral("get_sysdatetime"),
                                             {ProcParam::out(QStringLiteral("@sysdatetime"), Type::DateTime)});
     std::vector<Value> out;
-    ASSERT_EQ(p.execute(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(), p.execute());
     ASSERT_EQ(p.fetch(out), 0);
     p.close();
     ASSERT_EQ(out[0].type(), Type::DateTime);

@@ -23,7 +23,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A transaction of this test's database through `proxy`.
     std::unique_ptr<Transaction> through(const PgProxy& proxy)
@@ -61,7 +61,7 @@ TEST_F(Reconnect, PostgresCommitWhoseAnswerIsLostIsInDoubtAndSettledOnANewConnec
         ASSERT_TRUE(proxy.listening());
         auto t = through(proxy);
         ++id;
-        ASSERT_EQ(t->execute(insert(), {id, "x"}), 0);
+        ASSERT_DB_OK(*t, t->execute(insert(), {id, "x"}));
         proxy.onNextCommit(c.commit);
         EXPECT_EQ(t->commit(), -1);
         EXPECT_TRUE(t->commitInDoubt());
@@ -72,7 +72,7 @@ TEST_F(Reconnect, PostgresCommitWhoseAnswerIsLostIsInDoubtAndSettledOnANewConnec
             rt::TransactionScope scope(*t);  // a save's scope ends after the failed commit
         }
         EXPECT_TRUE(t->commitInDoubt()) << "the scope's rollback keeps the status";
-        EXPECT_EQ(t->reconnect(), 0) << t->sqlErrText().toStdString();
+        EXPECT_DB_OK(*t, t->reconnect());
         EXPECT_FALSE(t->commitInDoubt());
         EXPECT_EQ(t->endLostSession(), 0) << t->sqlErrText().toStdString();
         EXPECT_EQ(rowsWithId(*t, id), c.stored);
@@ -87,16 +87,16 @@ TEST_F(Reconnect, CommitRefusedByTheDatabaseIsNotInDoubt)
 {
     exec(QStringLiteral("CREATE TABLE part (id INTEGER PRIMARY KEY, item_id INTEGER REFERENCES item (id) "
                         "DEFERRABLE INITIALLY DEFERRED)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     exec(QStringLiteral("INSERT INTO part (id, item_id) VALUES (1, 99)"));
     EXPECT_EQ(tr().commit(), -1) << "the deferred reference is checked at the commit";
     EXPECT_FALSE(tr().commitInDoubt());
     EXPECT_NE(tr().sqlDbCode(), 10025);
-    EXPECT_EQ(tr().rollback(), 0);
-    EXPECT_EQ(tr().reconnect(), 0) << "a reconnect of a working connection connects again";
+    EXPECT_DB_OK(tr(), tr().rollback());
+    EXPECT_DB_OK(tr(), tr().reconnect()) << "a reconnect of a working connection connects again";
     EXPECT_EQ(tr().endLostSession(), 0);
     std::vector<Value> row;
-    EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM part"), {}, row), 0);
+    EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT count(*) FROM part"), {}, row));
     EXPECT_EQ(row.at(0).toLong(), 0);
 }
 
@@ -135,17 +135,17 @@ TEST_F(Reconnect, PostgresReconnectThatFailsLeavesTheConnectionLostUntilOneSucce
         EXPECT_EQ(t->sqlDbCode(), 10005);
         EXPECT_EQ(t->sqlErrText(), failed);
     }
-    EXPECT_EQ(t->commit(), 0) << "nothing is open";
-    EXPECT_EQ(t->rollback(), 0);
+    EXPECT_COMMITS(*t) << "nothing is open";
+    EXPECT_DB_OK(*t, t->rollback());
 
     proxy.setDown(false);
-    EXPECT_EQ(t->reconnect(), 0) << t->sqlErrText().toStdString();
+    EXPECT_DB_OK(*t, t->reconnect());
     EXPECT_FALSE(t->connectionLost());
     EXPECT_EQ(cursor.open(), 0) << "a cursor declared before follows the new connection";
     EXPECT_EQ(cursor.fetch(row), 100);
     cursor.close();
-    EXPECT_EQ(t->execute(insert(), {1, "x"}), 0);
-    EXPECT_EQ(t->commit(), 0);
+    EXPECT_DB_OK(*t, t->execute(insert(), {1, "x"}));
+    EXPECT_COMMITS(*t);
     EXPECT_EQ(rowsWithId(tr(), 1), 1);
 }
 
@@ -171,15 +171,15 @@ TEST_F(Reconnect, PostgresReconnectingMakesALostConnectionAgainOutsideWorkOncePe
 
     // Inside a transaction nothing is reconnected; after the rollback the
     // next statement starts afresh.
-    ASSERT_EQ(t->execute(insert(), {1, "lost"}), 0);
+    ASSERT_DB_OK(*t, t->execute(insert(), {1, "lost"}));
     cut();
     EXPECT_EQ(t->execute(insert(), {2, "lost"}), -1);
     EXPECT_EQ(t->sqlDbCode(), 10025);
     EXPECT_EQ(t->commit(), -1);
     EXPECT_FALSE(t->commitInDoubt()) << "no COMMIT left";
-    EXPECT_EQ(t->rollback(), 0);
-    EXPECT_EQ(t->execute(insert(), {3, "kept"}), 0) << t->sqlErrText().toStdString();
-    EXPECT_EQ(t->commit(), 0);
+    EXPECT_DB_OK(*t, t->rollback());
+    EXPECT_DB_OK(*t, t->execute(insert(), {3, "kept"}));
+    EXPECT_COMMITS(*t);
     EXPECT_EQ(rowsWithId(tr(), 1) + rowsWithId(tr(), 2), 0);
     EXPECT_EQ(rowsWithId(tr(), 3), 1);
 
@@ -214,16 +214,16 @@ TEST_F(Reconnect, PostgresLostSessionThatLingersIsWaitedForAndEnded)
         GTEST_SKIP() << "an embedded database has no server session";
     auto t = newTransaction();
     t->setStatementTimeout(1);
-    ASSERT_EQ(t->connect(), 0);
-    ASSERT_EQ(t->execute(insert(), {1, "x"}), 0);
+    ASSERT_DB_OK(*t, t->connect());
+    ASSERT_DB_OK(*t, t->execute(insert(), {1, "x"}));
     testsupport::StoppedBackend stopped(testsupport::backendPid(*t));
     if (!stopped.isStopped())
         GTEST_SKIP() << "no right to stop the server's processes";
     EXPECT_EQ(t->commit(), -1);
     EXPECT_TRUE(t->commitInDoubt());
     EXPECT_EQ(t->sqlErrText(), QStringLiteral("数据库服务器在 1 秒内没有响应，连接已断开；提交是否已完成不能确定。"));
-    EXPECT_EQ(t->rollback(), 0);
-    EXPECT_EQ(t->reconnect(), 0) << t->sqlErrText().toStdString();
+    EXPECT_DB_OK(*t, t->rollback());
+    EXPECT_DB_OK(*t, t->reconnect());
     EXPECT_EQ(t->endLostSession(), -1) << "the stalled session is still there";
     EXPECT_EQ(t->sqlErrText(), QStringLiteral("数据库服务器上断开前的会话在 1 秒内没有结束。"));
     stopped.resume();

@@ -143,9 +143,11 @@ TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
     const QDateTime before = rt::nowDateTime();
     exec(QStringLiteral("INSERT INTO employee (emp_no, name) VALUES (?, ?)"), {"E001", "Li"});
     exec(QStringLiteral("INSERT INTO sale (flow_id, emp_no) VALUES (?, ?)"), {1, "E001"});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     std::vector<Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT fare, status, created, sold_on FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    ASSERT_DB_OK(
+        tr(),
+        tr().selectInto(QStringLiteral("SELECT fare, status, created, sold_on FROM sale WHERE flow_id = ?"), {1}, r));
     const QDateTime after = rt::nowDateTime();
     EXPECT_EQ(r[0].toDecimal(), rt::Decimal(0));
     EXPECT_EQ(r[1].toString(), QStringLiteral("N"));
@@ -164,12 +166,12 @@ TEST_F(SchemaTest, UpgradesInOrderAndSkipsWhatIsApplied)
     ASSERT_EQ(v2.latestVersion(), 2);
     ASSERT_EQ(v2.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(tr()), 2);
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT remark FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT remark FROM sale WHERE flow_id = ?"), {1}, r));
     EXPECT_EQ(r[0].toString(), isPg() ? QStringLiteral("pg") : QStringLiteral("lite"));
 
     // The foreign key's ON DELETE SET NULL works on both.
     exec(QStringLiteral("DELETE FROM employee WHERE emp_no = ?"), {"E001"});
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT emp_no FROM sale WHERE flow_id = ?"), {1}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT emp_no FROM sale WHERE flow_id = ?"), {1}, r));
     EXPECT_TRUE(r[0].isNull());
 }
 
@@ -451,13 +453,13 @@ TEST_F(SchemaTest, NewerAndForeignDatabasesAreRefusedWithNothingWritten)
             if (!table.contains(QLatin1Char(':')))
                 exec(QStringLiteral("DROP TABLE %1%2").arg(table, isPg() ? QStringLiteral(" CASCADE") : QString()));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         if (c.upgradedToTwo) {
             ASSERT_EQ(v2.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
         }
         for (const QString& statement : c.sql)
             exec(statement);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
 
         const QStringList before = contentsOf(tr());
         EXPECT_EQ(v1.inspect(tr()), c.state);
@@ -476,7 +478,7 @@ TEST_F(SchemaTest, NewerAndForeignDatabasesAreRefusedWithNothingWritten)
         if (!table.contains(QLatin1Char(':')))
             exec(QStringLiteral("DROP TABLE %1%2").arg(table, isPg() ? QStringLiteral(" CASCADE") : QString()));
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(v2.inspect(tr()), Schema::State::Empty);
     ASSERT_EQ(v1.upgrade(tr()), 0);
     EXPECT_EQ(v2.inspect(tr()), Schema::State::Older);
@@ -498,10 +500,8 @@ TEST_F(SchemaTest, PostgresUpgradeWaitsForAnotherProgramsTurnOnlyUpToTheLockTime
     auto other = connectAnother();
     other->setAutoCommit(true);
     std::vector<Value> row;
-    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
-                                {Value(Schema::upgradeLockKey)}, row),
-              0)
-        << other->sqlErrText().toStdString();
+    ASSERT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
+                                           {Value(Schema::upgradeLockKey)}, row));
     EXPECT_EQ(schema.upgrade(tr()), -1);
     EXPECT_EQ(tr().sqlDbCode(), 1205) << tr().sqlErrText().toStdString();
     EXPECT_FALSE(tr().inTransaction());
@@ -509,8 +509,8 @@ TEST_F(SchemaTest, PostgresUpgradeWaitsForAnotherProgramsTurnOnlyUpToTheLockTime
     EXPECT_EQ(tr().statementTimeout(), 1) << "the transaction's own wait is back";
     EXPECT_EQ(contentsOf(tr()), QStringList()) << "nothing written";
 
-    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT pg_advisory_unlock(?)"), {Value(Schema::upgradeLockKey)}, row),
-              0);
+    ASSERT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT pg_advisory_unlock(?)"),
+                                           {Value(Schema::upgradeLockKey)}, row));
     EXPECT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(tr()), 1);
 }
@@ -544,7 +544,7 @@ TEST_F(SchemaTest, AMigrationsLongStatementRunsPastTheClerksTimeOutWhileLockWait
 {
     std::unique_ptr<rt::Transaction> clerk = newTransaction();
     clerk->setStatementTimeout(1);
-    ASSERT_EQ(clerk->connect(), 0) << clerk->sqlErrText().toStdString();
+    ASSERT_DB_OK(*clerk, clerk->connect());
     Schema schema = withLongStatement("2.5");
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
     schema.setLockTimeout(1);
@@ -559,7 +559,7 @@ TEST_F(SchemaTest, AMigrationsLongStatementRunsPastTheClerksTimeOutWhileLockWait
     EXPECT_FALSE(clerk->connectionLost()) << "the server's own time-out ended it";
 
     exec(QStringLiteral("INSERT INTO sale (flow_id) VALUES (1)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     exec(QStringLiteral("UPDATE sale SET status = 'X' WHERE flow_id = 1"));  // held, uncommitted
     Schema held = Schema::fromTexts(
         {{QStringLiteral("0001_sales.yaml"), QString::fromUtf8(kFirst)},
@@ -570,7 +570,7 @@ TEST_F(SchemaTest, AMigrationsLongStatementRunsPastTheClerksTimeOutWhileLockWait
     EXPECT_EQ(clerk->sqlDbCode(), 1205) << clerk->sqlErrText().toStdString();
     EXPECT_TRUE(clerk->busy());
     EXPECT_EQ(Schema::currentVersion(*clerk), 2);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(held.upgrade(*clerk), 0) << clerk->sqlErrText().toStdString();
     EXPECT_EQ(Schema::currentVersion(*clerk), 3);
 }

@@ -85,8 +85,8 @@ protected:
     QDateTime lastDo(int tktId)
     {
         std::vector<Value> r;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r), 0)
-            << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r));
         return r.empty() || r[0].isNull() ? QDateTime() : r[0].toDateTime();
     }
 
@@ -164,7 +164,7 @@ protected:
                            "'999', 'R', 0, 905.5)"),
             {rt::datetime("2025-11-04 10:20:30.250")});
         setOldTimes();
-        ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -240,7 +240,7 @@ TEST_F(SchemaUpgrade, KeepsEveryRowOfEveryTableFromThePreviousSchema)
     // The stock rows keep their times until an operation on them.
     exec(QStringLiteral("UPDATE ticket SET tkt_profit = 1 WHERE tkt_id = 2"));
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_NE(lastDo(1), rt::datetime(kOldTimes[0])) << "an operation stamps";
     EXPECT_EQ(lastDo(2), rt::datetime(kOldTimes[1])) << "the profit alone keeps the time";
     EXPECT_EQ(lastDo(3), rt::datetime(kOldTimes[2]));
@@ -253,15 +253,15 @@ TEST_F(TicketLastDo, OnlyAWriteOfAnOperationColumnStampsTheRow)
 {
     ASSERT_EQ(Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (1, '999', '1000000001')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_TRUE(lastDo(1).isValid()) << "an insert stamps";
 
     const QDateTime old = rt::datetime("2024-02-29 23:59:59");
     exec(QStringLiteral("UPDATE ticket SET dt_last_do = ?"), {Value(old)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(lastDo(1), old) << "dt_last_do written alone stays as written";
     exec(QStringLiteral("UPDATE ticket SET tkt_profit = 123.45"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(lastDo(1), old) << "the derived profit keeps the time";
 
     const QStringList all = columns(QStringLiteral("ticket"));
@@ -272,7 +272,7 @@ TEST_F(TicketLastDo, OnlyAWriteOfAnOperationColumnStampsTheRow)
             continue;
         exec(QStringLiteral("UPDATE ticket SET dt_last_do = ?"), {Value(old)});
         exec(QStringLiteral("UPDATE ticket SET %1 = %1").arg(column));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_NE(lastDo(1), old) << "a write of " << column.toStdString() << " stamps the row";
     }
 }
@@ -333,7 +333,7 @@ TEST_F(PlainDecimalCheck, AgreesWithTheProgramsFunction)
         default: add(QStringLiteral("? / 7"), {Value(*rt::Decimal::parse(a))}); break;
         }
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     struct Shape {
         int precision, scale;
@@ -411,7 +411,7 @@ TEST_F(SchemaUpgrade, ANewDatabaseIsMadeAsBeforeAndAnOldOneRebuiltEndsTheSame)
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
     rt::Transaction made;
     made.setServerName(file);
-    ASSERT_EQ(made.connect(), 0) << made.sqlErrText().toStdString();
+    ASSERT_DB_OK(made, made.connect());
     ASSERT_EQ(upTo26.upgrade(made), 0) << made.sqlErrText().toStdString();
     const Definitions fresh = definitionsOf(made);
     EXPECT_EQ(fresh.digest.toStdString(), "aa3bca2aea7a655d74374a19912246e74568dd194e8f26d5876b8071a438fbc6");

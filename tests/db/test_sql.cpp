@@ -63,7 +63,7 @@ TEST_F(SqlTest, SelectIntoGivesOneRowNotFoundOrError)
     insertItems(2);
     std::vector<Value> out{Value("untouched")};
 
-    EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT code FROM item WHERE id = ?"), {1}, out), 0);
+    EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT code FROM item WHERE id = ?"), {1}, out));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].toString(), QStringLiteral("C1"));
     EXPECT_EQ(tr().sqlNRows(), 1);
@@ -91,7 +91,7 @@ TEST_F(SqlTest, ParametersAreNeverSpliced)
     std::vector<Value> out;
     EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT id FROM item WHERE code = ?"), {hostile}, out), 100);
     // A '?' inside a literal is not a placeholder.
-    EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT id FROM item WHERE code <> '?' AND id = ?"), {1}, out), 0);
+    EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT id FROM item WHERE code <> '?' AND id = ?"), {1}, out));
 }
 
 // A number (a double) finds an integer key whatever its size: whole
@@ -105,8 +105,8 @@ TEST_F(SqlTest, ANumberFindsAnIntegerKeyOfAnySize)
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(keys[i]);
         std::vector<Value> out;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT code FROM item WHERE id = ?"), {Value(keys[i])}, out), 0)
-            << tr().sqlErrText().toStdString();
+        ASSERT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT code FROM item WHERE id = ?"), {Value(keys[i])}, out));
         EXPECT_EQ(out[0].toString(), QStringLiteral("K%1").arg(i));
     }
 }
@@ -159,7 +159,7 @@ TEST_F(SqlTest, CursorsOnOneTextReadTheirOwnRows)
         if (gotB)
             fromB.push_back(row[0].toLong());
         std::vector<Value> one;
-        EXPECT_EQ(tr().selectInto(text, {4}, one), 0);
+        EXPECT_DB_OK(tr(), tr().selectInto(text, {4}, one));
         EXPECT_EQ(one.at(0).toLong(), 4);
         if (!gotA && !gotB)
             break;
@@ -187,11 +187,9 @@ TEST_F(SqlTest, ValuesComeBackTyped)
     exec(QStringLiteral("INSERT INTO item (id, code) VALUES (?, ?)"), {2, "N"});
 
     std::vector<Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT id, code, amount, rate, sold_on, sold_at, note, photo "
-                                             "FROM item WHERE id = ?"),
-                              {1}, r),
-              0)
-        << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT id, code, amount, rate, sold_on, sold_at, note, photo "
+                                                      "FROM item WHERE id = ?"),
+                                       {1}, r));
     EXPECT_EQ(r[0].type(), Type::Long);
     EXPECT_EQ(r[1].toString(), QStringLiteral("票号01"));
     EXPECT_EQ(r[2].type(), Type::Decimal);
@@ -204,7 +202,8 @@ TEST_F(SqlTest, ValuesComeBackTyped)
     EXPECT_EQ(r[6].toString(), QStringLiteral("备注"));
     EXPECT_EQ(r[7].toBlob(), photo);
 
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT amount, sold_on, sold_at, code FROM item WHERE id = ?"), {2}, r), 0);
+    ASSERT_DB_OK(
+        tr(), tr().selectInto(QStringLiteral("SELECT amount, sold_on, sold_at, code FROM item WHERE id = ?"), {2}, r));
     EXPECT_TRUE(r[0].isNull());
     EXPECT_EQ(r[0].type(), Type::Decimal) << "a null keeps its column's type";
     EXPECT_EQ(r[1].type(), Type::Date);
@@ -212,9 +211,10 @@ TEST_F(SqlTest, ValuesComeBackTyped)
     EXPECT_EQ(r[3].toString(), QStringLiteral("N")) << "char columns are not blank-padded";
 
     // Dates compare and filter in SQL against bound values.
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE sold_at BETWEEN ? AND ?"),
-                              {QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 999))}, r),
-              0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE sold_at BETWEEN ? AND ?"),
+                                       {QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                                        QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 999))},
+                                       r));
     EXPECT_EQ(r[0].toLong(), 1);
 }
 
@@ -228,21 +228,21 @@ TEST_F(SqlTest, MoneyStaysExactThroughTheDatabase)
     exec(QStringLiteral("INSERT INTO item (id, code, amount) VALUES (?, ?, ?)"), {30002, "neg", dec("-0.01")});
 
     std::vector<Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT SUM(amount) FROM item WHERE id <= ?"), {20000}, r), 0)
-        << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT SUM(amount) FROM item WHERE id <= ?"), {20000}, r));
     EXPECT_EQ(r[0].toDecimal(), dec("2000.00")) << r[0].toString().toStdString();
 
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT amount FROM item WHERE id = ?"), {30001}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT amount FROM item WHERE id = ?"), {30001}, r));
     EXPECT_EQ(r[0].toDecimal(), dec("9876543210123.45")) << r[0].toString().toStdString();
 
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT SUM(amount), AVG(amount) FROM item WHERE id > ?"), {30000}, r), 0);
+    ASSERT_DB_OK(tr(),
+                 tr().selectInto(QStringLiteral("SELECT SUM(amount), AVG(amount) FROM item WHERE id > ?"), {30000}, r));
     EXPECT_EQ(r[0].toDecimal(), dec("9876543210123.44")) << r[0].toString().toStdString();
     EXPECT_EQ(r[1].toDecimal(), dec("4938271605061.72")) << r[1].toString().toStdString();
 
     // Comparison and order are numeric, also against a bound decimal.
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE amount > ?"), {dec("0.09")}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE amount > ?"), {dec("0.09")}, r));
     EXPECT_EQ(r[0].toLong(), 20001);
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE amount = ?"), {dec("0.1")}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM item WHERE amount = ?"), {dec("0.1")}, r));
     EXPECT_EQ(r[0].toLong(), 20000);
     rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT amount FROM item WHERE id > ? ORDER BY amount"), {19999});
     ASSERT_EQ(c.open(), 0);
@@ -255,7 +255,7 @@ TEST_F(SqlTest, MoneyStaysExactThroughTheDatabase)
 TEST_F(SqlTest, TwoConnectionsIncrementingOneRowLoseNothing)
 {
     exec(QStringLiteral("INSERT INTO counter (id, n) VALUES (?, ?)"), {1, 0});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     constexpr int kRounds = 40;
     std::atomic<int> failures{0};
@@ -276,16 +276,16 @@ TEST_F(SqlTest, TwoConnectionsIncrementingOneRowLoseNothing)
     b.join();
     EXPECT_EQ(failures.load(), 0);
     std::vector<Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT n FROM counter WHERE id = ?"), {1}, r), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT n FROM counter WHERE id = ?"), {1}, r));
     EXPECT_EQ(r[0].toLong(), 2 * kRounds);
 }
 
 TEST_F(SqlTest, ExecuteImmediateRunsTextFromCode)
 {
-    EXPECT_EQ(tr().executeImmediate(QStringLiteral("CREATE TABLE scratch (a INTEGER)")), 0);
-    EXPECT_EQ(tr().executeImmediate(QStringLiteral("INSERT INTO scratch (a) VALUES (1)")), 0);
+    EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE TABLE scratch (a INTEGER)")));
+    EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("INSERT INTO scratch (a) VALUES (1)")));
     EXPECT_EQ(tr().sqlNRows(), 1);
-    EXPECT_EQ(tr().executeImmediate(QStringLiteral("CREATE INDEX ix_scratch ON scratch (a)")), 0);
+    EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE INDEX ix_scratch ON scratch (a)")));
     EXPECT_EQ(tr().sqlNRows(), 0) << "a statement that changes no rows affects none";
     EXPECT_EQ(tr().executeImmediate(QStringLiteral("DROP TABLE no_such_table")), -1);
     EXPECT_FALSE(tr().sqlErrText().isEmpty());

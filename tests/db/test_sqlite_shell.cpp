@@ -73,7 +73,7 @@ protected:
     Value stored(const QString& sql)
     {
         std::vector<Value> row;
-        EXPECT_EQ(tr().selectInto(sql, {}, row), 0) << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(), tr().selectInto(sql, {}, row));
         tr().rollback();
         return row.empty() ? Value() : row[0];
     }
@@ -94,7 +94,7 @@ TEST_F(SqliteShell, ChecksReadsWritesAndBacksUpTheProgramsFile)
                         "VALUES (1, '999', '1000000001', 'S', 94.5)"));
     exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, tkt_no, sale_fare, refund_back, bsp_comm_rate) "
                         "VALUES (10, 1, '1000000001', 1000, 0, 0.035)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const ShellRun old = run(file, QStringLiteral("PRAGMA quick_check;"));
     EXPECT_FALSE(old.crashed);
     EXPECT_TRUE((old.out + old.err).contains(QStringLiteral("rt_decimal_fits")))
@@ -147,10 +147,10 @@ TEST_F(SqliteShell, ChecksReadsWritesAndBacksUpTheProgramsFile)
     rt::Transaction other;
     other.setDbms(QStringLiteral("MSS Microsoft SQL Server 6.x"));
     other.setServerName(copy);
-    ASSERT_EQ(other.connect(), 0) << other.sqlErrText().toStdString();
+    ASSERT_DB_OK(other, other.connect());
     EXPECT_EQ(rt::Schema::builtIn().upgrade(other), 0) << "nothing to do";
     std::vector<Value> row;
-    ASSERT_EQ(other.selectInto(QStringLiteral("SELECT tkt_profit FROM ticket WHERE tkt_id = 1"), {}, row), 0);
+    ASSERT_DB_OK(other, other.selectInto(QStringLiteral("SELECT tkt_profit FROM ticket WHERE tkt_id = 1"), {}, row));
     EXPECT_EQ(row[0].toDecimal(), *rt::Decimal::parse("12.34"));
     other.disconnect();
 }

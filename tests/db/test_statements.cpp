@@ -118,7 +118,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE note (id INTEGER PRIMARY KEY, body VARCHAR(200), "
                             "code VARCHAR(5) CHECK (length(code) < 4))"));
         exec(QStringLiteral("CREATE TABLE victim (id INTEGER)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     long count(const QString& table)
@@ -133,13 +133,12 @@ protected:
     void killConnection()
     {
         std::vector<Value> pid;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid), 0);
+        ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, pid));
         auto other = connectAnother();
         other->setAutoCommit(true);
         std::vector<Value> ignored;
-        ASSERT_EQ(other->selectInto(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid[0]}, ignored),
-                  0)
-            << other->sqlErrText().toStdString();
+        ASSERT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"),
+                                               {pid[0]}, ignored));
     }
 };
 
@@ -154,16 +153,14 @@ TEST_F(StatementTest, StackedStatementsAreRefusedBeforeTheDatabase)
     EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("不止一条语句"))) << tr().sqlErrText().toStdString();
     Cursor c = tr().declareCursor(stacked);
     EXPECT_EQ(c.open(), -1);
-    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_COMMITS(tr());
     EXPECT_EQ(count(QStringLiteral("victim")), 0) << "the table is still there";
 
     // One statement with ';' in quotes or comments, or a final ';', is fine.
-    EXPECT_EQ(tr().execute(QStringLiteral("INSERT INTO note (id, body) VALUES (?, '; DROP TABLE victim') -- ; x\n;"),
-                           {1}),
-              0)
-        << tr().sqlErrText().toStdString();
-    EXPECT_EQ(tr().executeImmediate(QStringLiteral("CREATE INDEX ix_note_body ON note (body);")), 0)
-        << tr().sqlErrText().toStdString();
+    EXPECT_DB_OK(
+        tr(),
+        tr().execute(QStringLiteral("INSERT INTO note (id, body) VALUES (?, '; DROP TABLE victim') -- ; x\n;"), {1}));
+    EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE INDEX ix_note_body ON note (body);")));
 }
 
 TEST_F(StatementTest, TextRoundTripsExactlyAndNulIsRefused)
@@ -180,7 +177,8 @@ TEST_F(StatementTest, TextRoundTripsExactlyAndNulIsRefused)
         ++id;
         exec(QStringLiteral("INSERT INTO note (id, body) VALUES (?, ?)"), {id, t});
         std::vector<Value> row;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT body FROM note WHERE id = ? AND body = ?"), {id, t}, row), 0)
+        ASSERT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT body FROM note WHERE id = ? AND body = ?"), {id, t}, row))
             << t.toStdString();
         EXPECT_EQ(row[0].toString(), t);
     }
@@ -199,8 +197,8 @@ TEST_F(StatementTest, AMillionCharacterValueTravelsWholeBothWays)
     big[0] = QLatin1Char('\'');
     big[999999] = QLatin1Char(';');
     std::vector<Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT length(CAST(? AS TEXT)), CAST(? AS TEXT)"), {big, big}, row), 0)
-        << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(),
+                 tr().selectInto(QStringLiteral("SELECT length(CAST(? AS TEXT)), CAST(? AS TEXT)"), {big, big}, row));
     EXPECT_EQ(row[0].toLong(), 1000000);
     EXPECT_TRUE(row[1].toString() == big);
 }
@@ -208,7 +206,7 @@ TEST_F(StatementTest, AMillionCharacterValueTravelsWholeBothWays)
 TEST_F(StatementTest, ErrorTextsCarryNoBoundValue)
 {
     exec(QStringLiteral("INSERT INTO note (id, body, code) VALUES (?, ?, ?)"), {4711, "first", "OK"});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     struct Case {
         const char* sql;
         Args args;
@@ -243,7 +241,7 @@ TEST_F(StatementTest, CommitAfterALostConnectionFailsUntilRolledBack)
     if (!isPg())
         GTEST_SKIP() << "an embedded database has no connection to lose";
     exec(QStringLiteral("INSERT INTO note (id, body) VALUES (?, ?)"), {1, "before"});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // A statement fails on the lost connection, then commit.
     exec(QStringLiteral("UPDATE note SET body = ? WHERE id = ?"), {"accepted", 1});
@@ -255,22 +253,22 @@ TEST_F(StatementTest, CommitAfterALostConnectionFailsUntilRolledBack)
         EXPECT_EQ(tr().sqlDbCode(), 10025);
         EXPECT_EQ(tr().sqlErrText(), QStringLiteral("与数据库服务器的连接已断开，本次修改没有提交。"));
     }
-    EXPECT_EQ(tr().rollback(), 0);
-    EXPECT_EQ(tr().commit(), 0) << "rolled back: nothing left to commit";
+    EXPECT_DB_OK(tr(), tr().rollback());
+    EXPECT_COMMITS(tr()) << "rolled back: nothing left to commit";
 
     // Lost without a failed statement: commit itself finds out.
     ASSERT_EQ(tr().disconnect(), 0);
-    ASSERT_EQ(tr().connect(), 0);
+    ASSERT_DB_OK(tr(), tr().connect());
     exec(QStringLiteral("UPDATE note SET body = ? WHERE id = ?"), {"accepted", 1});
     ASSERT_NO_FATAL_FAILURE(killConnection());
     EXPECT_EQ(tr().commit(), -1);
     EXPECT_EQ(tr().sqlDbCode(), 10025);
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
 
     ASSERT_EQ(tr().disconnect(), 0);
-    ASSERT_EQ(tr().connect(), 0);
+    ASSERT_DB_OK(tr(), tr().connect());
     std::vector<Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT body FROM note WHERE id = ?"), {1}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT body FROM note WHERE id = ?"), {1}, row));
     EXPECT_EQ(row[0].toString(), QStringLiteral("before"));
 }
 
@@ -279,7 +277,7 @@ TEST_F(StatementTest, ConnectionLostWhileACursorReadsGivesTheNetworkCode)
     if (!isPg())
         GTEST_SKIP() << "an embedded database has no connection to lose";
     exec(QStringLiteral("INSERT INTO note (id, body) SELECT i, 'row ' || i FROM generate_series(1, 2500) i"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     Cursor c = tr().declareCursor(QStringLiteral("SELECT id, body FROM note WHERE id > ? ORDER BY id"), {0});
     ASSERT_EQ(c.open(), 0) << tr().sqlErrText().toStdString();
     std::vector<Value> row;

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <locale.h>
 #include <map>
@@ -421,11 +423,11 @@ TEST(TransactionSqliteFile, NewFilesOnlyFromAPlainNameInTheDataFolder)
         Transaction tr;
         tr.setServerName(c.serverName);
         if (c.outcome != Refused) {
-            ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+            ASSERT_DB_OK(tr, tr.connect());
             EXPECT_EQ(tr.createdFile(), c.outcome == Created);
             EXPECT_EQ(tr.connectFault(), Transaction::ConnectFault::None);
-            ASSERT_EQ(tr.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER)")), 0);
-            ASSERT_EQ(tr.commit(), 0);
+            ASSERT_DB_OK(tr, tr.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER)")));
+            ASSERT_COMMITS(tr);
             EXPECT_TRUE(QFileInfo(c.file).isFile());
             EXPECT_EQ(tr.disconnect(), 0);
         } else {
@@ -471,9 +473,9 @@ TEST(TransactionSqliteFile, FaultsOfTheFileAreNamedAndTellTheirKind)
     {
         Transaction made;
         made.setServerName(QStringLiteral("broken.db"));
-        ASSERT_EQ(made.connect(), 0);
-        ASSERT_EQ(made.execute(QStringLiteral("CREATE TABLE t (id INTEGER, name VARCHAR(20))")), 0);
-        ASSERT_EQ(made.commit(), 0);
+        ASSERT_DB_OK(made, made.connect());
+        ASSERT_DB_OK(made, made.execute(QStringLiteral("CREATE TABLE t (id INTEGER, name VARCHAR(20))")));
+        ASSERT_COMMITS(made);
     }
     QFile broken(at(QStringLiteral("data/broken.db")));
     ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
@@ -528,8 +530,10 @@ TEST(TransactionSqliteFile, AFolderOrFileThatCannotBeWrittenIsNamed)
         {
             if (::geteuid() == 0) {
                 if (::chown(QFile::encodeName(top).constData(), 65534, 65534) != 0 || ::setgid(65534) != 0
-                    || ::setuid(65534) != 0)
+                    || ::setuid(65534) != 0) {
+                    std::fprintf(stderr, "cannot become user 65534 to lose root's rights: %s\n", std::strerror(errno));
                     std::_Exit(2);
+                }
             }
             int failures = 0;
             auto check = [&](bool ok, const char* what, const Transaction& tr) {
@@ -582,7 +586,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -593,20 +597,20 @@ TEST_F(TransactionTest, ConnectsAndGivesAHandle)
     EXPECT_EQ(tr().connect(), -1) << "a second connect on a connected transaction is refused";
     EXPECT_EQ(tr().disconnect(), 0);
     EXPECT_EQ(tr().dbHandle(), 0);
-    EXPECT_EQ(tr().connect(), 0);
+    EXPECT_DB_OK(tr(), tr().connect());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 }
 
 TEST_F(TransactionTest, BeginsLazilyAtTheFirstWrite)
 {
     EXPECT_FALSE(tr().inTransaction());
-    EXPECT_EQ(tr().commit(), 0) << "commit with nothing open";
-    EXPECT_EQ(tr().rollback(), 0) << "rollback with nothing open";
+    EXPECT_COMMITS(tr()) << "commit with nothing open";
+    EXPECT_DB_OK(tr(), tr().rollback()) << "rollback with nothing open";
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
     EXPECT_FALSE(tr().inTransaction()) << "a read alone opens no transaction";
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "a"});
     EXPECT_TRUE(tr().inTransaction());
-    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_COMMITS(tr());
     EXPECT_FALSE(tr().inTransaction());
 }
 
@@ -616,12 +620,12 @@ TEST_F(TransactionTest, RollbackDropsCommitKeepsAndOthersSeeOnlyCommitted)
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "dropped"});
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 1) << "own uncommitted row is visible";
     EXPECT_EQ(countRows(*other, QStringLiteral("item")), 0);
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "kept"});
     EXPECT_EQ(countRows(*other, QStringLiteral("item")), 0);
-    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_COMMITS(tr());
     EXPECT_EQ(countRows(*other, QStringLiteral("item")), 1);
     EXPECT_EQ(tr().sqlCode(), 0);
 }
@@ -633,7 +637,7 @@ TEST_F(TransactionTest, AutoCommitMakesEveryStatementPermanent)
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "auto"});
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(countRows(*other, QStringLiteral("item")), 1);
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(countRows(*other, QStringLiteral("item")), 1);
 }
 
@@ -641,12 +645,12 @@ TEST_F(TransactionTest, DisconnectAndDestructionRollBack)
 {
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "gone"});
     EXPECT_EQ(tr().disconnect(), 0);
-    ASSERT_EQ(tr().connect(), 0);
+    ASSERT_DB_OK(tr(), tr().connect());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 
     {
         auto other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "gone"}), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "gone"}));
     }
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 }
@@ -668,14 +672,14 @@ TEST_F(TransactionTest, StatementsAfterDisconnectFail)
 TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun)
 {
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "a"});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QString read = QStringLiteral("SELECT name FROM item WHERE id = ?");
     std::vector<Value> row;
     auto preparedCount = [&] {
         std::vector<Value> n;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement = ?"),
-                                  {QStringLiteral("SELECT name FROM item WHERE id = $1")}, n),
-                  0);
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE statement = ?"),
+                                     {QStringLiteral("SELECT name FROM item WHERE id = $1")}, n));
         return n.empty() ? -1 : n[0].toLong();
     };
 
@@ -685,7 +689,7 @@ TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun
     if (isPg()) {
         EXPECT_EQ(preparedCount(), 1);
     }
-    ASSERT_EQ(tr().selectInto(read, {1}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(read, {1}, row));
     EXPECT_EQ(row.at(0).toString(), QStringLiteral("a"));
     if (isPg()) {
         EXPECT_EQ(preparedCount(), 1) << "prepared once";
@@ -693,14 +697,14 @@ TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun
 
     const QString refused = QStringLiteral("SELECT no_such_column FROM item");
     tr().prepareAhead(refused);
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(tr().selectInto(refused, {}, row), -1);
     EXPECT_TRUE(tr().sqlErrText().contains(QStringLiteral("no_such_column"))) << tr().sqlErrText().toStdString();
 
     tr().prepareAhead(read);
     exec(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {2, "b"});
     EXPECT_TRUE(tr().inTransaction());
-    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_COMMITS(tr());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 2);
 }
 
@@ -725,7 +729,7 @@ TEST_F(TransactionTest, PostgresLostConnectionGivesNetworkCode)
     const qint64 pid = testsupport::backendPid(tr());
     // A save cut off before its COMMIT: its first row written, then the
     // connection gone. The texts are the system's, without the driver's.
-    ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "x"}), 0);
+    ASSERT_DB_OK(tr(), tr().execute(QStringLiteral("INSERT INTO item (id, name) VALUES (?, ?)"), {1, "x"}));
     ASSERT_NO_FATAL_FAILURE(testsupport::terminateBackend(*other, pid));
     EXPECT_TRUE(tr().connectionLost()) << "found without a statement";
     EXPECT_TRUE(tr().connectionLost()) << "and still";
@@ -738,7 +742,7 @@ TEST_F(TransactionTest, PostgresLostConnectionGivesNetworkCode)
     EXPECT_EQ(tr().sqlDbCode(), 10025);
     EXPECT_EQ(tr().sqlErrText(), QStringLiteral("与数据库服务器的连接已断开，本次修改没有提交。"));
     EXPECT_EQ(tr().disconnect(), 0);
-    ASSERT_EQ(tr().connect(), 0);
+    ASSERT_DB_OK(tr(), tr().connect());
     EXPECT_FALSE(tr().connectionLost());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 0);
 }
@@ -753,7 +757,7 @@ TEST_F(TransactionTest, PostgresServerNameFormsReachTheServer)
     for (const QString& name : names) {
         auto other = newTransaction();
         other->setServerName(name);
-        EXPECT_EQ(other->connect(), 0) << name.toStdString() << ": " << other->sqlErrText().toStdString();
+        EXPECT_DB_OK(*other, other->connect()) << name.toStdString();
         EXPECT_EQ(countRows(*other, QStringLiteral("item")), 0);
     }
 }
@@ -792,7 +796,7 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
     if (!isPg())
         GTEST_SKIP() << "an embedded database has no server to wait for";
     exec(QStringLiteral("INSERT INTO item (id, name) SELECT i, 'row' FROM generate_series(1, 1500) i"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QString read = QStringLiteral("SELECT name FROM item WHERE id = ?");
     const QString write = QStringLiteral("UPDATE item SET name = ? WHERE id = ?");
     std::vector<Value> row;
@@ -850,7 +854,7 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
         ++id;
         auto t = newTransaction();
         t->setStatementTimeout(1);
-        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        ASSERT_DB_OK(*t, t->connect());
         if (c.before) {
             ASSERT_NO_FATAL_FAILURE(c.before(*t));
         }
@@ -878,8 +882,8 @@ TEST_F(TransactionTest, PostgresServerThatStopsAnsweringIsGivenUpAfterTheStateme
         } else {
             EXPECT_EQ(rc, 0);
         }
-        EXPECT_EQ(t->connect(), 0) << "the server answers again";
-        EXPECT_EQ(t->selectInto(read, {id}, row), 0);
+        EXPECT_DB_OK(*t, t->connect()) << "the server answers again";
+        EXPECT_DB_OK(*t, t->selectInto(read, {id}, row));
         if (!c.inDoubt) {
             EXPECT_EQ(row.at(0).toString(), QStringLiteral("row")) << "no write of a dropped connection stayed";
         }
@@ -893,10 +897,10 @@ TEST_F(TransactionTest, PostgresSessionsRunWithoutJit)
     if (!isPg())
         GTEST_SKIP() << "an embedded database compiles no query";
     std::vector<Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row));
     EXPECT_EQ(row[0].toString(), QStringLiteral("off"));
-    ASSERT_EQ(tr().reconnect(), 0) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row), 0);
+    ASSERT_DB_OK(tr(), tr().reconnect());
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT current_setting('jit')"), {}, row));
     EXPECT_EQ(row[0].toString(), QStringLiteral("off"));
 }
 
@@ -906,7 +910,7 @@ TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheCo
         GTEST_SKIP() << "an embedded database has no server to wait for";
     auto t = newTransaction();
     t->setStatementTimeout(1);
-    ASSERT_EQ(t->connect(), 0);
+    ASSERT_DB_OK(*t, t->connect());
     std::vector<Value> row;
     EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 1 FROM pg_sleep(5)"), {}, row), -1);
     EXPECT_EQ(t->sqlReturnData(), QStringLiteral("57014")) << "the server gave it up itself";
@@ -914,7 +918,7 @@ TEST_F(TransactionTest, PostgresStatementRunningPastTheTimeoutFailsAndKeepsTheCo
     EXPECT_TRUE(t->timedOut());
     EXPECT_TRUE(t->busy()) << "a keyed statement that ran that long waited for a lock";
     EXPECT_FALSE(t->connectionLost());
-    EXPECT_EQ(t->selectInto(QStringLiteral("SELECT 2"), {}, row), 0);
+    EXPECT_DB_OK(*t, t->selectInto(QStringLiteral("SELECT 2"), {}, row));
 }
 
 // While work's progress is watched, a long statement run through the cached

@@ -17,7 +17,7 @@ protected:
     {
         DbTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE fare (id INTEGER PRIMARY KEY, amount DECIMAL(12,2))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         other = connectAnother();
     }
 
@@ -68,7 +68,7 @@ TEST_F(TransactionScopeTest, CommitsOnceAndRefusesTheSecondCommitAndALateRollbac
     {
         TransactionScope scope(tr());
         ASSERT_EQ(insert(1), 0);
-        EXPECT_EQ(scope.commit(), 0);
+        EXPECT_DB_OK(tr(), scope.commit());
         EXPECT_TRUE(scope.committed());
         EXPECT_EQ(committedRows(), 1);
 
@@ -79,13 +79,13 @@ TEST_F(TransactionScopeTest, CommitsOnceAndRefusesTheSecondCommitAndALateRollbac
         EXPECT_TRUE(tr().inTransaction());
     }
     EXPECT_TRUE(tr().inTransaction());    // the scope's end left the later work alone
-    EXPECT_EQ(tr().rollback(), 0);
+    EXPECT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(committedRows(), 1);
 
     // rollback() ends the scope at once; its end then does nothing more.
     TransactionScope scope(tr());
     ASSERT_EQ(insert(3), 0);
-    EXPECT_EQ(scope.rollback(), 0);
+    EXPECT_DB_OK(tr(), scope.rollback());
     EXPECT_FALSE(tr().inTransaction());
     EXPECT_EQ(scope.rollback(), -1);
     EXPECT_EQ(scope.commit(), -1);
@@ -97,11 +97,11 @@ TEST_F(TransactionScopeTest, AFailedCommitLeavesTheWorkToBeRolledBack)
     // A deferred reference is checked at the commit on both backends.
     exec(QStringLiteral("CREATE TABLE ticket (id INTEGER PRIMARY KEY, "
                         "fare_id INTEGER REFERENCES fare (id) DEFERRABLE INITIALLY DEFERRED)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     {
         TransactionScope scope(tr());
         ASSERT_EQ(insert(1), 0);
-        ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO ticket (id, fare_id) VALUES (?, ?)"), {1, 99}), 0);
+        ASSERT_DB_OK(tr(), tr().execute(QStringLiteral("INSERT INTO ticket (id, fare_id) VALUES (?, ?)"), {1, 99}));
         EXPECT_EQ(scope.commit(), -1);
         EXPECT_FALSE(scope.committed());
     }
@@ -110,7 +110,7 @@ TEST_F(TransactionScopeTest, AFailedCommitLeavesTheWorkToBeRolledBack)
     EXPECT_EQ(committedRows(), 0);
     // The connection goes on normally.
     ASSERT_EQ(insert(4), 0);
-    EXPECT_EQ(tr().commit(), 0);
+    EXPECT_COMMITS(tr());
     EXPECT_EQ(committedRows(), 1);
 }
 

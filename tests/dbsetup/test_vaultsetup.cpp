@@ -9,6 +9,7 @@
 // before anything is made, a failed successor leaving the old database in
 // place) on the postgres run. The password typed never reaches a file or a
 // log line.
+#include "support/dbanswer.h"
 #include "support/filesizelimit.h"
 #include "support/layoutcheck.h"
 #include "support/runtimefolder.h"
@@ -207,11 +208,11 @@ protected:
         rt::Transaction tr;
         tr.setDbms(QStringLiteral("sqlite"));
         tr.setServerName(file);
-        ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+        ASSERT_DB_OK(tr, tr.connect());
         ASSERT_EQ(rt::Schema::builtIn().upgrade(tr), 0) << tr.sqlErrText().toStdString();
-        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, '部')"), {mark}),
-                  0);
-        ASSERT_EQ(tr.commit(), 0);
+        ASSERT_DB_OK(
+            tr, tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, '部')"), {mark}));
+        ASSERT_COMMITS(tr);
         tr.disconnect();
     }
     // The departments of a database file and its schema's state.
@@ -599,9 +600,10 @@ protected:
         tr.setDatabase(name_);
         tr.setLogId(qEnvironmentVariable("TICKETRY_PG_USER"));
         tr.setLogPass(qEnvironmentVariable("TICKETRY_PG_PASSWORD"));
-        ASSERT_EQ(tr.connect(), 0);
-        ASSERT_EQ(tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")), 0);
-        ASSERT_EQ(tr.commit(), 0);
+        ASSERT_DB_OK(tr, tr.connect());
+        ASSERT_DB_OK(tr,
+                     tr.execute(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('OLD', '部')")));
+        ASSERT_COMMITS(tr);
     }
     // `args` are bound (a query with a row only; DDL cannot bind).
     bool admin(const QString& sql, std::vector<rt::Value>* row = nullptr, const rt::Args& args = {})

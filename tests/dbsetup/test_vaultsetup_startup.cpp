@@ -29,10 +29,11 @@ protected:
         putText(toolFolder() + QStringLiteral("/connect.ini"),
                 QStringLiteral("[Database]\nDatabase=%1\n[config]\nsorc=s\n").arg(name_));
         // The application's settings name the database the tool makes.
-        ASSERT_TRUE(rt::writePrivateFile(root_ + QStringLiteral("/config/database.ini"),
-                                         QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
-                                             .arg(name_, tr().logId(), tr().logPass())
-                                             .toUtf8()));
+        ASSERT_TRUE(
+            testsupport::written(rt::writePrivateFile(root_ + QStringLiteral("/config/database.ini"),
+                                                      QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
+                                                          .arg(name_, tr().logId(), tr().logPass())
+                                                          .toUtf8())));
     }
     void TearDown() override
     {

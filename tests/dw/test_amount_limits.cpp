@@ -151,7 +151,7 @@ protected:
         exec(
             QStringLiteral("CREATE TABLE fare_amount (id INTEGER PRIMARY KEY, fee NUMERIC(15,2), rate NUMERIC(15,3))"));
         exec(QStringLiteral("INSERT INTO fare_amount VALUES (1, 10, 0.5), (2, 20, 0.25)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds.setDataObject(QStringLiteral("d_fare_amounts"));
         ds.setTransObject(&tr());
         ds.on(QStringLiteral("dberror"), [this](Object*, const Args& a) {
@@ -196,7 +196,7 @@ TEST_F(DwSqlAmounts, AValueTooLargeFailsTheUpdateBeforeTheDatabase)
     EXPECT_EQ(tr().sqlDbCode(), DbCode::NumericOverflow);
     EXPECT_EQ(stored(),
               (QStringList{QStringLiteral("1 -9999999999999.99 999999999999.999"), QStringLiteral("2 20 0.25")}));
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 10 0.5"), QStringLiteral("2 20 0.25")}));
     EXPECT_EQ(ds.getItemStatus(1, 0), RowStatus::DataModified) << "the rows keep their changes";
 
@@ -208,10 +208,10 @@ TEST_F(DwSqlAmounts, AValueTooLargeFailsTheUpdateBeforeTheDatabase)
     ds.setItem(added, QStringLiteral("rate"), amountOf("-1000000000000"));
     EXPECT_EQ(ds.update(), -1);
     EXPECT_EQ(errors, QStringList{QStringLiteral("8115|数据项“扣率”的数值太大，整数部分最多12位！！|0|3")});
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     ds.setItem(added, QStringLiteral("rate"), amountOf("-999999999999.999"));
-    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(ds, ds.update());
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(),
               (QStringList{QStringLiteral("1 -9999999999999.99 999999999999.999"),
                            QStringLiteral("2 9999999999999.99 0.25"), QStringLiteral("3 null -999999999999.999")}));

@@ -9,6 +9,7 @@
 
 #include <QSqlDriver>
 #include <algorithm>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -39,7 +40,7 @@ protected:
                  {Value(QString::fromLatin1(r[0]).toInt()), Value(r[1]), Value(r[2]), Value(*Decimal::parse(QString::fromLatin1(r[3]))),
                   Value(QDateTime(QDate(2024, 1, 2), QTime(9, 30)))});
         exec(QStringLiteral("INSERT INTO stock_ticket VALUES (9, '781', '00000009', 'I', 1, NULL)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds.setDataObject(QStringLiteral("d_stock"));
         ds.setTransObject(&tr());
         ds.on(QStringLiteral("sqlpreview"), [this](Object*, const Args& a) {
@@ -130,7 +131,7 @@ TEST_F(DwSql, UpdateSendsDeletesFirstWithPlaceholdersAndOnlyChangedColumns)
     ds.setItem(r, QStringLiteral("air_code3"), Value("999"));
     ds.setItem(r, QStringLiteral("tkt_no"), Value("00000010"));
     statements.clear();
-    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
+    ASSERT_DB_OK(ds, ds.update());
 
     const auto sent = changing();
     ASSERT_EQ(sent.size(), 3u);
@@ -146,7 +147,7 @@ TEST_F(DwSql, UpdateSendsDeletesFirstWithPlaceholdersAndOnlyChangedColumns)
         EXPECT_FALSE(s.sql.contains(QStringLiteral("'K'")));
         EXPECT_TRUE(s.sql.contains(QLatin1Char('?')));
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
               (QStringList{"K", "N", "N", "I"}));   // the new row took the initial status "I"
     EXPECT_EQ(ds.modifiedCount(), 0);
@@ -162,18 +163,18 @@ TEST_F(DwSql, SkippedStatementsStayPendingAndFlagsFollowResetFlag)
     ds.deleteRow(4);
     // Deletes skipped, as an update argument "IU" would make the framework do.
     previewAnswer = [](const Statement& s) { return s.type == int(SqlType::Delete) ? 2 : 0; };
-    ASSERT_EQ(ds.update(true, true), 1);
+    ASSERT_DB_OK(ds, ds.update(true, true));
     EXPECT_EQ(ds.modifiedCount(), 0);
     EXPECT_EQ(ds.deletedCount(), 1);   // still pending
     previewAnswer = [](const Statement&) { return 0; };
     statements.clear();
-    ASSERT_EQ(ds.update(true, false), 1);
+    ASSERT_DB_OK(ds, ds.update(true, false));
     ASSERT_EQ(changing().size(), 1u);
     EXPECT_EQ(changing()[0].type, int(SqlType::Delete));
     EXPECT_EQ(ds.deletedCount(), 1);   // resetflag false keeps it
     ds.resetUpdate();
     EXPECT_EQ(ds.deletedCount(), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
               (QStringList{"A", "B", "S"}));
 
@@ -187,10 +188,10 @@ TEST_F(DwSql, SkippedStatementsStayPendingAndFlagsFollowResetFlag)
 TEST_F(DwSql, ConcurrentChangeGivesMinusThree)
 {
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     auto other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE stock_ticket SET face_fare = 1 WHERE tkt_id = 2")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE stock_ticket SET face_fare = 1 WHERE tkt_id = 2")));
+    ASSERT_COMMITS(*other);
     ds.setItem(2, QStringLiteral("tkt_status"), Value("S"));
     EXPECT_EQ(ds.update(), -3);
     ASSERT_EQ(dbErrors.size(), 1u);
@@ -200,8 +201,8 @@ TEST_F(DwSql, ConcurrentChangeGivesMinusThree)
     tr().rollback();
     // A delete whose row is gone gives -3 too.
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);
-    ASSERT_EQ(other->execute(QStringLiteral("DELETE FROM stock_ticket WHERE tkt_id = 3")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("DELETE FROM stock_ticket WHERE tkt_id = 3")));
+    ASSERT_COMMITS(*other);
     tr().rollback();
     ds.deleteRow(3);
     EXPECT_EQ(ds.update(), -3);
@@ -218,20 +219,20 @@ TEST_F(DwSql, KindsHeldBackAreNeitherPreviewedNorSent)
     // Deletes alone, then the rest: each statement previewed once, in order.
     SqlKinds deletes;
     deletes.inserts = deletes.updates = false;
-    ASSERT_EQ(ds.update(true, false, deletes), 1);
+    ASSERT_DB_OK(ds, ds.update(true, false, deletes));
     ASSERT_EQ(changing().size(), 1u);
     EXPECT_EQ(changing()[0].type, int(SqlType::Delete));
     SqlKinds rest;
     rest.deletes = false;
     statements.clear();
-    ASSERT_EQ(ds.update(true, true, rest), 1);
+    ASSERT_DB_OK(ds, ds.update(true, true, rest));
     ASSERT_EQ(changing().size(), 2u);
     EXPECT_EQ(changing()[0].type, int(SqlType::Update));
     EXPECT_EQ(changing()[1].type, int(SqlType::Insert));
     // The delete held back in the second pass is not taken for sent.
     EXPECT_EQ(ds.deletedCount(), 1);
     EXPECT_EQ(ds.modifiedCount(), 0);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
               (QStringList{"1", "3", "4", "10"}));
     EXPECT_EQ(column("SELECT tkt_status FROM stock_ticket WHERE tkt_id = 1"), QStringList{"C"});
@@ -244,10 +245,10 @@ TEST_F(DwSql, FilteredRowsAreSavedToo)
     ds.setFilter(QStringLiteral("tkt_status = 'N'"));
     ds.filter();
     ASSERT_EQ(ds.filteredCount(), 2);
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     ASSERT_EQ(changing().size(), 1u);
     EXPECT_EQ(changing()[0].buffer, int(Buffer::Filter));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(column("SELECT face_fare FROM stock_ticket WHERE tkt_id = 3"), (QStringList{"333.33"}));
 }
 
@@ -265,6 +266,48 @@ TEST_F(DwSql, DatabaseErrorRaisesDbErrorAndKeepsFlags)
     tr().rollback();
 }
 
+// A failed check of a database call (support/dbanswer.h) names the call and
+// the database's sentence, not only the answer: a statement refused, a data
+// store's update refused, a commit refused (a reference checked at the
+// commit); a call that succeeds passes.
+TEST_F(DwSql, AFailedCheckOfADatabaseCallNamesTheDatabasesSentence)
+{
+    exec(QStringLiteral("CREATE TABLE held (id INTEGER PRIMARY KEY, tkt_id INTEGER REFERENCES stock_ticket (tkt_id) "
+                        "DEFERRABLE INITIALLY DEFERRED)"));
+    ASSERT_COMMITS(tr());
+    ASSERT_EQ(ds.retrieve({Value("999")}), 4);
+    const long r = ds.insertRow(0);
+    ds.setItem(r, QStringLiteral("tkt_id"), Value(1));  // duplicate key
+    QStringList sentences;
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        EXPECT_DB_OK(tr(), tr().execute(QStringLiteral("INSERT INTO stock_ticket (tkt_id) VALUES (2)")));
+        sentences << tr().sqlErrText();
+        tr().rollback();
+        EXPECT_DB_OK(ds, ds.update());
+        sentences << ds.lastError();
+        tr().rollback();
+        [&] {
+            exec(QStringLiteral("INSERT INTO held (id, tkt_id) VALUES (1, 77)"));
+            ASSERT_COMMITS(tr()) << "the reference";
+        }();
+        sentences << tr().sqlErrText();
+        tr().rollback();
+        EXPECT_COMMITS(tr()) << "nothing open: no failure";
+    }
+    ASSERT_EQ(failures.size(), 3) << "one failure for each refused call";
+    const char* calls[] = {"tr().execute(", "ds.update() answered -1, not 1", "(tr()).commit() answered -1, not 0"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        ASSERT_FALSE(sentences[i].isEmpty()) << i;
+        EXPECT_NE(message.find(sentences[i].toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find(calls[i]), std::string::npos) << message;
+    }
+    EXPECT_NE(std::string(failures.GetTestPartResult(2).message()).find("the reference"), std::string::npos);
+}
+
 // Inserts sent several rows to a statement (setInsertBatch) store what one
 // statement per row stores, each row previewed once with its own one-row
 // statement in row order; a row of other columns, an UPDATE between and a
@@ -278,7 +321,7 @@ TEST_F(DwSql, BatchedInsertsStoreWhatOneByOneStoresAndPreviewEachRow)
         SCOPED_TRACE(batches[run]);
         exec(QStringLiteral("DELETE FROM stock_ticket WHERE tkt_id >= 10"));
         exec(QStringLiteral("UPDATE stock_ticket SET tkt_status = 'I' WHERE tkt_id = 1"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds.reset();
         ds.setInsertBatch(batches[run]);
         EXPECT_EQ(ds.insertBatch(), batches[run]);
@@ -295,7 +338,7 @@ TEST_F(DwSql, BatchedInsertsStoreWhatOneByOneStoresAndPreviewEachRow)
         ds.setItem(3, QStringLiteral("tkt_status"), Value("K"));
         previewAnswer = [](const Statement& s) { return s.type == int(SqlType::Insert) && s.row == 11 ? 2 : 0; };
         statements.clear();
-        ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
+        ASSERT_DB_OK(ds, ds.update());
         for (const Statement& st : changing()) {
             previewed[run].emplace_back(st.type, st.row);
             EXPECT_FALSE(st.sql.contains(QStringLiteral("), ("))) << "previewed with its own statement";
@@ -303,7 +346,7 @@ TEST_F(DwSql, BatchedInsertsStoreWhatOneByOneStoresAndPreviewEachRow)
         EXPECT_TRUE(dbErrors.empty());
         EXPECT_EQ(ds.modifiedCount(), 1) << "the skipped row waits";
         EXPECT_EQ(ds.getItemStatus(11, 0), RowStatus::NewModified);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         stored[run] = column("SELECT CAST(tkt_id AS VARCHAR(12)) || ' ' || tkt_no || ' ' || tkt_status || ' ' || "
                              "COALESCE(CAST(face_fare AS VARCHAR(20)), '-') FROM stock_ticket ORDER BY tkt_id");
     }
@@ -380,7 +423,7 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
     ASSERT_EQ(ds.retrieve({Value("999")}), 4);
     // Without key-in-place a changed key is a delete and an insert.
     ds.setItem(1, QStringLiteral("tkt_id"), Value(100));
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     auto sent = changing();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].type, int(SqlType::Delete));
@@ -389,11 +432,11 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
     ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.UpdateKeyInPlace=yes DataWindow.Table.UpdateWhere=0")), QString());
     statements.clear();
     ds.setItem(2, QStringLiteral("tkt_id"), Value(200));
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     sent = changing();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].sql, QStringLiteral("UPDATE stock_ticket SET tkt_id = ? WHERE tkt_id = ?"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE air_code3 = '999' ORDER BY tkt_id"),
               (QStringList{"3", "4", "100", "200"}));
 
@@ -406,7 +449,7 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
     const long row3 = ds.find(QStringLiteral("tkt_no = '00000003'"), 1, ds.rowCount());
     ds.setItem(row3, QStringLiteral("tkt_status"), Value("R"));
     statements.clear();
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     ASSERT_EQ(changing().size(), 1u);
     EXPECT_EQ(changing()[0].sql, QStringLiteral("UPDATE stock_copy SET tkt_status = ? WHERE tkt_no = ?"));
     EXPECT_EQ(column("SELECT tkt_status FROM stock_copy"), (QStringList{"R"}));
@@ -424,7 +467,7 @@ TEST_F(DwSql, KeyChangesAndRunTimeUpdateProperties)
 TEST_F(DwSql, ABlankKeyIsRefusedAsAMissingOne)
 {
     exec(QStringLiteral("INSERT INTO stock_ticket VALUES (5, '999', '', 'N', 5, NULL)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.UpdateKeyInPlace=yes DataWindow.Table.UpdateWhere=0 "
                                        "tkt_id.key=no tkt_no.key=yes")),
               QString());
@@ -463,10 +506,10 @@ TEST_F(DwSql, ABlankKeyIsRefusedAsAMissingOne)
     // status is stored as it is.
     ASSERT_EQ(ds.retrieve({Value("999")}), 5);
     ds.setItem(5, QStringLiteral("tkt_status"), Value(" "));
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     EXPECT_EQ(stored().last(), QStringLiteral("/ "));
     ds.deleteRow(5);
-    ASSERT_EQ(ds.update(), 1);
+    ASSERT_DB_OK(ds, ds.update());
     EXPECT_EQ(stored().size(), 4);
 }
 
@@ -544,7 +587,7 @@ TEST_F(DwSql, NoTransactionOrNoSqlFails)
     // Nothing to save is success, with or without a transaction.
     DataStore empty;
     empty.setDataObject(QStringLiteral("d_stock"));
-    EXPECT_EQ(empty.update(), 1);
+    EXPECT_DB_OK(empty, empty.update());
 }
 
 TEST_F(DwSql, EveryColumnTypeReadsBackAsInserted)
@@ -585,7 +628,7 @@ TEST_F(DwSql, EveryColumnTypeReadsBackAsInserted)
     };
     for (const Args& r : rows)
         exec(QStringLiteral("INSERT INTO all_types VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), r);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // The DataStore's typed cells.
     DataStore all;
@@ -621,7 +664,7 @@ TEST_F(DwSql, EveryColumnTypeReadsBackAsInserted)
 TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
 {
     exec(QStringLiteral("CREATE TABLE victim (id INTEGER)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(ds.modify(QStringLiteral("DataWindow.Table.Select='SELECT tkt_id, air_code3, tkt_no, tkt_status, "
                                        "face_fare, dt_input FROM stock_ticket; DROP TABLE victim'")),
               QString());
@@ -630,7 +673,8 @@ TEST_F(DwSql, StackedSelectIsRefusedOnRetrieve)
     EXPECT_TRUE(dbErrorTexts[0].contains(QStringLiteral("不止一条语句"))) << dbErrorTexts[0].toStdString();
     tr().rollback();
     std::vector<Value> row;
-    EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row), 0) << "the table is still there";
+    EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM victim"), {}, row))
+        << "the table is still there";
 }
 
 // Wall-clock date-times (see support/wallclock.h) come back from the database
@@ -648,7 +692,7 @@ protected:
         for (size_t i = 0; i < cases.size(); ++i)
             exec(QStringLiteral("INSERT INTO stock_ticket (tkt_id, air_code3, tkt_no, dt_input) VALUES (?, '555', ?, ?)"),
                  {Value(int(100 + i)), Value(QString::number(i)), Value(cases[cases.size() - 1 - i].text)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The stored column as the database's own text, read back as fields.
@@ -708,8 +752,8 @@ TEST_F(DwSqlWallClock, RetrieveSetItemUpdateAndFormatKeepTheFields)
         ASSERT_EQ(ds.setItem(r, QStringLiteral("dt_input"), Value(rt::datetime(c.date, c.time))), 1);
         EXPECT_EQ(ds.getItem(r, QStringLiteral("dt_input")).toString(), c.text);
     }
-    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString() << dbErrorTexts.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(ds, ds.update()) << dbErrorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_COMMITS(tr());
     QStringList rotated = textsNewestFirst();
     rotated.append(rotated.takeFirst());
     EXPECT_EQ(storedTexts(), rotated);
@@ -718,8 +762,8 @@ TEST_F(DwSqlWallClock, RetrieveSetItemUpdateAndFormatKeepTheFields)
 
     // A value given as text takes the same way.
     ASSERT_EQ(ds.setItem(1, QStringLiteral("dt_input"), Value("2024-03-10 02:45")), 1);
-    ASSERT_EQ(ds.update(), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(ds, ds.update());
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(storedTexts().value(0), QStringLiteral("2024-03-10 02:45:00"));
 }
 

@@ -1,14 +1,11 @@
 // The DataWindow expression language over a small in-memory table.
 #include "runtime/dw/expression.h"
+#include "support/qtprint.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDateTime>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using rt::Decimal;
 using rt::Type;

@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
         ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
         exec(QStringLiteral("INSERT INTO text_fit (id, passenger, note) VALUES (1, 'ZHANG', 'A')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds.setDataObject(QStringLiteral("d_text_limits"));
         ds.setTransObject(&tr());
         ds.on(QStringLiteral("dberror"), [this](Object*, const Args& a) {
@@ -170,14 +170,14 @@ TEST_F(DwSqlTexts, TheDatabaseRefusesWhatTheCellRefuses)
         EXPECT_EQ(rc == 0, fits) << tr().sqlErrText().toStdString();
         if (rc != 0)
             EXPECT_EQ(tr().sqlDbCode(), DbCode::Truncated) << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), tr().rollback());
     }
     const QString blank = letters(30) + QLatin1Char(' ');
     EXPECT_FALSE(ds.fitsColumn(col, Value(blank)));
     const long rc = tr().execute(QStringLiteral("INSERT INTO text_fit (id, passenger) VALUES (2, ?)"), {Value(blank)});
     if (rc == 0)
         EXPECT_EQ(stored().value(1), QStringLiteral("2 ") + letters(30) + QLatin1Char(' ')) << "cut: not as typed";
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
 }
 
 // An update that would send a text too long (8152) or a NUL (22021) sends
@@ -206,7 +206,7 @@ TEST_F(DwSqlTexts, ATextItsColumnCannotHoldFailsTheUpdateBeforeTheDatabase)
         EXPECT_EQ(ds.update(), -1);
         EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.error)});
         EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 LI A")})) << "the first row went, the second did not";
-        ASSERT_EQ(tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), tr().rollback());
         EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 ZHANG A")}));
         ds.deleteRow(added);
     }
@@ -215,8 +215,8 @@ TEST_F(DwSqlTexts, ATextItsColumnCannotHoldFailsTheUpdateBeforeTheDatabase)
     ds.setItem(added, QStringLiteral("id"), Value(2));
     ds.setItem(added, QStringLiteral("passenger"), chinese(30));
     ds.setItem(added, QStringLiteral("note"), QStringLiteral("张三李四"));
-    ASSERT_EQ(ds.update(), 1) << ds.lastError().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(ds, ds.update());
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1 LI A"), QStringLiteral("2 ") + chinese(30) + QStringLiteral(" 张三李四")}));
     EXPECT_TRUE(errors.isEmpty());
 }

@@ -29,7 +29,7 @@ protected:
         RefundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (2, '转账', 2)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // A sold ticket 999-`number` with received 1000.00 and the rewards
@@ -40,7 +40,7 @@ protected:
         exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 30, bouns_psn = 20, bonus_back = 0, co_no = 'C001', "
                             "tkt_sk_status = 'N', if_bouns_back = 'N' WHERE flow_id = ?"),
              {flowId});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A stored entry, committed.
     void addEntry(qint32 flowId, qint32 skId, const char* kind, const char* amount)
@@ -48,7 +48,7 @@ protected:
         exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, emp_no, payment_id) "
                             "VALUES (?, ?, ?, ?, 'E01', 1)"),
              {flowId, skId, QString::fromLatin1(kind), money(amount)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     template <class W> W* openCollect()

@@ -55,7 +55,7 @@ protected:
                             "tkt_i_d, tkt_type) VALUES (?, 'CA', '999', ?, ?, 'Y', ?, ?, ?)"),
              {tktId, QString::fromLatin1(number), status ? rt::Value(QString::fromLatin1(status)) : rt::Value(),
               flowId ? rt::Value(flowId) : rt::Value(), QString::fromLatin1(kind), QString::fromLatin1(type)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A sold ticket (status "S") with its sale record and `segments`
     // segments (seg_if_refund "N"), committed.
@@ -72,7 +72,7 @@ protected:
             exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, seg_if_refund) "
                                 "VALUES (?, ?, 'PEK', ?, 'CA', 'N')"),
                  {flowId, s, QStringLiteral("S%1").arg(s)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     w_tkt_refund* openRefund()
@@ -185,7 +185,7 @@ protected:
             exec(QStringLiteral("CREATE TRIGGER refund_fault_t BEFORE %1 ON %2 BEGIN %3; END")
                      .arg(statement, table, body));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void mendTable(const QString& table, bool atCommit)
     {
@@ -196,7 +196,7 @@ protected:
             exec(QStringLiteral("DROP TABLE refund_guard"));
             exec(QStringLiteral("DROP TABLE refund_guard_parent"));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     void clearShown()

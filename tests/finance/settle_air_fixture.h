@@ -35,7 +35,7 @@ protected:
                                 "VALUES (?, ?, ?, ?, 'S', 0)"),
                  {id + k, QString::fromLatin1(code), QStringLiteral("%1").arg(first + k, width, 10, QLatin1Char('0')),
                   QString::fromLatin1(status)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The range typed as the operator leaves it, then 检索.

@@ -75,7 +75,7 @@ protected:
               QString::fromLatin1(t.category), QString::fromLatin1(t.company), rt::Value(rt::datetime(t.taken)),
               moneyOrNull(t.face), moneyOrNull(t.rate), moneyOrNull(t.price), textOrNull(t.carriers),
               textOrNull(t.segments), t.flow ? rt::Value(t.flow) : rt::Value::null(rt::Type::Long)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A sale record for flow `flow` on stock row `id`, committed.
     void addSale(qint32 flow, qint32 id, const char* number)
@@ -83,7 +83,7 @@ protected:
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, tkt_i_d, passenger, "
                             "emp_no, if_voucher) VALUES (?, ?, '999', ?, 'P', 'D', '张三', 'E01', 'N')"),
              {flow, id, QString::fromLatin1(number)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     w_settle_fang* openSettle()

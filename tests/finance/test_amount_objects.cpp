@@ -27,7 +27,7 @@ TEST_F(AmountObjects, OneSaleRecordByFlowNumber)
     addSale(11, 1, "1000000001", "1000.00", "50.00");
     exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = 20, tkt_material_fare = 5.5"));
     exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, receive_fare) VALUES (12, 99, 300)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     std::unique_ptr<n_ds> refund(amountStore("dw_tkt_refund"));
     std::unique_ptr<n_ds> waste(amountStore("dw_tkt_refund_to_waste"));
     ASSERT_EQ(refund->of_retrieve(rt::Value(11)), 1);
@@ -44,13 +44,13 @@ TEST_F(AmountObjects, UpdatesWriteTheSaleRecordOnlyAndNeverOverwrite)
 {
     addSale(11, 1, "1000000001", "1000.00", "50.00");
     exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = 20"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     std::unique_ptr<n_ds> waste(amountStore("dw_tkt_refund_to_waste"));
     ASSERT_EQ(waste->of_retrieve(rt::Value(11)), 1);
     waste->setItem(1, QStringLiteral("waste_fare"), rt::Value(*rt::Decimal::parse("30")));
     waste->setItem(1, QStringLiteral("ticket_tkt_waste_fare"), rt::Value(*rt::Decimal::parse("99")));
-    ASSERT_EQ(waste->of_update(true, true, false, false), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(*waste, waste->of_update(true, true, false, false));
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(QStringLiteral("tick_saled"), QStringLiteral("waste_fare")).size(), 1);
     std::unique_ptr<n_ds> check(amountStore("dw_tkt_refund_to_waste"));
     ASSERT_EQ(check->of_retrieve(rt::Value(11)), 1);
@@ -64,8 +64,8 @@ TEST_F(AmountObjects, UpdatesWriteTheSaleRecordOnlyAndNeverOverwrite)
     ASSERT_EQ(refund->of_retrieve(rt::Value(11)), 1);
     tr().rollback();
     auto other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET refund_fare = 70 WHERE flow_id = 11")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE tick_saled SET refund_fare = 70 WHERE flow_id = 11")));
+    ASSERT_COMMITS(*other);
     refund->setItem(1, QStringLiteral("refund_fare"), rt::Value(*rt::Decimal::parse("100")));
     EXPECT_NE(refund->of_update(true, true, false, false), 1);
     tr().rollback();
@@ -82,7 +82,7 @@ TEST_F(AmountObjects, EveryFieldOfTheRowsStandsApart)
 {
     addSale(11, 1, "1000000001", "1280.00", "30.00");
     exec(QStringLiteral("UPDATE tick_saled SET refund_back = 600, refund_back_w = 100, tax = 50"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (w_tkt_lookup_sheet* w :
          {static_cast<w_tkt_lookup_sheet*>(openRefund()), static_cast<w_tkt_lookup_sheet*>(openWaste())}) {
         SCOPED_TRACE(w->dw_1->dataObject().toStdString());

@@ -38,7 +38,7 @@ protected:
         exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, dt_tkt_waste, air_code3, "
                             "tkt_no, emp_no, tkt_waste_fare) VALUES (?, ?, ?, ?, '999', ?, 'E01', 1.5)"),
              {id, sub, QString::fromLatin1(type), rt::Value(rt::datetime(at)), QStringLiteral("1234567%1").arg(id)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The listed entries as "id/sub".
     static QStringList listed(w_tkt_blank_waste_rp* w)
@@ -128,7 +128,7 @@ TEST_F(BlankWasteReport, OpensOnlyForAnOperatorHoldingItsItem)
 {
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_tkt_blank_waste_rp")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_tkt_blank_waste_rp')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_tkt_blank_waste_rp")),
               QStringLiteral("您没有使用《空票作废查询》的权限！！！"));
 }

@@ -146,7 +146,7 @@ protected:
                   money(s.refundBackW),
                   QStringLiteral("乘客%1").arg(s.flow)});
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     static QStringList flows(w_tkt_sk_ask* w) { return columnValues(w->dw_1, QStringLiteral("flow_id")); }
     static void expectTotals(w_tkt_sk_ask* w, const SkAskTotals& t)
@@ -478,7 +478,7 @@ TEST_F(CollectionQuery, OpensOnlyForAnOperatorHoldingItsItem)
 {
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_tkt_sk_ask")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_tkt_sk_ask')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_tkt_sk_ask")),
               QStringLiteral("您没有使用《收款情况》的权限！！！"));
 }

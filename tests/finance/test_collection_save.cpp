@@ -42,7 +42,7 @@ TEST_F(CollectionSave, EntryNumbers)
             exec(QStringLiteral("DELETE FROM tick_seg"));
             exec(QStringLiteral("DELETE FROM tick_saled"));
             exec(QStringLiteral("DELETE FROM ticket"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             addRewardedSale(31, 31, "10000031");
             for (int id : c.history)
                 addEntry(31, id, mine, "10");
@@ -177,7 +177,7 @@ TEST_F(CollectionSave, AFailureLeavesNothingAndKeepsTheEntries)
         exec(QStringLiteral("DELETE FROM tick_seg"));
         exec(QStringLiteral("DELETE FROM tick_saled"));
         exec(QStringLiteral("DELETE FROM ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addRewardedSale(61, 61, "10000061");
         auto* w = openCollect<w_tkt_sk>();
         ASSERT_TRUE(w && w->dw_3);
@@ -191,7 +191,7 @@ TEST_F(CollectionSave, AFailureLeavesNothingAndKeepsTheEntries)
         } else {
             exec(QStringLiteral("DELETE FROM tick_seg WHERE flow_id = 61"));
             exec(QStringLiteral("DELETE FROM tick_saled WHERE flow_id = 61"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
         const QStringList before = states();
         clearShown();

@@ -139,7 +139,7 @@ TEST_F(CollectionSheet, GateRefusesByStockStateAndMissingSale)
     exec(QStringLiteral("UPDATE ticket SET flow_id = 0 WHERE tkt_id = 6"));
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, if_valid) "
                         "VALUES (7, 'CA', '999', '10000007', 'S', 'N')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addSale(8, 8, "10000008", "100", "0");
     addSale(9, 9, "10000009", "100", "0", 1, "K");  // a blank-voided ticket with a sale passes
 
@@ -192,11 +192,11 @@ TEST_F(CollectionSheet, FailedLookupReadStops)
     auto* w = openCollect<w_tkt_sk>();
     ASSERT_TRUE(w && w->dw_3);
     exec(QStringLiteral("ALTER TABLE ticket RENAME TO ticket_away"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearShown();
     lookUp(w, QStringLiteral("10000008"));
     exec(QStringLiteral("ALTER TABLE ticket_away RENAME TO ticket"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(lastShown(), QStringLiteral("错误信息|请检查票号，\r\n如再出现该提示，请重起本系统!!"));
     EXPECT_EQ(w->il_flow_id, 0);
     EXPECT_EQ(w->dw_3->rowCount(), 0);
@@ -262,7 +262,7 @@ TEST_F(CollectionSheet, FacesAndPictures)
     addEntry(21, 1, "1", "20");
     exec(QStringLiteral("UPDATE tick_saled SET tkt_sk_status = 'Y', if_bouns_back = 'P', bouns_tl_fang = 20, "
                         "passenger = '王芳', kind_face = 'CNY', face_fare = 1000, tax = 50 WHERE flow_id = 21"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const struct {
         bool reward;
         const char* shows;

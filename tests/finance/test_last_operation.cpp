@@ -22,8 +22,8 @@ protected:
     QDateTime lastDo(int tktId)
     {
         std::vector<rt::Value> r;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r), 0)
-            << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r));
         tr().rollback();
         return r.empty() || r[0].isNull() ? QDateTime() : r[0].toDateTime();
     }
@@ -37,7 +37,7 @@ protected:
     {
         exec(QStringLiteral("UPDATE ticket SET dt_last_do = ? WHERE tkt_id = 1"), {rt::datetime(kFirstTime)});
         exec(QStringLiteral("UPDATE ticket SET dt_last_do = ? WHERE tkt_id = 2"), {rt::datetime(kSecondTime)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_EQ(lastDo(1), rt::datetime(kFirstTime));
         ASSERT_EQ(lastDo(2), rt::datetime(kSecondTime));
     }
@@ -50,7 +50,7 @@ protected:
         exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11, face_fare = 2300, "
                             "kind_face = 'CNY', tkt_sk_status = 'Y'"));
         ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -90,11 +90,11 @@ TEST_F(LastOperation, ARefillOfTheMoneyKeepsEveryTicketsTime)
 {
     ASSERT_NO_FATAL_FAILURE(addSet());
     exec(QStringLiteral("UPDATE ticket SET tkt_profit = 999"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_NO_FATAL_FAILURE(setOldTimes());
 
     ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id")),
               (QStringList{"1 100.00", "2 0.00"}))
         << "the refill put the figures right";

@@ -112,7 +112,7 @@ protected:
              {"tkt_history_sk", "tick_saled_back", "ticket_log", "ticket_seg_log", "tkt_status_log", "tick_seg", "tick_saled",
               "ticket"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -283,7 +283,7 @@ TEST_F(Paybacks, TwoOperatorsOnOneSaleNeverShareAnOperation)
         exec(QStringLiteral("UPDATE tick_saled SET refund_back = ?"), {money(c.earlier)});
         exec(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, back) VALUES (11, 1, 'R', ?)"),
              {money(c.earlier)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         auto* w = openRefund();
         lookUp(w, QStringLiteral("1000000001"));
         testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
@@ -291,17 +291,17 @@ TEST_F(Paybacks, TwoOperatorsOnOneSaleNeverShareAnOperation)
                   std::string(c.shown));
         {
             auto other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET refund_back = ?, emp_no = 'E09' "
+            ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")));
+            ASSERT_DB_OK(*other, other->execute(
+                                     QStringLiteral("UPDATE tick_saled SET refund_back = ?, emp_no = 'E09' "
                                                     "WHERE flow_id = 11"),
                                      {c.other ? rt::Value(*rt::Decimal::parse(c.earlier) + *rt::Decimal::parse(c.other))
-                                              : money(nullptr)}),
-                      0);
-            ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, back, "
-                                                    "emp_no) VALUES (11, 2, 'R', ?, 'E09')"),
-                                     {money(c.other)}),
-                      0);
-            ASSERT_EQ(other->commit(), 0);
+                                              : money(nullptr)}));
+            ASSERT_DB_OK(
+                *other, other->execute(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, back, "
+                                                      "emp_no) VALUES (11, 2, 'R', ?, 'E09')"),
+                                       {money(c.other)}));
+            ASSERT_COMMITS(*other);
         }
         const QString before = footprint();
         clearShown();
@@ -337,7 +337,7 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     addSale(12, 2, "1000000002", "2400.00", nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11, face_fare = 2300, "
                         "kind_face = 'CNY', tkt_sk_status = 'Y'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const PaybackStep steps[] = {
         // The second ticket: 1,000.00 typed back of the whole set's money.
         {'R', "0", "", "1000", "0.00", "1,000.00", kRefunded, "1000000002"},
@@ -361,7 +361,7 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
     addSale(11, 1, "1000000001", "2400.00", nullptr, 1);
     addSale(12, 2, "1000000002", "2400.00", nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openRefund();
     lookUp(w, QStringLiteral("1000000002"));
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("0"));
@@ -369,9 +369,10 @@ TEST_F(Paybacks, ASetPaysBackFromItsOneAmountReceived)
         << "its share while the first ticket stands";
     {
         auto other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET refund_back = 2000 WHERE flow_id = 11")), 0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")));
+        ASSERT_DB_OK(*other,
+                     other->execute(QStringLiteral("UPDATE tick_saled SET refund_back = 2000 WHERE flow_id = 11")));
+        ASSERT_COMMITS(*other);
     }
     const QString before = footprint();
     clearShown();
@@ -520,7 +521,7 @@ TEST_F(Paybacks, ATicketOfASetIsProposedItsShareAndTheLastOneTheRest)
              {money(c.price), money(c.cost)});
         if (c.tickets > 1)
             exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         for (const Step& s : c.steps) {
             SCOPED_TRACE(s.step.number);
             PaybackStep step = s.step;
@@ -542,7 +543,7 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
         addSale(11 + t, 1 + t, QStringLiteral("100000000%1").arg(t + 1).toLatin1().constData(), "123456.78", nullptr,
                 1);
     exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (const bool refund : {true, false}) {
         SCOPED_TRACE(refund ? "refund" : "void");
         w_tkt_lookup_sheet* w = refund ? static_cast<w_tkt_lookup_sheet*>(openRefund()) : openWaste();
@@ -560,7 +561,7 @@ TEST_F(Paybacks, TheSetsNoteReadsWholeOnBothSheets)
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id IN (1, 3)"));
     exec(QStringLiteral("UPDATE tick_saled SET refund_fare = 100000, refund_back = -100000, paid_toward = 0, "
                         "bouns_share = 0 WHERE flow_id IN (11, 13)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (const bool refund : {true, false}) {
         SCOPED_TRACE(refund ? "refund, last" : "void, last");
         w_tkt_lookup_sheet* w = refund ? static_cast<w_tkt_lookup_sheet*>(openRefund()) : openWaste();
@@ -941,7 +942,7 @@ TEST_F(Paybacks, ASetTakenBackToItsLastTicketKeepsEveryFee)
         exec(QStringLiteral("UPDATE tick_saled SET sale_fare = ?, face_fare = ?, kind_face = 'CNY', bouns_co = ?, "
                             "conj_tkt_id = 7, conj_id_sub = flow_id - 11"),
              {money(c.price), money(c.cost), money(c.due)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         for (const Step& s : c.steps) {
             SCOPED_TRACE(std::string(1, s.step.kind) + " " + s.step.number);
             if (s.step.kind == 'A') {
@@ -987,7 +988,7 @@ TEST_F(Paybacks, AFeeOwedIsCollectedOnTheTicketTakenBack)
     clearSales();
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml, tkt_sk_status FROM tick_saled")), QStringList{"50.00 N"});
 
@@ -1109,7 +1110,7 @@ TEST_F(Paybacks, ACollectionNeverLeavesTheSaleShortOfWhatItPaidBack)
              {money(c.price), money(c.price)});
         if (c.tickets > 1)
             exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         if (c.collected)
             collect("1000000001", c.collected);
         for (const PaybackStep& step : c.before)
@@ -1211,7 +1212,7 @@ TEST_F(Paybacks, AnEntryLookedUpBeforeATakeBackOfItsSaleIsCheckedAgainAtItsSave)
              {money(c.tickets > 1 ? "2000" : "1000")});
         if (c.tickets > 1)
             exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 7, conj_id_sub = flow_id - 11"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         w_tkt_sk* w = c.sheet == 'C' ? openCollect<w_tkt_sk>() : openCollect<w_cust_back>();
         CollectionTest::lookUp(w, QString::fromLatin1(c.number));
         ASSERT_TRUE(w->cb_save->isEnabled());
@@ -1244,7 +1245,7 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     clearSales();
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(rt::ui::close(run({'W', "50", "", "", "/0.00", "-50.00", kVoided})), 1);
     EXPECT_EQ(row(QStringLiteral("SELECT tkt_ml FROM tick_saled")), QStringList{"50.00"});
 
@@ -1253,7 +1254,7 @@ TEST_F(Paybacks, ATicketAloneOwesItsFeesAndIsCappedAsProposed)
     clearSales();
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 950, kind_face = 'CNY'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* collection = openCollect<w_tkt_sk>();
     CollectionTest::lookUp(collection, QStringLiteral("1000000001"));
     testsupport::typeIntoCell(collection->dw_3, 1, QStringLiteral("sk_fare"), QStringLiteral("400"));
@@ -1300,7 +1301,7 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
             clearSales();
             addSale(11, 1, "1000000001", nullptr, nullptr, 1);
             exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             if (r.received)
                 collect("1000000001", r.received);
             const char first = order[0], second = order[1];
@@ -1342,7 +1343,7 @@ TEST_F(Paybacks, ATicketOperatedOnAgainOwesItsLaterFee)
     clearSales();
     addSale(11, 1, "1000000001", nullptr, nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 1000, face_fare = 900, kind_face = 'CNY'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     collect("1000000001", "1000");
     EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded})), 1);
     EXPECT_EQ(rt::ui::close(run({'W', "100", "", "", "1,000.00/0.00", "-100.00", kVoided})), 1);
@@ -1380,7 +1381,7 @@ TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
     clearSales();
     addSale(11, 1, "1000000001", "1000.00", nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60, face_fare = 900, kind_face = 'CNY'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openCollect<w_cust_back>();
     payOut(w, "40", paid);
     payOut(w, "30", QStringLiteral("错误信息|本次奖励合计（30.00）超过尚未发放的奖励（20.00），不能保存！！"));
@@ -1423,7 +1424,7 @@ TEST_F(Paybacks, ARewardPayoutTakesNoMoreThanIsDue)
     addSale(12, 2, "1000000002", "2000.00", nullptr, 1);
     exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60, face_fare = 1800, kind_face = 'CNY', conj_tkt_id = 7, "
                         "conj_id_sub = flow_id - 11"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(rt::ui::close(run({'R', "0", "", "", "0.00", "1,000.00", kRefunded, "1000000002"})), 1);
     w = openCollect<w_cust_back>();
     payOut(w, "60", QStringLiteral("错误信息|本次奖励合计（60.00）超过尚未发放的奖励（30.00），不能保存！！"));
@@ -1472,7 +1473,7 @@ TEST_F(SaleBackMigration, EarlierRefundsAndVoidsBecomeTheSalesFirstOperations)
     sale(3, "0", nullptr, "500", "10", "490");        // refunded and voided
     sale(4, nullptr, nullptr, nullptr, nullptr, nullptr);
     sale(5, nullptr, nullptr, "-100", nullptr, nullptr);  // a fee owed, nothing else
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(
         testsupport::queryRows(tr(), QStringLiteral("SELECT flow_id, back_id, back_kind, fee, charge, back, "

@@ -22,7 +22,7 @@ TEST_F(RefundLookup, GateAnswersByStatusAndSaleRecord)
     addTicket(7, "1000000007", "S");                          // sold, flow 0 below
     exec(QStringLiteral("UPDATE ticket SET flow_id = 0 WHERE tkt_id = 7"));
     addSale(15, 8, "1000000008", "300.00", nullptr, 1, nullptr);  // no status at all
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     const QString warnR = QStringLiteral("错误信息|该机票曾退过!!");
     const QString warnW = QStringLiteral("错误信息|该机票已处理为'废票'");

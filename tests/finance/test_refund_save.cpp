@@ -87,12 +87,12 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         for (const char* table :
              {"ticket", "tick_saled_back", "tick_saled", "tick_seg", "ticket_log", "ticket_seg_log", "tkt_status_log"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addSale(11, 1, "1000000001", "1000.00", "50.00", 3, "W");
         exec(QStringLiteral("UPDATE tick_saled SET waste_fare = 10, refund_back_w = 100"));
         exec(QStringLiteral("INSERT INTO tick_saled_back (flow_id, back_id, back_kind, fee, back) "
                             "VALUES (11, 1, 'W', 10, 100)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         auto* w = prepared();
         std::unique_ptr<testsupport::ProcedureStandIn> failing;
         const auto failProc = [&](const char* name) {
@@ -104,8 +104,8 @@ TEST_F(RefundSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         case Step::Stock: {
             // Another operator's refund of the ticket, on a second connection.
             auto other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")));
+            ASSERT_COMMITS(*other);
             break;
         }
         case Step::Amounts: breakTable(QStringLiteral("tick_saled"), false); break;

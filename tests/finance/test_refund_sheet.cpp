@@ -122,7 +122,7 @@ TEST_F(RefundSheet, Picture)
     exec(QStringLiteral("UPDATE tick_saled SET tax = 50, bouns_co = 12.80, bouns_psn = 6.40, sale_fare = 1280, "
                         "passenger = '王小明', origin_des = 'PEK/SHA', face_fare = 1230"));
     exec(QStringLiteral("UPDATE tick_seg SET flight = 'CA1501', class = 'Y', status = 'OK', seg_face_fare = 615"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openRefund();
     workspace(w, 3400, 2300);
     w->st_horz->setY(1340);

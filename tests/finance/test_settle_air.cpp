@@ -82,7 +82,7 @@ TEST_F(SettleAir, OpensOnlyForAnOperatorHoldingItsItem)
 {
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_air")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_settle_air')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_air")),
               QStringLiteral("您没有使用《航空结算及后返》的权限！！！"));
 }
@@ -182,7 +182,7 @@ TEST_F(SettleAir, AListedRangeShowsEveryStatusInNumberOrderWithTotals)
     for (int k = 0; k < 6; ++k)
         stock("999", 12345683 - k, 1, 8, k + 1, statuses[k]);
     exec(QStringLiteral("UPDATE ticket SET settle_fare = 100.5, tkt_bouns_back = 2.25, settle_fare_fang = 1"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345683"));
     EXPECT_EQ(numbers(), QStringList({"12345678", "12345679", "12345680", "12345681", "12345682", "12345683"}));
     EXPECT_EQ(testsupport::shownText(w->dw_1, 1, QStringLiteral("tkt_status")), QStringLiteral("入库"));
@@ -255,7 +255,7 @@ TEST_F(SettleAir, AFaceFareTypedIntoTheGridSetsTheSettlePrice)
 {
     stock("999", 12345678, 2);
     exec(QStringLiteral("UPDATE ticket SET tkt_settle_rate = 0.03"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345679"));
     testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("face_fare"), QStringLiteral("1000"));
     EXPECT_EQ(settle(2), QStringLiteral("970.00"));
@@ -367,8 +367,8 @@ TEST_F(SettleAirSave, ARowWhoseStatusAnotherOperatorChangedFailsTheWholeSave)
     w->dw_1->setItem(2, QStringLiteral("settle_fare"), dec("2"));
     {
         auto other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 2")), 0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 2")));
+        ASSERT_COMMITS(*other);
     }
     answerWith({1});
     testsupport::click(w->cb_save);
@@ -393,7 +393,7 @@ TEST_F(SettleAirSave, AFailedCommitLeavesNothing)
         exec(QStringLiteral("CREATE TRIGGER settle_test_late AFTER UPDATE ON ticket "
                             "BEGIN INSERT INTO settle_test_late VALUES (1); END"));
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     w->dw_1->setItem(1, QStringLiteral("settle_fare"), dec("1"));
     answerWith({1});
     testsupport::click(w->cb_save);
@@ -434,7 +434,7 @@ protected:
             stock("999", 12345678 + k, 1, 8, k + 1, statuses[k]);
         exec(QStringLiteral("UPDATE ticket SET face_fare = 1280, tkt_settle_rate = 0.03, tkt_type = 'B' "
                             "WHERE tkt_status <> 'N'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         w->ddlb_1->of_selectitem(1);
         w->ddlb_1_selectionchanged(1);
         w->em_min->setText(QStringLiteral("12345678"));

@@ -113,7 +113,7 @@ TEST_F(SettleFangGrid, ATypedFaceFareOrRateFillsInOrOffersThePrice)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addTicket({.id = id++, .number = "32345678", .face = c.face, .rate = c.rate, .price = c.price});
         auto* w = openSettle();
         ASSERT_TRUE(w);
@@ -160,7 +160,7 @@ TEST_F(SettleFangGrid, ASaveStopsAtTheFirstShownRowWithoutCarriersOrSegments)
         SCOPED_TRACE(c.message.toStdString());
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
         exec(QStringLiteral("DELETE FROM ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addTicket({.id = 1, .number = "42345678"});
         addTicket({.id = 2, .number = "42345679"});
         addTicket({.id = 3, .number = "42345680", .carriers = c.carriers, .segments = c.segments});

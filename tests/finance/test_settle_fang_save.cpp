@@ -135,7 +135,7 @@ TEST_F(SettleFangSave, OnlyYesWritesAndLogsTheChangedRowsAndOnlyThen)
         exec(QStringLiteral("DELETE FROM ticket_log"));
         exec(QStringLiteral("DELETE FROM tick_saled"));
         exec(QStringLiteral("DELETE FROM ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         id += 10;
     }
 }
@@ -228,8 +228,8 @@ TEST_F(SettleFangSave, ARowAnotherOperatorChangedSinceTheListingFailsTheWholeSav
     std::unique_ptr<rt::Transaction> other = connectAnother();
     // Another operator's change of a column this save does not write is
     // no conflict.
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_live_cmt = 'x' WHERE tkt_id = 3")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_live_cmt = 'x' WHERE tkt_id = 3")));
+    ASSERT_COMMITS(*other);
     testsupport::typeIntoCell(w->dw_1, 3, QStringLiteral("settle_fare_fang"), QStringLiteral("720"));
     answerWith({1});
     testsupport::click(w->cb_save);
@@ -246,8 +246,8 @@ TEST_F(SettleFangSave, ARowAnotherOperatorChangedSinceTheListingFailsTheWholeSav
     testsupport::click(w->cb_check);
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("settle_fare_fang"), QStringLiteral("700"));
     testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("settle_fare_fang"), QStringLiteral("710"));
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET settle_fare_fang = 650 WHERE tkt_id = 2")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET settle_fare_fang = 650 WHERE tkt_id = 2")));
+    ASSERT_COMMITS(*other);
     answerWith({1});
     testsupport::click(w->cb_save);
     ASSERT_GE(messages().size(), 2u);

@@ -192,7 +192,7 @@ TEST_F(SettleFangSheet, OpensOnlyForAnOperatorHoldingItsItem)
 {
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_fang")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_settle_fang')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_settle_fang")),
               QStringLiteral("您没有使用《放票结算及后返》的权限！！！"));
 }

@@ -20,7 +20,7 @@ protected:
         stock("781", 12345678, 5, 8, 20);
         exec(QStringLiteral("UPDATE ticket SET settle_fare = 1, if_settle_air = 'N', tkt_bouns_back = 2, "
                             "if_bouns_back = 'N', tkt_live_cmt = '旧'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345682"));
         ASSERT_EQ(w->dw_1->rowCount(), 5);
         clearMessages();

@@ -38,9 +38,6 @@
 #include <functional>
 #include <optional>
 
-// Texts shown readably in the failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const char* const kPeerTest = "TwoClerks.DISABLED_TheOtherClerk";
@@ -61,7 +58,7 @@ protected:
         addCustomer(QStringLiteral("T01"), QStringLiteral("同行一"), QStringLiteral("Y"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void TearDown() override
     {
@@ -103,7 +100,7 @@ protected:
         // 60.00 of rewards due on the set: 30.00 a ticket.
         exec(QStringLiteral("UPDATE tick_saled SET bouns_co = 60"));
         ASSERT_EQ(sk_sale_money(tr(), 11, 12), 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The clerk's work, the same here and in the other copy: `prepare`
@@ -259,7 +256,8 @@ protected:
     {
         const QString facts = QStringLiteral("SELECT flow_id, paid_toward, bouns_share FROM tick_saled ORDER BY flow_id");
         const QStringList recorded = read(facts);
-        EXPECT_EQ(tr().execute(QStringLiteral("UPDATE tick_saled SET paid_toward = NULL, bouns_share = NULL")), 0);
+        EXPECT_DB_OK(tr(),
+                     tr().execute(QStringLiteral("UPDATE tick_saled SET paid_toward = NULL, bouns_share = NULL")));
         EXPECT_EQ(sk_money_fill(tr()), 1);
         const QStringList replayed = read(facts);
         tr().rollback();
@@ -625,10 +623,10 @@ protected:
         expectToldOnce(
             [&] {
                 other = connectAnother();
-                ASSERT_EQ(other->execute(QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")),
-                          0);
+                ASSERT_DB_OK(*other, other->execute(
+                                         QStringLiteral("UPDATE tick_saled SET flow_id = flow_id WHERE flow_id = 11")));
             },
-            [&] { EXPECT_EQ(other->rollback(), 0); },
+            [&] { EXPECT_DB_OK(*other, other->rollback()); },
             [](const QString& unsaved, const QString& shown) {
                 EXPECT_EQ(shown, QStringLiteral("错误信息|数据库正忙（其他程序正在写入），") + unsaved
                                      + QStringLiteral("，请稍后再保存！！"));
@@ -639,10 +637,9 @@ protected:
     void setPg(const char* name, const char* value)
     {
         std::vector<rt::Value> row;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config(?, ?, false)"),
-                                  {rt::Value(QString::fromLatin1(name)), rt::Value(QString::fromLatin1(value))}, row),
-                  0)
-            << tr().sqlErrText().toStdString();
+        ASSERT_DB_OK(
+            tr(), tr().selectInto(QStringLiteral("SELECT set_config(?, ?, false)"),
+                                  {rt::Value(QString::fromLatin1(name)), rt::Value(QString::fromLatin1(value))}, row));
     }
     // This clerk's connection refusing every write (and every row lock), or
     // writing again.
@@ -650,11 +647,9 @@ protected:
     {
         if (isPg())
             return setPg("default_transaction_read_only", on ? "on" : "off");
-        ASSERT_EQ(tr().executeImmediate(on ? QStringLiteral("PRAGMA query_only = 1")
-                                           : QStringLiteral("PRAGMA query_only = 0")),
-                  0)
-            << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_DB_OK(tr(), tr().executeImmediate(on ? QStringLiteral("PRAGMA query_only = 1")
+                                                    : QStringLiteral("PRAGMA query_only = 0")));
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -674,7 +669,7 @@ TEST_F(SaveKeptWaiting, PastTheServersStatementTimeOutIsOneSentence)
     if (!isPg())
         GTEST_SKIP() << "SQLite has no statement time-out: its busy time-out is the wait above";
     std::vector<rt::Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, row));
     const QByteArray kept = row.at(0).toString().toLatin1();
     ASSERT_NO_FATAL_FAILURE(setPg("statement_timeout", "300"));
     expectOneSentence(QStringLiteral("statement timeout"));

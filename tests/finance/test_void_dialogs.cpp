@@ -86,7 +86,7 @@ protected:
                             "tkt_i_d, jpls, origin_type, tkt_material_fare, tkt_comment, co_no_take, settle_fare) "
                             "VALUES (?, '999', ?, ?, ?, 'T', 'P', 'D', 2, 'A', 5, '库存', 'C01', 880)"),
              {id, QString::fromLatin1(number), QString::fromLatin1(status), flow});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // Rows of a query, columns joined by "|", null as "-" (tests/support/queryrows.h).
@@ -202,7 +202,7 @@ TEST_F(VoidDialogs, CodeEnterNumberEnterLeadsToTheSearch)
 TEST_F(VoidDialogs, SaveIsRefusedAfterANoRowOrMultiRowSearch)
 {
     exec(QStringLiteral("DROP INDEX ux_ticket_code_no"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addTicket(4, "12345680", "N", rt::Value::null(rt::Type::Long));  // a second 999-12345680
     const QStringList before = footprint();
     openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
@@ -294,7 +294,7 @@ TEST_F(VoidDialogs, TicketsTheVoidDoesNotTakeAreRefused)
              {QString::fromLatin1(c.status),
               c.flow == 0 ? rt::Value::null(rt::Type::Long) : rt::Value(qint32(c.flow < 0 ? 0 : c.flow))});
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         clearMessages();
         const QStringList before = footprint();
         const bool closed = openVoid(c.cls, parmOf("12345678"), [&](w_tkt_void_base* d) {
@@ -345,7 +345,7 @@ TEST_F(VoidDialogs, AForcedFailureLeavesNothingAndASecondSaveStores)
         exec(QStringLiteral("CREATE TRIGGER void_test_fail BEFORE UPDATE ON ticket "
                             "BEGIN SELECT RAISE(ABORT, 'forced'); END"));
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearMessages();
     openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* d) {
         d->dw_1->setItem(1, QStringLiteral("tkt_waste_fare"), rt::Value(*rt::Decimal::parse("4.56")));
@@ -366,7 +366,7 @@ TEST_F(VoidDialogs, AForcedFailureLeavesNothingAndASecondSaveStores)
             exec(QStringLiteral("CREATE TRIGGER void_test_late AFTER UPDATE ON ticket "
                                 "BEGIN INSERT INTO void_test_late VALUES (1); END"));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         clearMessages();
         click(d->cb_save);
         EXPECT_TRUE(d->cb_save->isEnabled());
@@ -375,7 +375,7 @@ TEST_F(VoidDialogs, AForcedFailureLeavesNothingAndASecondSaveStores)
 
         // Mended, the same dialog saves what it shows.
         exec(QStringLiteral("DROP TRIGGER void_test_late") + (isPg() ? QStringLiteral(" ON ticket") : QString()));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         click(d->cb_save);
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_status, tkt_waste_fare FROM ticket WHERE tkt_id = 1")),
@@ -391,7 +391,7 @@ TEST_F(VoidDialogs, OfTwoDialogsOnOneBlankExactlyOneSucceeds)
         SCOPED_TRACE(second.toStdString());
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', dt_tkt_waste = NULL WHERE tkt_id = 1"));
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         clearMessages();
         bool innerClosed = false;
         const bool outerClosed = openVoid(kBlank, parmOf("12345678"), [&](w_tkt_void_base* first) {
@@ -417,11 +417,11 @@ TEST_F(VoidDialogs, ABlankVoidedOnAnotherConnectionSinceTheSearchIsRefused)
         ASSERT_TRUE(d->cb_save->isEnabled());
         {
             std::unique_ptr<rt::Transaction> other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'K', tkt_live_cmt = '别处' "
-                                                    "WHERE tkt_id = 1 AND tkt_status = 'N'")),
-                      0);
+            ASSERT_DB_OK(*other,
+                         other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'K', tkt_live_cmt = '别处' "
+                                                       "WHERE tkt_id = 1 AND tkt_status = 'N'")));
             ASSERT_EQ(other->sqlNRows(), 1);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_COMMITS(*other);
         }
         d->dw_1->setItem(1, QStringLiteral("tkt_live_cmt"), QStringLiteral("此处"));
         click(d->cb_save);

@@ -51,7 +51,7 @@ protected:
     {
         exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = ?, tkt_material_fare = ? WHERE tkt_id = ?"),
              {money(waste), money(material), tktId});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     static QString shown(const rt::Value& v)
     {
@@ -83,7 +83,7 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
         addSale(10 + n, n, QStringLiteral("10000000%1").arg(n, 2, 10, QLatin1Char('0')).toLatin1().constData(),
                 c.received, c.paid);
         exec(QStringLiteral("UPDATE tick_saled SET refund_back = ? WHERE flow_id = ?"), {money(c.refunded), 10 + n});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         auto* w = openWaste();
         lookUp(w, QStringLiteral("10000000%1").arg(n, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(w->cb_save->isEnabled());
@@ -101,7 +101,7 @@ TEST_F(WasteSheet, ATypedAmountStaysUntilTheNextFeeAndTheProtectionPriceIsTheSto
     addSale(11, 1, "1000000001", "1000.00", "50.00");
     setStockFees(1, "30.10", nullptr);
     exec(QStringLiteral("UPDATE tick_saled SET protect_fare = 999 WHERE flow_id = 11"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openWaste();
     lookUp(w, QStringLiteral("1000000001"));
     EXPECT_EQ(shown(w->dw_1->getItem(1, QStringLiteral("protect_fare"))), QStringLiteral("30.10"));

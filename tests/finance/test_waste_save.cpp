@@ -16,7 +16,7 @@ protected:
     w_tkt_waste* prepared()
     {
         exec(QStringLiteral("UPDATE ticket SET tkt_waste_fare = 20, tkt_material_fare = 5.05 WHERE tkt_id = 1"));
-        EXPECT_EQ(tr().commit(), 0);
+        EXPECT_COMMITS(tr());
         auto* w = openWaste();
         lookUp(w, QStringLiteral("1000000001"));
         EXPECT_TRUE(w->cb_save->isEnabled());
@@ -79,7 +79,7 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         for (const char* table :
              {"ticket", "tick_saled_back", "tick_saled", "tick_seg", "ticket_log", "ticket_seg_log", "tkt_status_log"})
             exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addSale(11, 1, "1000000001", "1000.00", "50.00", 2);
         auto* w = prepared();
         std::unique_ptr<testsupport::ProcedureStandIn> failing;
@@ -91,8 +91,8 @@ TEST_F(WasteSave, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         switch (c.step) {
         case Step::Stock: {
             auto other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")), 0);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'R' WHERE tkt_id = 1")));
+            ASSERT_COMMITS(*other);
             break;
         }
         case Step::Amounts: breakTable(QStringLiteral("tick_saled"), false); break;
@@ -160,7 +160,7 @@ TEST_F(WasteSave, LoadedSheetLaysOutCleanly)
     exec(QStringLiteral("UPDATE tick_saled SET tax = 50, sale_fare = 1280, passenger = '王小明', "
                         "origin_des = 'PEK/SHA', face_fare = 1230"));
     exec(QStringLiteral("UPDATE tick_seg SET flight = 'CA1501', class = 'Y', status = 'OK', seg_face_fare = 615"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = prepared();
     testsupport::settle();
     EXPECT_EQ(testsupport::layoutFaults(w), QStringList()) << testsupport::layoutFaults(w).join("\n").toStdString();

@@ -77,7 +77,7 @@ protected:
             "(4, 'HU', 760.00, '2026-12-04', '2026-12-04 11:45:00', 'd4', '10:20:00'), "
             "(5, '3U', 1100.00, '2026-12-05', '2026-12-05 12:00:00', 'e5', '11:25:00'), "
             "(6, 'ZH', 890.00, '2026-12-06', '2026-12-06 13:20:10', 'f6', '23:59:30')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_TRUE(rt::isValid(gnv_app));
         gnv_app->of_set_dwpropertiesedit(false);
         sheet = openSheet<w_main>();

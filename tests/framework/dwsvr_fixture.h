@@ -48,7 +48,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE dwsvr_city (id INTEGER PRIMARY KEY, code VARCHAR(3), name VARCHAR(20))"));
         exec(QStringLiteral("INSERT INTO dwsvr_city (id, code, name) VALUES (1, 'PEK', '北京'), (2, 'SHA', '上海'), "
                             "(3, 'CAN', '广州')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);
         sheet->setSize(3000, 1600);

@@ -30,7 +30,7 @@ protected:
         for (const char* code : {"D01", "D02", "D03"})
             exec(QStringLiteral("INSERT INTO tv_dept VALUES ('C1', ?, ?)"),
                  {QString::fromLatin1(code), QStringLiteral("部门") + QString::fromLatin1(code)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds = rt::create<n_ds>();
         ASSERT_EQ(ds->setDataObject(QStringLiteral("d_fw_tv_dept")), 1);
         ASSERT_EQ(ds->of_settransobject(&trans()), 1);

@@ -36,7 +36,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE ds_item (id INTEGER PRIMARY KEY, name VARCHAR(20) NOT NULL)"));
         exec(QStringLiteral("INSERT INTO ds_item (id, name) VALUES (1, 'one')"));
         exec(QStringLiteral("INSERT INTO ds_item (id, name) VALUES (2, 'two')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ds = rt::create<n_ds>();
         QString error;
         auto def = rt::dw::parseDefinition(QString::fromUtf8(kItemYaml), QStringLiteral("d_ds_item"), &error);
@@ -75,7 +75,7 @@ TEST_F(DatastoreSave, NewDatastoreAndBinding)
     EXPECT_EQ(fresh->of_get_trans(), nullptr);
     for (const rt::Value& slot : fresh->iany_retrievearg)
         EXPECT_TRUE(slot.isNull());
-    EXPECT_EQ(fresh->of_update(), 1) << "nothing to save, no transaction needed";
+    EXPECT_DB_OK(*fresh, fresh->of_update()) << "nothing to save, no transaction needed";
     EXPECT_EQ(fresh->of_settrans(&trans()), 1);
     EXPECT_EQ(fresh->of_get_trans(), &trans());
     EXPECT_EQ(fresh->transObject(), &trans());
@@ -90,11 +90,11 @@ TEST_F(DatastoreSave, NewDatastoreAndBinding)
 TEST_F(DatastoreSave, WithoutArgumentsSendsButNeitherCommitsNorResets)
 {
     rename(1, "uno");
-    EXPECT_EQ(ds->of_update(), 1);
+    EXPECT_DB_OK(*ds, ds->of_update());
     EXPECT_TRUE(trans().hasPendingWrites());
     EXPECT_EQ(ds->modifiedCount(), 1) << "flags stay";
     EXPECT_EQ(stored(), (QStringList{"one", "two"}));
-    EXPECT_EQ(trans().of_commit(), 0);
+    EXPECT_DB_OK(trans(), trans().of_commit());
     EXPECT_EQ(stored(), (QStringList{"uno", "two"}));
     EXPECT_TRUE(messages().empty());
 }
@@ -153,7 +153,7 @@ TEST_F(DatastoreSave, FailedCommitRollsBackAndAnswersMinusOne)
     // A deferred reference is checked only at commit.
     exec(QStringLiteral("CREATE TABLE ds_ref (id INTEGER PRIMARY KEY, "
                         "item_id INTEGER REFERENCES ds_item (id) DEFERRABLE INITIALLY DEFERRED)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     gnv_app->of_set_dberrorlogsvr(true);
     rename(1, "uno");
     ASSERT_EQ(trans().of_execute(QStringLiteral("INSERT INTO ds_ref (id, item_id) VALUES (?, ?)"), {1, 77}), 0);
@@ -172,14 +172,14 @@ TEST_F(DatastoreSave, UpdateArgumentHoldsBackStatementKindsButNotRetrieves)
     EXPECT_EQ(ds->of_get_updatearg(), QStringLiteral("IU"));
     rename(1, "uno");
     ASSERT_EQ(ds->deleteRow(2), 1);
-    EXPECT_EQ(ds->of_update(true, false, true), 1);
+    EXPECT_DB_OK(*ds, ds->of_update(true, false, true));
     EXPECT_EQ(stored(), (QStringList{"uno", "two"})) << "the delete was skipped";
 
     ds->of_set_updatearg(QString());
     EXPECT_TRUE(ds->of_get_updatearg().isNull());
     EXPECT_EQ(ds->of_retrieve(), 2) << "retrieves pass whatever the argument";
     rename(2, "dos");
-    EXPECT_EQ(ds->of_update(true, true, true), 1);
+    EXPECT_DB_OK(*ds, ds->of_update(true, true, true));
     EXPECT_EQ(stored(), (QStringList{"uno", "two"}));
 }
 

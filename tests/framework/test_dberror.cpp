@@ -189,7 +189,7 @@ protected:
         SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "tkt_status CHAR(1), face_fare DECIMAL(12,2))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         logs_.folder_ = appFolder();
         gnv_app->of_set_dberrorlogsvr(true);
         ASSERT_TRUE(gnv_app->of_is_dberrorlogsvr());
@@ -199,7 +199,7 @@ protected:
     {
         auto other = connectAnother();
         std::vector<rt::Value> out;
-        EXPECT_EQ(other->selectInto(QStringLiteral("SELECT COUNT(*) FROM stock_ticket"), {}, out), 0);
+        EXPECT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT COUNT(*) FROM stock_ticket"), {}, out));
         return out.empty() ? -1 : long(out[0].toLong());
     }
 
@@ -209,7 +209,7 @@ protected:
 TEST_F(DbErrorBackend, DuplicateKeyOnADataWindowControlInASheet)
 {
     exec(QStringLiteral("INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)"), {7, QStringLiteral("7840001111")});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     auto* sheet = openSheet<w_test_sheet>();
     ASSERT_TRUE(sheet);
@@ -335,7 +335,7 @@ TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
         exec(QStringLiteral("CREATE TABLE stock_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "tkt_status VARCHAR(1) CONSTRAINT \"tkt_status__length\" CHECK (length(\"tkt_status\") <= 1), "
                             "face_fare DECIMAL(12,2))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     auto wide = stockDefinition();
     ASSERT_TRUE(wide);
@@ -399,7 +399,7 @@ TEST_F(DbErrorBackend, AValueItsColumnCannotHoldIsToldByItsField)
         if (c.chineseServer) {
             EXPECT_TRUE(errtext.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))))
                 << "the server answered in Chinese: " << errtext.toStdString();
-            EXPECT_EQ(tr().execute(QStringLiteral("RESET lc_messages")), 0) << tr().sqlErrText().toStdString();
+            EXPECT_DB_OK(tr(), tr().execute(QStringLiteral("RESET lc_messages")));
         }
     }
 }
@@ -411,11 +411,11 @@ TEST_F(DbErrorBackend, FailedStatementEntry)
     for (const char* property :
          {"DBMS", "ServerName", "Database", "LogId", "LogPass", "UserId", "DBPass", "AutoCommit"})
         trans->setProperty(property, settings->property(property));
-    ASSERT_EQ(trans->connect(), 0) << trans->sqlErrText().toStdString();
+    ASSERT_DB_OK(*trans, trans->connect());
     trans->of_set_name(QStringLiteral("sqlca"));
 
     const QString sql = QStringLiteral("INSERT INTO stock_ticket (tkt_id, tkt_no) VALUES (?, ?)");
-    ASSERT_EQ(trans->execute(sql, {1, QStringLiteral("7840001111")}), 0);
+    ASSERT_DB_OK(*trans, trans->execute(sql, {1, QStringLiteral("7840001111")}));
     ASSERT_EQ(trans->execute(sql, {1, QStringLiteral("7840001111")}), -1);
     EXPECT_EQ(gnv_app->inv_dberrorlog->qarn_sqlerror_log(sql, trans), 1);
 
@@ -508,8 +508,8 @@ TEST_F(DbErrorLog, EntriesGoToTheirOwnFile)
 TEST_F(DbErrorLog, RotationPast1400000Bytes)
 {
     // Exactly the limit: the entry is appended.
-    fill(current_, 1400000, 'a');
-    fill(previous_, 10, 'z');
+    ASSERT_NO_FATAL_FAILURE(fill(current_, 1400000, 'a'));
+    ASSERT_NO_FATAL_FAILURE(fill(previous_, 10, 'z'));
     ASSERT_TRUE(log_->of_write_log(QStringLiteral("one")));
     const QByteArray grown = env_.bytes(QStringLiteral("dberror1.log"));
     EXPECT_TRUE(grown.startsWith(QByteArray(1400000, 'a')));

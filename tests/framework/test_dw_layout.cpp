@@ -226,7 +226,8 @@ TEST_F(DwPrivate, SavedLayoutComesBackOnAFreshControlAndInItsConstructor)
     u_dw* dw = freshControl();
     ASSERT_TRUE(dw);
     arrange(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     EXPECT_TRUE(rt::isReadOnly(file()));
     EXPECT_EQ(stored(QStringLiteral("d_fw_layout_no")), QStringLiteral("1"));
     EXPECT_EQ(stored(QStringLiteral("d_fw_layout_sort")), QStringLiteral("name D, #3 A"));
@@ -260,12 +261,13 @@ TEST_F(DwPrivate, SavesAgainOverTheReadOnlyFileAndLeavesTheDiskFileServiceAsFoun
     u_dw* dw = freshControl();
     ASSERT_TRUE(dw);
     ASSERT_FALSE(gnv_app->of_is_diskfilesvr());
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     EXPECT_FALSE(gnv_app->of_is_diskfilesvr());
 
     gnv_app->of_set_diskfilesvr(true);
     arrange(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     EXPECT_TRUE(gnv_app->of_is_diskfilesvr());
     EXPECT_TRUE(rt::isReadOnly(file()));
     EXPECT_EQ(stored(QStringLiteral("d_fw_layout_sort")), QStringLiteral("name D, #3 A"));
@@ -275,7 +277,8 @@ TEST_F(DwPrivate, AFailedSaveLeavesTheOldLayoutWhole)
 {
     u_dw* dw = freshControl();
     ASSERT_TRUE(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     QByteArray before;
     ASSERT_TRUE(rt::readWholeFile(file(), before));
 
@@ -302,7 +305,8 @@ TEST_F(DwPrivate, ALayoutFileThatIsNotTheProgramsOwnIsRefusedAndLogged)
     u_dw* dw = freshControl();
     ASSERT_TRUE(dw);
     arrange(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     QByteArray saved;
     ASSERT_TRUE(rt::readWholeFile(file(), saved));
     ASSERT_TRUE(rt::setReadOnly(file(), false));
@@ -359,7 +363,8 @@ TEST_F(DwPrivate, LongCommandIsCutIntoPiecesAndJoined)
     u_dw* dw = freshControl(wideObject());
     ASSERT_TRUE(dw);
     ASSERT_EQ(dw->modify(QStringLiteral("#120.width=999 #1.X=7 DataWindow.zoom=90")), QString());
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
 
     const int n = stored(QStringLiteral("d_fw_layout_wide_no")).toInt();
     ASSERT_GE(n, 2);
@@ -391,11 +396,12 @@ TEST_F(DwPrivate, PiecesOfTwoSavesAreRefused)
 {
     u_dw* dw = freshControl(wideObject());
     ASSERT_TRUE(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     ASSERT_GE(stored(QStringLiteral("d_fw_layout_wide_no")).toInt(), 2);
     const QString older = stored(QStringLiteral("d_fw_layout_wide_2"));
     ASSERT_EQ(dw->modify(QStringLiteral("#1.X=12345")), QString());
-    ASSERT_TRUE(svc->of_save_private(dw));
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     tamper(QStringLiteral("d_fw_layout_wide_2"), older);
 
     u_dw* fresh = freshControl(wideObject());
@@ -418,7 +424,8 @@ TEST_F(DwPrivate, WhatIsNotThereIsNothingToApply)
     ASSERT_TRUE(unsorted);
     ASSERT_EQ(unsorted->setSort(QString()), 1);
     ASSERT_EQ(unsorted->modify(QStringLiteral("DataWindow.zoom=65")), QString());
-    ASSERT_TRUE(svc->of_save_private(unsorted));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(unsorted, &written));
     EXPECT_EQ(stored(QStringLiteral("d_fw_layout_sort")), QStringLiteral("?"));
     EXPECT_EQ(svc->of_load_private(dw), 1);
     EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.zoom")), QStringLiteral("65"));
@@ -456,7 +463,8 @@ TEST_F(DwPrivate, DefaultLaysOnTheObjectsOwnLayoutAndEmptiesTheSort)
     ASSERT_EQ(definition.setDataObject(kObject), 1);
     const QString own = layoutOf(dw);
     arrange(dw);
-    ASSERT_TRUE(svc->of_save_private(dw));
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, svc->of_save_private(dw, &written));
     ASSERT_NE(layoutOf(dw), own);
 
     EXPECT_TRUE(svc->of_load_default(dw));

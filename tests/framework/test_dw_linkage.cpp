@@ -304,7 +304,7 @@ protected:
             exec(QStringLiteral("INSERT INTO lnk_order (order_id, cust_id) VALUES (?, ?)"), {order, cust});
         for (const auto& [item, order] : {std::pair{100, 10}, {200, 20}})
             exec(QStringLiteral("INSERT INTO lnk_item (item_id, order_id, sku) VALUES (?, ?, 'S')"), {item, order});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
 
         customer = makeDw("d_fw_link_customer");
         order = makeDw("d_fw_link_order");
@@ -434,7 +434,7 @@ TEST_F(DwLinkageDb, ARowChangeBeforeTheCommitLosesNoWrites)
     const long row = order->insertRow(0);
     order->setItem(row, QStringLiteral("order_id"), 12);
     order->setItem(row, QStringLiteral("cust_id"), 1);
-    ASSERT_EQ(customer->of_update(true, true, false, false), 1);
+    ASSERT_DB_OK(*customer, customer->of_update(true, true, false, false));
     ASSERT_TRUE(trans().hasPendingWrites());
 
     // The detail's retrieve would roll back its read; the writes stay.
@@ -442,7 +442,7 @@ TEST_F(DwLinkageDb, ARowChangeBeforeTheCommitLosesNoWrites)
     settle();
     EXPECT_EQ(order->rowCount(), 1);
     EXPECT_TRUE(trans().hasPendingWrites());
-    ASSERT_EQ(trans().of_commit(), 0);
+    ASSERT_DB_OK(trans(), trans().of_commit());
     EXPECT_EQ(stored("lnk_order", "order_id"), (QStringList{"10", "11", "12", "20"}));
 }
 
@@ -463,7 +463,7 @@ TEST_F(DwLinkageDb, PassOrderOfBothStyles)
         link->of_set_updatestyle(c.style);
         sent.clear();
         skipped = 0;
-        EXPECT_EQ(customer->of_update(true, true, true, false), 1);
+        EXPECT_DB_OK(*customer, customer->of_update(true, true, true, false));
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(skipped, 0) << "a pass previews only the statements it sends";
         EXPECT_EQ(everything(), kAfter);
@@ -477,7 +477,7 @@ TEST_F(DwLinkageDb, PassOrderOfBothStyles)
         exec(QStringLiteral("INSERT INTO lnk_customer (cust_id, cust_name) VALUES (2, 'C2')"));
         exec(QStringLiteral("INSERT INTO lnk_order (order_id, cust_id) VALUES (20, 2)"));
         exec(QStringLiteral("INSERT INTO lnk_item (item_id, order_id, sku) VALUES (200, 20, 'S')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     for (const auto& [given, kept] : {std::pair<qint16, qint16>{0, 1}, {3, 1}, {2, 2}, {1, 1}}) {
         link->of_set_updatestyle(given);
@@ -517,7 +517,7 @@ TEST_F(DwLinkageDb, AFailureRollsBackEveryControlAndKeepsTheirRows)
         item->on(QStringLiteral("qarn_after_update"), [](rt::Object*, const rt::Args&) { return rt::Value(1); });
         item->setItem(1, QStringLiteral("order_id"), 30);
         item->setItem(1, QStringLiteral("sku"), QStringLiteral("S"));
-        EXPECT_EQ(customer->of_update(true, true, true, false), 1);
+        EXPECT_DB_OK(*customer, customer->of_update(true, true, true, false));
         EXPECT_EQ(everything(), kAfter);
         // Back to the start.
         exec(QStringLiteral("DELETE FROM lnk_item WHERE item_id = 300"));
@@ -526,7 +526,7 @@ TEST_F(DwLinkageDb, AFailureRollsBackEveryControlAndKeepsTheirRows)
         exec(QStringLiteral("INSERT INTO lnk_customer (cust_id, cust_name) VALUES (2, 'C2')"));
         exec(QStringLiteral("INSERT INTO lnk_order (order_id, cust_id) VALUES (20, 2)"));
         exec(QStringLiteral("INSERT INTO lnk_item (item_id, order_id, sku) VALUES (200, 20, 'S')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 }
 
@@ -540,14 +540,14 @@ TEST_F(DwLinkageDb, NothingToSaveTheQuestionAndTheBeforeHook)
     ASSERT_EQ(customer->retrieve(), 2);
     ASSERT_EQ(order->of_retrieve(1), 2);
     link->of_set_updateorder({customer, order});
-    EXPECT_EQ(customer->of_update(true, true, true, true), 1);
+    EXPECT_DB_OK(*customer, customer->of_update(true, true, true, true));
     EXPECT_TRUE(messages().empty()) << "nothing to save: no question";
     EXPECT_TRUE(hooks.empty());
 
     order->setItem(1, QStringLiteral("cust_id"), 2);
     EXPECT_TRUE(link->of_itemchanged());
     answerWith({2, 3});
-    EXPECT_EQ(customer->of_update(true, true, true, true), 1) << "否";
+    EXPECT_DB_OK(*customer, customer->of_update(true, true, true, true)) << "否";
     EXPECT_EQ(customer->of_update(true, true, true, true), -1) << "取消";
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
@@ -569,7 +569,7 @@ TEST_F(DwLinkageDb, TheMasterAloneUntilAnOrderIsGiven)
     ASSERT_EQ(order->of_retrieve(1), 2);
     order->setItem(1, QStringLiteral("order_id"), 13);  // not in the update order
     customer->setItem(1, QStringLiteral("cust_name"), QStringLiteral("C1b"));
-    EXPECT_EQ(customer->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*customer, customer->of_update(true, true, true, false));
     EXPECT_EQ(sent, QStringList{"customer:U"});
     EXPECT_EQ(order->modifiedCount(), 1);
 
@@ -582,7 +582,7 @@ TEST_F(DwLinkageDb, TheMasterAloneUntilAnOrderIsGiven)
     // A control of the order that is gone is left out.
     rt::destroy(order);
     EXPECT_FALSE(link->of_itemchanged());
-    EXPECT_EQ(customer->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*customer, customer->of_update(true, true, true, false));
 }
 
 }  // namespace

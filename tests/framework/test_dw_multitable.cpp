@@ -63,7 +63,7 @@ protected:
                             "REFERENCES mt_ref (ref_id) DEFERRABLE INITIALLY DEFERRED)"));
         exec(QStringLiteral("CREATE TABLE mt_c (id INTEGER PRIMARY KEY, c_val VARCHAR(10))"));
         exec(QStringLiteral("INSERT INTO mt_ref (ref_id) VALUES (1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         QString error;
         auto def = rt::dw::parseDefinition(QString::fromUtf8(kSegmentYaml), QStringLiteral("d_mt_segment"), &error);
         ASSERT_TRUE(def) << error.toStdString();
@@ -101,7 +101,7 @@ protected:
         exec(QStringLiteral("INSERT INTO mt_a (id, a_val) VALUES (?, ?)"), {id, QStringLiteral("a") + value});
         exec(QStringLiteral("INSERT INTO mt_b (id, b_val, ref_id) VALUES (?, ?, 1)"), {id, QStringLiteral("b") + value});
         exec(QStringLiteral("INSERT INTO mt_c (id, c_val) VALUES (?, ?)"), {id, QStringLiteral("c") + value});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A new segment in the control.
     void add(int id, const QString& value, int ref = 1)
@@ -161,7 +161,7 @@ protected:
 TEST_F(DwMultiTable, DeletesGoInReverseThenInsertsAndUpdatesInOrder)
 {
     changeAllKinds();
-    EXPECT_EQ(dw->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, false));
     EXPECT_EQ(dw->log, QStringList({"qarn_before_update", "DELETE mt_c", "DELETE mt_b", "DELETE mt_a",
                                     "UPDATE mt_a", "INSERT mt_a", "UPDATE mt_b", "INSERT mt_b", "UPDATE mt_c",
                                     "INSERT mt_c", "qarn_after_update"}));
@@ -197,11 +197,11 @@ TEST_F(DwMultiTable, TheUpdateArgumentPicksThePasses)
         const QString arg = dw->of_get_updatearg();
         dw->log.clear();
         // Neither committed nor reset: the same changes serve every case.
-        EXPECT_EQ(dw->of_update(true, false, false, false), 1);
+        EXPECT_DB_OK(*dw, dw->of_update(true, false, false, false));
         EXPECT_EQ(dw->log, c.sent);
         EXPECT_EQ(dw->of_get_updatearg(), arg);
         expectOwnUpdateProperties();
-        ASSERT_EQ(tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), tr().rollback());
     }
     EXPECT_EQ(dw->modifiedCount(), 2);
     EXPECT_EQ(dw->deletedCount(), 1);
@@ -232,7 +232,7 @@ TEST_F(DwMultiTable, AFailureRollsTheWholeSaveBack)
         exec(QStringLiteral("DELETE FROM mt_c"));
         if (c.duplicateInB)
             exec(QStringLiteral("INSERT INTO mt_b (id, b_val, ref_id) VALUES (3, 'old', 1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         dw->reset();
         if (c.storedTransaction) {
             ASSERT_EQ(dw->of_settransobject(&trans()), 1);
@@ -259,7 +259,7 @@ TEST_F(DwMultiTable, AFailureRollsTheWholeSaveBack)
 TEST_F(DwMultiTable, NothingToSaveTheQuestionAndNoTables)
 {
     // Nothing changed: no question, no hook, nothing sent.
-    EXPECT_EQ(dw->of_update(true, true, true, true), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, true));
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(dw->log.isEmpty());
 
@@ -287,7 +287,7 @@ TEST_F(DwMultiTable, NothingToSaveTheQuestionAndNoTables)
     dw->of_set_multitableupdatesvr(true);
     dw->setItem(1, QStringLiteral("a_val"), QStringLiteral("y"));
     dw->log.clear();
-    EXPECT_EQ(dw->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, false));
     EXPECT_EQ(dw->log, QStringList({"qarn_before_update", "qarn_after_update"}));
     EXPECT_EQ(dw->modifiedCount(), 0);
     EXPECT_EQ(storedAll(), QStringList({"3:a3", "3:b3", "3:c3"}));

@@ -43,7 +43,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE upd_ticket (tkt_id INTEGER PRIMARY KEY, tkt_no VARCHAR(10) NOT NULL, "
                             "agent_id INTEGER REFERENCES upd_agent (agent_id) DEFERRABLE INITIALLY DEFERRED)"));
         exec(QStringLiteral("INSERT INTO upd_agent (agent_id) VALUES (1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         QString error;
         auto def = rt::dw::parseDefinition(QString::fromUtf8(kTicketYaml), QStringLiteral("d_upd_ticket"), &error);
         ASSERT_TRUE(def) << error.toStdString();
@@ -82,7 +82,7 @@ protected:
     void store(int id, const QString& no)
     {
         exec(QStringLiteral("INSERT INTO upd_ticket (tkt_id, tkt_no, agent_id) VALUES (?, ?, 1)"), {id, no});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A new row in the control.
     void add(int id, const QString& no, int agent = 1)
@@ -101,7 +101,7 @@ protected:
 TEST_F(DwUpdate, NothingToSaveRunsNoStep)
 {
     dw->of_set_updatearg(QStringLiteral("IUD"));
-    EXPECT_EQ(dw->of_update(true, true, true, true), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, true));
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(tr().inTransaction());
@@ -139,7 +139,7 @@ TEST_F(DwUpdate, TheQuestionsThreeAnswers)
         // Only a save clears the flags.
         EXPECT_EQ(dw->modifiedCount(), c.answer == 1 ? 0 : 1);
         exec(QStringLiteral("DELETE FROM upd_ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 }
 
@@ -151,15 +151,15 @@ TEST_F(DwUpdate, ShortFormsNeitherCommitNorReset)
         ++sent;
         return rt::Value();
     });
-    EXPECT_EQ(dw->of_update(), 1);
+    EXPECT_DB_OK(*dw, dw->of_update());
     EXPECT_TRUE(tr().inTransaction());
     EXPECT_EQ(dw->modifiedCount(), 1);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     // Sent again: the flags stayed.
-    EXPECT_EQ(dw->of_update(false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(false));
     EXPECT_EQ(sent, 2);
-    ASSERT_EQ(tr().rollback(), 0);
-    EXPECT_EQ(dw->of_update(true, true, true), 1);
+    ASSERT_DB_OK(tr(), tr().rollback());
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true));
     EXPECT_EQ(stored(), QStringList{QStringLiteral("1:A1")});
     EXPECT_EQ(dw->modifiedCount(), 0);
 }
@@ -187,11 +187,11 @@ TEST_F(DwUpdate, HooksVetoOrUndo)
         EXPECT_EQ(dw->of_update(true, true, false, false), c.result);
         // A veto leaves nothing open; a success leaves the commit to the caller.
         EXPECT_EQ(tr().inTransaction(), c.result == 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_EQ(stored(), c.stored);
         EXPECT_EQ(dw->modifiedCount(), c.result == 1 ? 0 : 1);
         exec(QStringLiteral("DELETE FROM upd_ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     EXPECT_TRUE(messages().empty());
 }
@@ -224,7 +224,7 @@ TEST_F(DwUpdate, ARefusalRollsBackBeforeTheMessageAndKeepsTheChanges)
 
     // Once the cause is gone the same changes go through.
     dw->setItem(2, QStringLiteral("tkt_id"), 9);
-    EXPECT_EQ(dw->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, false));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("7:T7"), QStringLiteral("8:T8"), QStringLiteral("9:T7b")}));
 }
 
@@ -253,7 +253,7 @@ TEST_F(DwUpdate, AFailedCommitRollsBackAndFails)
     clearMessages();
 
     dw->setItem(2, QStringLiteral("agent_id"), 1);
-    EXPECT_EQ(dw->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, false));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:A1"), QStringLiteral("2:A2")}));
     EXPECT_FALSE(dw->of_is_savenotstored());
     EXPECT_TRUE(messages().empty());
@@ -285,7 +285,7 @@ TEST_F(DwUpdate, NoAfterASaveOfUnknownOutcomeLooksBeforeTheChangesGo)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.meanwhile) * 10 + c.result);
         exec(QStringLiteral("DELETE FROM upd_ticket"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         dw->reset();
         add(1, QStringLiteral("A1"));
         // As a save whose COMMIT's answer was lost for good leaves it.
@@ -342,9 +342,9 @@ TEST_F(DwUpdate, ASavesProbeFindsItsRowsExactlyOnceTheyAreStored)
     EXPECT_EQ(qarn_pending_changes({dw->of_saved()}), changes);
 
     // Sent but not committed: still nothing to find elsewhere.
-    ASSERT_EQ(dw->of_update(true, false, false, false), 1);
+    ASSERT_DB_OK(*dw, dw->of_update(true, false, false, false));
     EXPECT_FALSE(finds(probe));
-    ASSERT_EQ(trans().of_commit(), 0);
+    ASSERT_DB_OK(trans(), trans().of_commit());
     EXPECT_TRUE(finds(probe));
 
     // A hook adds its own marks and names where to look.
@@ -389,20 +389,20 @@ TEST_F(DwUpdate, TheUpdateArgumentHoldsBackKindsOfStatement)
     dw->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("B1"));
     dw->deleteRow(2);
     add(3, QStringLiteral("A3"));
-    EXPECT_EQ(dw->of_update(true, false, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, false, true, false));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:B1"), QStringLiteral("2:A2"), QStringLiteral("3:A3")}));
     EXPECT_EQ(dw->deletedCount(), 1);
 
     // The held-back delete goes in a later pass.
     dw->of_set_updatearg(QStringLiteral("D"));
-    EXPECT_EQ(dw->of_update(true, false, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, false, true, false));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:B1"), QStringLiteral("3:A3")}));
 
     // Nothing allowed: nothing sent, but the reset clears every flag.
     dw->of_set_updatearg(QString());
     EXPECT_TRUE(dw->of_get_updatearg().isNull());
     dw->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("C1"));
-    EXPECT_EQ(dw->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*dw, dw->of_update(true, true, true, false));
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1:B1"), QStringLiteral("3:A3")}));
     EXPECT_EQ(dw->modifiedCount(), 0);
     EXPECT_EQ(dw->deletedCount(), 0);

@@ -14,9 +14,6 @@
 #include <QTest>
 #include <QToolButton>
 
-// Readable QStrings in failure output.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using testsupport::click;

@@ -104,8 +104,8 @@ TEST_F(ErrorLog, HeaderFormat)
 TEST_F(ErrorLog, RotationPast1400000Bytes)
 {
     // Exactly the limit: no rotation, the entry goes into the file.
-    fill(current_, 1400000, 'a');
-    fill(previous_, 10, 'z');   // a read-only older error2.log
+    ASSERT_NO_FATAL_FAILURE(fill(current_, 1400000, 'a'));
+    ASSERT_NO_FATAL_FAILURE(fill(previous_, 10, 'z'));  // a read-only older error2.log
     ASSERT_TRUE(log_->of_write_log("one"));
     const QByteArray grown = bytes(current_);
     EXPECT_GT(grown.size(), 1400000);
@@ -195,7 +195,7 @@ TEST_F(ErrorLog, NeverWritesThroughALinkOrIntoAFileItDidNotMake)
     }
 
     // The rotation replaces a link at the previous name, never the file behind it.
-    fill(current_, 1400001, 'a');
+    ASSERT_NO_FATAL_FAILURE(fill(current_, 1400001, 'a'));
     ASSERT_TRUE(QFile::link(users, previous_));
     ASSERT_TRUE(log_->of_write_log(QStringLiteral("rotated")));
     EXPECT_FALSE(QFileInfo(previous_).isSymLink());

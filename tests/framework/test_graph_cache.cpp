@@ -161,7 +161,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE cache_code (code VARCHAR(3) PRIMARY KEY, name VARCHAR(20))"));
         for (const char* code : {"CA", "MU", "CZ"})
             exec(QStringLiteral("INSERT INTO cache_code (code, name) VALUES ('%1', 'n')").arg(QLatin1String(code)));
-        ASSERT_EQ(trans().commit(), 0);
+        ASSERT_COMMITS(trans());
         cache = rt::create<n_cst_dwcache>();
     }
     void TearDown() override
@@ -210,7 +210,7 @@ TEST_F(DwCache, RegisterOnceShareIntoEveryKindOfTargetAndRefresh)
     EXPECT_FALSE(cache->of_cacheget(QStringLiteral("codes"), static_cast<rt::dw::DataStore*>(nullptr)));
 
     exec(QStringLiteral("INSERT INTO cache_code (code, name) VALUES ('ZH', 'n')"));
-    ASSERT_EQ(trans().commit(), 0);
+    ASSERT_COMMITS(trans());
     EXPECT_TRUE(cache->of_refresh(QStringLiteral("codes")));
     EXPECT_EQ(ds->rowCount(), 3) << "targets share the new rows";
     EXPECT_EQ(dw->rowCount(), 3);

@@ -121,7 +121,7 @@ protected:
         exec(QStringLiteral("INSERT INTO mdw_master (id, name, grade, sex) VALUES (1, 'a', 'A', '1'), "
                             "(2, 'b', 'B', '2'), (3, NULL, 'A', '1')"));
         exec(QStringLiteral("INSERT INTO mdw_detail (id, master_id, note) VALUES (10, 1, 'x'), (20, 2, 'y')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
 
         sheet = openSheet<w_main>();
         ASSERT_TRUE(sheet);

@@ -36,7 +36,7 @@ protected:
         exec(QStringLiteral("CREATE TABLE rs_item (id INTEGER PRIMARY KEY, status CHAR(1))"));
         for (int id = 1; id <= 5; ++id)
             exec(QStringLiteral("INSERT INTO rs_item (id, status) VALUES (?, ?)"), {id, id % 2 ? "A" : "B"});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         object = rt::create<T>();
         QString error;
         auto def = rt::dw::parseDefinition(QString::fromUtf8(kRangeYaml), QStringLiteral("d_rs_item"), &error);
@@ -110,7 +110,7 @@ TYPED_TEST(RetrieveStore, RollbackEndsTheReadButKeepsUncommittedWrites)
     ASSERT_EQ(t.of_execute(QStringLiteral("INSERT INTO rs_item (id, status) VALUES (?, ?)"), {7, "A"}), 0);
     EXPECT_EQ(o->of_retrieve("A", 6), 1);
     EXPECT_TRUE(t.hasPendingWrites());
-    EXPECT_EQ(t.of_commit(), 0);
+    EXPECT_DB_OK(t, t.of_commit());
     EXPECT_EQ(o->of_retrieve(), 1) << "committed, so it was kept";
 
     // A transaction holding nothing to lose is ended, also by a failing
@@ -129,7 +129,7 @@ TYPED_TEST(RetrieveStore, RollbackEndsTheReadButKeepsUncommittedWrites)
     o->of_retrieve();
     // PostgreSQL refuses the read, and the error event rolls back itself.
     EXPECT_EQ(t.inTransaction(), !this->isPg());
-    EXPECT_EQ(t.of_rollback(), 0);
+    EXPECT_DB_OK(t, t.of_rollback());
 }
 
 class RetrieveEnd : public RetrieveStore<u_dw> {};

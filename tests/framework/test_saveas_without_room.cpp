@@ -77,12 +77,10 @@ protected:
         rt::setUpProcess();
         exec(QStringLiteral("CREATE TABLE saveas_rows (id INTEGER PRIMARY KEY, name VARCHAR(20), note VARCHAR(60))"));
         for (int n = 1; n <= kRowCount; ++n)
-            ASSERT_EQ(tr().execute(QStringLiteral("INSERT INTO saveas_rows (id, name, note) VALUES (?, ?, ?)"),
-                                   {rt::Value(n), rt::Value(QStringLiteral("第%1业务部").arg(n)),
-                                    rt::Value(QStringLiteral("负责第%1片区的团体票与散客票").arg(n))}),
-                      0)
-                << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0);
+            ASSERT_DB_OK(tr(), tr().execute(QStringLiteral("INSERT INTO saveas_rows (id, name, note) VALUES (?, ?, ?)"),
+                                            {rt::Value(n), rt::Value(QStringLiteral("第%1业务部").arg(n)),
+                                             rt::Value(QStringLiteral("负责第%1片区的团体票与散客票").arg(n))}));
+        ASSERT_COMMITS(tr());
         sheet_ = openSheet<w_main>();
         ASSERT_TRUE(sheet_);
         sheet_->setSize(3200, 2400);
@@ -98,7 +96,7 @@ protected:
         ASSERT_TRUE(testsupport::makeActive(frame()->widget()->window()));
     }
 
-    void exec(const QString& sql) { ASSERT_EQ(tr().execute(sql), 0) << tr().sqlErrText().toStdString(); }
+    void exec(const QString& sql) { ASSERT_DB_OK(tr(), tr().execute(sql)); }
 
     // 另存为 ... from the grid's menu into <disk>/rows.<suffix>: the type
     // picked in the dialog's list with the Down key, the bare name typed.

@@ -53,15 +53,14 @@ protected:
     {
         SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE kit_ticket (tkt_no VARCHAR(10) PRIMARY KEY, face_fare DECIMAL(12,2))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     long storedCount()
     {
         auto other = connectAnother();
         std::vector<rt::Value> row;
-        EXPECT_EQ(other->selectInto(QStringLiteral("SELECT COUNT(*) FROM kit_ticket"), {}, row), 0)
-            << other->sqlErrText().toStdString();
+        EXPECT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT COUNT(*) FROM kit_ticket"), {}, row));
         return row.empty() ? -1 : long(row[0].toLong());
     }
 };

@@ -35,7 +35,7 @@ protected:
     {
         SheetTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE tr_item (id INTEGER PRIMARY KEY, name VARCHAR(20))"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         gnv_app->of_set_dberrorlogsvr(true);
         ASSERT_TRUE(gnv_app->of_is_dberrorlogsvr());
     }
@@ -49,7 +49,7 @@ protected:
     {
         auto other = connectAnother();
         std::vector<rt::Value> out;
-        EXPECT_EQ(other->selectInto(QStringLiteral("SELECT COUNT(*) FROM tr_item"), {}, out), 0);
+        EXPECT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT COUNT(*) FROM tr_item"), {}, out));
         return out.empty() ? -1 : long(out[0].toLong());
     }
     // A fresh n_tr (or descendant) with the settings of the test's
@@ -58,7 +58,7 @@ protected:
     {
         T* copy = rt::create<T>();
         EXPECT_EQ(trans().of_copyto(copy), 1);
-        EXPECT_EQ(copy->of_connect(), 0) << copy->sqlErrText().toStdString();
+        EXPECT_DB_OK(*copy, copy->of_connect());
         return copy;
     }
 };
@@ -81,16 +81,16 @@ TEST_F(TransactionObject, ConnectedStatementsAnswerTheirCodeAndLogFailuresWithPl
     EXPECT_TRUE(trans().of_is_connected());
     EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (1, 'a')")), 0);
     EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "b"}), 0);
-    EXPECT_EQ(trans().of_commit(), 0);
+    EXPECT_DB_OK(trans(), trans().of_commit());
     EXPECT_EQ(storedRows(), 2);
     EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("dberror1.log"))) << "success logs nothing";
 
     const QString insert = QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)");
     EXPECT_EQ(trans().of_execute(insert, {1, "secret-value"}), -1);
     EXPECT_EQ(trans().sqlDbCode(), 2627);
-    EXPECT_EQ(trans().of_rollback(), 0);
+    EXPECT_DB_OK(trans(), trans().of_rollback());
     EXPECT_EQ(trans().of_execute(QStringLiteral("DELETE FROM no_such_table")), -1);
-    EXPECT_EQ(trans().of_rollback(), 0);
+    EXPECT_DB_OK(trans(), trans().of_rollback());
 
     const QString text = log();
     EXPECT_TRUE(text.contains(QStringLiteral("事务名称：sqlca\r\n错误代码：2627\r\n")));
@@ -136,8 +136,8 @@ TEST_F(TransactionObject, CopyTakesSettingsFlagAndNameButNotTheConnection)
         EXPECT_EQ(copy->property(property), trans().property(property)) << property;
     EXPECT_FALSE(copy->of_get_autorollback());
     EXPECT_EQ(copy->of_get_name(), QStringLiteral("sqlca"));
-    EXPECT_EQ(copy->of_connect(), 0) << "the settings reach the same database";
-    EXPECT_EQ(copy->of_rollback(), 0);
+    EXPECT_DB_OK(*copy, copy->of_connect()) << "the settings reach the same database";
+    EXPECT_DB_OK(*copy, copy->of_rollback());
 
     // Without a name of its own the source hands on none.
     n_tr* unnamed = rt::create<n_tr>();

@@ -69,7 +69,7 @@ protected:
                                                        {"C1", "D02", 2001, "Wang"}, {"C2", "D01", 9001, "外"}})
             exec(QStringLiteral("INSERT INTO tv_emp VALUES (?, ?, ?, ?)"),
                  {QString::fromUtf8(company), QString::fromUtf8(code), no, QString::fromUtf8(name)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
 
         sheet = openSheet<w_main>();
         ASSERT_NE(sheet, nullptr);

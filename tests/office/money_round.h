@@ -34,7 +34,7 @@ protected:
     {
         SaleRoundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
         if (!gnv_app->of_is_basesvr())
             gnv_app->of_set_basesvr(true);  // as the application's start-up leaves it

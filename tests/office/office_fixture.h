@@ -198,7 +198,7 @@ protected:
         OfficeTest::setUpFixture();
         addCustomer(QStringLiteral("C001"), QStringLiteral("东方公司"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // C001 picked with the customer finder, then filled into the passenger

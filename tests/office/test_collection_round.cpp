@@ -28,7 +28,7 @@ protected:
     {
         SaleRoundTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // "机票维护": one passenger on 999-`number`, the customer, the sale price

@@ -122,7 +122,7 @@ protected:
         exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, seg_if_refund) "
                             "VALUES (?, 1, 'PEK', 'SHA', 'CA', 'N'), (?, 2, 'SHA', 'PEK', 'CA', 'N')"),
              {flowId, flowId});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     PgProxy proxy;
@@ -229,7 +229,7 @@ TEST_F(CommitOutcome, ARefund)
 TEST_F(CommitOutcome, ACollection)
 {
     exec(QStringLiteral("INSERT INTO payment (payment_id, payment, priority) VALUES (1, '现金', 1)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (int i = 1; i <= 3; ++i)
         ASSERT_NO_FATAL_FAILURE(addSold(50 + i, QStringLiteral("2300005%1").arg(i), 600 + i));
     testsupport::chooseFromMenu(ui, main, QStringLiteral("财务结算[&F]"), QStringLiteral("机票收款"));

@@ -68,7 +68,7 @@ protected:
     {
         std::unique_ptr<rt::Transaction> t = newTransaction();
         t->setServerName(server());
-        EXPECT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        EXPECT_DB_OK(*t, t->connect());
         std::vector<rt::Value> row;
         EXPECT_NE(t->selectInto(sql, {}, row), -1) << qPrintable(sql);
         t->rollback();

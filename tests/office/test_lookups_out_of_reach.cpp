@@ -71,7 +71,7 @@ protected:
     void comeBack(Away how)
     {
         switch (how) {
-        case Away::NotConnected: ASSERT_EQ(trans().connect(), 0) << qPrintable(trans().sqlErrText()); break;
+        case Away::NotConnected: ASSERT_DB_OK(trans(), trans().connect()); break;
         case Away::Down: proxy->setDown(false); break;
         case Away::Stalled: proxy->setStalled(false); break;
         }

@@ -19,7 +19,7 @@ protected:
         OfficeTest::setUpFixture();
         // E02 holds no item: the sheet has no catalogue row to grant.
         addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 

@@ -95,16 +95,15 @@ TEST_F(PdfWithoutRoomRun, DISABLED_OnASmallDisk)
         {
             std::unique_ptr<rt::Transaction> t = newTransaction();
             t->setServerName(server());
-            ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+            ASSERT_DB_OK(*t, t->connect());
             for (int n = 1; n <= kDepartments; ++n)
-                ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO department (dept_code, dept_name, dept_comment) "
-                                                    "VALUES (?, ?, ?)"),
-                                     {rt::Value(QStringLiteral("D%1").arg(n, 4, 10, QLatin1Char('0'))),
-                                      rt::Value(QStringLiteral("第%1业务部").arg(n)),
-                                      rt::Value(QStringLiteral("负责第%1片区的团体票与散客票").arg(n))}),
-                          0)
-                    << t->sqlErrText().toStdString();
-            ASSERT_EQ(t->commit(), 0);
+                ASSERT_DB_OK(*t,
+                             t->execute(QStringLiteral("INSERT INTO department (dept_code, dept_name, dept_comment) "
+                                                       "VALUES (?, ?, ?)"),
+                                        {rt::Value(QStringLiteral("D%1").arg(n, 4, 10, QLatin1Char('0'))),
+                                         rt::Value(QStringLiteral("第%1业务部").arg(n)),
+                                         rt::Value(QStringLiteral("负责第%1片区的团体票与散客票").arg(n))}));
+            ASSERT_COMMITS(*t);
             t->disconnect();
         }
         testsupport::pressBarItem(main, QStringLiteral("部门资料维护"));

@@ -24,7 +24,7 @@ protected:
                             "1000.00, 50.00)"));
         exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, seg_if_refund) "
                             "VALUES (501, 1, 'PEK', 'SHA', 'CA', 'N'), (501, 2, 'SHA', 'PEK', 'CA', 'N')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 

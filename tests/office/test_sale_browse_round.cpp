@@ -32,7 +32,7 @@ protected:
                             "'HX7K2P', 5856.50, 'CNY')"));
         exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, flight) "
                             "VALUES (501, 1, 'PEK', 'LAX', 'CA', 'CA983')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 

@@ -45,7 +45,7 @@ TEST_F(ServerLogStart, TheProgramsStartAndItsFirstSheetsLeaveNoRefusalInTheServe
     // A start as on every day but the first: on the office's database as it
     // stands, its schema read and found up to date.
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_NO_FATAL_FAILURE(proveTheLogIsRead(tr(), log));
     // The program runs in a copy of this one: a program holds its
     // single-instance lock until it ends (support/endtoend.h).

@@ -134,7 +134,7 @@ TEST_F(SettleAirRound, PrintedIntoAFileEveryColumnStandsWhole)
                         "tkt_material_fare = 20, dt_tkt_waste = ? WHERE tkt_no = '12345682'"),
          {rt::Value(rt::datetime(QStringLiteral("2026-03-02 09:30:00"))),
           rt::Value(rt::datetime(QStringLiteral("2026-03-05 16:45:00")))});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearMessages();
     auto* w = openSettlement();
     ASSERT_TRUE(w);

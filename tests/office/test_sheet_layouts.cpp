@@ -100,7 +100,7 @@ protected:
         // A city for the code grids (its kind a code list).
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
                             "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
         main->widget()->resize(kScreenWidth, kScreenHeight);
         settle();

@@ -32,7 +32,7 @@ protected:
             exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT 'E02', xh, yyid FROM qxb "
                                 "WHERE yyid = 1 AND w_name = ?"),
                  {QString::fromLatin1(wname)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     QStringList numbersInStock() { return stored(QStringLiteral("ticket"), QStringLiteral("tkt_no")); }
@@ -71,9 +71,9 @@ TEST_F(StockAndCards, AClerksRoundFromTheMainWindow)
     testsupport::click(stock->cb_save);
     settle();
     std::vector<rt::Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT tkt_material_fare FROM ticket WHERE tkt_no = '0012345672'"), {},
-                              row),
-              0);
+    ASSERT_DB_OK(
+        tr(),
+        tr().selectInto(QStringLiteral("SELECT tkt_material_fare FROM ticket WHERE tkt_no = '0012345672'"), {}, row));
     tr().rollback();
     EXPECT_EQ(row.at(0).toDouble(), 30.0);
 

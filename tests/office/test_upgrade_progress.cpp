@@ -56,7 +56,7 @@ TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
             ASSERT_TRUE(QDir().mkpath(rt::dataFolder()));
             t->setServerName(server());
         }
-        ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        ASSERT_DB_OK(*t, t->connect());
         ASSERT_EQ(testsupport::schemaUpTo(26).upgrade(*t), 0) << t->sqlErrText().toStdString();
         ASSERT_EQ(testsupport::storeOfficeWork(*t, kSales).toStdString(), "");
     }
@@ -65,7 +65,7 @@ TEST_F(UpgradeProgress, TheSplashShowsWhichStepOfHowManyAndTheRowsRefilledOfAll)
     runCopy(QStringLiteral("UpgradeProgressRun"));
     std::unique_ptr<rt::Transaction> t = newTransaction();
     t->setServerName(server());
-    ASSERT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+    ASSERT_DB_OK(*t, t->connect());
     EXPECT_EQ(rt::Schema::currentVersion(*t), rt::Schema::builtIn().latestVersion());
 }
 

@@ -23,7 +23,7 @@ protected:
         addAirline(QStringLiteral("CA"), QStringLiteral("国航"), QStringLiteral("999"));
         addAirline(QStringLiteral("QQ"), QStringLiteral("引号"), QStringLiteral("9'9"));
         exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, dept_code) VALUES ('E02', '李四', 'D01')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         setServerTime(QStringLiteral("2004-03-03 10:00:00"));
     }
     void TearDown() override
@@ -59,7 +59,7 @@ protected:
              {id, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(cplb),
               rt::Value(rt::datetime(QString::fromLatin1(input))), money(profit), money(settle),
               QString::fromLatin1(backState)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // A sale record, committed: its last operation at `at` by `emp`, its
@@ -72,7 +72,7 @@ protected:
                             "VALUES (?, ?, ?, ?, 'B', 'D', ?, 'C001', ?, ?, ?, 120.00, 'P')"),
              {flow, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(emp),
               rt::Value(rt::datetime(QString::fromLatin1(at))), money(ml), money(sale)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     std::unique_ptr<testsupport::ProcedureStandIn> clock_;

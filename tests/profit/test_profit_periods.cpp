@@ -51,7 +51,7 @@ protected:
             exec(QStringLiteral("UPDATE ticket SET dt_input = ? WHERE tkt_id = ?"), {at, s.id});
             exec(QStringLiteral("UPDATE tick_saled SET dt_do = ? WHERE flow_id = ?"), {at, s.id});
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The sheet's total of `sum` as listed (0 when nothing is).
     static rt::Decimal total(w_profit* w, const QString& sum)

@@ -331,7 +331,7 @@ TEST_F(ProfitReports, OpenOnlyForAnOperatorHoldingTheirItems)
     for (const char* cls : {"w_profit", "w_ml_rp"})
         EXPECT_EQ(shell_sheet_refusal(QString::fromLatin1(cls)), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name IN ('w_profit', 'w_ml_rp'))"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_profit")), QStringLiteral("您没有使用《机票利润》的权限！！！"));
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_ml_rp")), QStringLiteral("您没有使用《员工毛利》的权限！！！"));
 }
@@ -346,7 +346,7 @@ TEST_F(ProfitReports, EachReportFollowsItsPeriodOrRangeByAnIndex)
         exec(sql);
     for (const char* table : {"ticket", "tick_saled"})
         exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const rt::Args week{rt::Value(rt::datetime("2024-03-01 00:00:00")), rt::Value(rt::datetime("2024-03-07 23:59:59"))};
     const rt::Args range{rt::Value(QStringLiteral("999")), rt::Value(QStringLiteral("0000001200")),
                          rt::Value(QStringLiteral("0000001300"))};

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -674,7 +675,7 @@ TEST(Paths, SeparatorsAndParts)
 TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
 {
     const QString file = path("secret/db.pass");
-    ASSERT_TRUE(rt::writePrivateFile(file, "first"));
+    ASSERT_TRUE(testsupport::written(rt::writePrivateFile(file, "first")));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -683,7 +684,7 @@ TEST_F(FilesTest, PrivateFileIsOwnerOnlyAlsoWhenReplacingAnOpenFile)
 
     // An existing world-readable or read-only file is replaced, not kept.
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
-    ASSERT_TRUE(rt::writePrivateFile(file, "second"));
+    ASSERT_TRUE(testsupport::written(rt::writePrivateFile(file, "second")));
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(get(file), "second");
@@ -1101,6 +1102,43 @@ TEST_F(FilesTest, AStaleTemporaryOfALongNameIsRemovedByTheNextWrite)
     EXPECT_FALSE(QFile::exists(stale)) << "the stale temporary file stayed";
     EXPECT_TRUE(QFile::exists(fresh)) << "a temporary file written just now was removed";
     EXPECT_TRUE(QFile::exists(others)) << "another file's temporary file was removed";
+}
+
+// A write of the test kit that fails names the file and the cause, not only
+// "false": a file the kit writes itself (putFile, writeReadOnlyFile) onto a
+// device that is always full, and a runtime write checked with
+// ASSERT_WRITTEN whose folder is missing.
+TEST_F(FilesTest, TheTestKitsFailedWritesNameTheFileAndTheCause)
+{
+    put(path(QStringLiteral("source")), "x");
+    const QString missing = path(QStringLiteral("no folder/copy"));
+    const std::string full = "cannot write /dev/full: " + qt_error_string(ENOSPC).toStdString();
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        std::string says;
+    } cases[] = {
+        {"putFile", [] { putFile(QStringLiteral("/dev/full"), "x"); }, full},
+        {"writeReadOnlyFile", [] { writeReadOnlyFile(QStringLiteral("/dev/full"), 10, 'x'); }, full},
+        {"ASSERT_WRITTEN",
+         [&] {
+             rt::WriteResult written;
+             ASSERT_WRITTEN(written, rt::fileCopy(path(QStringLiteral("source")), missing, false, &written));
+         },
+         rt::cannotWriteText(missing, ENOENT).toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::TestPartResultArray failures;
+        {
+            const ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            c.write();
+        }
+        ASSERT_EQ(failures.size(), 1);
+        const std::string message = failures.GetTestPartResult(0).message();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -227,7 +229,8 @@ TEST_F(OwnFiles, AFileOfAnotherOwnerIsReadButNeverChanged)
         GTEST_SKIP() << "giving a file away needs root";
     const QString name = QStringLiteral("op02.dwp");
     put(path(name), "theirs");
-    ASSERT_EQ(::chown(QFile::encodeName(path(name)).constData(), 4242, 4242), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path(name)).constData(), 4242, 4242), 0)
+        << "cannot give the file to user 4242: " << std::strerror(errno);
     const mode_t before = modeOf(path(name));
     QByteArray bytes;
     rt::OwnFileRefusal why = OwnFileRefusal::None;

@@ -27,7 +27,7 @@ protected:
         exec(QStringLiteral("UPDATE cust_co SET co_type = 'A', emp_no_sales = 'E01' WHERE co_no = 'C001'"));
         addCustomer(QStringLiteral("C002"), QStringLiteral("无类型公司"));
         exec(QStringLiteral("UPDATE cust_co SET co_type = NULL WHERE co_no = 'C002'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         if (openOnSetUp()) {
             w = openSheet<w_tkt_input>();
             ASSERT_NE(w, nullptr);
@@ -62,7 +62,7 @@ protected:
              {s.id, QString::fromLatin1(s.code), QString::fromLatin1(s.number), QString::fromLatin1(s.status),
               QString::fromLatin1(s.category), QString::fromLatin1(s.type), QString::fromLatin1(s.kind), s.coupons,
               QString::fromLatin1(s.valid)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     QString lastMessage() const { return messages().empty() ? QString() : messages().back().text; }

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-// Texts shown readably in the save tests' failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+// Lists shown readably in the save tests' failures (a text alone:
+// support/qtprint.h).
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
@@ -100,7 +100,7 @@ protected:
     {
         exec(QStringLiteral("DELETE FROM sys_para WHERE cs_xh = ?"), {counter});
         exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (?, ?)"), {counter, rt::Value(qint64(value))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     bool shown(const QString& text) const
     {

@@ -55,13 +55,13 @@ protected:
              {flowId, tktId, QString::fromLatin1(code), QString::fromLatin1(number), QString::fromLatin1(type),
               QString::fromLatin1(kind), QString::fromUtf8(passenger), route, QStringLiteral("HX%1K2").arg(flowId),
               QStringLiteral("CA/NQ%1TZ").arg(flowId), rt::Value(rt::datetime(QString::fromLatin1(stamp)))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void addSegment(qint32 flowId, qint32 segId, const char* from, const char* to)
     {
         exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2) VALUES (?, ?, ?, ?, 'CA')"),
              {flowId, segId, QString::fromLatin1(from), QString::fromLatin1(to)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     using Run = browsetest::Run;
@@ -164,7 +164,7 @@ TEST_F(Browse, ATicketThatCannotBeLoadedIsRefusedAndTheSheetStays)
     clearMessages();
     browse(13, false, [this] {  // its face row removed while the list is open
         exec(QStringLiteral("DELETE FROM tick_saled WHERE flow_id = 13"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     });
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.contains(QStringLiteral("13"))) << qPrintable(messages()[0].text);
@@ -224,16 +224,15 @@ TEST_F(Browse, ASaleTakenBackBeforeItsLookUpIsRefusedAsSuch)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = 31"), {QString::fromLatin1(c.before)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         testsupport::click(w->cb_reset);
         ASSERT_TRUE(browse(11).listShown);
         ASSERT_TRUE(w->ib_bro_save);
         if (c.after) {
             std::unique_ptr<rt::Transaction> other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = 31"),
-                                     {QString::fromLatin1(c.after)}),
-                      0);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = ? WHERE tkt_id = 31"),
+                                                {QString::fromLatin1(c.after)}));
+            ASSERT_COMMITS(*other);
         }
         boxes.clear();
         clearMessages();

@@ -185,7 +185,7 @@ TEST_F(BrowseSet, TheSaleIsLoadedAsStoredNotAsListed)
              {QStringLiteral("赵六")});
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL WHERE tkt_id = 3"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'S', flow_id = 2 WHERE tkt_id = 4"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     });
     EXPECT_EQ(testsupport::rowTexts(w->dw_pass, {QStringLiteral("pass"), QStringLiteral("tkt_no")}),
               QStringList{QStringLiteral("赵六 1000000004")});
@@ -201,7 +201,7 @@ TEST_F(BrowseSet, TheSaleIsLoadedAsStoredNotAsListed)
     w->cb_reset->triggerEvent(QStringLiteral("clicked"));
     loadByList(2, [this] {
         exec(QStringLiteral("UPDATE tick_saled SET tkt_type = 'B' WHERE flow_id = 2"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     });
     EXPECT_EQ(w->tab_face->uf_get_index(), 2) << "the page of the kind as stored";
 }

@@ -21,7 +21,7 @@ const char* const kWholeSecond = "2026-12-15 08:00:01.000";
 rt::Value selectOne(rt::Transaction& tr, const QString& sql, const rt::Args& args = {})
 {
     std::vector<rt::Value> row;
-    EXPECT_EQ(tr.selectInto(sql, args, row), 0) << tr.sqlErrText().toStdString() << "\n" << sql.toStdString();
+    EXPECT_DB_OK(tr, tr.selectInto(sql, args, row)) << sql.toStdString();
     return row.empty() ? rt::Value() : row[0];
 }
 
@@ -36,7 +36,7 @@ int saveComment(rt::Transaction& tr, const char* object, const char* column)
     ds.setItem(1, QString::fromLatin1(column), rt::Value(QStringLiteral("改")));
     const int saved = ds.update();
     if (saved == 1)
-        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_COMMITS(tr);
     else
         tr.rollback();
     return saved;
@@ -100,7 +100,7 @@ TEST_F(ClockText, RowsStampedWithZeroMillisecondsSaveBackAfterTheUpgrade)
                 exec(s);
         EXPECT_EQ(selectOne(tr(), QStringLiteral("SELECT length(dt_last_do) FROM ticket")).toLong(), 23);
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
 
@@ -133,7 +133,7 @@ TEST_F(ClockText, ANewDatabaseStoresTheClockInTheProgramsForm)
     exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, seg_comment) VALUES (1, 1, 'a')"));
     exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, seg_comment, dt_do) VALUES (1, 2, 'b', ?)"),
          {QString::fromLatin1(kWholeSecond)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     if (!isPg()) {
         for (const char* table : {"tick_saled", "tick_seg"}) {
             rt::Cursor c = tr().declareCursor(QStringLiteral("SELECT '#' || dt_do FROM %1").arg(QLatin1String(table)));

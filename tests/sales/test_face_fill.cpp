@@ -450,12 +450,12 @@ TEST_F(FaceFill, LongTextsAreCutToTheirColumnInGbkBytesAndSave)
     }
 
     ASSERT_EQ(face(4)->setItem(1, QStringLiteral("flow_id"), rt::Value(901)), 1);
-    ASSERT_EQ(face(4)->update(), 1) << "the face saves";
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_DB_OK(*face(4), face(4)->update()) << "the face saves";
+    ASSERT_COMMITS(tr());
     for (const Case& c : cases) {
         std::vector<rt::Value> row;
-        ASSERT_EQ(
-            tr().selectInto(QStringLiteral("SELECT %1 FROM tick_saled WHERE flow_id = 901").arg(c.column), {}, row), 0);
+        ASSERT_DB_OK(tr(), tr().selectInto(
+                               QStringLiteral("SELECT %1 FROM tick_saled WHERE flow_id = 901").arg(c.column), {}, row));
         EXPECT_EQ(rt::rightTrim(row[0].toString()).toStdString(), c.want.toStdString()) << c.column;
     }
     tr().rollback();

@@ -38,7 +38,7 @@ protected:
                             "VALUES (?, ?, '999', '1234567890', 'P', 'D', '王五', 'C001', 'PEKSHA', 1230.50, 'X1')")
                  .arg(own),
              {flowId, flowId});  // one sale row per stock ticket
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A fresh new row on a face (what the form reset makes).
     void newFaceRow(u_dw* dw)
@@ -68,14 +68,13 @@ TEST_F(Faces, EachFaceReadsAndWritesOneSaleRow)
         dw->setItem(1, QStringLiteral("origin_des"), rt::Value(QStringLiteral("CANPEK")));
         dw->setItem(1, own, rt::Value(QStringLiteral("Y2")));
         dw->setItem(1, QStringLiteral("sale_fare"), rt::Value(rt::Decimal::fromParts(99999, 2)));
-        ASSERT_EQ(dw->update(), 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_DB_OK(*dw, dw->update());
+        ASSERT_COMMITS(tr());
         std::vector<rt::Value> row;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT origin_des, %1, sale_fare, passenger FROM tick_saled "
-                                                 "WHERE flow_id = ?")
-                                      .arg(own),
-                                  {flowId}, row),
-                  0);
+        ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT origin_des, %1, sale_fare, passenger FROM tick_saled "
+                                                          "WHERE flow_id = ?")
+                                               .arg(own),
+                                           {flowId}, row));
         EXPECT_EQ(rt::trim(row[0].toString()), QStringLiteral("CANPEK"));
         EXPECT_EQ(rt::trim(row[1].toString()), QStringLiteral("Y2"));
         EXPECT_EQ(row[2].toDecimal(), rt::Decimal::fromParts(99999, 2));
@@ -94,13 +93,12 @@ TEST_F(Faces, ANewFaceRowIsStoredWithTheDatabaseStamp)
         newFaceRow(dw);
         dw->setItem(1, QStringLiteral("flow_id"), rt::Value(qint32(200 + c.page)));
         dw->setItem(1, QStringLiteral("passenger"), rt::Value(QStringLiteral("李四")));
-        ASSERT_EQ(dw->update(), 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_DB_OK(*dw, dw->update());
+        ASSERT_COMMITS(tr());
         std::vector<rt::Value> row;
-        ASSERT_EQ(
-            tr().selectInto(QStringLiteral("SELECT dt_do, kind_face, total_fare FROM tick_saled WHERE flow_id = ?"),
-                            {qint32(200 + c.page)}, row),
-            0);
+        ASSERT_DB_OK(tr(), tr().selectInto(
+                               QStringLiteral("SELECT dt_do, kind_face, total_fare FROM tick_saled WHERE flow_id = ?"),
+                               {qint32(200 + c.page)}, row));
         EXPECT_FALSE(row[0].isNull()) << "the stamp the browse selects by is the database's";
         EXPECT_EQ(rt::trim(row[1].toString()), QStringLiteral("CNY"));
         EXPECT_EQ(row[2].toDecimal(), rt::Decimal(0));

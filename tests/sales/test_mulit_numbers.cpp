@@ -31,7 +31,7 @@ protected:
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_type, tkt_i_d, jpls, "
                             "if_valid, origin_type, emp_no, if_settle_air, if_settle_take) "
                             "VALUES (5, '999', '0000000005', 'S', 'T', 'B', 'I', 4, 'Y', 'A', 'E01', 'N', 'N')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // The shown row of dw_3 holding the number; 0 when none.

@@ -277,7 +277,7 @@ TEST_F(PassengerGrid, FailedLookupLeavesNothingStale)
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("12345678"));
     ASSERT_EQ(props(1), QStringLiteral("101/2/P/D/N/S"));
     exec(QStringLiteral("ALTER TABLE ticket RENAME TO ticket_away"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     testsupport::typeIntoCell(w->dw_pass, 1, QStringLiteral("tkt_no"), QStringLiteral("1234567890"));
     EXPECT_EQ(props(1), QStringLiteral("-/-/-/-/-/-"));
     EXPECT_TRUE(messages().empty());
@@ -287,7 +287,7 @@ TEST_F(PassengerGrid, FailedLookupLeavesNothingStale)
     EXPECT_TRUE(logged.contains(QStringLiteral("WHERE air_code3 = ? AND tkt_no = ?"))) << qPrintable(logged);
     EXPECT_FALSE(logged.contains(QStringLiteral("1234567890")));
     exec(QStringLiteral("ALTER TABLE ticket_away RENAME TO ticket"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 }
 
 }  // namespace

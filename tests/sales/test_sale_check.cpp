@@ -30,7 +30,7 @@ protected:
         addTicket({11, "999", "1000000011", "N", "S", "P", "I"});
         addTicket({12, "999", "1000000012", "N", "S", "P", "D", 4});
         exec(QStringLiteral("UPDATE ticket SET tkt_type = NULL WHERE tkt_id = 1"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
             plain << r.title + QLatin1Char('|') + r.text;
             return 1;
@@ -62,7 +62,7 @@ protected:
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) VALUES (?, ?)"), {flowId, tktId});
         if (!flow.isNull() || flow.type() == rt::Type::Long)
             exec(QStringLiteral("UPDATE tick_saled SET flow_id = ? WHERE flow_id = ?"), {flow, flowId});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     QStringList plain;
 };
@@ -141,7 +141,7 @@ TEST_F(SaleCheck, ReleasedTicketAndItsSaleRow)
     answerWith({1});
     EXPECT_EQ(check(), 0);
     exec(QStringLiteral("UPDATE tick_saled SET flow_id = 501 WHERE tkt_id = 8"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearMessages();
     EXPECT_EQ(check(), -1);
     EXPECT_EQ(lastMessage(), entered);
@@ -165,12 +165,12 @@ TEST_F(SaleCheck, StockReadAgainWhenChecking)
     EXPECT_EQ(w->dw_pass->getItemString(1, QStringLiteral("tkt_status")), QStringLiteral("N"));
     {
         std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 1")), 0);
-        ASSERT_EQ(other->execute(QStringLiteral(
-                      "INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_type, tkt_i_d, jpls, "
-                      "if_valid) VALUES (20, '999', '1000000020', 'N', 'S', 'P', 'D', 2, 'Y')")),
-                  0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 1")));
+        ASSERT_DB_OK(*other,
+                     other->execute(QStringLiteral(
+                         "INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_type, tkt_i_d, jpls, "
+                         "if_valid) VALUES (20, '999', '1000000020', 'N', 'S', 'P', 'D', 2, 'Y')")));
+        ASSERT_COMMITS(*other);
     }
     EXPECT_EQ(check(), -1);
     EXPECT_EQ(lastMessage(), QStringLiteral("第1行，\r\n机票状态非为\"空白票\",为已售出！！\r\n只能做浏览修改！！"));

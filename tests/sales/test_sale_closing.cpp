@@ -116,7 +116,7 @@ TEST_F(SaleClosing, TheSaveQuestionAndItsAnswers)
         testsupport::click(w->cb_reset);
         exec(QStringLiteral("DELETE FROM tick_saled"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         c.prepare();
         clearMessages();
         plain.clear();

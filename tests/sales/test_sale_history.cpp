@@ -56,7 +56,7 @@ protected:
                             "VALUES (?, 'CA', ?, ?, ?, 'Y', ?)"),
              {id, QString::fromLatin1(code), QString::fromLatin1(number), flowId ? "S" : "N",
               flowId ? rt::Value(flowId) : rt::Value()});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // A sold ticket: its stock row, its sale row at `stamp` and `segments`
     // segments, then the sale logged as "INS".
@@ -73,9 +73,9 @@ protected:
             exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2) VALUES (?, ?, 'PEK', ?, "
                                 "'CA')"),
                  {flowId, s, QStringLiteral("S%1").arg(s, 2, 10, QLatin1Char('0'))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         ASSERT_EQ(pf_tkt_log(flowId, QStringLiteral("INS"), QStringLiteral("E01")), 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     QString lastMessage() const
     {
@@ -113,7 +113,7 @@ TEST_F(SaleHistory, OpensOnTheServerWeekToItsLastMoment)
     // A sale whose stock row is gone is not listed.
     addSale(15, "999", "1000000015", "2026-03-05 09:00:00", "7.00");
     exec(QStringLiteral("DELETE FROM ticket WHERE tkt_id = 115"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     auto* w = openHistory();
     ASSERT_TRUE(w);
@@ -157,7 +157,7 @@ TEST_F(SaleHistory, TheTicketQueryRefusesInOrderAndKeepsThePages)
     addTicket(50, "999", "1000000050");  // in stock, never sold
     addTicket(51, "999", "1000000051");
     exec(QStringLiteral("UPDATE ticket SET flow_id = 0 WHERE tkt_id = 51"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openHistory();
     ASSERT_TRUE(w);
     u_dw* dw_1 = w->tab_1->dw_1;
@@ -190,7 +190,7 @@ TEST_F(SaleHistory, TheTicketQueryRefusesInOrderAndKeepsThePages)
     // A lookup that fails in the database is told as one without a result
     // and changes nothing.
     exec(QStringLiteral("ALTER TABLE ticket RENAME TO ticket_away"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearMessages();
     askTicket(w, 1, QStringLiteral("1000000011"));
     EXPECT_EQ(lastMessage(), QStringLiteral("错误信息|请检查票号，\r\n如再出现该提示，请重起本系统!!"));
@@ -210,16 +210,16 @@ TEST_F(SaleHistory, TheThreePagesFollowTheSaleAndItsEntries)
     exec(QStringLiteral("UPDATE tick_saled SET sale_fare = 120, co_no = 'C002', tkt_ml = 20 WHERE flow_id = 11"));
     exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2) VALUES (11, 3, 'CAN', 'SZX', "
                         "'CA')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(pf_tkt_log(11, QStringLiteral("UPD"), QStringLiteral("E01")), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     exec(QStringLiteral("UPDATE ticket_log SET tkt_sk_status = 'P' WHERE flow_id = 11 AND sub_id = 2"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // What a clerk would see beside the numbers.
     exec(QStringLiteral("UPDATE tick_saled SET hd_ct_code3 = 'PEK-SHA-CAN', face_fare = 1230, tax = 50, protect_fare = "
                         "1100, agent_rec = 'HX7K2Q', air_rec = 'CA/NQ8TZ1', emp_no_sales = 'E01'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     auto* w = openHistory();
     ASSERT_TRUE(w);
@@ -437,7 +437,7 @@ TEST_F(SaleHistory, EachQueryUsesItsIndex)
                           "SELECT i, 1, 1, 'PEK', 'SHA' FROM n"));
     for (const char* table : {"ticket", "tick_saled", "ticket_log", "ticket_seg_log"})
         exec(QStringLiteral("ANALYZE %1").arg(QString::fromLatin1(table)));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     struct {
         const char* object;

@@ -15,7 +15,7 @@ TEST_F(SalePicture, DomesticSaleTypedIn)
 {
     exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('PEK', '北京', 'D', 'Y')"));
     exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES ('SHA', '上海', 'D', 'Y')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addTicket({1, "999", "2300000011", "N", "S"});
     addTicket({2, "999", "2300000012", "N", "S"});
     w->close();

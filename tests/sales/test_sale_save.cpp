@@ -101,7 +101,7 @@ TEST_F(SaleSave, AFailureAtAnyStepStoresNothing)
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM sys_para"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         setCounter(3, c.step == Step::Draw ? 2147483646 : 100);
         std::unique_ptr<savetest::FailingProcedure> failing;
         switch (c.step) {
@@ -127,7 +127,7 @@ TEST_F(SaleSave, AFailureAtAnyStepStoresNothing)
             break;
         default: break;
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         enter({{"张三", "C001", "1000000001"}, {"李四", "C002", "1000000002"}}, 2);
         const QString before = footprint();
         clearMessages();
@@ -153,7 +153,7 @@ TEST_F(SaleSave, AFailureAtAnyStepStoresNothing)
             exec(QStringLiteral("DROP TABLE save_guard"));
             exec(QStringLiteral("DROP TABLE save_guard_parent"));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(SaleSave, TwoSessionsAtOnce)
         SCOPED_TRACE(theirs);
         exec(QStringLiteral("DELETE FROM tick_saled"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         setCounter(3, 100);
         enter({{"张三", "C001", "1000000001"}}, 1);
         std::future<QString> done = other(theirs);
@@ -212,12 +212,12 @@ TEST_F(SaleSave, ABusyDatabaseLeavesTheSaleToSaveAgain)
     setCounter(3, 100);
     if (isPg()) {
         exec(QStringLiteral("SET lock_timeout = 200"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     enter({{"张三", "C001", "1000000001"}}, 2);
     const QString before = footprint();
     const std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 WHERE cs_xh = 3")), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE sys_para SET cs1 = cs1 WHERE cs_xh = 3")));
     clearMessages();
     plain.clear();
     answerWith({1});
@@ -232,7 +232,7 @@ TEST_F(SaleSave, ABusyDatabaseLeavesTheSaleToSaveAgain)
     EXPECT_EQ(w->dw_seg->rowCount(), 2);
     EXPECT_EQ(face(1)->getItemString(1, QStringLiteral("face_fare")), QStringLiteral("1234.50"));
 
-    ASSERT_EQ(other->rollback(), 0);
+    ASSERT_DB_OK(*other, other->rollback());
     plain.clear();
     answerWith({1});
     testsupport::click(w->cb_save);
@@ -252,15 +252,15 @@ TEST_F(SaleSave, Counters)
     EXPECT_EQ(uf_get_sys_cs1(4), 1);
     EXPECT_EQ(uf_get_sys_cs_block(3, 5), 3);
     EXPECT_EQ(uf_get_sys_cs1(3), 8);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(rows(QStringLiteral("SELECT cs_xh, cs1 FROM sys_para ORDER BY cs_xh")), (QStringList{"3|8", "4|1"}));
 
     exec(QStringLiteral("INSERT INTO rtn_error (rtn_value) VALUES ('pending')"));
     EXPECT_EQ(uf_get_sys_cs1(3), 9);
     EXPECT_TRUE(tr().hasPendingWrites()) << "the draw commits nothing";
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(uf_get_sys_cs1(3), 9) << "a rolled-back draw is given again";
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     setCounter(5, 2147483646);
     EXPECT_EQ(uf_get_sys_cs_block(5, 2), -1);
@@ -312,7 +312,7 @@ TEST_F(SaleSave, CounterFailures)
                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                          .arg(QLatin1String(event)));
             }
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             exec(QStringLiteral("INSERT INTO rtn_error (rtn_value) VALUES ('pending')"));
             plain.clear();
             QStringList icons;
@@ -336,7 +336,7 @@ TEST_F(SaleSave, CounterFailures)
                 exec(QStringLiteral("DROP TRIGGER sys_para_refuse") + (isPg() ? QStringLiteral(" ON sys_para") : QString()));
             if (c.stop != Stop::Read && isPg())
                 exec(QStringLiteral("DROP FUNCTION sys_para_refuse()"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             EXPECT_EQ(count("rtn_error"), 0) << "the pending work went with the rollback";
             EXPECT_EQ(rows(QStringLiteral("SELECT cs_xh, cs1 FROM sys_para WHERE cs_xh = ?"), {rt::Value(qint32(c.counter))}),
                       *c.after ? QStringList{QString::fromLatin1(c.after)} : QStringList{});
@@ -360,7 +360,7 @@ TEST_F(SaleSave, CountersOfTwoSessionsAtOnce)
                               {QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 3"), {}}});
     const qint32 nine = uf_get_sys_cs1(9);
     const qint32 three = uf_get_sys_cs1(3);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(done.get(), QString());
     EXPECT_EQ(nine, 2);
     EXPECT_EQ(three, 102);
@@ -418,7 +418,7 @@ TEST_F(SaleSave, HistoryProcedureAndOneSalePerTicket)
     exec(QStringLiteral("UPDATE tick_saled SET passenger = 'B' WHERE flow_id = 7"));
     EXPECT_EQ(call(7, "UPD").first, 0);
     EXPECT_EQ(call(8, "UPD"), std::make_pair(-1L, QStringLiteral("销售历史：没有流水号为 8 的销售记录")));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, sub_id, sub_type, passenger FROM ticket_log ORDER BY sub_id")),
               (QStringList{"7|1|INS|A", "7|2|UPD|B"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT sub_id, seg_id, pfrom FROM ticket_seg_log ORDER BY sub_id")),
@@ -429,7 +429,7 @@ TEST_F(SaleSave, HistoryProcedureAndOneSalePerTicket)
     tr().rollback();
     exec(QStringLiteral("INSERT INTO tick_saled (flow_id) VALUES (10)"));
     exec(QStringLiteral("INSERT INTO tick_saled (flow_id) VALUES (11)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(SaleModify, AChangedTicketMovesTheStockRows)
     w->dw_pass->setItem(1, QStringLiteral("tkt_no"), QStringLiteral("1000000004"));
     w->triggerEvent(QStringLiteral("ue_fill_tkt_prop"));
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 4"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QString before = footprint();
     EXPECT_EQ(w->ue_save_bws(1), -1);
     EXPECT_EQ(footprint(), before);
@@ -122,8 +122,8 @@ TEST_F(SaleModify, ASaleChangedElsewhereIsRefused)
         w->dw_seg->setItem(2, QStringLiteral("flight"), QStringLiteral("CA9999"));
         {
             std::unique_ptr<rt::Transaction> other = connectAnother();
-            ASSERT_EQ(other->execute(QString::fromLatin1(c.change)), 0);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other, other->execute(QString::fromLatin1(c.change)));
+            ASSERT_COMMITS(*other);
         }
         const QString before = footprint();
         clearMessages();
@@ -135,7 +135,7 @@ TEST_F(SaleModify, ASaleChangedElsewhereIsRefused)
         EXPECT_EQ(plain.size(), 1);
         exec(QStringLiteral("UPDATE tick_saled SET refund_fare = NULL, emp_no = 'E01'"));
         exec(QStringLiteral("UPDATE tick_seg SET seg_if_refund = 'N'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 }
 
@@ -155,14 +155,14 @@ TEST_F(SaleModify, SaveButton)
     w->cb_reset->triggerEvent(QStringLiteral("clicked"));
     enter({{"李四", "C001", "1000000002"}}, 2);
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = 2"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     answerWith({1});
     testsupport::click(w->cb_save);  // the check refuses: the ticket is sold
     EXPECT_EQ(count("tick_saled"), 1);
     EXPECT_TRUE(w->cb_save->isEnabled()) << "no save ran";
 
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N' WHERE tkt_id = 2"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     {
         savetest::FailingProcedure failing("ap_tktface_log");
         answerWith({1});
@@ -197,7 +197,7 @@ TEST_F(SaleModify, AFigureOfASetChangesOnItsFirstTicketOnly)
     face(1)->setItem(1, QStringLiteral("sale_fare"), rt::Value(rt::Decimal(2400)));
     ASSERT_EQ(w->ue_save(1), 0);
     exec(QStringLiteral("UPDATE tick_saled SET conj_tkt_id = 9, conj_id_sub = flow_id - 2 WHERE flow_id IN (2, 3)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QString refusal = QStringLiteral("联程票的%1以第1张（票证号 999 票号 1000000002）为准，请在第1张上修改！！");
     const struct {
         const char* what;

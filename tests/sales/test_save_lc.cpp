@@ -226,7 +226,7 @@ TEST_F(ConjSave, StoresEachTicketWithItsShareOfTheJourney)
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
         exec(QStringLiteral("DELETE FROM sys_para"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         allocate(c.held);
         journey(c.segments);
         clearMessages();
@@ -276,7 +276,7 @@ TEST_F(ConjSave, NumbersContinueTheCounters)
 {
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (3, 100)"));
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (4, 7)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     allocate({{"A", "C001", 1, 0}, {"A", "C001", 2, 1}, {"B", "C001", 3, 0}, {"B", "C001", 4, 1}});
     journey(4);
     ASSERT_EQ(w->ue_save_lc(1, 2, 4), 0);
@@ -292,7 +292,7 @@ TEST_F(ConjSave, AnotherSessionsSetIsNeverMergedWithOurs)
 {
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (3, 100)"));
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (4, 7)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     allocate({{"A", "C001", 1, 0}, {"A", "C001", 2, 1}, {"B", "C001", 3, 0}, {"B", "C001", 4, 1}});
     journey(4);
 
@@ -399,7 +399,7 @@ TEST_F(ConjSave, AFailureAtAnyStepLeavesNothing)
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
         exec(QStringLiteral("DELETE FROM sys_para"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N', flow_id = NULL"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         allocate({{"A", "C001", 1, 0}, {"A", "C001", 2, 1}, {"B", "C002", 3, 0}, {"B", "C002", 4, 1}});
         journey(4);
 
@@ -424,7 +424,7 @@ TEST_F(ConjSave, AFailureAtAnyStepLeavesNothing)
             break;
         }
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         const QStringList salesBefore = sales(), segmentsBefore = segments(), stockBefore = stock();
         clearMessages();
         plain.clear();
@@ -450,7 +450,7 @@ TEST_F(ConjSave, AFailureAtAnyStepLeavesNothing)
         exec(QStringLiteral("DELETE FROM tick_seg"));
         exec(QStringLiteral("DELETE FROM tick_saled"));
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_EQ(w->ue_save_lc(1, 2, 4), 0);
         EXPECT_EQ(rows(QStringLiteral("SELECT flow_id, conj_tkt_id FROM tick_saled ORDER BY flow_id")),
                   (QStringList{"1 1", "2 1", "3 2", "4 2"}));

@@ -94,7 +94,7 @@ TEST_F(SegmentGrid, ListsHoldTheFrequentCitiesAsTheSheetOpened)
     const auto addCity = [this](const char* code, const char* often) {
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) VALUES (?, '城市', 'D', ?)"),
              {QString::fromLatin1(code), QString::fromLatin1(often)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     };
     // The three lists: cities of departure and arrival, airlines.
     const auto expectLists = [&](const char* cities, const char* airlines) {
@@ -165,7 +165,7 @@ TEST_F(SegmentGrid, ACityNoListHoldsNeverKeepsTheClerkInItsCell)
                      {QString::fromLatin1(code)});
             exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_ch, ct_i_d, if_often) "
                                 "VALUES ('XIY', '城市', 'D', 'N')"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
             if (rt::isValid(w.data())) {
                 testsupport::click(w->cb_reset);
                 rt::ui::close(w.data());

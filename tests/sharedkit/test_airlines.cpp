@@ -39,7 +39,7 @@ protected:
         exec(QStringLiteral("INSERT INTO airlines_china (air_code2, office_id, office_addr, office_nm) "
                             "VALUES (?, ?, ?, ?)"),
              {code, number, addr, name});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // Rows of a query on the test's connection, each "a|b|..." (null as "-").
     QStringList stored(const QString& sql)
@@ -196,7 +196,7 @@ TEST_F(Airlines, OpensOnTheFirstAirlinesOfficesAndKeepsTheTabOverTheWorkArea)
     addOffice(QStringLiteral("MU"), 1, QStringLiteral("上海市长宁区"), QStringLiteral("上海营业部"));
     exec(QStringLiteral("UPDATE airlines SET air_cd3 = CASE air_code2 WHEN 'CA' THEN 'CCA' WHEN 'MU' THEN 'CES' "
                         "ELSE 'CSN' END"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = open();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->text(), QStringLiteral("航空公司维护"));
@@ -555,10 +555,9 @@ TEST_F(Airlines, OfTwoOperatorsAddingAnOfficeAtOnceTheLaterIsRefusedWhole)
 
     // The other operator took number 1 for CA meanwhile and saved.
     auto other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO airlines_china (air_code2, office_id, office_addr) "
-                                            "VALUES ('CA', 1, '他的')")),
-              0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("INSERT INTO airlines_china (air_code2, office_id, office_addr) "
+                                                       "VALUES ('CA', 1, '他的')")));
+    ASSERT_COMMITS(*other);
 
     answerWith({1});
     menu(dw_2, 1, QStringLiteral("office_addr"), QStringLiteral("保存"));

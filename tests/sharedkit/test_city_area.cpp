@@ -59,7 +59,7 @@ TEST_F(CityArea, RowsComeByAreaCodeAndARefusedRowKeepsTheWholeSaveOut)
     exec(QStringLiteral(
         "INSERT INTO city_phone (city_code, city_nm_en, city_area_code) VALUES "
         "('SHENZHEN', 'Shenzhen', '0755'), ('GUANGZHOU', 'Guangzhou', '020'), ('PANYU', 'Panyu', '020')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openSheet<w_city_area>();
     ASSERT_TRUE(w);
     QStringList areas;

@@ -31,7 +31,7 @@ protected:
         BusinessTest::setUpFixture();
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_en, ct_nm_ch, ct_i_d, if_often) VALUES "
                             "('PEK', 'Beijing', '北京', 'D', 'Y'), ('SHA', 'Shanghai', '上海', 'D', 'N')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The stored codes, sorted.
     QStringList storedCodes() { return stored(QStringLiteral("city_code3"), QStringLiteral("ct_code3")); }
@@ -197,14 +197,14 @@ TEST_F(CityCodeSheets, CheckCode3LooksTheCodeUpInUpperCase)
     // and a caller's unsaved row stays.
     gnv_app->of_set_dberrorlogsvr(true);
     exec(QStringLiteral("DROP TABLE city_code3"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(uf_check_code3(QStringLiteral("  ")), -1);
     EXPECT_FALSE(QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
     exec(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES ('D02', '财务部')"));
     EXPECT_EQ(uf_check_code3(QStringLiteral("pek")), -1);
     EXPECT_TRUE(tr().hasPendingWrites());
     EXPECT_TRUE(QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
     EXPECT_EQ(uf_check_code3(QStringLiteral("PEK")), -1);
     EXPECT_FALSE(tr().inTransaction());
 }

@@ -64,7 +64,7 @@ TEST_F(CityLists, ViewNamesACityByEitherRule)
     };
     for (const Case& c : cases)
         addCity(c.city);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     rt::dw::DataStore a;
     ASSERT_EQ(a.setDataObject(QStringLiteral("dddw_ct_code3")), 1);
@@ -101,7 +101,7 @@ TEST_F(CityLists, EachListHoldsItsCitiesInItsOrder)
     exec(QStringLiteral("INSERT INTO city_phone (city_code, city_nm_ch, city_nm_en, city_area_code, ct_code3) VALUES "
                         "('SHENZHEN', '深圳', 'Shenzhen', '0755', 'SZX'), ('GUANGZHOU', '广州', 'Guangzhou', '020', 'CAN'), "
                         "('FOSHAN', '佛山', 'Foshan', '0757', NULL), ('PANYU', '番禺', 'Panyu', '020', 'CAN')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     const auto sorted = [](QStringList l) {
         l.sort();

@@ -32,7 +32,7 @@ protected:
     long storedDepartments()
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM department"), {}, row), 0);
+        EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT count(*) FROM department"), {}, row));
         tr().rollback();
         return row.empty() ? -1 : row[0].toLong();
     }
@@ -72,7 +72,7 @@ TEST_F(Departments, ARowWithoutANameStopsTheWholeSave)
     for (const Case& c : cases) {
         if (c.storedWithoutName) {
             exec(QStringLiteral("INSERT INTO department (dept_code) VALUES ('D09')"));
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
         auto* w = openSheet<w_wh_bmb>();
         ASSERT_TRUE(w) << c.what;
@@ -152,7 +152,7 @@ TEST_F(Departments, NamedRowsSaveAndDeletingEveryDepartmentSavesWithoutTheCheck)
     auto* w = openSheet<w_wh_bmb>();
     ASSERT_TRUE(w);
     addRow(w, rt::Value(QStringLiteral("D02")), rt::Value(QStringLiteral(" 财务部 ")));
-    EXPECT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(storedDepartments(), 2);
     EXPECT_FALSE(tr().inTransaction());
 
@@ -209,31 +209,31 @@ TEST_F(Departments, ASaveTheServerEndsAtItsStatementTimeOutIsTheBusySentence)
         GTEST_SKIP() << "SQLite has no statement time-out: its busy time-out gives 1205";
     const auto setTimeout = [this](const QString& value) {
         std::vector<rt::Value> row;
-        ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
-                                  {rt::Value(value)}, row),
-                  0)
-            << tr().sqlErrText().toStdString();
+        ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT set_config('statement_timeout', ?, false)"),
+                                           {rt::Value(value)}, row));
     };
     std::vector<rt::Value> kept;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, kept), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT current_setting('statement_timeout')"), {}, kept));
     gnv_app->of_set_dberrorlogsvr(true);
     auto* w = openSheet<w_wh_bmb>();
     ASSERT_TRUE(w);
     w->dw_1->setItem(1, QStringLiteral("dept_name"), rt::Value(QStringLiteral("财务部")));
     const auto other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE department SET dept_name = dept_name WHERE dept_code = 'D01'")), 0);
+    ASSERT_DB_OK(*other,
+                 other->execute(QStringLiteral("UPDATE department SET dept_name = dept_name WHERE dept_code = 'D01'")));
     ASSERT_NO_FATAL_FAILURE(setTimeout(QStringLiteral("300")));
     clearMessages();
     answerWith({1, 1});  // 是: save
     EXPECT_EQ(rt::ui::close(w), -1);
     setTimeout(kept.at(0).toString());
-    EXPECT_EQ(other->rollback(), 0);
+    EXPECT_DB_OK(*other, other->rollback());
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].text, kDeptSaveQuestion);
     EXPECT_EQ(messages()[1].title, QStringLiteral("错误信息"));
     EXPECT_EQ(messages()[1].text.toStdString(), "数据库正忙（其他程序正在写入），本次修改未保存，请稍后再保存！！");
     std::vector<rt::Value> name;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT dept_name FROM department WHERE dept_code = 'D01'"), {}, name), 0);
+    ASSERT_DB_OK(tr(),
+                 tr().selectInto(QStringLiteral("SELECT dept_name FROM department WHERE dept_code = 'D01'"), {}, name));
     EXPECT_EQ(name.at(0).toString(), QStringLiteral("业务部"));
     EXPECT_FALSE(tr().inTransaction());
     ASSERT_TRUE(rt::isValid(w));

@@ -73,7 +73,7 @@ protected:
     long count(const QString& sql, const rt::Args& args = {})
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(sql, args, row), 0) << qPrintable(sql);
+        EXPECT_DB_OK(tr(), tr().selectInto(sql, args, row)) << qPrintable(sql);
         tr().rollback();
         return row.empty() ? -1 : row[0].toLong();
     }
@@ -88,8 +88,8 @@ protected:
     QString column(const QString& empNo, const QString& col)
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT %1 FROM employee WHERE emp_no = ?").arg(col), {empNo}, row),
-                  0);
+        EXPECT_DB_OK(
+            tr(), tr().selectInto(QStringLiteral("SELECT %1 FROM employee WHERE emp_no = ?").arg(col), {empNo}, row));
         tr().rollback();
         return row.empty() || row[0].isNull() ? QString() : row[0].toString();
     }
@@ -180,7 +180,7 @@ TEST_F(EmployeeSheet, NewAndClosingSaveAfterTheQuestionAndKeepTheFormWhenTheSave
             rt::ui::close(w);
         }
         exec(QStringLiteral("UPDATE employee SET emp_name = '李四' WHERE emp_no = 'E02'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // 新员工 saves a new employee (是) and goes back to the look-up; a
@@ -229,7 +229,7 @@ TEST_F(EmployeeSheet, DeletingRemovesTheEmployeeAndHisGrantsTogetherOrNeither)
     // delete is rolled back with it and the employee is shown again.
     exec(QStringLiteral("CREATE TABLE t_emp_ref (emp_no char(8) REFERENCES employee (emp_no))"));
     exec(QStringLiteral("INSERT INTO t_emp_ref (emp_no) VALUES ('E02')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     answerWith({1, 1});
     testsupport::click(w->cb_del);
     settle();
@@ -242,7 +242,7 @@ TEST_F(EmployeeSheet, DeletingRemovesTheEmployeeAndHisGrantsTogetherOrNeither)
     EXPECT_EQ(state(w), QStringLiteral("000111"));
 
     exec(QStringLiteral("DELETE FROM t_emp_ref"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // Without the obstacle both go, and the sheet is back at the look-up.
     clearMessages();
@@ -262,7 +262,7 @@ TEST_F(EmployeeSheet, DeletingRemovesTheEmployeeAndHisGrantsTogetherOrNeither)
     settle();
     EXPECT_EQ(employees(QStringLiteral("E05")), 0);
     exec(QStringLiteral("DROP TABLE t_emp_ref"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 }
 
 TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWritten)
@@ -274,7 +274,7 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
     lookUp(w, QStringLiteral("E09"));
     typeInto(w, QStringLiteral("emp_name"), QStringLiteral("周九"));
     typeInto(w, QStringLiteral("pwd"), QStringLiteral(" pw 9 "));
-    ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     settle();
     const QString record = column(QStringLiteral("E09"), QStringLiteral("pwd"));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral(" pw 9 "), record)) << qPrintable(record);
@@ -287,7 +287,7 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
 
     // A change of anything else leaves the record as it is.
     typeInto(w, QStringLiteral("p_tel"), QStringLiteral("1234"));
-    ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     settle();
     EXPECT_EQ(column(QStringLiteral("E09"), QStringLiteral("pwd")), record);
     EXPECT_EQ(column(QStringLiteral("E09"), QStringLiteral("p_tel")), QStringLiteral("1234"));
@@ -298,7 +298,7 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
     settle();
     lookUp(w, QStringLiteral("E10"));
     typeInto(w, QStringLiteral("emp_name"), QStringLiteral("吴十"));
-    ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(employees(QStringLiteral("E10")), 1);
     EXPECT_EQ(column(QStringLiteral("E10"), QStringLiteral("pwd")), QString());
 
@@ -310,7 +310,7 @@ TEST_F(EmployeeSheet, ATypedPasswordIsStoredAsANewRecordAndAnUntouchedOneNeverWr
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("新口令不能为空！！！"));
     typeInto(w, QStringLiteral("pwd"), QStringLiteral("ten "));
-    ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     const QString ten = column(QStringLiteral("E10"), QStringLiteral("pwd"));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("ten "), ten));
     EXPECT_FALSE(rt::verifyPassword(QStringLiteral("ten"), ten));
@@ -341,7 +341,7 @@ TEST_F(EmployeeSheet, OnlyAHolderOfThePermissionSettingItemSetsAStoredEmployeesP
     settle();
     lookUp(w, QStringLiteral("E11"));
     typeInto(w, QStringLiteral("pwd"), QStringLiteral("first"));
-    ASSERT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    ASSERT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("first"), column(QStringLiteral("E11"), QStringLiteral("pwd"))));
 }
 
@@ -382,7 +382,7 @@ TEST_F(EmployeeSheet, ASaveThatLeavesThePermissionSettingItemWithoutAHolderIsRef
     // With another holder both are allowed.
     grant(QStringLiteral("E02"), 32);
     w->dw_1->setItem(1, QStringLiteral("if_login"), rt::Value(QStringLiteral("N")));
-    EXPECT_EQ(w->dw_1->of_update(true, true, true, false), 1);
+    EXPECT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false));
     EXPECT_EQ(column(QStringLiteral("E01"), QStringLiteral("if_login")), QStringLiteral("N"));
     answerWith({1});
     testsupport::click(w->cb_del);
@@ -442,7 +442,7 @@ TEST_F(EmployeeSheet, Screenshot)
         "p_tel = '010-66001234', p_mobile = '13900001111', o_tel = '010-66005678', "
         "p_addr = '北京市东城区东四十条 21 号', zzmm = '1', whcd = '4', "
         "emp_comment = '票务组' WHERE emp_no = 'E02'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     lookUp(w, QStringLiteral("E02"));
     w->setSize(2450, 1680);
     settle();

@@ -56,7 +56,7 @@ protected:
     {
         auto other = connectAnother();
         std::vector<rt::Value> row;
-        EXPECT_EQ(other->selectInto(sql, args, row), 0) << qPrintable(other->sqlErrText());
+        EXPECT_DB_OK(*other, other->selectInto(sql, args, row));
         return row.empty() ? -1 : row[0].toLong();
     }
     long departments(const QString& code)
@@ -304,12 +304,12 @@ TEST_F(FrameworkCommit, AnEmployeesPasswordAloneIsFoundByTheRecordItWrote)
 
     clearMessages();
     proxy.onNextCommit(PgProxy::Commit::AnswerLost);
-    EXPECT_EQ(w->dw_1->of_update(true, true, true, false), 1) << said();
+    EXPECT_DB_OK(*w->dw_1, w->dw_1->of_update(true, true, true, false)) << said();
     settle();
     EXPECT_TRUE(messages().empty()) << said();
     auto other = connectAnother();
     std::vector<rt::Value> row;
-    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E02'"), {}, row), 0);
+    ASSERT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E02'"), {}, row));
     EXPECT_TRUE(rt::verifyPassword(QStringLiteral("new pw"), row.at(0).toString()));
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("pwd")), QStringLiteral("**********"));

@@ -32,7 +32,7 @@ protected:
         addOperator(QStringLiteral("E03"), QStringLiteral("王五"), QStringLiteral("pw"));
         exec(QStringLiteral("UPDATE employee SET dept_code = 'D02' WHERE emp_no = 'E02'"));
         exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = 'E03'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         // E03: two items and one that has left the catalogue.
         for (int xh : {3, 1, 99})
             grant(QStringLiteral("E03"), xh);
@@ -157,7 +157,7 @@ TEST_F(Grants, TheEmployeeListsOfTheGrantsSelectByTheirArgumentsAndNeverThePassw
     addOperator(QStringLiteral("A09"), QStringLiteral("钱九"), QStringLiteral("pw"));
     exec(QStringLiteral("UPDATE employee SET dept_code = ?, sex = 'F' WHERE emp_no = 'A09'"),
          {QStringLiteral("Q'\"1")});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     struct Case {
         const char* object;
         rt::Args args;
@@ -331,13 +331,13 @@ TEST_F(Grants, ASaveNeverTakesThePermissionSettingItemFromItsLastHolder)
          [this] {
              grant(QStringLiteral("E02"), kPowerItem);
              exec(QStringLiteral("UPDATE employee SET if_login = 'N' WHERE emp_no = 'E02'"));
-             ASSERT_EQ(tr().commit(), 0);
+             ASSERT_COMMITS(tr());
          },
          false},
         {"no holder who may log in before the save",
          [this] {
              exec(QStringLiteral("UPDATE employee SET if_login = 'N' WHERE emp_no = 'E01'"));
-             ASSERT_EQ(tr().commit(), 0);
+             ASSERT_COMMITS(tr());
          },
          true},
     };
@@ -345,7 +345,7 @@ TEST_F(Grants, ASaveNeverTakesThePermissionSettingItemFromItsLastHolder)
         SCOPED_TRACE(c.what);
         exec(QStringLiteral("DELETE FROM czyqxb"));
         exec(QStringLiteral("UPDATE employee SET if_login = 'Y'"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         grantEverything(QStringLiteral("E01"));
         c.before();
         clearMessages();
@@ -391,8 +391,9 @@ TEST_F(Grants, AFailedSaveRollsBackWholeAndKeepsTheChangesShown)
         // Meanwhile another operator grants item 5 to the same employee.
         {
             auto other = connectAnother();
-            ASSERT_EQ(other->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E03', 5, 1)")), 0);
-            ASSERT_EQ(other->commit(), 0);
+            ASSERT_DB_OK(*other,
+                         other->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E03', 5, 1)")));
+            ASSERT_COMMITS(*other);
         }
         press(d->cb_save);
         EXPECT_TRUE(d->cb_save->isEnabled());

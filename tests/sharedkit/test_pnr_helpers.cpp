@@ -78,7 +78,7 @@ protected:
         addStockAirlines();
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, ct_nm_en, ct_nm_ch, ct_i_d, if_often) VALUES "
                             "('SHA', 'Shanghai', '上海', 'D', 'N')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         gnv_app->of_set_dberrorlogsvr(true);
     }
     QString logged() const
@@ -120,7 +120,7 @@ TEST_F(PnrLookups, CodesFoundAndNotFoundWithoutLogging)
 TEST_F(PnrLookups, TwoAirlinesSharingATicketCodeAnswerFalseAndAreLogged)
 {
     addAirline(QStringLiteral("XX"), QStringLiteral("另一家"), QStringLiteral("999"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_FALSE(uf_check_air_code3(QStringLiteral("999")));
     EXPECT_TRUE(uf_check_air_code3(QStringLiteral("781")));
     EXPECT_EQ(logged().count(QStringLiteral("FROM airlines WHERE air_code3 = ?")), 1) << qPrintable(logged());
@@ -132,7 +132,7 @@ TEST_F(PnrLookups, TwoAirlinesSharingATicketCodeAnswerFalseAndAreLogged)
 TEST_F(PnrLookups, AFailedLookupIsLoggedAndKeepsTheCallersPendingWrites)
 {
     exec(QStringLiteral("ALTER TABLE airlines RENAME TO airlines_away"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     EXPECT_FALSE(uf_check_air_code2(QStringLiteral("CA")));
     EXPECT_FALSE(tr().inTransaction()) << "rolled back";
@@ -143,10 +143,10 @@ TEST_F(PnrLookups, AFailedLookupIsLoggedAndKeepsTheCallersPendingWrites)
     EXPECT_FALSE(uf_check_air_code3(QStringLiteral("999")));
     EXPECT_TRUE(tr().hasPendingWrites()) << "the caller's row is the caller's to keep or roll back";
     EXPECT_EQ(logged().count(QStringLiteral("FROM airlines WHERE air_code3 = ?")), 1);
-    ASSERT_EQ(tr().rollback(), 0);
+    ASSERT_DB_OK(tr(), tr().rollback());
 
     exec(QStringLiteral("ALTER TABLE airlines_away RENAME TO airlines"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_TRUE(uf_check_air_code2(QStringLiteral("CA")));
 }
 

@@ -202,7 +202,7 @@ protected:
                   d.moneyOrNull(30, -100, 400)});
         exec(QStringLiteral("UPDATE schema_version SET applied_at = ? WHERE version = 28"),
              {Value(rt::datetime(QStringLiteral("2026-01-01 00:00:00")))});
-        ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        ASSERT_COMMITS(tr());
     }
 
     // Every figure the refill writes, one row a line.

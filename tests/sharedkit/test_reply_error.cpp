@@ -13,7 +13,7 @@ TEST_F(ReplyError, AReplyHoldingAStoredTextAnywhereIsAnError)
 {
     for (const char* text : {" format ", "UNABLE", "   "})
         exec(QStringLiteral("INSERT INTO rtn_error (rtn_value) VALUES (?)"), {QString::fromLatin1(text)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     struct Case {
         const char* reply;
         bool error;

@@ -40,11 +40,11 @@ protected:
                             "SELECT i, i, '999', %1, CASE WHEN i > %2 THEN (i + 1) / 2 END, "
                             "CASE WHEN i > %2 THEN 1 - i % 2 END FROM %3")
                  .arg(number, QString::number(kSalesBeside / 2), series));
-        ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        ASSERT_COMMITS(tr());
         // The planner's statistics, committed (a transaction rolled back
         // would take them back).
-        ASSERT_EQ(tr().executeImmediate(QStringLiteral("ANALYZE")), 0) << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("ANALYZE")));
+        ASSERT_COMMITS(tr());
     }
 
     // The plan's scans of a table that read it otherwise than by an index
@@ -80,17 +80,14 @@ protected:
         int n = 0;
         for (const QChar c : sql)
             numbered += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
-        EXPECT_EQ(tr().executeImmediate(QStringLiteral("PREPARE hold_plan AS ") + numbered), 0)
-            << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("PREPARE hold_plan AS ") + numbered));
         QStringList out;
         for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
             std::vector<rt::Value> row;
-            EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT set_config('plan_cache_mode', ?, false)"),
-                                      {rt::Value(QString::fromLatin1(mode))}, row),
-                      0);
-            EXPECT_EQ(
-                tr().selectInto(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hold_plan(%1)").arg(values), {}, row), 0)
-                << tr().sqlErrText().toStdString();
+            EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT set_config('plan_cache_mode', ?, false)"),
+                                               {rt::Value(QString::fromLatin1(mode))}, row));
+            EXPECT_DB_OK(tr(), tr().selectInto(
+                                   QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hold_plan(%1)").arg(values), {}, row));
             const QJsonArray plans =
                 QJsonDocument::fromJson(row.empty() ? QByteArray() : row[0].toString().toUtf8()).array();
             EXPECT_EQ(plans.size(), 1) << "no plan read";
@@ -102,7 +99,7 @@ protected:
         }
         std::vector<rt::Value> row;
         tr().selectInto(QStringLiteral("SELECT set_config('plan_cache_mode', 'auto', false)"), {}, row);
-        EXPECT_EQ(tr().executeImmediate(QStringLiteral("DEALLOCATE hold_plan")), 0);
+        EXPECT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("DEALLOCATE hold_plan")));
         tr().rollback();
         return out;
     }
@@ -165,7 +162,7 @@ TEST_F(SaleHolds, AHoldTakesTheWholeSetAndItsStockRows)
         "15006 FOR NO KEY UPDATE SKIP LOCKED)), (SELECT string_agg(CAST(tkt_id AS text), ',' ORDER BY tkt_id) FROM "
         "ticket WHERE tkt_id BETWEEN 15001 AND 15006 AND tkt_id NOT IN (SELECT tkt_id FROM ticket WHERE tkt_id "
         "BETWEEN 15001 AND 15006 FOR NO KEY UPDATE SKIP LOCKED))");
-    ASSERT_EQ(other->selectInto(taken, {}, row), 0) << other->sqlErrText().toStdString();
+    ASSERT_DB_OK(*other, other->selectInto(taken, {}, row));
     EXPECT_EQ(row.at(0).toString(), QStringLiteral("15003,15004"));
     EXPECT_EQ(row.at(1).toString(), QStringLiteral("15003,15004"));
     other->rollback();

@@ -871,7 +871,7 @@ protected:
                   money(c.received), money(c.paidOut), value(back[0]), value(back[1]), value(fees[0]),
                   value(fees[1]), value(fees[2])});
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // "name margin profit" per case, as stored.
@@ -907,7 +907,7 @@ TEST_F(SaleMoneyDb, TheUpgradeFillsTheRowsStoredBefore)
     ASSERT_NO_FATAL_FAILURE(storeCases());
     exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
                         "(1, 2, '0', 700), (2, 1, '0', 1)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status FROM tick_saled "
@@ -927,7 +927,7 @@ TEST_F(SaleMoneyDb, TheUpgradeClearsAReleaseProfitCountedBeforeItsSettlement)
                             "settle_fare, tkt_bouns_back, if_settle_take, settle_fare_fang, tkt_take_bouns_back, "
                             "tkt_profit) VALUES (?, '999', ?, 'N', 'T', 'Y', 950, 10, ?, 970, 5, 25)"),
              {id, QStringLiteral("%1").arg(72000000 + id), QString::fromLatin1(settled)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id")),
               (QStringList{"1|-", "2|25"}));
@@ -944,13 +944,13 @@ TEST_F(SaleMoneyDb, TheRuleRunsOnTheSalesAndTicketsAsked)
     for (qint32 id = kSales + 1; id <= qint32(std::size(kCases)); ++id)
         stockAlone.push_back(id);
     ASSERT_EQ(sk_ticket_money(tr(), stockAlone), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored().join('\n').toStdString(), expected().join('\n').toStdString());
 
     // The airline settles ticket 1 at 950: margin and profit follow.
     exec(QStringLiteral("UPDATE ticket SET if_settle_air = 'Y', settle_fare = 950 WHERE tkt_id = 1"));
     ASSERT_EQ(sk_ticket_money(tr(), {1}), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT s.tkt_ml, t.tkt_profit FROM ticket t, tick_saled s "
                                              "WHERE s.flow_id = t.flow_id AND t.tkt_id = 1")),
               QStringList{"30|30"});
@@ -984,9 +984,9 @@ TEST_F(SaleMoneyDb, ARefillPutsRightEveryFigurePlantedWrong)
     }
     exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (1, 1, '0', 300), "
                         "(1, 2, '0', 700), (3, 1, '1', 20), (201, 1, '0', 2000), (203, 1, '0', 50)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QString sales = QStringLiteral("SELECT flow_id, receive_fare, tkt_sk_status, if_bouns_back, bouns_tl_fang, "
                                          "tkt_ml FROM tick_saled ORDER BY flow_id");
     const QString stock = QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id");
@@ -1005,9 +1005,9 @@ TEST_F(SaleMoneyDb, ARefillPutsRightEveryFigurePlantedWrong)
                         "WHERE flow_id IN (1, 201, 202, 203)"));
     exec(QStringLiteral("UPDATE tick_saled SET if_bouns_back = 'Y', bouns_tl_fang = 3 WHERE flow_id = 3"));
     exec(QStringLiteral("UPDATE ticket SET tkt_profit = 7654.32"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(sk_money_fill(tr()), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(queryRows(tr(), sales), ruleSales);
     EXPECT_EQ(queryRows(tr(), stock), ruleStock);
     ASSERT_EQ(sk_money_fill(tr()), 1);
@@ -1032,7 +1032,7 @@ TEST_F(SaleMoneyDb, ASetIsReadAndWrittenWhole)
                             "VALUES (?, ?, '999', ?, 7, ?, 2400, 2300, 'CNY', 0, 'N', 0, 100)"),
              {id, id, QStringLiteral("%1").arg(71000000 + id), k});
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     const QString figures = QStringLiteral(
         "SELECT s.flow_id, s.tkt_ml, t.tkt_profit, s.receive_fare, s.tkt_sk_status FROM tick_saled s, ticket t "
@@ -1043,14 +1043,14 @@ TEST_F(SaleMoneyDb, ASetIsReadAndWrittenWhole)
     // 2,400.00 collected on the second ticket: the set is paid on both.
     exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare) VALUES (102, 1, '0', 2400)"));
     ASSERT_EQ(sk_sale_money(tr(), 102, 102), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(queryRows(tr(), figures), (QStringList{"101|100|100|2400|Y", "102|0|0|2400|Y"}));
 
     // The airline settles the second at 1,200.00 (the first still costs its
     // share, 1,150.00): the set's margin is 50.00, on the first ticket.
     exec(QStringLiteral("UPDATE ticket SET if_settle_air = 'Y', settle_fare = 1200 WHERE tkt_id = 102"));
     ASSERT_EQ(sk_ticket_money(tr(), {102}), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(queryRows(tr(), figures), (QStringList{"101|50|50|2400|Y", "102|0|0|2400|Y"}));
     ASSERT_EQ(sk_ticket_money(tr(), {101, 102, 101}), 1);
     if (tr().backend() == rt::Backend::SQLite)  // PostgreSQL: the set's rows were locked, which counts
@@ -1084,7 +1084,7 @@ TEST_F(SaleMoneyDb, TheRefillRecordsWhatATicketTakenBackWasPaidTowardAtItsMoment
     exec(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, dt_sk) VALUES "
                         "(202, 1, '0', 1200, ?), (203, 1, '0', 800.02, ?)"),
          {rt::datetime("2026-01-01 09:00:00"), rt::datetime("2026-01-03 09:00:00")});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT flow_id, paid_toward, bouns_share, tkt_ml, tkt_sk_status "
                                              "FROM tick_saled ORDER BY flow_id")),
@@ -1153,7 +1153,7 @@ TEST_F(TakeBackReplay, AnUpgradeReplaysEachTakeBackWithTheFeesOfItsMoment)
 {
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(24));
     storeSet(9, 301, QStringLiteral("2026-01-02"), nullptr, nullptr);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(towards(301), (QStringList{"333.34|P|600", "333.33|P|0", "-|P|0"}));
     std::vector<sk_sale_ticket> sale;
@@ -1175,7 +1175,7 @@ TEST_F(TakeBackReplay, AFigureReplayedBeforeIsReplayedAgainAndOneSavedIsKept)
     storeSet(9, 301, QStringLiteral("2026-01-02"), "333.34", "275");
     // After: as its saves recorded them (planted apart from the replay).
     storeSet(10, 311, QStringLiteral("2026-07-02"), "333.34", "300");
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(towards(301), (QStringList{"333.34|P|600", "333.33|P|0", "-|P|0"}));
     EXPECT_EQ(queryRows(tr(), QStringLiteral("SELECT paid_toward FROM tick_saled WHERE flow_id IN (311, 312) "

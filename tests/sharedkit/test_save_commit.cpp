@@ -21,7 +21,7 @@ protected:
                             "VALUES (7, '999', '0023000007', 'S', 70)"));
         exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no) "
                             "VALUES (70, 7, '999', '0023000007')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // Whether the probe finds a row, read afresh.
     bool finds(const SaveProbe& probe)
@@ -38,7 +38,7 @@ TEST_F(SaveCommit, ACommitThatSucceedsOrIsRefusedSaysSoWithoutLookingFurther)
 {
     exec(QStringLiteral("CREATE TABLE part (id INTEGER PRIMARY KEY, ticket_id INTEGER REFERENCES ticket (tkt_id) "
                         "DEFERRABLE INITIALLY DEFERRED)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const SaveProbe probe{QStringLiteral("SELECT id FROM part"), {}, QStringLiteral("《票号查询》")};
     const qint64 handle = tr().dbHandle();
     {
@@ -58,7 +58,7 @@ TEST_F(SaveCommit, ACommitThatSucceedsOrIsRefusedSaysSoWithoutLookingFurther)
     EXPECT_EQ(tr().dbHandle(), handle) << "no reconnect";
     EXPECT_TRUE(messages().empty());
     std::vector<rt::Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM part"), {}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT count(*) FROM part"), {}, row));
     EXPECT_EQ(row.at(0).toLong(), 1);
 }
 
@@ -88,7 +88,7 @@ TEST_F(SaveCommit, AHistoryProbeFindsTheEntryWrittenOnceItIsCommitted)
             rt::TransactionScope scope(trans());
             ASSERT_EQ(h.write(QStringLiteral("E01")), 1);
             committed = h.probe();
-            ASSERT_EQ(scope.commit(), 0);
+            ASSERT_DB_OK(trans(), scope.commit());
         }
         EXPECT_EQ(committed.check, QStringLiteral("《票号历史查询》查看票证号 999 票号 0023000007"));
         ASSERT_FALSE(committed.sql.isEmpty());
@@ -96,7 +96,7 @@ TEST_F(SaveCommit, AHistoryProbeFindsTheEntryWrittenOnceItIsCommitted)
         // Another entry after it changes nothing for this one; the entry that
         // was rolled back is not found, though its number is taken since.
         ASSERT_EQ(h.write(QStringLiteral("E01")), 1);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_TRUE(finds(committed));
         EXPECT_FALSE(finds(rolledBack));
     }

@@ -60,7 +60,7 @@ TEST_F(SerialCaptureRound, ADisplayOnTheLineReachesTheSaleEntryAndParses)
     addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
     for (int xh : {16, 37})
         exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E02', ?, 1)"), {xh});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_TRUE(openMain(QStringLiteral("E02")));
     const testsupport::NavItem item{QStringLiteral("运行管理"), QStringLiteral("终端串口取数"),
                                     QStringLiteral(":/pictures/shell/终端串口取数.png"), QStringLiteral("w_mscomm"), 1};

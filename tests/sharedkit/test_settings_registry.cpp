@@ -93,8 +93,9 @@ TEST_F(RegistrySettings, ReservationValuesAreCreatedWhenMissingAndOtherwiseTaken
         SCOPED_TRACE(c.what);
         rt::registryDelete(kRes, QString());  // none before the first case
         boxes_.clear();
+        rt::WriteResult written;
         for (const auto& [name, value] : c.values)
-            ASSERT_EQ(rt::registrySet(kRes, QString::fromUtf8(name), QString::fromUtf8(value)), 1);
+            ASSERT_WRITTEN(written, rt::registrySet(kRes, QString::fromUtf8(name), QString::fromUtf8(value), &written));
         qint16 result = 0;
         EXPECT_EQ(readArguments(false, result), QString::fromUtf8(c.targets));
         EXPECT_EQ(result, c.result);
@@ -116,8 +117,9 @@ TEST_F(RegistrySettings, ReservationValuesAreCreatedWhenMissingAndOtherwiseTaken
 
 TEST_F(RegistrySettings, ThePrintingServerHasItsOwnValuesAndTheGateItsStructure)
 {
-    ASSERT_EQ(rt::registrySet(kRes, QStringLiteral("port"), QStringLiteral("7000")), 1);
-    ASSERT_EQ(rt::registrySet(kRes, QStringLiteral("user"), QStringLiteral("RES")), 1);
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, rt::registrySet(kRes, QStringLiteral("port"), QStringLiteral("7000"), &written));
+    ASSERT_WRITTEN(written, rt::registrySet(kRes, QStringLiteral("user"), QStringLiteral("RES"), &written));
     qint16 result = 0;
     EXPECT_EQ(readArguments(true, result), QStringLiteral("127.0.0.1|5001|WWW|1|||||"));
     EXPECT_EQ(result, 1);
@@ -128,8 +130,8 @@ TEST_F(RegistrySettings, ThePrintingServerHasItsOwnValuesAndTheGateItsStructure)
 
     // The structure: the reservation values, a 16-bit address type (out of
     // range: 0), the printing fields left alone.
-    ASSERT_EQ(rt::registrySet(kRes, QStringLiteral("AddrType"), QStringLiteral("70000")), 1);
-    ASSERT_EQ(rt::registrySet(kRes, QStringLiteral("fixrid"), QStringLiteral("R1")), 1);
+    ASSERT_WRITTEN(written, rt::registrySet(kRes, QStringLiteral("AddrType"), QStringLiteral("70000"), &written));
+    ASSERT_WRITTEN(written, rt::registrySet(kRes, QStringLiteral("fixrid"), QStringLiteral("R1"), &written));
     gstr_res_gate gate;
     gate.prtservice = QStringLiteral("keep");
     gate.prtport = 9;
@@ -142,7 +144,7 @@ TEST_F(RegistrySettings, ThePrintingServerHasItsOwnValuesAndTheGateItsStructure)
     EXPECT_EQ(gate.fixsid, QString());
     EXPECT_EQ(gate.prtservice, QStringLiteral("keep"));
     EXPECT_EQ(gate.prtport, 9u);
-    ASSERT_EQ(rt::registrySet(kRes, QStringLiteral("AddrType"), QStringLiteral("-3")), 1);
+    ASSERT_WRITTEN(written, rt::registrySet(kRes, QStringLiteral("AddrType"), QStringLiteral("-3"), &written));
     EXPECT_EQ(uf_get_gate_prop(gate), 1);
     EXPECT_EQ(gate.addrtype, -3);
     EXPECT_TRUE(boxes_.isEmpty());
@@ -188,11 +190,14 @@ TEST_F(RegistrySettings, TheInstallationFolderEndsInASlash)
         {"安装", "安装/"},
     };
     for (const auto& [value, expected] : cases) {
-        ASSERT_EQ(rt::registrySet(kOrvex, QStringLiteral("install directory"), QString::fromUtf8(value)), 1);
+        rt::WriteResult written;
+        ASSERT_WRITTEN(
+            written, rt::registrySet(kOrvex, QStringLiteral("install directory"), QString::fromUtf8(value), &written));
         EXPECT_EQ(uf_get_install_dir(), QString::fromUtf8(expected)) << value;
     }
     // A value of another type cannot be read: replaced by an empty one.
-    ASSERT_EQ(rt::registrySet(kOrvex, QStringLiteral("install directory"), quint32(7)), 1);
+    rt::WriteResult written;
+    ASSERT_WRITTEN(written, rt::registrySet(kOrvex, QStringLiteral("install directory"), quint32(7), &written));
     EXPECT_EQ(uf_get_install_dir(), QString());
     EXPECT_EQ(rt::registryType(kOrvex, QStringLiteral("install directory")), rt::RegType::String);
     EXPECT_TRUE(messages().empty());

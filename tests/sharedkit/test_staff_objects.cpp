@@ -21,7 +21,7 @@ protected:
                             "'T2', 'M2', 'B2', 'Y', 3, 'O2', 'N', 'Y', ?, '3', '7', 'R2')"),
              {rt::Value(QDateTime(QDate(1990, 1, 2), QTime(0, 0), Qt::UTC))});
         exec(QStringLiteral("INSERT INTO employee (emp_no, pwd, if_work) VALUES ('E03', 'secret-record', NULL)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     std::unique_ptr<rt::dw::DataStore> store(const QString& name)
     {
@@ -106,7 +106,7 @@ TEST_F(StaffObjects, EveryColumnHoldsItsOwnValue)
             EXPECT_EQ(ds->getItem(row, QStringLiteral("csny")).toDate(), QDate(1990, 1, 2)) << object;
     }
     exec(QStringLiteral("UPDATE department SET dept_comment = 'R1'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (const char* object : {"dddw_partment", "dw_bmb"}) {
         auto departments = store(QString::fromLatin1(object));
         ASSERT_EQ(departments->retrieve(), 1) << object;

@@ -36,7 +36,7 @@ protected:
             addOperator(QString::fromLatin1(emp), QString::fromUtf8(name), QStringLiteral("pw"));
             exec(QStringLiteral("UPDATE employee SET dept_code = ? WHERE emp_no = ?"),
                  {QString::fromLatin1(dept), QString::fromLatin1(emp)});
-            ASSERT_EQ(tr().commit(), 0);
+            ASSERT_COMMITS(tr());
         }
     }
 
@@ -101,7 +101,7 @@ TEST_F(StaffQuery, TheTreeReadsADepartmentsEmployeesWhenItFirstExpands)
     addOperator(QStringLiteral("E06"), QStringLiteral("周八"), QStringLiteral("pw"));
     exec(QStringLiteral("UPDATE employee SET dept_code = 'D01' WHERE emp_no = 'E06'"));
     exec(QStringLiteral("UPDATE employee SET dept_code = 'Q''2~' WHERE emp_no = 'E01'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     w->tv_1->collapseItem(sales);
     w->tv_1->expandItem(sales);
     EXPECT_EQ(treeLabels(w->tv_1, sales), QStringList({"张三", "王五"}));

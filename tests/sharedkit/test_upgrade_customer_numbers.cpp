@@ -51,7 +51,7 @@ TEST_F(UpgradeCustomerNumbers, ASaleStoredAsTypedTakesItsCustomersNumber)
         exec(QStringLiteral("INSERT INTO ticket_log (flow_id, sub_id, sub_type, co_no) VALUES (?, 1, 'INS', ?)"),
              {c.flow, c.stored});
     }
-    ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_COMMITS(tr());
     const QStringList history = testsupport::queryRows(
         tr(), QStringLiteral("SELECT flow_id, co_no FROM ticket_log ORDER BY flow_id"));
 

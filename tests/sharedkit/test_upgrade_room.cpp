@@ -49,7 +49,7 @@ TEST(UpgradeRoom, TheCheckAsksForThePeakTheUpgradeTakesWithAMargin)
             ASSERT_EQ(testsupport::keepSalesAlone(tr).toStdString(), "");
         // As a start finds it: the log given back when the last connection closed.
         tr.disconnect();
-        ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+        ASSERT_DB_OK(tr, tr.connect());
         const rt::Schema schema = rt::Schema::builtIn();
         const std::optional<qint64> asked = schema.upgradeRoom(tr);
         ASSERT_TRUE(asked) << tr.sqlErrText().toStdString();

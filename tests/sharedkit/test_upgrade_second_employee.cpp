@@ -37,7 +37,7 @@ TEST_F(UpgradeSecondEmployee, AnEmptySecondEmployeeBecomesNull)
         exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, "
                             "dt_log, tkt_no) VALUES (?, 1, ?, 'E01', ?, '2025-10-01 08:00:00', ?)"),
              {c.tktId, QString::fromLatin1(c.subType), c.stored, QStringLiteral("100000000%1").arg(c.tktId)});
-    ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_COMMITS(tr());
     const QString others = QStringLiteral(
         "SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, dt_log, tkt_no FROM tkt_status_log ORDER BY tkt_id");
     const QStringList before = testsupport::queryRows(tr(), others);

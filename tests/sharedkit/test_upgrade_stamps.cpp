@@ -49,15 +49,16 @@ protected:
     QDateTime lastDo(int tktId)
     {
         std::vector<Value> r;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r), 0)
-            << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = ?"), {tktId}, r));
         tr().rollback();
         return r.empty() || r[0].isNull() ? QDateTime() : r[0].toDateTime();
     }
     std::optional<rt::Decimal> profit(int tktId)
     {
         std::vector<Value> r;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT tkt_profit FROM ticket WHERE tkt_id = ?"), {tktId}, r), 0);
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(QStringLiteral("SELECT tkt_profit FROM ticket WHERE tkt_id = ?"), {tktId}, r));
         tr().rollback();
         return r.empty() || r[0].isNull() ? std::nullopt : std::optional(r[0].toDecimal());
     }
@@ -196,7 +197,7 @@ protected:
         saleLog(14, 2, "WST", 5, kStock[4].lastDo);
         for (const Stock& s : kStock)
             setLastDo(s.tktId, rt::datetime(s.lastDo));
-        ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+        ASSERT_COMMITS(tr());
     }
 };
 
@@ -239,7 +240,7 @@ TEST_F(UpgradeStamps, TheTimesAnEarlierUpgradeMovedComeBackFromTheHistory)
     // That release's refill, under 0016's trigger, which stamped every write
     // of a ticket whose profit it put right.
     exec(QStringLiteral("UPDATE ticket SET tkt_profit = COALESCE(tkt_profit, 0) + 1 WHERE tkt_id IN (1, 2, 3, 6, 8)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QDateTime refill = lastDo(1);
     for (int id : {1, 2, 3, 6, 8})
         ASSERT_NE(lastDo(id), rt::datetime(kStock[id - 1].lastDo)) << "moved by the refill: ticket " << id;
@@ -249,13 +250,13 @@ TEST_F(UpgradeStamps, TheTimesAnEarlierUpgradeMovedComeBackFromTheHistory)
     // stamped the row, never before it (the test's own clock may read a
     // millisecond earlier than the server's rounded one).
     exec(QStringLiteral("UPDATE ticket SET tkt_comment = '作废待查' WHERE tkt_id = 7"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QDateTime operated = lastDo(7);
     ASSERT_NE(operated, rt::datetime(kStock[6].lastDo));
     exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no, dt_log) "
                         "VALUES (7, 2, 'UPD', 'E09', ?)"),
          {operated.addMSecs(1)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const QDateTime moved8 = lastDo(8);
     QStringList leaveOut = kDerived;
     leaveOut << QStringLiteral("ticket.dt_last_do");

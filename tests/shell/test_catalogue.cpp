@@ -35,9 +35,8 @@ TEST_F(Catalogue, OneRowPerBusinessItemInMenuOrderWithAShippedPicture)
     EXPECT_EQ(menus, (QStringList{"m_customer", "m_ticket", "m_run", "m_money", "m_query", "m_base", ""}));
     // The serial capture window: a navigation item of the sale group only.
     std::vector<rt::Value> capture;
-    ASSERT_EQ(
-        tr().selectInto(QStringLiteral("SELECT g_name, w_name, w_title, m_name FROM qxb WHERE xh = 37"), {}, capture),
-        0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT g_name, w_name, w_title, m_name FROM qxb WHERE xh = 37"),
+                                       {}, capture));
     EXPECT_EQ(capture[0].toString(), QStringLiteral("运行管理"));
     EXPECT_EQ(capture[1].toString(), QStringLiteral("w_mscomm"));
     EXPECT_EQ(capture[2].toString(), QStringLiteral("终端串口取数"));

@@ -37,14 +37,14 @@ protected:
         });
         exec(QStringLiteral("CREATE TABLE probe_log (kind varchar(10), id integer, who varchar(10))"));
         exec(QStringLiteral("CREATE TABLE caller_row (n integer)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // Rows of a table as another connection sees them (committed only).
     long committed(const QString& table)
     {
         auto other = connectAnother();
         std::vector<rt::Value> row;
-        EXPECT_EQ(other->selectInto(QStringLiteral("SELECT count(*) FROM ") + table, {}, row), 0);
+        EXPECT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT count(*) FROM ") + table, {}, row));
         return row.empty() ? -1 : row[0].toLong();
     }
     QString logText(const QString& file)
@@ -79,23 +79,23 @@ TEST_F(Clock, AHistoryEntryIsCommittedOrRolledBackTogetherWithTheCallersWork)
         EXPECT_EQ(h.call(QStringLiteral("SALE")), 1);
         EXPECT_TRUE(tr().hasPendingWrites()) << "the function must not commit";
         EXPECT_EQ(committed(QStringLiteral("probe_log")), 0);
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_EQ(committed(QStringLiteral("probe_log")), 1);
         EXPECT_EQ(committed(QStringLiteral("caller_row")), 1);
 
         // Rolled back by the caller: both go.
         exec(QStringLiteral("INSERT INTO caller_row (n) VALUES (2)"));
         EXPECT_EQ(h.call(QStringLiteral("REFUND")), 1);
-        ASSERT_EQ(tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), tr().rollback());
         EXPECT_EQ(committed(QStringLiteral("probe_log")), 1);
         EXPECT_EQ(committed(QStringLiteral("caller_row")), 1);
 
         exec(QStringLiteral("DELETE FROM probe_log"));
         exec(QStringLiteral("DELETE FROM caller_row"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     std::vector<rt::Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*) FROM probe_log"), {}, row), 0);
+    ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT count(*) FROM probe_log"), {}, row));
     EXPECT_EQ(row[0].toLong(), 0);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Clock, AFailedHistoryEntryAnswersMinusOneLogsAndLeavesTheRollbackToTheCal
         EXPECT_EQ(tr().sqlCode(), -1) << "the procedure's error stays for the caller";
         EXPECT_TRUE(tr().hasPendingWrites()) << "the caller's row is neither committed nor rolled back";
         EXPECT_EQ(committed(QStringLiteral("caller_row")), 0);
-        ASSERT_EQ(tr().rollback(), 0);
+        ASSERT_DB_OK(tr(), tr().rollback());
     }
     EXPECT_EQ(committed(QStringLiteral("caller_row")), 0);
     const QString log = logText(QStringLiteral("dberror1.log"));

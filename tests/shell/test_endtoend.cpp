@@ -95,18 +95,19 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     const auto connected = [this] {
         std::unique_ptr<rt::Transaction> t = newTransaction();
         t->setServerName(server());
-        EXPECT_EQ(t->connect(), 0) << t->sqlErrText().toStdString();
+        EXPECT_DB_OK(*t, t->connect());
         return t;
     };
     {
         std::unique_ptr<rt::Transaction> t = connected();
-        ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd) VALUES ('E01', '张三', ?)"),
-                             {QStringLiteral("pbkdf2-sha256$310000$mEA07rPW2Kmevjv5Tsqh2A==$"
-                                             "+YZo+va5loWVbJH124ixFMOMR+UHnM4lhLxj3wT0Y0M=")}),
-                  0);
+        ASSERT_DB_OK(
+            *t, t->execute(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd) VALUES ('E01', '张三', ?)"),
+                           {QStringLiteral("pbkdf2-sha256$310000$mEA07rPW2Kmevjv5Tsqh2A==$"
+                                           "+YZo+va5loWVbJH124ixFMOMR+UHnM4lhLxj3wT0Y0M=")}));
         for (int xh : {17, 18})   // 机票历史查询 (运行管理), 机票收款 (财务结算)
-            ASSERT_EQ(t->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E01', ?, 1)"), {xh}), 0);
-        ASSERT_EQ(t->commit(), 0);
+            ASSERT_DB_OK(
+                *t, t->execute(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES ('E01', ?, 1)"), {xh}));
+        ASSERT_COMMITS(*t);
     }
     // Files of the application folder that are not the program's own: the
     // operator's layout file a link to an endless device, the error log a
@@ -127,7 +128,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     {
         std::unique_ptr<rt::Transaction> t = connected();
         std::vector<rt::Value> row;
-        ASSERT_EQ(t->selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E01'"), {}, row), 0);
+        ASSERT_DB_OK(*t, t->selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E01'"), {}, row));
         const QString upgraded = row.at(0).toString();
         EXPECT_TRUE(upgraded.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << upgraded.toStdString();
         EXPECT_TRUE(rt::verifyPassword(QStringLiteral("pw 1"), upgraded));

@@ -24,7 +24,7 @@ TEST_F(CatalogueObjects, GrantsOfOneOperatorJoinedWithTheCatalogue)
 {
     exec(QStringLiteral("INSERT INTO qxb (yyid, xh, g_name, w_name, w_title, b_name, open_type, parameter, if_exec, "
                         "m_name) VALUES (2, 18, '别的', 'w_x', '别的应用', 'x.bmp', 3, 'p', 'N', 'm_x.m_y')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     grant("E01", 18);
     grant("E01", 18, 2);    // another application id: its own catalogue row
     grant("E01", 99);       // no catalogue row: no row
@@ -53,7 +53,7 @@ TEST_F(CatalogueObjects, GrantsComeInTheCataloguesOrder)
             exec(QStringLiteral("INSERT INTO qxb (yyid, xh, g_name, w_name, w_title, b_name, open_type) "
                                 "VALUES (?, ?, '测试', 'w_x', ?, 'x.bmp', 1)"),
                  {yyid, xh, QStringLiteral("%1/%2").arg(xh).arg(yyid)});
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     for (const auto& [xh, yyid] : std::vector<std::pair<int, int>>{{62, 1}, {18, 1}, {60, 2}, {61, 1}, {62, 2},
                                                                   {3, 1}, {60, 1}})
         grant("E01", xh, yyid);

@@ -60,7 +60,7 @@ protected:
     QString stored()
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E01'"), {}, row), 0);
+        EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = 'E01'"), {}, row));
         tr().rollback();
         return row.empty() ? QString() : row[0].toString();
     }
@@ -152,7 +152,7 @@ TEST_F(PasswordChange, AnUpdateThatFindsNoRowRollsBackAndKeepsTheOldPassword)
 {
     gnv_app->of_set_dberrorlogsvr(true);
     exec(QStringLiteral("DELETE FROM employee WHERE emp_no = 'E01'"));
-    ASSERT_EQ(trans().commit(), 0);
+    ASSERT_COMMITS(trans());
     EXPECT_TRUE(change([&](w_change_password* d) {
         enter(d->sle_oldpwd, QStringLiteral("old pw"));
         submit(d, QStringLiteral("n3w"), QStringLiteral("n3w"));

@@ -43,7 +43,7 @@ TEST_F(Permission, ACallersPendingRowStaysPending)
     exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES (?, ?, ?)"), {"E01", 9, 1});
     EXPECT_TRUE(of_super_permission(9)) << "the caller's own uncommitted grant is seen";
     EXPECT_TRUE(tr().hasPendingWrites());
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_TRUE(of_super_permission(9));
 }
 
@@ -52,7 +52,7 @@ TEST_F(Permission, AFailedCountIsLoggedAndAnswersFalse)
     gnv_app->of_set_dberrorlogsvr(true);
     gnv_app->of_set_userid(QStringLiteral("E01"));
     exec(QStringLiteral("DROP TABLE czyqxb"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_FALSE(of_super_permission(1));
     QFile f(appFolder() + QStringLiteral("dberror1.log"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -75,13 +75,14 @@ TEST_F(Permission, SavesCountingTheHoldersOfThePermissionItemTakeTurns)
     addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
     addOperator(QStringLiteral("E02"), QStringLiteral("李四"), QStringLiteral("pw"));
     std::vector<rt::Value> row;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT xh FROM qxb WHERE m_name = 'm_base.m_emp_power'"), {}, row), 0);
+    ASSERT_DB_OK(tr(),
+                 tr().selectInto(QStringLiteral("SELECT xh FROM qxb WHERE m_name = 'm_base.m_emp_power'"), {}, row));
     const int item = int(row.at(0).toLong());
     grant(QStringLiteral("E01"), item);
     grant(QStringLiteral("E02"), item);
 
     std::unique_ptr<rt::Transaction> other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("SET statement_timeout = 1000")), 0);
+    ASSERT_DB_OK(*other, other->execute(QStringLiteral("SET statement_timeout = 1000")));
     other->setStatementTimeout(5);
 
     // The first save counts two and takes one holder's grant.
@@ -91,7 +92,7 @@ TEST_F(Permission, SavesCountingTheHoldersOfThePermissionItemTakeTurns)
     // The second save cannot count before the first is done.
     EXPECT_EQ(shell_power_holders_for_save(*other), -1);
     other->rollback();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     // Then it sees the one holder left, whose grant it may not take.
     EXPECT_EQ(shell_power_holders_for_save(*other), 1);
     other->rollback();

@@ -100,7 +100,7 @@ TEST_F(Rights, TheDefaultOperatorOpensHisThreeItemsOnly)
     // An operator holding everything but the item of his own sheet.
     gnv_app->of_set_userid(QStringLiteral("E01"));
     exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT 'E01', xh, yyid FROM qxb WHERE xh <> 30"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_wh_bmb")), QString());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_wh_ygb")), QStringLiteral("您没有使用《员工维护》的权限！！！"));
 }
@@ -111,7 +111,7 @@ TEST_F(Rights, ACatalogueThatCannotBeReadSaysSoNotThatARightIsLacking)
 {
     gnv_app->of_set_userid(QStringLiteral("E01"));
     exec(QStringLiteral("DROP TABLE czyqxb"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_FALSE(opens(QStringLiteral("w_t_granted")));
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_t_granted")), QStringLiteral("读取权限信息失败，窗口不能打开！！"));
 
@@ -124,7 +124,7 @@ TEST_F(Rights, ACatalogueThatCannotBeReadSaysSoNotThatARightIsLacking)
     EXPECT_EQ(messages()[0].text,
               QStringLiteral("不能连接数据库服务器 %1，窗口不能打开！！\r\n请检查网络和数据库服务器后再试！！")
                   .arg(trans().serverName().trimmed()));
-    ASSERT_EQ(trans().connect(), 0);
+    ASSERT_DB_OK(trans(), trans().connect());
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ protected:
     // none), with `more` lines of the [database] section.
     void writeSettings(const QString& more = {})
     {
-        ASSERT_TRUE(
+        ASSERT_TRUE(testsupport::written(
             rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n%4")
                                                      .arg(tr().database(), tr().logId(), tr().logPass(), more)
-                                                     .toUtf8()));
+                                                     .toUtf8())));
     }
     QString settingsFile() const { return dir_.filePath(QStringLiteral("config/database.ini")); }
 
@@ -115,7 +115,7 @@ protected:
             t.setLogId(tr().logId());
             t.setLogPass(tr().logPass());
         }
-        EXPECT_EQ(t.connect(), 0) << t.sqlErrText().toStdString();
+        EXPECT_DB_OK(t, t.connect());
     }
     // The schema version of goodServer()'s database, read on a connection of
     // its own (-1 when it cannot be read).
@@ -142,18 +142,18 @@ protected:
     {
         if (isPg()) {
             tr().setAutoCommit(true);
-            ASSERT_EQ(tr().executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")), 0);
-            ASSERT_EQ(tr().executeImmediate(QStringLiteral("CREATE SCHEMA public")), 0);
+            ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")));
+            ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE SCHEMA public")));
             if (!sql.isEmpty()) {
-                ASSERT_EQ(tr().executeImmediate(sql), 0) << tr().sqlErrText().toStdString();
+                ASSERT_DB_OK(tr(), tr().executeImmediate(sql));
             }
             tr().setAutoCommit(false);
         } else if (!sql.isEmpty()) {
             rt::Transaction t;
             t.setServerName(goodServer());
-            ASSERT_EQ(t.connect(), 0) << t.sqlErrText().toStdString();
-            ASSERT_EQ(t.executeImmediate(sql), 0) << t.sqlErrText().toStdString();
-            ASSERT_EQ(t.commit(), 0);
+            ASSERT_DB_OK(t, t.connect());
+            ASSERT_DB_OK(t, t.executeImmediate(sql));
+            ASSERT_COMMITS(t);
         }
     }
 
@@ -415,7 +415,8 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
         clearMessages();
         ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("dberror1.log"))
                     || !QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
-        ASSERT_TRUE(rt::writePrivateFile(settingsFile(), (QStringLiteral("[database]\n") + c.settings).toUtf8()));
+        ASSERT_TRUE(testsupport::written(
+            rt::writePrivateFile(settingsFile(), (QStringLiteral("[database]\n") + c.settings).toUtf8())));
         storeServer(c.server);
         ASSERT_TRUE(app_->of_set_sqlca());
         QString offered;
@@ -487,15 +488,15 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
              if (!isPg()) {
                  file = std::make_unique<rt::Transaction>();
                  file->setServerName(goodServer());
-                 ASSERT_EQ(file->connect(), 0) << file->sqlErrText().toStdString();
+                 ASSERT_DB_OK(*file, file->connect());
                  target = file.get();
              }
              ASSERT_EQ(rt::Schema::builtIn().upgrade(*target), 0) << target->sqlErrText().toStdString();
-             ASSERT_EQ(target->execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) "
-                                                      "VALUES (?, 'later', ?)"),
-                                       {latest + 1, rt::nowDateTime()}),
-                       0);
-             ASSERT_EQ(target->commit(), 0);
+             ASSERT_DB_OK(*target,
+                          target->execute(QStringLiteral("INSERT INTO schema_version (version, name, applied_at) "
+                                                         "VALUES (?, 'later', ?)"),
+                                          {latest + 1, rt::nowDateTime()}));
+             ASSERT_COMMITS(*target);
          },
          goodServer(),
          [&] {
@@ -616,9 +617,8 @@ TEST_F(StartUp, AnUpgradeHeldUpTooLongIsToldAndEndsTheProgram)
     auto other = connectAnother();
     other->setAutoCommit(true);
     std::vector<rt::Value> row;
-    ASSERT_EQ(other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
-                                {rt::Value(rt::Schema::upgradeLockKey)}, row),
-              0);
+    ASSERT_DB_OK(*other, other->selectInto(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_lock(?)) AS held"),
+                                           {rt::Value(rt::Schema::upgradeLockKey)}, row));
     storeServer(goodServer());
     ASSERT_TRUE(app_->of_set_sqlca());
     expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
@@ -646,12 +646,13 @@ TEST_F(StartUp, AnUpgradeThatFailsIsToldAndEndsTheProgramLeavingTheDatabase)
         if (!isPg()) {
             file = std::make_unique<rt::Transaction>();
             file->setServerName(goodServer());
-            ASSERT_EQ(file->connect(), 0) << file->sqlErrText().toStdString();
+            ASSERT_DB_OK(*file, file->connect());
             target = file.get();
         }
         ASSERT_EQ(builtInSchemaUpTo(19).upgrade(*target), 0) << target->sqlErrText().toStdString();
-        ASSERT_EQ(target->execute(QStringLiteral("CREATE INDEX ix_tick_saled_conj ON tick_saled (flow_id)")), 0);
-        ASSERT_EQ(target->commit(), 0);
+        ASSERT_DB_OK(*target,
+                     target->execute(QStringLiteral("CREATE INDEX ix_tick_saled_conj ON tick_saled (flow_id)")));
+        ASSERT_COMMITS(*target);
     }
     clearMessages();
     storeServer(goodServer());
@@ -682,17 +683,17 @@ void damageTrees(const QString& file, const QStringList& trees)
     {
         rt::Transaction look;
         look.setServerName(file);
-        ASSERT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        ASSERT_DB_OK(look, look.connect());
         std::vector<rt::Value> row;
-        ASSERT_EQ(look.selectInto(QStringLiteral("PRAGMA page_size"), {}, row), 0);
+        ASSERT_DB_OK(look, look.selectInto(QStringLiteral("PRAGMA page_size"), {}, row));
         const qint64 pageSize = row[0].toLong();
         for (const QString& tree : trees) {
             if (tree == QLatin1String("sqlite_master")) {
                 at.push_back(100);
                 continue;
             }
-            ASSERT_EQ(look.selectInto(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {tree}, row),
-                      0)
+            ASSERT_DB_OK(
+                look, look.selectInto(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {tree}, row))
                 << tree.toStdString();
             at.push_back((row[0].toLong() - 1) * pageSize);
         }
@@ -855,7 +856,7 @@ TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
     {
         rt::Transaction look;
         look.setServerName(file);
-        ASSERT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        ASSERT_DB_OK(look, look.connect());
         const std::optional<qint64> room = rt::Schema::builtIn().upgradeRoom(look);
         ASSERT_TRUE(room && *room > 0);
         needed = *room;
@@ -864,14 +865,14 @@ TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
     // copied while the writer holds them.
     rt::Transaction writer;
     writer.setServerName(file);
-    ASSERT_EQ(writer.connect(), 0) << writer.sqlErrText().toStdString();
+    ASSERT_DB_OK(writer, writer.connect());
     writer.setAutoCommit(true);
-    ASSERT_EQ(writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")), 0);
+    ASSERT_DB_OK(writer, writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
     writer.setAutoCommit(false);
     for (const char* name : {"李四", "王五", "赵六", "钱七"}) {
-        ASSERT_EQ(writer.execute(QStringLiteral("UPDATE tick_saled SET passenger = ?"), {QString::fromUtf8(name)}), 0)
-            << writer.sqlErrText().toStdString();
-        ASSERT_EQ(writer.commit(), 0);
+        ASSERT_DB_OK(writer,
+                     writer.execute(QStringLiteral("UPDATE tick_saled SET passenger = ?"), {QString::fromUtf8(name)}));
+        ASSERT_COMMITS(writer);
     }
     for (const char* suffix : {"", "-wal"})
         ASSERT_TRUE(QFile::copy(file + QLatin1String(suffix),
@@ -903,20 +904,19 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
         ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
         rt::Transaction old;
         old.setServerName(file);
-        ASSERT_EQ(old.connect(), 0) << old.sqlErrText().toStdString();
+        ASSERT_DB_OK(old, old.connect());
         ASSERT_EQ(builtInSchemaUpTo(26).upgrade(old), 0) << old.sqlErrText().toStdString();
         // Stamped now (as a refill before 0025 did), their last operation in September.
         for (int id = 1; id <= 8000; ++id) {
-            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status) "
-                                                 "VALUES (?, '999', ?, 'N')"),
-                                  {id, QString::number(1000000000 + id)}),
-                      0);
-            ASSERT_EQ(old.execute(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, "
-                                                 "dt_log) VALUES (?, 1, 'INPUT', '2025-09-01 09:00:00')"),
-                                  {id}),
-                      0);
+            ASSERT_DB_OK(old, old.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status) "
+                                                         "VALUES (?, '999', ?, 'N')"),
+                                          {id, QString::number(1000000000 + id)}));
+            ASSERT_DB_OK(old,
+                         old.execute(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, "
+                                                    "dt_log) VALUES (?, 1, 'INPUT', '2025-09-01 09:00:00')"),
+                                     {id}));
         }
-        ASSERT_EQ(old.commit(), 0);
+        ASSERT_COMMITS(old);
     }
     QTemporaryDir disk;
     ASSERT_TRUE(testsupport::madeFolder(disk));
@@ -952,11 +952,10 @@ TEST_F(StartUp, AStartWithoutRoomForItsDatabaseSaysWhyAndEnds)
     ASSERT_NO_FATAL_FAILURE(makeOldDatabase(withLog, rt::Schema::builtIn().latestVersion(), 100));
     rt::Transaction writer;
     writer.setServerName(withLog);
-    ASSERT_EQ(writer.connect(), 0) << writer.sqlErrText().toStdString();
+    ASSERT_DB_OK(writer, writer.connect());
     writer.setAutoCommit(true);
-    ASSERT_EQ(writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")), 0);
-    ASSERT_EQ(writer.executeImmediate(QStringLiteral("UPDATE tick_saled SET passenger = '李四'")), 0)
-        << writer.sqlErrText().toStdString();
+    ASSERT_DB_OK(writer, writer.executeImmediate(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+    ASSERT_DB_OK(writer, writer.executeImmediate(QStringLiteral("UPDATE tick_saled SET passenger = '李四'")));
     for (const char* suffix : {"", "-wal"}) {
         const QString name = QStringLiteral("log.db") + QLatin1String(suffix);
         ASSERT_TRUE(QFile::copy(withLog + QLatin1String(suffix), made.filePath(name)));
@@ -1189,7 +1188,7 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
     const auto version = [&file] {
         rt::Transaction look;
         look.setServerName(file);
-        EXPECT_EQ(look.connect(), 0) << look.sqlErrText().toStdString();
+        EXPECT_DB_OK(look, look.connect());
         return rt::Schema::currentVersion(look);
     };
     ASSERT_EQ(version(), 26);
@@ -1223,9 +1222,8 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(rt::Schema::currentVersion(*sqlca), rt::Schema::builtIn().latestVersion());
     std::vector<rt::Value> row;
-    ASSERT_EQ(sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM ticket WHERE dt_last_do = ?"),
-                                {rt::datetime("2025-09-01 09:00:00")}, row),
-              0);
+    ASSERT_DB_OK(*sqlca, sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM ticket WHERE dt_last_do = ?"),
+                                           {rt::datetime("2025-09-01 09:00:00")}, row));
     EXPECT_EQ(row[0].toLong(), 8000) << "0027 gave every ticket back its time";
     sqlca->of_rollback();
 }
@@ -1313,9 +1311,8 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeClearsTheLogLeft)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(rt::Schema::currentVersion(*sqlca), rt::Schema::builtIn().latestVersion());
     std::vector<rt::Value> row;
-    ASSERT_EQ(sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE passenger = ?"),
-                                {QStringLiteral("钱七")}, row),
-              0);
+    ASSERT_DB_OK(*sqlca, sqlca->selectInto(QStringLiteral("SELECT COUNT(*) FROM tick_saled WHERE passenger = ?"),
+                                           {QStringLiteral("钱七")}, row));
     EXPECT_EQ(row[0].toLong(), 2500) << "what the log held is in the file";
     sqlca->of_rollback();
     EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0) << "the log given back";

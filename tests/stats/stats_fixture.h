@@ -39,7 +39,7 @@ protected:
             exec(QStringLiteral("DROP TRIGGER tr_ticket_last_do_insert"));
             exec(QStringLiteral("DROP TRIGGER tr_ticket_last_do_update"));
         }
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         setServerTime("2004-04-15 10:00:00");
         qarn_appbase();  // the date service, on as the start-up leaves it
     }
@@ -74,7 +74,7 @@ protected:
                  {t.id, t.code2, QStringLiteral("2300%1").arg(t.id, 4, 10, QLatin1Char('0')),
                   QString::fromLatin1(t.status), textOrNull(t.kind), stamp(t.lastDo), stamp(t.input),
                   textOrNull(t.carriers), textOrNull(t.route), rt::Value(*rt::Decimal::parse(t.face))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // A frequent city without names, committed.
@@ -82,7 +82,7 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, if_often) VALUES (?, 'Y')"),
              {QString::fromLatin1(code)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // A graph-presentation DataWindow's chart data as it stands.

@@ -40,7 +40,7 @@ TEST_F(ReportIndexes, TheMigrationTakesADatabaseThatHasOneAlreadyAndTheQueriesUs
     ASSERT_TRUE(before.isValid()) << before.error().toStdString();
     ASSERT_EQ(before.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     exec(QStringLiteral("CREATE INDEX ix_ticket_dt_input ON ticket (dt_input)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(rt::Schema::currentVersion(tr()), rt::Schema::builtIn().latestVersion());
 
@@ -81,11 +81,10 @@ TEST_F(ReportIndexes, TheStockInIndexTakesTheKeyAfterTheTime)
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(28));
     auto columns = [&] {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(isPg() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = ?")
-                                         : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                                  {QStringLiteral("ix_ticket_dt_input")}, row),
-                  0)
-            << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(),
+                     tr().selectInto(isPg() ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = ?")
+                                            : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
+                                     {QStringLiteral("ix_ticket_dt_input")}, row));
         tr().rollback();
         const QString definition = row.empty() ? QString() : row[0].toString();
         return definition.mid(definition.lastIndexOf(QLatin1Char('(')));

@@ -334,7 +334,7 @@ TEST_F(SaleFigue, TheSampleRowsAndTheRightsCheck)
 
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_sale_figue")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_sale_figue')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_sale_figue")),
               QStringLiteral("您没有使用《销量图示》的权限！！！"));
 }

@@ -83,7 +83,7 @@ protected:
                             "VALUES (?, ?, ?, ?, ?)"),
              {QString::fromLatin1(code), textOrNull(airportCh), textOrNull(cityCh), textOrNull(cityEn),
               QString::fromLatin1(often)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     static QStringList items(u_ddlb* list)
     {
@@ -150,7 +150,7 @@ TEST_F(SaleSeg, OpensOnTheWeekWithItsListsAndListsNothingYet)
 
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_sale_seg")), QString());
     exec(QStringLiteral("DELETE FROM czyqxb WHERE xh IN (SELECT xh FROM qxb WHERE w_name = 'w_sale_seg')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(shell_sheet_refusal(QStringLiteral("w_sale_seg")), QStringLiteral("您没有使用《航段销量》的权限！！！"));
 }
 

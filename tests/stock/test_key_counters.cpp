@@ -27,7 +27,7 @@ TEST_F(KeyCounters, TheUpgradeSeedsThemFromTheHighestKeysStored)
              {id, QStringLiteral("100000%1").arg(id, 2, 10, QLatin1Char('0'))});
     exec(QStringLiteral("INSERT INTO kuzczb (zc_xh) VALUES (9)"));
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (3, 500)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     EXPECT_EQ(counters(), (QStringList{"3|500", "5|77", "6|9"}));
     // The next stock row's key follows.
@@ -44,7 +44,7 @@ TEST_F(KeyCounters, ADatabaseWithoutKeysIsLeftToTheFirstDraw)
     const CounterDraw draw = sk_draw_ticket_ids(tr(), 3);
     EXPECT_TRUE(draw.ok());
     EXPECT_EQ(draw.first, 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(counters(), QStringList{"5|3"});
 }
 

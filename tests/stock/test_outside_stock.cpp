@@ -33,7 +33,7 @@ protected:
                             "tkt_type, if_valid, cplb, origin_type, emp_no, if_settle_air, if_settle_take) "
                             "VALUES (?, 'CA', '999', ?, ?, 2, 'D', 'P', 'Y', ?, 'A', 'E01', 'N', 'N')"),
              {qint32(id), number, QString::fromLatin1(status), QString::fromLatin1(category)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void lookUp(const QString& number)
     {
@@ -212,12 +212,12 @@ TEST_F(OutsideStock, AStockInContinuesTheKeysAndStampsEveryRowAndLine)
         QStringList({QStringLiteral("500 55555555"), QStringLiteral("501 00012345"), QStringLiteral("502 00012346"),
                      QStringLiteral("503 00012347"), QStringLiteral("504 00012348")}));
     std::vector<rt::Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*), min(cplb), max(cplb), min(tkt_status), "
-                                             "max(tkt_status), min(emp_no_fang), count(dt_take), count(dt_input), "
-                                             "min(bsp_airlines_code), min(if_settle_air), min(if_settle_take) "
-                                             "FROM ticket WHERE tkt_id > 500"),
-                              {}, r),
-              0);
+    ASSERT_DB_OK(tr(),
+                 tr().selectInto(QStringLiteral("SELECT count(*), min(cplb), max(cplb), min(tkt_status), "
+                                                "max(tkt_status), min(emp_no_fang), count(dt_take), count(dt_input), "
+                                                "min(bsp_airlines_code), min(if_settle_air), min(if_settle_take) "
+                                                "FROM ticket WHERE tkt_id > 500"),
+                                 {}, r));
     tr().rollback();
     EXPECT_EQ(r[0].toLong(), 4);
     EXPECT_EQ(r[1].toString() + r[2].toString() + r[3].toString() + r[4].toString(), QStringLiteral("WWNN"));
@@ -262,7 +262,7 @@ TEST_F(OutsideStock, MaintenanceEditsOnlyTicketsIssuedElsewhereInStock)
         w->cb_save_clicked();
         EXPECT_EQ(history().size(), c.editable ? 1 : 0);
         exec(QStringLiteral("DELETE FROM tkt_status_log"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // An unchanged row writes no line.
     lookUp(QStringLiteral("12345601"));

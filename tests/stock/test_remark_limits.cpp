@@ -30,7 +30,7 @@ protected:
                  {qint32(k), QStringLiteral("1000000%1").arg(k), k <= 2 ? QStringLiteral("I") : QStringLiteral("N"),
                   k <= 2 ? rt::Value::null(rt::Type::String) : rt::Value(QStringLiteral("D01")),
                   k <= 2 ? rt::Value::null(rt::Type::String) : rt::Value(QStringLiteral("E01"))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         w = openSheet<w_tkt_out>();
         ASSERT_NE(w, nullptr);
     }

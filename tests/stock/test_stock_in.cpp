@@ -135,7 +135,7 @@ TEST_F(StockIn, BspStockUnder000PassesInEitherCase)
 TEST_F(StockIn, ARangeIsNumberedAtItsLengthAfterTheHighestKeyWithItsHistory)
 {
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (41, '781', '55555555')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     setRange(1, QStringLiteral("0012345678"), QStringLiteral("0012345680"));
     w->cb_1_clicked();
     ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
@@ -150,11 +150,11 @@ TEST_F(StockIn, ARangeIsNumberedAtItsLengthAfterTheHighestKeyWithItsHistory)
                                     QStringLiteral("999-0012345679 43"), QStringLiteral("999-0012345680 44")}));
 
     std::vector<rt::Value> r;
-    ASSERT_EQ(tr().selectInto(QStringLiteral("SELECT count(*), count(dt_last_do), count(dt_input), min(air_code2), "
+    ASSERT_DB_OK(
+        tr(), tr().selectInto(QStringLiteral("SELECT count(*), count(dt_last_do), count(dt_input), min(air_code2), "
                                              "min(bsp_airlines_code), min(emp_no), min(tkt_status), min(if_settle_air) "
                                              "FROM ticket WHERE air_code3 = '999'"),
-                              {}, r),
-              0);
+                              {}, r));
     EXPECT_EQ(r[0].toLong(), 3);
     EXPECT_EQ(r[1].toLong(), 3) << "the database stamps every new row";
     EXPECT_EQ(r[2].toLong(), 3);
@@ -190,7 +190,7 @@ TEST_F(StockIn, ARangeOverlappingTheStockIsRefusedNamingTheFirstClash)
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (2, '999', '12345682')"));
     exec(QStringLiteral(
         "INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (3, '999', '0012345679')"));  // another length
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     setRange(1, QStringLiteral("12345678"), QStringLiteral("12345690"));
     w->cb_1_clicked();
     ASSERT_EQ(messages().size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
     // The stock as the counter found it: the highest key 41.
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (41, '781', '55555555')"));
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 41)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     EXPECT_EQ(stockInBesideAnother({QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 2 WHERE cs_xh = 5"),
                                     QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1 - 1, "
@@ -262,7 +262,7 @@ TEST_F(StockIn, TwoOperatorsStockingInAtOnceBothStore)
 TEST_F(StockIn, OverlappingStockInsAtOnceNameTheNumberTheOtherStored)
 {
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 41)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stockInBesideAnother({QStringLiteral("UPDATE sys_para SET cs1 = cs1 + 1 WHERE cs_xh = 5"),
                                     QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) SELECT cs1, '999', "
                                                    "'12345679' FROM sys_para WHERE cs_xh = 5")},
@@ -318,13 +318,13 @@ TEST_F(StockIn, KeysPassNoStoredRowAndStopAtTheLargest)
 {
     exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (70, '781', '55555555')"));
     exec(QStringLiteral("INSERT INTO sys_para (cs_xh, cs1) VALUES (5, 12)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     setRange(1, QStringLiteral("12345678"), QStringLiteral("12345678"));
     w->cb_1_clicked();
     EXPECT_EQ(stock(), QStringList({QStringLiteral("781-55555555 70"), QStringLiteral("999-12345678 71")}));
 
     exec(QStringLiteral("UPDATE sys_para SET cs1 = 2147483646 WHERE cs_xh = 5"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     clearMessages();
     setRange(1, QStringLiteral("22345678"), QStringLiteral("22345679"));
     w->cb_1_clicked();

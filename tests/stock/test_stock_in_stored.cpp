@@ -138,7 +138,7 @@ TEST_F(StockInStored, EveryRowAndLineOfARangeAsStored)
             "INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no) VALUES (44, 1, 'INPUT', 'E02')"));
         exec(QStringLiteral(
             "INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type, emp_no) VALUES (44, 2, 'DEL', 'E02')"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
 
         auto* w = qobject_cast<w_tkt_stock*>(openSheet(QString::fromLatin1(c.sheet)));
         ASSERT_NE(w, nullptr);

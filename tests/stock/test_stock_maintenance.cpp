@@ -27,7 +27,7 @@ protected:
                             "if_settle_air, if_settle_take) VALUES (?, 'CA', ?, ?, ?, 2, 'D', 'P', 'Y', 'S', 'A', "
                             "'E01', '2026-03-04 05:06:07', 12.50, 'N', 'N')"),
              {qint32(id), code, number, status});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The operator's way to a ticket: the code's item, the number typed key
     // by key, 检索 clicked.
@@ -64,10 +64,9 @@ protected:
     QString storedValue(const QString& column, int id, const char* table = "ticket")
     {
         std::vector<rt::Value> r;
-        EXPECT_EQ(
-            tr().selectInto(QStringLiteral("SELECT %1 FROM %2 WHERE tkt_id = ?").arg(column, QLatin1String(table)),
-                            {qint32(id)}, r),
-            0);
+        EXPECT_DB_OK(tr(), tr().selectInto(
+                               QStringLiteral("SELECT %1 FROM %2 WHERE tkt_id = ?").arg(column, QLatin1String(table)),
+                               {qint32(id)}, r));
         tr().rollback();
         return r.empty() ? QString() : r[0].toString();
     }
@@ -238,9 +237,9 @@ TEST_F(StockMaintenance, ATicketSoldMeanwhileIsNeitherChangedNorDeleted)
 {
     auto other = connectAnother();
     const auto sell = [&](int id) {
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = ?"), {qint32(id)}),
-                  0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other, other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_id = ?"),
+                                            {qint32(id)}));
+        ASSERT_COMMITS(*other);
     };
     addTicket(1, QStringLiteral("12345678"));
     addTicket(2, QStringLiteral("12345679"));

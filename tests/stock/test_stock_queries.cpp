@@ -42,7 +42,7 @@ protected:
         exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, cplb, dt_input, "
                             "emp_no) VALUES (?, 'CA', ?, ?, ?, ?, ?, 'E01')"),
              {id, code, no, status, cplb, input});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     void log(qint32 id, const QString& type)
     {
@@ -71,7 +71,7 @@ TEST_F(StockQueries, BothSheetsCheckTheNumbersInOrder)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"), QDateTime(QDate(2004, 4, 10), QTime(9, 0)));
     log(1, QStringLiteral("INPUT"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     struct {
         const char* start;
         const char* end;
@@ -128,7 +128,7 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"), QDateTime(QDate(2004, 4, 10), QTime(9, 0)));
     log(1, QStringLiteral("INPUT"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     auto* w = openSheet<w_tkt_status_log_ask>();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->cb_check->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(StockQueries, TheHistoryListsEntriesTicketByTicketInWriteOrder)
     log(2, QStringLiteral("SALE"));
     log(3, QStringLiteral("INPUT"));
     log(4, QStringLiteral("INPUT"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     auto* w = openSheet<w_tkt_status_log_ask>();
     ASSERT_TRUE(w);

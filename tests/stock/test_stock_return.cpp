@@ -33,7 +33,7 @@ protected:
                            "if_settle_take, dept_code, emp_no_take, emp_no_fang, co_no_take, dt_take, tkt_live_cmt) "
                            "VALUES (?, '999', ?, ?, 'S', ?, ?, 'D01', 'E01', 'E01', 'C1', ?, 'issued')"),
             {qint32(id), number, status, settleAir, settleTake, rt::Value(QDateTime(QDate(2026, 3, 1), QTime(9, 30)))});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // Lists the return range as the operator types it.
     void listBack(const QString& start, const QString& end)
@@ -170,8 +170,9 @@ TEST_F(StockReturn, ATicketChangedAfterTheListingFailsTheWholeRun)
 {
     listBack(QStringLiteral("12345671"), QStringLiteral("12345673"));
     auto other = connectAnother();
-    ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S', flow_id = 7 WHERE tkt_id = 3")), 0);
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_DB_OK(*other,
+                 other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S', flow_id = 7 WHERE tkt_id = 3")));
+    ASSERT_COMMITS(*other);
 
     answerWith({1});
     w->cb_del_clicked();

@@ -28,7 +28,7 @@ protected:
     std::vector<rt::Value> one(const QString& sql, const rt::Args& args = {})
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(sql, args, row), 0) << tr().sqlErrText().toStdString();
+        EXPECT_DB_OK(tr(), tr().selectInto(sql, args, row));
         return row;
     }
 };
@@ -36,11 +36,11 @@ protected:
 TEST_F(TicketHistory, TheDatabaseStampsEveryInsertAndUpdate)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     const rt::Value first = one(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = 1"))[0];
     ASSERT_FALSE(first.isNull());
     exec(QStringLiteral("UPDATE ticket SET dt_last_do = NULL, tkt_status = 'N' WHERE tkt_id = 1"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_FALSE(one(QStringLiteral("SELECT dt_last_do FROM ticket WHERE tkt_id = 1"))[0].isNull());
     tr().rollback();
 }
@@ -49,7 +49,7 @@ TEST_F(TicketHistory, ANumberStandsOnceUnderACode)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
     addTicket(2, QStringLiteral("781"), QStringLiteral("12345678"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(
         tr().execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no) VALUES (3, '999', '12345678')")),
         -1);
@@ -66,7 +66,7 @@ TEST_F(TicketHistory, EntriesCopyTheRowAndNumberPerTicketInTheCallersTransaction
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'N' WHERE tkt_id = 7"));
     EXPECT_EQ(pf_tkt_status_log(7, QStringLiteral("UPD"), QStringLiteral("E01"), QStringLiteral("E02")), 1);
     EXPECT_TRUE(tr().hasPendingWrites()) << "the procedure never commits";
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     rt::Cursor c = tr().declareCursor(QStringLiteral(
         "SELECT tkt_id, tkt_sub_id, tkt_sub_type, emp_no, emp_no_bedone, tkt_no, tkt_status, air_code3, jpls, dt_log "
@@ -144,7 +144,7 @@ TEST_F(TicketHistory, NoSecondEmployeeIsStoredAsNull)
         ++id;
         addTicket(id, QStringLiteral("999"), QStringLiteral("1234567%1").arg(id));
         ASSERT_EQ(c.write(id), 1) << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         const std::vector<rt::Value> line = one(
             QStringLiteral("SELECT COALESCE(emp_no_bedone, '-') FROM tkt_status_log WHERE tkt_id = ?"), {id});
         tr().rollback();
@@ -170,7 +170,7 @@ TEST_F(TicketHistory, AnEntryForNoStockRowFailsAndRollsBackWithTheCaller)
 TEST_F(TicketHistory, ARangeOfNewRowsHasItsEntriesWholeOrNone)
 {
     exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (6, 1, 'DEL')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
     addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
     addTicket(8, QStringLiteral("999"), QStringLiteral("12345681"));
@@ -189,7 +189,7 @@ TEST_F(TicketHistory, ARangeOfNewRowsHasItsEntriesWholeOrNone)
     addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
     EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
         << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"),
                      QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || COALESCE(tkt_sub_type, '-') || ' ' || "
                                     "COALESCE(tkt_no, '-')")),
@@ -228,9 +228,9 @@ TEST_F(TicketHistory, ARangeWhoseFirstOrLastKeyHoldsAnOldLineFollowsIt)
 TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
 {
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     // Another program writes the next entry and commits; ours follows it.
     auto other = connectAnother();
     rt::Procedure p = other->declareProcedure(
@@ -239,11 +239,11 @@ TEST_F(TicketHistory, EntryNumbersContinueAcrossSessions)
          rt::ProcParam::in(QStringLiteral("@tkt_sub_type"), rt::Value(QStringLiteral("FANG"))),
          rt::ProcParam::in(QStringLiteral("@emp_no"), rt::Value(QStringLiteral("E02"))),
          rt::ProcParam::in(QStringLiteral("@emp_no_bedone"), rt::Value::null(rt::Type::String))});
-    ASSERT_EQ(p.execute(), 0) << other->sqlErrText().toStdString();
+    ASSERT_DB_OK(*other, p.execute());
     p.close();
-    ASSERT_EQ(other->commit(), 0);
+    ASSERT_COMMITS(*other);
     EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_sub_id")),
               QStringList({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
@@ -258,12 +258,12 @@ TEST_F(TicketHistory, ARowInsertedHereIsNotLockedForItsEntryAStoredRowIs)
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
     // An entry left under key 2 by a ticket deleted before.
     exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (2, 1, 'DEL')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     addTicket(2, QStringLiteral("999"), QStringLiteral("12345679"));
     EXPECT_EQ(pf_tkt_status_log_inserted(2, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
         << tr().sqlErrText().toStdString();
     EXPECT_EQ(pf_tkt_status_log(1, QStringLiteral("UPD"), QStringLiteral("E01"), QString()), 1);
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(
         stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
         (QStringList{"1/1 UPD", "2/1 DEL", "2/2 INPUT"}));
@@ -283,7 +283,7 @@ TEST_F(TicketHistory, TwoSessionsWritingOneRowsHistoryAtOnceBothStore)
     addTicket(1, QStringLiteral("999"), QStringLiteral("12345678"));
     exec(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id) VALUES (5, 1)"));
     exec(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id) VALUES (5, 1)"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     struct Case {
         const char* procedure;
         std::vector<rt::ProcParam> theirs;
@@ -324,7 +324,7 @@ TEST_F(TicketHistory, TwoSessionsWritingOneRowsHistoryAtOnceBothStore)
         turnHeld.wait();
         EXPECT_EQ(c.ours(), 1) << tr().sqlErrText().toStdString();
         EXPECT_EQ(other.get(), QString());
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_EQ(stored(QString::fromLatin1(c.entries), QString::fromLatin1(c.entry)),
                   (QStringList{"1 E02", "2 E01"}));
     }

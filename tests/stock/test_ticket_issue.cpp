@@ -26,8 +26,9 @@ protected:
     void sellMeanwhile(const QString& tktNo)
     {
         std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = ?"), {tktNo}), 0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other,
+                     other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = ?"), {tktNo}));
+        ASSERT_COMMITS(*other);
     }
 
     void setUpFixture() override
@@ -43,7 +44,7 @@ protected:
                                 "jpls) VALUES (?, '999', ?, ?, 'S', 'D', 'P', 2)"),
                  {qint32(k + 1), QStringLiteral("0000%1").arg(1000 + k),
                   k == 5 ? QStringLiteral("S") : QStringLiteral("I")});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         w = openSheet<w_tkt_out>();
         ASSERT_NE(w, nullptr);
     }
@@ -252,7 +253,7 @@ TEST_F(TicketIssue, RefusalsNameTheFirstTicketAndChangeNothing)
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'I' WHERE tkt_no <> '00001005'"));
         if (c.sql)
             exec(QString::fromUtf8(c.sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         listRange(QStringLiteral("00001000"), QStringLiteral("00001004"));
         ASSERT_NO_FATAL_FAILURE(chooseTaker());
         if (c.prune)
@@ -274,7 +275,7 @@ TEST_F(TicketIssue, RefusalsNameTheFirstTicketAndChangeNothing)
 TEST_F(TicketIssue, LowerCaseInStockIsIssued)
 {
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'i' WHERE tkt_no = '00001000'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     listRange(QStringLiteral("00001000"), QStringLiteral("00001001"));
     ASSERT_NO_FATAL_FAILURE(chooseTaker());
     w->cb_2_clicked();
@@ -355,7 +356,7 @@ TEST_F(TicketIssue, TheTakenListShowsNamesAfterAnIssueAndAfterARefusedOne)
     // whose issue fails (one of them sold meanwhile) shows them as listed.
     exec(QStringLiteral("UPDATE ticket SET emp_no_take = 'E01', dept_code = 'D02', emp_no_fang = 'E01' "
                         "WHERE tkt_no IN ('00001002', '00001003')"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     w->close();
     w = openSheet<w_tkt_out>();
     ASSERT_NE(w, nullptr);

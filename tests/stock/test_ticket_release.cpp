@@ -27,7 +27,7 @@ protected:
             exec(QStringLiteral("INSERT INTO ticket (tkt_id, air_code3, tkt_no, tkt_status, cplb, tkt_i_d, tkt_type, "
                                 "jpls) VALUES (?, '999', ?, 'I', 'S', 'D', 'P', 2)"),
                  {qint32(k + 1), QStringLiteral("0000%1").arg(2000 + k)});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         w = openSheet<w_tkt_out>();
         ASSERT_NE(w, nullptr);
     }
@@ -153,7 +153,7 @@ TEST_F(TicketRelease, RefusalsChangeNothing)
         exec(QStringLiteral("UPDATE ticket SET tkt_status = 'I'"));
         if (k.sql)
             exec(QString::fromUtf8(k.sql));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         listFor(QStringLiteral("00002001"), QStringLiteral("00002004"));
         const QStringList before = tickets();
         clearMessages();
@@ -170,7 +170,7 @@ TEST_F(TicketRelease, RefusalsChangeNothing)
     }
     // A listed ticket missing from the twin is refused as well.
     exec(QStringLiteral("UPDATE ticket SET tkt_status = 'I'"));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     listFor(QStringLiteral("00002001"), QStringLiteral("00002004"));
     w->dw_take_update->deleteRow(2);
     clearMessages();
@@ -196,8 +196,9 @@ TEST_F(TicketRelease, ATicketSoldByAnotherSessionAfterListingFailsTheWholeReleas
     listFor(QStringLiteral("00002001"), QStringLiteral("00002004"));
     {
         std::unique_ptr<rt::Transaction> other = connectAnother();
-        ASSERT_EQ(other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00002003'")), 0);
-        ASSERT_EQ(other->commit(), 0);
+        ASSERT_DB_OK(*other,
+                     other->execute(QStringLiteral("UPDATE ticket SET tkt_status = 'S' WHERE tkt_no = '00002003'")));
+        ASSERT_COMMITS(*other);
     }
     clearMessages();
     w->cb_3_clicked();

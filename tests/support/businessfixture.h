@@ -46,7 +46,7 @@ protected:
     void addDepartment(const QString& code, const QString& name)
     {
         exec(QStringLiteral("INSERT INTO department (dept_code, dept_name) VALUES (?, ?)"), {code, name});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The values of one column of a table as stored, as text, sorted (the
     // read is rolled back).
@@ -67,7 +67,7 @@ protected:
     void grantEverything(const QString& empNo)
     {
         exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) SELECT ?, xh, yyid FROM qxb"), {empNo});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     // Airlines -----------------------------------------------------------
@@ -79,7 +79,7 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO airlines (air_code2, air_nm_ch, air_code3, air_nm_en) VALUES (?, ?, ?, ?)"),
              {code2, nameCh, code3, nameEn});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The two airlines most tests stock tickets of: CA 国航 (stock code
     // "999") and MU 东航 ("781"), in this order, each committed.
@@ -100,7 +100,7 @@ protected:
         exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch, if_competition, co_credit_level, emp_no, if_do, "
                             "if_in, if_iata) VALUES (?, ?, ?, 'CCC', ?, ?, ?, ?)"),
              {coNo, name, kind, QString::fromLatin1(kOperator), flag, flag, flag});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 

@@ -158,9 +158,8 @@ void DbTest::setUpFixture()
     if (testBackend() == rt::Backend::PostgreSQL && !peer) {
         // An empty public schema for every test.
         tr_->setAutoCommit(true);
-        ASSERT_EQ(tr_->executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")), 0)
-            << tr_->sqlErrText().toStdString();
-        ASSERT_EQ(tr_->executeImmediate(QStringLiteral("CREATE SCHEMA public")), 0) << tr_->sqlErrText().toStdString();
+        ASSERT_DB_OK(*tr_, tr_->executeImmediate(QStringLiteral("DROP SCHEMA public CASCADE")));
+        ASSERT_DB_OK(*tr_, tr_->executeImmediate(QStringLiteral("CREATE SCHEMA public")));
         tr_->setAutoCommit(false);
     }
 }
@@ -173,7 +172,7 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
 {
     const rt::Schema schema = builtInSchemaUpTo(upTo);
     ASSERT_TRUE(schema.isValid()) << schema.error().toStdString();
-    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    ASSERT_DB_OK(tr(), schema.upgrade(tr()));
     if (upTo < rt::Schema::builtIn().latestVersion()) {
         // As the program of that version left it: the calls it held ran
         // (what they fill, the calls of the later migrations fill again);
@@ -185,14 +184,12 @@ void DbTest::applyBuiltInSchemaUpTo(int upTo)
                     calls.insert(function);
         if (!calls.empty()) {
             for (const QString& function : calls)
-                ASSERT_EQ(tr().execute(QStringLiteral("DELETE FROM schema_call WHERE name = ?"), {function}), 0)
-                    << tr().sqlErrText().toStdString();
+                ASSERT_DB_OK(tr(), tr().execute(QStringLiteral("DELETE FROM schema_call WHERE name = ?"), {function}));
             std::vector<rt::Value> left;
-            ASSERT_GE(tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM schema_call"), {}, left), 0);
+            ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT COUNT(*) FROM schema_call"), {}, left));
             if (!left.empty() && left[0].toLong() == 0)
-                ASSERT_EQ(tr().executeImmediate(QStringLiteral("DROP TABLE schema_call")), 0)
-                    << tr().sqlErrText().toStdString();
-            ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+                ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("DROP TABLE schema_call")));
+            ASSERT_COMMITS(tr());
         }
     }
     const rt::Schema builtIn = rt::Schema::builtIn();  // a copy: held while its migrations are read
@@ -253,7 +250,7 @@ std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
 std::unique_ptr<rt::Transaction> DbTest::connectAnother() const
 {
     auto tr = newTransaction();
-    EXPECT_EQ(tr->connect(), 0) << tr->sqlErrText().toStdString();
+    EXPECT_DB_OK(*tr, tr->connect());
     return tr;
 }
 
@@ -268,7 +265,7 @@ QString DbTest::databaseForPeer() const
 
 void DbTest::exec(const QString& sql, const rt::Args& args)
 {
-    ASSERT_EQ(tr_->execute(sql, args), 0) << sql.toStdString() << ": " << tr_->sqlErrText().toStdString();
+    ASSERT_DB_OK(*tr_, tr_->execute(sql, args)) << sql.toStdString();
 }
 
 }  // namespace testsupport

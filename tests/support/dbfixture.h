@@ -22,6 +22,7 @@
 // nor emptying it.
 #pragma once
 
+#include "dbanswer.h"
 #include "fixture.h"
 #include "tempfolder.h"
 

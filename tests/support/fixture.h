@@ -29,6 +29,8 @@
 // recorded as always, and the set-up goes on.
 #pragma once
 
+#include "qtprint.h"
+
 #include "runtime/application.h"
 
 #include <QThread>

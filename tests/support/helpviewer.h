@@ -24,21 +24,31 @@ class HelpViewerStandIn {
 public:
     HelpViewerStandIn()
     {
-        if (!dir_.isValid())
+        if (!dir_.isValid()) {
+            why_ = dir_.errorString();
             return;
+        }
         rt::setRegistryFile(dir_.filePath(QStringLiteral("registry.ini")));
         install_ = dir_.filePath(QStringLiteral("orvex 2"));
         out_ = dir_.filePath(QStringLiteral("args.txt"));
         const QString viewer = dir_.filePath(QStringLiteral("viewer"));
         QFile script(viewer);
-        ok_ = QDir().mkpath(install_)
-              && rt::registrySet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"),
-                                 QStringLiteral("install directory"), install_) == 1
-              && script.open(QIODevice::WriteOnly)
-              && script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
-                                  .arg(out_)
-                                  .toUtf8())
-                     > 0;
+        rt::WriteResult written;
+        if (!QDir().mkpath(install_))
+            why_ = QStringLiteral("cannot make ") + install_;
+        else if (rt::registrySet(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\orvex"),
+                                 QStringLiteral("install directory"), install_, &written)
+                 != 1)
+            why_ = written.text();
+        else if (!script.open(QIODevice::WriteOnly)
+                 || script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                                     .arg(out_)
+                                     .toUtf8())
+                        <= 0
+                 || !script.flush())
+            why_ = QStringLiteral("cannot write ") + viewer + QStringLiteral(": ") + script.errorString();
+        else
+            ok_ = true;
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         rt::ui::setHelpViewer(viewer);
@@ -51,7 +61,14 @@ public:
     HelpViewerStandIn(const HelpViewerStandIn&) = delete;
     HelpViewerStandIn& operator=(const HelpViewerStandIn&) = delete;
 
-    bool ok() const { return ok_; }
+    // Whether it stands, or why not (the folder, the registry or the script
+    // that could not be written, and the cause).
+    ::testing::AssertionResult ok() const
+    {
+        if (ok_)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no stand-in help viewer: " << why_.toStdString();
+    }
     // The installation folder, without a final "/".
     QString installFolder() const { return install_; }
     // The help file the dialogs open, in the installation folder.
@@ -95,6 +112,7 @@ private:
     QString install_;
     QString out_;
     bool ok_ = false;
+    QString why_;
 };
 
 }  // namespace testsupport

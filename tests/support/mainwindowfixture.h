@@ -109,7 +109,7 @@ protected:
         exec(QStringLiteral("INSERT INTO qxb (yyid, xh, g_name, w_name, w_title, b_name, open_type, parameter, "
                             "if_exec, m_name) VALUES (1, ?, ?, ?, ?, ?, ?, '', 'Y', ?)"),
              {xh, group, wname, title, bname, opentype, mname});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 
     QPointer<w_app_main> main;

@@ -33,6 +33,8 @@
 // answer, which fails the test.
 #pragma once
 
+#include "dbanswer.h"
+
 #include "runtime/transaction.h"
 
 #include <QCoreApplication>
@@ -169,9 +171,9 @@ public:
         const QString trigger = QStringLiteral("CREATE TRIGGER test_in_flight AFTER INSERT OR UPDATE ON %1 "
                                                "FOR EACH STATEMENT EXECUTE FUNCTION test_in_flight()")
                                     .arg(table);
-        ASSERT_EQ(tr.execute(function), 0) << tr.sqlErrText().toStdString();
-        ASSERT_EQ(tr.execute(trigger), 0) << tr.sqlErrText().toStdString();
-        ASSERT_EQ(tr.commit(), 0) << tr.sqlErrText().toStdString();
+        ASSERT_DB_OK(tr, tr.execute(function));
+        ASSERT_DB_OK(tr, tr.execute(trigger));
+        ASSERT_COMMITS(tr);
     }
 
     // Arms the stop for the next save of `saver` (the copy's sqlca) at its
@@ -180,15 +182,14 @@ public:
              const std::function<std::unique_ptr<rt::Transaction>()>& connect)
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(saver.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row), 0);
+        EXPECT_DB_OK(saver, saver.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row));
         const qint64 pid = row.empty() ? 0 : row[0].toLong();
         std::promise<void> holding;
         std::future<void> held = holding.get_future();
         watcher_ = std::thread([this, pid, connect, &holding] { watch(pid, connect, holding); });
         held.wait();
-        EXPECT_EQ(saver.selectInto(QStringLiteral("SELECT set_config('ticketry.in_flight', ?, false)"),
-                                   {rt::Value(table)}, row),
-                  0);
+        EXPECT_DB_OK(saver, saver.selectInto(QStringLiteral("SELECT set_config('ticketry.in_flight', ?, false)"),
+                                             {rt::Value(table)}, row));
     }
     // Called once the save has ended: disarms the stop.
     ~InFlight()

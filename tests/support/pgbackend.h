@@ -10,6 +10,8 @@
 //     }   // resumed here
 #pragma once
 
+#include "dbanswer.h"
+
 #include "runtime/transaction.h"
 
 #include <cerrno>
@@ -57,15 +59,14 @@ inline void terminateBackend(rt::Transaction& other, qint64 pid)
 {
     other.setAutoCommit(true);
     std::vector<rt::Value> row;
-    ASSERT_EQ(other.selectInto(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid}, row), 0)
-        << other.sqlErrText().toStdString();
+    ASSERT_DB_OK(other,
+                 other.selectInto(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER))"), {pid}, row));
     for (;;) {
         if (::kill(pid_t(pid), 0) != 0) {
             if (errno == ESRCH)
                 return;
-            ASSERT_EQ(
-                other.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}, row), 0)
-                << other.sqlErrText().toStdString();
+            ASSERT_DB_OK(other, other.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"),
+                                                 {pid}, row));
             if (row[0].toLong() == 0)
                 return;
         }

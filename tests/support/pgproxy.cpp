@@ -1,4 +1,5 @@
 #include "pgproxy.h"
+#include "dbanswer.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -403,7 +404,7 @@ void connectThrough(rt::Transaction& tr, const PgProxy& proxy)
     if (tr.isConnected())
         tr.disconnect();
     tr.setServerName(proxy.serverName());
-    ASSERT_EQ(tr.connect(), 0) << tr.sqlErrText().toStdString();
+    ASSERT_DB_OK(tr, tr.connect());
 }
 
 void waitUntilLost(rt::Transaction& tr)

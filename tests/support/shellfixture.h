@@ -51,13 +51,13 @@ protected:
     {
         exec(QStringLiteral("INSERT INTO employee (emp_no, emp_name, pwd, if_login, login_num) VALUES (?, ?, ?, ?, 3)"),
              {empNo, name, pwd, ifLogin});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
     // The pwd of an employee row as stored (a null one as an empty text).
     QString storedRecord(const QString& empNo)
     {
         std::vector<rt::Value> row;
-        EXPECT_EQ(tr().selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = ?"), {empNo}, row), 0);
+        EXPECT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT pwd FROM employee WHERE emp_no = ?"), {empNo}, row));
         tr().rollback();
         return row.empty() ? QString() : row[0].toString();
     }
@@ -87,7 +87,7 @@ protected:
     void grant(const QString& empNo, int xh, int yyid = 1)
     {
         exec(QStringLiteral("INSERT INTO czyqxb (emp_no, xh, yyid) VALUES (?, ?, ?)"), {empNo, xh, yyid});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
     }
 };
 

@@ -941,7 +941,7 @@ protected:
         DbTest::setUpFixture();
         exec(QStringLiteral("CREATE TABLE relayout (code VARCHAR(4), n INTEGER)"));
         exec(QStringLiteral("INSERT INTO relayout VALUES ('a', 1), ('b', 2), ('c', 3)"));
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         const QString object = QStringLiteral("table: { select: \"SELECT code, n FROM relayout ORDER BY n\" }\n"
                                               "datawindow: { units: 1, detail: { height: 20 } }\n"
                                               "columns:\n"

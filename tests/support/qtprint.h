@@ -1,0 +1,11 @@
+// Qt's text printed readably in a failure: a QString as its text in
+// quotes, so a sentence the program showed (a message box's, a tool's)
+// reads as written, not as the codes of its characters. Lists of them
+// print element by element through it. Included by every fixture
+// (support/fixture.h).
+#pragma once
+
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
