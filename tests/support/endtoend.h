@@ -32,6 +32,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,17 +294,33 @@ protected:
     {
         ui_.when([] { return ready("w_set_dbserver"); },
                  [this] {
+                     const QPointer<rt::ui::Window> dialog = shown("w_set_dbserver");
                      testsupport::typeText(server());
                      pressEnter();   // on to 确定
                      pressEnter();   // 确定
+                     ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "确定"));
                  });
         ui_.when([] { return ready("w_login"); },
-                 [] {
+                 [this] {
+                     const QPointer<rt::ui::Window> dialog = shown("w_login");
                      testsupport::typeText(QStringLiteral("kadrun"));
                      pressEnter();
+                     ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "the default operator's number"));
                  });
         ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
                  [onMain = std::move(onMain)] { onMain(qobject_cast<w_app_main*>(shown("w_app_main"))); });
+    }
+
+    // A dialog of the start-up that the step's keys should have closed:
+    // one still open once what they did has run (a refusal, a save that
+    // found no room) fails the test fatally, so that the run ends (run())
+    // rather than waiting for steps that will not come.
+    void closedBy(const QPointer<rt::ui::Window>& dialog, const char* what)
+    {
+        settle();
+        ASSERT_FALSE(dialog && rt::isValid(dialog.data()) && dialog->isOpen())
+            << dialog->className().toStdString() << " stayed open after " << what << "; the program said: "
+            << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / "))).toStdString();
     }
 
     // Clicks the menu bar's title, then the entry of the menu it drops down.
