@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 namespace rt {
 
@@ -17,6 +18,7 @@ struct AppState {
     bool closeRun = false;
     bool halting = false;
     std::function<void(int)> haltHandler;
+    std::optional<int> deferredHalt;   // a halt whose handler returned
     std::function<void()> systemErrorHandler;
     bool inSystemError = false;
 };
@@ -67,10 +69,16 @@ bool isHalting()
 
 void setHaltHandler(std::function<void(int code)> handler) { state().haltHandler = std::move(handler); }
 
+std::optional<int> takeDeferredHalt() { return std::exchange(state().deferredHalt, std::nullopt); }
+
 void halt(int code)
 {
-    if (const std::function<void(int)> handler = state().haltHandler)
-        handler(code);   // throws Halt (a test's run), or returns to the exit below
+    if (const std::function<void(int)> handler = state().haltHandler) {
+        handler(code);   // throws Halt (a test's run), or returns inside an event loop
+        if (!state().deferredHalt)
+            state().deferredHalt = code;
+        return;
+    }
     state().halting = true;
     runCloseHandler();   // does nothing when called again from inside the handler
     std::fflush(nullptr);

@@ -17,12 +17,18 @@
 // inside the close handler exits at once without running it again.
 //
 // A halt in a test process: with a halt handler set (setHaltHandler),
-// halt() calls it with the code before anything else, and the handler ends
-// the run by throwing rt::Halt: the code that started the run catches it
-// and ends the run there, as the program would have ended (the launcher's
-// ticketry::startApplication returns the code). The programs set none:
-// their halt() exits the process as above. A handler that returns is
-// followed by that exit.
+// halt() calls it with the code before anything else. Outside any event
+// loop of the run the handler ends the run by throwing rt::Halt: the code
+// that started the run catches it and ends the run there, as the program
+// would have ended (the launcher's ticketry::startApplication returns the
+// code). Inside an event loop an exception must not pass through Qt's
+// frames: the handler asks the loops to end and returns, halt() keeps the
+// code (the first one kept stays) and returns to its caller, whose event
+// then ends with nothing more done (a statement after a halt ends the
+// event), and the code that started the run takes the code once its loops
+// have ended (takeDeferredHalt) and ends the run there as after a thrown
+// one. The programs set no handler: their halt() exits the process as
+// above, and never returns.
 //
 // An rt::Unwinding (rt::Halt, or a test's own) ends a run of code on
 // purpose; it is no error of that code: every catch of the runtime that
@@ -39,13 +45,14 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace rt {
 
 void setUpProcess();
 
-[[noreturn]] void halt(int code = 0);
-bool isHalting();   // true once halt() has been called
+void halt(int code = 0);   // returns only in a test's run, inside an event loop
+bool isHalting();          // true once halt() has been called (the exit begun)
 
 class Unwinding {
 public:
@@ -56,6 +63,7 @@ struct Halt : Unwinding {
     int code;
 };
 void setHaltHandler(std::function<void(int code)> handler);
+std::optional<int> takeDeferredHalt();   // the code a handler that returned left, once
 
 void setCloseHandler(std::function<void()> handler);
 void runCloseHandler();   // runs it if set and not run yet

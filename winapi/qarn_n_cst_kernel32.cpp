@@ -244,13 +244,22 @@ public:
     std::shared_ptr<NamedMutex> named;   // null for an unnamed mutex
 };
 
-// The user's runtime folder for lock files, "" when no safe one exists.
+// The user's runtime folder for lock files, "" when no safe one exists:
+// $XDG_RUNTIME_DIR when it is set (a folder this user may write, else none:
+// the locks are not taken anywhere else), else "ticketry-<uid>" in the
+// temporary folder (TMPDIR, else /tmp), made owner-only; a temporary folder
+// that takes no folder gives none, never the machine's /tmp in its place.
 QString runtimeFolder()
 {
-    QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!xdg.isEmpty() && QFileInfo(xdg).isDir() && QFileInfo(xdg).isWritable())
-        return rt::withTrailingSlash(xdg);
-    QString folder = QStringLiteral("/tmp/ticketry-%1").arg(::getuid());
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const QFileInfo info(xdg);
+        return !xdg.isEmpty() && info.isDir() && info.isWritable() ? rt::withTrailingSlash(xdg) : QString();
+    }
+    // TMPDIR as set (QDir::tempPath() gives "" for one that is not there).
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    QString folder = rt::withTrailingSlash(temp.isEmpty() ? QStringLiteral("/tmp") : temp)
+                     + QStringLiteral("ticketry-%1").arg(::getuid());
     QByteArray enc = encoded(folder);
     if (::mkdir(enc.constData(), 0700) != 0 && errno != EEXIST)
         return QString();

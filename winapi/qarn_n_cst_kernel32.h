@@ -53,12 +53,15 @@
 //   enforced. Creation time is the birth time where the file system keeps
 //   one, else the last write time, and cannot be set.
 // - Mutexes: createmutexa/createmutex with a name take a lock file
-//   "mutex-<name>.lock" in the user's runtime folder ($XDG_RUNTIME_DIR, else
-//   /tmp/ticketry-<uid>, mode 0700, refused when owned by another user)
-//   under an open-file-description lock held until the last handle of the
-//   name is closed or the process ends. While any other handle, in this or
-//   another process, holds the name, the call still answers a handle and
-//   sets the last error to 183 (ERROR_ALREADY_EXISTS), else to 0. A file
+//   "mutex-<name>.lock" in the user's runtime folder ($XDG_RUNTIME_DIR when
+//   set, else ticketry-<uid> in the temporary folder, TMPDIR or /tmp, mode
+//   0700, refused when owned by another user; none when the one named cannot
+//   be written: the call then fails with 5, ERROR_ACCESS_DENIED, and no
+//   lock is taken in another folder) under an open-file-description lock
+//   held until the last handle of the name is closed or the process ends.
+//   While any other handle, in this or another process, holds the name, the
+//   call still answers a handle and sets the last error to 183
+//   (ERROR_ALREADY_EXISTS), else to 0. A file
 //   left by a crashed process does not count: its lock died with it. Names
 //   are case-sensitive; a "Global\" or "Local\" prefix is ignored. Unnamed
 //   mutexes are plain handles. Ownership (waiting, releasing) is not kept.

@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
+#include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "winapi/n_cst_advapi32.h"
 #include "winapi/n_cst_gdi32.h"
@@ -245,6 +246,7 @@ QProcess* startChild(const char* test, const char* variable, const QString& valu
 
 TEST_F(AppManager, SingleInstanceAcrossProcesses)
 {
+    RuntimeFolder runtime;   // the lock files, the second copy's too
     const QString saved = QCoreApplication::applicationName();
     const QString name = QStringLiteral("apprunning-%1").arg(QCoreApplication::applicationPid());
     QCoreApplication::setApplicationName(name);

@@ -34,8 +34,10 @@
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +125,60 @@ TEST(WinapiMutex, SecondProcessSeesAlreadyExistsWhileTheFirstLives)
     second.closeWriteChannel();
     second.waitForFinished(10000);
     k->closehandle(h);
+}
+
+// Where the lock file goes: the runtime folder when XDG_RUNTIME_DIR is set,
+// else the temporary folder (TMPDIR); one that cannot take it fails the
+// call, and no lock file is made anywhere else (never in the machine's
+// /tmp).
+TEST(WinapiMutex, TheLockFileGoesOnlyWhereTheEnvironmentNamesAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::madeFolder(dir));
+    const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QDir().mkdir(temp));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
+    struct Case {
+        const char* what;
+        std::optional<QString> runtime;   // XDG_RUNTIME_DIR, unset when none
+        QString tmpdir;
+        QString lockFolder;   // where the lock file is, "" when the call fails
+    };
+    const Case cases[] = {
+        {"no runtime folder: the temporary folder's", std::nullopt, temp, temp + own},
+        {"a temporary folder that takes no folder", std::nullopt, notAFolder + QStringLiteral("/sub"), QString()},
+        {"a runtime folder that is not there", dir.filePath(QStringLiteral("gone")), temp, QString()},
+        {"a runtime folder that is a file", notAFolder, temp, QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Unset, or set for this case; as it was after it.
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.value_or(QString()));
+        if (!c.runtime)
+            qunsetenv("XDG_RUNTIME_DIR");
+        const ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        const QString name = QStringLiteral("where %1 %2").arg(QCoreApplication::applicationPid()).arg(++n);
+        const QString lockFile = QStringLiteral("mutex-where%20") + QString::number(QCoreApplication::applicationPid())
+                                 + QStringLiteral("%20") + QString::number(n) + QStringLiteral(".lock");
+        Kernel32 k;
+        const quint32 h = k->createmutexa(0, true, name);
+        if (c.lockFolder.isEmpty()) {
+            EXPECT_EQ(h, 0u);
+            EXPECT_EQ(k->getlasterror(), 5u);
+        } else {
+            EXPECT_NE(h, 0u);
+            EXPECT_TRUE(QFile::exists(c.lockFolder + lockFile)) << qPrintable(c.lockFolder + lockFile);
+        }
+        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own})
+            if (elsewhere != c.lockFolder)
+                EXPECT_FALSE(QFile::exists(elsewhere + lockFile)) << qPrintable(elsewhere + lockFile);
+        if (h)
+            k->closehandle(h);
+    }
 }
 
 // Structures ----------------------------------------------------------------------------

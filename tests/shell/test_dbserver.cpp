@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -55,7 +56,16 @@ protected:
             if (!d)
                 return;
             shown = true;
+            const QPointer<w_set_dbserver> held(d);
             drive(d);
+            // Every test's steps end by closing it: one that still waits
+            // once what they did has run (a step failed) is closed here,
+            // failing the test.
+            testsupport::settle();
+            if (held && rt::isValid(held.data()) && held->isOpen()) {
+                ADD_FAILURE() << "the dialog w_set_dbserver was still open after the test's steps";
+                rt::ui::close(held.data());
+            }
         });
         rt::ui::open(QStringLiteral("w_set_dbserver"));
         EXPECT_TRUE(shown) << "the dialog did not open";

@@ -2,19 +2,23 @@
 // real keys and mouse clicks: the first run (server dialog, the default
 // operator, the main window, exit from the menu) and a later run of a
 // recorded operator with grants (password login, the granted items, a sheet
-// opened from the menu once). On SQLite the server typed is the embedded
-// file; on PostgreSQL the test's server. A program holds its single-instance
-// lock until it ends, so the later run is a fresh copy of this test program
-// (EndToEndCopy) on the folders of the first.
+// opened from the menu once), then one that ends at the lock screen's third
+// wrong password. On SQLite the server typed is the embedded file; on
+// PostgreSQL the test's server. A program holds its single-instance lock
+// until it ends, so the later runs are fresh copies of this test program
+// (EndToEndCopy, EndToEndLocked) on the folders of the first.
 #include "support/endtoend.h"
 
 #include "framework-ext/w_main.h"
 #include "runtime/passwords.h"
+#include "runtime/ui/windows.h"
 #include "shell/a_orvex.h"
 #include "shell/m_mdi_main.h"
+#include "shell/w_sys_hangup.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -125,6 +129,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), app + QStringLiteral("E01.dwp")));
     ASSERT_TRUE(QFile::link(users, app + QStringLiteral("error1.log")));
     runCopy(QStringLiteral("EndToEndCopy"));
+    runCopy(QStringLiteral("EndToEndLocked"));
     {
         std::unique_ptr<rt::Transaction> t = connected();
         std::vector<rt::Value> row;
@@ -174,6 +179,47 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
     EXPECT_EQ(items, (QStringList{"运行管理/机票历史查询", "财务结算/机票收款", "系统/当前操作员口令更改", "系统/暂时离开",
                                   "系统/应用错误日志查看", "系统/数据库错误日志查看"}));
     EXPECT_EQ(opened, 1);
+}
+
+// A third run, in a copy too: the operator leaves for a while and the lock
+// screen takes three wrong passwords. Its halt, inside the lock screen's
+// loop, ends the run at the start-up's top: nothing is said after the
+// third box, the loops end, and no exception passes through Qt's frames.
+class EndToEndLocked : public EndToEnd {};
+
+TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheRun)
+{
+    if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
+        GTEST_SKIP() << "started by EndToEnd.FirstRunThenARecordedOperator";
+    ui_.when([] { return ready("w_login"); },
+             [] {
+                 testsupport::typeText(QStringLiteral("e01"));
+                 pressEnter();
+                 testsupport::typeText(QStringLiteral("pw 1"));
+                 pressEnter();
+             });
+    // As its item in the bar's 系统 group opens it.
+    ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
+             [] { rt::ui::open(QStringLiteral("w_sys_hangup")); });
+    int tries = 0;
+    ui_.when([] { return ready("w_sys_hangup"); },
+             [&tries] {
+                 const QPointer<w_sys_hangup> lock(qobject_cast<w_sys_hangup*>(shown("w_sys_hangup")));
+                 for (; tries < 3; ++tries) {
+                     ASSERT_TRUE(lock) << "the lock screen closed after " << tries << " wrong passwords";
+                     lock->sle_pwd->widget()->setFocus();
+                     testsupport::typeText(QStringLiteral("x"));
+                     testsupport::click(lock->cb_ok);
+                 }
+             });
+    EXPECT_EQ(run(true), 0);
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(halted(), std::optional<int>(0));
+    EXPECT_EQ(messages_.join(u'\n').toStdString(),
+              QStringLiteral("错误信息|口令错误！！\n错误信息|口令错误！！\n错误信息|三次输入口令错误！！\r\n系统将关闭！！！")
+                  .toStdString())
+        << "nothing said after the third box";
+    EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_app_main")));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 #include "shell/w_login.h"
+#include "support/heldwindow.h"
 #include "support/pgbackend.h"
 #include "support/pgproxy.h"
 #include "support/uidriver.h"
@@ -131,8 +132,12 @@ TEST_F(Login, DefaultOperatorLogsInWithoutPasswordOnlyWhileNobodyMaySetPermissio
 
     addOperator(QStringLiteral("kadrun"), QStringLiteral("管理员"), QStringLiteral("pw"));
     clearMessages();
-    EXPECT_EQ(login([&](w_login* d) {
+    EXPECT_EQ(login([&](w_login* dialog) {
+                  // Closed at once when the grant or the row was not stored:
+                  // the default operator's login.
+                  const testsupport::HeldWindow<w_login> d(dialog);
                   enter(d->sle_ygbm, QStringLiteral("KADRUN"));
+                  ASSERT_TRUE(d.open("the number typed"));
                   EXPECT_EQ(d->sle_ygxm->text(), QStringLiteral("管理员"));
                   enter(d->sle_pwd, QStringLiteral("pw"));
               }),

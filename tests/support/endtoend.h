@@ -32,9 +32,11 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -141,9 +143,24 @@ protected:
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     }
 
-    // One run of the program; a run that is still on screen after a minute
-    // is closed, and fails the test.
-    int run()
+    // One run of the program. The run ends where the program would have
+    // ended, and where the test's steps can no longer end it:
+    // - a halt (a start refused, cancelled, or any end through rt::halt)
+    //   ends the run, not this test program: outside the run's event loops
+    //   it throws rt::Halt up to the start-up; inside one (a window's event)
+    //   no exception may pass through Qt's frames, so it asks the loops to
+    //   end and the start-up ends the run at its top (rt::takeDeferredHalt).
+    //   The test fails with what the program said last, unless `haltExpected`
+    //   (halted() then gives the code);
+    // - a step that failed fatally (its ASSERT ended it, so the steps after
+    //   it will not come): the loops are ended at once (modal windows
+    //   closed, every window hidden), and the test fails naming the windows
+    //   that were on screen and how many of its steps had run;
+    // - as a last resort, the steps all run or some still waiting, no step
+    //   run for two minutes (far beyond what a step takes on a machine with
+    //   every core busy) while the program waits: the same.
+    // An exception that Qt caught from an event handler fails the test too.
+    int run(bool haltExpected = false)
     {
         // A second start in one test program would find the first one's
         // single-instance lock and end the whole program (with status 0):
@@ -155,33 +172,119 @@ protected:
         }
         started = true;
         RuntimeFolder runtime;   // the single-instance lock of this run
-        bool overdue = false;
-        QTimer safety;
-        safety.setSingleShot(true);
-        QObject::connect(&safety, &QTimer::timeout, [&overdue] {
-            overdue = true;
-            UiDriver::closeLeftOpen();
-            for (rt::ui::Window* w : rt::ui::openWindows())
-                rt::ui::close(w);
-            QApplication::closeAllWindows();   // what is not the program's own windows too
+        const int base = QThread::currentThread()->loopLevel();
+        QString stuck;   // why the run's loops were ended from here
+        // Told once; the loops are ended at each call, as the program may
+        // open more (a start-up goes on past a dialog closed here).
+        const auto endStuck = [&](const QString& why) {
+            if (stuck.isEmpty())
+                stuck = why + QStringLiteral(", after %1 of its %2 steps; on screen: %3")
+                                  .arg(ui_.driven)
+                                  .arg(ui_.driven + ui_.waiting())
+                                  .arg(windowsOnScreen());
+            endTheLoops();
+        };
+        // A step that failed fatally (its ASSERT ended it) leaves the
+        // program waiting for steps that will not come: the loops end at
+        // the next turn, looked for as UiDriver looks for a step's moment.
+        QTimer failed;
+        QObject::connect(&failed, &QTimer::timeout, [&] {
+            if (::testing::Test::HasFatalFailure())
+                endStuck(QStringLiteral("a step failed"));
         });
-        safety.start(60000);
-        // A halt (a start refused, cancelled, or any end through rt::halt)
-        // ends the run, not this test program: the test fails with what the
-        // program said last, and the run goes on to its summary.
+        failed.start(10);
+        // The last resort: no step run for two minutes, those given all
+        // run or some still waiting for their moment.
+        int lastDriven = ui_.driven;
+        QTimer bound;
+        QObject::connect(&bound, &QTimer::timeout, [&] {
+            if (ui_.driven != lastDriven) {
+                lastDriven = ui_.driven;
+                return;
+            }
+            endStuck(ui_.waiting() == 0 ? QStringLiteral("the steps had ended and the program still waited")
+                                        : QStringLiteral("no step ran for two minutes"));
+        });
+        bound.start(120000);
+        // Qt's word for an exception that passed through its frames.
+        static QStringList* caught = nullptr;
+        QStringList exceptions;
+        caught = &exceptions;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (caught && text.contains(QStringLiteral("exception thrown from an event handler")))
+                *caught << text;
+            if (previous)
+                previous(type, context, text);
+        });
         std::optional<int> halted;
-        rt::setHaltHandler([&halted](int code) {
-            halted = code;
-            throw rt::Halt(code);
+        rt::setHaltHandler([&halted, base](int code) {
+            if (!halted)
+                halted = code;
+            if (QThread::currentThread()->loopLevel() == base)
+                throw rt::Halt(code);
+            // Once the event that halted is done.
+            QTimer::singleShot(0, qApp, &EndToEndTest::endTheLoops);
         });
         const int code = ticketry::startApplication({QStringLiteral("ticketry")});
         rt::setHaltHandler({});
-        EXPECT_FALSE(overdue) << "the program was still running";
-        if (halted)
+        qInstallMessageHandler(previous);
+        caught = nullptr;
+        failed.stop();
+        bound.stop();
+        if (!stuck.isEmpty()) {
+            ADD_FAILURE() << "the run was ended from outside: " << stuck.toStdString();
+            // What the program left open, so that nothing of it acts later.
+            for (rt::ui::Window* w : rt::ui::openWindows())
+                if (rt::isValid(w))
+                    rt::destroy(w);
+        }
+        EXPECT_TRUE(exceptions.isEmpty())
+            << "an exception passed through Qt's frames: " << exceptions.join(u'\n').toStdString();
+        halted_ = halted;
+        if (halted && !haltExpected)
             ADD_FAILURE() << "the program ended with status " << *halted << " at rt::halt; it said: "
                           << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / ")))
                                  .toStdString();
         return code;
+    }
+    std::optional<int> halted() const { return halted_; }
+
+    // The top-level windows on screen (pop-up menus and tool tips aside).
+    static QList<QWidget*> topWindowsShown()
+    {
+        QList<QWidget*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (w->isVisible() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+                shown << w;
+        }
+        return shown;
+    }
+    static bool windowOnScreen() { return !topWindowsShown().isEmpty(); }
+    // Those windows, "class \"title\"", and the program's open sheets.
+    static QString windowsOnScreen()
+    {
+        QStringList shown;
+        for (const QWidget* w : topWindowsShown())
+            shown << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()),
+                                                     w->windowTitle());
+        for (rt::ui::Window* w : rt::ui::openWindows())
+            if (rt::isValid(w) && w->isSheet())
+                shown << QStringLiteral("sheet %1 \"%2\"").arg(w->className(), w->text());
+        return shown.join(QStringLiteral(", "));
+    }
+
+    // Ends the loops the run waits in: pop-up menus and modal windows
+    // closed (destroyed when they refuse), then every top-level window
+    // hidden, so that the run's loop finds none left on screen. The
+    // program's windows are closed by the start-up after a halt, or
+    // destroyed by run() after a run it had to end.
+    static void endTheLoops()
+    {
+        UiDriver::closeLeftOpen();
+        for (QWidget* w : topWindowsShown())
+            w->hide();
     }
 
     // The first screens of a run as the office starts it: the server typed
@@ -191,17 +294,33 @@ protected:
     {
         ui_.when([] { return ready("w_set_dbserver"); },
                  [this] {
+                     const QPointer<rt::ui::Window> dialog = shown("w_set_dbserver");
                      testsupport::typeText(server());
                      pressEnter();   // on to 确定
                      pressEnter();   // 确定
+                     ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "确定"));
                  });
         ui_.when([] { return ready("w_login"); },
-                 [] {
+                 [this] {
+                     const QPointer<rt::ui::Window> dialog = shown("w_login");
                      testsupport::typeText(QStringLiteral("kadrun"));
                      pressEnter();
+                     ASSERT_NO_FATAL_FAILURE(closedBy(dialog, "the default operator's number"));
                  });
         ui_.when([] { return shown("w_app_main") && !shown("w_title"); },
                  [onMain = std::move(onMain)] { onMain(qobject_cast<w_app_main*>(shown("w_app_main"))); });
+    }
+
+    // A dialog of the start-up that the step's keys should have closed:
+    // one still open once what they did has run (a refusal, a save that
+    // found no room) fails the test fatally, so that the run ends (run())
+    // rather than waiting for steps that will not come.
+    void closedBy(const QPointer<rt::ui::Window>& dialog, const char* what)
+    {
+        settle();
+        ASSERT_FALSE(dialog && rt::isValid(dialog.data()) && dialog->isOpen())
+            << dialog->className().toStdString() << " stayed open after " << what << "; the program said: "
+            << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / "))).toStdString();
     }
 
     // Clicks the menu bar's title, then the entry of the menu it drops down.
@@ -243,6 +362,7 @@ protected:
     std::unique_ptr<ScopedEnv> config_, data_, app_;
     QStringList messages_;
     UiDriver ui_{60000};
+    std::optional<int> halted_;
 };
 
 }  // namespace testsupport

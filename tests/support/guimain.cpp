@@ -2,6 +2,7 @@
 // offscreen platform, with real widgets and real key and mouse events, in
 // the program's language (runtime/ui/language.h) as the programs start.
 #include "runtime/ui/language.h"
+#include "support/runtimefolder.h"
 #include "support/testlocale.h"
 
 #include <QApplication>
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
     rt::ui::useProgramLanguage();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::TestLocale);
+    ::testing::AddGlobalTestEnvironment(new testsupport::ProgramRuntimeFolder);
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,10 @@
 // Environment for the length of a test: ScopedEnv sets one variable and puts
 // the old value (or its absence) back after; RuntimeFolder points
 // XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder (a
-// test fails naming why when it cannot be made).
+// test fails naming why when it cannot be made). ProgramRuntimeFolder, a
+// global environment of every test program, does so for the whole run where
+// no XDG_RUNTIME_DIR is set (a copy that a test starts keeps its parent's):
+// no lock file of a test lands in the machine's temporary folder.
 #pragma once
 
 #include "tempfolder.h"
@@ -11,6 +14,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <memory>
 
 class ScopedEnv {
 public:
@@ -57,3 +61,20 @@ private:
     QByteArray old_;
     bool had_;
 };
+
+namespace testsupport {
+
+class ProgramRuntimeFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+            folder_ = std::make_unique<RuntimeFolder>();
+    }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::unique_ptr<RuntimeFolder> folder_;
+};
+
+}  // namespace testsupport

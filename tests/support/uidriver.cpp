@@ -168,6 +168,7 @@ UiDriver::~UiDriver() = default;
 
 void UiDriver::when(std::function<bool()> ready, std::function<void()> action)
 {
+    ++given_;
     auto timer = std::make_unique<QTimer>();
     QTimer* t = timer.get();
     t->setInterval(10);
@@ -184,6 +185,7 @@ void UiDriver::when(std::function<bool()> ready, std::function<void()> action)
 
 void UiDriver::soon(std::function<void()> step)
 {
+    ++given_;
     QTimer::singleShot(0, &owner_, [this, step = std::move(step)] {
         ++driven;
         step();

@@ -107,9 +107,12 @@ public:
     static void closeLeftOpen();
 
     int driven = 0;   // steps that ran
+    // Steps given that have not run (yet): waiting for their moment.
+    int waiting() const { return given_ - driven; }
 
 private:
     QObject owner_;   // context of every step: they end with the driver
+    int given_ = 0;   // steps given (when, soon and those made of them)
     std::vector<std::unique_ptr<QTimer>> timers_;
     QTimer safety_;
     QPointer<QWidget> onTop_;   // the pop-up or modal window seen on top, since onTopSince_

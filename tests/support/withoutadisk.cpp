@@ -11,13 +11,16 @@
 //   no fixture can make its folder, its file or its database, and the
 //   fixtures' failures name why ("cannot make a temporary folder in ..." or
 //   "cannot create the test database: ...").
-// - A nearly full disk: TMPDIR and HOME on a file system of 256 KB (a small
-//   disk of the copy's own; where the system makes none, every file the copy
-//   writes is limited to 256 KB instead, support/filesizelimit.h). A
+// - A nearly full disk: TMPDIR and HOME on a file system of 256 KB, then of
+//   1 MB, where the tests go further before a write fails (a small disk of
+//   the copy's own; where the system makes none, every file the copy writes
+//   is limited to that room instead, support/filesizelimit.h). A
 //   fixture's folder and an empty database fit there, so the tests go on
-//   until a file does not fit: an end-to-end test then meets a start
+//   until a file does not fit: a fixture's commit fails (its test then
+//   touches no window its steps closed), an end-to-end test meets a start
 //   refused for want of room, which ends its run (rt::halt) but not this
-//   program (support/endtoend.h). On PostgreSQL the copy's server refuses
+//   program, or steps that fail while the program waits, which end its loop
+//   (support/endtoend.h). On PostgreSQL the copy's server refuses
 //   connections, as above: the start that meets a full disk is the embedded
 //   database's.
 #include "support/dbfixture.h"
@@ -141,33 +144,39 @@ TEST(TestRun, OnADiskThatTakesNothingTheTestsFailNamingWhyNeverCrash)
 
 TEST(TestRun, OnANearlyFullDiskTheRunReachesItsSummary)
 {
-    constexpr qint64 room = 256 * 1024;
-    QTemporaryDir folder;
-    ASSERT_TRUE(testsupport::madeFolder(folder));
-    const QString place = QFileInfo(folder.path()).canonicalFilePath();
-    const bool smallDisk = testsupport::smallDisksAllowed();
-    QStringList wrong;
-    const QString out = runCopy(
-        [&](QProcess& copy, QProcessEnvironment& env) {
-            env.insert(QStringLiteral("TMPDIR"), place);
-            env.insert(QStringLiteral("HOME"), place);
-            if (smallDisk) {
-                testsupport::onSmallDisk(copy, place, room);
-                return;
-            }
-            // Every file the copy writes stops at the room; a write past it
-            // fails (EFBIG) rather than ending the copy (SIGXFSZ).
-            copy.setChildProcessModifier([] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit limit{};
-                if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-                    limit.rlim_cur = rlim_t(room);
-                    ::setrlimit(RLIMIT_FSIZE, &limit);
+    // The rooms: one where a fixture's first writes already fail, one where
+    // the tests go further before a commit or a start finds no room.
+    for (const qint64 room : {qint64(256) * 1024, qint64(1024) * 1024}) {
+        const QString named = room >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(room / (1024 * 1024))
+                                                  : QStringLiteral("%1 KB").arg(room / 1024);
+        QTemporaryDir folder;
+        ASSERT_TRUE(testsupport::madeFolder(folder));
+        const QString place = QFileInfo(folder.path()).canonicalFilePath();
+        const bool smallDisk = testsupport::smallDisksAllowed();
+        QStringList wrong;
+        const QString out = runCopy(
+            [&](QProcess& copy, QProcessEnvironment& env) {
+                env.insert(QStringLiteral("TMPDIR"), place);
+                env.insert(QStringLiteral("HOME"), place);
+                if (smallDisk) {
+                    testsupport::onSmallDisk(copy, place, room);
+                    return;
                 }
-            });
-        },
-        true, wrong);
-    EXPECT_TRUE(wrong.isEmpty()) << (smallDisk ? "on a disk of 256 KB: " : "with files of 256 KB at most: ")
-                                 << wrong.join(QStringLiteral("; ")).toStdString() << "; its output ended:\n"
-                                 << out.right(4000).toStdString();
+                // Every file the copy writes stops at the room; a write past
+                // it fails (EFBIG) rather than ending the copy (SIGXFSZ).
+                copy.setChildProcessModifier([room] {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    rlimit limit{};
+                    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                        limit.rlim_cur = rlim_t(room);
+                        ::setrlimit(RLIMIT_FSIZE, &limit);
+                    }
+                });
+            },
+            true, wrong);
+        EXPECT_TRUE(wrong.isEmpty()) << (smallDisk ? "on a disk of " : "with files of at most ")
+                                     << named.toStdString() << ": " << wrong.join(QStringLiteral("; ")).toStdString()
+                                     << "; its output ended:\n"
+                                     << out.right(4000).toStdString();
+    }
 }
