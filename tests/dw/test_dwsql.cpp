@@ -412,7 +412,7 @@ TEST_F(DwSql, ABatchBindsNoMoreValuesThanTheConnectionTakes)
     }
     EXPECT_EQ(ds.update(), 1) << dbErrorTexts.join(u'\n').toStdString();
     EXPECT_TRUE(dbErrors.empty());
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, before);
     EXPECT_EQ(column("SELECT tkt_id FROM stock_ticket WHERE tkt_id >= 10 ORDER BY tkt_id"),
               (QStringList{"10", "11", "12", "13", "14"}));

@@ -183,7 +183,7 @@ TEST_F(Login, UnknownOrRefusedNumbersKeepTheDialogAskingForTheNumber)
     addOperator(QStringLiteral("Y1"), QStringLiteral("丙"), QStringLiteral("pw"), QStringLiteral("Y"));
     addOperator(QStringLiteral("Z1"), QStringLiteral("丁"), QStringLiteral("pw"));
     exec(QStringLiteral("UPDATE employee SET if_login = NULL WHERE emp_no = 'Z1'"));
-    ASSERT_EQ(trans().commit(), 0);
+    ASSERT_COMMITS(trans());
 
     const QString refused = QStringLiteral("错误信息|该员工未被允许登录！！！");
     const QString unknown = QStringLiteral("错误信息|输入的员工编码并不存在！！！");
@@ -263,7 +263,7 @@ TEST_F(Login, APasswordColumnThatHoldsNoRecordNeverMatches)
     addOperator(QStringLiteral("P1"), QStringLiteral("甲"), QStringLiteral("x"));
     exec(QStringLiteral("UPDATE employee SET pwd = 'plain' WHERE emp_no = 'P1'"));
     addOperator(QStringLiteral("P2"), QStringLiteral("乙"), std::nullopt);
-    ASSERT_EQ(trans().commit(), 0);
+    ASSERT_COMMITS(trans());
     for (const char* number : {"P1", "P2"}) {
         SCOPED_TRACE(number);
         clearMessages();
@@ -478,14 +478,14 @@ TEST_F(Login, AFailedUpgradeIsRolledBackAndLoggedAndTheLoginGoesOn)
         exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON employee "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
     EXPECT_EQ(logInAs(QStringLiteral("pw 1")), QStringLiteral("ok"));
     EXPECT_FALSE(trans().inTransaction()) << "rolled back";
     EXPECT_EQ(storedRecord(QStringLiteral("E01")), kEarlier);
     EXPECT_EQ(gnv_app->of_get_userid(), QStringLiteral("E01"));
     EXPECT_EQ(gnv_app->of_get_userpwd(), kEarlier);
     exec(QStringLiteral("DROP TRIGGER refuse") + (isPg() ? QStringLiteral(" ON employee") : QString()));
-    ASSERT_EQ(tr().commit(), 0);
+    ASSERT_COMMITS(tr());
 
     // Changed since the look-up: the other session's record stays.
     gnv_app->of_set_userid(QString());
@@ -494,7 +494,7 @@ TEST_F(Login, AFailedUpgradeIsRolledBackAndLoggedAndTheLoginGoesOn)
                   auto other = connectAnother();
                   ASSERT_EQ(
                       other->execute(QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = 'E01'"), {others}), 0);
-                  ASSERT_EQ(other->commit(), 0);
+                  ASSERT_COMMITS(*other);
                   enter(d->sle_pwd, QStringLiteral("pw 1"));
               }),
               QStringLiteral("ok"));

@@ -213,13 +213,13 @@ TEST_F(TicketHistory, ARangeWhoseFirstOrLastKeyHoldsAnOldLineFollowsIt)
         exec(QStringLiteral("DELETE FROM ticket"));
         exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (?, 1, 'DEL')"),
              {c.old});
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
         addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
         addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
         EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
             << tr().sqlErrText().toStdString();
-        ASSERT_EQ(tr().commit(), 0);
+        ASSERT_COMMITS(tr());
         EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
                   c.entries);
     }
