@@ -19,10 +19,13 @@
 // --benchmark_repetitions=N each is upgraded N times). --version=V starts from
 // another version (26: no rebuild, nothing asked); --one-table keeps the
 // sales alone (the file one table: its copy finds no pages a table before
-// it gave up); --postgres upgrades the test server's database instead
-// (TICKETRY_PG_*, nothing measured but the steps' times: the first start of
-// an office with 1,000,000 sales is --postgres --version=26
-// --sales=1000000); with --clerk-timeout=S the upgrade runs on a connection
+// it gave up). With the test server set (TICKETRY_PG_*) each size is
+// upgraded on its database as well (nothing measured but the steps' times),
+// and "<n> sales: refill postgres / sqlite = R (target <= 3: met)" is the
+// ratio of the money rule's refill step's seconds on the two, watched (the
+// first start of an office with 1,000,000 sales is --version=26
+// --sales=1000000); --postgres upgrades the server's database alone. With
+// --clerk-timeout=S the upgrade on the server runs on a connection
 // as a clerk's of statement time-out S seconds, the server told so too (the
 // benchmark's fill has none), so a step longer than S shows the upgrade's
 // statements running past it.
@@ -38,13 +41,14 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <optional>
+#include <tuple>
 
 namespace {
 
 std::vector<qint64> kSales = {20000, 200000};  // --sales=N[,M...]
 int kVersion = 25;                             // --version=V
 bool kOneTable = false;                        // --one-table
-bool kPostgres = false;                        // --postgres
+bool kPostgres = false;                        // --postgres: the server alone
 int kClerkTimeout = 0;                         // --clerk-timeout=S
 
 std::optional<qint64> pragma(rt::Transaction& tr, const char* name)
@@ -59,14 +63,17 @@ struct Measured {
     qint64 used = 0, peak = 0, asked = 0;
 };
 std::map<qint64, Measured> g_measured;
-// The upgrade's least seconds per size, watched and not.
-std::map<std::pair<qint64, bool>, double> g_seconds;
+// The upgrade's least seconds per backend and size, watched and not.
+std::map<std::tuple<rt::Backend, qint64, bool>, double> g_seconds;
+// The refill step's seconds per backend and size (watched).
+std::map<std::pair<rt::Backend, qint64>, double> g_refill;
 
 // Each step the upgrade reported (runtime/progress.h): its words, its
 // seconds and the longest time without a report in it.
 struct Step {
     QString what;
     double seconds = 0, longestGap = 0;
+    QString words;  // the step's own words (Progress::what)
 };
 
 // The upgrade's reports as the splash takes them: the line drawn, the
@@ -100,7 +107,8 @@ private:
         if (!steps_.empty() && (p.finished || p.step > int(steps_.size())))
             steps_.back().seconds = double(stepClock_.nsecsElapsed()) / 1e9;
         if (!p.finished && p.step > int(steps_.size())) {
-            steps_.push_back({QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total)});
+            steps_.push_back(
+                {QStringLiteral("%1/%2 %3 (%4)").arg(p.step).arg(p.steps).arg(p.what).arg(p.total), 0, 0, p.what});
             stepClock_.start();
         }
         line_.setText(QStringLiteral("%1 %2 s %3/%4").arg(p.what).arg(p.elapsedMs / 1000).arg(p.done).arg(p.total));
@@ -115,13 +123,15 @@ private:
     double beforeFirst_ = 0;
 };
 
-void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 sales, bool watched)
+void upgradeRun(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend, qint64 sales,
+                bool watched)
 {
+    const bool pg = backend == rt::Backend::PostgreSQL;
     testsupport::PeakVfs files;  // before the connection opens them
     QTemporaryDir dir;
     rt::Transaction tr;
     QString failure;
-    if (kPostgres) {
+    if (pg) {
         // The server's database at the version, its checks its own.
         const rt::Schema old = testsupport::schemaUpTo(kVersion);
         if (!databases.connectFresh(tr, rt::Backend::PostgreSQL) || old.upgrade(tr) != 0)
@@ -140,10 +150,10 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
         failure = testsupport::makeOldDatabase(tr, dir.filePath(QStringLiteral("ticketry.db")), kVersion, sales);
     }
     // --one-table: the sales alone, the file made compact around them.
-    if (failure.isEmpty() && kOneTable && !kPostgres)
+    if (failure.isEmpty() && kOneTable && !pg)
         failure = testsupport::keepSalesAlone(tr);
     Measured m;
-    if (failure.isEmpty() && !kPostgres) {
+    if (failure.isEmpty() && !pg) {
         const auto pages = pragma(tr, "page_count"), free = pragma(tr, "freelist_count"),
                    size = pragma(tr, "page_size");
         m.used = pages && free && size ? (*pages - *free) * *size : 0;
@@ -179,7 +189,7 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
         if (rc != 0)
             failure = tr.sqlErrText();
         m.peak = files.peak() - before;
-        const auto [least, first] = g_seconds.try_emplace({sales, watched}, watch.seconds());
+        const auto [least, first] = g_seconds.try_emplace({backend, sales, watched}, watch.seconds());
         if (!first)
             least->second = std::min(least->second, watch.seconds());
     }
@@ -193,11 +203,16 @@ void upgradeRun(benchmark::State& state, benchkit::Databases& databases, qint64 
     state.counters["asked_MB"] = double(m.asked) / mb;
     if (!watched)
         return;
-    g_measured[sales] = m;
+    if (!pg)
+        g_measured[sales] = m;
+    const rt::WorkMeasure* refill = rt::workMeasure(QStringLiteral("sk_money_fill"));
     std::printf("  before the first step: %.2f s without a report\n", beforeFirst);
-    for (const Step& step : steps)
+    for (const Step& step : steps) {
         std::printf("  step %s: %.2f s, at most %.2f s without a report\n", qUtf8Printable(step.what), step.seconds,
                     step.longestGap);
+        if (refill && step.words == refill->what)
+            g_refill[{backend, sales}] = step.seconds;
+    }
 }
 
 }  // namespace
@@ -233,33 +248,46 @@ int main(int argc, char** argv)
     benchkit::Program<QApplication> program(argc, argv);
     if (!rt::hasFunction(QStringLiteral("sk_money_fill")))
         return 1;  // the refill is part of the upgrade
+    const std::vector<rt::Backend> backends =
+        kPostgres ? std::vector<rt::Backend>{rt::Backend::PostgreSQL} : benchkit::backends();
     for (const qint64 sales : kSales)
-        for (const bool watched : {true, false})
-            benchmark::RegisterBenchmark(QStringLiteral("upgrade_from_%1/%2_sales%3")
-                                             .arg(kVersion)
-                                             .arg(sales)
-                                             .arg(watched ? QString() : QStringLiteral("_unwatched"))
-                                             .toStdString()
-                                             .c_str(),
-                                         [sales, watched, &program](benchmark::State& state) {
-                                             upgradeRun(state, program.databases(), sales, watched);
-                                         })
-                ->Iterations(1)
-                ->UseManualTime()
-                ->Unit(benchmark::kSecond);
+        for (const rt::Backend backend : backends)
+            for (const bool watched : {true, false})
+                benchmark::RegisterBenchmark(QStringLiteral("%1upgrade_from_%2/%3_sales%4")
+                                                 .arg(backend == rt::Backend::PostgreSQL ? QStringLiteral("postgres/")
+                                                                                         : QString())
+                                                 .arg(kVersion)
+                                                 .arg(sales)
+                                                 .arg(watched ? QString() : QStringLiteral("_unwatched"))
+                                                 .toStdString()
+                                                 .c_str(),
+                                             [backend, sales, watched, &program](benchmark::State& state) {
+                                                 upgradeRun(state, program.databases(), backend, sales, watched);
+                                             })
+                    ->Iterations(1)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kSecond);
     program.run();
+    for (const qint64 sales : kSales)
+        for (const rt::Backend backend : backends) {
+            const auto w = g_seconds.find({backend, sales, true}), u = g_seconds.find({backend, sales, false});
+            if (w == g_seconds.end() || u == g_seconds.end() || u->second <= 0)
+                continue;
+            const double ratio = w->second / u->second;
+            std::printf("%s%lld sales: watched / unwatched = %.3f (target <= 1.05: %s)\n",
+                        backend == rt::Backend::PostgreSQL ? "postgres, " : "", static_cast<long long>(sales), ratio,
+                        benchkit::verdict(ratio, 1.05));
+        }
     for (const qint64 sales : kSales) {
-        const auto w = g_seconds.find({sales, true}), u = g_seconds.find({sales, false});
-        if (w == g_seconds.end() || u == g_seconds.end() || u->second <= 0)
+        const auto lite = g_refill.find({rt::Backend::SQLite, sales}), pg = g_refill.find({rt::Backend::PostgreSQL, sales});
+        if (lite == g_refill.end() || pg == g_refill.end() || lite->second <= 0)
             continue;
-        const double ratio = w->second / u->second;
-        std::printf("%lld sales: watched / unwatched = %.3f (target <= 1.05: %s)\n", static_cast<long long>(sales),
-                    ratio, benchkit::verdict(ratio, 1.05));
+        const double ratio = pg->second / lite->second;
+        std::printf("%lld sales: refill postgres / sqlite = %.2f (%.1f s / %.1f s) (target <= 3: %s)\n",
+                    static_cast<long long>(sales), ratio, pg->second, lite->second, benchkit::verdict(ratio, 3));
     }
     constexpr double mb = 1024.0 * 1024.0;
     for (const auto& [sales, m] : g_measured) {
-        if (kPostgres)
-            break;  // the server's disk: nothing measured
         const double ratio = m.peak > 0 ? double(m.asked) / double(m.peak) : 0;
         std::printf("%lld sales: %.1f MB in use, peak +%.1f MB (%.2f x), asked %.1f MB; asked / peak = %.2f "
                     "(target >= 1.05: %s)\n",

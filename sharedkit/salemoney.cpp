@@ -1054,7 +1054,6 @@ bool fillChunk(rt::Transaction& tr, std::vector<MoneyRow>& rows, const Refill& r
     return writes.flush();
 }
 
-constexpr qint32 kFillChunk = 1000;
 // The schema version from which the refund and void saves record what a
 // ticket taken back was paid toward.
 constexpr qint32 kTakeBackFactsVersion = 28;
@@ -1317,8 +1316,10 @@ qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, c
     return 1;
 }
 
-qint16 sk_money_fill(rt::Transaction& tr)
+qint16 sk_money_fill(rt::Transaction& tr, qint32 chunk)
 {
+    if (chunk < 1)
+        chunk = 1;
     if (!tr.isConnected())
         return -1;
     // Every sale standing alone, a chunk at a time after the last flow
@@ -1327,22 +1328,22 @@ qint16 sk_money_fill(rt::Transaction& tr)
     // stock rows that hold no sale of ours (released tickets among them).
     // Each chunk is written (MoneyWrites) before the next is read, and
     // counted for the progress shown.
-    static const QString sales = saleSelect(
+    const QString sales = saleSelect(
         QStringLiteral("s.flow_id > ? AND (s.conj_tkt_id IS NULL OR s.conj_tkt_id <= 0) ORDER BY s.flow_id LIMIT %1")
-            .arg(kFillChunk));
+            .arg(chunk));
     // The stock rows' sale rows are looked for past the last key read too
     // (the same bound twice), so PostgreSQL's merge of the two keys starts
     // there instead of at the first sale for every chunk.
-    static const QString stock =
+    const QString stock =
         QStringLiteral("SELECT %1 FROM ticket t LEFT JOIN tick_saled s ON s.flow_id = t.flow_id "
                        "AND s.tkt_id = t.tkt_id AND s.tkt_id > ? WHERE s.flow_id IS NULL AND t.tkt_id > ? "
                        "ORDER BY t.tkt_id LIMIT %2")
             .arg(QString::fromLatin1(kMoneyColumns))
-            .arg(kFillChunk);
-    static const QString sets =
+            .arg(chunk);
+    const QString sets =
         QStringLiteral(
             "SELECT DISTINCT conj_tkt_id FROM tick_saled WHERE conj_tkt_id > ? ORDER BY conj_tkt_id LIMIT %1")
-            .arg(kFillChunk);
+            .arg(chunk);
     static const QString setRows = saleSelect(QStringLiteral(
         "s.conj_tkt_id BETWEEN ? AND ? ORDER BY s.conj_tkt_id, COALESCE(s.conj_id_sub, 0), s.flow_id"));
     // PostgreSQL: the sets' rows locked first, in flow number order, as a
@@ -1363,14 +1364,14 @@ qint16 sk_money_fill(rt::Transaction& tr)
     }
     MoneyWrites writes(tr, true);
     // A chunk at a time after the last key read (bound `bounds` times).
-    const auto fill = [&tr, &refill, &writes](const QString& sql, qint32 MoneyRow::*key, size_t bounds) {
+    const auto fill = [&tr, &refill, &writes, chunk](const QString& sql, qint32 MoneyRow::*key, size_t bounds) {
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
             if (!readRows(tr, sql, rt::Args(bounds, rt::Value(after)), rows) || !fillChunk(tr, rows, refill, writes))
                 return false;
             rt::progressAdvance(qint64(rows.size()));
-            if (rows.size() < size_t(kFillChunk))
+            if (rows.size() < size_t(chunk))
                 return true;
             after = rows.back().*key;
         }
@@ -1397,7 +1398,7 @@ qint16 sk_money_fill(rt::Transaction& tr)
         if (!readRows(tr, setRows, range, rows, true) || !fillChunk(tr, rows, refill, writes))
             return -1;
         rt::progressAdvance(qint64(rows.size()));
-        if (ids.size() < size_t(kFillChunk))
+        if (ids.size() < size_t(chunk))
             break;
         after = ids.back();
     }

@@ -155,17 +155,19 @@
 //   sk_hold_sales_sql() (the sale rows: the flow numbers and the stock
 //   rows' keys, each bound as one integer array), sk_hold_stock_sql() (the
 //   stock rows: one integer array), sk_hold_claim_sql() (SQLite's write).
-// sk_money_fill(tr): every sale and stock row (the schema's call when the
-//   rule came or changed; by name "sk_money_fill" (Transaction) -> 1 / -1).
-//   First, for each ticket taken back, what it was paid toward where that
-//   is missing, and again where a replay wrote it: a ticket first operated
-//   on before the saves recorded these figures (before schema version 28
-//   was applied here, or at no known time); a figure a save recorded is
-//   never changed. Then the rule. A chunk at a time (a thousand sales, sets
-//   or stock rows a read), in tr's transaction, which it leaves open: the
-//   take-back events of a chunk's sales read together, and on PostgreSQL
-//   what changed in a chunk written in one statement a kind (array
-//   parameters); the progress advanced by each chunk's rows once written.
+// sk_money_fill(tr, chunk): every sale and stock row (the schema's call when
+//   the rule came or changed; by name "sk_money_fill" (Transaction)
+//   -> 1 / -1). First, for each ticket taken back, what it was paid toward
+//   where that is missing, and again where a replay wrote it: a ticket first
+//   operated on before the saves recorded these figures (before schema
+//   version 28 was applied here, or at no known time); a figure a save
+//   recorded is never changed. Then the rule. A chunk at a time (`chunk`
+//   sales, sets or stock rows a read, at least one: a thousand as the schema
+//   calls it; any other gives the same figures), in tr's transaction, which
+//   it leaves open: the take-back events of a chunk's sales read together,
+//   and on PostgreSQL what changed in a chunk written in one statement a
+//   kind (array parameters); the progress advanced by each chunk's rows once
+//   written.
 #pragma once
 
 #include "runtime/decimal.h"
@@ -340,7 +342,7 @@ qint16 sk_sale_money(rt::Transaction& tr, qint32 first_flow_id, qint32 last_flow
 qint16 sk_ticket_money(rt::Transaction& tr, const std::vector<qint32>& tkt_ids);
 qint16 sk_hold_sales(rt::Transaction& tr, const std::vector<qint32>& flow_ids, const std::vector<qint32>& tkt_ids,
                      QString* failed_sql = nullptr);
-qint16 sk_money_fill(rt::Transaction& tr);
+qint16 sk_money_fill(rt::Transaction& tr, qint32 chunk = 1000);
 // sk_read_sale(tr, flow_id, tickets): the tickets of the sale flow_id
 //   belongs to, as the rule reads them: every ticket of its set in the
 //   set's order (its first first), or the ticket alone; nothing locked. 1,

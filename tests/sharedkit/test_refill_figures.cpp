@@ -8,9 +8,13 @@
 // figures planted wrong -- is upgraded, and every figure the refill writes
 // (the sale rows' money columns, what a take-back was paid toward, the stock
 // rows' profit) is compared with refill_figures.txt, which the refill wrote
-// when it read and wrote each sale on its own. Between them, more sales
-// alone than one chunk of the refill's, and figures of take-backs both
-// replayed (first made before version 28 was applied) and saved (after).
+// when it read and wrote each sale on its own. Among them, figures of
+// take-backs both replayed (first made before version 28 was applied) and
+// saved (after). The 1,400 sales (959 alone, 441 sets) and the stock rows
+// without a sale fill no chunk of the upgrade's refill (a thousand sales,
+// sets or stock rows a read), so the refill is run too on chunks of one and
+// of seven, against the same file: a refill that stopped after a chunk, or
+// skipped or repeated a sale, a set or a stock row at a chunk's edge, fails.
 //
 // TICKETRY_WRITE_REFILL_FIGURES=<file> writes the figures to that file
 // instead of comparing them (the file above is made so, when the rule is
@@ -22,6 +26,7 @@
 #include "runtime/datetime.h"
 #include "runtime/decimal.h"
 #include "runtime/schema.h"
+#include "sharedkit/salemoney.h"
 
 #include <QFile>
 
@@ -214,35 +219,67 @@ protected:
         out << queryRows(tr(), QStringLiteral("SELECT tkt_id, tkt_profit FROM ticket ORDER BY tkt_id"));
         return out;
     }
+
+    static int salesStored()
+    {
+        return qEnvironmentVariableIsSet("TICKETRY_REFILL_FIGURES_SALES")
+                   ? qEnvironmentVariableIntValue("TICKETRY_REFILL_FIGURES_SALES")
+                   : 1400;
+    }
+
+    // The figures now against refill_figures.txt, the first rows that
+    // differ named.
+    void expectFiguresAsBefore()
+    {
+        const QStringList got = figures();
+        QFile in(QStringLiteral(REFILL_FIGURES_FILE));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << REFILL_FIGURES_FILE;
+        const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(got.size(), expected.size()) << "rows";
+        int differing = 0;
+        for (qsizetype i = 0; i < got.size() && differing < 20; ++i)
+            if (got[i] != expected[i]) {
+                ++differing;
+                ADD_FAILURE() << "now " << got[i].toStdString() << ", before " << expected[i].toStdString();
+            }
+    }
 };
 
 TEST_F(RefillFigures, TheRefillWritesTheFiguresItWroteSaleBySale)
 {
     ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(29));
-    const int sales = qEnvironmentVariableIsSet("TICKETRY_REFILL_FIGURES_SALES")
-                          ? qEnvironmentVariableIntValue("TICKETRY_REFILL_FIGURES_SALES")
-                          : 1400;
-    ASSERT_NO_FATAL_FAILURE(storeSales(sales));
+    ASSERT_NO_FATAL_FAILURE(storeSales(salesStored()));
     ASSERT_EQ(rt::Schema::builtIn().upgrade(tr()), 0) << tr().sqlErrText().toStdString();
-    const QStringList got = figures();
     const QString write = qEnvironmentVariable("TICKETRY_WRITE_REFILL_FIGURES");
     if (!write.isEmpty()) {
+        const QStringList got = figures();
         QFile out(write);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << write.toStdString();
         ASSERT_GT(out.write((got.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()), 0) << write.toStdString();
         ASSERT_TRUE(out.flush()) << write.toStdString();
         return;
     }
-    QFile in(QStringLiteral(REFILL_FIGURES_FILE));
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << REFILL_FIGURES_FILE;
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(got.size(), expected.size()) << "rows";
-    int differing = 0;
-    for (qsizetype i = 0; i < got.size() && differing < 20; ++i)
-        if (got[i] != expected[i]) {
-            ++differing;
-            ADD_FAILURE() << "now " << got[i].toStdString() << ", before " << expected[i].toStdString();
-        }
+    expectFiguresAsBefore();
 }
+
+// The refill a few rows a read (above): the later migrations applied with
+// the call left owed, then the refill itself, GetParam() sales, sets or
+// stock rows a read.
+class RefillFiguresByChunk : public RefillFigures, public testing::WithParamInterface<int> {};
+
+TEST_P(RefillFiguresByChunk, ChunksOfAFewRowsWriteTheSameFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(29));
+    ASSERT_NO_FATAL_FAILURE(storeSales(salesStored()));
+    rt::Schema schema = rt::Schema::builtIn();
+    schema.setRunsCalls(false);
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(sk_money_fill(tr(), GetParam()), 1) << tr().sqlErrText().toStdString();
+    ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+    expectFiguresAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, RefillFiguresByChunk, testing::Values(1, 7),
+                         [](const testing::TestParamInfo<int>& info) { return "of" + std::to_string(info.param); });
 
 }  // namespace
