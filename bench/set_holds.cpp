@@ -13,11 +13,8 @@
 // 1,000: "postgres: 1M / 1k = R (target <= 1.50: met)". --iterations=N sets
 // the iterations (default 15).
 #include "bench/benchkit.h"
+#include "bench/financesheets.h"
 #include "bench/stockbench.h"
-#include "finance/refundamounts.h"
-#include "finance/w_tkt_refund.h"
-#include "finance/w_tkt_sk.h"
-#include "runtime/ui/messagebox.h"
 #include "sharedkit/salemoney.h"
 
 namespace {
@@ -112,99 +109,6 @@ bool fill(n_tr& tr, qint64 bulk)
     return ok;
 }
 
-// The two sheets open on sqlca, E01 signed in, every box answered with its
-// first button and its text kept.
-class Sheets {
-public:
-    Sheets()
-    {
-        gnv_app = rt::create<n_cst_appmanager>();
-        gnv_app->of_set_userid(QString::fromLatin1(stockbench::kStockUser));
-        gnv_app->of_set_basesvr(true);
-        qarn_set_messagebox_hook([this](n_msgattributes& box) {
-            shown << box.is_text;
-            box.ii_buttonclicked = 1;
-        });
-        rt::ui::setMessageBoxHook([this](const rt::ui::MessageBoxRequest& r) {
-            shown << r.text;
-            return 1;
-        });
-        frame_ = rt::create<w_mdi_main>();
-        rt::ui::open(frame_);
-        refund_ = qobject_cast<w_tkt_refund*>(rt::create(QStringLiteral("w_tkt_refund")));
-        collection_ = qobject_cast<w_tkt_sk*>(rt::create(QStringLiteral("w_tkt_sk")));
-        ok_ = rt::ui::openSheetWithParm(refund_, rt::Value(sqlca.data()), frame_) == 1 && refund_
-              && rt::ui::openSheetWithParm(collection_, rt::Value(sqlca.data()), frame_) == 1 && collection_;
-    }
-    Sheets(const Sheets&) = delete;
-    Sheets& operator=(const Sheets&) = delete;
-    ~Sheets()
-    {
-        rt::ui::close(frame_);
-        rt::ui::setMessageBoxHook({});
-        qarn_set_messagebox_hook({});
-        rt::destroy(gnv_app.data());
-        gnv_app = nullptr;
-    }
-    bool ok() const { return ok_; }
-
-    // The refund of `key` looked up with its fee of 100 typed (the payback
-    // proposed).
-    bool prepareRefund(qint32 key)
-    {
-        w_tkt_refund& w = *refund_;
-        w.ddlb_1->of_selectitem(1);
-        w.ddlb_1_selectionchanged(1);
-        w.em_tkt_no->setText(numberOf(key));
-        w.em_tkt_no_qarn_editchanged();
-        w.cb_ok_clicked();
-        if (!w.cb_save->isEnabled() || w.dw_1->rowCount() != 1)
-            return fail("the refund's lookup", key);
-        w.dw_1->setItem(1, QStringLiteral("refund_fare"), rt::Value(rt::Decimal(100)));
-        finance::fin_recalc_refund(w.dw_1, QStringLiteral("refund_fare"), QStringLiteral("100"));
-        return true;
-    }
-    bool saveRefund()
-    {
-        shown.clear();
-        refund_->cb_save_clicked();
-        return shown == QStringList{QStringLiteral("退票成功！")} || fail("the refund's save", 0);
-    }
-    // A collection of 100 on `key` looked up.
-    bool prepareCollection(qint32 key)
-    {
-        w_tkt_sk& w = *collection_;
-        w.ddlb_1->of_selectitem(1);
-        w.ddlb_1_selectionchanged(1);
-        w.em_min->setText(numberOf(key));
-        w.em_min_qarn_editchanged();
-        w.cb_check_clicked();
-        if (!w.cb_save->isEnabled() || w.dw_3->rowCount() != 1)
-            return fail("the collection's lookup", key);
-        w.dw_3->setItem(1, QStringLiteral("sk_fare"), rt::Value(rt::Decimal(100)));
-        return true;
-    }
-    bool saveCollection()
-    {
-        shown.clear();
-        collection_->cb_save_clicked();
-        return shown == QStringList{QStringLiteral("收款成功！")} || fail("the collection's save", 0);
-    }
-
-    QStringList shown;
-
-private:
-    bool fail(const char* what, qint32 key)
-    {
-        std::fprintf(stderr, "%s failed (%d): %s\n", what, key, qPrintable(shown.join(QStringLiteral(" / "))));
-        return false;
-    }
-
-    QPointer<w_mdi_main> frame_;
-    QPointer<w_tkt_refund> refund_;
-    QPointer<w_tkt_sk> collection_;
-    bool ok_ = false;
-};
 
 std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& databases, rt::Backend backend,
                                bool million)
@@ -217,7 +121,7 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
     sqlca = tr.get();
     std::optional<double> seconds;
     {
-        Sheets sheets;
+        benchkit::FinanceSheets sheets(numberOf);
         if (!sheets.ok()) {
             state.SkipWithError("the sheets did not open");
         } else {
@@ -241,9 +145,9 @@ std::optional<double> savesRun(benchmark::State& state, benchkit::Databases& dat
                     const qint32 first = firstOf(iteration, size);
                     // A ticket in the middle of the set, then a collection on
                     // its first.
-                    done = done && sheets.prepareRefund(first + size / 2)
-                           && timed([&] { return sheets.saveRefund(); }) && sheets.prepareCollection(first)
-                           && timed([&] { return sheets.saveCollection(); });
+                    done = done && sheets.prepareTakeBack('R', first + size / 2, 100)
+                           && timed([&] { return sheets.saveTakeBack('R'); }) && sheets.prepareEntry(false, first, 100)
+                           && timed([&] { return sheets.saveEntry(false); });
                 }
                 if (measured)
                     state.ResumeTiming();
