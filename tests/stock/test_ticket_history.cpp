@@ -31,6 +31,15 @@ protected:
         EXPECT_DB_OK(tr(), tr().selectInto(sql, args, row));
         return row;
     }
+    // Stock rows 5, 6 and 7 (999 12345678 ..80) and their history as one range.
+    void stockInFiveToSeven()
+    {
+        addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
+        addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
+        addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
+        EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
+            << tr().sqlErrText().toStdString();
+    }
 };
 
 TEST_F(TicketHistory, TheDatabaseStampsEveryInsertAndUpdate)
@@ -184,11 +193,7 @@ TEST_F(TicketHistory, ARangeOfNewRowsHasItsEntriesWholeOrNone)
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id")),
               QStringList{QStringLiteral("6/1")});
 
-    addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
-    addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
-    addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
-    EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
-        << tr().sqlErrText().toStdString();
+    stockInFiveToSeven();
     ASSERT_COMMITS(tr());
     EXPECT_EQ(stored(QStringLiteral("tkt_status_log"),
                      QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || COALESCE(tkt_sub_type, '-') || ' ' || "
@@ -214,11 +219,7 @@ TEST_F(TicketHistory, ARangeWhoseFirstOrLastKeyHoldsAnOldLineFollowsIt)
         exec(QStringLiteral("INSERT INTO tkt_status_log (tkt_id, tkt_sub_id, tkt_sub_type) VALUES (?, 1, 'DEL')"),
              {c.old});
         ASSERT_COMMITS(tr());
-        addTicket(5, QStringLiteral("999"), QStringLiteral("12345678"));
-        addTicket(6, QStringLiteral("999"), QStringLiteral("12345679"));
-        addTicket(7, QStringLiteral("999"), QStringLiteral("12345680"));
-        EXPECT_EQ(pf_tkt_status_log_inserted_range(5, 7, QStringLiteral("INPUT"), QStringLiteral("E01"), QString()), 1)
-            << tr().sqlErrText().toStdString();
+        stockInFiveToSeven();
         ASSERT_COMMITS(tr());
         EXPECT_EQ(stored(QStringLiteral("tkt_status_log"), QStringLiteral("tkt_id || '/' || tkt_sub_id || ' ' || tkt_sub_type")),
                   c.entries);
