@@ -132,7 +132,8 @@ TEST_F(DatastoreSave, TheQuestionDecides)
 TEST_F(DatastoreSave, RefusalRollsBackBeforeTheBoxAndAnswersMinusOne)
 {
     // Earlier work of the same transaction goes with the failed save.
-    ASSERT_EQ(trans().of_execute(QStringLiteral("UPDATE ds_item SET name = ? WHERE id = ?"), {"earlier", 2}), 0);
+    ASSERT_DB_OK(trans(),
+                 trans().of_execute(QStringLiteral("UPDATE ds_item SET name = ? WHERE id = ?"), {"earlier", 2}));
     rename(1, "uno");
     const long row = ds->insertRow(0);
     ASSERT_EQ(ds->setItem(row, QStringLiteral("id"), 9), 1);   // no name: NOT NULL refuses it
@@ -156,7 +157,8 @@ TEST_F(DatastoreSave, FailedCommitRollsBackAndAnswersMinusOne)
     ASSERT_COMMITS(tr());
     gnv_app->of_set_dberrorlogsvr(true);
     rename(1, "uno");
-    ASSERT_EQ(trans().of_execute(QStringLiteral("INSERT INTO ds_ref (id, item_id) VALUES (?, ?)"), {1, 77}), 0);
+    ASSERT_DB_OK(trans(),
+                 trans().of_execute(QStringLiteral("INSERT INTO ds_ref (id, item_id) VALUES (?, ?)"), {1, 77}));
     EXPECT_EQ(ds->of_update(true, true, true, false), -1);
     EXPECT_FALSE(trans().inTransaction());
     EXPECT_EQ(stored(), (QStringList{"one", "two"}));

@@ -107,7 +107,7 @@ TYPED_TEST(RetrieveStore, RollbackEndsTheReadButKeepsUncommittedWrites)
     n_tr& t = this->trans();
 
     // Uncommitted writes survive a retrieve, which sees them.
-    ASSERT_EQ(t.of_execute(QStringLiteral("INSERT INTO rs_item (id, status) VALUES (?, ?)"), {7, "A"}), 0);
+    ASSERT_DB_OK(t, t.of_execute(QStringLiteral("INSERT INTO rs_item (id, status) VALUES (?, ?)"), {7, "A"}));
     EXPECT_EQ(o->of_retrieve("A", 6), 1);
     EXPECT_TRUE(t.hasPendingWrites());
     EXPECT_DB_OK(t, t.of_commit());

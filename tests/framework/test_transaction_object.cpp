@@ -79,8 +79,8 @@ TEST_F(TransactionObject, NotConnectedRunsNothingAndLogsNothing)
 TEST_F(TransactionObject, ConnectedStatementsAnswerTheirCodeAndLogFailuresWithPlaceholders)
 {
     EXPECT_TRUE(trans().of_is_connected());
-    EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (1, 'a')")), 0);
-    EXPECT_EQ(trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "b"}), 0);
+    EXPECT_DB_OK(trans(), trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (1, 'a')")));
+    EXPECT_DB_OK(trans(), trans().of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "b"}));
     EXPECT_DB_OK(trans(), trans().of_commit());
     EXPECT_EQ(storedRows(), 2);
     EXPECT_FALSE(QFileInfo::exists(appFolder() + QStringLiteral("dberror1.log"))) << "success logs nothing";
@@ -155,7 +155,8 @@ TEST_F(TransactionObject, DestructionEndsOpenWorkByTheFlagAndDisconnects)
 {
     n_tr* rolling = connectedCopy();
     rolling->of_set_autorollback(true);
-    ASSERT_EQ(rolling->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {1, "gone"}), 0);
+    ASSERT_DB_OK(*rolling,
+                 rolling->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {1, "gone"}));
     EXPECT_TRUE(rt::destroy(rolling));
     EXPECT_EQ(storedRows(), 0);
 
@@ -163,7 +164,8 @@ TEST_F(TransactionObject, DestructionEndsOpenWorkByTheFlagAndDisconnects)
     // destructor handler, which commits on it and then disconnects.
     auto* committing = connectedCopy<observed_n_tr>();
     committing->of_set_autorollback(false);
-    ASSERT_EQ(committing->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "kept"}), 0);
+    ASSERT_DB_OK(*committing,
+                 committing->of_execute(QStringLiteral("INSERT INTO tr_item (id, name) VALUES (?, ?)"), {2, "kept"}));
     observed_n_tr::connectedAtDestructor = false;
     observed_n_tr::connectedAfterDestructor = true;
     EXPECT_TRUE(rt::destroy(committing));

@@ -275,7 +275,7 @@ TEST_P(RefillFiguresByChunk, ChunksOfAFewRowsWriteTheSameFigures)
     schema.setRunsCalls(false);
     ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
     ASSERT_EQ(sk_money_fill(tr(), GetParam()), 1) << tr().sqlErrText().toStdString();
-    ASSERT_EQ(tr().commit(), 0) << tr().sqlErrText().toStdString();
+    ASSERT_COMMITS(tr());
     expectFiguresAsBefore();
 }
 

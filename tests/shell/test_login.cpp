@@ -492,8 +492,9 @@ TEST_F(Login, AFailedUpgradeIsRolledBackAndLoggedAndTheLoginGoesOn)
     EXPECT_EQ(login([&](w_login* d) {
                   enter(d->sle_ygbm, QStringLiteral("E01"));
                   auto other = connectAnother();
-                  ASSERT_EQ(
-                      other->execute(QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = 'E01'"), {others}), 0);
+                  ASSERT_DB_OK(
+                      *other,
+                      other->execute(QStringLiteral("UPDATE employee SET pwd = ? WHERE emp_no = 'E01'"), {others}));
                   ASSERT_COMMITS(*other);
                   enter(d->sle_pwd, QStringLiteral("pw 1"));
               }),
