@@ -11,6 +11,8 @@
 // prepareEntry(reward, key, amount): the collection (or reward payout) sheet
 // looks up `key` with `amount` typed; saveEntry(reward) saves it.
 // Each says what failed on stderr.
+// insertSaleSet(tr, first, size, setPrice, numberOf[, bounsCo]): one set's
+// stock, sale and segment rows, as the benchmarks' measured sets.
 #pragma once
 
 #include "bench/stockbench.h"
@@ -26,8 +28,42 @@
 #include <QPointer>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace benchkit {
+
+// One conjunction set of `size` tickets from stock key `first` (the key is
+// its flow number too): the stock rows sold, the sale rows of `setPrice` a
+// ticket on company C001 (reward `bounsCo` each, none when not given), one segment each, nothing
+// collected. True when every row went in.
+inline bool insertSaleSet(n_tr& tr, qint32 first, int size, qint64 setPrice,
+                          const std::function<QString(qint32)>& numberOf,
+                          std::optional<qint64> bounsCo = std::nullopt)
+{
+    bool ok = true;
+    for (qint32 k = 0; ok && k < size; ++k) {
+        const qint32 key = first + k;
+        ok = tr.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, tkt_status, "
+                                       "if_valid, flow_id, tkt_i_d, tkt_type, jpls, cplb, if_settle_air, "
+                                       "if_settle_take, face_fare, tkt_carriers) VALUES (?, 'CA', '999', ?, 'S', "
+                                       "'Y', ?, 'D', 'P', ?, 'S', 'N', 'N', 1100, 'CA')"),
+                        {key, numberOf(key), key, size})
+                 == 0
+             && tr.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, tkt_type, "
+                                          "tkt_i_d, jpls, passenger, co_no, sale_fare, face_fare, kind_face, "
+                                          "receive_fare, tkt_sk_status, bouns_co, bouns_tl_fang, emp_no, "
+                                          "if_voucher, conj_tkt_id, conj_id_sub) VALUES (?, ?, '999', ?, 'P', "
+                                          "'D', ?, '张三', 'C001', ?, ?, 'CNY', 0, 'N', ?, 0, 'E01', 'N', ?, ?)"),
+                           {key, key, numberOf(key), size, rt::Value(rt::Decimal(setPrice * size)),
+                            rt::Value(rt::Decimal(1100 * size)), bounsCo ? rt::Value(rt::Decimal(*bounsCo)) : rt::Value(), first, k})
+                    == 0
+             && tr.execute(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, air_code2, flight, "
+                                          "seg_if_refund) VALUES (?, 1, 'PEK', 'SHA', 'CA', 'CA1501', 'N')"),
+                           {key})
+                    == 0;
+    }
+    return ok;
+}
 
 class FinanceSheets {
 public:

@@ -503,31 +503,8 @@ bool fill(n_tr& tr)
         for (const int size : kSetSizes)
             for (const Save save : kSaves) {
                 const qint32 first = firstOf(it, size, save);
-                for (qint32 k = 0; ok && k < size; ++k) {
-                    const qint32 key = first + k;
-                    ok = tr.execute(QStringLiteral("INSERT INTO ticket (tkt_id, air_code2, air_code3, tkt_no, "
-                                                   "tkt_status, if_valid, flow_id, tkt_i_d, tkt_type, jpls, cplb, "
-                                                   "if_settle_air, if_settle_take, face_fare, tkt_carriers) VALUES "
-                                                   "(?, 'CA', '999', ?, 'S', 'Y', ?, 'D', 'P', ?, 'S', 'N', 'N', "
-                                                   "1100, 'CA')"),
-                                    {key, numberOf(key), key, size})
-                             == 0
-                         && tr.execute(QStringLiteral("INSERT INTO tick_saled (flow_id, tkt_id, air_code3, tkt_no, "
-                                                      "tkt_type, tkt_i_d, jpls, passenger, co_no, sale_fare, "
-                                                      "face_fare, kind_face, receive_fare, tkt_sk_status, "
-                                                      "bouns_co, bouns_tl_fang, emp_no, if_voucher, conj_tkt_id, "
-                                                      "conj_id_sub) VALUES (?, ?, '999', ?, 'P', 'D', ?, '张三', "
-                                                      "'C001', ?, ?, 'CNY', 0, 'N', ?, 0, 'E01', 'N', ?, ?)"),
-                                       {key, key, numberOf(key), size, rt::Value(rt::Decimal(kSetPrice * size)),
-                                        rt::Value(rt::Decimal(1100 * size)),
-                                        rt::Value(rt::Decimal(save == Save::RewardPayout ? 60 : 0)), first, k})
-                                == 0
-                         && tr.execute(QStringLiteral("INSERT INTO tick_seg (flow_id, seg_id, pfrom, pto, "
-                                                      "air_code2, flight, seg_if_refund) VALUES (?, 1, 'PEK', "
-                                                      "'SHA', 'CA', 'CA1501', 'N')"),
-                                       {key})
-                                == 0;
-                }
+                ok = ok && benchkit::insertSaleSet(tr, first, size, kSetPrice, numberOf,
+                                                   save == Save::RewardPayout ? 60 : 0);
                 if (ok && collectedInFull(save))
                     ok = tr.execute(QStringLiteral("INSERT INTO tkt_history_sk (flow_id, sk_id, sk_lb, sk_fare, "
                                                    "emp_no, payment_id) VALUES (?, 1, '0', ?, 'E01', 1)"),
