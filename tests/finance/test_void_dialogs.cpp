@@ -19,12 +19,6 @@
 #include <QTest>
 #include <functional>
 
-// Lists shown readably in failures.
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 namespace {
 
 TEST(VoidDialogParameter, SplitsAtTheFirstLineBreakAndTrimsBothParts)

@@ -12,13 +12,6 @@
 
 #include <gtest/gtest.h>
 
-// Lists shown readably in the save tests' failures (a text alone:
-// support/qtprint.h).
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 namespace savetest {
 
 struct Passenger {

@@ -11,12 +11,6 @@
 
 #include "runtime/schema.h"
 
-// Rows shown readably in a failure.
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 namespace {
 
 using rt::Value;
