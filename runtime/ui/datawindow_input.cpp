@@ -518,15 +518,17 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         }
         // A right press on the editor is the control's right press at that
         // point (the editor keeps its focus and selection for the pop-up);
-        // the editor's own context menu never shows.
+        // the editor's own context menu never shows. It is raised once the
+        // window system is done with the press: the menu it opens may
+        // replace the editor (a row added, deleted or saved), which the
+        // press and the context-menu event after it are still delivered to.
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             auto* me = static_cast<QMouseEvent*>(event);
             const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
             lastPointer_ = pos;
-            long row = 0;
-            const DwItem* item = nullptr;
-            raise(QStringLiteral("rbuttondown"), pointerArgs(pos, &row, &item));
+            QMetaObject::invokeMethod(
+                this, [this, pos] { raise(QStringLiteral("rbuttondown"), pointerArgs(pos)); }, Qt::QueuedConnection);
             return true;
         }
         if (event->type() == QEvent::ContextMenu)

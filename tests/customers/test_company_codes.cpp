@@ -5,6 +5,7 @@
 #include "customertab_fixture.h"
 
 #include "support/uidriver.h"
+#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>
@@ -38,9 +39,9 @@ protected:
         ui.onPopup([&](QMenu* menu) {
             QAction* action = testsupport::menuEntry(menu, entry);
             ASSERT_TRUE(action && action->isEnabled()) << qPrintable(entry);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            testsupport::mouseClick(menu, menu->actionGeometry(action).center());
         });
-        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        testsupport::mouseClick(view, at, Qt::RightButton);
         testsupport::settle();
         EXPECT_EQ(ui.driven, before + 1) << "no menu";
     }

@@ -12,12 +12,14 @@
 #include "support/gridui.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
+#include "support/mouse.h"
 
 #include "finance/w_cust_back.h"
 #include "finance/w_tkt_sk.h"
 #include "runtime/ui/datawindow_paint.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace collecttest {
@@ -73,14 +75,18 @@ protected:
         testsupport::typeKeys(field, number);
         testsupport::settle();
         if (w->cb_check->isEnabled()) {
-            QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
+            testsupport::mouseClick(w->cb_check->widget());
             testsupport::settle();
         }
     }
     // The save button clicked.
+    // 保存 clicked, the sheet brought forward first by its title bar, as
+    // the clerk does when another sheet lies over it.
     static void save(w_tkt_sk* w)
     {
-        QTest::mouseClick(w->cb_save->widget(), Qt::LeftButton);
+        if (auto* sheet = qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget()))
+            testsupport::mouseClick(sheet, QPoint(sheet->width() / 2, 8));
+        testsupport::mouseClick(w->cb_save->widget());
         testsupport::settle();
     }
 

@@ -9,6 +9,7 @@
 #include "runtime/ui/windows.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
+#include "support/mouse.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -128,19 +129,19 @@ protected:
             QMenu* sub = cascade->menu();
             shown.positions = entries(sub);
             if (QAction* a = menuEntry(menu, choose))
-                return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return testsupport::mouseClick(menu, menu->actionGeometry(a).center());
             QAction* inSub = menuEntry(sub, choose);
             if (!inSub)
                 return QTest::keyClick(menu, Qt::Key_Escape);
             // Into the cascade as the operator goes: open it, click the entry.
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cascade).center());
+            testsupport::mouseClick(menu, menu->actionGeometry(cascade).center());
             driver.when(
                 [sub] { return testsupport::popupReady(sub); },
-                [sub, inSub] { QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(inSub).center()); });
+                [sub, inSub] { testsupport::mouseClick(sub, sub->actionGeometry(inSub).center()); });
         });
         const QPoint at = bar()->tabRect(header - 1).center();
         QCursor::setPos(bar()->mapToGlobal(at));
-        QTest::mouseClick(bar(), Qt::RightButton, keys, at);
+        testsupport::mouseClick(bar(), at, Qt::RightButton, keys);
         testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is gone";

@@ -15,6 +15,7 @@
 #include "support/sheetfixture.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
+#include "support/mouse.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,7 @@ protected:
             picked = true;
             rt::ui::closeWithReturn(window, rt::Value(answer));
         });
-        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        testsupport::mouseClick(button->widget());
         return picked;
     }
 

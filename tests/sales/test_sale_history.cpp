@@ -8,6 +8,7 @@
 #include "support/layoutcheck.h"
 #include "support/procedurestandin.h"
 #include "support/queryplan.h"
+#include "support/mouse.h"
 
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
@@ -294,8 +295,7 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
         ASSERT_GT(l.dw->rowCount(), 0);
         const QString before = l.dw->getItemString(1, QString::fromLatin1(l.column));
         ASSERT_TRUE(testsupport::makeActive(w->widget()));
-        QTest::mouseClick(l.dw->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
+        testsupport::mouseClick(l.dw->view()->viewport(), testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
         QApplication::processEvents();
         ASSERT_TRUE(testsupport::gridFocus(l.dw));
         testsupport::typeText(QStringLiteral("XYZ"));

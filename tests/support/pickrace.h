@@ -6,13 +6,14 @@
 // the control gets the focus back the editor is refreshed again.
 //
 //     testsupport::PickRace race(dw);
-//     QTest::mouseClick(listViewport, Qt::LeftButton, {}, row);
+//     mouseClick(listViewport, row);
 //     EXPECT_GT(race.refreshes, 0);
 //
 // A pick must survive all of it: the row clicked is the field's value.
 #pragma once
 
 #include "runtime/ui/datawindow.h"
+#include "mouse.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -34,6 +34,18 @@ void click(rt::ui::Visual* control) { mouseClick(control->widget()); }
 
 QWidget* focus() { return QApplication::focusWidget(); }
 
+MenusShown::MenusShown() { qApp->installEventFilter(this); }
+
+MenusShown::~MenusShown() { qApp->removeEventFilter(this); }
+
+bool MenusShown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->isWindow())
+            shown_ << shownEntries(menu).join(QLatin1Char('|'));
+    return false;
+}
+
 QFileDialog* shownFileDialog()
 {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -11,6 +11,7 @@
 #include "support/pdftext.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
+#include "support/mouse.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -54,8 +55,7 @@ struct MaskGrid {
     {
         DwPainter* p = dw->painter();
         p->sync();
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {},
-                          dw->viewportPoint(row, p->item(column)->rect.center()));
+        testsupport::mouseClick(dw->view()->viewport(), dw->viewportPoint(row, p->item(column)->rect.center()));
     }
     // What the cell shows, drawn or printed.
     QString shown(long row, const QString& column) const

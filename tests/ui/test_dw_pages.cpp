@@ -6,6 +6,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_print.h"
 #include "support/shown.h"
+#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -174,7 +175,7 @@ TEST(DataWindowPages, SetRowLeavesTheViewWhereTheOperatorsMovesAndScrollToRowScr
          [&] {
              const long cut = v.dw->firstRowOnPage() - 1;
              ASSERT_EQ(cut, 12);
-             QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.dw->viewportPoint(cut, QPoint(5, 20)));
+             testsupport::mouseClick(v.viewport(), v.dw->viewportPoint(cut, QPoint(5, 20)));
          },
          12, true},
     };

@@ -147,7 +147,7 @@ TEST_F(LayoutTest, BuiltControlsWorkWithRealInput)
     auto* probe = window_->control<ProbeButton>(QStringLiteral("cb_probe"));
     int clicks = 0;
     probe->onCall(QStringLiteral("clicked"), [&] { ++clicks; });
-    QTest::mouseClick(probe->widget(), Qt::LeftButton);
+    testsupport::mouseClick(probe->widget());
     EXPECT_EQ(clicks, 1);
 }
 
@@ -275,3 +275,4 @@ TEST(LayoutKinds, ADataWindowObjectIsNeverALayoutNorTheOtherWay)
 }  // namespace
 
 #include "test_layout.moc"
+#include "support/mouse.h"

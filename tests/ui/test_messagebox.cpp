@@ -8,6 +8,7 @@
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wholebox.h"
+#include "support/mouse.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -178,7 +179,7 @@ TEST(MessageBox, ButtonSetsByKey)
                                  QApplication::processEvents();
                                  if (c.escape == 0) {
                                      EXPECT_TRUE(box->isVisible());
-                                     QTest::mouseClick(buttonsOf(box).constLast(), Qt::LeftButton);
+                                     testsupport::mouseClick(buttonsOf(box).constLast());
                                  }
                              }),
                       c.escape > 0 ? c.escape : count);
