@@ -40,7 +40,7 @@ TEST_F(PolicyGrantByMouse, ADoubleClickOnAnEditableCellSelectsThePolicyAndTheGra
     doubleClickPolicy(2, QStringLiteral("zc_router"));
     EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0);
     EXPECT_FALSE(tab->cb_all->isEnabled());
-    doubleClickPolicy(2, QStringLiteral("zc_comment"));
+    doubleClickPolicy(2, QStringLiteral("zc_xh"));  // another column: the number
     ASSERT_TRUE(tab->cb_all->isEnabled());
     EXPECT_EQ(tab->dw_4->rowCount(), 0);  // the policy's companies: none yet
 

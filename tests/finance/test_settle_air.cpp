@@ -14,9 +14,11 @@
 #include "runtime/dw/literal.h"
 #include "runtime/procedures.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/messagebox.h"
 #include "shell/sheets.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -316,6 +318,12 @@ TEST_F(SettleAirSave, SavesTheChangedRowsWithOneHistoryLineEach)
 // column keeps is refused in words, not rounded; 保存 then stores nothing.
 TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoFare)
 {
+    QStringList boxes;  // the grid's own boxes
+    rt::ui::setMessageBoxHook([&boxes](const rt::ui::MessageBoxRequest& r) {
+        boxes << r.title + QLatin1Char('|') + r.text;
+        return 1;
+    });
+    const auto unhook = qScopeGuard([] { rt::ui::setMessageBoxHook({}); });
     exec(QStringLiteral("UPDATE ticket SET face_fare = 1200"));
     ASSERT_COMMITS(tr());
     retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345681"));
@@ -327,19 +335,21 @@ TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoF
     testsupport::typeKey(Qt::Key_Tab);
     testsupport::settle();
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
-    EXPECT_EQ(texts(), QStringList());
+    EXPECT_EQ(texts() + boxes, QStringList());
 
     testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("face_fare"), QStringLiteral("1200.0099"));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("数据窗口错误|数据项“面价”的小数部分最多2位！！")});
+    EXPECT_EQ(texts() + boxes, QStringList{QStringLiteral("数据窗口错误|数据项“面价”的小数部分最多2位！！")});
     EXPECT_EQ(w->dw_1->getColumnName(), QStringLiteral("face_fare")) << "the refused fare keeps its cell";
     testsupport::typeKey(Qt::Key_Escape);
     testsupport::settle();
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
 
     clearMessages();
+    boxes.clear();
     answerWith({1});
-    testsupport::click(w->cb_save);
-    EXPECT_EQ(texts(), QStringList());  // nothing changed: no question, no save
+    w->cb_save->triggerEvent(QStringLiteral("clicked"));  // 保存 (off the test's small screen)
+    testsupport::settle();
+    EXPECT_EQ(texts() + boxes, QStringList());  // nothing changed: no question, no save
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, face_fare FROM ticket ORDER BY tkt_id")),
               QStringList({"1|1200", "2|1200", "3|1200", "4|1200"}));
 }

@@ -10,9 +10,12 @@
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <vector>
 
 namespace {
@@ -44,12 +47,14 @@ protected:
                 << "a pop-up stays: " << w->metaObject()->className();
         return menus;
     }
-    // A point of the sheet's surface that no control covers.
+    // A point of the sheet's surface in view that no control covers.
     static QPoint bareSurface(QWidget* surface)
     {
-        for (int y = surface->height() - 4; y > 0; y -= 8)
-            for (int x = surface->width() - 4; x > 0; x -= 8)
-                if (!surface->childAt(x, y))
+        const QRegion shown = surface->visibleRegion();
+        const QRect r = shown.boundingRect();
+        for (int y = r.bottom() - 4; y > r.top(); y -= 8)
+            for (int x = r.right() - 4; x > r.left(); x -= 8)
+                if (shown.contains(QPoint(x, y)) && !surface->childAt(x, y))
                     return {x, y};
         ADD_FAILURE() << "no bare point on the sheet";
         return {};
@@ -62,6 +67,9 @@ TEST_F(SheetRightClick, OneRightClickOpensOneMenuTheInnermostOnes)
     testsupport::chooseFromMenu(ui, main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票维护"));
     w = sheet<w_tkt_input>();
     ASSERT_TRUE(w);
+    QMdiArea* area = main->mdiClient()->area();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return area->activeSubWindow() && area->activeSubWindow()->isAncestorOf(w->widget()); }, 5000));
     testsupport::settle();
     QWidget* surface = w->containerWidget();
     const rt::ui::WindowState mainState = main->windowState();

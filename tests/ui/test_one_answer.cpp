@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -172,6 +174,12 @@ protected:
         frame->setObjectName(QStringLiteral("frame"));
         sheet->setObjectName(QStringLiteral("sheet"));
         testsupport::showActive(sheet->widget());
+        // The sheet is the frame's active one before any click: its activation
+        // never arrives while a menu is open.
+        QMdiArea* area = frame->mdiClient()->area();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return area->activeSubWindow() && area->activeSubWindow()->isAncestorOf(sheet->widget()); }, 5000));
+        testsupport::settle();
     }
     void TearDown() override
     {
