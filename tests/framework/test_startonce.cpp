@@ -55,6 +55,8 @@ TEST(AppManagerStartOnceChild, DISABLED_Copy)
     qarn_set_messagebox_hook({});
 }
 
+const QString kRefusal = QStringLiteral("message 提示信息|本系统已经启动！！！");
+
 class AppManagerStartOnce : public ::testing::Test {
 protected:
     void SetUp() override
@@ -105,25 +107,29 @@ protected:
         return QString::fromUtf8(copy.readAllStandardOutput());
     }
 
+    // A first copy that starts without a word and holds on (left running),
+    // then a second, which is refused and ends inside the switch.
+    void firstHoldsSecondRefused(QProcess& first, const std::function<void(QProcessEnvironment&)>& firstEnv = {},
+                                 const std::function<void(QProcessEnvironment&)>& secondEnv = {})
+    {
+        start(first, true, firstEnv);
+        const QString firstOut = readUntil(first, "started");
+        EXPECT_TRUE(firstOut.contains(QStringLiteral("started 0"))) << firstOut.toStdString();
+        EXPECT_FALSE(firstOut.contains(QStringLiteral("message"))) << firstOut.toStdString();
+        const QString second = runToEnd(1, secondEnv);
+        EXPECT_TRUE(second.contains(kRefusal)) << second.toStdString();
+        EXPECT_FALSE(second.contains(QStringLiteral("started"))) << second.toStdString();
+    }
+
     RuntimeFolder folder_;
     QTemporaryDir home_;  // the copies' configuration and application folders
     QString name_;
 };
 
-const QString kRefusal = QStringLiteral("message 提示信息|本系统已经启动！！！");
-
 TEST_F(AppManagerStartOnce, SecondCopyIsRefusedAndAKilledCopyBlocksNothing)
 {
     QProcess first;
-    start(first, true);
-    const QString firstOut = readUntil(first, "started");
-    EXPECT_TRUE(firstOut.contains(QStringLiteral("started 0"))) << firstOut.toStdString();
-    EXPECT_FALSE(firstOut.contains(QStringLiteral("message"))) << firstOut.toStdString();
-
-    // The second copy shows the message and ends inside the switch.
-    const QString second = runToEnd(1);
-    EXPECT_TRUE(second.contains(kRefusal)) << second.toStdString();
-    EXPECT_FALSE(second.contains(QStringLiteral("started"))) << second.toStdString();
+    firstHoldsSecondRefused(first);
     EXPECT_EQ(first.state(), QProcess::Running);   // the first copy goes on
 
     // The first copy dies without cleaning up: its lock file stays, and
@@ -173,11 +179,7 @@ TEST_F(AppManagerStartOnce, TwoCopiesExcludeEachOtherWhereverTheRuntimeFolderPoi
             };
         };
         QProcess first;
-        start(first, true, environment(tempA));
-        const QString firstOut = readUntil(first, "started");
-        EXPECT_TRUE(firstOut.contains(QStringLiteral("started 0"))) << firstOut.toStdString();
-        const QString second = runToEnd(1, environment(tempB));
-        EXPECT_TRUE(second.contains(kRefusal)) << second.toStdString();
+        firstHoldsSecondRefused(first, environment(tempA), environment(tempB));
         first.closeWriteChannel();
         EXPECT_TRUE(first.waitForFinished(20000));
         EXPECT_EQ(first.exitCode(), 0);
@@ -212,12 +214,7 @@ TEST_F(AppManagerStartOnce, ALockFileOfAnotherOwnerStopsNoStart)
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0) << "held as another user's copy would hold it";
 
     QProcess first;
-    start(first, true);
-    const QString firstOut = readUntil(first, "started");
-    EXPECT_TRUE(firstOut.contains(QStringLiteral("started 0"))) << firstOut.toStdString();
-    EXPECT_FALSE(firstOut.contains(QStringLiteral("message"))) << firstOut.toStdString();
-    const QString second = runToEnd(1);
-    EXPECT_TRUE(second.contains(kRefusal)) << second.toStdString();
+    firstHoldsSecondRefused(first);
     first.closeWriteChannel();
     EXPECT_TRUE(first.waitForFinished(20000));
     ::close(fd);
