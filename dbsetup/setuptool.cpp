@@ -108,15 +108,18 @@ QString lackingRights(rt::Transaction& admin, const QString& appLogin, const QSt
         lacks << QStringLiteral("不是应用程序的登录名“%1”的成员，不能建立归它所有的数据库").arg(appLogin);
         grants << QStringLiteral("GRANT %1 TO %2;").arg(quoted(appLogin), quoted(login));
     }
-    if (!mayRenameOld && oldOwner != appLogin) {
+    // No grant is proposed for another owner's database: that owner may be
+    // a superuser, whose membership gives far more than a rename.
+    if (!mayRenameOld && oldOwner != appLogin)
         lacks << QStringLiteral("不是已有数据库“%1”的所有者“%2”的成员，不能给它改名").arg(dbName, oldOwner);
-        grants << QStringLiteral("GRANT %1 TO %2;").arg(quoted(oldOwner), quoted(login));
-    }
     if (lacks.isEmpty())
         return {};
-    return QStringLiteral("登录名“%1”%2。\r\n请数据库服务器的管理员（超级用户）执行 %3 后再按“确定”，"
-                          "或者用超级用户登录。")
-        .arg(login, lacks.join(QStringLiteral("，")), grants.join(QLatin1Char(' ')));
+    const QString what = QStringLiteral("登录名“%1”%2。\r\n").arg(login, lacks.join(QStringLiteral("，")));
+    if (grants.isEmpty())
+        return what + QStringLiteral("请用超级用户登录，再按“确定”。");
+    return what
+           + QStringLiteral("请数据库服务器的管理员（超级用户）执行 %1 后再按“确定”，或者用超级用户登录。")
+                 .arg(grants.join(QLatin1Char(' ')));
 }
 
 // The migrations on an open connection.

@@ -379,8 +379,8 @@ int lockIn(int dir, const QByteArray& name, bool& created)
             ::close(fd);
             return -1;
         }
-        struct stat held {
-        }, there{};
+        struct stat held {};
+        struct stat there {};
         if (::fstat(fd, &held) == 0 && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
             && held.st_dev == there.st_dev && held.st_ino == there.st_ino)
             return fd;

@@ -731,9 +731,10 @@ TEST_F(VaultSetupServer, AFailedSuccessorLeavesTheOldDatabaseUnderItsName)
 // The README's steps on the server: the program's login a plain role, the
 // tool run as a role that may make databases. Until that role is a member
 // of the program's login it makes nothing and says what it lacks and how to
-// grant it; a role without CREATEDB is told so too; once granted, the
-// database is made, owned by the program's login, and an existing one
-// renamed aside. One another program is connected to is named as such.
+// grant it; a role without CREATEDB is told so too, and a database of the
+// name that another role owns; once granted, the database is made, owned
+// by the program's login, and an existing one renamed aside. One another
+// program is connected to is named as such.
 TEST_F(VaultSetupServer, ARoleThatMayMakeDatabasesIsToldWhatItLacksThenMakesItAsTheReadmeSays)
 {
     const QString pid = QString::number(QCoreApplication::applicationPid());
@@ -792,9 +793,23 @@ TEST_F(VaultSetupServer, ARoleThatMayMakeDatabasesIsToldWhatItLacksThenMakesItAs
         EXPECT_TRUE(databases().isEmpty()) << "nothing made";
     }
 
-    // The grant the box names; then the tool makes it, owned by the
-    // program's login, which opens it.
+    // The grant the box names. A database of the name that another role
+    // owns (here the server's superuser) is not the role's to rename: told
+    // so before anything is made, with no grant proposed.
     ASSERT_TRUE(admin(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(app, maker)));
+    ASSERT_TRUE(admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_)));
+    shown_.clear();
+    w_->sle_pw->setText(QString());
+    typeAndConfirm(server_, password, maker);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], failed
+                             + QStringLiteral("登录名“%1”不是已有数据库“%2”的所有者“%3”的成员，不能给它改名。\n"
+                                              "请用超级用户登录，再按“确定”。")
+                                   .arg(maker, name_, qEnvironmentVariable("TICKETRY_PG_USER")));
+    EXPECT_EQ(databases(), QStringList{name_});
+    ASSERT_TRUE(admin(QStringLiteral("DROP DATABASE \"%1\"").arg(name_)));
+
+    // Then the tool makes it, owned by the program's login, which opens it.
     shown_.clear();
     w_->sle_pw->setText(QString());
     typeAndConfirm(server_, password, maker);
