@@ -820,7 +820,7 @@ bool readToEnd(int fd, QByteArray& out, qint64 limit)
 
 }  // namespace
 
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why)
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why, qint64 limit)
 {
     out.clear();
     startWrite(why);
@@ -853,14 +853,47 @@ bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why)
         ::close(fd);
         return notRegular();
     }
-    const bool ok = readToEnd(fd, out, std::numeric_limits<qint64>::max() - 1);
+    const qint64 most = limit < 0 ? std::numeric_limits<qint64>::max() - 1 : limit;
+    const auto tooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        failWith(why, WriteResult::refused(path, OwnFileRefusal::TooLarge), -1);
+        return false;
+    };
+    if (st.st_size > most)
+        return tooLarge();
+    const bool ok = readToEnd(fd, out, most);
     const int error = errno;
+    if (ok && out.size() > most)  // grown since
+        return tooLarge();
     ::close(fd);
     if (!ok) {
         out.clear();
         failWrite(why, path, error);
     }
     return ok;
+}
+
+QString readFailureCause(const WriteResult& why, qint64 limit)
+{
+    if (!why.failure())
+        return {};
+    switch (why.failure()->refusal) {
+    case OwnFileRefusal::NotRegular: return QStringLiteral("，它不是普通文件");
+    case OwnFileRefusal::TooLarge: return QStringLiteral("，文件过大（超过 %1）").arg(sizeText(limit));
+    default: break;
+    }
+    switch (const int error = why.error()) {
+    case 0: return {};
+    case ENOENT: return QStringLiteral("，文件不存在");
+    case ENOTDIR: return QStringLiteral("，文件夹不存在");
+    case EISDIR: return QStringLiteral("，那里是一个文件夹");
+    case EACCES:
+    case EPERM: return QStringLiteral("，没有读取的权限");
+    case EIO: return QStringLiteral("，磁盘读写出错");
+    case ELOOP: return QStringLiteral("，符号链接太多（可能成环）");
+    default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 // ---- replacing a file whole -------------------------------------------------

@@ -221,10 +221,26 @@ bool setReadOnly(const QString& path, bool readOnly);
 // Whole-file helpers. readWholeFile: false when the file cannot be read:
 // missing (ENOENT, or ENOTDIR for a file in the place of a folder), a
 // folder (EISDIR), a device, FIFO or socket (OwnFileRefusal::NotRegular:
-// neither opened nor waited on), or what the open or a read met. `why`
-// names the file and the cause in the words of a failed write of it
-// (WriteResult), for the writers that read a file before they replace it.
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr);
+// neither opened nor waited on), longer than `limit` bytes when one is given
+// (OwnFileRefusal::TooLarge: told by its size before a byte is read, or at
+// the first byte past it when it grows), or what the open or a read met.
+// `why` names the file and the cause in the words of a failed write of it
+// (WriteResult), for the writers that read a file before they replace it;
+// a reader words it with readFailureCause.
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr, qint64 limit = -1);
+
+// The most a settings file (the registry, a profile named by its path,
+// database.ini and its shipped defaults) is read whole: 1 MiB. Such a file
+// holds a few dozen lines, a few KB; every registry read reads the file anew
+// (a dozen at a start), which at 1 MiB still takes milliseconds, and a larger
+// file is none the program wrote: it is named at once instead of read.
+inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
+
+// Why readWholeFile could not read a file, as the end of a sentence that
+// has named the file: "，那里是一个文件夹", "，文件不存在", "，它不是普通文件",
+// "，文件过大（超过 <sizeText(limit)>）", "，没有读取的权限", "，磁盘读写出错", or
+// "（系统错误 <n>：<the system's text>）"; "" when it was read.
+QString readFailureCause(const WriteResult& why, qint64 limit = SettingsFileLimit);
 
 // The name of a file kept beside `path` for it (a lock): `path` + `suffix`,
 // or, where that name would be longer than the folder's file system takes

@@ -536,7 +536,8 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
 }
 
 // A registry file the start cannot read as a file (a FIFO, a link to one, a
-// folder) neither keeps the start waiting nor stops it: the server dialog
+// folder, a file past the settings files' size) neither keeps the start
+// waiting nor stops it: the server dialog
 // comes, empty, as for an unreadable file, and storing the server names the
 // file and why; the operator's cancel then ends the start.
 TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
@@ -555,6 +556,14 @@ TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
         {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0; }, notAFile},
         {"a link to a FIFO", [&] { return QFile::link(fifo, registry); }, notAFile},
         {"a folder", [&] { return QDir().mkdir(registry); }, QStringLiteral("无法写入文件 %1，那里是一个文件夹")},
+        // Past the settings files' size, sparse: named by its size, not read.
+        {"a file of 100 MB",
+         [&] {
+             QFile f(registry);
+             return f.open(QIODevice::WriteOnly) && f.write("[HKEY_LOCAL_MACHINE\\Software\\ticketry]\n") > 0
+                    && f.resize(100 * 1024 * 1024);
+         },
+         QStringLiteral("拒绝读取文件：%1（文件过大）")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
