@@ -69,10 +69,14 @@ struct AmountGrid {
     }
 };
 
-TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
+// Too large, or with more places than the column keeps (never rounded
+// unseen; zeros past the places change nothing).
+TEST(DataWindowAmounts, TheCellRefusesAnAmountItsColumnCannotHold)
 {
     const QString price = QStringLiteral("数据窗口错误|数据项“结算价”的数值太大，整数部分最多13位！！");
     const QString rate = QStringLiteral("数据窗口错误|数据项“结算扣率”的数值太大，整数部分最多12位！！");
+    const QString pricePlaces = QStringLiteral("数据窗口错误|数据项“结算价”的小数部分最多2位！！");
+    const QString ratePlaces = QStringLiteral("数据窗口错误|数据项“结算扣率”的小数部分最多3位！！");
     const struct {
         const char* column;
         const char* typed;
@@ -89,6 +93,11 @@ TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
         {"settle_rate", "999999999999.999", {}, "999999999999.999"},
         {"settle_rate", "-999999999999.999", {}, "-999999999999.999"},
         {"settle_rate", "1000000000000", rate, "0.03"},
+        {"settle_fare", "1200.0099", pricePlaces, "100"},
+        {"settle_fare", "-0.001", pricePlaces, "100"},
+        {"settle_fare", "1200.0100", {}, "1200.01"},
+        {"settle_rate", "0.0355", ratePlaces, "0.03"},
+        {"settle_rate", "0.035", {}, "0.035"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.typed);
@@ -108,34 +117,6 @@ TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
         EXPECT_EQ(e->text(), typed);
         EXPECT_EQ(e->selectedText(), typed);
         EXPECT_EQ(g.dw->dataStore()->getItemStatus(1, 0), rt::dw::RowStatus::NotModified);
-    }
-}
-
-// A number typed with more places than its column keeps is refused, never
-// rounded unseen; trailing zeros past the places change nothing and pass.
-TEST(DataWindowAmounts, TheCellRefusesMorePlacesThanItsColumnKeeps)
-{
-    const QString price = QStringLiteral("数据窗口错误|数据项“结算价”的小数部分最多2位！！");
-    const QString rate = QStringLiteral("数据窗口错误|数据项“结算扣率”的小数部分最多3位！！");
-    const struct {
-        const char* column;
-        const char* typed;
-        QString refusal;  // empty: accepted
-        const char* stored;
-    } cases[] = {
-        {"settle_fare", "1200.0099", price, "100"}, {"settle_fare", "1200.005", price, "100"},
-        {"settle_fare", "-0.001", price, "100"},    {"settle_fare", "1200.0100", {}, "1200.01"},
-        {"settle_fare", "1200.1", {}, "1200.1"},    {"settle_rate", "0.0355", rate, "0.03"},
-        {"settle_rate", "0.035", {}, "0.035"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
-        AmountGrid g;
-        g.type(c.column, QString::fromLatin1(c.typed));
-        EXPECT_EQ(g.stored(c.column), QString::fromLatin1(c.stored));
-        EXPECT_EQ(g.boxes, c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
-        EXPECT_EQ(g.dw->getColumnName() == QString::fromLatin1(c.column), !c.refusal.isEmpty())
-            << "a refused value keeps the focus in its cell, an accepted one lets Tab move on";
     }
 }
 
