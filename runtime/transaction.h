@@ -221,6 +221,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <memory>
 #include <span>
 
@@ -312,7 +313,9 @@ public:
     // driver reports (serverFaultOf: the driver's and the system's words read
     // in the C locale whatever the machine's language, the server's in
     // English or in Chinese as its lc_messages give them; no language
-    // changes what is told): the server refused the connection
+    // changes what is told; the names the connect sent, which the server
+    // quotes in its answer, are never read as its words, whatever they
+    // hold): the server refused the connection
     // (nothing listens at its port), cannot be reached (no route, no such
     // host name), did not answer within the connect time-out, refused the
     // login (wrong name or password, a login it does not allow from here),
@@ -334,7 +337,8 @@ public:
     enum class ServerFault { None, Refused, Unreachable, UnknownHost, TimedOut, Login, NoDatabase, Other };
     ServerFault serverFault() const;
     QString serverFaultText() const;
-    static ServerFault serverFaultOf(const QString& driverText);
+    // `namesSent`: the login and the database the connect sent.
+    static ServerFault serverFaultOf(const QString& driverText, const QStringList& namesSent = {});
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;
     // True when connected but the connection to the server is gone: after
