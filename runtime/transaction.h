@@ -87,18 +87,20 @@
 //   not found out: what waits on it shows its time (below).
 //
 // Beats (runtime/progress.h): while the work's progress is watched, every
-// statement says that the step goes on (rt::progressBeat) as it ends and
-// every 50 ms while it runs, so a screen showing the step stays drawn:
-// PostgreSQL waits for the answer in slices; SQLite's engine calls back
-// every 10,000 of its steps, its wait for another writer sleeps in turns of
-// 20 ms up to the busy timeout, and what may spend long in one step of the
-// engine (a COMMIT with the log's checkpoint that may follow it, a
-// statement run by executeImmediate: a table dropped, an index made; a
-// PRAGMA: a check of the file) runs its first step on a helper thread while
-// this one waits in slices. Meanwhile the
-// connection refuses anything else asked of it (a statement, a fetch,
-// commit, rollback, disconnect: SQLCode -1, "A statement is still running
-// on this connection; ...").
+// statement says that the step goes on (rt::progressBeat) as it ends, at
+// each row read and every 50 ms while it runs, so a screen showing the step
+// stays drawn: PostgreSQL waits for the answer in slices and beats at each
+// piece of it that comes (an answer that comes a piece at a time, rows or
+// the server's warnings, never keeps the wait from beating); SQLite's
+// engine calls back every 10,000 of its steps, its wait for another writer
+// sleeps in turns of 20 ms up to the busy timeout, and what may spend long
+// in one step of the engine (a COMMIT with the log's checkpoint that may
+// follow it, a statement run by executeImmediate: a table dropped, an index
+// made; a PRAGMA: a check of the file) runs its first step on a helper
+// thread while this one waits in slices. Meanwhile the connection refuses
+// anything else asked of it (a statement, a fetch, commit, rollback,
+// disconnect: SQLCode -1, "A statement is still running on this
+// connection; ...").
 //
 // No JIT compilation (PostgreSQL): connect() turns the server's JIT
 // compiler off for the session (SET jit = off; servers from version 11 on
