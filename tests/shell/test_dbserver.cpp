@@ -64,7 +64,12 @@ protected:
             // failing the test.
             testsupport::settle();
             if (held && rt::isValid(held.data()) && held->isOpen()) {
-                ADD_FAILURE() << "the dialog w_set_dbserver was still open after the test's steps";
+                // What it told stands for why (a registry it could not write).
+                QStringList told;
+                for (const testsupport::ShownMessage& m : messages())
+                    told << m.text;
+                ADD_FAILURE() << "the dialog w_set_dbserver was still open after the test's steps"
+                              << (told.isEmpty() ? std::string() : "; it told: " + told.join(u" / ").toStdString());
                 rt::ui::close(held.data());
             }
         });
