@@ -52,6 +52,76 @@ CreateResult failed(const QString& step, const rt::Transaction& tr)
 
 CreateResult failed(const QString& cause) { return {Outcome::Failed, cause, {}}; }
 
+// A step the server refused, told by its SQLSTATE (never its words: an
+// office's server answers in its own language): a right the login lacks
+// (42501) as `lacking` says, a database others are connected to (55006) as
+// such; the server's own text follows for the record. Anything else as
+// failed() tells it.
+CreateResult refused(const QString& step, const rt::Transaction& tr, const QString& lacking)
+{
+    const QString state = tr.sqlReturnData();
+    QString why;
+    if (state == QLatin1String("42501"))
+        why = lacking;
+    else if (state == QLatin1String("55006"))
+        why = QStringLiteral("有程序正连接着这个数据库。请先关闭所有连接它的程序，再按“确定”。");
+    if (why.isEmpty())
+        return failed(step, tr);
+    return failed(step + QStringLiteral("：") + why
+                  + QStringLiteral("\r\n（数据库服务器的答复：%1）").arg(tr.sqlErrText()));
+}
+
+// What the login typed lacks to put the application's database in place,
+// asked of the server before anything is made: the right to make databases
+// (CREATEDB) and, since the database is to be owned by the application's
+// login, the privileges of that role (PostgreSQL lets only a member of a
+// role make a database owned by it, and only the owner or a member of the
+// owner rename or drop one); a database of that name already there must be
+// renamed aside by the same rule. "" when nothing is lacking, else the
+// administrator's sentence with the statements that grant it.
+QString lackingRights(rt::Transaction& admin, const QString& appLogin, const QString& dbName)
+{
+    std::vector<rt::Value> row;
+    if (admin.selectInto(QStringLiteral("SELECT r.rolname, (r.rolsuper OR r.rolcreatedb)::int, "
+                                        "pg_has_role(r.oid, a.oid, 'USAGE')::int, "
+                                        "(SELECT pg_has_role(r.oid, d.datdba, 'USAGE')::int FROM pg_database d "
+                                        "WHERE d.datname = ?), "
+                                        "(SELECT o.rolname FROM pg_database d JOIN pg_roles o ON o.oid = d.datdba "
+                                        "WHERE d.datname = ?) "
+                                        "FROM pg_roles r, pg_roles a WHERE r.rolname = current_user AND a.rolname = ?"),
+                         {dbName, dbName, appLogin}, row)
+        != 0)
+        return QStringLiteral("查询登录名的权限失败：") + admin.sqlErrText();
+    if (row.empty())
+        return {};  // the application's login was just seen logging in: a role dropped since fails later
+    const QString login = row.at(0).toString();
+    const bool mayCreate = row.at(1).toLong() != 0;
+    const bool actsAsApp = row.at(2).toLong() != 0;
+    const bool mayRenameOld = row.at(3).isNull() || row.at(3).toLong() != 0;
+    const QString oldOwner = row.at(4).toString();
+    QStringList lacks, grants;
+    if (!mayCreate) {
+        lacks << QStringLiteral("没有建立数据库的权限（CREATEDB）");
+        grants << QStringLiteral("ALTER ROLE %1 CREATEDB;").arg(quoted(login));
+    }
+    if (!actsAsApp) {
+        lacks << QStringLiteral("不是应用程序的登录名“%1”的成员，不能建立归它所有的数据库").arg(appLogin);
+        grants << QStringLiteral("GRANT %1 TO %2;").arg(quoted(appLogin), quoted(login));
+    }
+    // No grant is proposed for another owner's database: that owner may be
+    // a superuser, whose membership gives far more than a rename.
+    if (!mayRenameOld && oldOwner != appLogin)
+        lacks << QStringLiteral("不是已有数据库“%1”的所有者“%2”的成员，不能给它改名").arg(dbName, oldOwner);
+    if (lacks.isEmpty())
+        return {};
+    const QString what = QStringLiteral("登录名“%1”%2。\r\n").arg(login, lacks.join(QStringLiteral("，")));
+    if (grants.isEmpty())
+        return what + QStringLiteral("请用超级用户登录，再按“确定”。");
+    return what
+           + QStringLiteral("请数据库服务器的管理员（超级用户）执行 %1 后再按“确定”，或者用超级用户登录。")
+                 .arg(grants.join(QLatin1Char(' ')));
+}
+
 // The migrations on an open connection.
 CreateResult migrate(rt::Transaction& tr, const CreateRequest& rq)
 {
@@ -110,6 +180,8 @@ CreateResult createOnServer(const CreateRequest& rq)
     if (admin.tr.selectInto(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {rq.dbName}, row)
         != 0)
         return failed(QStringLiteral("查询数据库失败"), admin.tr);
+    if (const QString lacking = lackingRights(admin.tr, app.logId, rq.dbName); !lacking.isEmpty())
+        return failed(lacking);
     admin.tr.setAutoCommit(true);
     const bool exists = row.at(0).toLong() > 0;
     const QString aside = exists ? rq.dbName + QLatin1Char('_') + stamp() : QString();
@@ -130,7 +202,9 @@ CreateResult createOnServer(const CreateRequest& rq)
     };
     if (admin.tr.executeImmediate(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(quoted(work), quoted(app.logId)))
         != 0)
-        return failed(QStringLiteral("建立数据库失败"), admin.tr);
+        return refused(QStringLiteral("建立数据库失败"), admin.tr,
+                       QStringLiteral("登录名没有建立归“%1”所有的数据库的权限（需要 CREATEDB，并且是“%1”的成员）。")
+                           .arg(app.logId));
     CreateResult made;
     {
         Connection owner;  // closed before the successor is renamed or dropped
@@ -143,10 +217,12 @@ CreateResult createOnServer(const CreateRequest& rq)
     if (made.outcome != Outcome::Created)
         return abandon(made);
     // Then the old one aside and the successor in its place.
+    const QString renameRight = QStringLiteral(
+        "登录名没有给数据库改名的权限（需要 CREATEDB，并且是数据库所有者的成员）。");
     if (exists && !rename(rq.dbName, aside))
-        return abandon(failed(QStringLiteral("原数据库改名失败"), admin.tr));
+        return abandon(refused(QStringLiteral("原数据库改名失败"), admin.tr, renameRight));
     if (!rename(work, rq.dbName)) {
-        CreateResult result = failed(QStringLiteral("新数据库改名失败"), admin.tr);
+        CreateResult result = refused(QStringLiteral("新数据库改名失败"), admin.tr, renameRight);
         if (exists && !rename(aside, rq.dbName))
             result.cause += QStringLiteral("\r\n原数据库现名为 %1，未能改回：%2").arg(aside, admin.tr.sqlErrText());
         return abandon(result);

@@ -43,10 +43,21 @@
 //     "postgres" with the login typed; then checks that the application's
 //     login (rt::DatabaseSettings, database.ini) can log in there, before
 //     anything is made (refused: the cause names the file and its logid and
-//     logpass); looks the name up in pg_database (bound); when it is there,
-//     `replace` asks (false: Kept, nothing changed); then CREATE DATABASE
-//     <name>_new<MMddhhmmss> owned by the application's login, whose
-//     migrations run connected as that login, and the renames.
+//     logpass); looks the name up in pg_database (bound); asks the server
+//     whether the typed role may do what follows (PostgreSQL lets only a
+//     superuser, or a role with CREATEDB that has the privileges of the
+//     owner-to-be, make a database for another role, and only the owner's
+//     members with CREATEDB rename one): CREATEDB, the privileges of the
+//     application's login and, for a database already there, of its owner;
+//     what is lacking fails the run before anything is made, naming it and
+//     the statements that grant it ("登录名“x”不是应用程序的登录名“y”的成员，
+//     不能建立归它所有的数据库。请…执行 GRANT "y" TO "x"; 后再按“确定”…");
+//     when the name is there, `replace` asks (false: Kept, nothing
+//     changed); then CREATE DATABASE <name>_new<MMddhhmmss> owned by the
+//     application's login, whose migrations run connected as that login,
+//     and the renames. A step the server refuses for a right (SQLSTATE
+//     42501) or because others are connected to the database (55006) is
+//     told in those words, read from the code, the server's own text after.
 //   SQLite (a file name, runtime/transaction.h's rules: a relative name lies
 //     in the data folder, and a new file comes only from a plain name, so
 //     any other name must name an existing file: ConnectFailed else): an

@@ -34,7 +34,7 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     *this = DatabaseSettings();
     if (!QFileInfo::exists(path)) {
         QByteArray shipped;
-        if (!readWholeFile(defaultsPath, shipped)) {
+        if (!readWholeFile(defaultsPath, shipped, nullptr, SettingsFileLimit)) {
             error_ = QStringLiteral("数据库设置文件不存在，也无法从出厂设置 %1 建立：%2")
                          .arg(shown(defaultsPath), shown(path));
             return false;
@@ -50,11 +50,10 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
     // QSettings reads what it can and says little: whether the file can be
     // read at all is asked first, and only a regular file is (a FIFO or a
     // device there would keep the start waiting).
+    // A file past SettingsFileLimit is named by its size, not read.
     QByteArray bytes;
-    if (WriteResult why; !readWholeFile(path, bytes, &why)) {
-        error_ = QStringLiteral("数据库设置文件无法读取：%1").arg(shown(path));
-        if (!why.ok())
-            error_ += QStringLiteral("\r\n") + why.text();
+    if (WriteResult why; !readWholeFile(path, bytes, &why, SettingsFileLimit)) {
+        error_ = QStringLiteral("数据库设置文件无法读取：%1").arg(shown(path)) + readFailureCause(why);
         return false;
     }
     const QString damaged = QStringLiteral("数据库设置文件已损坏：%1").arg(shown(path));

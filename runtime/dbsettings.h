@@ -30,8 +30,10 @@
 //
 // load() fails, with error() a text for the operator that names the file and
 // never its content, when the file cannot be made from the defaults, cannot
-// be read, or is damaged: not an INI file, no [database] section, or a wait
-// that is not a whole number of seconds from 1 to 3600.
+// be read ("数据库设置文件无法读取：<file>" and why, rt::readFailureCause: a
+// folder, a device or FIFO there, a file past rt::SettingsFileLimit, which
+// is not read), or is damaged: not an INI file, no [database] section, or a
+// wait that is not a whole number of seconds from 1 to 3600.
 #pragma once
 
 #include <QString>

@@ -770,6 +770,7 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
     const bool ok = replace ? ::rename(src.constData(), dst.constData()) == 0 : renameNoReplace(src, dst);
     if (ok) {
         syncFolderOf(dst);
+        removeStaleTemps(dst);
         return 1;
     }
     if (errno != EXDEV) {
@@ -820,7 +821,7 @@ bool readToEnd(int fd, QByteArray& out, qint64 limit)
 
 }  // namespace
 
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why)
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why, qint64 limit)
 {
     out.clear();
     startWrite(why);
@@ -853,14 +854,47 @@ bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why)
         ::close(fd);
         return notRegular();
     }
-    const bool ok = readToEnd(fd, out, std::numeric_limits<qint64>::max() - 1);
+    const qint64 most = limit < 0 ? std::numeric_limits<qint64>::max() - 1 : limit;
+    const auto tooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        failWith(why, WriteResult::refused(path, OwnFileRefusal::TooLarge), -1);
+        return false;
+    };
+    if (st.st_size > most)
+        return tooLarge();
+    const bool ok = readToEnd(fd, out, most);
     const int error = errno;
+    if (ok && out.size() > most)  // grown since
+        return tooLarge();
     ::close(fd);
     if (!ok) {
         out.clear();
         failWrite(why, path, error);
     }
     return ok;
+}
+
+QString readFailureCause(const WriteResult& why, qint64 limit)
+{
+    if (!why.failure())
+        return {};
+    switch (why.failure()->refusal) {
+    case OwnFileRefusal::NotRegular: return QStringLiteral("，它不是普通文件");
+    case OwnFileRefusal::TooLarge: return QStringLiteral("，文件过大（超过 %1）").arg(sizeText(limit));
+    default: break;
+    }
+    switch (const int error = why.error()) {
+    case 0: return {};
+    case ENOENT: return QStringLiteral("，文件不存在");
+    case ENOTDIR: return QStringLiteral("，文件夹不存在");
+    case EISDIR: return QStringLiteral("，那里是一个文件夹");
+    case EACCES:
+    case EPERM: return QStringLiteral("，没有读取的权限");
+    case EIO: return QStringLiteral("，磁盘读写出错");
+    case ELOOP: return QStringLiteral("，符号链接太多（可能成环）");
+    default: return QStringLiteral("（系统错误 %1：%2）").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 // ---- replacing a file whole -------------------------------------------------
@@ -1365,6 +1399,7 @@ int ownFileRename(const QString& folder, const QString& from, const QString& to,
         return -1;
     }
     syncFolderOf(destination);
+    removeStaleTemps(destination);
     return 1;
 }
 
@@ -1435,6 +1470,85 @@ QStringList listDirectory(const QString& folder, const QString& pattern, ListKin
     if (patterns.isEmpty())
         patterns << QStringLiteral("*");
     return dir.entryList(patterns, filters, QDir::Name | QDir::IgnoreCase);
+}
+
+std::optional<LockedFile> lockedFileOf(const QByteArray& line)
+{
+    // "1: POSIX  ADVISORY  WRITE 4711 fe:00:10954775 0 EOF", a waiter's
+    // "1: -> FLOCK ...": the one word of two colons is the file's, its
+    // device's numbers in hex, its own in decimal ("<none>:0": no file).
+    for (const QByteArray& word : line.simplified().split(' ')) {
+        const QList<QByteArray> parts = word.split(':');
+        if (parts.size() != 3)
+            continue;
+        bool majorOk = false, minorOk = false, inodeOk = false;
+        LockedFile file;
+        file.major = parts[0].toUInt(&majorOk, 16);
+        file.minor = parts[1].toUInt(&minorOk, 16);
+        file.inode = parts[2].toULongLong(&inodeOk, 10);
+        if (majorOk && minorOk && inodeOk)
+            return file;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The device (major, minor) the system keeps for the file system of the
+// mount `mountId` (/proc/self/mountinfo: "<id> <parent> <major>:<minor>
+// ..."); nothing when it is not listed.
+std::optional<std::pair<quint32, quint32>> mountDevice(quint64 mountId)
+{
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray id = QByteArray::number(mountId) + ' ';
+    for (const QByteArray& line : mounts.readAll().split('\n')) {
+        if (!line.startsWith(id))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        const QList<QByteArray> device = fields.size() > 2 ? fields[2].split(':') : QList<QByteArray>();
+        bool majorOk = false, minorOk = false;
+        const quint32 major = device.size() == 2 ? device[0].toUInt(&majorOk) : 0;
+        const quint32 minor = device.size() == 2 ? device[1].toUInt(&minorOk) : 0;
+        if (majorOk && minorOk)
+            return std::pair{major, minor};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool fileLockedByAProcess(const QString& path)
+{
+    struct statx sx {};
+    if (path.isEmpty() || ::statx(AT_FDCWD, nativePath(path).constData(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0
+        || !(sx.stx_mask & STATX_INO))
+        return false;
+    // The devices the file's may be listed under: stat's own, and its
+    // mount's (a btrfs subvolume, an overlay: stat reports another).
+    std::vector<std::pair<quint32, quint32>> devices{{sx.stx_dev_major, sx.stx_dev_minor}};
+    if (sx.stx_mask & STATX_MNT_ID) {
+        if (const auto mounted = mountDevice(sx.stx_mnt_id))
+            devices.push_back(*mounted);
+        else
+            devices.clear();  // its file system not known: the number alone
+    } else {
+        devices.clear();
+    }
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return true;  // not to be known: as held
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const std::optional<LockedFile> locked = lockedFileOf(line);
+        if (!locked || locked->inode != sx.stx_ino)
+            continue;
+        if (devices.empty()
+            || std::find(devices.begin(), devices.end(), std::pair{locked->major, locked->minor}) != devices.end())
+            return true;
+    }
+    return false;
 }
 
 } // namespace rt

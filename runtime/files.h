@@ -201,7 +201,8 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 
 // Moves or renames a file with one rename where possible (across file
 // systems: a copy through a FileReplacement of the destination, then the
-// source removed).
+// source removed); either way the stale temporary files of the destination
+// go, as a FileReplacement's commit removes them.
 // A link at the destination: the file it names takes the source's place
 // (there or not), the link stays. Without `replace` an existing destination
 // makes the move fail; with it the destination is swapped in one step, and a
@@ -221,10 +222,26 @@ bool setReadOnly(const QString& path, bool readOnly);
 // Whole-file helpers. readWholeFile: false when the file cannot be read:
 // missing (ENOENT, or ENOTDIR for a file in the place of a folder), a
 // folder (EISDIR), a device, FIFO or socket (OwnFileRefusal::NotRegular:
-// neither opened nor waited on), or what the open or a read met. `why`
-// names the file and the cause in the words of a failed write of it
-// (WriteResult), for the writers that read a file before they replace it.
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr);
+// neither opened nor waited on), longer than `limit` bytes when one is given
+// (OwnFileRefusal::TooLarge: told by its size before a byte is read, or at
+// the first byte past it when it grows), or what the open or a read met.
+// `why` names the file and the cause in the words of a failed write of it
+// (WriteResult), for the writers that read a file before they replace it;
+// a reader words it with readFailureCause.
+bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr, qint64 limit = -1);
+
+// The most a settings file (the registry, a profile named by its path,
+// database.ini and its shipped defaults) is read whole: 1 MiB. Such a file
+// holds a few dozen lines, a few KB; every registry read reads the file anew
+// (a dozen at a start), which at 1 MiB still takes milliseconds, and a larger
+// file is none the program wrote: it is named at once instead of read.
+inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
+
+// Why readWholeFile could not read a file, as the end of a sentence that
+// has named the file: "，那里是一个文件夹", "，文件不存在", "，它不是普通文件",
+// "，文件过大（超过 <sizeText(limit)>）", "，没有读取的权限", "，磁盘读写出错", or
+// "（系统错误 <n>：<the system's text>）"; "" when it was read.
+QString readFailureCause(const WriteResult& why, qint64 limit = SettingsFileLimit);
 
 // The name of a file kept beside `path` for it (a lock): `path` + `suffix`,
 // or, where that name would be longer than the folder's file system takes
@@ -242,6 +259,30 @@ QString besideName(const QString& path, const QString& suffix);
 // LockWrite or LockReadWrite.
 WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
                             bool exactMode = false);
+
+// ---- Locks other processes hold ---------------------------------------------
+//
+// fileLockedByAProcess(path): whether any process on this machine holds or
+// waits for a lock (POSIX, open file description, flock, lease) on the file
+// at `path`, as the system lists them (/proc/locks), read without opening the
+// file (closing it would let go of this process's own POSIX locks on it).
+// The list names a file by its file system's device and its number: a file
+// of the same number on another disk is another file. The file's device is
+// taken as stat() reports it and as the system lists its mount (a btrfs
+// subvolume or an overlay reports another in stat()); where the mount is not
+// to be known, the number alone decides. True when the list cannot be read
+// (as far as anyone can tell, held); false for a missing file.
+bool fileLockedByAProcess(const QString& path);
+
+// What one line of /proc/locks names: the device (major, minor) and the
+// number of the file locked ("1: POSIX  ADVISORY  WRITE 4711 fe:00:1095 0
+// EOF"); nothing for a line that names no file.
+struct LockedFile {
+    quint32 major = 0, minor = 0;
+    quint64 inode = 0;
+    bool operator==(const LockedFile&) const = default;
+};
+std::optional<LockedFile> lockedFileOf(const QByteArray& line);
 
 // ---- The program's own files ------------------------------------------------
 //
@@ -317,7 +358,8 @@ bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnl
 // Renames an own file `from` to `to` in the same folder, replacing whatever
 // entry `to` holds (a link there is replaced, never followed) but a folder.
 // Fails when `from` is not of the program's own or is held open by one of
-// our opens. Returns 1 or -1.
+// our opens. The stale temporary files of `to` go, as after a replacement.
+// Returns 1 or -1.
 int ownFileRename(const QString& folder, const QString& from, const QString& to, OwnFileRefusal* why = nullptr);
 
 // The refusal in the system's words, naming the file ("" for None).

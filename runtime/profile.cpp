@@ -135,7 +135,7 @@ bool IniDocument::load(const QString& path, IniDocument& out, WriteResult* why)
         *why = WriteResult();
     QByteArray bytes;
     WriteResult read;
-    if (!readWholeFile(path, bytes, &read)) {
+    if (!readWholeFile(path, bytes, &read, SettingsFileLimit)) {
         // Nothing there, nor a folder for it: an empty document.
         if (read.error() == ENOENT || read.error() == ENOTDIR)
             return true;

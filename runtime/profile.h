@@ -56,7 +56,8 @@ public:
 
     // Loads `path`; a missing file gives an empty document and true, an
     // unreadable one false: a folder, a device, FIFO or socket (read as no
-    // file, without waiting on it) among them. `why`: the cause, in the
+    // file, without waiting on it) and a file longer than
+    // rt::SettingsFileLimit (not read) among them. `why`: the cause, in the
     // words of a failed write of the file (rt::readWholeFile).
     static bool load(const QString& path, IniDocument& out, WriteResult* why = nullptr);
     // Writes the document to `path` in one step (rt::writeFileAtomic).

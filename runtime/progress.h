@@ -14,17 +14,21 @@
 //   nothing outside a run. Cheap: the observer hears of it at most every
 //   100 ms, and always of a step's start, of its count reaching the total,
 //   and of the run's end.
-// - progressBeat(): the step goes on, said by the work as it waits (a
-//   transaction beats at each statement's end and every 50 ms inside one,
-//   whatever the statement: runtime/transaction.h). While progressWatched(),
-//   the observer hears of it at most every 200 ms (Progress::beat set), so a
-//   screen showing the step stays drawn and shows the time the step has run
-//   through one statement however long. A beat's observer may paint and
-//   handle events but not use the database: a statement may still run on
-//   the connection, which refuses anything else until it ends.
+// - progressBeat(): the step goes on, said by the work as it waits or
+//   works (a transaction beats as each statement ends, at each row read,
+//   and every 50 ms inside a wait for the server or the engine, however its
+//   answer comes: runtime/transaction.h; work that computes between its
+//   statements beats itself, as the money refill does for each sale).
+//   While progressWatched(), the observer hears of it at most every 200 ms
+//   (Progress::beat set), so a screen showing the step stays drawn and shows
+//   the time the step has run through one statement however long. A beat's
+//   observer may paint and handle events but not use the database: a
+//   statement may still run on the connection, which refuses anything else
+//   until it ends.
 // - progressWatched(): a run is going, in a step, and an observer is
 //   installed: the work's waits beat only then (a database beats at a cost
-//   of a clock read every some thousand steps of its engine).
+//   of a clock read at each row read and every some thousand steps of its
+//   engine).
 // Every report carries the time the step has run (Progress::elapsedMs).
 // - Work measures: a registered function that reports its work (a schema
 //   call) may come with its measure, registered by the same name

@@ -33,7 +33,8 @@
 // its own where that would be too long: rt::besideName) so that writers in
 // different processes take turns, then replace the file in one step; readers
 // never see a half-written file. A registry file that is no file (a folder,
-// a device, a FIFO) reads as unreadable at once, and a write names it. The
+// a device, a FIFO) or is longer than rt::SettingsFileLimit (1 MiB) reads as
+// unreadable at once, without being read, and a write names it. The
 // folder of the file is created (mode 0700) when missing. A write that
 // cannot be completed returns -1 and leaves
 // the file as it was; the optional `written` (rt::WriteResult,

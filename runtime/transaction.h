@@ -87,18 +87,20 @@
 //   not found out: what waits on it shows its time (below).
 //
 // Beats (runtime/progress.h): while the work's progress is watched, every
-// statement says that the step goes on (rt::progressBeat) as it ends and
-// every 50 ms while it runs, so a screen showing the step stays drawn:
-// PostgreSQL waits for the answer in slices; SQLite's engine calls back
-// every 10,000 of its steps, its wait for another writer sleeps in turns of
-// 20 ms up to the busy timeout, and what may spend long in one step of the
-// engine (a COMMIT with the log's checkpoint that may follow it, a
-// statement run by executeImmediate: a table dropped, an index made; a
-// PRAGMA: a check of the file) runs its first step on a helper thread while
-// this one waits in slices. Meanwhile the
-// connection refuses anything else asked of it (a statement, a fetch,
-// commit, rollback, disconnect: SQLCode -1, "A statement is still running
-// on this connection; ...").
+// statement says that the step goes on (rt::progressBeat) as it ends, at
+// each row read and every 50 ms while it runs, so a screen showing the step
+// stays drawn: PostgreSQL waits for the answer in slices and beats at each
+// piece of it that comes (an answer that comes a piece at a time, rows or
+// the server's warnings, never keeps the wait from beating); SQLite's
+// engine calls back every 10,000 of its steps, its wait for another writer
+// sleeps in turns of 20 ms up to the busy timeout, and what may spend long
+// in one step of the engine (a COMMIT with the log's checkpoint that may
+// follow it, a statement run by executeImmediate: a table dropped, an index
+// made; a PRAGMA: a check of the file) runs its first step on a helper
+// thread while this one waits in slices. Meanwhile the connection refuses
+// anything else asked of it (a statement, a fetch, commit, rollback,
+// disconnect: SQLCode -1, "A statement is still running on this
+// connection; ...").
 //
 // No JIT compilation (PostgreSQL): connect() turns the server's JIT
 // compiler off for the session (SET jit = off; servers from version 11 on
@@ -221,6 +223,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <memory>
 #include <span>
 
@@ -312,7 +315,9 @@ public:
     // driver reports (serverFaultOf: the driver's and the system's words read
     // in the C locale whatever the machine's language, the server's in
     // English or in Chinese as its lc_messages give them; no language
-    // changes what is told): the server refused the connection
+    // changes what is told; the names the connect sent, which the server
+    // quotes in its answer, are never read as its words, whatever they
+    // hold): the server refused the connection
     // (nothing listens at its port), cannot be reached (no route, no such
     // host name), did not answer within the connect time-out, refused the
     // login (wrong name or password, a login it does not allow from here),
@@ -334,7 +339,8 @@ public:
     enum class ServerFault { None, Refused, Unreachable, UnknownHost, TimedOut, Login, NoDatabase, Other };
     ServerFault serverFault() const;
     QString serverFaultText() const;
-    static ServerFault serverFaultOf(const QString& driverText);
+    // `namesSent`: the login and the database the connect sent.
+    static ServerFault serverFaultOf(const QString& driverText, const QStringList& namesSent = {});
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;
     // True when connected but the connection to the server is gone: after

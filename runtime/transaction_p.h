@@ -82,7 +82,8 @@ std::vector<Type> pgTypesOf(const PGresult* res);
 // Waits until `fd` is ready for `events`, at most until `deadline`; false
 // when the time ran out (an error of the socket counts as ready: the caller's
 // read or write then finds it). While the work's progress is watched, `beat`
-// is called every kBeatMs of the wait.
+// is called every kBeatMs of the wait and each time the socket is ready (an
+// answer that comes in pieces faster than that still beats).
 bool waitSocket(int fd, short events, const QDeadlineTimer& deadline, const std::function<void()>& beat);
 
 // Where a SQLite connect goes (see the header): the file, whether it is to

@@ -180,7 +180,38 @@ bool Transaction::isValidServerName(const QString& serverName)
     return parseServerAddress(serverName).has_value();
 }
 
-Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
+namespace {
+
+// The driver's text with every name the connect sent (the login, the
+// database) taken out where the server quotes it ("password authentication
+// failed for user "<login>"", "数据库 "<name>" 不存在"): a name may hold any
+// words, a server's among them, and is never read as the server's own. A
+// name is quoted as sent, or cut to the 63 bytes the server keeps of it (a
+// character cut in two comes back as U+FFFD); either becomes "". The longer
+// names go first, so one holding another goes whole.
+QString withoutNamesSent(QString text, QStringList names)
+{
+    constexpr qsizetype kServerNameBytes = 63;
+    names.removeAll(QString());
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& name : std::as_const(names)) {
+        const QByteArray bytes = name.toUtf8();
+        QByteArray kept = bytes.left(kServerNameBytes);
+        const bool cut = kept.size() < bytes.size();
+        while (cut && !kept.isEmpty() && (uchar(bytes.at(kept.size())) & 0xC0) == 0x80)
+            kept.chop(1);  // the rest of a character cut in two
+        QString pattern = QLatin1Char('"') + QRegularExpression::escape(name) + QLatin1Char('"');
+        if (cut)
+            pattern += QStringLiteral("|\"") + QRegularExpression::escape(QString::fromUtf8(kept))
+                       + QStringLiteral("\\x{FFFD}*\"");
+        text.replace(QRegularExpression(pattern), QStringLiteral("\"\""));
+    }
+    return text;
+}
+
+}  // namespace
+
+Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText, const QStringList& namesSent)
 {
     // libpq's own words and the system's it quotes, read in the C locale
     // (openPostgres connects so), and the server's for a refused login or a
@@ -188,7 +219,8 @@ Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
     // Chinese as PostgreSQL's catalogue words them ("致命错误:  用户 "clerk"
     // Password 认证失败"). A server speaking another language, or one that
     // cannot write its Chinese (started under the C locale: "????"), gives
-    // Other, told with the answer in the log.
+    // Other, told with the answer in the log. The names the connect sent
+    // are taken out first (withoutNamesSent).
     static const QRegularExpression noDatabase(
         QStringLiteral(R"(database "[^"]*" does not exist|数据库\s*"[^"]*"\s*不存在)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -199,12 +231,11 @@ Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText)
                        // no such role, no line of pg_hba.conf.
                        R"(|用户\s*"[^"]*"[^\n]*认证[^\n]*失败|角色\s*"[^"]*"\s*不存在|pg_hba\.conf\s*记录)"),
         QRegularExpression::CaseInsensitiveOption);
-    const auto has = [&driverText](const char* words) {
-        return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
-    };
-    if (noDatabase.match(driverText).hasMatch())
+    const QString text = withoutNamesSent(driverText, namesSent);
+    const auto has = [&text](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (noDatabase.match(text).hasMatch())
         return ServerFault::NoDatabase;
-    if (login.match(driverText).hasMatch() || has("no password supplied"))
+    if (login.match(text).hasMatch() || has("no password supplied"))
         return ServerFault::Login;
     if (has("timeout expired") || has("connection timed out"))
         return ServerFault::TimedOut;
@@ -242,7 +273,9 @@ long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
     }();
     if (!opened) {
         const QSqlError error = c.db.lastError();
-        return serverFailure(tr, c, error, serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text()));
+        return serverFailure(tr, c, error,
+                             serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
+                                           {c.db.userName(), c.db.databaseName()}));
     }
     // From here on every exchange is bounded by the statement time-out.
     pgConn = pgOf(c.db);

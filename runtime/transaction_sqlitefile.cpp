@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 
 namespace rt {
 
@@ -57,23 +56,6 @@ QString folderWriteError(const QString& folder)
 
 // The log and its index beside a SQLite file in WAL mode.
 constexpr std::array<const char*, 2> kSideFiles = {"-wal", "-shm"};
-
-// Whether a process holds a lock on the file, as the system lists them (a
-// connection to a SQLite file in WAL mode holds one as long as it is open):
-// read without opening the file, whose closing would let go of this
-// process's own locks on it. The file's number is enough: one of another
-// disk that shares it only keeps the side files.
-bool heldByAProcess(const QString& file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return false;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return true;  // not to be known: as held
-    const QByteArray number = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
-    return locks.readAll().contains(number);
-}
 
 SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QString& database)
 {
@@ -124,7 +106,9 @@ void internal::removeSideFilesMade(const QString& file, const std::array<bool, 2
 {
     if (before[0] && before[1])
         return;
-    if (heldByAProcess(file))
+    // A connection to a SQLite file in WAL mode holds a lock on it as long as
+    // it is open, in any process.
+    if (fileLockedByAProcess(file))
         return;
     const QString log = file + QLatin1String(kSideFiles[0]);
     if (!before[0] && QFileInfo(log).size() == 0)

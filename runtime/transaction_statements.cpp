@@ -406,6 +406,9 @@ bool Transaction::Impl::startPg(Transaction* tr, const std::shared_ptr<Prepared>
 
 int Transaction::Impl::next(Transaction* tr, Run& run)
 {
+    // A beat for each row read: what the reader does with it takes time too.
+    if (!onHelper && progressWatched())
+        beat();
     if (run.backend == Backend::SQLite) {
         if (run.rowAtHand) {
             run.rowAtHand = false;

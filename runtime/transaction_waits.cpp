@@ -40,12 +40,14 @@ bool internal::waitSocket(int fd, short events, const QDeadlineTimer& deadline, 
         if (watched)
             slice = slice < 0 ? kBeatMs : std::min(slice, kBeatMs);
         const int rc = ::poll(&p, 1, slice);
+        // However the answer comes, in one piece or a row at a time.
+        if (watched)
+            beat();
         if (rc > 0)
             return true;
         if (rc == 0) {
             if (!watched)
                 return false;
-            beat();
             continue;
         }
         if (errno != EINTR)

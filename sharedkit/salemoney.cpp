@@ -1048,9 +1048,12 @@ bool fillChunk(rt::Transaction& tr, std::vector<MoneyRow>& rows, const Refill& r
     SaleEvents events;
     if (!asked.empty() && !readEvents(tr, asked, events))
         return false;
-    for (const std::span<MoneyRow> sale : sales)
+    for (const std::span<MoneyRow> sale : sales) {
+        // The splash is drawn on through a chunk however long it takes.
+        rt::progressBeat();
         if (!recordTakeBacks(sale, refill, events, writes) || !writeSale(sale, writes))
             return false;
+    }
     return writes.flush();
 }
 

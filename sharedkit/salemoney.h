@@ -167,7 +167,8 @@
 //   it leaves open: the take-back events of a chunk's sales read together,
 //   and on PostgreSQL what changed in a chunk written in one statement a
 //   kind (array parameters); the progress advanced by each chunk's rows once
-//   written.
+//   written, and a beat (rt::progressBeat) for each sale it works out, so a
+//   chunk of any size keeps the splash drawn.
 #pragma once
 
 #include "runtime/decimal.h"

@@ -53,12 +53,24 @@
 //   enforced. Creation time is the birth time where the file system keeps
 //   one, else the last write time, and cannot be set.
 // - Mutexes: createmutexa/createmutex with a name take a lock file
-//   "mutex-<name>.lock" in the user's runtime folder ($XDG_RUNTIME_DIR when
-//   set, else ticketry-<uid> in the temporary folder, TMPDIR or /tmp, mode
-//   0700, refused when owned by another user; none when the one named cannot
-//   be written: the call then fails with 5, ERROR_ACCESS_DENIED, and no
-//   lock is taken in another folder) under an open-file-description lock
-//   held until the last handle of the name is closed or the process ends.
+//   "mutex-<name>.lock" (the name's UTF-8, each byte other than a letter,
+//   digit, "-", "_" or "." as "%xx") in the first of these folders that
+//   holds it: the user's runtime folder $XDG_RUNTIME_DIR when it is set to
+//   an absolute path (set but empty is unset), then the one fixed place of
+//   the user's on this machine, "run-<host name>" in the configuration
+//   folder (rt::configFolder(), runtime/paths.h; made mode 0700 when
+//   missing), so that no other variable (TMPDIR) decides. A folder is taken
+//   only when it is a folder of the effective user where neither group nor
+//   others may write (a link to one is followed); a folder that is missing,
+//   a file, read-only for the user, or open to others is passed over. The
+//   lock file is opened without following a link and must be a regular file
+//   of the effective user that neither group nor others may open: anything
+//   else at its name (another owner's file, locked or not) is no holder of
+//   the name and is removed and made anew; the file locked must still be the
+//   one at the name, else it starts again. When no folder holds it the call
+//   fails with 5 (ERROR_ACCESS_DENIED) and no lock is taken anywhere else.
+//   The lock is an open-file-description lock held until the last handle of
+//   the name is closed or the process ends.
 //   While any other handle, in this or another process, holds the name, the
 //   call still answers a handle and sets the last error to 183
 //   (ERROR_ALREADY_EXISTS), else to 0. A file
@@ -84,6 +96,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class qarn_n_cst_kernel32 : public n_base {
     Q_OBJECT
@@ -92,6 +105,10 @@ public:
 
     // The declarations of this wrapper, in the class's order.
     static const winapi::DeclarationTable& declarations();
+    // The folders a named mutex's lock file is looked for in, in order, as
+    // the environment names them now ("Mutexes" above): for the words of a
+    // lock that could be taken nowhere.
+    static QStringList mutexFolders();
 
     // Constants -------------------------------------------------------------
     static constexpr qint16 max_path = winapi::constant<qint16>("kernel32", "max_path");

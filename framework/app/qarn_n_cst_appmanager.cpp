@@ -9,6 +9,7 @@
 #include "framework-ext/n_cst_errorlog.h"
 #include "framework-ext/n_cst_stringfunction.h"
 #include "framework/app/qarn_globals.h"
+#include "framework/app/qarn_logfile.h"
 #include "framework/app/qarn_service_scope.h"
 #include "framework/app/qarn_service_switch.h"
 #include "runtime/application.h"
@@ -32,6 +33,8 @@
 
 #include <QCoreApplication>
 #include <QSet>
+
+#include <atomic>
 
 qarn_n_cst_appmanager::~qarn_n_cst_appmanager()
 {
@@ -396,8 +399,20 @@ bool qarn_n_cst_appmanager::of_is_apprunning()
         return false;
     bool running = false;
     if (applicationHandle() >= 1) {
-        inv_kernel32->createmutexa(0, true, QCoreApplication::applicationName());
+        const quint32 mutex = inv_kernel32->createmutexa(0, true, QCoreApplication::applicationName());
         running = inv_kernel32->getlasterror() == 183;
+        // No lock anywhere: the check cannot keep its promise; told once.
+        static std::atomic<bool> told = false;
+        if (mutex == 0 && !told.exchange(true)) {
+            const QStringList folders = qarn_n_cst_kernel32::mutexFolders();
+            const QString where =
+                folders.isEmpty()
+                    ? QStringLiteral("没有可以存放锁文件的文件夹")
+                    : QStringLiteral("文件夹 %1 都不能存放锁文件").arg(folders.join(QStringLiteral("、")));
+            qarn_log_line(QStringLiteral("本系统防止重复启动的锁未能建立：%1（存放锁文件的文件夹须属于当前用户，"
+                                         "且别的用户不能写入）。这次启动不能发现已在运行的另一份本系统。")
+                              .arg(where));
+        }
     }
     return running;
 }

@@ -126,8 +126,12 @@ public:
     // another copy runs. Every call creates a handle of the mutex that is
     // kept as long as the process lives, so a second call in the same copy
     // answers true as well. The mutex is a lock file in the user's runtime
-    // folder; one left by a copy that crashed blocks nothing. The kernel32
-    // wrapper is left as it was found.
+    // folder, else in the user's fixed place of the configuration folder
+    // (winapi/qarn_n_cst_kernel32.h, "Mutexes"); one left by a copy that
+    // crashed, or another owner's, blocks nothing. Where no folder can hold
+    // it the check answers false and the application's error log
+    // (error1.log) says so, once in a process, naming the folders tried. The
+    // kernel32 wrapper is left as it was found.
     Q_INVOKABLE bool of_is_apprunning();
     // The last argument of of_set_startoncesvr; false before the first call.
     Q_INVOKABLE bool of_is_startoncesvr() const { return ib_startoncesvr; }

@@ -1303,6 +1303,14 @@ bool hasControlCharacter(const QString& text)
 
 }  // namespace
 
+bool internal::carriesPlaces(const Value& v, int places)
+{
+    if (v.isNull() || places < 0 || v.type() != Type::String)
+        return true;
+    const std::optional<Decimal> d = Decimal::parse(v.toString().trimmed());
+    return !d || d->rounded(places) == *d;
+}
+
 bool internal::decimalFits(const Value& v, int places, int wholeDigits)
 {
     if (v.isNull() || wholeDigits < 0)
@@ -1379,6 +1387,12 @@ QString DataStore::fitText(int col, Fit fit) const
         return QStringLiteral("数据项“%1”的内容太长，最多%2个字符！！").arg(columnCaption(col)).arg(textWidth(col));
     case Fit::Nul:
     case Fit::Control: return QStringLiteral("数据项“%1”含有控制字符！！").arg(columnCaption(col));
+    case Fit::TooPrecise: {
+        const Column* c = column(col);
+        const int places = c ? c->type.scale : 0;
+        return places > 0 ? QStringLiteral("数据项“%1”的小数部分最多%2位！！").arg(columnCaption(col)).arg(places)
+                          : QStringLiteral("数据项“%1”只能是整数！！").arg(columnCaption(col));
+    }
     }
     return QString();
 }
@@ -1438,6 +1452,8 @@ int DataStore::validateItem(long row, int col, const Value& candidate, QString* 
     if (fit == Fit::Fits && c->type.valueType == Type::String && !candidate.isNull()
         && hasControlCharacter(candidate.toString()))
         fit = Fit::Control;
+    if (fit == Fit::Fits && c->type.valueType == Type::Decimal && !carriesPlaces(candidate, c->type.scale))
+        fit = Fit::TooPrecise;
     if (fit != Fit::Fits) {
         if (message)
             *message = fitText(col, fit);

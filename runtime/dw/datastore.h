@@ -42,7 +42,10 @@
 //    raised through dberror.
 // Values set from code (setItem, importString) are kept as given until an
 // update sends them; only a number that the column's places would carry past
-// Decimal's range does not convert (setItem answers -1).
+// Decimal's range does not convert (setItem answers -1). A number the
+// operator types with more places than the column keeps ("1200.0099" in a
+// decimal(2) column) is refused where it is typed, never rounded unseen:
+// validateItem() answers -2 with fitText(TooPrecise).
 //
 // Texts that fit their column: a text column of type char(n) or varchar(n)
 // holds n characters (textWidth()), as the database column of that type
@@ -308,16 +311,19 @@ public:
     // longer than textWidth(), and a text holding a NUL (fitOf() says which).
     bool fitsColumn(int col, const Value& value) const { return fitOf(col, value) == Fit::Fits; }
     // Why a value does not fit its column (see "Texts that fit" above);
-    // Control only from validateItem(): a control character the database
-    // could hold but no typed value has.
-    enum class Fit { Fits, TooLarge, TooLong, Nul, Control };
+    // Control and TooPrecise only from validateItem(): a control character
+    // the database could hold but no typed value has, and a typed number
+    // with more places than its decimal column keeps (the column would
+    // round it; a value set from code is rounded as the column keeps it).
+    enum class Fit { Fits, TooLarge, TooLong, Nul, Control, TooPrecise };
     Fit fitOf(int col, const Value& value) const;
     // The characters text column `col` holds: n of its type char(n); 0 for
     // a text column without a width and any other column.
     int textWidth(int col) const;
     // The operator's sentence for a value of column `col` that does not fit
     // as `fit` says: tooLargeText(), "数据项“<caption>”的内容太长，最多<n>个
-    // 字符！！" or "数据项“<caption>”含有控制字符！！"; empty for Fits.
+    // 字符！！", "数据项“<caption>”含有控制字符！！" or "数据项“<caption>”的
+    // 小数部分最多<n>位！！" ("…只能是整数！！" for none); empty for Fits.
     QString fitText(int col, Fit fit) const;
     // The first column of row `row` in `buffer` that is updatable (or, with
     // `anyColumn`, any column) whose current value does not fit it: its

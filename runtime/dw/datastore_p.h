@@ -22,6 +22,11 @@ std::optional<Decimal> withScale(const Decimal& d, int scale);
 // column keeps it (rounded to its places). A text is read as a number;
 // anything that is no number passes here, for the conversion to refuse.
 bool decimalFits(const Value& v, int places, int wholeDigits);
+// Whether a typed text holds no more places than a decimal column of
+// `places` places (-1: any) keeps without rounding: "1200.0099" does not
+// fit two places, "1200.0100" does. Anything but a text read as a number
+// passes here.
+bool carriesPlaces(const Value& v, int places);
 
 // Whether a text fits a text column `width` characters wide (see "Texts
 // that fit" in datastore.h; 0: no width): Nul for a text holding a NUL,

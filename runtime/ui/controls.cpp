@@ -213,6 +213,21 @@ void Control::focusLost()
     raise(QStringLiteral("losefocus"));
 }
 
+namespace {
+
+// Whether a right press that reached `watched`, a widget of `control`, is
+// the control's to answer: not one of a control placed inside it (which
+// answered it and left it unaccepted), nor one on a disabled control or a
+// group box, which the surface beneath answers (Visual::onInnerVisual).
+bool ownPress(const Control* control, QObject* watched, const QMouseEvent* press)
+{
+    const auto* on = static_cast<const QWidget*>(watched);
+    return on->isEnabled() && !qobject_cast<const GroupBox*>(control)
+           && !Visual::onInnerVisual(on, press->position().toPoint());
+}
+
+}  // namespace
+
 bool Control::eventFilter(QObject* watched, QEvent* event)
 {
     QWidget* peer = widget();
@@ -270,7 +285,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
                 name = QStringLiteral("mousemove");
             else if (event->type() == QEvent::MouseButtonRelease)
                 name = me->button() == Qt::LeftButton ? QStringLiteral("mouseup") : QString();
-            else if (me->button() == Qt::RightButton)
+            else if (me->button() == Qt::RightButton && ownPress(this, watched, me))
                 name = QStringLiteral("rbuttondown");
             else if (me->button() == Qt::LeftButton)
                 name = QStringLiteral("mousedown");

@@ -90,6 +90,7 @@ QPoint DataWindow::viewportPoint(long row, const QPoint& inBand) const
 DataWindow::~DataWindow()
 {
     ds_->setPageSource(nullptr);
+    pointedAside_ = false;  // the focus leaving as the view goes builds no editor
     destroyEditor();
     abandonDrag(this);
     if (view_)
@@ -454,6 +455,7 @@ bool DataWindow::moveTo(long row, int column, bool accept, bool scroll)
 {
     if (moving_)
         return false;
+    pointedAside_ = false;
     QPointer<DataWindow> self(this);
     if (accept && acceptText() < 0)
         return false;
@@ -629,7 +631,7 @@ void DataWindow::refreshEditor()
         return;
     painter_->sync();
     const long row = ds_->getRow();
-    if (!canEdit(row, column_)) {
+    if (!canEdit(row, column_) || pointedAside_) {
         destroyEditor();
         view_->viewport()->update();
         return;

@@ -30,13 +30,20 @@
 // line (no processenter), Up and Down move between the lines, and the text
 // reads with "\r\n" line ends. An emptied entry is null in a column not of
 // text, and in a text column with an edit mask or whose edit has NilIsNull
-// (Edit.NilIsNull); in any other text column it is "".
+// (Edit.NilIsNull); in any other text column it is "". A press on a cell
+// that takes no input (display only, protected, not in the tab order,
+// computed) makes its row current and leaves no editor open, so the keys
+// typed next reach no cell until the operator or code moves, or the focus
+// leaves and comes back.
 //
 // Events, raised on the control by name (the engine's own events, such as
 // retrievestart or dberror, are raised here too):
 //   clicked(xpos, ypos, row, dwo)       left button down; 1 keeps the focus
 //                                       where it is (no row or column change)
-//   doubleclicked(xpos, ypos, row, dwo)
+//   doubleclicked(xpos, ypos, row, dwo) once for a double-click on the
+//                                       grid or on the editor open on top
+//                                       of a cell (which still selects its
+//                                       word)
 //   rbuttondown(xpos, ypos, row, dwo)   the current row does not move
 //   lbuttonup(xpos, ypos, row, dwo)     left button released
 //   mousemove(flags, xpos, ypos)        flags as mouseFlagsOf()
@@ -481,6 +488,9 @@ private:
     long rowAtPosition(const QPoint& viewportPos, BandKind* band, int* level, QPoint* inBand,
                        bool* inHeader = nullptr) const;
     bool toggleCheck(const DwItem& item, long row, const QPoint& inBand);
+    // doubleclicked for the point of the viewport; false when the control
+    // is gone.
+    bool raiseDoubleClicked(const QPoint& viewportPos);
     void applyCandidate(const QString& text);
     QString editorData() const;
     // acceptText with the data value `given`, else the editor's.
@@ -515,6 +525,10 @@ private:
     bool pressing_ = false;
     bool pressRefused_ = false;
     bool focusTracked_ = false;
+    // The last press was on a cell that takes no input (display only, not
+    // in the tab order, computed): no editor, so no cell takes the keys,
+    // until the operator or the code moves or the focus leaves.
+    bool pointedAside_ = false;
     bool syncPending_ = false;
     bool redraw_ = true;
     RowFocusIndicator indicator_ = RowFocusIndicator::Off;

@@ -121,6 +121,9 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
     layout->setSpacing(0);
     setFont(item.font);
     setAutoFillBackground(true);
+    // The editor lies over its cell: a press or double-click on it is the
+    // editor's and the control's (its event filter), never also the grid's.
+    setAttribute(Qt::WA_NoMousePropagation);
 
     if (style_ == QLatin1String("ddlb")) {
         combo_ = new QComboBox(this);

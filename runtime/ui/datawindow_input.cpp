@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace rt::ui {
 
@@ -213,8 +214,18 @@ void DataWindow::viewMousePress(QMouseEvent* e)
     if (row < 1)
         return;
     const bool onColumn = item && item->kind == ObjectKind::Column && canEdit(row, item->column);
+    const bool onShownCell = !onColumn && item
+                             && (item->kind == ObjectKind::Column || item->kind == ObjectKind::Compute);
     if (!moveTo(row, onColumn ? item->column : 0) || !self)
         return;
+    if (onShownCell) {
+        // A cell that takes no input: its row is current and no cell takes
+        // the keys (the current column's editor goes) until the operator
+        // moves on.
+        pointedAside_ = true;
+        refreshEditor();
+        return;
+    }
     if (onColumn && canEdit(row, item->column) && column_ == item->column) {
         BandKind band;
         int level;
@@ -265,11 +276,14 @@ void DataWindow::viewMouseRelease(QMouseEvent* e)
 
 void DataWindow::viewMouseDouble(QMouseEvent* e)
 {
-    const QPoint pos = e->position().toPoint();
-    lastPointer_ = pos;
-    if (e->button() != Qt::LeftButton)
-        return;
-    raise(QStringLiteral("doubleclicked"), pointerArgs(pos));
+    if (e->button() == Qt::LeftButton)
+        raiseDoubleClicked(e->position().toPoint());
+}
+
+bool DataWindow::raiseDoubleClicked(const QPoint& viewportPos)
+{
+    lastPointer_ = viewportPos;
+    return raise(QStringLiteral("doubleclicked"), pointerArgs(viewportPos));
 }
 
 void DataWindow::viewMouseMove(QMouseEvent* e)
@@ -501,6 +515,8 @@ void DataWindow::focusGained()
 
 void DataWindow::focusLost()
 {
+    if (std::exchange(pointedAside_, false))
+        refreshEditor();  // the editor waits for the focus coming back
     Control::focusLost();
 }
 
@@ -530,6 +546,21 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(
                 this, [this, pos] { raise(QStringLiteral("rbuttondown"), pointerArgs(pos)); }, Qt::QueuedConnection);
             return true;
+        }
+        // A double-click on the editor is the control's double-click on that
+        // cell, raised once: the editor's container passes no mouse event on
+        // to the grid beneath it. The editor then does its own part (a word
+        // selected) while it still stands where the double-click was.
+        if (event->type() == QEvent::MouseButtonDblClick
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            auto* on = static_cast<QWidget*>(watched);
+            const QPoint pos = on->mapTo(view_->viewport(), me->position().toPoint());
+            QPointer<QWidget> target(on);
+            const internal::DwEditor* before = editor_;
+            if (!raiseDoubleClicked(pos))
+                return true;
+            return watched == before || !target || editor_ != before || !target->isVisible();
         }
         if (event->type() == QEvent::ContextMenu)
             return true;

@@ -104,7 +104,16 @@ void DropDownListBox::setText(const QString& text)
         }
         c->setCurrentIndex(row);
     }
-    reference_ = this->text();
+    takeAsConfirmed();
+}
+
+void DropDownListBox::takeAsConfirmed()
+{
+    // Set while the operator's change is being told (a type-ahead completing
+    // the typed text): it is part of that change, for Enter or leaving to
+    // confirm.
+    if (!telling_)
+        reference_ = text();
 }
 
 void DropDownListBox::setAllowEdit(bool v)
@@ -119,7 +128,13 @@ void DropDownListBox::setAllowEdit(bool v)
     if (v) {
         c->setCompleter(nullptr);   // completion is the owner's business (type-ahead)
         c->lineEdit()->setValidator(new LimitValidator(&limit_, c->lineEdit()));
-        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { raise(QStringLiteral("editchanged")); });
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
+            QPointer<DropDownListBox> self(this);
+            telling_ = true;
+            raise(QStringLiteral("editchanged"));
+            if (self)
+                telling_ = false;
+        });
         c->setCurrentIndex(row);
         c->setEditText(t);
     }
@@ -245,7 +260,7 @@ int DropDownListBox::selectItem(int index)
     c->setCurrentIndex(index - 1);
     if (index == 0 && allowEdit_)
         c->setEditText(QString());
-    reference_ = text();
+    takeAsConfirmed();
     return index;
 }
 

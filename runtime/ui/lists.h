@@ -15,7 +15,9 @@
 //                             of its edit text by the operator
 //   modified                  drop-down list box: with AllowEdit, the edit
 //                             text was changed and Enter, Tab or leaving
-//                             followed; without it, the operator chose an item
+//                             followed (a text or item set inside editchanged,
+//                             a type-ahead's completion, is part of that
+//                             change); without it, the operator chose an item
 //                             other than the one before
 // The keydown event runs before the list handles the key, so a descendant
 // can see (and veto, with 1) every key; keyDown() of visual.h tells inside
@@ -98,10 +100,14 @@ protected:
 
 private:
     void commit();
+    // The text now is what the next commit compares with, unless the
+    // operator's edit is being told (editchanged).
+    void takeAsConfirmed();
     int insertAt(int row, const QString& item, int pictureIndex);
     int sortedRow(const QString& item) const;
     QList<QString> pictures_;
     QString reference_;
+    bool telling_ = false;  // editchanged is being raised
     bool allowEdit_ = false;
     bool sorted_ = true;
     int limit_ = 0;

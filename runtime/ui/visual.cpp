@@ -1,5 +1,6 @@
 #include "runtime/ui/visual.h"
 
+#include "runtime/ui/controls.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
@@ -10,6 +11,13 @@
 #include <QSet>
 
 namespace rt::ui {
+
+namespace {
+
+// The property of a peer that names its Visual.
+constexpr char kPeerOf[] = "rtPeerOf";
+
+}  // namespace
 
 // Colours ----------------------------------------------------------------------
 
@@ -217,6 +225,7 @@ void Visual::setWidget(QWidget* w)
     widget_ = w;
     if (!w)
         return;
+    w->setProperty(kPeerOf, QVariant::fromValue(static_cast<QObject*>(this)));
     w->installEventFilter(this);
     if (!text_.isEmpty())
         setText(text_);
@@ -229,6 +238,21 @@ void Visual::setWidget(QWidget* w)
         setBackColor(backColor_);
     if (textColorSet_)
         setTextColor(textColor_);
+}
+
+bool Visual::onInnerVisual(const QWidget* from, const QPoint& pos)
+{
+    if (!from)
+        return false;
+    for (const QWidget* w = from->childAt(pos); w && w != from; w = w->parentWidget()) {
+        // A group box only frames the controls: a press inside it is the
+        // surface's beneath.
+        const QObject* v = w->property(kPeerOf).value<QObject*>();
+        if (w->isEnabled() && !qobject_cast<const GroupBox*>(v)
+            && (qobject_cast<const Control*>(v) || qobject_cast<const Window*>(v)))
+            return true;
+    }
+    return false;
 }
 
 Visual* Visual::parentVisual() const

@@ -114,6 +114,12 @@ public:
     ~Visual() override;
 
     QWidget* widget() const { return widget_.data(); }   // the peer; may be null once Qt deleted it
+    // Whether a mouse press at `pos` of `from` (a widget of one Visual) lies
+    // on an enabled control or window placed inside that one (a group box,
+    // which only frames, aside): the press is that inner one's (its own
+    // events answered it), never also the outer one's, which it reaches only
+    // because the inner peer left it unaccepted.
+    static bool onInnerVisual(const QWidget* from, const QPoint& pos);
     // Where child controls live: the widget itself, or an inner area (a
     // window's workspace, a tab page).
     virtual QWidget* containerWidget() const { return widget(); }

@@ -636,6 +636,19 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
             const int flags = mouseFlagsOf(me->buttons() | me->button(), me->modifiers());
             const Args args{Value::ulong(quint32(flags)), Value::integer(qint16(pixelsToUnitsX(p.x()))),
                             Value::integer(qint16(pixelsToUnitsY(p.y())))};
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::RightButton) {
+                // One right press, one answer: a press on a control reaches
+                // the workspace only because the control's peer left it
+                // unaccepted, and it is the control's alone; a press on the
+                // window's own surface is the window's. Neither goes on to a
+                // window beneath (the frame of a sheet), whose menu would
+                // follow this one's.
+                const bool own = !onInnerVisual(workspace_, me->position().toPoint());
+                me->accept();
+                if (own)
+                    triggerEvent(QStringLiteral("rbuttondown"), args);
+                return true;
+            }
             QString name;
             if (event->type() == QEvent::MouseMove)
                 name = QStringLiteral("mousemove");

@@ -85,9 +85,11 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         const char* what;
         QByteArray content;  // empty: a folder stands at the file's place
         const char* says;
+        const char* why = "";  // after the file's name, when it is told
     };
     const Case cases[] = {
-        {"unreadable", {}, "数据库设置文件无法读取："},
+        {"a folder", {}, "数据库设置文件无法读取：", "，那里是一个文件夹"},
+        {"a file of 100 MB", "100 MB", "数据库设置文件无法读取：", "，文件过大（超过 1 MB）"},
         {"binary junk", QByteArray(junk, sizeof junk - 1), "数据库设置文件已损坏："},
         {"no database section", "logpass=s3cret-pass\n[other]\ndatabase=x\n", "数据库设置文件已损坏："},
         {"a wait that is no number", "[database]\nlogpass=s3cret-pass\nstatement_timeout=abc\n",
@@ -101,11 +103,16 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         const QString path = dir.filePath(QStringLiteral("database%1.ini").arg(++n));
         if (c.content.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(path));
+        } else if (c.content == "100 MB") {  // a settings file held there, sparse: named by its size, not read
+            putFile(path, "[database]\nlogpass=s3cret-pass\n");
+            ASSERT_TRUE(QFile::resize(path, 100 * 1024 * 1024));
         } else {
             putFile(path, c.content);
         }
         rt::DatabaseSettings settings;
         EXPECT_FALSE(settings.load(path, dir.filePath(QStringLiteral("missing.ini"))));
+        if (*c.why)
+            EXPECT_EQ(settings.error(), QString::fromUtf8(c.says) + path + QString::fromUtf8(c.why));
         EXPECT_TRUE(settings.error().startsWith(QString::fromUtf8(c.says) + path)) << settings.error().toStdString();
         EXPECT_FALSE(settings.error().contains(secret));
     }
@@ -118,8 +125,8 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         rt::DatabaseSettings settings;
         EXPECT_FALSE(settings.load(fifo, dir.filePath(QStringLiteral("missing.ini"))));
         EXPECT_FALSE(watch.waited()) << "the settings were read from a FIFO, waiting for a writer";
-        EXPECT_EQ(settings.error(),
-                  QString::fromUtf8("数据库设置文件无法读取：%1\r\n拒绝读写文件：%1（它不是普通文件）").arg(fifo));
+        EXPECT_EQ(settings.error(), QString::fromUtf8("数据库设置文件无法读取：%1，它不是普通文件").arg(fifo))
+            << "the file named once";
     }
 
     // Missing, and the shipped defaults missing or the folder unwritable.

@@ -6,6 +6,7 @@
 #include "runtime/schema.h"
 #include "support/decimals.h"
 
+#include <functional>
 #include <thread>
 
 using rt::Decimal;
@@ -258,23 +259,37 @@ TEST_F(SqlTest, TwoConnectionsIncrementingOneRowLoseNothing)
     ASSERT_COMMITS(tr());
 
     constexpr int kRounds = 40;
-    std::atomic<int> failures{0};
-    auto worker = [&] {
+    // Each worker's failures, the first with the database's sentence.
+    struct Failures {
+        int count = 0;
+        QString first;
+        void add(const QString& what, const rt::Transaction& t)
+        {
+            if (count++ == 0)
+                first = what + QStringLiteral(": ") + t.sqlErrText();
+        }
+    };
+    auto worker = [&](Failures& failed) {
         auto t = newTransaction();
         if (t->connect() != 0) {
-            ++failures;
+            failed.add(QStringLiteral("the connect"), *t);
             return;
         }
         for (int i = 0; i < kRounds; ++i) {
-            if (t->execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = ?"), {1}) != 0
-                || t->sqlNRows() != 1 || t->commit() != 0)
-                ++failures;
+            if (t->execute(QStringLiteral("UPDATE counter SET n = n + 1 WHERE id = ?"), {1}) != 0)
+                failed.add(QStringLiteral("an update"), *t);
+            else if (t->sqlNRows() != 1)
+                failed.add(QStringLiteral("an update of %1 rows").arg(t->sqlNRows()), *t);
+            else if (t->commit() != 0)
+                failed.add(QStringLiteral("a commit"), *t);
         }
     };
-    std::thread a(worker), b(worker);
+    Failures inA, inB;
+    std::thread a(worker, std::ref(inA)), b(worker, std::ref(inB));
     a.join();
     b.join();
-    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(inA.count, 0) << "the first connection's first failure: " << inA.first.toStdString();
+    EXPECT_EQ(inB.count, 0) << "the second connection's first failure: " << inB.first.toStdString();
     std::vector<Value> r;
     ASSERT_DB_OK(tr(), tr().selectInto(QStringLiteral("SELECT n FROM counter WHERE id = ?"), {1}, r));
     EXPECT_EQ(r[0].toLong(), 2 * kRounds);

@@ -1,14 +1,22 @@
 // Transaction: backend choice, connect failures, lazy begin, commit and
 // rollback, visibility between connections, lost connections.
-#include "support/tempfolder.h"
 #include "support/dbfixture.h"
+#include "support/filesizelimit.h"
 #include "support/pgbackend.h"
+#include "support/runtimefolder.h"
+#include "support/smalldisk.h"
+#include "support/tempfolder.h"
 
+#include "runtime/application.h"
+#include "runtime/files.h"
 #include "runtime/progress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <arpa/inet.h>
@@ -19,7 +27,10 @@
 #include <locale.h>
 #include <map>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using rt::Backend;
@@ -264,6 +275,26 @@ TEST(TransactionConnect, TheServersRefusalsAreReadInEnglishAndInChinese)
                                "\"trust\""})
         cases.push_back({QByteArray(method) + " authentication failed for user \"%s\"", {"clerk"}, F::Login});
 
+    // Logins and databases named with a server's or the system's words, of
+    // every fault, in both languages: the server quotes them in its answer,
+    // and they never change what it is taken for. One longer than the 63
+    // bytes the server keeps is quoted cut, a character cut in two.
+    const QString cutName = QStringLiteral("connection refused ") + QString(20, QChar(0x7968));  // 票
+    const std::vector<std::pair<QString, QString>> names = {
+        {QStringLiteral("connection refused"), {}},
+        {QStringLiteral("timeout expired"), {}},
+        {QStringLiteral("No route to host"), {}},
+        {QStringLiteral("Name or service not known"), {}},
+        {QStringLiteral("database \"office\" does not exist"), {}},
+        {QStringLiteral("数据库 \"office\" 不存在"), {}},
+        {QStringLiteral("role \"clerk\" does not exist"), {}},
+        {QStringLiteral("password authentication failed for user \"clerk\""), {}},
+        {QStringLiteral("用户 \"clerk\" Password 认证失败"), {}},
+        {QStringLiteral("角色 \"clerk\" 不存在"), {}},
+        {QStringLiteral("no pg_hba.conf entry"), {}},
+        {cutName, QString::fromUtf8(cutName.toUtf8().left(63))},
+    };
+
     int translated = 0;
     for (const Case& c : cases) {
         std::vector<std::pair<QString, QString>> said = {{QStringLiteral("FATAL"), QString::fromUtf8(c.message)}};
@@ -276,6 +307,17 @@ TEST(TransactionConnect, TheServersRefusalsAreReadInEnglishAndInChinese)
                                            .arg(severity, filledIn(message, c.values));
             SCOPED_TRACE(driverText.toStdString());
             EXPECT_EQ(Transaction::serverFaultOf(driverText), c.fault);
+            // The login and the database named so.
+            for (const auto& [name, quoted] : names) {
+                const QByteArray asQuoted = (quoted.isEmpty() ? name : quoted).toUtf8();
+                std::vector<const char*> values = c.values;
+                for (const char*& value : values)
+                    if (qstrcmp(value, "clerk") == 0 || qstrcmp(value, "office") == 0)
+                        value = asQuoted.constData();
+                const QString named = QStringLiteral("connection to server at \"10.0.0.5\", port 5432 failed: %1:  %2")
+                                          .arg(severity, filledIn(message, values));
+                EXPECT_EQ(Transaction::serverFaultOf(named, {name, name}), c.fault) << named.toStdString();
+            }
         }
     }
     EXPECT_GT(translated, 0) << path.toStdString() << " translates none of these messages";
@@ -516,6 +558,104 @@ TEST(TransactionSqliteFile, FaultsOfTheFileAreNamedAndTellTheirKind)
     EXPECT_EQ(nowhere.connect(), -1);
     EXPECT_EQ(nowhere.connectFault(), Transaction::ConnectFault::ReadOnly);
     EXPECT_EQ(nowhere.sqlErrText(), QString::fromUtf8("数据文件夹不能写入：") + at(QStringLiteral("plain-file/data")));
+}
+
+// A refused connect removes the side files it made while another process
+// holds a lock on a file of the same number on another disk: two disks
+// number their files alike (here two in memory, each of a process of its
+// own, whose first files both have number 2), and the system's list of
+// locks names a file by its disk too.
+TEST(TransactionSqliteFile, ALockOnAnotherDisksFileOfTheSameNumberKeepsNoSideFiles)
+{
+    if (const QString why = testsupport::smallDiskUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+    if (flock.isEmpty())
+        GTEST_SKIP() << "flock (util-linux) is not installed";
+    QTemporaryDir other, mine;
+    ASSERT_TRUE(testsupport::madeFolder(other));
+    ASSERT_TRUE(testsupport::madeFolder(mine));
+    // A process on a disk of its own holding a lock on its first file there
+    // until its input ends.
+    QProcess holder;
+    testsupport::onSmallDisk(holder, other.path(), 1024 * 1024);
+    holder.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("cd \"$1\" && : > held && exec \"$2\" held cat"),
+                  QStringLiteral("sh"), other.path(), flock});
+    ASSERT_TRUE(holder.waitForStarted(30000)) << holder.errorString().toStdString();
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(30000))
+            holder.kill();
+    });
+    // Its lock as the system lists it, once the holder has taken it.
+    std::optional<rt::LockedFile> locked;
+    const QByteArray pid = ' ' + QByteArray::number(holder.processId()) + ' ';
+    while (!locked && holder.state() == QProcess::Running) {
+        QFile locks(QStringLiteral("/proc/locks"));
+        ASSERT_TRUE(locks.open(QIODevice::ReadOnly)) << "the system's list of locks cannot be read";
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            if (line.contains("FLOCK") && line.contains(pid))
+                locked = rt::lockedFileOf(line);
+        if (!locked)
+            holder.waitForFinished(20);
+    }
+    ASSERT_TRUE(locked) << "the holder ended without its lock: " << holder.readAllStandardError().toStdString();
+    const ScopedEnv lockedFile("TICKETRY_TEST_LOCKED_FILE",
+                               QStringLiteral("%1:%2:%3").arg(locked->major).arg(locked->minor).arg(locked->inode));
+    testsupport::runOnSmallDisk(
+        QStringLiteral("TransactionSqliteFileOnASmallDisk.DISABLED_ALockOnAnotherDisksFileKeepsNoSideFiles"),
+        mine.path(), 8 * 1024 * 1024, {});
+}
+
+// The copy on the other disk: a database file of the number locked, and a
+// connect to it refused (a file-size limit too small for the log's index).
+TEST(TransactionSqliteFileOnASmallDisk, DISABLED_ALockOnAnotherDisksFileKeepsNoSideFiles)
+{
+    const QString disk = qEnvironmentVariable("TICKETRY_TEST_SMALL_DISK");
+    const QStringList held = qEnvironmentVariable("TICKETRY_TEST_LOCKED_FILE").split(u':');
+    ASSERT_FALSE(disk.isEmpty()) << "run by runOnSmallDisk";
+    ASSERT_EQ(held.size(), 3) << "no lock named in TICKETRY_TEST_LOCKED_FILE";
+    const quint64 number = held[2].toULongLong();
+    QString file;
+    struct stat st {};
+    for (int i = 0; file.isEmpty() && i < 1000; ++i) {
+        const QString name = disk + QStringLiteral("/n%1.db").arg(i);
+        ASSERT_NO_FATAL_FAILURE(putFile(name, {}));
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0) << name.toStdString();
+        if (st.st_ino == number)
+            file = name;
+        else if (st.st_ino > number)
+            break;
+    }
+    ASSERT_FALSE(file.isEmpty()) << "no file of number " << number
+                                 << " on this disk: this system numbers the files of its disks apart";
+    ASSERT_FALSE(held[0].toUInt() == major(st.st_dev) && held[1].toUInt() == minor(st.st_dev))
+        << "the file locked is on this disk";
+    {
+        Transaction made;
+        made.setServerName(file);
+        ASSERT_DB_OK(made, made.connect());
+        ASSERT_DB_OK(made, made.execute(QStringLiteral("CREATE TABLE t (id INTEGER)")));
+        ASSERT_COMMITS(made);
+    }
+    const auto sideFiles = [&file] {
+        QStringList left;
+        for (const char* suffix : {"-wal", "-shm"})
+            if (QFileInfo::exists(file + QLatin1String(suffix)))
+                left << QFileInfo(file).fileName() + QLatin1String(suffix);
+        return left.join(u' ').toStdString();
+    };
+    ASSERT_EQ(sideFiles(), "") << "the last connection to close takes its side files along";
+    rt::setUpProcess();  // as the programs run: a write past the limit fails
+    {
+        const testsupport::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.isSet());
+        Transaction refused;
+        refused.setServerName(file);
+        EXPECT_EQ(refused.connect(), -1) << "the log's index (32 KB) fitted under a limit of 16 KB";
+    }
+    EXPECT_EQ(sideFiles(), "") << "the refused connect left the side files it made";
 }
 
 TEST(TransactionSqliteFile, AFolderOrFileThatCannotBeWrittenIsNamed)

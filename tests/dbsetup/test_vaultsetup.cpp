@@ -41,6 +41,7 @@
 #include <QTest>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -100,13 +101,12 @@ protected:
         return rt::profileString(vaultsetup::connectIni(folder_.path()), section, key, QStringLiteral("<missing>"));
     }
     // The application's settings: its login on the test's server.
-    void writeAppSettings(const QString& password = qEnvironmentVariable("TICKETRY_PG_PASSWORD"))
+    void writeAppSettings(const QString& password = qEnvironmentVariable("TICKETRY_PG_PASSWORD"),
+                          const QString& login = qEnvironmentVariable("TICKETRY_PG_USER"))
     {
         QDir().mkpath(home_.path() + QStringLiteral("/config"));
         putFile(home_.path() + QStringLiteral("/config/database.ini"),
-                QStringLiteral("[database]\ndatabase=ticketry\nlogid=%1\nlogpass=%2\n")
-                    .arg(qEnvironmentVariable("TICKETRY_PG_USER"), password)
-                    .toUtf8());
+                QStringLiteral("[database]\ndatabase=ticketry\nlogid=%1\nlogpass=%2\n").arg(login, password).toUtf8());
         QFile::setPermissions(home_.path() + QStringLiteral("/config/database.ini"),
                               QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -727,6 +727,129 @@ TEST_F(VaultSetupServer, AFailedSuccessorLeavesTheOldDatabaseUnderItsName)
     EXPECT_TRUE(r.cause.startsWith(QStringLiteral("建立数据库结构失败"))) << r.cause.toStdString();
     EXPECT_EQ(databases(), QStringList{name_}) << "nothing put aside, nothing left over";
     EXPECT_EQ(contentOf(name_), QStringLiteral("current OLD"));
+}
+
+// The README's steps on the server: the program's login a plain role, the
+// tool run as a role that may make databases. Until that role is a member
+// of the program's login it makes nothing and says what it lacks and how to
+// grant it; a role without CREATEDB is told so too, and a database of the
+// name that another role owns; once granted, the database is made, owned
+// by the program's login, and an existing one renamed aside. One another
+// program is connected to is named as such.
+TEST_F(VaultSetupServer, ARoleThatMayMakeDatabasesIsToldWhatItLacksThenMakesItAsTheReadmeSays)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString app = QStringLiteral("vs_app_") + pid, maker = QStringLiteral("vs_maker_") + pid,
+                  plain = QStringLiteral("vs_plain_") + pid;
+    const QString password = QStringLiteral("pw-") + pid;
+    const auto dropRoles = [&] {
+        for (const QString& db : databases())
+            admin(QStringLiteral("DROP DATABASE \"%1\"").arg(db));
+        for (const QString& role : {maker, plain, app})
+            admin(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(role));
+    };
+    dropRoles();
+    const struct Dropped {
+        std::function<void()> drop;
+        ~Dropped() { drop(); }
+    } dropped{dropRoles};
+    ASSERT_TRUE(admin(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(app, password)));
+    ASSERT_TRUE(admin(QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEDB PASSWORD '%2'").arg(maker, password)));
+    ASSERT_TRUE(admin(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(plain, password)));
+    ASSERT_TRUE(admin(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(app, plain)));
+    writeAppSettings(password, app);
+    const auto ownerOf = [&](const QString& db) {
+        std::vector<rt::Value> row;
+        admin(QStringLiteral("SELECT r.rolname FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+                             "WHERE d.datname = ?"),
+              &row, {db});
+        return row.empty() ? QString() : row.at(0).toString();
+    };
+    const QString failed = QStringLiteral("数据库注册|数据库注册失败!\n\n");
+    const QString tail = QStringLiteral(" 后再按“确定”，或者用超级用户登录。");
+    const struct {
+        QString login;
+        QString shown;
+    } refusals[] = {
+        {maker, failed
+                    + QStringLiteral("登录名“%1”不是应用程序的登录名“%2”的成员，不能建立归它所有的数据库。\n"
+                                     "请数据库服务器的管理员（超级用户）执行 GRANT \"%2\" TO \"%1\";")
+                          .arg(maker, app)
+                    + tail},
+        {plain, failed
+                    + QStringLiteral("登录名“%1”没有建立数据库的权限（CREATEDB）。\n"
+                                     "请数据库服务器的管理员（超级用户）执行 ALTER ROLE \"%1\" CREATEDB;")
+                          .arg(plain)
+                    + tail},
+    };
+    ASSERT_TRUE(openTool());
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.login.toStdString());
+        shown_.clear();
+        w_->sle_pw->setText(QString());
+        typeAndConfirm(server_, password, r.login);
+        ASSERT_EQ(shown_.size(), 1u);
+        EXPECT_EQ(shown_[0], r.shown);
+        EXPECT_TRUE(toolOpen());
+        EXPECT_TRUE(databases().isEmpty()) << "nothing made";
+    }
+
+    // The grant the box names. A database of the name that another role
+    // owns (here the server's superuser) is not the role's to rename: told
+    // so before anything is made, with no grant proposed.
+    ASSERT_TRUE(admin(QStringLiteral("GRANT \"%1\" TO \"%2\"").arg(app, maker)));
+    ASSERT_TRUE(admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_)));
+    shown_.clear();
+    w_->sle_pw->setText(QString());
+    typeAndConfirm(server_, password, maker);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], failed
+                             + QStringLiteral("登录名“%1”不是已有数据库“%2”的所有者“%3”的成员，不能给它改名。\n"
+                                              "请用超级用户登录，再按“确定”。")
+                                   .arg(maker, name_, qEnvironmentVariable("TICKETRY_PG_USER")));
+    EXPECT_EQ(databases(), QStringList{name_});
+    ASSERT_TRUE(admin(QStringLiteral("DROP DATABASE \"%1\"").arg(name_)));
+
+    // Then the tool makes it, owned by the program's login, which opens it.
+    shown_.clear();
+    w_->sle_pw->setText(QString());
+    typeAndConfirm(server_, password, maker);
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
+    EXPECT_EQ(databases(), QStringList{name_});
+    EXPECT_EQ(ownerOf(name_), app);
+    rt::Transaction clerk;
+    clerk.setServerName(server_);
+    clerk.setDatabase(name_);
+    clerk.setLogId(app);
+    clerk.setLogPass(password);
+    EXPECT_EQ(stateAndDepartments(clerk), QStringLiteral("current"));
+
+    // Again, while a program is connected to it: told as such, nothing moved.
+    ASSERT_DB_OK(clerk, clerk.connect());
+    ASSERT_TRUE(openTool());
+    shown_.clear();
+    answers_ = {1, 1};
+    typeAndConfirm(server_, password, maker);
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_TRUE(shown_[2].startsWith(failed
+                                     + QStringLiteral("原数据库改名失败：有程序正连接着这个数据库。请先关闭所有连接它的"
+                                                      "程序，再按“确定”。\n（数据库服务器的答复：")))
+        << shown_[2].toStdString();
+    EXPECT_EQ(databases(), QStringList{name_});
+    clerk.disconnect();
+
+    // Then it is renamed aside by the same role.
+    shown_.clear();
+    answers_ = {1, 1};
+    w_->sle_pw->setText(QString());
+    typeAndConfirm(server_, password, maker);
+    ASSERT_EQ(shown_.size(), 3u);
+    EXPECT_TRUE(shown_[2].startsWith(QStringLiteral("数据库注册|数据库注册成功!"))) << shown_[2].toStdString();
+    const QStringList all = databases();
+    ASSERT_EQ(all.size(), 2);
+    for (const QString& db : all)
+        EXPECT_EQ(ownerOf(db), app) << db.toStdString();
 }
 
 TEST_F(VaultSetupServer, AWrongPasswordIsRefusedAndNeverWrittenOrLogged)

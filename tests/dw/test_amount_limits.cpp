@@ -81,8 +81,8 @@ TEST(DwAmounts, TypedValuesAreMeasuredAsTheColumnKeepsThem)
     } cases[] = {
         {"refund_fare", Value("9999999999999.99"), 1},
         {"refund_fare", Value("-9999999999999.99"), 1},
-        {"refund_fare", Value(" 9999999999999.994 "), 1},  // rounds down to 9999999999999.99
-        {"refund_fare", Value("9999999999999.995"), -2},   // rounds up to 14 digits
+        {"refund_fare", amountOf("9999999999999.994"), 1},  // rounds down to 9999999999999.99
+        {"refund_fare", Value("9999999999999.995"), -2},    // rounds up to 14 digits
         {"refund_fare", Value("10000000000000"), -2},
         {"refund_fare", Value("-10000000000000"), -2},
         {"refund_fare", Value("99999999999999999999"), -2},
@@ -112,6 +112,14 @@ TEST(DwAmounts, TypedValuesAreMeasuredAsTheColumnKeepsThem)
         if (c.result == -2)
             EXPECT_EQ(message, ds.tooLargeText(col));
     }
+    // Typed with more places than the column keeps, a number is refused for
+    // them (it would fit once rounded, and would be stored rounded unseen);
+    // blanks around it and zeros past the places change nothing.
+    const int fare = ds.columnIndex(QStringLiteral("refund_fare"));
+    QString message;
+    EXPECT_EQ(ds.validateItem(1, fare, Value(" 9999999999999.994 "), &message), -2);
+    EXPECT_EQ(message, QStringLiteral("数据项“退票费”的小数部分最多2位！！"));
+    EXPECT_EQ(ds.validateItem(1, fare, Value(" 1200.0100 "), &message), 1);
     EXPECT_TRUE(ds.getItem(1, QStringLiteral("refund_fare")).isNull()) << "validation sets nothing";
 }
 

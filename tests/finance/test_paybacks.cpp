@@ -209,13 +209,6 @@ TEST_F(Paybacks, EachOperationCountsWhatWasPaidBeforeAndNeverMoreThanReceived)
          {"100.00 null -100.00 null null"},
          {"1 R 100.00 null -100.00"},
          {"RFD"}},
-        {"fees counted as stored",
-         "1000.00",
-         nullptr,
-         {{'R', "100.005", "0.004", "", "0.00", "899.99", kRefunded}},
-         {"100.01 0.00 899.99 null null"},
-         {"1 R 100.01 0.00 899.99"},
-         {"RFD"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

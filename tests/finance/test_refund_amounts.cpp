@@ -45,8 +45,8 @@ TEST(RefundBack, ExactInTheOrderOfTheForm)
 
 // Typing into the refund row: each accepted fee or charge recomputes
 // refund_back; a typed refund_back stays until the next fee change; a
-// cleared fee counts as 0; nulls in the sale record count as 0; a fee with a
-// third place counts as the cents it is stored as.
+// cleared fee counts as 0; nulls in the sale record count as 0; a fee typed
+// with a third place is refused in words, never rounded unseen.
 TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
 {
     addSale(11, 1, "1000000001", "1000.00", "50.00");
@@ -60,15 +60,8 @@ TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
         const char* typed;
         const char* back;
     } steps[] = {
-        {"refund_fare", "100", "850.00"},
-        {"refund_sx_fare", "20", "830.00"},
-        {"refund_back", "500", "500.00"},
-        {"refund_sx_fare", "20.10", "829.90"},
-        {"refund_fare", "", "929.90"},
-        {"live_cmt", "备注", "929.90"},
-        // Each fee as its column stores it (two places, half away from zero).
-        {"refund_fare", "100.005", "829.89"},
-        {"refund_sx_fare", "0.005", "849.98"},
+        {"refund_fare", "100", "850.00"},      {"refund_sx_fare", "20", "830.00"}, {"refund_back", "500", "500.00"},
+        {"refund_sx_fare", "20.10", "829.90"}, {"refund_fare", "", "929.90"},      {"live_cmt", "备注", "929.90"},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.column);
@@ -78,6 +71,11 @@ TEST_F(RefundAmounts, RefundBackFollowsTheFeesAsTyped)
             clearCell(w->dw_1, QString::fromLatin1(s.column));
         EXPECT_EQ(back(), *rt::Decimal::parse(s.back));
     }
+    plain.clear();
+    testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100.005"));
+    EXPECT_EQ(plain, QStringList{QStringLiteral("数据窗口错误|数据项“退票费”的小数部分最多2位！！")});
+    EXPECT_EQ(back(), *rt::Decimal::parse("929.90"));
+    testsupport::typeKey(Qt::Key_Escape);
     lookUp(w, QStringLiteral("1000000002"));
     testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("refund_fare"), QStringLiteral("100"));
     EXPECT_EQ(back(), *rt::Decimal::parse("-100.00"));

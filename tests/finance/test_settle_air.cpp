@@ -3,19 +3,22 @@
 // rule, and the save (one transaction with its "ASET" lines).
 #include "settle_air_fixture.h"
 
-#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/pdftext.h"
 #include "support/procedurestandin.h"
+#include "support/tempfolder.h"
 
 #include "runtime/dw/literal.h"
 #include "runtime/procedures.h"
 #include "runtime/ui/datawindow.h"
+#include "runtime/ui/messagebox.h"
 #include "shell/sheets.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +254,21 @@ TEST_F(SettleAir, ThePriceRuleOffersFaceTimesOneLessRateToTheCent)
 }
 
 // The rule as the operator meets it: a face fare typed into the grid.
+// "99" typed into the code list completes to "999-国航"; Enter confirms that
+// entry and moves to the first number, where the next digit goes.
+TEST_F(SettleAir, EnterAfterACompletedCodeConfirmsItAndMovesToTheNumber)
+{
+    testsupport::giveFocus(w->ddlb_1->lineEdit());
+    testsupport::typeText(QStringLiteral("99"));
+    ASSERT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
+    testsupport::typeKey(Qt::Key_Return);
+    EXPECT_EQ(testsupport::focus(), w->em_min->lineEdit());
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
+    testsupport::typeText(QStringLiteral("2"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("2"));
+}
+
 TEST_F(SettleAir, AFaceFareTypedIntoTheGridSetsTheSettlePrice)
 {
     stock("999", 12345678, 2);
@@ -293,6 +311,47 @@ TEST_F(SettleAirSave, SavesTheChangedRowsWithOneHistoryLineEach)
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT emp_no FROM tkt_status_log")), QStringList{"E01"});
     EXPECT_FALSE(w->cb_save->isEnabled());
     EXPECT_EQ(w->dw_1->modifiedCount(), 0);
+}
+
+// With 面价 the current column, a click on another row's number (shown only)
+// and "99" typed change no fare; a fare typed with more places than the
+// column keeps is refused in words, not rounded; 保存 then stores nothing.
+TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoFare)
+{
+    QStringList boxes;  // the grid's own boxes
+    rt::ui::setMessageBoxHook([&boxes](const rt::ui::MessageBoxRequest& r) {
+        boxes << r.title + QLatin1Char('|') + r.text;
+        return 1;
+    });
+    const auto unhook = qScopeGuard([] { rt::ui::setMessageBoxHook({}); });
+    exec(QStringLiteral("UPDATE ticket SET face_fare = 1200"));
+    ASSERT_COMMITS(tr());
+    retrieve(1, QStringLiteral("12345678"), QStringLiteral("12345681"));
+    ASSERT_TRUE(testsupport::focusCell(w->dw_1, 2, QStringLiteral("face_fare")));
+    testsupport::mouseClick(w->dw_1->view()->viewport(), testsupport::gridCell(w->dw_1, 3, QStringLiteral("tkt_no")));
+    testsupport::settle();
+    EXPECT_EQ(w->dw_1->getRow(), 3);
+    testsupport::typeText(QStringLiteral("99"));
+    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::settle();
+    EXPECT_EQ(w->dw_1->modifiedCount(), 0);
+    EXPECT_EQ(texts() + boxes, QStringList());
+
+    testsupport::typeIntoCell(w->dw_1, 2, QStringLiteral("face_fare"), QStringLiteral("1200.0099"));
+    EXPECT_EQ(texts() + boxes, QStringList{QStringLiteral("数据窗口错误|数据项“面价”的小数部分最多2位！！")});
+    EXPECT_EQ(w->dw_1->getColumnName(), QStringLiteral("face_fare")) << "the refused fare keeps its cell";
+    testsupport::typeKey(Qt::Key_Escape);
+    testsupport::settle();
+    EXPECT_EQ(w->dw_1->modifiedCount(), 0);
+
+    clearMessages();
+    boxes.clear();
+    answerWith({1});
+    w->cb_save->triggerEvent(QStringLiteral("clicked"));  // 保存 (off the test's small screen)
+    testsupport::settle();
+    EXPECT_EQ(texts() + boxes, QStringList());  // nothing changed: no question, no save
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, face_fare FROM ticket ORDER BY tkt_id")),
+              QStringList({"1|1200", "2|1200", "3|1200", "4|1200"}));
 }
 
 TEST_F(SettleAirSave, DecliningOrNothingChangedWritesAndLogsNothing)

@@ -73,8 +73,7 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
         {"1000.00", "600.00", "0", "1200", "-800"},
         {"1000.00", "600.00", "50.00", "", "350"},  // a cleared fee is 0
         {nullptr, nullptr, nullptr, "100", "-100"},
-        {"0.30", "0.10", "0.10", "0.01", "0.09"},        // cents a binary float gets wrong
-        {"1000.00", nullptr, "0", "100.005", "899.99"},  // the fee as stored: 100.01
+        {"0.30", "0.10", "0.10", "0.01", "0.09"},  // cents a binary float gets wrong
     };
     qint32 n = 0;
     for (const auto& c : cases) {
@@ -94,6 +93,19 @@ TEST_F(WasteSheet, RefundBackWFollowsTheVoidFeeExactly)
         EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("refund_back_w")).toDecimal(), *rt::Decimal::parse(c.back));
         rt::ui::close(w);
     }
+    // A fee typed with a third place is refused in words, never rounded
+    // unseen: the payback stays as it was.
+    addSale(18, 8, "1000000008", "1000.00", "0");
+    auto* w = openWaste();
+    lookUp(w, QStringLiteral("1000000008"));
+    const rt::Decimal before = w->dw_1->getItem(1, QStringLiteral("refund_back_w")).toDecimal();
+    plain.clear();
+    testsupport::typeIntoCell(w->dw_1, 1, QStringLiteral("waste_fare"), QStringLiteral("100.005"));
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_TRUE(plain[0].endsWith(QStringLiteral("的小数部分最多2位！！"))) << qPrintable(plain[0]);
+    EXPECT_EQ(w->dw_1->getItem(1, QStringLiteral("refund_back_w")).toDecimal(), before);
+    testsupport::typeKey(Qt::Key_Escape);
+    rt::ui::close(w);
 }
 
 TEST_F(WasteSheet, ATypedAmountStaysUntilTheNextFeeAndTheProtectionPriceIsTheStocksFees)

@@ -32,10 +32,12 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -127,40 +129,54 @@ TEST(WinapiMutex, SecondProcessSeesAlreadyExistsWhileTheFirstLives)
     k->closehandle(h);
 }
 
-// Where the lock file goes: the runtime folder when XDG_RUNTIME_DIR is set,
-// else the temporary folder (TMPDIR); one that cannot take it fails the
-// call, and no lock file is made anywhere else (never in the machine's
-// /tmp).
-TEST(WinapiMutex, TheLockFileGoesOnlyWhereTheEnvironmentNamesAFolder)
+// Where the lock file goes: the runtime folder when XDG_RUNTIME_DIR names
+// one of the user's own that others may not write; else the user's fixed
+// place in the configuration folder, made owner-only; the temporary folder
+// never decides. Where neither can hold it the call fails with 5, and no
+// lock file is made anywhere else (never in TMPDIR or the machine's /tmp).
+TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(testsupport::madeFolder(dir));
-    const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file"));
-    ASSERT_TRUE(QDir().mkdir(temp));
+    const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file")),
+                  runtime = dir.filePath(QStringLiteral("runtime")), open = dir.filePath(QStringLiteral("open"));
+    for (const QString& folder : {temp, runtime, open})
+        ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const QString config = dir.filePath(QStringLiteral("config")),
+                  fixed = config + QStringLiteral("/run-") + QString::fromUtf8(host) + u'/';
     struct Case {
         const char* what;
-        std::optional<QString> runtime;   // XDG_RUNTIME_DIR, unset when none
-        QString tmpdir;
-        QString lockFolder;   // where the lock file is, "" when the call fails
+        std::optional<QString> runtime;  // XDG_RUNTIME_DIR, unset when none
+        QString config;                  // TICKETRY_CONFIG_DIR
+        QString lockFolder;              // where the lock file is, "" when the call fails
     };
     const Case cases[] = {
-        {"no runtime folder: the temporary folder's", std::nullopt, temp, temp + own},
-        {"a temporary folder that takes no folder", std::nullopt, notAFolder + QStringLiteral("/sub"), QString()},
-        {"a runtime folder that is not there", dir.filePath(QStringLiteral("gone")), temp, QString()},
-        {"a runtime folder that is a file", notAFolder, temp, QString()},
+        {"the runtime folder", runtime, config, runtime + u'/'},
+        {"no runtime folder", std::nullopt, config, fixed},
+        {"an empty one is none", QString(), config, fixed},
+        {"one that is not there", dir.filePath(QStringLiteral("gone")), config, fixed},
+        {"one that is a file", notAFolder, config, fixed},
+        {"one others may write", open, config, fixed},
+        {"a relative one", QStringLiteral("runtime"), config, fixed},
+        {"and no configuration folder", dir.filePath(QStringLiteral("gone")), notAFolder + QStringLiteral("/c"),
+         QString()},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Unset, or set for this case; as it was after it.
-        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.value_or(QString()));
+        ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtime.value_or(QString()));
         if (!c.runtime)
             qunsetenv("XDG_RUNTIME_DIR");
-        const ScopedEnv tmpdir("TMPDIR", c.tmpdir);
+        const ScopedEnv tmpdir("TMPDIR", temp);
+        const ScopedEnv configDir("TICKETRY_CONFIG_DIR", c.config);
         const QString name = QStringLiteral("where %1 %2").arg(QCoreApplication::applicationPid()).arg(++n);
         const QString lockFile = QStringLiteral("mutex-where%20") + QString::number(QCoreApplication::applicationPid())
                                  + QStringLiteral("%20") + QString::number(n) + QStringLiteral(".lock");
@@ -171,13 +187,57 @@ TEST(WinapiMutex, TheLockFileGoesOnlyWhereTheEnvironmentNamesAFolder)
             EXPECT_EQ(k->getlasterror(), 5u);
         } else {
             EXPECT_NE(h, 0u);
+            EXPECT_EQ(k->getlasterror(), 0u);
             EXPECT_TRUE(QFile::exists(c.lockFolder + lockFile)) << qPrintable(c.lockFolder + lockFile);
         }
-        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own})
+        const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
+        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/', fixed})
             if (elsewhere != c.lockFolder)
                 EXPECT_FALSE(QFile::exists(elsewhere + lockFile)) << qPrintable(elsewhere + lockFile);
         if (h)
             k->closehandle(h);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fixed).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the fixed place is the user's alone";
+}
+
+// A lock file that is not the user's own (others may open it, or another
+// owner's) is no holder of the name, whatever lock is held on it: it is
+// made anew and the name is free. (A file of another owner takes root.)
+TEST(WinapiMutex, ALockFileThatIsNotTheUsersOwnHoldsNothing)
+{
+    RuntimeFolder folder;
+    const bool root = ::geteuid() == 0;
+    int n = 0;
+    for (const char* what : {"one others may open", "another owner's"}) {
+        SCOPED_TRACE(what);
+        if (++n == 2 && !root) {
+            std::cout << "[  SKIPPED ] another owner's lock file: making one takes root" << std::endl;
+            continue;
+        }
+        const QString name = QStringLiteral("planted %1 %2").arg(QCoreApplication::applicationPid()).arg(n);
+        const QString planted = folder.path() + QStringLiteral("/mutex-planted%20")
+                                + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("%20")
+                                + QString::number(n) + QStringLiteral(".lock");
+        const int fd = ::open(QFile::encodeName(planted).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::fchmod(fd, 0644), 0);
+        if (n == 2)
+            ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+        struct flock fl {};
+        fl.l_type = F_RDLCK;
+        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0) << "held as another copy would hold it";
+        Kernel32 k;
+        const quint32 h = k->createmutexa(0, true, name);
+        EXPECT_NE(h, 0u);
+        EXPECT_EQ(k->getlasterror(), 0u) << "taken for a running copy";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(planted).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        k->closehandle(h);
+        ::close(fd);
     }
 }
 

@@ -51,7 +51,7 @@ TEST(WidePrint, TheWidestObjectPrintsEveryColumnWhole)
     ASSERT_EQ(dw->setDataObject(widest), 1);
     ASSERT_EQ(dw->insertRow(0), 1);
     ASSERT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))), QString());
-    ASSERT_EQ(dw->print(), 1);
+    ASSERT_EQ(dw->print(), 1) << rt::ui::DwPrintSupport::of(dw)->lastError().toStdString();
     rt::ui::DwPageLayout* layout = rt::ui::DwPrintSupport::of(dw)->pageLayout();
     EXPECT_GE(layout->pagesAcross(), 2);
     EXPECT_EQ(testsupport::pdfPages(pdf), layout->pages());
@@ -191,7 +191,8 @@ TEST(WidePrint, ContinuationSheetsTellEachRow)
         const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
         EXPECT_EQ(dw->modify(QStringLiteral("DataWindow.Print.FileName=%1").arg(rt::dw::quotedLiteral(pdf))),
                   QString());
-        EXPECT_EQ(dw->print(), 1) << name.toStdString();
+        ASSERT_EQ(dw->print(), 1) << name.toStdString() << ": "
+                                  << rt::ui::DwPrintSupport::of(dw)->lastError().toStdString();
         rt::ui::DwPageLayout* layout = rt::ui::DwPrintSupport::of(dw)->pageLayout();
         const int sheets = layout->pages(), wide = layout->pagesAcross();
         EXPECT_EQ(testsupport::pdfPages(pdf), sheets) << name.toStdString();

@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -378,11 +379,23 @@ TEST_F(FilesTest, AtomicWriteRemovesStaleTemporariesOfItsFile)
         const QString name = QString::fromLatin1(QByteArray(c.name).replace("{self}", self));
         EXPECT_EQ(rt::fileExists(path(name)), !c.removed) << c.name;
     }
-    // A copy put in place the same way cleans up behind its target too.
-    const QString left = path(".copy.ini.tmp99999999-k3x");
-    putOld(left);
-    ASSERT_EQ(rt::fileCopy(file, path("copy.ini")), 1);
-    EXPECT_FALSE(rt::fileExists(left));
+    // A copy put in place the same way cleans up behind its target too, and
+    // so do a move and a rename of the program's own (one rename each).
+    const struct {
+        const char* writer;
+        const char* target;
+        std::function<int()> put;
+    } writers[] = {
+        {"fileCopy", "copy.ini", [&] { return rt::fileCopy(file, path("copy.ini")); }},
+        {"fileMove", "moved.ini", [&] { return rt::fileMove(path("copy.ini"), path("moved.ini"), true); }},
+        {"ownFileRename", "renamed.ini", [&] { return rt::ownFileRename(dir_.path(), "moved.ini", "renamed.ini"); }},
+    };
+    for (const auto& w : writers) {
+        const QString left = path(QStringLiteral(".%1.tmp99999999-k3x").arg(QLatin1String(w.target)));
+        putOld(left);
+        ASSERT_EQ(w.put(), 1) << w.writer;
+        EXPECT_FALSE(rt::fileExists(left)) << w.writer << " left the stale temporary of " << w.target;
+    }
 }
 
 // A write that does not fit (here past a file-size limit of 4 KB) fails
@@ -1059,29 +1072,32 @@ TEST_F(FilesTest, AStaleTemporaryOfALongNameIsRemovedByTheNextWrite)
     const QString target = path(QString(251, u'a') + QStringLiteral(".txt"));
     const QString other = path(QString(251, u'b') + QStringLiteral(".txt"));
     // A writer that dies (without its destructors) once its temporary file
-    // holds something; the temporary file's name, or "" when none was made.
+    // holds something; the temporary file's name, or why none was left
+    // ("!" and the write's failure, a full disk among them).
     const auto killedWriter = [](const QString& file) {
         int ends[2];
         if (::pipe(ends) != 0)
-            return QString();
+            return QStringLiteral("!no pipe to the writer: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(ends[0]);
             auto* replacement = new rt::FileReplacement(file);
-            (void)replacement->write(QByteArray(100 * 1024, 'p'));  // past its buffer: on the disk
-            const QByteArray name = QFile::encodeName(replacement->temporaryPath());
-            (void)!::write(ends[1], name.constData(), size_t(name.size()));
+            // Past its buffer: on the disk.
+            const rt::WriteResult written = replacement->write(QByteArray(100 * 1024, 'p'));
+            const QByteArray said = written ? QFile::encodeName(replacement->temporaryPath())
+                                            : "!" + written.text().toUtf8();
+            (void)!::write(ends[1], said.constData(), size_t(said.size()));
             ::_exit(0);
         }
         ::close(ends[1]);
-        QByteArray name;
+        QByteArray said;
         char block[512];
         for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;)
-            name.append(block, n);
+            said.append(block, n);
         ::close(ends[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
-        return QFile::decodeName(name);
+        return said.startsWith('!') ? QString::fromUtf8(said) : QFile::decodeName(said);
     };
     const auto makeOld = [](const QString& file) {  // last written two minutes ago
         const struct timeval times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
@@ -1091,7 +1107,9 @@ TEST_F(FilesTest, AStaleTemporaryOfALongNameIsRemovedByTheNextWrite)
     const QString fresh = killedWriter(target);
     const QString others = killedWriter(other);
     for (const QString& left : {stale, fresh, others}) {
-        ASSERT_FALSE(left.isEmpty()) << "no temporary file was made";
+        ASSERT_FALSE(left.isEmpty() || left.startsWith(u'!'))
+            << "the killed writer left no temporary file: "
+            << (left.isEmpty() ? "it said nothing" : qPrintable(left.mid(1)));
         ASSERT_TRUE(QFile::exists(left)) << left.toStdString();
         EXPECT_LE(QFile::encodeName(QFileInfo(left).fileName()).size(), 255);
     }
@@ -1102,6 +1120,41 @@ TEST_F(FilesTest, AStaleTemporaryOfALongNameIsRemovedByTheNextWrite)
     EXPECT_FALSE(QFile::exists(stale)) << "the stale temporary file stayed";
     EXPECT_TRUE(QFile::exists(fresh)) << "a temporary file written just now was removed";
     EXPECT_TRUE(QFile::exists(others)) << "another file's temporary file was removed";
+}
+
+// The locks the system lists (/proc/locks): each line names the file locked
+// by its file system's device (major and minor, in hex) and its number,
+// whatever the kind of lock or a waiter's arrow; a line naming no file
+// names none. A lock held on a file is found on it, on no other, and is
+// gone once let go.
+TEST_F(FilesTest, ALockIsFoundOnItsFileByItsDeviceAndNumber)
+{
+    const struct {
+        const char* line;
+        std::optional<rt::LockedFile> file;
+    } lines[] = {
+        {"1: POSIX  ADVISORY  WRITE 14959 fe:00:10954775 0 EOF", rt::LockedFile{0xfe, 0, 10954775}},
+        {"2: FLOCK  ADVISORY  WRITE 1234 00:2f:2 0 EOF", rt::LockedFile{0, 0x2f, 2}},
+        {"3: OFDLCK ADVISORY  READ  -1 08:11:123456789012 128 128", rt::LockedFile{8, 0x11, 123456789012}},
+        {"4: -> POSIX  ADVISORY  WRITE 321 08:01:1234 0 EOF", rt::LockedFile{8, 1, 1234}},
+        {" 5: LEASE  ACTIVE    READ 99 00:1a3:42 0 EOF", rt::LockedFile{0, 0x1a3, 42}},
+        {"6: POSIX  ADVISORY  WRITE 77 <none>:0 0 EOF", std::nullopt},
+        {"7: POSIX  ADVISORY  WRITE 77 zz:00:5 0 EOF", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(rt::lockedFileOf(l.line), l.file) << l.line;
+
+    const QString held = path("held.db"), free = path("free.db");
+    put(held, "held");
+    put(free, "free");
+    const int h = rt::fileOpen(held, rt::FileMode::Stream, rt::FileAccess::Read, rt::FileLock::LockWrite);
+    ASSERT_GT(h, 0);
+    EXPECT_TRUE(rt::fileLockedByAProcess(held));
+    EXPECT_FALSE(rt::fileLockedByAProcess(free));
+    EXPECT_FALSE(rt::fileLockedByAProcess(path("missing.db")));
+    rt::fileClose(h);
+    EXPECT_FALSE(rt::fileLockedByAProcess(held));
 }
 
 // A write of the test kit that fails names the file and the cause, not only

@@ -9,6 +9,7 @@
 #include "mulit_support.h"
 
 #include "runtime/ui/dragdrop.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -273,6 +274,24 @@ TEST_F(MulitNumbers, ReturningTicketsFreesTheirNumbersShownOrFiltered)
         EXPECT_EQ(column(dlg->dw_2, "tkt_no"), "0000000003");
         EXPECT_FALSE(dlg->cb_del->isEnabled());
         EXPECT_RULE(dlg);
+    });
+}
+
+// A number just typed into the list, its editor still open under the
+// pointer: a double-click on it (the mouse's, reaching the editor) selects
+// its row and switches "<<---" on.
+TEST_F(MulitNumbers, ADoubleClickOnANumberJustTypedSelectsIt)
+{
+    withDialog(kNumbersSale, [&](w_tkt_mulit_hd* dlg) {
+        const long free = numberRow(dlg, "0000000004");
+        typeInto(dlg->dw_3, free, QStringLiteral("tkt_no"), QStringLiteral("0000000005"), false);
+        ASSERT_FALSE(dlg->cb_add->isEnabled());
+        testsupport::mouseDoubleClick(dlg->dw_3->view()->viewport(),
+                                      testsupport::gridCell(dlg->dw_3, free, QStringLiteral("tkt_no")));
+        testsupport::settle();
+        EXPECT_TRUE(dlg->dw_3->isSelected(free));
+        EXPECT_EQ(dlg->dw_3->getSelectedRow(free), 0) << "that row alone";
+        EXPECT_TRUE(dlg->cb_add->isEnabled());
     });
 }
 

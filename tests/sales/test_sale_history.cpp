@@ -9,6 +9,7 @@
 #include "support/procedurestandin.h"
 #include "support/queryplan.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore.h"
@@ -398,6 +399,25 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
         << "10:00 to 10:00:59";
     EXPECT_FALSE(w->cb_check_dt->isEnabled());
     EXPECT_TRUE(messages().empty());
+}
+
+// "99" typed into the code list completes to "999-国航"; Enter confirms that
+// entry and moves to the number, where the next digit goes.
+TEST_F(SaleHistory, EnterAfterACompletedCodeConfirmsItAndMovesToTheNumber)
+{
+    auto* w = openHistory();
+    ASSERT_TRUE(w);
+    QLineEdit* list = w->ddlb_1->lineEdit();
+    ASSERT_NE(list, nullptr);
+    giveFocus(list);
+    testsupport::typeText(QStringLiteral("99"));
+    ASSERT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
+    testsupport::typeKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->em_tkt_no->lineEdit()->hasFocus(); }, 2000));
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
+    testsupport::typeText(QStringLiteral("2"));
+    EXPECT_EQ(w->ddlb_1->text(), QStringLiteral("999-国航"));
+    EXPECT_TRUE(w->em_tkt_no->text().startsWith(QLatin1Char('2'))) << qPrintable(w->em_tkt_no->text());
 }
 
 // The main menu's item opens the sheet once (the operator holds its

@@ -38,7 +38,8 @@ protected:
 
     static void store(const QString& server)
     {
-        ASSERT_EQ(rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server), 1);
+        rt::WriteResult written;
+        ASSERT_WRITTEN(written, rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server, &written));
     }
     static QString stored()
     {
@@ -64,7 +65,12 @@ protected:
             // failing the test.
             testsupport::settle();
             if (held && rt::isValid(held.data()) && held->isOpen()) {
-                ADD_FAILURE() << "the dialog w_set_dbserver was still open after the test's steps";
+                // What it told stands for why (a registry it could not write).
+                QStringList told;
+                for (const testsupport::ShownMessage& m : messages())
+                    told << m.text;
+                ADD_FAILURE() << "the dialog w_set_dbserver was still open after the test's steps"
+                              << (told.isEmpty() ? std::string() : "; it told: " + told.join(u" / ").toStdString());
                 rt::ui::close(held.data());
             }
         });
@@ -101,7 +107,7 @@ TEST_F(DbServerDialog, OpensWithTheStoredNameTrimmedOrEmptyWithTheHint)
         testsupport::mouseClick(d->cb_cancel->widget());
     });
 
-    store(QStringLiteral("  db.example.org:5433  "));
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("  db.example.org:5433  ")));
     ask([](w_set_dbserver* d) {
         EXPECT_EQ(d->sle_1->text(), QStringLiteral("db.example.org:5433"));
         EXPECT_TRUE(d->cb_ok->isEnabled());
@@ -137,7 +143,7 @@ TEST_F(DbServerDialog, OkFollowsTheEditAndEnterGoesOnToOkOnlyWhenItIsEnabled)
 
 TEST_F(DbServerDialog, CancelAndEscAnswerCancelAndWriteNothing)
 {
-    store(QStringLiteral("old.db"));
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("old.db")));
     const std::pair<const char*, std::function<void(w_set_dbserver*)>> ways[] = {
         {"取消", [](w_set_dbserver* d) { testsupport::mouseClick(d->cb_cancel->widget()); }},
         {"Esc", [](w_set_dbserver* d) { QTest::keyClick(edit(d), Qt::Key_Escape); }},
@@ -177,7 +183,7 @@ TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
 
 TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
 {
-    store(QStringLiteral("old.db"));
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("old.db")));
     const char* const refused[] = {"db host", "host=db1 dbname=ticketry", "db1:99999", "'db1'", "db1;"};
     bool stayed = true;
     const QString answer = ask([&](w_set_dbserver* d) {

@@ -22,6 +22,7 @@
 #include "support/fifowatch.h"
 #include "support/filesizelimit.h"
 #include "support/olddatabase.h"
+#include "support/ownpgserver.h"
 #include "support/pgbackend.h"
 #include "support/runtimefolder.h"
 #include "support/smalldisk.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -198,7 +200,8 @@ protected:
 
     static void storeServer(const QString& server)
     {
-        ASSERT_EQ(rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server), 1);
+        rt::WriteResult written;
+        ASSERT_WRITTEN(written, rt::registrySet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, server, &written));
     }
 
     // Answers the database-server dialog each time it opens with the next
@@ -439,6 +442,92 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
     }
 }
 
+// A login or a database named with a server's words is told by what
+// happened, never by its name: the server quotes the names the start sent
+// in its answer. On the suite's server (its words in C) and on one of the
+// test's own whose words are Chinese (lc_messages zh_CN.UTF-8): a refused
+// login, a missing database and a role that may not log in.
+TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
+{
+    if (!isPg())
+        GTEST_SKIP() << "names are sent to a server on PostgreSQL only";
+    prepareGoodDatabase();
+    const testsupport::OwnPgServer chinese(QStringLiteral("zh_CN.UTF-8"));
+    ASSERT_FALSE(chinese.serverName().isEmpty()) << chinese.failure().toStdString();
+    const QString servers[] = {
+        QStringLiteral("%1:%2").arg(qEnvironmentVariable("TICKETRY_PG_HOST"), qEnvironmentVariable("TICKETRY_PG_PORT")),
+        chinese.serverName()};
+    // A role that may not log in, named as a time-out: its right password
+    // reaches the refusal "role ... is not permitted to log in".
+    const QString noLogin = QStringLiteral("timeout expired %1").arg(QCoreApplication::applicationPid());
+    const QString noLoginPassword = QStringLiteral("pw-%1").arg(QCoreApplication::applicationPid());
+    const QString wrong = QStringLiteral("not-the-password-7319");
+    // A database every server has.
+    const QString database = QStringLiteral("postgres"), goodLogin = tr().logId(), goodPassword = tr().logPass();
+    const QString login = QStringLiteral(
+        "数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。");
+    const QString noDatabase = QStringLiteral("数据库服务器 %1 上没有数据库“%2”。");
+    const QString other = QStringLiteral("无法连接数据库服务器 %1（原因见数据库错误日志）。");
+    struct Case {
+        QString login, password, database;
+        QString shown;  // the line after "连接数据库失败！！！", %1 the server
+    };
+    const Case cases[] = {
+        {QStringLiteral("database \"office\" does not exist"), wrong, database,
+         login.arg(QStringLiteral("%1"), QStringLiteral("database \"office\" does not exist"))},
+        {QStringLiteral("数据库 \"office\" 不存在"), wrong, database,
+         login.arg(QStringLiteral("%1"), QStringLiteral("数据库 \"office\" 不存在"))},
+        {goodLogin, goodPassword, QStringLiteral("role \"clerk\" does not exist"),
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("role \"clerk\" does not exist"))},
+        {goodLogin, goodPassword, QStringLiteral("用户 \"clerk\" Password 认证失败"),
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("用户 \"clerk\" Password 认证失败"))},
+        {goodLogin, goodPassword, QStringLiteral("connection refused"),
+         noDatabase.arg(QStringLiteral("%1"), QStringLiteral("connection refused"))},
+        {noLogin, noLoginPassword, database, other},
+    };
+    // A value of database.ini as it is read back, whatever it holds.
+    const auto quoted = [](QString value) {
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    };
+    for (const QString& server : servers) {
+        const bool inChinese = server == chinese.serverName();
+        // The role, on that server.
+        rt::Transaction admin;
+        admin.setServerName(server);
+        admin.setDatabase(database);
+        admin.setLogId(goodLogin);
+        admin.setLogPass(goodPassword);
+        ASSERT_DB_OK(admin, admin.connect());
+        admin.setAutoCommit(true);
+        ASSERT_DB_OK(admin,
+                     admin.executeImmediate(
+                         QStringLiteral("CREATE ROLE \"%1\" NOLOGIN PASSWORD '%2'").arg(noLogin, noLoginPassword)));
+        const auto dropRole = qScopeGuard(
+            [&] { admin.executeImmediate(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(noLogin)); });
+        for (const Case& c : cases) {
+            SCOPED_TRACE((server + QStringLiteral(": ") + c.login + QStringLiteral(" / ") + c.database).toStdString());
+            clearMessages();
+            ASSERT_TRUE(QFile::remove(appFolder() + QStringLiteral("dberror1.log"))
+                        || !QFile::exists(appFolder() + QStringLiteral("dberror1.log")));
+            ASSERT_TRUE(testsupport::written(
+                rt::writePrivateFile(settingsFile(), QStringLiteral("[database]\ndatabase=%1\nlogid=%2\nlogpass=%3\n")
+                                                         .arg(quoted(c.database), quoted(c.login), quoted(c.password))
+                                                         .toUtf8())));
+            storeServer(server);
+            ASSERT_TRUE(app_->of_set_sqlca());
+            expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+            EXPECT_FALSE(app_->of_connect_loop());
+            EXPECT_EQ(shownTexts(), std::vector<QString>{kFailed + QStringLiteral("\r\n") + c.shown.arg(server)});
+            // The server answered in its language.
+            const QString log = dbErrorLog();
+            EXPECT_TRUE(log.contains(inChinese ? QStringLiteral("致命错误") : QStringLiteral("FATAL")))
+                << log.toStdString();
+            EXPECT_FALSE(sqlca->of_is_connected());
+        }
+    }
+}
+
 // The database as the refusals name it.
 QString whereOf(rt::Transaction& tr, bool pg)
 {
@@ -537,7 +626,8 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
 }
 
 // A registry file the start cannot read as a file (a FIFO, a link to one, a
-// folder) neither keeps the start waiting nor stops it: the server dialog
+// folder, a file past the settings files' size) neither keeps the start
+// waiting nor stops it: the server dialog
 // comes, empty, as for an unreadable file, and storing the server names the
 // file and why; the operator's cancel then ends the start.
 TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
@@ -556,6 +646,14 @@ TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
         {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0; }, notAFile},
         {"a link to a FIFO", [&] { return QFile::link(fifo, registry); }, notAFile},
         {"a folder", [&] { return QDir().mkdir(registry); }, QStringLiteral("无法写入文件 %1，那里是一个文件夹")},
+        // Past the settings files' size, sparse: named by its size, not read.
+        {"a file of 100 MB",
+         [&] {
+             QFile f(registry);
+             return f.open(QIODevice::WriteOnly) && f.write("[HKEY_LOCAL_MACHINE\\Software\\ticketry]\n") > 0
+                    && f.resize(100 * 1024 * 1024);
+         },
+         QStringLiteral("拒绝读取文件：%1（文件过大）")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -142,6 +142,8 @@ TEST_F(SaleSeg, OpensOnTheWeekWithItsListsAndListsNothingYet)
     testsupport::typeText(QStringLiteral("P"));
     EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
     EXPECT_EQ(w_sale_seg::listValue(w->ddlb_pfrom, QStringLiteral("ct_code3")).toString(), QStringLiteral("PEK"));
+    testsupport::typeKey(Qt::Key_Return);  // the completed entry confirmed: on to the destination
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->ddlb_pto->widget()->hasFocus(); }, 2000));
     testsupport::giveFocus(w->ddlb_airlines->widget());
     testsupport::typeText(QStringLiteral("ZZ"));
     testsupport::typeKey(Qt::Key_Tab);

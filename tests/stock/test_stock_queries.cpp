@@ -148,6 +148,8 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     typeKeys(list, QStringLiteral("9"));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
     EXPECT_TRUE(w->cb_check->isEnabled());
+    QTest::keyClick(list, Qt::Key_Return);  // the completed code confirmed: on to the first number
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->hasFocus(); }, 2000));
 
     giveFocus(end);
     end->selectAll();

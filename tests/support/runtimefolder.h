@@ -2,9 +2,11 @@
 // the old value (or its absence) back after; RuntimeFolder points
 // XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder (a
 // test fails naming why when it cannot be made). ProgramRuntimeFolder, a
-// global environment of every test program, does so for the whole run where
-// no XDG_RUNTIME_DIR is set (a copy that a test starts keeps its parent's):
-// no lock file of a test lands in the machine's temporary folder.
+// global environment of every test program, does so for the whole run,
+// whatever XDG_RUNTIME_DIR the machine gives (a copy that a test starts,
+// told by TICKETRY_TEST_RUNTIME_FOLDER, keeps the environment its parent
+// gave it): no lock file of a test lands in the user's runtime folder or
+// the configuration folder's fixed place for locks.
 #pragma once
 
 #include "tempfolder.h"
@@ -68,13 +70,20 @@ class ProgramRuntimeFolder : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-            folder_ = std::make_unique<RuntimeFolder>();
+        if (qEnvironmentVariableIsSet("TICKETRY_TEST_RUNTIME_FOLDER"))
+            return;
+        folder_ = std::make_unique<RuntimeFolder>();
+        marker_ = std::make_unique<ScopedEnv>("TICKETRY_TEST_RUNTIME_FOLDER", folder_->path());
     }
-    void TearDown() override { folder_.reset(); }
+    void TearDown() override
+    {
+        marker_.reset();
+        folder_.reset();
+    }
 
 private:
     std::unique_ptr<RuntimeFolder> folder_;
+    std::unique_ptr<ScopedEnv> marker_;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,5 @@
 #include "uidriver.h"
 
-#include "mouse.h"
-
 #include "shown.h"
 
 #include "runtime/ui/visual.h"
@@ -30,7 +28,7 @@ void settle()
         QApplication::processEvents();
 }
 
-void click(rt::ui::Visual* control) { mouseClick(control->widget()); }
+void click(rt::ui::Visual* control) { QTest::mouseClick(control->widget(), Qt::LeftButton); }
 
 QWidget* focus() { return QApplication::focusWidget(); }
 

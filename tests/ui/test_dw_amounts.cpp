@@ -1,11 +1,15 @@
-// Amounts too large for their column, typed into a grid with real keys: the
-// cell refuses them in the system's words, naming the column's header, and
-// keeps the focus with the text selected; the limit holds for negative
-// amounts and rates; a window's own itemerror answer still decides.
+// Amounts too large for their column, or with more places than it keeps,
+// typed into a grid with real keys: the cell refuses them in the system's
+// words, naming the column's header, and keeps the focus with the text
+// selected; the limit holds for negative amounts and rates; a window's own
+// itemerror answer still decides. Keys typed after a click on a cell shown
+// only reach no cell.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
-#include "support/shown.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
+#include "support/shown.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -19,8 +23,8 @@ using rt::Value;
 namespace {
 
 // A shown, active grid on d_ui_amounts with one row: price 100.00, rate
-// 0.030, remark "x". Message boxes are recorded ("title|text") and answered
-// 1.
+// 0.030, remark "x", ticket number "0001". Message boxes are recorded
+// ("title|text") and answered 1.
 struct AmountGrid {
     DataWindow* dw = nullptr;
     QStringList boxes;
@@ -34,7 +38,7 @@ struct AmountGrid {
         dw = rt::create<DataWindow>();
         dw->setSize(2400, 800);
         EXPECT_EQ(dw->setDataObject(QStringLiteral("d_ui_amounts")), 1);
-        dw->importString(QStringLiteral("100\t0.03\tx\n"));
+        dw->importString(QStringLiteral("100\t0.03\tx\t0001\n"));
         dw->resetUpdate();
         testsupport::showActive(dw->widget());
         dw->setFocus();
@@ -65,10 +69,14 @@ struct AmountGrid {
     }
 };
 
-TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
+// Too large, or with more places than the column keeps (never rounded
+// unseen; zeros past the places change nothing).
+TEST(DataWindowAmounts, TheCellRefusesAnAmountItsColumnCannotHold)
 {
     const QString price = QStringLiteral("数据窗口错误|数据项“结算价”的数值太大，整数部分最多13位！！");
     const QString rate = QStringLiteral("数据窗口错误|数据项“结算扣率”的数值太大，整数部分最多12位！！");
+    const QString pricePlaces = QStringLiteral("数据窗口错误|数据项“结算价”的小数部分最多2位！！");
+    const QString ratePlaces = QStringLiteral("数据窗口错误|数据项“结算扣率”的小数部分最多3位！！");
     const struct {
         const char* column;
         const char* typed;
@@ -85,6 +93,11 @@ TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
         {"settle_rate", "999999999999.999", {}, "999999999999.999"},
         {"settle_rate", "-999999999999.999", {}, "-999999999999.999"},
         {"settle_rate", "1000000000000", rate, "0.03"},
+        {"settle_fare", "1200.0099", pricePlaces, "100"},
+        {"settle_fare", "-0.001", pricePlaces, "100"},
+        {"settle_fare", "1200.0100", {}, "1200.01"},
+        {"settle_rate", "0.0355", ratePlaces, "0.03"},
+        {"settle_rate", "0.035", {}, "0.035"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.typed);
@@ -105,6 +118,40 @@ TEST(DataWindowAmounts, TheCellRefusesAnAmountTooLargeForItsColumn)
         EXPECT_EQ(e->selectedText(), typed);
         EXPECT_EQ(g.dw->dataStore()->getItemStatus(1, 0), rt::dw::RowStatus::NotModified);
     }
+}
+
+// With the price the current column, a click on the row's ticket number
+// (shown only) leaves no cell taking the keys: digits typed then change
+// nothing; a click into an editable cell, or Tab, gives the keys a cell
+// again.
+TEST(DataWindowAmounts, KeysAfterAClickOnACellShownOnlyReachNoCell)
+{
+    AmountGrid g;
+    ASSERT_EQ(g.dw->setColumn(QStringLiteral("settle_fare")), 1);
+    ASSERT_TRUE(g.editor());
+    g.dw->painter()->sync();
+    QWidget* viewport = g.dw->view()->viewport();
+    auto cell = [&](const char* column) {
+        return g.dw->viewportPoint(1, g.dw->painter()->item(QString::fromLatin1(column))->rect.center());
+    };
+    testsupport::mouseClick(viewport, cell("tkt_no"));
+    testsupport::settle();
+    EXPECT_EQ(g.dw->getRow(), 1);
+    testsupport::typeText(QStringLiteral("99"));
+    EXPECT_EQ(g.dw->acceptText(), 1);
+    EXPECT_EQ(g.stored("settle_fare"), QStringLiteral("100"));
+    EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("tkt_no")), QStringLiteral("0001"));
+    EXPECT_EQ(g.dw->dataStore()->getItemStatus(1, 0), rt::dw::RowStatus::NotModified);
+    EXPECT_TRUE(g.boxes.isEmpty());
+
+    testsupport::mouseClick(viewport, cell("remark"));
+    QLineEdit* e = g.editor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("remark"));
+    e->selectAll();
+    testsupport::typeText(QStringLiteral("y"));
+    EXPECT_EQ(g.dw->acceptText(), 1);
+    EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("remark")), QStringLiteral("y"));
 }
 
 // A window that answers itemerror itself keeps deciding: 1 refuses without
