@@ -68,7 +68,7 @@ protected:
         if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
             return false;
         if (!event->spontaneous())
-            return false;   // an ignored move handed on to a parent, or a move made by code
+            return false;  // an ignored move handed on to a parent, or a move made by code
         auto* me = static_cast<QMouseEvent*>(event);
         QWidget* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWidgetType() || !source_) {

@@ -106,6 +106,24 @@ private:
     std::function<void()> callback_;
 };
 
+// A sheet takes the keys as it opens, as a window opened does: its first
+// control in the tab order that takes the focus, else the sheet itself;
+// never the frame's own controls, nor nothing after a sheet closed before.
+// A sheet whose open event put the focus into it keeps it there.
+void focusSheet(QMdiSubWindow* sub)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == sub || sub->isAncestorOf(now)))
+        return;
+    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain()) {
+        if (sub->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    sub->setFocus(Qt::OtherFocusReason);
+}
+
 IdleWatcher* idleWatcher()
 {
     static QPointer<IdleWatcher> watcher;
@@ -236,6 +254,8 @@ public:
         show(sheet);
         sheet->ready_ = true;
         area->setActiveSubWindow(sub);
+        if (guard && sheet->open_)
+            focusSheet(sub);
         if (guard && sheet->open_ && frame->activeSheet() != sheet)
             frame->noteSheetActivated(sheet);
         if (guard)

@@ -11,10 +11,10 @@
 #pragma once
 
 #include "support/businessfixture.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/treeui.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include "customers/w_cust_consume.h"
 #include "runtime/datetime.h"

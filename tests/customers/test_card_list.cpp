@@ -210,7 +210,7 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
                   QStringLiteral("1"));
         EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = ?"), {company}), 1);
         EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
-        tab->selectTab(1);   // 新公司 stands on the first page
+        tab->selectTab(1);  // 新公司 stands on the first page
         testsupport::settle();
         testsupport::click(tab->cb_new);
         testsupport::settle();
@@ -436,7 +436,7 @@ TEST_F(CardList, DeletingACardRemovesItAndItsTelephonesAtOnceAndNothingElse)
     addCards();
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C1"));
-    tab->selectTab(2);   // the card list's page
+    tab->selectTab(2);  // the card list's page
     testsupport::settle();
 
     // A row never saved goes from the list alone: one without a number,
@@ -511,7 +511,7 @@ TEST_F(CardList, AFailedCardDeleteUndoesItAllAndKeepsTheRow)
     ASSERT_TRUE(openTab());
     gnv_app->of_set_dberrorlogsvr(true);
     lookUp(QStringLiteral("C1"));
-    tab->selectTab(2);   // the card list's page
+    tab->selectTab(2);  // the card list's page
     testsupport::settle();
     const long k1 = listRow(QStringLiteral("K1"));
     if (tab->dw_7->getRow() != k1)

@@ -4,8 +4,8 @@
 // company fails the whole save, every row staying on screen.
 #include "customertab_fixture.h"
 
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QMenu>

@@ -5,8 +5,8 @@
 #include "consume_fixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
 
 #include "runtime/ui/windows.h"
 #include "shell/sheets.h"

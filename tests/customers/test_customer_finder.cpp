@@ -179,7 +179,8 @@ TEST_F(CustomerFinder, DoubleClicksPickOneCompanyAndOkAnswersItWhateverTheCurren
         EXPECT_TRUE(f->cb_ok->isEnabled());
         // A single click moves the current row only.
         const long other = rowOf(f, QStringLiteral("C01"));
-        testsupport::mouseClick(f->dw_1->view()->viewport(), testsupport::gridCell(f->dw_1, other, QStringLiteral("co_nm_ch")));
+        testsupport::mouseClick(f->dw_1->view()->viewport(),
+                                testsupport::gridCell(f->dw_1, other, QStringLiteral("co_nm_ch")));
         EXPECT_EQ(f->dw_1->getRow(), other);
         EXPECT_EQ(highlighted(f), QStringLiteral("C03"));
         click(f->cb_ok);

@@ -11,8 +11,8 @@
 #include "support/pickrace.h"
 
 #include "runtime/ui/datawindow_paint.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

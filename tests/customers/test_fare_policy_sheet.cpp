@@ -185,7 +185,6 @@ TEST_F(FarePolicySheet, DeletingAPolicyDeletesItsOwnGrantsOnlyThoseStoredByOther
 
 TEST_F(FarePolicySheet, AGrantRunAddsEachMissingPairOnceSavesAndRefreshesTheGrantList)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCompanies();
     addPolicy(1, QStringLiteral("SHA-PEK"));
     addPolicy(2, QStringLiteral("PEK-CAN"));
@@ -226,7 +225,6 @@ TEST_F(FarePolicySheet, AGrantRunAddsEachMissingPairOnceSavesAndRefreshesTheGran
 
 TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackWholeAndReported)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCompanies();
     addPolicy(1, QStringLiteral("SHA-PEK"));
     addPolicy(2, QStringLiteral("PEK-CAN"));
@@ -266,7 +264,6 @@ TEST_F(FarePolicySheet, AGrantRunMeetingAGrantAnotherOperatorStoredIsRolledBackW
 // the row of that statement's first grant.
 TEST_F(FarePolicySheet, ARefusedSetIsReportedAtItsFirstGrant)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCompanies();
     for (int i = 1; i <= 300; ++i)
         exec(QStringLiteral("INSERT INTO cust_co (co_no, co_nm_ch) VALUES (?, ?)"),
@@ -309,7 +306,6 @@ TEST_F(FarePolicySheet, ARefusedSetIsReportedAtItsFirstGrant)
 // stay pending, and the next save stores them.
 TEST_F(FarePolicySheet, AGrantRunBesideANewPolicyIsSavedWithItWholeOrNotAtAll)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCompanies();
     addPolicy(1, QStringLiteral("SHA-PEK"));
     ASSERT_TRUE(openPolicies());
@@ -355,7 +351,6 @@ TEST_F(FarePolicySheet, AGrantRunBesideANewPolicyIsSavedWithItWholeOrNotAtAll)
 
 TEST_F(FarePolicySheet, DoubleClicksSelectAndNarrowTheGrantListAndHeadingsSort)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCompanies();
     addPolicy(1, QStringLiteral("SHA-PEK"));
     addPolicy(2, QStringLiteral("CAN-PEK"));

@@ -12,10 +12,10 @@
 #include "support/dbanswer.h"
 #include "support/filesizelimit.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include "dbsetup/setuptool.h"
 #include "dbsetup/w_vaultsetup.h"

@@ -10,9 +10,9 @@
 
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include "finance/w_cust_back.h"
 #include "finance/w_tkt_sk.h"

@@ -4,9 +4,9 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/shown.h"
-#include "support/mouse.h"
 
 #include "finance/w_tkt_blank_waste_rp.h"
 #include "runtime/datetime.h"

@@ -8,9 +8,9 @@
 #include "support/decimals.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/shown.h"
-#include "support/mouse.h"
 
 #include "finance/w_tkt_sk_ask.h"
 #include "runtime/datetime.h"

@@ -14,8 +14,8 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
-#include "support/queryrows.h"
 #include "support/mouse.h"
+#include "support/queryrows.h"
 
 #include <QTest>
 #include <functional>

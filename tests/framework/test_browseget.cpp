@@ -7,9 +7,9 @@
 #include "framework-ext/w_browseget.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

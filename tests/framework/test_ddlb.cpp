@@ -513,11 +513,11 @@ TEST_F(HorzSplitterTest, ModifiersOrTwoButtonsDoNotMoveButColoursFollow)
     EXPECT_EQ(horz->y(), 1000);
     testsupport::mouseRelease(horz->widget(), QPoint(40, 62), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(horz->backColor(), 255);
-    moveTo(QPoint(40, 63));   // no button held
+    moveTo(QPoint(40, 63));  // no button held
     EXPECT_EQ(horz->y(), 1000);
 }
 
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 #include "test_ddlb.moc"

@@ -11,10 +11,10 @@
 #include "runtime/paths.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 #include "winapi/win32_emulation.h"
 
 #include <QDir>

@@ -14,9 +14,9 @@
 #include "runtime/dw/definition.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/misc.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -239,7 +239,6 @@ TEST_F(DwMouse, ClickMakesTheClickedRowCurrentAndOutsideTheRowsNothing)
 
 TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     QStringList seen;
     auto record = [&] {
         dw->inv_rowselect->on("qarn_doubleclicked", [&](rt::Object*, const rt::Args& a) {

@@ -7,8 +7,8 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
 #include "runtime/dw/definition.h"
-#include "support/sheetfixture.h"
 #include "support/mouse.h"
+#include "support/sheetfixture.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -86,7 +86,6 @@ protected:
 
 TEST_F(DwRowSelect, DoubleClicksSelectByModeModifiersAndAnchor)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     struct Case {
         const char* what;
         qint16 mode;
@@ -161,7 +160,6 @@ TEST_F(DwRowSelect, SwitchingToOneRowTrimsTheSelection)
 
 TEST_F(DwRowSelect, AnAnchorBeyondTheRowsIsDropped)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     dw->of_set_rowselectsvr(true, 2);
     doubleClick({9});
     ASSERT_EQ(dw->inv_rowselect->il_lastclickedrow, 9);

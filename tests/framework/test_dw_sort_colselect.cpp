@@ -12,9 +12,9 @@
 #include "runtime/dw/definition.h"
 #include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
+#include "support/mouse.h"
 #include "support/owned.h"
 #include "support/sheetfixture.h"
-#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -69,7 +69,7 @@ protected:
         QWidget* viewport = grid->view()->viewport();
         const QPoint at = pointOf(grid, {row, "id"});
         testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
-        testsupport::mouseMove(viewport, at);   // lets go of the keys
+        testsupport::mouseMove(viewport, at);  // lets go of the keys
     }
 
     static QStringList boxes(std::initializer_list<rt::ui::SingleLineEdit*> shown)

@@ -6,8 +6,8 @@
 #include "dwsvr_fixture.h"
 
 #include "framework-ext/n_cst_dwsvr_filter.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractItemView>

@@ -2,8 +2,8 @@
 // typed texts enable, the column check of the three buttons (a column typed
 // that begins no caption counts as none), and the option boxes.
 #include "dwsvr_fixture.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -63,7 +63,6 @@ class DwSvrSort : public dwsvrtest::DwSvrTest {};
 
 TEST_F(DwSvrSort, DraggedColumnsBuildTheSortAndOkSortsTheDataWindow)
 {
-    GTEST_SKIP() << "fails until a click on a cell's editor reaches the grid as its click";
     dw->of_set_sortsvr(true);
     const QString noSort = dw->describe(QStringLiteral("DataWindow.Table.Sort"));
     open([&](w_dwsvr* d) {
@@ -124,7 +123,6 @@ TEST_F(DwSvrSort, DraggedColumnsBuildTheSortAndOkSortsTheDataWindow)
 
 TEST_F(DwSvrSort, DragsThatMoveNothing)
 {
-    GTEST_SKIP() << "fails until a click on a cell's editor reaches the grid as its click";
     dw->of_set_sortsvr(true);
     ASSERT_EQ(dw->setSort(QStringLiteral("code A")), 1);
     ASSERT_EQ(dw->sort(), 1);

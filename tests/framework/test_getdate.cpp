@@ -4,9 +4,9 @@
 #include "framework-ext/w_getdate.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QTest>

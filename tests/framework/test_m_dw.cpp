@@ -17,11 +17,11 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
-#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/shown.h"
-#include "support/mouse.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -7,9 +7,9 @@
 #include "framework-ext/w_main.h"
 #include "framework/menus/qarn_m_empty.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -135,9 +135,8 @@ protected:
                 return QTest::keyClick(menu, Qt::Key_Escape);
             // Into the cascade as the operator goes: open it, click the entry.
             testsupport::mouseClick(menu, menu->actionGeometry(cascade).center());
-            driver.when(
-                [sub] { return testsupport::popupReady(sub); },
-                [sub, inSub] { testsupport::mouseClick(sub, sub->actionGeometry(inSub).center()); });
+            driver.when([sub] { return testsupport::popupReady(sub); },
+                        [sub, inSub] { testsupport::mouseClick(sub, sub->actionGeometry(inSub).center()); });
         });
         const QPoint at = bar()->tabRect(header - 1).center();
         QCursor::setPos(bar()->mapToGlobal(at));

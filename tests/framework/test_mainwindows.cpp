@@ -17,8 +17,8 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,7 +158,7 @@ TEST_F(MainWindowOutlookTest, PanesClearATallToolbar)
 
 TEST_F(MainWindowOutlookTest, SplitterDropStoresTheNewWidth)
 {
-    const QPoint grip(1, 20);   // inside the bar: its last pixel lies under the client area
+    const QPoint grip(1, 20);  // inside the bar: its last pixel lies under the client area
     const int x0 = w->st_vert->x();
     testsupport::mousePress(bar(), grip);
     EXPECT_EQ(w->st_vert->backColor(), kPressedColor);
@@ -174,7 +174,7 @@ TEST_F(MainWindowOutlookTest, SplitterDropStoresTheNewWidth)
     EXPECT_EQ(w->dw_outlook->width(), 450);   // nothing else moves before the drop
     EXPECT_EQ(w->mdi_1->x(), 470);
 
-    testsupport::mouseRelease(bar(), bar()->mapFromGlobal(pointer));   // where the pointer stands
+    testsupport::mouseRelease(bar(), bar()->mapFromGlobal(pointer));  // where the pointer stands
     EXPECT_EQ(w->st_vert->backColor(), kRestColor);
     EXPECT_EQ(w->of_get_outlookwidth(), second - 5);
     expectLayout(second - 5);

@@ -6,8 +6,8 @@
 #include "framework/base/qarn_base.h"
 #include "framework/dwservices/qarn_dwsvr.h"
 #include "runtime/dw/objectregistry.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

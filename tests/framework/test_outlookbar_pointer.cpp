@@ -10,9 +10,9 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

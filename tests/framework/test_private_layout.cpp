@@ -12,10 +12,10 @@
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QDir>
 #include <QFile>

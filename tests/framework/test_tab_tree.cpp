@@ -12,9 +12,9 @@
 #include "framework-ext/u_tv.h"
 #include "framework-ext/w_main.h"
 #include "framework/menus/qarn_popmenu.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -154,7 +154,7 @@ TEST_F(TabTest, BeforeHookMayKeepThePageAndTheAfterHookPostsTheNewIndex)
             continue;
         }
         EXPECT_EQ(tab->selectedTab(), to);
-        EXPECT_EQ(indexDuringChange, indexBefore);   // posted: set once the change is over
+        EXPECT_EQ(indexDuringChange, indexBefore);  // posted: set once the change is over
         EXPECT_TRUE(QTest::qWaitFor([&] { return tab->of_get_indexpage() == to; }, 1000));
     }
 }

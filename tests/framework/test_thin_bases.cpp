@@ -20,9 +20,9 @@
 #include "runtime/application.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QLineEdit>

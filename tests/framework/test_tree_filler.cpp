@@ -9,9 +9,9 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_tv.h"
 #include "framework-ext/w_main.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QCursor>

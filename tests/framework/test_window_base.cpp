@@ -14,10 +14,10 @@
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
-#include "support/tempfolder.h"
-#include "support/shown.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/shown.h"
+#include "support/tempfolder.h"
+#include "support/uidriver.h"
 #include "winapi/win32_windows.h"
 
 #include <QApplication>
@@ -467,9 +467,8 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
     QPointer<w_main> guard(w);
     {
         testsupport::UiDriver driver;
-        driver.onPopup([](QMenu* menu) {
-            testsupport::mouseClick(menu, menu->actionGeometry(menuEntry(menu, "关闭")).center());
-        });
+        driver.onPopup(
+            [](QMenu* menu) { testsupport::mouseClick(menu, menu->actionGeometry(menuEntry(menu, "关闭")).center()); });
         testsupport::mouseClick(w->containerWidget(), QPoint(40, 40), Qt::RightButton);
         EXPECT_TRUE(driver.driven);
     }

@@ -17,10 +17,10 @@
 #include "support/finderanswer.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
 #include "support/queryrows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include "sales/faces_support.h"
 

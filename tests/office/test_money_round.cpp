@@ -118,7 +118,6 @@ TEST_F(MoneyRound, MarginsAndProfitsFollowEverySaveAndTheReportsAddThemUp)
 // ticket taken back, then a whole set.
 TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("23000081"), QStringLiteral("23000085")));
     ASSERT_NO_FATAL_FAILURE(sellSet(QStringLiteral("zhang/san"), {"23000081", "23000082"}, 3,
                                     {{"face_fare", "2300"}, {"sale_fare", "2400"}}));
@@ -210,7 +209,6 @@ TEST_F(MoneyRound, ASetIsOneSaleOnEverySheetAndInEveryTotal)
 // 300.00.
 TEST_F(MoneyRound, ASetsPriceChangesOnItsFirstTicketOnly)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     ASSERT_NO_FATAL_FAILURE(stockAndIssue(QStringLiteral("23000086"), QStringLiteral("23000087")));
     ASSERT_NO_FATAL_FAILURE(sellSet(QStringLiteral("zhang/san"), {"23000086", "23000087"}, 3,
                                     {{"face_fare", "2300"}, {"sale_fare", "2400"}}));

@@ -9,8 +9,8 @@
 #include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
-#include "support/queryrows.h"
 #include "support/mouse.h"
+#include "support/queryrows.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "sales/u_tkt_face.h"

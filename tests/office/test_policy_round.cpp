@@ -28,7 +28,6 @@ protected:
 
 TEST_F(PolicyRound, APolicyAddedAndGrantedIsListedForTheCompany)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     addCustomer(QStringLiteral("C01"), QStringLiteral("东方商贸"));
     addCustomer(QStringLiteral("C02"), QStringLiteral("西部实业"));
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));

@@ -15,7 +15,6 @@ class SaleConjRound : public testsupport::SaleRoundTest {};
 
 TEST_F(SaleConjRound, TwoSetsAllocatedAndStored)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
     stockAndIssue(QStringLiteral("23000011"), QStringLiteral("23000014"));
     auto* w = openSaleEntry();

@@ -87,6 +87,15 @@ template <class C> void show(const Placed<C>& p, const Controls& all)
 
 QString nameOf(rt::ui::Visual* v) { return v->window()->className() + QLatin1Char('.') + v->objectName(); }
 
+// What lies under a point: the widget and its parents up to the window.
+QString under(QWidget* widget, QPoint at)
+{
+    QStringList chain;
+    for (QWidget* w = mouseWidgetAt(widget, at); w && !w->isWindow(); w = w->parentWidget())
+        chain << QString::fromUtf8(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    return chain.join(QStringLiteral(" < "));
+}
+
 // Every pop-up menu that opens while it lives, counted with what it showed
 // and closed with Escape once it holds the keys, as the clerk closes it.
 class MenusAnswered : public QObject {
@@ -153,6 +162,14 @@ protected:
     void setUpFixture() override
     {
         SaleRoundTest::setUpFixture();
+        // A row for the lists that show stored rows when they open: a city
+        // (the code grids), a fare policy granted to C001 (the policy pages).
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
+                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
+        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
+                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
+        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
+        ASSERT_COMMITS(tr());
         ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
         ASSERT_TRUE(testsupport::makeActive(main->widget()));
     }
@@ -172,7 +189,7 @@ protected:
             collect(w, nullptr, 0, controls);
             act(w, controls);
             QPointer<rt::ui::Window> sheet(w);
-            answerWith({2, 2, 2});   // a question on closing: not saved
+            answerWith({2, 2, 2});  // a question on closing: not saved
             if (sheet)
                 EXPECT_EQ(rt::ui::close(sheet), 1);
             clearMessages();
@@ -194,8 +211,7 @@ protected:
         return menus.shown;
     }
 
-    QStringList faults;    // what went wrong, one line each
-    QStringList pending;   // faults another change mends (the skip names them)
+    QStringList faults;  // what went wrong, one line each
 };
 
 TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
@@ -212,11 +228,13 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
                                   ? cellPoint(dw, 1, *columns.first())
                                   : QPoint(viewport->width() / 2, viewport->height() - 4);
             const QString where = nameOf(dw);
+            const QString onto = under(viewport, at);
             const QStringList menus = rightClick(viewport, at, where);
+            // A disabled grid takes no press: at most the surface's menu.
             const int expected = dw->of_is_allowpopmenu() ? 1 : 0;
-            if (menus.size() != expected)
-                faults << QStringLiteral("%1: a right-click opened %2 menus (%3 expected): %4")
-                              .arg(where)
+            if (dw->isEnabled() ? menus.size() != expected : menus.size() > 1)
+                faults << QStringLiteral("%1: a right-click (on %2) opened %3 menus (%4 expected): %5")
+                              .arg(where, onto)
                               .arg(menus.size())
                               .arg(expected)
                               .arg(menus.join(QStringLiteral(" / ")));
@@ -228,10 +246,10 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
                 continue;
             const QStringList menus = rightClick(bar, bar->tabRect(bar->currentIndex()).center(), nameOf(t.control));
             if (menus.size() > 1)
-                pending << QStringLiteral("%1: a right-click on the tab opened %2 menus: %3")
-                               .arg(nameOf(t.control))
-                               .arg(menus.size())
-                               .arg(menus.join(QStringLiteral(" / ")));
+                faults << QStringLiteral("%1: a right-click on the tab opened %2 menus: %3")
+                              .arg(nameOf(t.control))
+                              .arg(menus.size())
+                              .arg(menus.join(QStringLiteral(" / ")));
         }
         for (const auto& t : controls.trees) {
             show(t, controls);
@@ -257,16 +275,14 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
                 continue;
             const QStringList menus = rightClick(surface, free, w->className());
             if (menus.size() != 1)
-                pending << QStringLiteral("%1: a right-click on the sheet opened %2 menus: %3")
-                               .arg(w->className())
-                               .arg(menus.size())
-                               .arg(menus.join(QStringLiteral(" / ")));
+                faults << QStringLiteral("%1: a right-click on the sheet opened %2 menus: %3")
+                              .arg(w->className())
+                              .arg(menus.size())
+                              .arg(menus.join(QStringLiteral(" / ")));
             break;
         }
     });
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
-    if (!pending.isEmpty())
-        GTEST_SKIP() << "fails until one right-click opens one menu: " << qPrintable(pending.join(u'\n'));
 }
 
 TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
@@ -287,15 +303,14 @@ TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
                 mouseDoubleClick(viewport, at);
                 settle();
                 ++checked;
-                const bool onEditor = mouseWidgetAt(viewport, at) != viewport;
                 if (const QString left = popupLeft(); !left.isEmpty()) {
                     faults << where + QStringLiteral(": a double-click left a ") + left + QStringLiteral(" open");
                     testsupport::UiDriver::closeLeftOpen();
                 }
                 if (dw->isSelected(1) == before)
-                    (onEditor ? pending : faults)
-                        << where + (before ? QStringLiteral(": a double-click left the row selected")
-                                           : QStringLiteral(": a double-click did not select the row"));
+                    faults << where
+                                  + (before ? QStringLiteral(": a double-click left the row selected")
+                                            : QStringLiteral(": a double-click did not select the row"));
                 if (dw->getItemString(1, column->name) != value)
                     faults << where + QStringLiteral(": a double-click changed the cell's value from \"") + value
                                   + QStringLiteral("\" to \"") + dw->getItemString(1, column->name)
@@ -305,9 +320,6 @@ TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
     });
     EXPECT_GT(checked, 10);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
-    if (!pending.isEmpty())
-        GTEST_SKIP() << "fails until a double-click reaches the grid through its editor: "
-                     << qPrintable(pending.join(u'\n'));
 }
 
 TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
@@ -329,7 +341,7 @@ TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
                 settle();
                 auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                 if (!editor || !viewport->isAncestorOf(editor) || editor->isReadOnly())
-                    continue;   // a cell that takes no text
+                    continue;  // a cell that takes no text
                 const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
                 const QString shown = editor->text();
                 const std::size_t said = messages().size();
@@ -348,7 +360,7 @@ TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
                 if (dw->getText() != shown)
                     faults << where + QStringLiteral(": after Escape the cell shows \"") + dw->getText()
                                   + QStringLiteral("\", not \"") + shown + QStringLiteral("\"");
-                break;   // one cell a grid
+                break;  // one cell a grid
             }
         }
     });
@@ -375,17 +387,28 @@ TEST_F(SheetActs, F1OpensOneHelpPageTheSheetsOwnSectionWhereItHasOne)
 
     const QString business = installed.installFolder() + QStringLiteral("/orvexhelp.html");
     onEverySheet([&](rt::ui::Window* w, const Controls&) {
+        if (!w->widget()->isVisible())
+            return;  // a sheet that is never shown (the serial capture) takes no key
         ASSERT_TRUE(testsupport::makeActive(w->widget()));
-        ASSERT_TRUE(QApplication::focusWidget());
+        QWidget* focus = QApplication::focusWidget();
+        QStringList chain;
+        for (QWidget* f = focus; f; f = f->parentWidget())
+            chain << QString::fromUtf8(f->metaObject()->className()) + QLatin1Char(' ') + f->objectName();
+        const QString holder = focus ? chain.join(QStringLiteral(" < ")) : QStringLiteral("nothing");
         pages = 0;
-        testsupport::typeKey(Qt::Key_F1);
+        // As the window system delivers the key: to the active window, then
+        // to its focus.
+        QTest::keyClick(w->widget()->window()->windowHandle(), Qt::Key_F1);
         settle();
-        const QString anchor = rt::ui::helpAnchor(business, w->className());
+        // The sale entry's own section is its keyword's.
+        const QString key = w->className() == QLatin1String("w_tkt_input") ? QStringLiteral("票面信息录入")
+                                                                           : w->className();
+        const QString anchor = rt::ui::helpAnchor(business, key);
         const QString expected = anchor.isEmpty() ? QStringLiteral("kovhlp.html")
                                                   : QStringLiteral("orvexhelp.html#") + anchor;
         if (pages != 1 || !browser->source().toString().endsWith(expected))
-            faults << QStringLiteral("%1: F1 showed %2 pages, the last %3 (%4 expected)")
-                          .arg(w->className())
+            faults << QStringLiteral("%1 (the keys in %2): F1 showed %3 pages, the last %4 (%5 expected)")
+                          .arg(w->className(), holder)
                           .arg(pages)
                           .arg(browser->source().toString(), expected);
         ASSERT_TRUE(testsupport::makeActive(main->widget()));

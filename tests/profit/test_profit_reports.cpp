@@ -7,8 +7,8 @@
 
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
-#include "support/queryplan.h"
 #include "support/mouse.h"
+#include "support/queryplan.h"
 
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "support/gridui.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "sales/w_tkt_input.h"

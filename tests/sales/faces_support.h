@@ -10,8 +10,8 @@
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/windows.h"
 #include "support/gridui.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
 
 #include <functional>
 

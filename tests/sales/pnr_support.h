@@ -4,9 +4,9 @@
 // replaced by a record of its calls.
 #pragma once
 
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include "runtime/ui/windows.h"
 #include "sales/w_pnr_trans.h"

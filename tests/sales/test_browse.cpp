@@ -10,8 +10,8 @@
 #include "runtime/ui/messagebox.h"
 #include "sales/w_tkt_input_bws.h"
 #include "support/layoutcheck.h"
-#include "support/procedurestandin.h"
 #include "support/mouse.h"
+#include "support/procedurestandin.h"
 
 #include <gtest/gtest.h>
 

@@ -62,7 +62,6 @@ protected:
 
 TEST_F(MulitConfirm, OkRebuildsTheDatastoreFromTheLists)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     bool closed = false;
     withDialog(kConfirmSale, [&](w_tkt_mulit_hd* dlg) {
         QPointer<w_tkt_mulit_hd> guard(dlg);
@@ -97,7 +96,6 @@ TEST_F(MulitConfirm, OkRebuildsTheDatastoreFromTheLists)
 
 TEST_F(MulitConfirm, BlankPassengersAndEmptyAllocationsReturnNoRows)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     withDialog({{"   ", "999", "0000000001", "C001", 0, 1}, {"LI", nullptr, nullptr, "C002", 0}},
                [&](w_tkt_mulit_hd* dlg) {
                    // The number is given to the blank passenger: still nothing

@@ -297,7 +297,6 @@ TEST_F(MulitNumbers, ADoubleClickOnANumberJustTypedSelectsIt)
 
 TEST_F(MulitNumbers, DoubleClicksSwitchTheGiveButtonAndClicksGateDragging)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     withDialog(kNumbersSale, [&](w_tkt_mulit_hd* dlg) {
         const long free = numberRow(dlg, "0000000004");
         const long held = numberRow(dlg, "0000000003");

@@ -9,7 +9,6 @@
 
 #include "runtime/ui/dragdrop.h"
 
-
 namespace {
 
 using mulittest::allocationFaults;
@@ -157,7 +156,6 @@ TEST_F(MulitPassengers, ATypedNameHeldByAnotherPassengerAsksWithNoPreselected)
 
 TEST_F(MulitPassengers, GivesTheNumbersSelectedByDoubleClicksToTheCurrentPassenger)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     withDialog(threeAndThreeFree(), [&](w_tkt_mulit_hd* dlg) {
         clickCell(dlg->dw_1, 2, QStringLiteral("xh"));  // B holds 1000000002 at place 0
         const long n4 = numberRow(dlg, "1000000004"), n5 = numberRow(dlg, "1000000005"),
@@ -200,7 +198,6 @@ TEST_F(MulitPassengers, GivesTheNumbersSelectedByDoubleClicksToTheCurrentPasseng
 
 TEST_F(MulitPassengers, WithoutACurrentPassengerTheArrowGivesNothing)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     withDialog({{"A", "999", "1000000001"}, {nullptr, "999", "1000000002"}}, [&](w_tkt_mulit_hd* dlg) {
         deletePassenger(dlg, 1, 1);
         ASSERT_EQ(dlg->dw_1->rowCount(), 0);

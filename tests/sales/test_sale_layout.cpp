@@ -2,8 +2,8 @@
 // layout units, the split bars' limits, and the bars dragged on the sheet.
 #include "sales_fixture.h"
 #include "support/layoutcheck.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include "sales/tktinputlayout.h"
 

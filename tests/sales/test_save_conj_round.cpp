@@ -107,7 +107,6 @@ protected:
 // sold, the button disabled.
 TEST_F(ConjRound, TwoSetsStoredThroughTheDialog)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     enterJourney();
     answerWith({1});
     saveThrough([&](w_tkt_mulit_hd* dlg) { allocateAndConfirm(dlg); });
@@ -130,7 +129,6 @@ TEST_F(ConjRound, TwoSetsStoredThroughTheDialog)
 // grid holding the dialog's rows, the button enabled to save them again.
 TEST_F(ConjRound, AFailedSaveLeavesNothing)
 {
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
     enterJourney();
     const QString before = footprint();
     answerWith({1});

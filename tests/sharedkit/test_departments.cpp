@@ -7,9 +7,9 @@
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/wholebox.h"
-#include "support/mouse.h"
 
 #include "framework-ext/n_msgattributes.h"
 #include "framework-ext/w_msgbox.h"

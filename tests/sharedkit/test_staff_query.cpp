@@ -5,8 +5,8 @@
 // choice of an employee for the grant dialog.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
-#include "support/treeui.h"
 #include "support/mouse.h"
+#include "support/treeui.h"
 
 #include "runtime/ui/windows.h"
 #include "sharedkit/w_set_ygqx.h"

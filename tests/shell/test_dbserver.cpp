@@ -9,8 +9,8 @@
 #include "runtime/ui/windows.h"
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
-#include "support/tempfolder.h"
 #include "support/mouse.h"
+#include "support/tempfolder.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

@@ -11,8 +11,8 @@
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
 #include "shell/w_sys_hangup.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 #include "winapi/win32_windows.h"
 
 #include <QApplication>

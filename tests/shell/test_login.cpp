@@ -10,10 +10,10 @@
 #include "runtime/ui/windows.h"
 #include "shell/w_login.h"
 #include "support/heldwindow.h"
+#include "support/mouse.h"
 #include "support/pgbackend.h"
 #include "support/pgproxy.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QFile>

@@ -13,8 +13,8 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/units.h"
-#include "support/tempfolder.h"
 #include "support/mouse.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -110,7 +110,7 @@ protected:
         ASSERT_EQ(bar->scrollToRow(row), 1);
         const QPoint p = bar->viewportPoint(row, bar->painter()->item(QStringLiteral("f_bitmap"))->rect.center());
         testsupport::mouseMove(viewport(), p);
-        testsupport::mouseClick(viewport(), p);   // the item may open a dialog, or close the window
+        testsupport::mouseClick(viewport(), p);  // the item may open a dialog, or close the window
         settle();
     }
     // The bar's row (of the open group) showing the caption.

@@ -10,8 +10,8 @@
 #include "runtime/ui/windows.h"
 #include "shell/w_change_password.h"
 #include "support/fieldkeys.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include <QApplication>
 #include <QFile>

@@ -21,6 +21,7 @@
 #include "shell/w_title.h"
 #include "support/fifowatch.h"
 #include "support/filesizelimit.h"
+#include "support/mouse.h"
 #include "support/olddatabase.h"
 #include "support/ownpgserver.h"
 #include "support/pgbackend.h"
@@ -28,7 +29,6 @@
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
 #include "support/wholebox.h"
-#include "support/mouse.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
-#include "support/procedurestandin.h"
 #include "support/mouse.h"
+#include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"

@@ -1,8 +1,8 @@
 // The issue sheet's release of listed tickets to a peer agency.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
-#include "support/procedurestandin.h"
 #include "support/mouse.h"
+#include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
 #include "runtime/procedures.h"

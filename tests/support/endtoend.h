@@ -12,10 +12,10 @@
 #pragma once
 
 #include "support/dbfixture.h"
-#include "support/runtimefolder.h"
 #include "support/menubar.h"
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/runtimefolder.h"
+#include "support/uidriver.h"
 
 #include "app/startup.h"
 #include "framework-ext/n_ds.h"

@@ -19,9 +19,9 @@
 #pragma once
 
 #include "fieldkeys.h"
+#include "mouse.h"
 #include "shown.h"
 #include "uidriver.h"
-#include "mouse.h"
 
 #include "framework-ext/u_dw.h"
 #include "runtime/ui/datawindow_paint.h"

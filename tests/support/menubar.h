@@ -3,8 +3,8 @@
 // pop-up inside its own loop). A missing title or entry fails the test.
 #pragma once
 
-#include "support/uidriver.h"
 #include "support/mouse.h"
+#include "support/uidriver.h"
 
 #include "runtime/ui/window.h"
 

@@ -99,8 +99,7 @@ void send(const Target& t, QEvent::Type type, Qt::MouseButton button, Qt::Keyboa
     if (!t.window)
         return;  // the window went with an earlier event of the same act
     qt_handleMouseEvent(t.window, t.local, t.global, qtestMouseButtons,
-                        type == QEvent::MouseMove ? Qt::NoButton : button, type, modifiers,
-                        QTest::lastMouseTimestamp);
+                        type == QEvent::MouseMove ? Qt::NoButton : button, type, modifiers, QTest::lastMouseTimestamp);
 }
 
 // One event of the window system, then what it causes (as the time between
@@ -231,8 +230,7 @@ void mouseDoubleClick(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::Ke
 void mouseMove(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     Target t;
-    if (!usable(Qt::LeftButton, modifiers)
-        || !targetOf(widget, at, QTestPrivate::qtestMouseButtons != Qt::NoButton, t))
+    if (!usable(Qt::LeftButton, modifiers) || !targetOf(widget, at, QTestPrivate::qtestMouseButtons != Qt::NoButton, t))
         return;
     deliver(t, QEvent::MouseMove, Qt::NoButton, modifiers);
 }

@@ -12,8 +12,8 @@
 // A pick must survive all of it: the row clicked is the field's value.
 #pragma once
 
-#include "runtime/ui/datawindow.h"
 #include "mouse.h"
+#include "runtime/ui/datawindow.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,7 @@
 #include "uidriver.h"
 
+#include "mouse.h"
+
 #include "shown.h"
 
 #include "runtime/ui/visual.h"
@@ -28,7 +30,7 @@ void settle()
         QApplication::processEvents();
 }
 
-void click(rt::ui::Visual* control) { QTest::mouseClick(control->widget(), Qt::LeftButton); }
+void click(rt::ui::Visual* control) { mouseClick(control->widget()); }
 
 QWidget* focus() { return QApplication::focusWidget(); }
 

@@ -14,10 +14,10 @@
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
-#include "support/tempfolder.h"
 #include "support/chartpoints.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
+#include "support/tempfolder.h"
 
 #include <QApplication>
 #include <QBarSeries>
@@ -458,9 +458,21 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         const char* how;
         std::function<void()> enter;
     } entries[] = {
-        {"Tab", [&] { before->setFocus(); QTest::keyClick(before->widget(), Qt::Key_Tab); }},
-        {"setFocus", [&] { before->setFocus(); stamp->setFocus(); }},
-        {"click", [&] { before->setFocus(); testsupport::mouseClick(stamp->lineEdit(), farRight); }},
+        {"Tab",
+         [&] {
+             before->setFocus();
+             QTest::keyClick(before->widget(), Qt::Key_Tab);
+         }},
+        {"setFocus",
+         [&] {
+             before->setFocus();
+             stamp->setFocus();
+         }},
+        {"click",
+         [&] {
+             before->setFocus();
+             testsupport::mouseClick(stamp->lineEdit(), farRight);
+         }},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.how);
@@ -640,7 +652,7 @@ TEST_F(ControlsTest, ListBoxSelectionAndDirList)
 TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
 {
     auto* tab = w->createControl<Tab>("tab_1");
-    tab->setSize(3000, 1500);   // wide enough for every caption: no tab behind the scroll buttons
+    tab->setSize(3000, 1500);  // wide enough for every caption: no tab behind the scroll buttons
     for (const char* name : {"tabpage_1", "tabpage_2", "tabpage_3"}) {
         auto* page = tab->createControl<TabPage>(name);
         page->setText(QString::fromLatin1(name).toUpper());

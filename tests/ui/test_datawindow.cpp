@@ -9,11 +9,11 @@
 #include "runtime/ui/datawindow.h"
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/pickrace.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
-#include "support/mouse.h"
 
 // After the framework's headers (fieldkeys.h): their MessageBoxHook and the
 // runtime's meet where another file of the batch uses namespace rt::ui.
@@ -595,7 +595,8 @@ TEST(DataWindowEdit, DropDownListAndCheckBox)
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("sex")), QStringLiteral("F"));
     EXPECT_EQ(g.dw->getRow(), 1);
     // A click on the check box toggles it at once.
-    testsupport::mouseClick(g.viewport(), g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
+    testsupport::mouseClick(g.viewport(),
+                            g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("N"));
     // salary is protected while if_work is N: the click leaves the column.
     testsupport::mouseClick(g.viewport(), g.cell(2, "salary"));
@@ -672,10 +673,33 @@ TEST(DataWindowMouse, ClickGivesRowAndObject)
     testsupport::mouseMove(g.viewport(), g.cell(3, "sex"));
     EXPECT_EQ(g.dw->getObjectAtPointer(), QStringLiteral("sex\t3"));
     // A double-click on an editable cell: its first press opens the editor,
-    // which takes the second press and the double-click.
-    GTEST_SKIP() << "fails until a double-click reaches the grid through its editor";
+    // which takes the second press and the double-click, and passes it on.
     testsupport::mouseDoubleClick(g.viewport(), g.cell(1, "emp_no"));
     EXPECT_EQ(clicks.last(), QStringLiteral("doubleclicked 1 emp_no column"));
+}
+
+// A double-click on a drop-down cell that takes no typing, which its first
+// click drops open: the grid's double-click, raised once; no list stays
+// open and the cell keeps its value.
+TEST(DataWindowMouse, ADoubleClickOnADropDownCellIsTheGridsOnceAndLeavesNoListOpen)
+{
+    for (const char* column : {"sex", "dept_code"}) {
+        SCOPED_TRACE(column);
+        EmpGrid g;
+        int doubles = 0;
+        g.dw->on("doubleclicked", [&](rt::Object*, const rt::Args&) {
+            ++doubles;
+            return Value(0);
+        });
+        const QString before = g.dw->getItemString(2, QString::fromLatin1(column));
+        testsupport::mouseDoubleClick(g.viewport(), g.cell(2, column));
+        testsupport::settle();
+        EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(g.dw->getItemString(2, QString::fromLatin1(column)), before);
+        if (QWidget* left = QApplication::activePopupWidget())
+            left->close();
+    }
 }
 
 TEST(DataWindowMouse, GridColumnResizeAndScroll)
@@ -760,7 +784,10 @@ TEST(DataWindowDrag, DropOnAnotherDataWindow)
         seen << QStringLiteral("enter");
         return Value(0);
     });
-    testsupport::mousePress(source.viewport(), source.cell(2, "emp_no"));
+    // Pressed on the cell being edited: its editor takes the press, which is
+    // the control's click as well.
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(testsupport::mouseWidgetAt(source.viewport(), source.cell(1, "emp_no"))));
+    testsupport::mousePress(source.viewport(), source.cell(1, "emp_no"));
     testsupport::mouseMove(target.viewport(), target.cell(2, "age"));
     testsupport::mouseRelease(target.viewport(), target.cell(2, "age"));
     QApplication::processEvents();

@@ -6,8 +6,8 @@
 #include "runtime/ui/dragdrop.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
 
 #include <QApplication>
 #include <QCursor>

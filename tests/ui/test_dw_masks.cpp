@@ -7,11 +7,11 @@
 #include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
-#include "support/tempfolder.h"
+#include "support/mouse.h"
 #include "support/pdftext.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QLineEdit>

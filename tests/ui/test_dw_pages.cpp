@@ -5,8 +5,8 @@
 // row scroll the view.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_print.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

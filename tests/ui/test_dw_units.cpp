@@ -6,9 +6,9 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/visual.h"
 
-#include "support/tempfolder.h"
-#include "support/shown.h"
 #include "support/mouse.h"
+#include "support/shown.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -274,5 +274,5 @@ TEST(LayoutKinds, ADataWindowObjectIsNeverALayoutNorTheOtherWay)
 
 }  // namespace
 
-#include "test_layout.moc"
 #include "support/mouse.h"
+#include "test_layout.moc"

@@ -5,9 +5,9 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QAction>
 #include <QApplication>

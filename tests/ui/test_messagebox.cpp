@@ -5,10 +5,10 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wholebox.h"
-#include "support/mouse.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -17,10 +17,10 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
-#include "support/mouse.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
