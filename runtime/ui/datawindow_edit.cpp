@@ -54,6 +54,7 @@ public:
     }
     State validate(QString& input, int& pos) const override
     {
+        dropHalfPairs(input, pos);
         if (case_ == 1)
             input = input.toUpper();
         else if (case_ == 2)
@@ -523,9 +524,12 @@ int DwEditor::paste(rt::PasteKept* kept)
         line_->paste();
         return int(gbkLength(clip));
     }
-    // The text cased as the rules case it, and what stays of the text
-    // around the caret or selection.
+    // The text cased as the rules case it (its halves of pairs gone first:
+    // a case conversion would make each a U+FFFD), and what stays of the
+    // text around the caret or selection.
     QString text = clip;
+    int end = int(text.size());
+    dropHalfPairs(text, end);
     QString rest;
     if (plain_) {
         text = rules_->textCase == TextCase::Upper   ? rt::upper(text)

@@ -95,16 +95,30 @@ std::optional<rt::PasteKept> internal::takeChange(const QString& previous, QStri
 
 void internal::dropControlCharacters(QString& text, int& position, bool lines)
 {
+    dropHalfPairs(text, position);
     for (qsizetype i = text.size(); i-- > 0;) {
         const QChar c = text[i];
-        const bool pair = (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                          || (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate());
-        const bool line = lines && (c == u'\t' || c == u'\n');
-        if ((isControlCharacter(c) && !line) || (c.isSurrogate() && !pair)) {
+        if (isControlCharacter(c) && !(lines && (c == u'\t' || c == u'\n'))) {
             text.remove(i, 1);
             if (i < position)
                 --position;
         }
+    }
+}
+
+void internal::dropHalfPairs(QString& text, int& position)
+{
+    for (qsizetype i = text.size(); i-- > 0;) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
+            --i;  // a pair
+            continue;
+        }
+        text.remove(i, 1);
+        if (i < position)
+            --position;
     }
 }
 

@@ -60,7 +60,10 @@ std::optional<rt::PasteKept> takeChange(const QString& previous, QString& input,
 // Drops the control characters (with `lines` a tab and a line break stay)
 // and the halves of surrogate pairs that text set by code may hold;
 // `position` (a character index) stays on the character it was on.
+// dropHalfPairs drops only the halves (before a case conversion, which
+// would make each a U+FFFD).
 void dropControlCharacters(QString& text, int& position, bool lines);
+void dropHalfPairs(QString& text, int& position);
 
 // Tells the operator that a paste into the field `caption` names was cut
 // (rt::pasteCutText, in a box "提示"), once the event that brought it is

@@ -165,6 +165,34 @@ TEST(DataWindowTexts, ATallCellStopsAPasteAtItsLimitInBytes)
     EXPECT_EQ(g.stored("body"), QStringLiteral("AB\r\n张三李"));
 }
 
+// Half a surrogate pair in a paste (only code makes one; another program's
+// clipboard hands U+FFFD) is no character: a line and a note drop it, keep a
+// whole pair, and store what they kept.
+TEST(DataWindowTexts, HalfASurrogatePairPastedIntoACellIsDropped)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString pasted = QStringLiteral("li") + QChar(0xD800) + QStringLiteral("zhang") + QChar(0xDC00) + smile;
+    const struct {
+        const char* column;
+        QString kept;
+        QString stored;
+    } cases[] = {
+        {"pass", QStringLiteral("LIZHANG") + smile, QStringLiteral("LIZHANG") + smile},
+        {"note", QStringLiteral("lizhang") + smile, QStringLiteral("lizhang") + smile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        TextGrid g;
+        QWidget* cell = g.cell(c.column);
+        ASSERT_TRUE(cell);
+        g.paste(cell, pasted);
+        auto* plain = qobject_cast<QPlainTextEdit*>(cell);
+        EXPECT_EQ(plain ? plain->toPlainText() : qobject_cast<QLineEdit*>(cell)->text(), c.kept);
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored(c.column), c.stored);
+    }
+}
+
 // The X11 selection brought into a cell by the middle button is taken as a
 // paste is: in a line a tab is a blank and ESC is dropped, in a note the
 // line breaks stay; what fits goes in where the button was released, and
