@@ -1,6 +1,7 @@
-// Private helpers of the plain-text (multi-line) edits, shared by the
-// multi-line edit control and the DataWindow control's editor of multi-line
-// columns.
+// Private helpers of the text edits, shared by the edit controls and the
+// DataWindow control's editor: the text and rules of the plain-text
+// (multi-line) edits, and the paste rule (runtime/pastedtext.h) at work in
+// every edit's changes, with the box that tells of a cut.
 //
 // Their text is the platform's: lines end in "\r\n" when read; "\r\n" and
 // "\n" are both accepted when set. Positions and lengths count bytes of that
