@@ -423,8 +423,15 @@ int setProfileString(const QString& file, const QString& section, const QString&
 {
     if (written)
         *written = WriteResult();
-    if (file.isEmpty() || !QStringView(file).isValidUtf16())
+    if (file.isEmpty())
         return -1;
+    if (!QStringView(file).isValidUtf16()) {
+        // Half a surrogate pair names no file: refused as every writer
+        // refuses such a name, before anything is read under another.
+        if (written)
+            *written = WriteResult::refused(file, WriteRefusal::ControlCharacter);
+        return -1;
+    }
     IniDocument doc;
     WriteResult read;
     if (!loadProfile(file, doc, &read)) {

@@ -124,7 +124,8 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 // 1, or -1 when the names or the value are unusable (see setValue) or the
 // file cannot be read or written (the file as it was; `written` says why:
 // a folder, device or FIFO at the name, a link among the program's own
-// files, ... as the writers word it).
+// files, a file name holding half a surrogate pair, ... as the writers
+// word it).
 int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
                      WriteResult* written = nullptr);
 

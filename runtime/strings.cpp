@@ -330,8 +330,8 @@ QString fromGbk(const QByteArray& bytes)
 qsizetype characterCount(QStringView text)
 {
     qsizetype n = text.size();
-    for (const QChar ch : text)
-        if (ch.isLowSurrogate())
+    for (qsizetype i = 1; i < text.size(); ++i)
+        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate())
             --n;
     return n;
 }

@@ -51,7 +51,7 @@ int gbkWidth(QChar c);                        // 1 or 2 (a lone surrogate counts
 
 // The characters a database column counts in a text (char(n) and varchar(n)
 // hold n of them on both backends): code points, a surrogate pair one,
-// whatever their bytes in GBK.
+// whatever their bytes in GBK; half a pair one too, the "?" it is stored as.
 qsizetype characterCount(QStringView text);
 // A control character: C0 (below 0x20), DEL or C1 (0x80..0x9F).
 constexpr bool isControlCharacter(QChar c)

@@ -97,21 +97,33 @@ QString cannotWriteText(const QString& file, const WriteFailure& failure)
 
 namespace {
 
-bool isControl(QChar c)
+// Whether the character at `i` of `name` is one no name is written with.
+bool isControl(const QString& name, qsizetype i)
 {
+    const QChar c = name[i];
     const char16_t u = c.unicode();
+    const bool halfPair = (c.isHighSurrogate() && !(i + 1 < name.size() && name[i + 1].isLowSurrogate()))
+                          || (c.isLowSurrogate() && !(i > 0 && name[i - 1].isHighSurrogate()));
     return isControlCharacter(c) || u == 0x2028 || u == 0x2029 || (u >= 0x202A && u <= 0x202E)
-           || (u >= 0x2066 && u <= 0x2069);
+           || (u >= 0x2066 && u <= 0x2069) || halfPair;
 }
 
 }  // namespace
 
-bool hasControlCharacter(const QString& file) { return std::any_of(file.begin(), file.end(), isControl); }
+bool hasControlCharacter(const QString& file)
+{
+    for (qsizetype i = 0; i < file.size(); ++i)
+        if (isControl(file, i))
+            return true;
+    return false;
+}
 
 QString shownFileName(const QString& file)
 {
     QString shown = file;
-    std::replace_if(shown.begin(), shown.end(), isControl, QChar(u'?'));
+    for (qsizetype i = 0; i < file.size(); ++i)
+        if (isControl(file, i))
+            shown[i] = u'?';
     return shown;
 }
 

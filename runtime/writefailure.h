@@ -128,7 +128,9 @@ QString shownFileName(const QString& file);
 // (below U+0020), DEL and C1 (U+007F..U+009F: the characters text cells
 // drop, rt::isControlCharacter), the line and paragraph separators (U+2028,
 // U+2029), and the direction overrides and isolates (U+202A..U+202E,
-// U+2066..U+2069), which would show the name as another.
+// U+2066..U+2069), which would show the name as another, and half a
+// surrogate pair, which is no character (the name would be written as
+// another, with U+FFFD in its place).
 bool hasControlCharacter(const QString& file);
 
 

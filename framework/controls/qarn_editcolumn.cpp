@@ -7,9 +7,11 @@
 namespace {
 
 // The column's width and the byte limit its edit gives (0 none); the
-// column's caption set from `caption` when it has none of its own. False
-// when the column is no text column with a width.
-bool fitColumn(rt::dw::DataStore& ds, const QString& column, const QString& caption, int* width, int* bytes)
+// column's caption set from `caption` when it has none of its own. *named
+// gets the name the clerk knows the edit by: its label, else the column's
+// caption. False when the column is no text column with a width.
+bool fitColumn(rt::dw::DataStore& ds, const QString& column, const QString& caption, int* width, int* bytes,
+               QString* named)
 {
     const int col = ds.columnIndex(column);
     *width = col > 0 ? ds.textWidth(col) : 0;
@@ -17,10 +19,10 @@ bool fitColumn(rt::dw::DataStore& ds, const QString& column, const QString& capt
         return false;
     *bytes = qMax(0, ds.describe(column + QStringLiteral(".edit.limit")).toInt());
     const QString name = ds.column(col)->name;
-    if (ds.columnCaption(col) == name) {
-        if (const QString label = rt::dw::DataStore::shownCaption(caption); !label.isEmpty())
-            ds.modify(name + QStringLiteral(".tag=") + rt::dw::quotedLiteral(label));
-    }
+    const QString label = rt::dw::DataStore::shownCaption(caption);
+    if (ds.columnCaption(col) == name && !label.isEmpty())
+        ds.modify(name + QStringLiteral(".tag=") + rt::dw::quotedLiteral(label));
+    *named = label.isEmpty() ? ds.columnCaption(col) : label;
     return true;
 }
 
@@ -33,15 +35,18 @@ int narrower(int own, int column)
 }
 
 // Either kind of plain edit: its character limit the column's width, its
-// byte limit the narrower of its own and the column's edit limit.
+// byte limit the narrower of its own and the column's edit limit, and the
+// name a cut paste names.
 template <typename Edit>
 qint32 fitEdit(Edit& edit, rt::dw::DataStore& ds, const QString& column, const QString& caption)
 {
     int width = 0, bytes = 0;
-    if (!fitColumn(ds, column, caption, &width, &bytes))
+    QString named;
+    if (!fitColumn(ds, column, caption, &width, &bytes, &named))
         return -1;
     edit.setCharacterLimit(width);
     edit.setLimit(narrower(edit.limit(), bytes));
+    edit.setFieldCaption(named);
     return 1;
 }
 

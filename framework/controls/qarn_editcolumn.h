@@ -7,14 +7,16 @@
 //   - its byte limit (GBK) becomes the column's edit limit when the column
 //     gives one narrower than the edit's own (the cell takes no more);
 // so what the clerk types or pastes past it keeps what fits
-// (runtime/ui/edits.h). A refusal of the column's value that still comes
-// (a text set by code, measured by the update's fit check or refused by
-// the database: qarn_n_cst_dberrorlog::unfitText) names the field as the
-// clerk sees it: a column without a caption of its own (no tag, no header
-// or label "<column>_t"; a hidden list's) takes `caption`, the edit's
-// label as it reads (line breaks, blanks and a trailing colon dropped), as
-// its tag (DataStore::columnCaption()). A column with a caption keeps it:
-// the clerk sees it over the column's cells.
+// (runtime/ui/edits.h), and a paste, a drop or the selection that was cut
+// is told naming the edit by its label as it reads, else by the column's
+// caption (the edit's fieldCaption). A refusal of the column's value that
+// still comes (a text set by code, measured by the update's fit check or
+// refused by the database: qarn_n_cst_dberrorlog::unfitText) names the
+// field as the clerk sees it: a column without a caption of its own (no
+// tag, no header or label "<column>_t"; a hidden list's) takes `caption`,
+// the edit's label as it reads (line breaks, blanks and a trailing colon
+// dropped), as its tag (DataStore::columnCaption()). A column with a
+// caption keeps it: the clerk sees it over the column's cells.
 // Call it once the store holds its object, again after the object is set
 // anew. Answers 1; -1, nothing changed, when `column` is no text column of
 // the store's object with a width.

@@ -1373,9 +1373,18 @@ DataStore::Fit DataStore::fitOf(int col, const Value& value) const
 
 DataStore::Fit internal::textFit(QStringView text, int width)
 {
-    if (text.contains(QChar(0)))
-        return DataStore::Fit::Nul;
-    return width > 0 && rt::characterCount(text) > width ? DataStore::Fit::TooLong : DataStore::Fit::Fits;
+    qsizetype characters = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != 0 && (u & 0xF800) != 0xD800)
+            continue;
+        // A NUL, or half a surrogate pair: no column holds it as it is.
+        if (u == 0 || !text[i].isHighSurrogate() || i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+            return DataStore::Fit::Nul;
+        ++i;
+        --characters;
+    }
+    return width > 0 && characters > width ? DataStore::Fit::TooLong : DataStore::Fit::Fits;
 }
 
 QString DataStore::fitText(int col, Fit fit) const

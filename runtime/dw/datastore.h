@@ -54,15 +54,16 @@
 // too, as SQLite counts them). The DataWindow objects declare each updatable
 // text column as wide as its table's column. A layout's edit limit, which
 // counts the system's GBK bytes, may narrow what the cell takes; the width
-// holds where it gives none. No database column holds a NUL. So:
+// holds where it gives none. No database column holds a NUL, nor half a
+// surrogate pair (which no character is: it would be stored as "?"). So:
 //  - where the operator types (validateItem(), -2 with fitText()): a text
 //    longer than the width, or holding a control character (a line break
 //    or tab is text: a multi-line edit keeps them; the visual control's
 //    one-line editor takes none of them, runtime/ui/datawindow.h);
 //  - before an update sends it: the statement is not sent and the update
 //    fails as the database would have, SQLDBCode 8152 (rt::DbCode::
-//    Truncated) for a text too long, rt::DbCode::BadText for a NUL, with
-//    fitText() as the error text, raised through dberror.
+//    Truncated) for a text too long, rt::DbCode::BadText for a NUL or half
+//    a pair, with fitText() as the error text, raised through dberror.
 //
 // Events (raised on eventTarget(), the DataStore itself by default; a
 // descendant class implements them as Q_INVOKABLE methods, or code attaches
@@ -308,7 +309,8 @@ public:
     int wholeDigits(int col) const;
     // Whether `value` fits column `col` as the column keeps it (rounded to
     // its places): false for a number too large for a decimal column, a text
-    // longer than textWidth(), and a text holding a NUL (fitOf() says which).
+    // longer than textWidth(), and a text holding a NUL or half a surrogate
+    // pair (fitOf() says which).
     bool fitsColumn(int col, const Value& value) const { return fitOf(col, value) == Fit::Fits; }
     // Why a value does not fit its column (see "Texts that fit" above);
     // Control and TooPrecise only from validateItem(): a control character

@@ -29,8 +29,9 @@ bool decimalFits(const Value& v, int places, int wholeDigits);
 bool carriesPlaces(const Value& v, int places);
 
 // Whether a text fits a text column `width` characters wide (see "Texts
-// that fit" in datastore.h; 0: no width): Nul for a text holding a NUL,
-// TooLong for one of more characters (rt::characterCount) than the width.
+// that fit" in datastore.h; 0: no width): Nul for a text holding a NUL or
+// half a surrogate pair, TooLong for one of more characters
+// (rt::characterCount) than the width.
 DataStore::Fit textFit(QStringView text, int width);
 
 // The expression context of a DataStore: columns 1..n, then the computed

@@ -847,19 +847,11 @@ int DataWindow::paste()
 {
     if (!editor_)
         return -1;
-    DwPasteCut cut;
-    const int n = editor_->paste(&cut);
-    if (cut.cut) {
-        const QString caption = ds_->columnCaption(column_);
-        const QString text =
-            cut.bytes ? QStringLiteral("粘贴的内容太长，数据项“%1”最多%2个字符（一个汉字算两个），超出的部分已截去！")
-                            .arg(caption)
-                            .arg(cut.holds)
-                      : QStringLiteral("粘贴的内容太长，数据项“%1”最多%2个字符，超出的部分已截去！")
-                            .arg(caption)
-                            .arg(cut.holds);
-        rt::ui::messageBox(QStringLiteral("提示"), text, rt::Icon::Exclamation, rt::Button::OK);
-    }
+    rt::PasteKept kept;
+    const int n = editor_->paste(&kept);
+    if (kept.cut)
+        rt::ui::messageBox(QStringLiteral("提示"), rt::pasteCutText(ds_->columnCaption(column_), kept),
+                           rt::Icon::Exclamation, rt::Button::OK);
     return n;
 }
 int DataWindow::clear() { return editor_ ? editor_->clear() : -1; }

@@ -114,16 +114,19 @@
 // multi-line editor keeps tabs and line breaks and counts a line break as
 // its two stored characters, runtime/ui/edits_p.h).
 //
-// A paste (Ctrl+V, Shift+Insert, paste()) into a text cell keeps what fits:
-// in a one-line cell a tab, a line break and CR LF each become one blank
-// and the other control characters are dropped, in a multi-line cell tabs
-// and line breaks stay; then the head of the pasted text that fits the
+// A paste (Ctrl+V, Shift+Insert, paste()), a drop or the selection (the
+// middle button) into a text cell is taken by the paste rule
+// (runtime/pastedtext.h), as a plain edit takes it: in a one-line cell a
+// tab, a line break and CR LF each become one blank and the other control
+// characters and halves of surrogate pairs are dropped, in a multi-line
+// cell tabs and line breaks stay; then the head of the text that fits the
 // cell's limit and width, counted as typing counts them, goes in at the
-// caret (over the selection), and when anything was left out the operator
-// is told in a box "提示": "粘贴的内容太长，数据项“<caption>”最多<n>个字符，
-// 超出的部分已截去！", or, where the edit limit in GBK bytes stopped it,
-// "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算两个），超出的部分
-// 已截去！" (caption as DataStore::columnCaption()). A paste that fits says
+// caret (over the selection, or where it was dropped), and when anything
+// was left out the operator is told in a box "提示": "粘贴的内容太长，数据项
+// “<caption>”最多<n>个字符，超出的部分已截去！", or, where the edit limit in GBK
+// bytes stopped it, "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算
+// 两个），超出的部分已截去！" (caption as DataStore::columnCaption()): at once
+// for a paste, once a drop or the selection is in. A paste that fits says
 // nothing. An edit-mask cell takes a paste through its mask as before.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on

@@ -33,32 +33,48 @@ using namespace internal;
 
 namespace {
 
-// Case, the byte limit and the width of an edit column: a text over either
-// is refused, and control characters (a tab or line break among them: the
-// line holds one line) are dropped as they come, typed or pasted.
+// Case, the byte limit and the width of an edit column. What the operator
+// types, pastes, drops or brings with the middle button is taken by the
+// paste rule (takeChange(): control characters dropped, a tab or a line
+// break one blank, what fits kept), and a brought text that was cut is
+// told through `pasteCut`. Control characters that a text set by code
+// holds are dropped as well; such a text past either limit is refused
+// whole (the line keeps it as set).
 class DwTextValidator : public QValidator {
 public:
-    DwTextValidator(int limit, int width, int textCase, QObject* parent)
-        : QValidator(parent), limit_(limit), width_(width), case_(textCase)
+    DwTextValidator(int limit, int width, int textCase, QLineEdit* line, const bool* byCode,
+                    std::function<void(const rt::PasteKept&)> pasteCut)
+        : QValidator(line),
+          limit_(limit),
+          width_(width),
+          case_(textCase),
+          byCode_(byCode),
+          origin_(new ChangeOrigin(line)),
+          pasteCut_(std::move(pasteCut)),
+          previous_(line->text())
     {
+        connect(line, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
     }
     State validate(QString& input, int& pos) const override
     {
-        for (qsizetype i = input.size(); i-- > 0;) {
-            if (isControlCharacter(input[i])) {
-                input.remove(i, 1);
-                if (i < pos)
-                    --pos;
-            }
-        }
+        dropHalfPairs(input, pos);
         if (case_ == 1)
             input = input.toUpper();
         else if (case_ == 2)
             input = input.toLower();
-        if (limit_ > 0 && gbkLength(input) > limit_)
+        if (*byCode_) {
+            dropControlCharacters(input, pos, false);
+            const bool over = (limit_ > 0 && gbkLength(input) > limit_)
+                              || (width_ > 0 && characterCount(input) > width_);
+            return over ? Invalid : Acceptable;
+        }
+        const bool typed = origin_->typed();
+        const std::optional<rt::PasteKept> kept = takeChange(previous_, input, pos, {false, limit_, width_});
+        if (kept && kept->cut && !typed && pasteCut_)
+            pasteCut_(*kept);
+        if (kept && kept->text.isEmpty())
             return Invalid;
-        if (width_ > 0 && characterCount(input) > width_)
-            return Invalid;
+        dropControlCharacters(input, pos, false);
         return Acceptable;
     }
 
@@ -66,29 +82,11 @@ private:
     int limit_;
     int width_;
     int case_;
+    const bool* byCode_;
+    ChangeOrigin* origin_;
+    std::function<void(const rt::PasteKept&)> pasteCut_;
+    QString previous_;  // the line's text before the change validated
 };
-
-// A pasted text as the editor takes it: in one line a tab, a line break and
-// CR LF each one blank; in several lines CR LF and CR a line break, tabs
-// kept; every other control character dropped.
-QString pastedText(const QString& text, bool lines)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            out += lines ? QChar(u'\n') : QChar(u' ');
-        } else if (c == u'\t') {
-            out += lines ? c : QChar(u' ');
-        } else if (!isControlCharacter(c)) {
-            out += c;
-        }
-    }
-    return out;
-}
 
 // The drop-down list of a cell: an arrow twelve pixels wide at the right
 // and the rest for the entry, one pixel in from the cell's edges.
@@ -179,6 +177,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         rules_->limit = limitBytes_ = item.limit;
         rules_->width = widthChars_ = owner->dataStore()->textWidth(item.column);
         rules_->textCase = TextCase(item.textCase);
+        rules_->pasteCut = pasteCutTold();
         layout->addWidget(plain_);
         return;
     }
@@ -211,7 +210,8 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         const bool typedValue = style_ == QLatin1String("edit") && !item.hasCodeTable;
         limitBytes_ = item.limit;
         widthChars_ = typedValue ? owner->dataStore()->textWidth(item.column) : 0;
-        line_->setValidator(new DwTextValidator(limitBytes_, widthChars_, item.textCase, line_));
+        line_->setValidator(
+            new DwTextValidator(limitBytes_, widthChars_, item.textCase, line_, &programmatic_, pasteCutTold()));
     }
     connect(line_, &QLineEdit::textEdited, this, [this] {
         picked_ = false;
@@ -557,7 +557,7 @@ int DwEditor::copy()
     return int(gbkLength(selected));
 }
 
-int DwEditor::paste(DwPasteCut* cut)
+int DwEditor::paste(rt::PasteKept* kept)
 {
     if (!writable())
         return -1;
@@ -566,47 +566,47 @@ int DwEditor::paste(DwPasteCut* cut)
         line_->paste();
         return int(gbkLength(clip));
     }
-    // The text as the rules would keep it, cased as they case it.
-    QString text = pastedText(clip, plain_ != nullptr);
-    if (plain_)
-        text = rules_->textCase == TextCase::Upper ? rt::upper(text)
+    // The text cased as the rules case it (its halves of pairs gone first:
+    // a case conversion would make each a U+FFFD), and what stays of the
+    // text around the caret or selection.
+    QString text = clip;
+    int end = int(text.size());
+    dropHalfPairs(text, end);
+    QString rest;
+    if (plain_) {
+        text = rules_->textCase == TextCase::Upper   ? rt::upper(text)
                : rules_->textCase == TextCase::Lower ? rt::lower(text)
                                                      : text;
-    else if (!combo_ && item_.textCase == 1)
-        text = text.toUpper();
-    else if (!combo_ && item_.textCase == 2)
-        text = text.toLower();
-    // What stays of the text around the caret or selection, and the room
-    // that leaves.
-    QString kept;
-    if (plain_) {
         const QTextCursor c = plain_->textCursor();
-        kept = plain_->toPlainText();
-        kept.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+        rest = plain_->toPlainText();
+        rest.remove(c.selectionStart(), c.selectionEnd() - c.selectionStart());
     } else {
-        kept = line_->text();
+        if (!combo_ && item_.textCase == 1)
+            text = text.toUpper();
+        else if (!combo_ && item_.textCase == 2)
+            text = text.toLower();
+        rest = line_->text();
         if (line_->hasSelectedText())
-            kept.remove(line_->selectionStart(), line_->selectedText().size());
+            rest.remove(line_->selectionStart(), line_->selectedText().size());
     }
-    const qsizetype breaks = kept.count(u'\n');  // stored as CR LF
-    const qsizetype byteRoom = limitBytes_ > 0 ? std::max<qsizetype>(0, limitBytes_ - gbkLength(kept) - breaks) : -1;
-    const qsizetype charRoom =
-        widthChars_ > 0 ? std::max<qsizetype>(0, widthChars_ - characterCount(kept) - breaks) : -1;
-    bool byBytes = false;
-    const qsizetype head = fittingHead(text, byteRoom, charRoom, plain_ != nullptr, &byBytes);
-    if (cut && head < text.size()) {
-        cut->cut = true;
-        cut->bytes = byBytes;
-        cut->holds = byBytes ? limitBytes_ : widthChars_;
-    }
-    text.truncate(head);
-    if (text.isEmpty())
+    const rt::PasteKept in = rt::keptOfPaste(text, rest, {plain_ != nullptr, limitBytes_, widthChars_});
+    if (kept)
+        *kept = in;
+    if (in.text.isEmpty())
         return 0;
     if (plain_)
-        plain_->insertPlainText(text);
+        plain_->insertPlainText(in.text);
     else
-        line_->insert(text);
-    return int(gbkLength(text));
+        line_->insert(in.text);
+    return int(gbkLength(in.text));
+}
+
+std::function<void(const rt::PasteKept&)> DwEditor::pasteCutTold()
+{
+    return [this](const rt::PasteKept& kept) {
+        if (owner_)
+            tellPasteCut(owner_, owner_->dataStore()->columnCaption(item_.column), kept);
+    };
 }
 
 int DwEditor::clear()

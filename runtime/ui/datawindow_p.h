@@ -3,6 +3,7 @@
 // runtime (rt::ui::internal, hidden: exported by no library).
 #pragma once
 
+#include "runtime/pastedtext.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QAbstractScrollArea>
@@ -138,15 +139,6 @@ private:
     QPointer<DwGridView> view_;
 };
 
-// What a paste left out: whether anything was, and what the cell holds by
-// the rule that stopped it (`holds` GBK bytes of the edit limit when
-// `bytes`, else characters of the column's width).
-struct DwPasteCut {
-    bool cut = false;
-    bool bytes = false;
-    int holds = 0;
-};
-
 // The editor over the current cell: a line edit, a plain-text edit of
 // several lines for a multi-line column (DwItem::multiline; Enter starts a
 // new line there, Up and Down move between its lines), a drop-down list of
@@ -193,10 +185,10 @@ public:
     int undo();
     int cut();
     int copy();
-    // The clipboard's text as the operator's paste (datawindow.h): control
-    // characters made blanks or dropped, then what fits the cell; *cut says
-    // what was left out. A mask takes it through itself.
-    int paste(DwPasteCut* cut = nullptr);
+    // The clipboard's text as the operator's paste (datawindow.h), taken by
+    // the paste rule (runtime/pastedtext.h) at the caret; *kept says what
+    // was kept and left out. A mask takes it through itself.
+    int paste(rt::PasteKept* kept = nullptr);
     int clear();
     int selectAll();
 
@@ -209,6 +201,9 @@ protected:
 private:
     bool writable() const;                        // a text the operator may change
     void closeListWatch();                        // the opening press forgotten
+    // Tells the operator of a drop or the selection that was cut, naming
+    // the column (DataWindow::paste tells of its own).
+    std::function<void(const rt::PasteKept&)> pasteCutTold();
     // A row of the drop-down DataWindow, an entry of the column's list,
     // picked: what it holds is read from the row at once and accepted as
     // the cell's value (DataWindow::editorPicked), whatever the closing of

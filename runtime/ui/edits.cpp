@@ -2,15 +2,18 @@
 
 #include "runtime/ui/edits_p.h"
 #include "runtime/ui/editmask_p.h"
+#include "runtime/ui/messagebox.h"
 
 #include "runtime/datetime.h"
 #include "runtime/format.h"
 #include "runtime/strings.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -36,61 +39,38 @@ QString applyCase(const QString& text, TextCase c)
     }
 }
 
-// A text's GBK bytes and characters as its edit stores it: with
-// `lineEnds`, each "\n" as the two of "\r\n".
-struct TextSize {
-    qsizetype bytes = 0;
-    qsizetype characters = 0;
-};
-
-TextSize sizeOf(QStringView text, bool lineEnds)
-{
-    TextSize size{gbkLength(text.toString()), characterCount(text)};
-    if (lineEnds) {
-        const qsizetype breaks = text.count(u'\n');
-        size.bytes += breaks;
-        size.characters += breaks;
-    }
-    return size;
-}
-
 }  // namespace
 
-qsizetype internal::fittingHead(QStringView text, qsizetype bytes, qsizetype characters, bool lineEnds, bool* byBytes)
+internal::ChangeOrigin::ChangeOrigin(QWidget* field) : QObject(field)
 {
-    if (byBytes)
-        *byBytes = false;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const TextSize one = sizeOf(text.mid(i, n), lineEnds);
-        if (bytes >= 0 && one.bytes > bytes) {
-            if (byBytes)
-                *byBytes = true;
-            break;
-        }
-        if (characters >= 0 && one.characters > characters)
-            break;
-        if (bytes >= 0)
-            bytes -= one.bytes;
-        if (characters >= 0)
-            characters -= one.characters;
-        i += n;
-    }
-    return i;
+    field->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(field))
+        area->viewport()->installEventFilter(this);
 }
 
-bool internal::keepWhatFits(const QString& previous, QString& input, int& position, int byteLimit, int characterLimit,
-                  bool lineEnds)
+bool internal::ChangeOrigin::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto fits = [&](const TextSize& size) {
-        return (byteLimit <= 0 || size.bytes <= byteLimit)
-               && (characterLimit <= 0 || size.characters <= characterLimit);
-    };
-    if (fits(sizeOf(input, lineEnds)))
-        return true;
+    switch (event->type()) {
+    case QEvent::KeyPress: typed_ = !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste); break;
+    case QEvent::InputMethod: typed_ = true; break;
+    case QEvent::Drop:
+    case QEvent::ContextMenu: typed_ = false; break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            typed_ = false;
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::optional<rt::PasteKept> internal::takeChange(const QString& previous, QString& input, int& position,
+                                                  const rt::TextField& field)
+{
     // The change: what input holds between what it shares with previous at
-    // its start and at its end, never between the halves of a pair.
+    // its start and, up to the caret, at its end.
+    const qsizetype caret = qBound(qsizetype(0), qsizetype(position), input.size());
     const qsizetype most = qMin(previous.size(), input.size());
     qsizetype head = 0;
     while (head < most && previous.at(head) == input.at(head))
@@ -98,23 +78,60 @@ bool internal::keepWhatFits(const QString& previous, QString& input, int& positi
     if (head > 0 && head < input.size() && input.at(head).isLowSurrogate())
         --head;
     qsizetype tail = 0;
-    while (tail < most - head && previous.at(previous.size() - 1 - tail) == input.at(input.size() - 1 - tail))
+    while (tail < most - head && tail < input.size() - caret
+           && previous.at(previous.size() - 1 - tail) == input.at(input.size() - 1 - tail))
         ++tail;
     if (tail > 0 && tail < input.size() - head && input.at(input.size() - tail).isLowSurrogate())
         --tail;
     const QStringView inserted = QStringView(input).mid(head, input.size() - head - tail);
     if (inserted.isEmpty())
-        return true;  // only removed
-    const QString around = input.left(head) + input.right(tail);
-    const TextSize size = sizeOf(around, lineEnds);
-    const auto room = [](int limit, qsizetype used) { return limit > 0 ? qMax<qsizetype>(0, limit - used) : -1; };
-    const qsizetype kept =
-        fittingHead(inserted, room(byteLimit, size.bytes), room(characterLimit, size.characters), lineEnds);
-    if (kept == 0)
-        return false;
-    input = input.left(head) + inserted.left(kept).toString() + input.right(tail);
-    position = int(head + kept);
-    return true;
+        return std::nullopt;  // only removed
+    const QString rest = input.left(head) + input.right(tail);
+    rt::PasteKept kept = rt::keptOfPaste(inserted, rest, field);
+    input = input.left(head) + kept.text + input.right(tail);
+    position = int(head + kept.text.size());
+    return kept;
+}
+
+void internal::dropControlCharacters(QString& text, int& position, bool lines)
+{
+    dropHalfPairs(text, position);
+    for (qsizetype i = text.size(); i-- > 0;) {
+        const QChar c = text[i];
+        if (isControlCharacter(c) && !(lines && (c == u'\t' || c == u'\n'))) {
+            text.remove(i, 1);
+            if (i < position)
+                --position;
+        }
+    }
+}
+
+void internal::dropHalfPairs(QString& text, int& position)
+{
+    for (qsizetype i = text.size(); i-- > 0;) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) {
+            --i;  // a pair
+            continue;
+        }
+        text.remove(i, 1);
+        if (i < position)
+            --position;
+    }
+}
+
+void internal::tellPasteCut(QObject* context, const QString& caption, const rt::PasteKept& kept)
+{
+    if (!kept.cut || !context)
+        return;
+    QMetaObject::invokeMethod(
+        context,
+        [text = rt::pasteCutText(caption, kept)] {
+            messageBox(QStringLiteral("提示"), text, rt::Icon::Exclamation, rt::Button::OK);
+        },
+        Qt::QueuedConnection);
 }
 
 // The validator of the line edits: hands each edit to its control.
@@ -172,6 +189,7 @@ SingleLineEdit::SingleLineEdit(QObject* parent) : Control(parent)
     auto* e = new QLineEdit;
     validator_ = new EditValidator(this);
     e->setValidator(validator_);
+    origin_ = new ChangeOrigin(e);
     setPeer(e, Qt::StrongFocus);
     setSize(400, 80);
     setBorderStyle(borderStyle_);
@@ -314,6 +332,7 @@ int SingleLineEdit::paste()
     if (!e)
         return -1;
     const qsizetype before = gbkLength(e->text());
+    origin_->bring();
     e->paste();
     return int(qMax<qsizetype>(0, gbkLength(e->text()) - before));
 }
@@ -350,14 +369,17 @@ QString SingleLineEdit::committedText() const
 int SingleLineEdit::validateInput(QString& input, int& position) const
 {
     input = applyCase(input, textCase_);
-    const bool over = (limit_ > 0 && gbkLength(input) > limit_)
-                      || (characterLimit_ > 0 && characterCount(input) > characterLimit_);
-    if (!over)
-        return QValidator::Acceptable;
-    if (settingText_)
-        return QValidator::Invalid;  // kept whole: the line edit takes the text set by code
-    return keepWhatFits(shown_, input, position, limit_, characterLimit_, false) ? QValidator::Acceptable
-                                                                                 : QValidator::Invalid;
+    if (settingText_) {
+        const bool over = (limit_ > 0 && gbkLength(input) > limit_)
+                          || (characterLimit_ > 0 && characterCount(input) > characterLimit_);
+        // Invalid keeps it whole: the line edit takes the text set by code.
+        return over ? QValidator::Invalid : QValidator::Acceptable;
+    }
+    const bool typed = origin_->typed();
+    const std::optional<rt::PasteKept> kept = takeChange(shown_, input, position, {false, limit_, characterLimit_});
+    if (kept && !typed)
+        tellPasteCut(const_cast<SingleLineEdit*>(this), fieldCaption_, *kept);
+    return kept && kept->text.isEmpty() ? QValidator::Invalid : QValidator::Acceptable;
 }
 
 void SingleLineEdit::markUnmodified()
@@ -468,7 +490,7 @@ int internal::selectedPlainLength(const QPlainTextEdit* edit)
 }
 
 PlainTextRules::PlainTextRules(QPlainTextEdit* edit, std::function<void()> edited)
-    : QObject(edit), edit_(edit), edited_(std::move(edited))
+    : QObject(edit), edit_(edit), origin_(new ChangeOrigin(edit)), edited_(std::move(edited))
 {
     connect(edit, &QPlainTextEdit::textChanged, this, &PlainTextRules::changed);
     connect(edit->document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
@@ -502,22 +524,24 @@ void PlainTextRules::changed()
     if (programmatic_)
         return;
     const QString now = edit_->toPlainText();
-    QString cased = applyCase(now, textCase);
-    cased.removeIf([](QChar c) { return isControlCharacter(c) && c != u'\t' && c != u'\n'; });
-    const QString stored = toPlatform(cased);
-    if ((limit > 0 && gbkLength(stored) > limit) || (width > 0 && characterCount(stored) > width)) {
-        // Over the limit: what fits of the insertion is kept, else the edit
-        // is refused.
-        int position = 0;
-        if (!keepWhatFits || !rt::ui::keepWhatFits(previous_, cased, position, limit, width, true)) {
-            show(previous_, previousCursor_);
-            return;
-        }
-        show(cased, position);
-    } else if (cased != now) {
-        show(cased, edit_->textCursor().position());
+    QString text = applyCase(now, textCase);
+    int position = edit_->textCursor().position();
+    const bool typed = origin_->typed();
+    const std::optional<rt::PasteKept> kept = takeChange(previous_, text, position, {true, limit, width});
+    const bool told = kept && kept->cut && !typed && pasteCut;
+    if (kept && (kept->text.isEmpty() || (kept->cut && typed && !keepWhatFits))) {
+        // None of it stands (or a typed change this edit refuses whole).
+        show(previous_, previousCursor_);
+        if (told)
+            pasteCut(*kept);
+        return;
     }
-    previous_ = cased;
+    dropControlCharacters(text, position, true);
+    if (text != now)
+        show(text, position);
+    previous_ = text;
+    if (told)
+        pasteCut(*kept);
     if (edited_)
         edited_();
 }
@@ -536,6 +560,7 @@ MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
     setHScrollBar(false);
     rules_ = new PlainTextRules(e, [this] { raise(QStringLiteral("editchanged")); });
     rules_->keepWhatFits = true;
+    rules_->pasteCut = [this](const rt::PasteKept& kept) { tellPasteCut(this, fieldCaption_, kept); };
 }
 
 QPlainTextEdit* MultiLineEdit::textEdit() const

@@ -16,11 +16,22 @@
 // break counts as the "\r\n" it reads as, two), 0 for none: an edit whose
 // text is stored in a column takes at most what the column holds
 // (framework/controls/qarn_editcolumn.h sets it from the column).
-// What the operator types, pastes or drops past either limit keeps what
-// fits of it: the text inserted is cut to the room left, whole characters
-// from its start, and the caret ends after what was kept; a key whose
-// character does not fit changes nothing. A change that only removes text
-// is never refused. Text set by code (setText) is not cut.
+// What the operator types, pastes or drops is taken by the paste rule
+// (runtime/pastedtext.h): control characters and halves of surrogate pairs
+// are dropped, in a single-line edit a tab, a line break and CR LF each
+// become one blank (a multi-line edit keeps tabs and line breaks), and past
+// either limit it keeps what fits: the text inserted is cut to the room
+// left, whole characters from its start, and the caret ends after what was
+// kept; a key whose character does not fit changes nothing. When a paste,
+// a drop or the selection (Ctrl+V, Shift+Insert, the menu's paste, paste(),
+// the middle button) was cut, the operator is told once it is in, in a box
+// "提示" (rt::pasteCutText, naming the edit by fieldCaption()). A change that
+// only removes text is never refused. Text set by code (setText) is taken
+// as it is, not cut.
+//
+// fieldCaption: the name the operator knows the edit by (its label), which
+// the sentence of a cut paste names; "" for none (framework/controls/
+// qarn_editcolumn.h sets it for an edit stored in a column).
 #pragma once
 
 #include "runtime/ui/controls.h"
@@ -34,6 +45,7 @@ class QValidator;
 namespace rt::ui {
 
 namespace internal {
+class ChangeOrigin;
 class PlainTextRules;
 class MaskEntry;
 struct EditMaskSpec;
@@ -86,6 +98,8 @@ public:
     void setTextCaseValue(int v) { setTextCase(TextCase(qBound(0, v, 2))); }
     bool autoHScroll() const { return autoHScroll_; }
     void setAutoHScroll(bool v) { autoHScroll_ = v; }
+    QString fieldCaption() const { return fieldCaption_; }
+    void setFieldCaption(const QString& caption) { fieldCaption_ = caption; }
     int alignment() const { return alignment_; }
     void setAlignment(int code);
     int borderStyle() const { return borderStyle_; }
@@ -121,6 +135,8 @@ protected:
 private:
     friend class EditValidator;
     QValidator* validator_ = nullptr;
+    internal::ChangeOrigin* origin_ = nullptr;  // typed or brought: a cut paste is told
+    QString fieldCaption_;
     QString reference_;
     QString shown_;  // the line edit's text before the change validated
     bool password_ = false;
@@ -164,6 +180,8 @@ public:
     void setTextCase(TextCase c);
     int textCaseValue() const { return int(textCase_); }
     void setTextCaseValue(int v) { setTextCase(TextCase(qBound(0, v, 2))); }
+    QString fieldCaption() const { return fieldCaption_; }
+    void setFieldCaption(const QString& caption) { fieldCaption_ = caption; }
     bool vScrollBar() const { return vScrollBar_; }
     void setVScrollBar(bool v);
     bool hScrollBar() const { return hScrollBar_; }
@@ -199,6 +217,7 @@ private:
 
     internal::PlainTextRules* rules_ = nullptr;     // case and limit of what the operator types
     QString reference_;
+    QString fieldCaption_;
     bool displayOnly_ = false;
     int limit_ = 0;
     int characterLimit_ = 0;

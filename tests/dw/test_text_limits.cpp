@@ -71,6 +71,8 @@ TEST(DwTexts, TypedTextsAreMeasuredAsTheDatabaseCountsThem)
         {"a C0 control", "passenger", QStringLiteral("ZHANG\x01SAN"), -2, control},
         {"DEL", "passenger", QStringLiteral("ZHANG\x7FSAN"), -2, control},
         {"a C1 control", "passenger", QStringLiteral("ZHANG") + QChar(0x85) + QStringLiteral("SAN"), -2, control},
+        {"half a surrogate pair", "passenger", QStringLiteral("ZHANG") + QChar(0xDC00) + QStringLiteral("SAN"), -2,
+         control},
         {"a tab and line breaks are text", "passenger", QStringLiteral("A\tB\r\nC"), 1, ""},
         {"a line break counts its two characters", "note", QStringLiteral("AB\r\nC"), -2,
          "数据项“备注”的内容太长，最多4个字符！！"},
@@ -195,6 +197,8 @@ TEST_F(DwSqlTexts, ATextItsColumnCannotHoldFailsTheUpdateBeforeTheDatabase)
         {"five Chinese characters", "note", chinese(5), "8152|数据项“备注”的内容太长，最多4个字符！！|2"},
         {"a NUL", "passenger", QStringLiteral("ZHANG") + QChar(0) + QStringLiteral("SAN"),
          "22021|数据项“乘客”含有控制字符！！|2"},
+        {"half a surrogate pair, which would be stored as \"?\"", "passenger",
+         QStringLiteral("ZHANG") + QChar(0xD800) + QStringLiteral("SAN"), "22021|数据项“乘客”含有控制字符！！|2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

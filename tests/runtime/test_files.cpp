@@ -858,9 +858,10 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
         {path(QStringLiteral("a\x7f" "b.ini")), path("a?b.ini")},
         {path(QStringLiteral("sub") + nul + QStringLiteral("x/a.ini")), path("sub?x/a.ini")},  // no folder "sub"
     };
-    // C1 controls, the separators, the direction overrides and isolates.
-    const char16_t refused[] = {0x0080, 0x0085, 0x009B, 0x009F, 0x2028, 0x2029, 0x202A,
-                                0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    // C1 controls, the separators, the direction overrides and isolates,
+    // halves of surrogate pairs (written, they would be U+FFFD).
+    const char16_t refused[] = {0x0080, 0x0085, 0x009B, 0x009F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C,
+                                0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069, 0xD800, 0xDFFF};
     for (const char16_t c : refused)
         names.emplace_back(path(QStringLiteral("a") + QChar(c) + QStringLiteral("b.ini")), path("a?b.ini"));
     auto writers = generalWriters(dir_.path());

@@ -1,10 +1,13 @@
 // The remarks of the issue sheet (领票活动备注 of the self-use issue,
 // 返回活动备注 of the blank return) take at most the 255 characters the tickets'
-// tkt_live_cmt holds, pasted or typed as a clerk does, and the save stores
-// what they kept; a remark the save still refuses is named by its label.
+// tkt_live_cmt holds, pasted or typed as a clerk does, a paste that was cut
+// told by the remark's label and its control characters dropped, and the
+// save stores what they kept; a remark the save still refuses is named by
+// its label.
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/queryrows.h"
+#include "support/recordedboxes.h"
 
 #include "runtime/strings.h"
 #include "stock/w_tkt_out.h"
@@ -64,11 +67,13 @@ protected:
         ASSERT_EQ(w->dw_3->rowCount(), 2);
         ASSERT_TRUE(w->cb_del->isEnabled());
     }
-    // A text pasted into the focused widget as a clerk pastes it.
+    // A text pasted into the focused widget as a clerk pastes it, and what
+    // that brings once it is in (a box telling of a cut).
     static void paste(QWidget* into, const QString& text)
     {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
     }
     // The remarks stored on the tickets, by id, blanks at the end dropped
     // ("-" none).
@@ -83,6 +88,7 @@ protected:
     }
 
     QPointer<w_tkt_out> w;
+    testsupport::RecordedBoxes recorded;  // the platform's boxes (a cut paste's), "title|text"
 };
 
 // 250 Chinese characters pasted, then ten letters typed: five go in; the
@@ -97,6 +103,7 @@ TEST_F(RemarkLimits, TheIssueRemarkTakesWhatItsColumnHoldsAndTheIssueStoresIt)
     const QString kept = QString(250, QChar(0x5907)) + QStringLiteral("abcde");
     ASSERT_EQ(w->mle_cmt_f->text().size(), 255) << "characters kept";
     ASSERT_EQ(w->mle_cmt_f->text(), kept);
+    EXPECT_TRUE(recorded.boxes.isEmpty()) << "a paste that fits and keys typed are not told";
 
     answerWith({1});
     w->cb_2_clicked();
@@ -105,25 +112,53 @@ TEST_F(RemarkLimits, TheIssueRemarkTakesWhatItsColumnHoldsAndTheIssueStoresIt)
     EXPECT_EQ(remarks(1, 2), QStringList({kept, kept}));
 }
 
-// A pasted remark of 300 characters keeps its first 255; the return stores
-// them.
+// A pasted remark of 300 characters keeps its first 255, the clerk told;
+// ESC, BEL, DEL and U+0085 in it are dropped, a tab and CR LF are one blank
+// each; the return stores what was kept.
 TEST_F(RemarkLimits, TheReturnRemarkTakesWhatItsColumnHoldsAndTheReturnStoresIt)
 {
     readyTheReturn();
     QLineEdit* field = w->sle_1->lineEdit();
     testsupport::giveFocus(field);
-    QString pasted;
+    QString letters;
     for (int k = 0; k < 300; ++k)
-        pasted += QChar(k % 2 ? 0x8FD4 : u'r');
+        letters += QChar(k % 2 ? 0x8FD4 : u'r');
+    const QString pasted = QStringLiteral("a\x1b"
+                                          "b\x07"
+                                          "c\x7f"
+                                          "d")
+                           + QChar(0x85) + QStringLiteral("e\tf\r\ng") + letters;
     paste(field, pasted);
+    const QString kept = QStringLiteral("abcde f g") + letters.left(255 - 9);
+    EXPECT_EQ(recorded.boxes.join(u'\n').toStdString(),
+              "提示|粘贴的内容太长，数据项“返回活动备注”最多255个字符，超出的部分已截去！");
     ASSERT_EQ(w->sle_1->text().size(), 255) << "characters kept";
-    ASSERT_EQ(w->sle_1->text(), pasted.left(255));
+    ASSERT_EQ(w->sle_1->text(), kept);
 
     answerWith({1});
     w->cb_del_clicked();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1].text.toStdString(), "空票返回成功！");
-    EXPECT_EQ(remarks(3, 4), QStringList(2, pasted.left(255)));
+    EXPECT_EQ(remarks(3, 4), QStringList(2, kept));
+}
+
+// Half a surrogate pair (only code makes one; another program's clipboard
+// hands U+FFFD) is no character: a paste drops it, and the return stores
+// the remark without it, never a "?" in its place.
+TEST_F(RemarkLimits, HalfASurrogatePairPastedIsDroppedBeforeTheReturnStoresTheRemark)
+{
+    readyTheReturn();
+    QLineEdit* field = w->sle_1->lineEdit();
+    testsupport::giveFocus(field);
+    paste(field, QStringLiteral("ok") + QChar(0xD800) + QStringLiteral("go") + QChar(0xDC00) + QStringLiteral("!"));
+    EXPECT_EQ(w->sle_1->text(), QStringLiteral("okgo!"));
+    EXPECT_TRUE(recorded.boxes.isEmpty()) << "nothing cut";
+
+    answerWith({1});
+    w->cb_del_clicked();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text.toStdString(), "空票返回成功！");
+    EXPECT_EQ(remarks(3, 4), QStringList(2, QStringLiteral("okgo!")));
 }
 
 // A remark longer than the column, set by code, is refused by the save

@@ -16,6 +16,7 @@
 #include "runtime/ui/windows.h"
 #include "support/chartpoints.h"
 #include "support/mouse.h"
+#include "support/recordedboxes.h"
 #include "support/shown.h"
 #include "support/tempfolder.h"
 
@@ -92,6 +93,8 @@ protected:
         QApplication::sendEvent(widget, &e);
     }
 
+    testsupport::RecordedBoxes recorded;  // the boxes shown, "title|text"
+    QStringList& boxes = recorded.boxes;
     Window* w = nullptr;
 };
 
@@ -183,7 +186,8 @@ TEST_F(ControlsTest, LimitCountsGbkBytesAndCaseConverts)
 
 // A character limit (a column's width) counts characters, not bytes: what
 // the operator types or pastes past it, or past the byte limit, keeps what
-// fits of it, whole characters, wherever the caret stands.
+// fits of it, whole characters, wherever the caret stands; a paste that was
+// cut is told, naming the edit by its caption when it has one.
 TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
 {
     auto* sle = w->createControl<SingleLineEdit>("sle_1");
@@ -195,25 +199,39 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     const auto paste = [&](const QString& text) {
         QApplication::clipboard()->setText(text);
         QTest::keyClick(sle->widget(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();  // what the paste brings once it is in
     };
     const QString smile = QString::fromUcs4(U"\U0001F600");
     const struct {
         const char* what;
         int characters;
         int bytes;
+        QString caption;
         QString before;
         int caret;  // characters before the caret; -1 the whole text selected
         QString pasted;
         QString after;
         int caretAfter;
+        const char* told;
     } cases[] = {
-        {"Chinese counted as characters", 5, 0, "", 0, QString::fromUtf8("机票航班号码"),
-         QString::fromUtf8("机票航班号"), 5},
-        {"into the middle", 5, 0, "ab", 1, "12345", "a123b", 4},
-        {"over a selection", 5, 0, "abcde", -1, "xyz", "xyz", 3},
-        {"a pair is one character, kept whole", 5, 0, "abc", 3, smile + smile + smile, "abc" + smile + smile, 7},
-        {"the byte limit too", 5, 6, "", 0, QString::fromUtf8("a机票航"), QString::fromUtf8("a机票"), 3},
-        {"nothing fits: nothing changes", 3, 0, "abc", 1, "x", "abc", 1},
+        {"Chinese counted as characters", 5, 0, "", "", 0, QString::fromUtf8("机票航班号码"),
+         QString::fromUtf8("机票航班号"), 5, "提示|粘贴的内容太长，最多5个字符，超出的部分已截去！"},
+        {"into the middle", 5, 0, "备注", "ab", 1, "12345", "a123b", 4,
+         "提示|粘贴的内容太长，数据项“备注”最多5个字符，超出的部分已截去！"},
+        {"over a selection", 5, 0, "备注", "abcde", -1, "xyz", "xyz", 3, ""},
+        {"a pair is one character, kept whole", 5, 0, "", "abc", 3, smile + smile + smile, "abc" + smile + smile, 7,
+         "提示|粘贴的内容太长，最多5个字符，超出的部分已截去！"},
+        {"the byte limit too", 5, 6, "", "", 0, QString::fromUtf8("a机票航"), QString::fromUtf8("a机票"), 3,
+         "提示|粘贴的内容太长，最多6个字符（一个汉字算两个），超出的部分已截去！"},
+        {"nothing fits: nothing changes", 3, 0, "", "abc", 1, "x", "abc", 1,
+         "提示|粘贴的内容太长，最多3个字符，超出的部分已截去！"},
+        {"control characters dropped, a tab and a line break one blank", 0, 0, "", "", 0,
+         QStringLiteral("a\x1b"
+                        "b\x07"
+                        "c\x7f"
+                        "d")
+             + QChar(0x85) + QStringLiteral("e\tf\r\ng"),
+         QStringLiteral("abcde f g"), 9, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,16 +240,20 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
         sle->setText(c.before);
         sle->setCharacterLimit(c.characters);
         sle->setLimit(c.bytes);
+        sle->setFieldCaption(c.caption);
         if (c.caret < 0)
             sle->lineEdit()->selectAll();
         else
             sle->lineEdit()->setCursorPosition(c.caret);
         log.entries.clear();
+        boxes.clear();
         paste(c.pasted);
         EXPECT_EQ(sle->text(), c.after);
         EXPECT_EQ(sle->lineEdit()->cursorPosition(), c.caretAfter);
         EXPECT_EQ(log.count("sle_1.editchanged"), c.after == c.before ? 0 : 1);
+        EXPECT_EQ(boxes.join(u'\n').toStdString(), c.told);
     }
+    boxes.clear();
 
     // Typed key by key: the keys past the limit change nothing.
     sle->setLimit(0);
@@ -249,6 +271,8 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     EXPECT_EQ(sle->text(), "abcde");
     QTest::keyClicks(sle->widget(), "x");
     EXPECT_EQ(sle->text(), "abcde");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << "what is typed is not told: " << boxes.join(u'\n').toStdString();
 }
 
 // A multi-line edit counts each line break as the "\r\n" it reads as.
@@ -267,7 +291,9 @@ TEST_F(ControlsTest, AMultiLineEditKeepsWhatFitsCountingALineBreakTwice)
     mle->setText(QString());
     QApplication::clipboard()->setText(QStringLiteral("1\n2\n3"));
     QTest::keyClick(mle->widget(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
     EXPECT_EQ(mle->text(), "1\r\n2");
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("提示|粘贴的内容太长，最多5个字符，超出的部分已截去！")});
     QTest::keyClicks(mle->widget(), "x");
     EXPECT_EQ(mle->text(), "1\r\n2x");
     EXPECT_EQ(mle->textEdit()->textCursor().position(), 4);

@@ -4,11 +4,13 @@
 // pasted; a paste keeps what fits and the clerk is told the rest was cut; a
 // tab or line break pasted into a line reads as a blank, other control
 // characters are dropped, a multi-line note keeps its line breaks and counts
-// each as the two characters it is stored as; and a refused paste is quoted
-// by its readable head.
+// each as the two characters it is stored as; the X11 selection brought by
+// the middle button is taken alike; and a refused paste is quoted by its
+// readable head.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -161,6 +163,71 @@ TEST(DataWindowTexts, ATallCellStopsAPasteAtItsLimitInBytes)
                            "提示|粘贴的内容太长，数据项“body”最多10个字符（一个汉字算两个），超出的部分已截去！")});
     ASSERT_EQ(g.dw->acceptText(), 1);
     EXPECT_EQ(g.stored("body"), QStringLiteral("AB\r\n张三李"));
+}
+
+// Half a surrogate pair in a paste (only code makes one; another program's
+// clipboard hands U+FFFD) is no character: a line and a note drop it, keep a
+// whole pair, and store what they kept.
+TEST(DataWindowTexts, HalfASurrogatePairPastedIntoACellIsDropped)
+{
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    const QString pasted = QStringLiteral("li") + QChar(0xD800) + QStringLiteral("zhang") + QChar(0xDC00) + smile;
+    const struct {
+        const char* column;
+        QString kept;
+        QString stored;
+    } cases[] = {
+        {"pass", QStringLiteral("LIZHANG") + smile, QStringLiteral("LIZHANG") + smile},
+        {"note", QStringLiteral("lizhang") + smile, QStringLiteral("lizhang") + smile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        TextGrid g;
+        QWidget* cell = g.cell(c.column);
+        ASSERT_TRUE(cell);
+        g.paste(cell, pasted);
+        auto* plain = qobject_cast<QPlainTextEdit*>(cell);
+        EXPECT_EQ(plain ? plain->toPlainText() : qobject_cast<QLineEdit*>(cell)->text(), c.kept);
+        ASSERT_EQ(g.dw->acceptText(), 1);
+        EXPECT_EQ(g.stored(c.column), c.stored);
+    }
+}
+
+// The X11 selection brought into a cell by the middle button is taken as a
+// paste is: in a line a tab is a blank and ESC is dropped, in a note the
+// line breaks stay; what fits goes in where the button was released, and
+// the clerk is told the rest was cut (on a platform with a selection: under
+// a window manager).
+TEST(DataWindowTexts, TheSelectionBroughtByTheMiddleButtonKeepsWhatFitsAndIsTold)
+{
+    if (!QApplication::clipboard()->supportsSelection())
+        GTEST_SKIP() << "the platform has no selection to bring (ui_wm runs this on X11)";
+    const struct {
+        const char* column;
+        QString typed;
+        QString selection;
+        QString kept;
+        const char* told;
+    } cases[] = {
+        {"pass", QStringLiteral("li"), QStringLiteral("\tzhang\x1b") + letters(40, 'b'),
+         QStringLiteral("LI ZHANG") + letters(22, 'B'),
+         "提示|粘贴的内容太长，数据项“乘客”最多30个字符，超出的部分已截去！"},
+        {"note", QString(), QStringLiteral("A\r\nB\rC\x01\tDDDD"), QStringLiteral("A\nB\nC\t"),
+         "提示|粘贴的内容太长，数据项“备注”最多8个字符，超出的部分已截去！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        TextGrid g;
+        QWidget* cell = g.cell(c.column);
+        ASSERT_TRUE(cell);
+        testsupport::typeText(c.typed);
+        QApplication::clipboard()->setText(c.selection, QClipboard::Selection);
+        auto* plain = qobject_cast<QPlainTextEdit*>(cell);
+        QWidget* under = plain ? plain->viewport() : cell;
+        testsupport::mouseClick(under, QPoint(under->width() - 4, under->height() / 2), Qt::MiddleButton);
+        EXPECT_EQ(plain ? plain->toPlainText() : qobject_cast<QLineEdit*>(cell)->text(), c.kept);
+        EXPECT_EQ(g.boxes, QStringList{QString::fromUtf8(c.told)});
+    }
 }
 
 // A paste an amount refuses is quoted by its first 20 characters and "…",
