@@ -1,6 +1,7 @@
 #include "runtime/ui/windows.h"
 
 #include "runtime/sysobjects.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/inputclock.h"
 
 #include <QApplication>
@@ -106,22 +107,34 @@ private:
     std::function<void()> callback_;
 };
 
+// The control of `parent` that a window opening gives the focus: the first
+// in the Tab order (TabOrder above 0, placement order among equals) that is
+// shown and enabled; null when none.
+QWidget* firstInTabOrder(Visual* parent)
+{
+    Control* first = nullptr;
+    for (Visual* v : parent->controls()) {
+        auto* c = qobject_cast<Control*>(v);
+        if (c && c->tabOrder() > 0 && c->widget() && c->widget()->isVisible() && c->widget()->isEnabled()
+            && (!first || c->tabOrder() < first->tabOrder()))
+            first = c;
+    }
+    return first ? first->widget() : nullptr;
+}
+
 // A sheet takes the keys as it opens, as a window opened does: its first
-// control in the tab order that takes the focus, else the sheet itself;
-// never the frame's own controls, nor nothing after a sheet closed before.
-// A sheet whose open event put the focus into it keeps it there.
-void focusSheet(QMdiSubWindow* sub)
+// control in the Tab order, else the sheet itself; never the frame's own
+// controls, nor nothing after a sheet closed before. A sheet whose open
+// event put the focus into it keeps it there.
+void focusSheet(Window* sheet, QMdiSubWindow* sub)
 {
     QWidget* now = QApplication::focusWidget();
     if (now && (now == sub || sub->isAncestorOf(now)))
         return;
-    for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain()) {
-        if (sub->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    sub->setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = firstInTabOrder(sheet))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
 }
 
 IdleWatcher* idleWatcher()
@@ -255,7 +268,7 @@ public:
         sheet->ready_ = true;
         area->setActiveSubWindow(sub);
         if (guard && sheet->open_)
-            focusSheet(sub);
+            focusSheet(sheet, sub);
         if (guard && sheet->open_ && frame->activeSheet() != sheet)
             frame->noteSheetActivated(sheet);
         if (guard)

@@ -19,6 +19,7 @@
 #include "runtime/ui/datawindow_paint.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -80,12 +81,14 @@ protected:
         }
     }
     // The save button clicked.
-    // 保存 clicked, the sheet brought forward first by its title bar, as
-    // the clerk does when another sheet lies over it.
+    // 保存 clicked, the sheet brought forward first, as the clerk does from
+    // the window list when another sheet lies over it (sheets of one kind
+    // open in one place, so no part of the one below may show).
     static void save(w_tkt_sk* w)
     {
         if (auto* sheet = qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget()))
-            testsupport::mouseClick(sheet, QPoint(sheet->width() / 2, 8));
+            if (QMdiArea* area = sheet->mdiArea())
+                area->setActiveSubWindow(sheet);
         testsupport::mouseClick(w->cb_save->widget());
         testsupport::settle();
     }
