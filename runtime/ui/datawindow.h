@@ -457,6 +457,9 @@ public:
     int editorPicked(const internal::DwEditor* from, const QString& data, const QString& display);
     bool isEditor(const internal::DwEditor* editor) const { return editor && editor == editor_; }
     bool raiseDropdown();                 // false when the control is gone
+    // The second half of a double-click on a cell whose list the first
+    // half opened (the list took it): the control's double-click there.
+    void editorDoubleClicked(const QPoint& viewportPos) { raiseDoubleClicked(viewportPos); }
     // Row and object under a viewport position (drag and drop targets).
     void pointerArgsFor(const QPoint& viewportPos, long* row, DwObjectRef** ref);
 

@@ -13,12 +13,15 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -229,6 +232,7 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
 
 DwEditor::~DwEditor()
 {
+    closeListWatch();
     delete popup_;
 }
 
@@ -345,6 +349,33 @@ void DwEditor::pickAndMoveOn(QKeyEvent* key)
 
 bool DwEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // While the list a press opened is open, the application's next press
+    // and double-click at that press's point within a double-click's time
+    // are the click's second half (the list's window takes them while open,
+    // on the entry it may lay over the cell): the list closes, nothing is
+    // picked, and the grid has its double-click, once.
+    if (openingPress_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        const auto [time, at] = *openingPress_;
+        if (press->timestamp() == time)
+            return false;  // the opening press itself, on its way on
+        const QPoint global = press->globalPosition().toPoint();
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        const bool secondHalf = press->button() == Qt::LeftButton
+                                && press->timestamp() - time < quint64(hints->mouseDoubleClickInterval())
+                                && (global - at).manhattanLength() <= hints->mouseDoubleClickDistance();
+        if (!secondHalf) {
+            closeListWatch();
+            return false;
+        }
+        hideDropdown();
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            closeListWatch();
+            if (QWidget* viewport = parentWidget(); viewport && owner_)
+                owner_->editorDoubleClicked(viewport->mapFromGlobal(global));
+        }
+        return true;
+    }
     const bool list = (popupView_ && watched == popupView_) || (combo_ && watched == combo_->view());
     if (list && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -359,8 +390,19 @@ bool DwEditor::eventFilter(QObject* watched, QEvent* event)
 
 bool DwEditor::isDropped() const { return popup_ && popup_->isVisible(); }
 
-void DwEditor::showDropdown()
+void DwEditor::closeListWatch()
 {
+    if (std::exchange(openingPress_, std::nullopt))
+        qApp->removeEventFilter(this);
+}
+
+void DwEditor::showDropdown(const QMouseEvent* byPress)
+{
+    closeListWatch();
+    if (byPress) {
+        openingPress_.emplace(byPress->timestamp(), byPress->globalPosition().toPoint());
+        qApp->installEventFilter(this);
+    }
     if (combo_) {
         if (owner_ && !owner_->raiseDropdown())
             return;

@@ -240,7 +240,7 @@ void DataWindow::viewMousePress(QMouseEvent* e)
             editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
             if (item->editStyle == QLatin1String("dddw") || item->editStyle == QLatin1String("ddlb")) {
                 if (!item->allowEdit)
-                    editor_->showDropdown();
+                    editor_->showDropdown(e);
             }
         }
     }
@@ -534,16 +534,47 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         }
         // A right press on the editor is the control's right press at that
         // point (the editor keeps its focus and selection for the pop-up);
-        // the editor's own context menu never shows.
+        // the editor's own context menu never shows. It is raised once the
+        // window system is done with the press: the menu it opens may
+        // replace the editor (a row added, deleted or saved), which the
+        // press and the context-menu event after it are still delivered to.
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             auto* me = static_cast<QMouseEvent*>(event);
             const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
             lastPointer_ = pos;
-            long row = 0;
-            const DwItem* item = nullptr;
-            raise(QStringLiteral("rbuttondown"), pointerArgs(pos, &row, &item));
+            QMetaObject::invokeMethod(
+                this, [this, pos] { raise(QStringLiteral("rbuttondown"), pointerArgs(pos)); }, Qt::QueuedConnection);
             return true;
+        }
+        // The left button on the editor is the control's as well: a press is
+        // the click on the current cell (clicked, whose veto keeps it from
+        // the editor; a drag-auto control begins its drag), a move holding
+        // the button the control's mousemove (a drag from the cell being
+        // edited), the release its button-up. The editor then does its own
+        // part (the caret placed, text selected).
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+            || event->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
+            QMouseEvent inView(me->type(), QPointF(pos), me->scenePosition(), me->globalPosition(), me->button(),
+                               me->buttons(), me->modifiers());
+            if (event->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+                lastPointer_ = pos;
+                QPointer<DataWindow> self(this);
+                std::optional<Value> r;
+                if (!raise(QStringLiteral("clicked"), pointerArgs(pos), &r) || !self || isVeto(r))
+                    return true;
+                if (dragAuto_) {
+                    drag(DragMode::Begin);
+                    return true;
+                }
+            } else if (event->type() == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
+                viewMouseMove(&inView);
+            } else if (event->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+                viewMouseRelease(&inView);
+            }
+            return false;
         }
         // A double-click on the editor is the control's double-click on that
         // cell, raised once: the editor's container passes no mouse event on

@@ -9,6 +9,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -165,7 +167,10 @@ public:
     bool isMultiLine() const { return plain_ != nullptr; }
     QWidget* focusTarget() const;
     bool isDropped() const;
-    void showDropdown();
+    // Opens the list; `byPress`, the press on the cell that opens it: the
+    // second press of a double-click there closes the list again and is
+    // eaten, so the double-click that follows is the grid's.
+    void showDropdown(const QMouseEvent* byPress = nullptr);
     void hideDropdown();
 
     // The control's text operations on the editor's text (edits.h: GBK
@@ -188,11 +193,14 @@ public:
     int selectAll();
 
 protected:
-    // Tab and Shift+Tab in an open list (see pickAndMoveOn).
+    // Tab and Shift+Tab in an open list (see pickAndMoveOn); while a list
+    // a press opened is open, the application's presses (the second half
+    // of a double-click on the cell).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool writable() const;                        // a text the operator may change
+    void closeListWatch();                        // the opening press forgotten
     // Tells the operator of a drop or the selection that was cut, naming
     // the column (DataWindow::paste tells of its own).
     std::function<void(const rt::PasteKept&)> pasteCutTold();
@@ -220,6 +228,9 @@ private:
     DwGridView* popupView_ = nullptr;
     std::unique_ptr<DwPainter> childPainter_;
     bool programmatic_ = false;
+    // The press that opened the list, until the next press: its time and
+    // global point.
+    std::optional<std::pair<quint64, QPoint>> openingPress_;
     QString pickedDisplay_, pickedData_;
     bool picked_ = false;
     QString typeCase_;

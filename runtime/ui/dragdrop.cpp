@@ -20,7 +20,10 @@ namespace {
 
 // The drag in progress: its source, the Visual under the pointer, and an
 // application-wide filter that follows the pointer until the button is
-// released (or drag(End / Cancel) is called).
+// released (or drag(End / Cancel) is called). It reads each pointer event
+// once, as the window system hands it to the widget under the pointer (or
+// the one holding the mouse): the parents that widget hands an ignored move
+// on to in turn are not asked again.
 class DragSession : public QObject {
 public:
     static DragSession*& current()
@@ -64,6 +67,8 @@ protected:
     {
         if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
             return false;
+        if (!event->spontaneous())
+            return false;  // an ignored move handed on to a parent, or a move made by code
         auto* me = static_cast<QMouseEvent*>(event);
         QWidget* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWidgetType() || !source_) {

@@ -557,6 +557,10 @@ bool Window::offerShortcutKey(QKeyCombination key)
     QWidget* from = QApplication::focusWidget();
     if (!from)
         from = QApplication::activeWindow();
+    // A sheet's frame in the MDI area holds the focus for a sheet none of
+    // whose controls takes it: the key is that sheet's.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(from); sub && sub->widget())
+        from = sub->widget();
     // The path a key press takes when the focused control ignores it: up the
     // widgets to the top-level window, each window's peer on the way.
     QKeyEvent event(QEvent::KeyPress, key.key(), key.keyboardModifiers());

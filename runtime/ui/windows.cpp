@@ -1,6 +1,7 @@
 #include "runtime/ui/windows.h"
 
 #include "runtime/sysobjects.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/inputclock.h"
 
 #include <QApplication>
@@ -105,6 +106,36 @@ private:
     int seconds_ = 0;
     std::function<void()> callback_;
 };
+
+// The control of `parent` that a window opening gives the focus: the first
+// in the Tab order (TabOrder above 0, placement order among equals) that is
+// shown and enabled; null when none.
+QWidget* firstInTabOrder(Visual* parent)
+{
+    Control* first = nullptr;
+    for (Visual* v : parent->controls()) {
+        auto* c = qobject_cast<Control*>(v);
+        if (c && c->tabOrder() > 0 && c->widget() && c->widget()->isVisible() && c->widget()->isEnabled()
+            && (!first || c->tabOrder() < first->tabOrder()))
+            first = c;
+    }
+    return first ? first->widget() : nullptr;
+}
+
+// A sheet takes the keys as it opens, as a window opened does: its first
+// control in the Tab order, else the sheet itself; never the frame's own
+// controls, nor nothing after a sheet closed before. A sheet whose open
+// event put the focus into it keeps it there.
+void focusSheet(Window* sheet, QMdiSubWindow* sub)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == sub || sub->isAncestorOf(now)))
+        return;
+    if (QWidget* first = firstInTabOrder(sheet))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        sub->setFocus(Qt::OtherFocusReason);
+}
 
 IdleWatcher* idleWatcher()
 {
@@ -236,6 +267,8 @@ public:
         show(sheet);
         sheet->ready_ = true;
         area->setActiveSubWindow(sub);
+        if (guard && sheet->open_)
+            focusSheet(sheet, sub);
         if (guard && sheet->open_ && frame->activeSheet() != sheet)
             frame->noteSheetActivated(sheet);
         if (guard)

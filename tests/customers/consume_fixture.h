@@ -11,6 +11,7 @@
 #pragma once
 
 #include "support/businessfixture.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/treeui.h"
 #include "support/uidriver.h"
@@ -104,7 +105,7 @@ protected:
         const QList<QTreeWidgetItem*> found = tw->findItems(item.label, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1);
         tw->scrollToItem(found.first());
-        QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
+        testsupport::mouseClick(tw->viewport(), tw->visualItemRect(found.first()).center());
         testsupport::settle();
     }
     // The company item of that label clicked.

@@ -6,6 +6,7 @@
 
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "customers/w_wh_co.h"
 #include "runtime/events.h"
@@ -100,10 +101,10 @@ protected:
     {
         QWidget* peer = bar->widget();
         const QPoint grip(peer->width() / 2, peer->height() / 2);
-        QTest::mousePress(peer, Qt::LeftButton, {}, grip);
+        mousePress(peer, grip);
         const QPoint to = grip + QPoint(rt::unitsToPixelsX(dx), rt::unitsToPixelsY(dy));
-        QTest::mouseMove(peer, to);
-        QTest::mouseRelease(peer, Qt::LeftButton, {}, to);
+        mouseMove(peer, to);
+        mouseRelease(peer, to);
         testsupport::settle();
     }
 

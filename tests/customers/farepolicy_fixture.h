@@ -8,6 +8,7 @@
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "customers/w_ask_kuzc.h"
 #include "customers/w_wh_khzc.h"
@@ -87,9 +88,8 @@ protected:
         if (row == 0)
             at.setY(5);
         QWidget* viewport = dw->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseMove(viewport, at);
+        mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
+        mouseMove(viewport, at);
         settle();
     }
     static long rowOf(u_dw* dw, const QString& column, const rt::Value& value)

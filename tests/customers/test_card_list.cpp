@@ -8,6 +8,7 @@
 #include "customertab_fixture.h"
 
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "runtime/dw/literal.h"
 
@@ -54,8 +55,7 @@ protected:
         tab->dw_7->painter()->sync();
         const rt::ui::DwItem* item = tab->dw_7->painter()->item(QStringLiteral("card_no"));
         ASSERT_TRUE(item);
-        QTest::mouseClick(tab->dw_7->view()->viewport(), Qt::LeftButton, {},
-                          tab->dw_7->viewportPoint(row, item->rect.center()));
+        testsupport::mouseClick(tab->dw_7->view()->viewport(), tab->dw_7->viewportPoint(row, item->rect.center()));
         testsupport::settle();
     }
     // Every pending change of the tab dropped, back to no company.
@@ -210,6 +210,8 @@ TEST_F(CardList, TheFirstCardTypedIntoTheOfferedFormIsStoredWhole)
                   QStringLiteral("1"));
         EXPECT_EQ(committedCount(QStringLiteral("cust_contacter"), QStringLiteral("co_no = ?"), {company}), 1);
         EXPECT_EQ(tab->dw_3->modifiedCount(), 0);
+        tab->selectTab(1);  // 新公司 stands on the first page
+        testsupport::settle();
         testsupport::click(tab->cb_new);
         testsupport::settle();
         ASSERT_TRUE(tab->sle_co_no->isEnabled()) << qPrintable(said().join(QLatin1Char('|')));
@@ -434,6 +436,8 @@ TEST_F(CardList, DeletingACardRemovesItAndItsTelephonesAtOnceAndNothingElse)
     addCards();
     ASSERT_TRUE(openTab());
     lookUp(QStringLiteral("C1"));
+    tab->selectTab(2);  // the card list's page
+    testsupport::settle();
 
     // A row never saved goes from the list alone: one without a number,
     // and one whose typed number another company's card carries.
@@ -507,6 +511,8 @@ TEST_F(CardList, AFailedCardDeleteUndoesItAllAndKeepsTheRow)
     ASSERT_TRUE(openTab());
     gnv_app->of_set_dberrorlogsvr(true);
     lookUp(QStringLiteral("C1"));
+    tab->selectTab(2);  // the card list's page
+    testsupport::settle();
     const long k1 = listRow(QStringLiteral("K1"));
     if (tab->dw_7->getRow() != k1)
         clickListRow(k1);

@@ -4,6 +4,7 @@
 // company fails the whole save, every row staying on screen.
 #include "customertab_fixture.h"
 
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -38,9 +39,9 @@ protected:
         ui.onPopup([&](QMenu* menu) {
             QAction* action = testsupport::menuEntry(menu, entry);
             ASSERT_TRUE(action && action->isEnabled()) << qPrintable(entry);
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            testsupport::mouseClick(menu, menu->actionGeometry(action).center());
         });
-        QTest::mouseClick(view, Qt::RightButton, {}, at);
+        testsupport::mouseClick(view, at, Qt::RightButton);
         testsupport::settle();
         EXPECT_EQ(ui.driven, before + 1) << "no menu";
     }

@@ -5,6 +5,7 @@
 #include "consume_fixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 
 #include "runtime/ui/windows.h"
@@ -235,9 +236,9 @@ TEST_F(CustConsume, TheSplitterSharesTheWidthBetweenTreeAndGrid)
 
     QWidget* bar = w->st_vert->widget();
     const QPoint grip(2, 20);
-    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-    QTest::mouseMove(bar, grip - QPoint(2000, 0));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(2000, 0));
+    testsupport::mousePress(bar, grip);
+    testsupport::mouseMove(bar, grip - QPoint(2000, 0));
+    testsupport::mouseRelease(bar, grip - QPoint(2000, 0));
     testsupport::settle();
     EXPECT_EQ(w->st_vert->x(), 200 - 10) << "released at the left limit";
 

@@ -7,6 +7,7 @@
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "customers/w_find_co_no.h"
 #include "customers/w_show_co.h"
@@ -103,12 +104,11 @@ protected:
         if (row == 0)
             at.setY(5);
         QWidget* viewport = f->dw_1->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseMove(viewport, at);  // the keys let go
+        testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
+        testsupport::mouseMove(viewport, at);  // the keys let go
         QApplication::processEvents();
     }
-    static void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
     static void expectCentred(rt::ui::Window* w)
     {
         EXPECT_EQ(w->x(), (rt::ui::pixelsToUnitsX(rt::ui::screenWidth()) - w->width()) / 2);
@@ -179,8 +179,8 @@ TEST_F(CustomerFinder, DoubleClicksPickOneCompanyAndOkAnswersItWhateverTheCurren
         EXPECT_TRUE(f->cb_ok->isEnabled());
         // A single click moves the current row only.
         const long other = rowOf(f, QStringLiteral("C01"));
-        QTest::mouseClick(f->dw_1->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(f->dw_1, other, QStringLiteral("co_nm_ch")));
+        testsupport::mouseClick(f->dw_1->view()->viewport(),
+                                testsupport::gridCell(f->dw_1, other, QStringLiteral("co_nm_ch")));
         EXPECT_EQ(f->dw_1->getRow(), other);
         EXPECT_EQ(highlighted(f), QStringLiteral("C03"));
         click(f->cb_ok);
@@ -355,8 +355,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
         u_dw* form = v->tab_1->dw_1;
         u_dw* list = v->tab_1->dw_2;
         // Typing into a field of the form or a cell of the list changes nothing.
-        QTest::mouseClick(form->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(form, 1, QStringLiteral("co_nm_ch")));
+        testsupport::mouseClick(form->view()->viewport(), testsupport::gridCell(form, 1, QStringLiteral("co_nm_ch")));
         testsupport::typeText(QStringLiteral("XYZ"));
         testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(form->getItemString(1, QStringLiteral("co_nm_ch")), QStringLiteral("天津海通国际旅行社"));
@@ -366,8 +365,7 @@ TEST_F(CustomerViewer, NothingCanBeEditedAndThePageOneMenuHasNoSaveAs)
 
         v->tab_1->selectTab(2);
         testsupport::settle();
-        QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(list, 1, QStringLiteral("pf_number")));
+        testsupport::mouseClick(list->view()->viewport(), testsupport::gridCell(list, 1, QStringLiteral("pf_number")));
         testsupport::typeText(QStringLiteral("999"));
         testsupport::typeKey(Qt::Key_Tab);
         EXPECT_EQ(list->getItemString(1, QStringLiteral("pf_number")), QStringLiteral("65000001"));

@@ -6,6 +6,7 @@
 #include "customertab_fixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "customers/w_ask_co.h"
 #include "customers/w_ask_cust_contacter.h"
@@ -118,7 +119,7 @@ protected:
     static void showPage(u_tab_ask_base* tab, int page)
     {
         QTabBar* bar = tab->tabWidget()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page - 1).center());
+        testsupport::mouseClick(bar, bar->tabRect(page - 1).center());
         settle();
     }
     // Real keys typed into a cell of each DataWindow change nothing.

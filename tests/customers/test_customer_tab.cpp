@@ -11,6 +11,7 @@
 #include "support/pickrace.h"
 
 #include "runtime/ui/datawindow_paint.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -283,7 +284,7 @@ TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
             if (b->isVisible())
                 arrow = b;
         ASSERT_NE(arrow, nullptr);
-        QTest::mouseClick(arrow, Qt::LeftButton);
+        testsupport::mouseClick(arrow);
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
@@ -301,11 +302,11 @@ TEST_F(CustomerTab, MousePicksFromTheListsSurviveTheDesktopAndAreSaved)
         const QPoint at(20, painter.bandHeight(rt::ui::BandKind::Header) + painter.rowTop(row)
                                 - list->verticalScrollBar()->value()
                                 + painter.bandHeight(rt::ui::BandKind::Detail) / 2);
-        QTest::mouseMove(list->viewport(), at);
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        testsupport::mouseMove(list->viewport(), at);
+        testsupport::mousePress(list->viewport(), at);
         {
             testsupport::PickRace race(dw);
-            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+            testsupport::mouseRelease(list->viewport(), at);
             EXPECT_GT(race.refreshes, 0);
         }
         testsupport::settle();
@@ -341,14 +342,13 @@ TEST_F(CustomerTab, ACompanyPickedFromTheBrowseOpensAsIfTyped)
             shown = true;
             EXPECT_EQ(d->dw_1->rowCount(), 2);
             if (!pick) {
-                QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+                testsupport::mouseClick(d->cb_cancel->widget());
                 return;
             }
             const long row = d->dw_1->find(QStringLiteral("co_no = 'C2'"), 1, 2);
             d->dw_1->painter()->sync();
-            QTest::mouseDClick(d->dw_1->view()->viewport(), Qt::LeftButton, {},
-                               d->dw_1->viewportPoint(row, QPoint(20, 8)));
-            QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+            testsupport::mouseDoubleClick(d->dw_1->view()->viewport(), d->dw_1->viewportPoint(row, QPoint(20, 8)));
+            testsupport::mouseClick(d->cb_ok->widget());
         });
         tab->cb_brows->triggerEvent(QStringLiteral("clicked"));
         testsupport::settle();

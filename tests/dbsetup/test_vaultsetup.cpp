@@ -12,6 +12,7 @@
 #include "support/dbanswer.h"
 #include "support/filesizelimit.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -126,7 +127,7 @@ protected:
             w_->sle_user->setText(login);
         w_->sle_pw->lineEdit()->setFocus();
         QTest::keyClicks(w_->sle_pw->lineEdit(), password);
-        QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+        testsupport::mouseClick(w_->cb_1->button());
         QCoreApplication::processEvents();
     }
     bool toolOpen() const { return rt::isValid(w_) && w_->isOpen(); }
@@ -379,7 +380,7 @@ TEST_F(VaultSetupFile, OpeningRegistersBothDataSourcesKeepingAServerSet)
     testsupport::screenshot(w_, QStringLiteral("w_vaultsetup.png"));
 
     // Cancel writes nothing and ends the tool.
-    QTest::mouseClick(w_->cb_2->button(), Qt::LeftButton);
+    testsupport::mouseClick(w_->cb_2->button());
     EXPECT_FALSE(toolOpen());
     EXPECT_EQ(ini(QStringLiteral("database"), QStringLiteral("servername")), QStringLiteral("<missing>"));
 }
@@ -432,7 +433,7 @@ TEST_F(VaultSetupFile, AShippedFileMovesOnlyAfterAVerifiedCopy)
     QFile::remove(shipped);
     makeDatabase(shipped, QStringLiteral("SHIP"));
     shown_.clear();
-    QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+    testsupport::mouseClick(w_->cb_1->button());
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], QStringLiteral("数据库注册|数据库注册成功!"));
     EXPECT_EQ(contentOf(dataFile(QStringLiteral("office.db"))), QStringLiteral("current SHIP"));
@@ -955,7 +956,7 @@ TEST_F(VaultSetupServer, AWrongApplicationPasswordIsNamedBeforeAnythingIsMadeOrM
     // A database there: neither asked about nor moved.
     writeAppSettings();
     shown_.clear();
-    QTest::mouseClick(w_->cb_1->button(), Qt::LeftButton);
+    testsupport::mouseClick(w_->cb_1->button());
     ASSERT_EQ(databases(), QStringList{name_});
     writeAppSettings(QStringLiteral("not-the-password"));
     shown_.clear();

@@ -10,6 +10,7 @@
 
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -18,6 +19,8 @@
 #include "runtime/ui/datawindow_paint.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace collecttest {
@@ -73,14 +76,20 @@ protected:
         testsupport::typeKeys(field, number);
         testsupport::settle();
         if (w->cb_check->isEnabled()) {
-            QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
+            testsupport::mouseClick(w->cb_check->widget());
             testsupport::settle();
         }
     }
     // The save button clicked.
+    // 保存 clicked, the sheet brought forward first, as the clerk does from
+    // the window list when another sheet lies over it (sheets of one kind
+    // open in one place, so no part of the one below may show).
     static void save(w_tkt_sk* w)
     {
-        QTest::mouseClick(w->cb_save->widget(), Qt::LeftButton);
+        if (auto* sheet = qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget()))
+            if (QMdiArea* area = sheet->mdiArea())
+                area->setActiveSubWindow(sheet);
+        testsupport::mouseClick(w->cb_save->widget());
         testsupport::settle();
     }
 

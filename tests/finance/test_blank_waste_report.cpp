@@ -4,6 +4,7 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/shown.h"
 
@@ -104,22 +105,22 @@ TEST_F(BlankWasteReport, ListsTheBlankVoidsOfThePeriodToItsLastInstantAndNothing
     QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
     QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
     EXPECT_TRUE(w->cb_ok->isEnabled());
-    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);  // an incomplete end: nothing happens
+    testsupport::mouseClick(w->cb_ok->widget());  // an incomplete end: nothing happens
     EXPECT_TRUE(w->cb_ok->isEnabled());
     EXPECT_EQ(listed(w), (QStringList{"2/1", "3/1", "6/1", "6/2"}));
     ASSERT_EQ(w->em_s->setData(rt::Value(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))), 1);
     ASSERT_EQ(w->em_e->setData(rt::Value(QDateTime(QDate(2004, 4, 16), QTime(0, 0), Qt::UTC))), 1);
-    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_ok->widget());
     EXPECT_EQ(listed(w), (QStringList{"1/1", "2/1", "3/1", "4/1", "6/1", "6/2"}));
     EXPECT_FALSE(w->cb_ok->isEnabled());
     // Typed by keys, one second long: the whole of it.
     testsupport::retypeKeys(w->em_s->lineEdit(), QStringLiteral("20040415235959"));
     testsupport::retypeKeys(w->em_e->lineEdit(), QStringLiteral("20040415235959"));
-    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_ok->widget());
     EXPECT_EQ(listed(w), (QStringList{"3/1"}));
     testsupport::retypeKeys(w->em_s->lineEdit(), QStringLiteral("20040330000000"));
     testsupport::retypeKeys(w->em_e->lineEdit(), QStringLiteral("20040330235959"));
-    QTest::mouseClick(w->cb_ok->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_ok->widget());
     EXPECT_EQ(listed(w), (QStringList{"1/1"})) << "the day's last millisecond";
     EXPECT_TRUE(messages().empty());
 }

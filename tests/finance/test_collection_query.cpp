@@ -8,6 +8,7 @@
 #include "support/decimals.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/shown.h"
 
@@ -230,7 +231,7 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     auto* w = openSheet<w_tkt_sk_ask>();
     ASSERT_TRUE(w);
     testsupport::showActive(w->widget());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(flows(w), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_FALSE(w->cb_time->isEnabled());
     expectTotals(w, {6, "2301.10", "69.40", "18.60", "24.60", "6301.90", "6011.40", "6810.00", "650.00", "90.10"});
@@ -266,11 +267,11 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     typeTime(w->em_e, "200404160000");
     EXPECT_EQ(w->em_s->text(), QStringLiteral("2004/04/07 23:59"));
     ASSERT_TRUE(w->cb_time->isEnabled());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(flows(w), QStringList({"1", "2", "3", "4", "5", "6", "7", "8"}));
     typeTime(w->em_s, "200404080000");
     typeTime(w->em_e, "200404152359");
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(flows(w), QStringList({"1", "2", "3", "4", "5", "6"}));
 
     // An incomplete end does nothing and keeps the rows and the button.
@@ -278,7 +279,7 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Home);
     QTest::keyClick(w->em_e->lineEdit(), Qt::Key_Delete);
     ASSERT_TRUE(w->cb_time->isEnabled());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_TRUE(w->cb_time->isEnabled());
     EXPECT_EQ(w->dw_1->rowCount(), 6);
 
@@ -286,7 +287,7 @@ TEST_F(CollectionQuery, ThePeriodQueryListsToTheMinuteWithItsCountAndSums)
     typeTime(w->em_s, "200404160000");
     typeTime(w->em_e, "200404152359");
     ASSERT_TRUE(w->cb_time->isEnabled());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 0);
     EXPECT_TRUE(messages().empty());
 }
@@ -312,7 +313,7 @@ TEST_F(CollectionQuery, AMonthTakesInItsLastMinute)
     auto* w = openSheet<w_tkt_sk_ask>();
     ASSERT_TRUE(w);
     testsupport::showActive(w->widget());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(flows(w), QStringList({"21", "22", "23"})) << "the proposed week to 23:59";
 
     const struct {
@@ -331,7 +332,7 @@ TEST_F(CollectionQuery, AMonthTakesInItsLastMinute)
         retype(w->em_s->lineEdit(), QString::fromLatin1(p.start));
         retype(w->em_e->lineEdit(), QString::fromLatin1(p.end));
         ASSERT_TRUE(w->cb_time->isEnabled());
-        QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_time->widget());
         EXPECT_EQ(flows(w), p.flows);
     }
     EXPECT_TRUE(messages().empty());
@@ -373,13 +374,13 @@ TEST_F(CollectionQuery, TheNumberQueryListsTheRangeOfTheBoundsLengthInclusive)
     retype(start, QStringLiteral("12345679"));
     retype(end, QStringLiteral("12345679"));
     ASSERT_TRUE(w->cb_tkt_no->isEnabled());
-    QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_tkt_no->widget());
     EXPECT_EQ(flows(w), QStringList({"2"}));
 
     // Nine digits: only the nine-digit number.
     retype(start, QStringLiteral("123456780"));
     retype(end, QStringLiteral("123456789"));
-    QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_tkt_no->widget());
     EXPECT_EQ(flows(w), QStringList({"10"}));
 
     // Another code, its quote bound as a value.
@@ -387,18 +388,18 @@ TEST_F(CollectionQuery, TheNumberQueryListsTheRangeOfTheBoundsLengthInclusive)
     w->ddlb_1_selectionchanged(2);
     retype(start, QStringLiteral("12345678"));
     retype(end, QStringLiteral("12345680"));
-    QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_tkt_no->widget());
     EXPECT_EQ(flows(w), QStringList({"9"}));
 
     w->ddlb_1->of_selectitem(3);
     w->ddlb_1_selectionchanged(3);
     ASSERT_TRUE(w->cb_tkt_no->isEnabled());
-    QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_tkt_no->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 0);
 
     // Back to the period: its own object and rows again.
     typeTime(w->em_s, "200404080000");
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sk_ask_dt"));
     EXPECT_EQ(flows(w), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_TRUE(messages().empty());
@@ -418,7 +419,7 @@ TEST_F(CollectionQuery, TheRangeIsCheckedInOrderBeforeAnythingIsRead)
     QLineEdit* end = w->em_max->lineEdit();
     retype(start, QStringLiteral("12345678"));
     retype(end, QStringLiteral("12345678"));
-    QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_tkt_no->widget());
     ASSERT_EQ(flows(w), QStringList({"1"}));
     const struct {
         const char* start;
@@ -439,7 +440,7 @@ TEST_F(CollectionQuery, TheRangeIsCheckedInOrderBeforeAnythingIsRead)
         retype(end, QString::fromLatin1(c.end));
         ASSERT_TRUE(w->cb_tkt_no->isEnabled());
         const auto before = messages().size();
-        QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_tkt_no->widget());
         ASSERT_EQ(messages().size(), before + 1);
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(flows(w), QStringList({"1"})) << "the rows listed stay";

@@ -457,6 +457,7 @@ TEST_F(SettleAirSave, AFailedCommitLeavesNothing)
     answerWith({1});
     testsupport::click(w->cb_save);
     EXPECT_FALSE(texts().contains(QStringLiteral("提示信息|保存成功！")));
+    ASSERT_FALSE(messages().empty()) << "the failed save said nothing";
     EXPECT_EQ(messages().back().title, QStringLiteral("错误信息"));
     EXPECT_EQ(settled(), untouched);
     EXPECT_EQ(history(), QStringList());

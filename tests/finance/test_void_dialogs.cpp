@@ -14,6 +14,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
+#include "support/mouse.h"
 #include "support/queryrows.h"
 
 #include <QTest>
@@ -123,7 +124,7 @@ protected:
         return closedItself && rt::message()->doubleParm() == 0;
     }
     static QString parmOf(const char* number) { return QStringLiteral("999\r\n") + QString::fromLatin1(number); }
-    static void click(u_cb* b) { QTest::mouseClick(b->widget(), Qt::LeftButton); }
+    static void click(u_cb* b) { testsupport::mouseClick(b->widget()); }
     QStringList texts() const
     {
         QStringList out;

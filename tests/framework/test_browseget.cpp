@@ -7,6 +7,7 @@
 #include "framework-ext/w_browseget.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
 
@@ -64,9 +65,9 @@ protected:
     {
         dw->painter()->sync();
         const QPoint at = row > 0 ? dw->viewportPoint(row, QPoint(20, 8)) : QPoint(20, dw->view()->viewport()->height() - 4);
-        QTest::mouseDClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
+        testsupport::mouseDoubleClick(dw->view()->viewport(), at);
     }
-    static void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
 
     QPointer<n_ds> ds;
     bool shown = false;

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -414,13 +413,9 @@ protected:
         if (rt::isValid(w))
             close(w);
     }
-    // A mouse move over the bar at `p` (pixels) with buttons and keys held.
-    void moveTo(QPoint p, Qt::MouseButtons buttons = Qt::LeftButton, Qt::KeyboardModifiers keys = {})
-    {
-        QWidget* bar = horz->widget();
-        QMouseEvent e(QEvent::MouseMove, p, bar->mapToGlobal(p), Qt::NoButton, buttons, keys);
-        QApplication::sendEvent(bar, &e);
-    }
+    // A mouse move to `p` of the bar (pixels) with the buttons pressed and
+    // these keys held.
+    void moveTo(QPoint p, Qt::KeyboardModifiers keys = {}) { testsupport::mouseMove(horz->widget(), p, keys); }
     // Where a drag step at pixel row `py` puts a bar now at `y`.
     int dragged(int y, int py) const { return int(std::trunc(y + pixelsToUnitsY(py) - horz->height() * 0.5)); }
 
@@ -477,7 +472,7 @@ TEST_F(HorzSplitterTest, RealDragsStayWithinTheLimits)
     horz->setY(1000);
     horz->of_set_limit(600, 1400);
     const QPoint grip(40, 3);
-    QTest::mousePress(horz->widget(), Qt::LeftButton, {}, grip);
+    testsupport::mousePress(horz->widget(), grip);
     EXPECT_EQ(horz->backColor(), kPressedColor);
 
     moveTo(grip + QPoint(0, 20));
@@ -490,17 +485,17 @@ TEST_F(HorzSplitterTest, RealDragsStayWithinTheLimits)
     EXPECT_EQ(horz->y(), 1400);
     moveTo(QPoint(40, -unitsToPixelsY(2000)));
     EXPECT_EQ(horz->y(), 600);
-    QTest::mouseRelease(horz->widget(), Qt::LeftButton, {}, QPoint(40, 3));
+    testsupport::mouseRelease(horz->widget(), QPoint(40, 3));
     EXPECT_EQ(horz->backColor(), kRestColor);
 
     // Without a bottom limit the bar goes down freely and stops at the top one.
     horz->of_set_limit(0, 0);
-    QTest::mousePress(horz->widget(), Qt::LeftButton, {}, grip);
+    testsupport::mousePress(horz->widget(), grip);
     moveTo(QPoint(40, unitsToPixelsY(1500)));
     EXPECT_GT(horz->y(), 2000);
     moveTo(QPoint(40, -unitsToPixelsY(5000)));
     EXPECT_EQ(horz->y(), 0);
-    QTest::mouseRelease(horz->widget(), Qt::LeftButton, {}, grip);
+    testsupport::mouseRelease(horz->widget(), grip);
 }
 
 TEST_F(HorzSplitterTest, ModifiersOrTwoButtonsDoNotMoveButColoursFollow)
@@ -508,17 +503,21 @@ TEST_F(HorzSplitterTest, ModifiersOrTwoButtonsDoNotMoveButColoursFollow)
     horz->of_set_bkcolor(255, 65280);
     EXPECT_EQ(horz->backColor(), 255);   // at once, not pressed
     horz->setY(1000);
-    QTest::mousePress(horz->widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 3));
+    testsupport::mousePress(horz->widget(), QPoint(40, 3), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(horz->backColor(), 65280);
-    moveTo(QPoint(40, 60), Qt::LeftButton, Qt::ShiftModifier);
-    moveTo(QPoint(40, 60), Qt::LeftButton, Qt::ControlModifier);
-    moveTo(QPoint(40, 60), Qt::LeftButton | Qt::RightButton);
-    moveTo(QPoint(40, 60), Qt::NoButton);
+    moveTo(QPoint(40, 60), Qt::ShiftModifier);
+    moveTo(QPoint(40, 61), Qt::ControlModifier);
+    testsupport::mousePress(horz->widget(), QPoint(40, 61), Qt::RightButton);
+    moveTo(QPoint(40, 62));
+    testsupport::mouseRelease(horz->widget(), QPoint(40, 62), Qt::RightButton);
     EXPECT_EQ(horz->y(), 1000);
-    QTest::mouseRelease(horz->widget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 3));
+    testsupport::mouseRelease(horz->widget(), QPoint(40, 62), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(horz->backColor(), 255);
+    moveTo(QPoint(40, 63));  // no button held
+    EXPECT_EQ(horz->y(), 1000);
 }
 
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "test_ddlb.moc"

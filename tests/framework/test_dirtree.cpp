@@ -11,6 +11,7 @@
 #include "runtime/paths.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -102,7 +103,7 @@ protected:
         QTreeWidgetItem* w = itemWidget(tree, handle);
         ASSERT_TRUE(w);
         tw->scrollToItem(w);
-        QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(w).center());
+        testsupport::mouseClick(tw->viewport(), tw->visualItemRect(w).center());
     }
     static QTreeWidgetItem* itemWidget(TreeView* tree, qint64 handle)
     {
@@ -357,7 +358,7 @@ TEST_F(GetDirectory, AnswersTheChosenFolderAndEmptyForEveryOtherWayOut)
                   ASSERT_NE(h, -1);
                   click(d->tv_1, h);
                   EXPECT_EQ(d->st_dir->text(), folder);
-                  QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+                  testsupport::mouseClick(d->cb_ok->widget());
               }),
               folder);
 
@@ -366,7 +367,7 @@ TEST_F(GetDirectory, AnswersTheChosenFolderAndEmptyForEveryOtherWayOut)
                   click(d->tv_1, 1);
                   EXPECT_EQ(d->st_dir->text(), QString());
                   EXPECT_FALSE(d->cb_ok->isEnabled());
-                  QTest::mouseClick(d->cb_1->widget(), Qt::LeftButton);
+                  testsupport::mouseClick(d->cb_1->widget());
               }),
               QString());
 
@@ -405,7 +406,7 @@ protected:
         QListWidget* lw = d->lb_file->listWidget();
         const auto found = lw->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(lw->viewport(), Qt::LeftButton, mods, lw->visualItemRect(found[0]).center());
+        testsupport::mouseClick(lw->viewport(), lw->visualItemRect(found[0]).center(), Qt::LeftButton, mods);
     }
     void sized(const QString& name, qint64 size)
     {
@@ -473,7 +474,7 @@ TEST_F(GetOpenFiles, ListsByTypeSumsTheSelectionAndAnswersThePaths)
         click(d->tv_1, reveal(d->tv_1, root_));
         clickFile(d, QStringLiteral("A.txt"));
         clickFile(d, QStringLiteral("c.txt"), Qt::ControlModifier);
-        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_ok->widget());
     });
     // Paths begin with "/", so the joins read "//".
     EXPECT_EQ(answer, root_ + QStringLiteral("A.txt/") + root_ + QStringLiteral("c.txt"));
@@ -488,7 +489,7 @@ TEST_F(GetOpenFiles, ANameWithBlanksAtItsEndsIsSizedAndAnsweredAsListed)
         ASSERT_EQ(listed(d), QStringList{QStringLiteral(" lead.txt")});
         clickFile(d, QStringLiteral(" lead.txt"));
         EXPECT_EQ(d->st_mb->text(), QStringLiteral("  2.000 KB"));
-        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_ok->widget());
     });
     EXPECT_EQ(answer, root_ + QStringLiteral(" lead.txt"));
 }
@@ -508,7 +509,7 @@ TEST_F(GetOpenFiles, AnswersEmptyOnCancelAndOnTheCloseBox)
                               << "\"*.*\" lists a file without an extension too";
                           clickFile(d, QStringLiteral("a.txt"));
                           if (cancel)
-                              QTest::mouseClick(d->cb_1->widget(), Qt::LeftButton);
+                              testsupport::mouseClick(d->cb_1->widget());
                       }),
                   QString());
     }

@@ -14,6 +14,7 @@
 #include "runtime/dw/definition.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/misc.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
 
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -100,9 +102,9 @@ TEST_F(DwMouse, RightClickPopsTheMenuAtTheFramesPointerAndTheChosenEntryReachesT
         shown = shownEntries(menu);
         at = menu->pos();
         QAction* add = menuEntry(menu, QStringLiteral("添加行"));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+        testsupport::mouseClick(menu, menu->actionGeometry(add).center());
     });
-    QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(3, "name"));
+    testsupport::mouseClick(viewport(), cell(3, "name"), Qt::RightButton);
     ASSERT_EQ(ui.driven, 1);
 
     EXPECT_LE((at - pointer).manhattanLength(), 2) << at.x() << "," << at.y();
@@ -115,6 +117,34 @@ TEST_F(DwMouse, RightClickPopsTheMenuAtTheFramesPointerAndTheChosenEntryReachesT
     EXPECT_EQ(dw->getRow(), 2);   // the right click moves nothing
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
+}
+
+// A right-click on the cell being edited lands on its editor: the grid's
+// menu opens once, and an entry that replaces the editor (添加行 moves to
+// the new row) leaves the program running.
+TEST_F(DwMouse, ARightClickOnTheEditedCellOpensTheGridsMenuWhoseEntriesMayReplaceTheEditor)
+{
+    dw->of_set_allowinsert(true);
+    dw->of_set_insertscrollto(true);
+    ASSERT_EQ(dw->setColumn(QStringLiteral("name")), 1);
+    const QPoint at = cell(dw->getRow(), "name");
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(testsupport::mouseWidgetAt(viewport(), at)));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        testsupport::UiDriver driver;
+        driver.onPopup([&](QMenu* menu) {
+            QAction* add = menuEntry(menu, QStringLiteral("添加行"));
+            ASSERT_TRUE(add);
+            testsupport::mouseClick(menu, menu->actionGeometry(add).center());
+        });
+        testsupport::MenusShown shown;
+        testsupport::mouseClick(viewport(), cell(dw->getRow(), "name"), Qt::RightButton);
+        testsupport::settle();
+        EXPECT_EQ(shown.count(), 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(dw->rowCount(), 7 + i);
+        EXPECT_EQ(dw->getRow(), 7 + i);
+    }
 }
 
 TEST_F(DwMouse, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationManager)
@@ -132,7 +162,7 @@ TEST_F(DwMouse, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationManager)
             gnv_app = nullptr;
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* menu) { menu->close(); });
-        QTest::mouseClick(viewport(), Qt::RightButton, {}, cell(1, "id"));
+        testsupport::mouseClick(viewport(), cell(1, "id"), Qt::RightButton);
         testsupport::settle();
         gnv_app = manager;
         EXPECT_EQ(driver.driven, 0);
@@ -196,9 +226,9 @@ TEST_F(DwMouse, MenuEntriesFollowTheClickedPlaceAndTheFlags)
 
 TEST_F(DwMouse, ClickMakesTheClickedRowCurrentAndOutsideTheRowsNothing)
 {
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(4, "id"));
+    testsupport::mouseClick(viewport(), cell(4, "id"));
     EXPECT_EQ(dw->getRow(), 4);
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(20, viewport()->height() - 5));
+    testsupport::mouseClick(viewport(), QPoint(20, viewport()->height() - 5));
     EXPECT_EQ(dw->getRow(), 4);
     // The event itself moves the row, whoever raises it.
     dw->triggerEvent(QStringLiteral("clicked"), {0, 0, 6, Value(static_cast<rt::Object*>(nullptr))});
@@ -225,9 +255,9 @@ TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
     dw->of_set_rowselectsvr(true);
     dw->of_set_linkagesvr(true);
     record();
-    // The operator's double click: a click, then the double click.
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
-    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(3, "name"));
+    // The operator's double click: a press, a release, and the second press
+    // that makes it a double click.
+    testsupport::mouseDoubleClick(viewport(), cell(3, "name"));
     dw->setRow(5);
     EXPECT_EQ(seen, QStringList({"row 3", "double 3 name 1", "row 5"}));
 
@@ -236,8 +266,7 @@ TEST_F(DwMouse, DoubleClickAndRowChangeReachTheirServicesOnlyWhileOn)
     QPointer<n_cst_dwsvr_rowselect> oldSelect = dw->inv_rowselect;
     dw->of_set_rowselectsvr(false);
     dw->of_set_linkagesvr(false);
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
-    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, cell(1, "name"));
+    testsupport::mouseDoubleClick(viewport(), cell(1, "name"));
     EXPECT_EQ(dw->getRow(), 1);
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_TRUE(oldSelect.isNull() || !rt::isValid(oldSelect.data()));

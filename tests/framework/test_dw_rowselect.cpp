@@ -7,6 +7,7 @@
 #include "framework-ext/u_dw.h"
 #include "framework-ext/w_main.h"
 #include "runtime/dw/definition.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 
 #include <QAbstractScrollArea>
@@ -75,10 +76,9 @@ protected:
             dw->painter()->sync();
             at = dw->viewportPoint(c.row, dw->painter()->item(QStringLiteral("id"))->rect.center());
         }
-        QTest::mouseClick(viewport, Qt::LeftButton, c.keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, c.keys, at);
+        testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, c.keys);
         // Let go of the keys, as the operator does.
-        QTest::mouseMove(viewport, at);
+        testsupport::mouseMove(viewport, at);
     }
 
     u_dw* dw = nullptr;

@@ -12,6 +12,7 @@
 #include "runtime/dw/definition.h"
 #include "runtime/strings.h"
 #include "runtime/ui/datawindow.h"
+#include "support/mouse.h"
 #include "support/owned.h"
 #include "support/sheetfixture.h"
 
@@ -327,7 +328,7 @@ TEST_F(DwServiceGrids, ACheckBoxClearedInTheGridHidesTheColumn)
     showInGrid(svc->ids_colselect);
     // A click on the box clears it, in the service's own rows.
     const int half = grid->painter()->item(QStringLiteral("is_select"))->rect.width() / 2;
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "is_select") - QPoint(half - 8, 0));
+    testsupport::mouseClick(viewport(), cell(1, "is_select") - QPoint(half - 8, 0));
     EXPECT_EQ(svc->ids_colselect->getItemString(1, QStringLiteral("is_select")), "0");
     svc->of_set_select();
     EXPECT_EQ(dw->describe(QStringLiteral("tkt_no.width sale_date.width")), "0\n400");
@@ -342,7 +343,7 @@ TEST_F(DwServiceGrids, ADirectionChosenInTheGridSortsTheControl)
     n_cst_dwsvr_sort* svc = dw->inv_sort;
     svc->of_flash();
     showInGrid(svc->ids_sort);
-    QTest::mouseClick(viewport(), Qt::LeftButton, {}, cell(1, "ad"));
+    testsupport::mouseClick(viewport(), cell(1, "ad"));
     QComboBox* combo = nullptr;
     for (QComboBox* c : viewport()->findChildren<QComboBox*>())
         if (c->isVisible())

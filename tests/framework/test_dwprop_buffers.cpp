@@ -6,6 +6,7 @@
 
 #include "framework-ext/u_tab_dwproperties.h"
 #include "runtime/events.h"
+#include "support/mouse.h"
 
 #include <QTest>
 #include <map>
@@ -66,7 +67,7 @@ void press(u_tab_dwproperties* t, rt::ui::TabPage* page, u_cb* button)
     t->selectTab(page);
     button->setEnabled(true);
     QApplication::processEvents();
-    QTest::mouseClick(button->widget(), Qt::LeftButton);
+    testsupport::mouseClick(button->widget());
     QApplication::processEvents();
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework-ext/u_tab_dwproperties.h"
 #include "runtime/ui/tabs.h"
+#include "support/mouse.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -50,15 +51,13 @@ protected:
         return spot.row > 0 ? at : QPoint(at.x(), 5);
     }
 
-    // A click as the mouse gives it: through the dialog's window, so that
-    // whatever lies on top at that point receives it.
+    // A click as the mouse gives it: whatever lies on top at that point
+    // receives it.
     static void click(u_tab_dwproperties* tab, rt::ui::TabPage* page, u_dw* grid, const Spot& spot)
     {
         tab->selectTab(page);
         QApplication::processEvents();
-        QWidget* top = grid->widget()->window();
-        const QPoint at = grid->view()->viewport()->mapTo(top, pointOf(grid, spot));
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+        testsupport::mouseClick(grid->view()->viewport(), pointOf(grid, spot));
         QApplication::processEvents();
     }
 
@@ -69,9 +68,8 @@ protected:
         QApplication::processEvents();
         QWidget* viewport = grid->view()->viewport();
         const QPoint at = pointOf(grid, {row, "id"});
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseMove(viewport, at);   // lets go of the keys
+        testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
+        testsupport::mouseMove(viewport, at);  // lets go of the keys
     }
 
     static QStringList boxes(std::initializer_list<rt::ui::SingleLineEdit*> shown)

@@ -2,6 +2,7 @@
 // and show the DataWindow's columns on 确定, the dialog stays open, and the
 // next opening reads the ticks back from the columns' widths.
 #include "dwsvr_fixture.h"
+#include "support/mouse.h"
 
 #include <QTest>
 
@@ -15,7 +16,7 @@ QPoint cell(rt::ui::DataWindow* list, long row, const char* column)
 
 void clickTick(rt::ui::DataWindow* list, long row)
 {
-    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, cell(list, row, "is_select"));
+    testsupport::mouseClick(list->view()->viewport(), cell(list, row, "is_select"));
     QApplication::processEvents();
 }
 
@@ -39,7 +40,7 @@ protected:
     }
     static void ok(u_tab_dwsvr* t)
     {
-        QTest::mouseClick(t->cb_colselect_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(t->cb_colselect_ok->widget());
         QApplication::processEvents();
     }
 };

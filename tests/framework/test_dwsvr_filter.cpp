@@ -6,6 +6,7 @@
 #include "dwsvr_fixture.h"
 
 #include "framework-ext/n_cst_dwsvr_filter.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -66,7 +67,7 @@ void clickCell(rt::ui::DataWindow* grid, long row, const char* column)
     rt::ui::DwPainter* p = grid->painter();
     p->sync();
     const QPoint at = grid->viewportPoint(row, p->item(QString::fromUtf8(column))->rect.center());
-    QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, at);
+    testsupport::mouseClick(grid->view()->viewport(), at);
     QApplication::processEvents();
 }
 
@@ -78,7 +79,7 @@ void pickFromDropDown(rt::ui::DataWindow* grid, const char* column, const char* 
     if (!QApplication::activePopupWidget()) {
         for (QToolButton* arrow : grid->view()->viewport()->findChildren<QToolButton*>())
             if (arrow->isVisible())
-                QTest::mouseClick(arrow, Qt::LeftButton);
+                testsupport::mouseClick(arrow);
     }
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
@@ -95,7 +96,7 @@ void pickFromDropDown(rt::ui::DataWindow* grid, const char* column, const char* 
     painter.sync();
     const int y = painter.bandHeight(rt::ui::BandKind::Header) + painter.rowTop(row)
                   + painter.bandHeight(rt::ui::BandKind::Detail) / 2;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+    testsupport::mouseClick(list->viewport(), QPoint(20, y));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
@@ -113,7 +114,7 @@ void pickFromList(rt::ui::DataWindow* grid, const QString& shown)
     ASSERT_GE(index, 0) << shown.toStdString();
     QAbstractItemView* view = combo->view();
     const QRect at = view->visualRect(view->model()->index(index, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+    testsupport::mouseClick(view->viewport(), at.center());
     QApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 // typed texts enable, the column check of the three buttons (a column typed
 // that begins no caption counts as none), and the option boxes.
 #include "dwsvr_fixture.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QComboBox>
@@ -17,7 +18,7 @@ using testsupport::focus;
 // (Enter or Tab), which raises modified when the text changed.
 void retype(QWidget* edit, const QString& text, Qt::Key end)
 {
-    QTest::mouseClick(edit, Qt::LeftButton);
+    testsupport::mouseClick(edit);
     QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(focus(), Qt::Key_Backspace);
     testsupport::typeText(text);

@@ -4,9 +4,9 @@
 #include "dwsvr_fixture.h"
 
 #include "runtime/ui/dragdrop.h"
+#include "support/mouse.h"
 
 #include <QCursor>
-#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -46,18 +46,14 @@ void settleDrag()
 void drag(rt::ui::DataWindow* source, QPoint from, rt::ui::DataWindow* target, QPoint to,
           Qt::KeyboardModifiers modifiers = {}, std::function<void()> over = {})
 {
-    QTest::mousePress(viewport(source), Qt::LeftButton, modifiers, from);
+    testsupport::mousePress(viewport(source), from, Qt::LeftButton, modifiers);
     // Moves with the button and the modifiers held.
-    const auto move = [&](QWidget* w, QPoint at) {
-        QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, modifiers);
-        QApplication::sendEvent(w, &e);
-    };
-    move(viewport(source), from + QPoint(4, 2));
-    move(viewport(target), to);
-    move(viewport(target), to + QPoint(2, 0));
+    testsupport::mouseMove(viewport(source), from + QPoint(4, 2), modifiers);
+    testsupport::mouseMove(viewport(target), to, modifiers);
+    testsupport::mouseMove(viewport(target), to + QPoint(2, 0), modifiers);
     if (over)
         over();
-    QTest::mouseRelease(viewport(target), Qt::LeftButton, modifiers, to + QPoint(2, 0));
+    testsupport::mouseRelease(viewport(target), to + QPoint(2, 0), Qt::LeftButton, modifiers);
     settleDrag();
 }
 
@@ -102,7 +98,7 @@ TEST_F(DwSvrSort, DraggedColumnsBuildTheSortAndOkSortsTheDataWindow)
         EXPECT_EQ(rows(source), QStringLiteral("code,id"));
 
         ASSERT_EQ(keys->setItem(1, QStringLiteral("ad"), QStringLiteral("D")), 1);   // 降
-        QTest::mouseClick(t->cb_sort_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(t->cb_sort_ok->widget());
         QApplication::processEvents();
         EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.Table.Sort")), QStringLiteral("name D"));
         EXPECT_TRUE(rt::isValid(d));
@@ -119,7 +115,7 @@ TEST_F(DwSvrSort, DraggedColumnsBuildTheSortAndOkSortsTheDataWindow)
         ASSERT_EQ(rows(t->dw_sort), QStringLiteral("name D"));
         drag(t->dw_sort, cell(t->dw_sort, 1), t->dw_source, below(t->dw_source));
         ASSERT_EQ(t->dw_sort->rowCount(), 0);
-        QTest::mouseClick(t->cb_sort_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(t->cb_sort_ok->widget());
         QApplication::processEvents();
     });
     EXPECT_EQ(dw->describe(QStringLiteral("DataWindow.Table.Sort")), noSort);
@@ -168,12 +164,12 @@ TEST_F(DwSvrSort, DragsThatMoveNothing)
 
         // Dropped on the button, after passing over the other list.
         QWidget* button = t->cb_sort_ok->widget();
-        QTest::mousePress(viewport(source), Qt::LeftButton, {}, cell(source, 1));
-        QTest::mouseMove(viewport(source), cell(source, 1) + QPoint(4, 2));
-        QTest::mouseMove(viewport(keys), cell(keys, 1));
-        QTest::mouseMove(button, QPoint(5, 5));
+        testsupport::mousePress(viewport(source), cell(source, 1));
+        testsupport::mouseMove(viewport(source), cell(source, 1) + QPoint(4, 2));
+        testsupport::mouseMove(viewport(keys), cell(keys, 1));
+        testsupport::mouseMove(button, QPoint(5, 5));
         EXPECT_EQ(source->dragIcon(), QStringLiteral("Misc06.ico"));
-        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+        testsupport::mouseRelease(button, QPoint(5, 5));
         settleDrag();
         unchanged();
     });

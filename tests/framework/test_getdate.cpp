@@ -4,6 +4,7 @@
 #include "framework-ext/w_getdate.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
 
@@ -57,7 +58,7 @@ protected:
         QTest::keyClick(w, Qt::Key_Home);
         QTest::keyClicks(w, QString::fromLatin1(digits));
     }
-    static void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
 
     bool shown = false;
 };

@@ -17,10 +17,11 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
-#include "support/tempfolder.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -182,11 +183,11 @@ protected:
                 beforeChoosing();
             QAction* entry = choose.isEmpty() ? nullptr : menuEntry(menu, choose);
             if (entry)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                testsupport::mouseClick(menu, menu->actionGeometry(entry).center());
             else
                 menu->close();
         });
-        QTest::mouseClick(viewport(dw), Qt::RightButton, {}, at);
+        testsupport::mouseClick(viewport(dw), at, Qt::RightButton);
         EXPECT_EQ(ui.driven, before + 1) << "no menu";
         return shown;
     }
@@ -354,9 +355,9 @@ TEST_F(MDw, ARightPressOnTheEditorPopsTheMenuWithTheSelectionKept)
         shown = shownEntries(menu);
         QAction* cut = menuEntry(menu, QStringLiteral("剪切 (&T)"));
         ASSERT_TRUE(cut);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cut).center());
+        testsupport::mouseClick(menu, menu->actionGeometry(cut).center());
     });
-    QTest::mouseClick(editor, Qt::RightButton, {}, editor->rect().center());
+    testsupport::mouseClick(editor, editor->rect().center(), Qt::RightButton);
     ASSERT_EQ(ui.driven, before + 1) << "no menu";
     EXPECT_EQ(editEntriesIn(enabledIn(shown)), kEditEntries);
     EXPECT_EQ(master->getText(), QStringLiteral("b"));

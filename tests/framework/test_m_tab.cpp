@@ -7,6 +7,7 @@
 #include "framework-ext/w_main.h"
 #include "framework/menus/qarn_m_empty.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
 
@@ -128,19 +129,18 @@ protected:
             QMenu* sub = cascade->menu();
             shown.positions = entries(sub);
             if (QAction* a = menuEntry(menu, choose))
-                return QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return testsupport::mouseClick(menu, menu->actionGeometry(a).center());
             QAction* inSub = menuEntry(sub, choose);
             if (!inSub)
                 return QTest::keyClick(menu, Qt::Key_Escape);
             // Into the cascade as the operator goes: open it, click the entry.
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cascade).center());
-            driver.when(
-                [sub] { return testsupport::popupReady(sub); },
-                [sub, inSub] { QTest::mouseClick(sub, Qt::LeftButton, {}, sub->actionGeometry(inSub).center()); });
+            testsupport::mouseClick(menu, menu->actionGeometry(cascade).center());
+            driver.when([sub] { return testsupport::popupReady(sub); },
+                        [sub, inSub] { testsupport::mouseClick(sub, sub->actionGeometry(inSub).center()); });
         });
         const QPoint at = bar()->tabRect(header - 1).center();
         QCursor::setPos(bar()->mapToGlobal(at));
-        QTest::mouseClick(bar(), Qt::RightButton, keys, at);
+        testsupport::mouseClick(bar(), at, Qt::RightButton, keys);
         testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is gone";

@@ -17,6 +17,7 @@
 #include "runtime/dw/objectregistry.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QAction>
@@ -157,22 +158,23 @@ TEST_F(MainWindowOutlookTest, PanesClearATallToolbar)
 
 TEST_F(MainWindowOutlookTest, SplitterDropStoresTheNewWidth)
 {
-    const QPoint grip(3, 20);
+    const QPoint grip(1, 20);  // inside the bar: its last pixel lies under the client area
     const int x0 = w->st_vert->x();
-    QTest::mousePress(bar(), Qt::LeftButton, {}, grip);
+    testsupport::mousePress(bar(), grip);
     EXPECT_EQ(w->st_vert->backColor(), kPressedColor);
 
-    QTest::mouseMove(bar(), grip + QPoint(40, 0));
+    testsupport::mouseMove(bar(), grip + QPoint(40, 0));
     const int first = dragged(x0, grip.x() + 40, 14);
     EXPECT_EQ(w->st_vert->x(), first);
     // The pointer keeps reporting relative to the bar where it now is.
-    QTest::mouseMove(bar(), QPoint(12, 20));
+    const QPoint pointer = bar()->mapToGlobal(QPoint(12, 20));
+    testsupport::mouseMove(bar(), QPoint(12, 20));
     const int second = dragged(first, 12, 14);
     EXPECT_EQ(w->st_vert->x(), second);
     EXPECT_EQ(w->dw_outlook->width(), 450);   // nothing else moves before the drop
     EXPECT_EQ(w->mdi_1->x(), 470);
 
-    QTest::mouseRelease(bar(), Qt::LeftButton, {}, QPoint(12, 20));
+    testsupport::mouseRelease(bar(), bar()->mapFromGlobal(pointer));  // where the pointer stands
     EXPECT_EQ(w->st_vert->backColor(), kRestColor);
     EXPECT_EQ(w->of_get_outlookwidth(), second - 5);
     expectLayout(second - 5);
@@ -184,22 +186,23 @@ TEST_F(MainWindowOutlookTest, SplitterDropStoresTheNewWidth)
 TEST_F(MainWindowOutlookTest, DropsStayWithinTheFrame)
 {
     // A click without a move changes nothing.
-    QTest::mousePress(bar(), Qt::LeftButton, {}, QPoint(3, 20));
-    QTest::mouseRelease(bar(), Qt::LeftButton, {}, QPoint(3, 20));
+    testsupport::mouseClick(bar(), QPoint(1, 20));
     expectLayout(450);
 
     // Far left: the splitter stops at its left limit 0; the bar shrinks to 0.
-    QTest::mousePress(bar(), Qt::LeftButton, {}, QPoint(3, 20));
-    QTest::mouseMove(bar(), QPoint(-400, 20));
+    testsupport::mousePress(bar(), QPoint(1, 20));
+    QPoint pointer = bar()->mapToGlobal(QPoint(-400, 20));
+    testsupport::mouseMove(bar(), QPoint(-400, 20));
     EXPECT_EQ(w->st_vert->x(), 0);
-    QTest::mouseRelease(bar(), Qt::LeftButton, {}, QPoint(-400, 20));
+    testsupport::mouseRelease(bar(), bar()->mapFromGlobal(pointer));
     EXPECT_EQ(w->of_get_outlookwidth(), 0);
     expectLayout(0);
 
     // Past the right edge: the bar takes what leaves the client 0 wide.
-    QTest::mousePress(bar(), Qt::LeftButton, {}, QPoint(3, 20));
-    QTest::mouseMove(bar(), QPoint(unitsToPixelsX(w->workSpaceWidth()) + 200, 20));
-    QTest::mouseRelease(bar(), Qt::LeftButton, {}, QPoint(3, 20));
+    testsupport::mousePress(bar(), QPoint(1, 20));
+    pointer = bar()->mapToGlobal(QPoint(unitsToPixelsX(w->workSpaceWidth()) + 200, 20));
+    testsupport::mouseMove(bar(), bar()->mapFromGlobal(pointer));
+    testsupport::mouseRelease(bar(), bar()->mapFromGlobal(pointer));
     EXPECT_EQ(w->of_get_outlookwidth(), w->workSpaceWidth() - 25);
     expectLayout(w->workSpaceWidth() - 25);
     EXPECT_EQ(w->mdi_1->width(), 0);
@@ -270,9 +273,9 @@ TEST_F(MainWindowSplitterTest, ShowsItsColoursWhilePressed)
 {
     vert->of_set_bkcolor(255, 65280);
     EXPECT_EQ(vert->backColor(), 255);
-    QTest::mousePress(vert->widget(), Qt::LeftButton, {}, QPoint(2, 10));
+    testsupport::mousePress(vert->widget(), QPoint(2, 10));
     EXPECT_EQ(vert->backColor(), 65280);
-    QTest::mouseRelease(vert->widget(), Qt::LeftButton, {}, QPoint(2, 10));
+    testsupport::mouseRelease(vert->widget(), QPoint(2, 10));
     EXPECT_EQ(vert->backColor(), 255);
 }
 

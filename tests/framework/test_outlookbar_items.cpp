@@ -6,6 +6,7 @@
 #include "framework/base/qarn_base.h"
 #include "framework/dwservices/qarn_dwsvr.h"
 #include "runtime/dw/objectregistry.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QAbstractScrollArea>
@@ -308,7 +309,7 @@ TEST_F(OutlookBar, PopupMenuSwitchesTheIconSize)
         driver.onPopup([&](QMenu* m) {
             seen = testsupport::shownEntries(m);
             if (QAction* a = testsupport::menuEntry(m, entry))
-                QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                testsupport::mouseClick(m, m->actionGeometry(a).center());
             else
                 QTest::keyClick(m, Qt::Key_Escape);
         });

@@ -10,6 +10,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
 
@@ -145,8 +146,8 @@ protected:
             p.ry() += viewport()->height() - bar->painter()->bandHeight(BandKind::Footer);
         return p;
     }
-    void press(const QPoint& p) { QTest::mousePress(viewport(), Qt::LeftButton, {}, p); }
-    void click(const QPoint& p) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, p); }
+    void press(const QPoint& p) { testsupport::mousePress(viewport(), p); }
+    void click(const QPoint& p) { testsupport::mouseClick(viewport(), p); }
     QString border() const { return bar->describe(QStringLiteral("f_bitmap.border")); }
 
     QTemporaryDir dir_;
@@ -158,13 +159,13 @@ protected:
 TEST_F(OutlookBarPointer, HoverBordersThePictureAndShowsTheCaption)
 {
     fill({{"订单", "w_bp_sheet", 1, ""}, {"报表", "w_bp_report", 2, ""}});
-    QTest::mouseMove(viewport(), at(2, "f_bitmap"));
+    testsupport::mouseMove(viewport(), at(2, "f_bitmap"));
     EXPECT_EQ(bar->getRow(), 2);
     EXPECT_EQ(border(), kHover6);
     EXPECT_EQ(frame->microHelp(), QStringLiteral("报表"));
 
     // The caption, like empty space, is no picture: no border, the ready text.
-    QTest::mouseMove(viewport(), at(1, "icontext"));
+    testsupport::mouseMove(viewport(), at(1, "icontext"));
     EXPECT_EQ(border(), QStringLiteral("0"));
     EXPECT_EQ(frame->microHelp(), kReady);
     EXPECT_EQ(bar->getRow(), 2);
@@ -173,7 +174,7 @@ TEST_F(OutlookBarPointer, HoverBordersThePictureAndShowsTheCaption)
     // micro-help is left alone.
     frame->setMicroHelp(QStringLiteral("x"));
     rt::destroy(gnv_app.data());
-    QTest::mouseMove(viewport(), at(1, "f_bitmap"));
+    testsupport::mouseMove(viewport(), at(1, "f_bitmap"));
     EXPECT_EQ(bar->getRow(), 1);
     EXPECT_EQ(border(), kHover6);
     EXPECT_EQ(frame->microHelp(), QStringLiteral("x"));
@@ -205,11 +206,11 @@ TEST_F(OutlookBarPointer, PressOpensTheItemByItsOpenType)
         const QString wname = QString::fromUtf8(c.wname);
         ASSERT_EQ(bar->scrollToRow(c.row), 1);
         for (int n : {c.afterFirst, c.afterSecond}) {
-            QTest::mouseMove(viewport(), at(c.row, "f_bitmap"));
+            testsupport::mouseMove(viewport(), at(c.row, "f_bitmap"));
             press(at(c.row, "f_bitmap"));
             // Opened on the press, before the release.
             EXPECT_EQ(openCount(wname), n);
-            QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(c.row, "f_bitmap"));
+            testsupport::mouseRelease(viewport(), at(c.row, "f_bitmap"));
             settle();
         }
     }
@@ -227,19 +228,19 @@ TEST_F(OutlookBarPointer, PressedBorderLastsUntilReleaseWhenNothingOpens)
 {
     fill({{"订单", "w_bp_sheet", 1, ""}});
     const QPoint picture = at(1, "f_bitmap");
-    QTest::mouseMove(viewport(), picture);
+    testsupport::mouseMove(viewport(), picture);
     press(picture);
     // Opened: no picture keeps a border, the next hover raises it.
     EXPECT_EQ(border(), QStringLiteral("0"));
     EXPECT_EQ(bar->is_pictureborder, QStringLiteral("6"));
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, picture);
+    testsupport::mouseRelease(viewport(), picture);
     EXPECT_EQ(border(), QStringLiteral("0"));
 
     // The sheet is open: the press only brings it back and stays pressed.
     press(picture);
     EXPECT_EQ(border(), kPressed);
     EXPECT_EQ(bar->is_pictureborder, QStringLiteral("5"));
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(1, "icontext"));
+    testsupport::mouseRelease(viewport(), at(1, "icontext"));
     EXPECT_EQ(border(), kHover6);
     EXPECT_EQ(bar->is_pictureborder, QStringLiteral("6"));
 
@@ -254,7 +255,7 @@ TEST_F(OutlookBarPointer, SecondPressBringsTheSheetBackEvenFromMinimised)
 {
     fill({{"订单", "w_bp_sheet", 1, ""}, {"另一个", "w_bp_retitled", 1, ""}});
     press(at(1, "f_bitmap"));
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(1, "f_bitmap"));
+    testsupport::mouseRelease(viewport(), at(1, "f_bitmap"));
     QPointer<Window> sheet = frame->sheets().front();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(bar->of_set_sheet_min(QStringLiteral("订单")));
@@ -263,12 +264,12 @@ TEST_F(OutlookBarPointer, SecondPressBringsTheSheetBackEvenFromMinimised)
     // The retitled window is never recognised: a new sheet on each press.
     for (int i = 0; i < 2; ++i) {
         press(at(2, "f_bitmap"));
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(2, "f_bitmap"));
+        testsupport::mouseRelease(viewport(), at(2, "f_bitmap"));
     }
     EXPECT_EQ(frame->sheets().size(), 3);
 
     press(at(1, "f_bitmap"));
-    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at(1, "f_bitmap"));
+    testsupport::mouseRelease(viewport(), at(1, "f_bitmap"));
     settle();
     EXPECT_EQ(frame->sheets().size(), 3);
     EXPECT_EQ(sheet->windowState(), WindowState::Normal);
@@ -444,7 +445,7 @@ TEST_F(OutlookBarPointer, HoveringAPictureCutByTheEdgeDoesNotScroll)
 
     const QPoint top = bar->viewportPoint(cut, picture.topLeft() + QPoint(picture.width() / 2, 2));
     ASSERT_LT(top.y(), viewport()->height() - painter->bandHeight(BandKind::Footer));
-    QTest::mouseMove(viewport(), top);
+    testsupport::mouseMove(viewport(), top);
     EXPECT_EQ(bar->getObjectAtPointer(), QStringLiteral("f_bitmap\t5"));
     EXPECT_EQ(bar->getRow(), cut);
     EXPECT_EQ(border(), kHover6);
@@ -461,9 +462,9 @@ TEST_F(OutlookBarPointer, RightButtonShowsTheBarsOwnMenu)
         shown = testsupport::shownEntries(m);
         QAction* small = testsupport::menuEntry(m, QStringLiteral("小图标"));
         ASSERT_TRUE(small);
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(small).center());
+        testsupport::mouseClick(m, m->actionGeometry(small).center());
     });
-    QTest::mouseClick(viewport(), Qt::RightButton, {}, at(1, "f_bitmap"));
+    testsupport::mouseClick(viewport(), at(1, "f_bitmap"), Qt::RightButton);
     settle();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("大图标"), QStringLiteral("小图标")}));
     EXPECT_EQ(bar->describe(QStringLiteral("datawindow.detail.height")), QStringLiteral("100"));

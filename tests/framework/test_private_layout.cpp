@@ -12,6 +12,7 @@
 #include "runtime/strings.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -77,7 +78,7 @@ protected:
             picked = true;
             rt::ui::closeWithReturn(window, rt::Value(answer));
         });
-        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        testsupport::mouseClick(button->widget());
         return picked;
     }
 

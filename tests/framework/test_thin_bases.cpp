@@ -20,6 +20,7 @@
 #include "runtime/application.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -261,10 +262,10 @@ TEST_F(ThinBasesTest, SplitterBarStandsOnTheStaticTextBase)
     // A real drag with the left button held moves the bar.
     vert->setX(400);
     const QPoint grip(3, 20);
-    QTest::mousePress(vert->widget(), Qt::LeftButton, {}, grip);
+    testsupport::mousePress(vert->widget(), grip);
     EXPECT_EQ(vert->backColor(), 10789024);
-    QTest::mouseMove(vert->widget(), grip + QPoint(40, 0));
+    testsupport::mouseMove(vert->widget(), grip + QPoint(40, 0));
     EXPECT_GT(vert->x(), 400);
-    QTest::mouseRelease(vert->widget(), Qt::LeftButton, {}, grip + QPoint(40, 0));
+    testsupport::mouseRelease(vert->widget(), grip + QPoint(40, 0));
     EXPECT_EQ(vert->backColor(), 79741120);
 }

@@ -9,6 +9,7 @@
 #include "framework-ext/n_ds.h"
 #include "framework-ext/u_tv.h"
 #include "framework-ext/w_main.h"
+#include "support/mouse.h"
 #include "support/sheetfixture.h"
 #include "support/uidriver.h"
 
@@ -316,7 +317,7 @@ protected:
                 QAction* a = testsupport::menuEntry(current, text);
                 if (!a)
                     break;
-                QTest::mouseClick(current, Qt::LeftButton, {}, current->actionGeometry(a).center());
+                testsupport::mouseClick(current, current->actionGeometry(a).center());
                 if (!a->menu<QMenu*>())
                     return;
                 current = a->menu<QMenu*>();
@@ -327,7 +328,7 @@ protected:
                 QTest::keyClick(open, Qt::Key_Escape);
         });
         QCursor::setPos(viewport->mapToGlobal(at));
-        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        testsupport::mouseClick(viewport, at, Qt::RightButton);
         testsupport::settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return entries;

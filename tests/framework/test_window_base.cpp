@@ -14,8 +14,9 @@
 #include "framework/app/qarn_globals.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/windows.h"
-#include "support/tempfolder.h"
+#include "support/mouse.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 #include "winapi/win32_windows.h"
 
@@ -449,9 +450,9 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
             popup = menu;
             shown = shownEntries(menu);
             QAction* max = menuEntry(menu, "最大化");
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(max).center());
+            testsupport::mouseClick(menu, menu->actionGeometry(max).center());
         });
-        QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
+        testsupport::mouseClick(w->containerWidget(), QPoint(40, 40), Qt::RightButton);
         EXPECT_TRUE(driver.driven);
     }
     // The state item of the window's state is greyed; the scroll-bar items
@@ -466,10 +467,9 @@ TEST_F(WindowBaseTest, RightClickOnASheetPopsTheWindowMenuAndDestroysIt)
     QPointer<w_main> guard(w);
     {
         testsupport::UiDriver driver;
-        driver.onPopup([](QMenu* menu) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menuEntry(menu, "关闭")).center());
-        });
-        QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
+        driver.onPopup(
+            [](QMenu* menu) { testsupport::mouseClick(menu, menu->actionGeometry(menuEntry(menu, "关闭")).center()); });
+        testsupport::mouseClick(w->containerWidget(), QPoint(40, 40), Qt::RightButton);
         EXPECT_TRUE(driver.driven);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -493,7 +493,7 @@ TEST_F(WindowBaseTest, RightClickShowsNoMenuWhenNotAllowedOrWithoutApplicationMa
         w->of_set_allowpopmenu(c.allow);
         testsupport::UiDriver driver;
         driver.onPopup([](QMenu* menu) { menu->close(); });
-        QTest::mouseClick(w->containerWidget(), Qt::RightButton, {}, QPoint(40, 40));
+        testsupport::mouseClick(w->containerWidget(), QPoint(40, 40), Qt::RightButton);
         testsupport::settle();
         EXPECT_FALSE(driver.driven);
         rt::ui::close(w);

@@ -14,6 +14,7 @@
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
 
 #include "finance/w_settle_air.h"
 #include "finance/w_settle_fang.h"
@@ -89,20 +90,20 @@ protected:
         ui.onWindow(QStringLiteral("w_get_date"), [](rt::ui::Window* window) {
             auto* prompt = qobject_cast<qarn_w_getdate*>(window);
             ASSERT_TRUE(prompt);
-            QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+            mouseClick(prompt->cb_ok->widget());
         });
         ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&](rt::ui::Window* window) {
             auto* list = qobject_cast<w_tkt_input_bws*>(window);
             ASSERT_TRUE(list);
             const long row = rowOf(list->dw_1, "tkt_no", number);
             if (row == 0) {
-                QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+                mouseClick(list->cb_cancel->widget());
                 return;
             }
             const QPoint at = gridCell(list->dw_1, row, QStringLiteral("passenger"));
-            QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+            mouseDoubleClick(list->dw_1->view()->viewport(), at);
             QApplication::processEvents();
-            QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+            mouseClick(list->cb_ok->widget());
             picked = true;
         });
         click(w->cb_bws);

@@ -17,6 +17,7 @@
 #include "support/finderanswer.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
 #include "support/queryrows.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -246,16 +247,14 @@ protected:
     {
         const long who = rowOf(dlg->dw_1, "pass", passenger);
         ASSERT_GT(who, 0) << passenger.toStdString();
-        QTest::mouseClick(dlg->dw_1->view()->viewport(), Qt::LeftButton, {},
-                          gridCell(dlg->dw_1, who, QStringLiteral("pass")));
+        mouseClick(dlg->dw_1->view()->viewport(), gridCell(dlg->dw_1, who, QStringLiteral("pass")));
         settle();
         const long which = rowOf(dlg->dw_3, "tkt_no", number);
         ASSERT_GT(which, 0) << number.toStdString();
         const QPoint at = gridCell(dlg->dw_3, which, QStringLiteral("tkt_no"));
-        QTest::mouseClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(dlg->dw_3->view()->viewport(), Qt::LeftButton, {}, at);
+        mouseDoubleClick(dlg->dw_3->view()->viewport(), at);
         settle();
-        QTest::mouseClick(dlg->cb_add->widget(), Qt::LeftButton);
+        mouseClick(dlg->cb_add->widget());
         settle();
     }
     // "&S 保存" of a conjunction sale: when the allocation dialog shows, each
@@ -275,7 +274,7 @@ protected:
                     for (const auto& [passenger, number] : gifts)
                         give(dlg, passenger, number);
                     allocated = true;
-                    QTest::mouseClick(dlg->cb_ok->widget(), Qt::LeftButton);
+                    mouseClick(dlg->cb_ok->widget());
                 });
         click(w->cb_save);
         settle();
@@ -356,7 +355,7 @@ protected:
         const QList<QTreeWidgetItem*> found = tw->findItems(QStringLiteral("C001-东方公司"),
                                                             Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1);
-        QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
+        mouseClick(tw->viewport(), tw->visualItemRect(found.first()).center());
         settle();
     }
 };

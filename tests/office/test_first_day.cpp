@@ -6,6 +6,7 @@
 // with a telephone and that payment method; reopened, the company is there.
 #include "support/endtoend.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "customers/w_wh_co.h"
 #include "shell/m_mdi_main.h"
@@ -39,9 +40,9 @@ protected:
         ui_.onPopup([entry](QMenu* m) {
             QAction* a = testsupport::menuEntry(m, entry);
             ASSERT_TRUE(a) << qPrintable(entry);
-            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+            testsupport::mouseClick(m, m->actionGeometry(a).center());
         });
-        QTest::mouseClick(dw->view()->viewport(), Qt::RightButton, {}, at);
+        testsupport::mouseClick(dw->view()->viewport(), at, Qt::RightButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return ui_.driven > before; }, 10000)) << qPrintable(entry);
         settle();
     }
@@ -107,19 +108,18 @@ TEST_F(OfficeEndToEnd, TheDefaultOperatorSetsUpAnEmployeeWhoThenKeepsACompany)
         rights->dw_1->painter()->sync();
         QWidget* list = rights->dw_1->view()->viewport();
         const QPoint first = rights->dw_1->viewportPoint(1, QPoint(20, 8));
-        QTest::mouseClick(list, Qt::LeftButton, {}, first);
-        QTest::mouseDClick(list, Qt::LeftButton, {}, first);
+        testsupport::mouseDoubleClick(list, first);
         ASSERT_TRUE(rights->cb_1->isEnabled());
         ui_.when([] { return ready("w_set_ygqx"); },
                  [] {
                      auto* dialog = qobject_cast<w_set_ygqx*>(shown("w_set_ygqx"));
                      EXPECT_EQ(dialog->is_ygbm, QStringLiteral("E01"));
-                     QTest::mouseClick(dialog->cb_addall->widget(), Qt::LeftButton);
-                     QTest::mouseClick(dialog->cb_save->widget(), Qt::LeftButton);
+                     testsupport::mouseClick(dialog->cb_addall->widget());
+                     testsupport::mouseClick(dialog->cb_save->widget());
                      settle();
                      rt::ui::close(dialog);
                  });
-        QTest::mouseClick(rights->cb_1->widget(), Qt::LeftButton);
+        testsupport::mouseClick(rights->cb_1->widget());
         settle();
         EXPECT_EQ(rt::ui::close(rights), 1);
         chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));

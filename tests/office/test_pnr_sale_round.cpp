@@ -9,6 +9,7 @@
 #include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
 #include "support/queryrows.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
@@ -58,7 +59,7 @@ TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
                 auto* d = qobject_cast<w_pnr_trans*>(rt::ui::findOpenWindow(QStringLiteral("w_pnr_trans")));
                 ASSERT_TRUE(d);
                 testsupport::showActive(d->widget());
-                QTest::mouseClick(d->mle_1->textEdit()->viewport(), Qt::LeftButton);
+                testsupport::mouseClick(d->mle_1->textEdit()->viewport());
                 testsupport::typeKey(Qt::Key_V, Qt::ControlModifier);
                 pasted = d->mle_1->text() == kRoundDisplay;
                 click(d->rb_a);
@@ -109,7 +110,7 @@ TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
             [] {
                 auto* prompt = qobject_cast<qarn_w_getdate*>(rt::ui::findOpenWindow(QStringLiteral("w_get_date")));
                 ASSERT_TRUE(prompt);
-                QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+                testsupport::mouseClick(prompt->cb_ok->widget());
             });
     QStringList listed;
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
@@ -125,9 +126,9 @@ TEST_F(PnrSaleRound, ABookingImportedSavedAndChanged)
                 }
                 ASSERT_GT(row, 0);
                 const QPoint at = testsupport::gridCell(list->dw_1, row, QStringLiteral("passenger"));
-                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+                testsupport::mouseDoubleClick(list->dw_1->view()->viewport(), at);
                 settle();
-                QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+                testsupport::mouseClick(list->cb_ok->widget());
             });
     click(w->cb_bws);
     settle();

@@ -5,6 +5,7 @@
 #include "office_fixture.h"
 
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "customers/w_ask_kuzc.h"
 #include "customers/w_wh_khzc.h"
@@ -20,8 +21,7 @@ protected:
     {
         const QPoint at = testsupport::gridCell(dw, row, column);
         QWidget* viewport = dw->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        testsupport::mouseDoubleClick(viewport, at);
         testsupport::settle();
     }
 };

@@ -5,6 +5,7 @@
 
 #include "runtime/sysobjects.h"
 #include "stock/w_tkt_out.h"
+#include "support/mouse.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         testsupport::UiDriver driver;
         QString openedOn = QStringLiteral("(not shown)");
         testsupport::answerFinder(driver, pick, &openedOn);
-        QTest::mouseClick(w->cb_cono->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_cono->widget());
         return openedOn;
     }
     QString agency() const { return w->listValue(w->ddlb_5, QStringLiteral("co_no")).toString().trimmed(); }

@@ -6,6 +6,7 @@
 #include "office_fixture.h"
 #include "support/gridui.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
 #include "sales/u_tkt_face.h"
@@ -50,7 +51,7 @@ TEST_F(SaleBrowseRound, ASavedSaleLoadedOnItsPageForChange)
                 auto* prompt = qobject_cast<qarn_w_getdate*>(rt::ui::findOpenWindow(QStringLiteral("w_get_date")));
                 ASSERT_TRUE(prompt);
                 prompted = true;
-                QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+                testsupport::mouseClick(prompt->cb_ok->widget());
             });
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_tkt_input_bws")) != nullptr; },
             [&] {
@@ -61,10 +62,10 @@ TEST_F(SaleBrowseRound, ASavedSaleLoadedOnItsPageForChange)
                     listed << list->dw_1->getItemString(r, QStringLiteral("passenger"));
                 ASSERT_EQ(list->dw_1->rowCount(), 1);
                 const QPoint at = testsupport::gridCell(list->dw_1, 1, QStringLiteral("passenger"));
-                QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+                testsupport::mouseDoubleClick(list->dw_1->view()->viewport(), at);
                 settle();
                 ASSERT_TRUE(list->cb_ok->isEnabled());
-                QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+                testsupport::mouseClick(list->cb_ok->widget());
             });
     testsupport::click(w->cb_bws);
     settle();

@@ -6,6 +6,7 @@
 #include "profit_fixture.h"
 
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 
 #include "profit/w_ml_rp.h"
 #include "profit/w_profit.h"
@@ -66,7 +67,7 @@ protected:
         retypeKeys(w->em_s->lineEdit(), start);
         retypeKeys(w->em_e->lineEdit(), end);
         ASSERT_TRUE(w->cb_time->isEnabled());
-        QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_time->widget());
         EXPECT_FALSE(w->cb_time->isEnabled());
     }
 };

@@ -7,6 +7,7 @@
 
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/queryplan.h"
 
 #include "profit/w_ml_rp.h"
@@ -276,7 +277,7 @@ TEST_F(ProfitReports, TheButtonsFollowTheFieldsAndEverySwapStaysReadOnly)
         typeKeys(w->ddlb_1->lineEdit(), QStringLiteral("99"));
         EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 1);
         ASSERT_TRUE(w->cb_tkt_no->isEnabled());
-        QTest::mouseClick(w->cb_tkt_no->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_tkt_no->widget());
         EXPECT_EQ(w->dw_1->dataObject(), w->rangeObject());
         EXPECT_EQ(w->dw_1->rowCount(), 1);
         EXPECT_FALSE(w->cb_tkt_no->isEnabled());
@@ -289,12 +290,12 @@ TEST_F(ProfitReports, TheButtonsFollowTheFieldsAndEverySwapStaysReadOnly)
         QTest::keyClick(s, Qt::Key_Home);
         QTest::keyClick(s, Qt::Key_Delete);
         EXPECT_TRUE(w->cb_time->isEnabled());
-        QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_time->widget());
         EXPECT_TRUE(w->cb_time->isEnabled());
         EXPECT_EQ(w->dw_1->dataObject(), w->rangeObject());
         ASSERT_EQ(w->em_s->setData(rt::Value(rt::datetime(QStringLiteral("2004-03-01 00:00:00")))), 1);
         w->em_s_qarn_editchanged();
-        QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_time->widget());
         EXPECT_EQ(w->dw_1->dataObject(), w->periodObject());
         EXPECT_EQ(w->dw_1->rowCount(), 1);
         EXPECT_FALSE(w->cb_time->isEnabled());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/gridui.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include "framework/dialogs/qarn_w_getdate.h"
@@ -34,7 +35,7 @@ inline Run browse(testsupport::UiDriver& ui, w_tkt_input* w, qint32 pick, bool c
         ASSERT_TRUE(prompt);
         run.proposedStart = prompt->em_start->text();
         run.proposedEnd = prompt->em_end->text();
-        QTest::mouseClick((cancelDates ? prompt->cb_cancel : prompt->cb_ok)->widget(), Qt::LeftButton);
+        testsupport::mouseClick((cancelDates ? prompt->cb_cancel : prompt->cb_ok)->widget());
     });
     if (!cancelDates)
         ui.onWindow(QStringLiteral("w_tkt_input_bws"), [&run, pick, meanwhile](rt::ui::Window* window) {
@@ -50,15 +51,15 @@ inline Run browse(testsupport::UiDriver& ui, w_tkt_input* w, qint32 pick, bool c
                 if (list->dw_1->getItemString(r, QStringLiteral("flow_id")) == QString::number(pick))
                     row = r;
             if (row == 0) {
-                QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+                testsupport::mouseClick(list->cb_cancel->widget());
                 return;
             }
             const QPoint at = testsupport::gridCell(list->dw_1, row, QStringLiteral("passenger"));
-            QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+            testsupport::mouseDoubleClick(list->dw_1->view()->viewport(), at);
             QApplication::processEvents();
-            QTest::mouseClick(list->cb_ok->widget(), Qt::LeftButton);
+            testsupport::mouseClick(list->cb_ok->widget());
         });
-    QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_bws->widget());
     QApplication::processEvents();
     return run;
 }

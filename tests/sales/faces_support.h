@@ -10,6 +10,7 @@
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/windows.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 
 #include <functional>
@@ -40,7 +41,7 @@ inline void whenFinderOpens(testsupport::UiDriver& ui, FinderSeen& seen, const Q
         const long marked = list->getSelectedRow(0);
         seen.highlighted = marked > 0 ? list->getItemString(marked, QStringLiteral("co_no")) : QString();
         if (pick.isEmpty()) {
-            QTest::mouseClick(cancel->widget(), Qt::LeftButton);
+            testsupport::mouseClick(cancel->widget());
             return;
         }
         long row = 0;
@@ -51,11 +52,10 @@ inline void whenFinderOpens(testsupport::UiDriver& ui, FinderSeen& seen, const Q
         if (marked != row) {
             const QPoint at = testsupport::gridCell(list, row, QStringLiteral("co_no"));
             QWidget* viewport = list->view()->viewport();
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+            testsupport::mouseDoubleClick(viewport, at);
             QApplication::processEvents();
         }
-        QTest::mouseClick(ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(ok->widget());
     });
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/businessfixture.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "framework-ext/n_ds.h"
 #include "runtime/dw/rowstore.h"
@@ -194,22 +195,19 @@ protected:
         QPoint at = testsupport::gridCell(dw, std::max(1L, row), col);
         if (row == 0)
             at.setY(dw->view()->viewport()->height() - 3);
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, keys, at);
+        testsupport::mouseClick(dw->view()->viewport(), at, Qt::LeftButton, keys);
         testsupport::settle();
     }
     static void doubleClickCell(u_dw* dw, long row, const QString& col, Qt::KeyboardModifiers keys = {})
     {
         const QPoint at = testsupport::gridCell(dw, row, col);
         QWidget* viewport = dw->view()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        // No move after it: QTest's move would still carry the left button,
-        // starting a drag from a list that allows one.
+        testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
         testsupport::settle();
     }
     static void press(u_cb* button)
     {
-        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        testsupport::mouseClick(button->widget());
         testsupport::settle();
     }
 

@@ -4,6 +4,7 @@
 // replaced by a record of its calls.
 #pragma once
 
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -35,8 +36,8 @@ inline void whenPasteDialogShows(testsupport::UiDriver& ui, std::function<void(w
 }
 
 // A click into a field, as the operator puts the cursor there.
-inline void clickInto(u_sle* field) { QTest::mouseClick(field->lineEdit(), Qt::LeftButton); }
-inline void clickInto(u_mle* box) { QTest::mouseClick(box->textEdit()->viewport(), Qt::LeftButton); }
+inline void clickInto(u_sle* field) { testsupport::mouseClick(field->lineEdit()); }
+inline void clickInto(u_mle* box) { testsupport::mouseClick(box->textEdit()->viewport()); }
 
 // An adult, a child and the adult's infant on MU from Shanghai to Beijing
 // and back, each holding a conjunction pair of tickets, locator KQ8N2.

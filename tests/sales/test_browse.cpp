@@ -10,6 +10,7 @@
 #include "runtime/ui/messagebox.h"
 #include "sales/w_tkt_input_bws.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 
 #include <gtest/gtest.h>
@@ -272,7 +273,7 @@ TEST_F(Browse, APeriodAnswerNotExactlyTwoDatesStopsBeforeTheList)
             listed = true;
             rt::ui::closeWithReturn(window, rt::Value(QStringLiteral("cancel")));
         });
-        QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_bws->widget());
         QApplication::processEvents();
         EXPECT_FALSE(listed);
         EXPECT_EQ(sheetState(), loaded);
@@ -285,7 +286,7 @@ TEST_F(Browse, TheListFillsItsWindow)
     ui.onWindow(QStringLiteral("w_get_date"), [](rt::ui::Window* window) {
         auto* prompt = qobject_cast<qarn_w_getdate*>(window);
         ASSERT_TRUE(prompt);
-        QTest::mouseClick(prompt->cb_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(prompt->cb_ok->widget());
     });
     ui.onWindow(QStringLiteral("w_tkt_input_bws"), [](rt::ui::Window* window) {
         auto* list = qobject_cast<w_tkt_input_bws*>(window);
@@ -298,12 +299,12 @@ TEST_F(Browse, TheListFillsItsWindow)
         EXPECT_TRUE(testsupport::layoutFaults(list).empty())
             << testsupport::layoutFaults(list).join("\n").toStdString();
         const QPoint at = testsupport::gridCell(list->dw_1, 3, QStringLiteral("passenger"));
-        QTest::mouseDClick(list->dw_1->view()->viewport(), Qt::LeftButton, {}, at);
+        testsupport::mouseDoubleClick(list->dw_1->view()->viewport(), at);
         QApplication::processEvents();
         testsupport::screenshot(list, QStringLiteral("w_tkt_input_bws.png"));
-        QTest::mouseClick(list->cb_cancel->widget(), Qt::LeftButton);
+        testsupport::mouseClick(list->cb_cancel->widget());
     });
-    QTest::mouseClick(w->cb_bws->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_bws->widget());
     QApplication::processEvents();
 }
 

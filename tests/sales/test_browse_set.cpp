@@ -9,6 +9,7 @@
 #include "save_support.h"
 
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ protected:
     {
         const QString column = QStringLiteral("conj_id_sub");
         EXPECT_TRUE(testsupport::makeActive(w->dw_pass->widget()));
-        QTest::mouseClick(w->dw_pass->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(w->dw_pass, 1, column));
+        testsupport::mouseClick(w->dw_pass->view()->viewport(), testsupport::gridCell(w->dw_pass, 1, column));
         testsupport::settle();
         QWidget* list = QApplication::activePopupWidget();
         EXPECT_EQ(list != nullptr, opens);

@@ -4,6 +4,7 @@
 #include "faces_support.h"
 
 #include "runtime/strings.h"
+#include "support/mouse.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     }
     void clickFill()
     {
-        QTest::mouseClick(w->cb_co_no_fill->widget(), Qt::LeftButton);
+        testsupport::mouseClick(w->cb_co_no_fill->widget());
         QApplication::processEvents();
     }
 };
@@ -75,7 +76,7 @@ TEST_F(CustomerFill, TheFinderAnswerGoesIntoTheEntryOnly)
 
     facestest::FinderSeen seen;
     facestest::whenFinderOpens(ui, seen, QString());  // cancelled
-    QTest::mouseClick(w->cb_co_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_co_no->widget());
     QApplication::processEvents();
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.highlighted, QStringLiteral("C002")) << "the finder gets the number trimmed and upper-cased";
@@ -84,7 +85,7 @@ TEST_F(CustomerFill, TheFinderAnswerGoesIntoTheEntryOnly)
 
     seen = {};
     facestest::whenFinderOpens(ui, seen, QStringLiteral("C001"));
-    QTest::mouseClick(w->cb_co_no->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_co_no->widget());
     QApplication::processEvents();
     EXPECT_EQ(w->sle_co_no->text(), QStringLiteral("C001"));
     EXPECT_TRUE(w->cb_co_no_fill->isEnabled());

@@ -5,6 +5,7 @@
 #include "sales_fixture.h"
 
 #include "runtime/strings.h"
+#include "support/mouse.h"
 
 #include <QTabBar>
 
@@ -212,7 +213,7 @@ TEST_F(FaceFill, EachPageTakesItsColumnsFromTheFareLineOfThePassengerType)
         // The operator's click on the page's header.
         QTabBar* bar = w->tab_face->widget()->findChild<QTabBar*>();
         ASSERT_TRUE(bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page - 1).center());
+        testsupport::mouseClick(bar, bar->tabRect(page - 1).center());
         QApplication::processEvents();
         ASSERT_EQ(w->tab_face->uf_get_index(), page);
         import(booking(), fares(), QStringLiteral("PEK/CAN"), QStringLiteral("B"));

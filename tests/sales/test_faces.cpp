@@ -6,6 +6,7 @@
 
 #include "runtime/strings.h"
 #include "runtime/ui/messagebox.h"
+#include "support/mouse.h"
 
 #include <QClipboard>
 #include <QScopeGuard>
@@ -401,7 +402,7 @@ TEST_F(Faces, TheHandWrittenFaceTakesTheCouponCountFromItsThreeChoices)
         const int width = dw->viewportPoint(1, item->rect.topRight()).x()
                           - dw->viewportPoint(1, item->rect.topLeft()).x();
         const QPoint at(middle.x() - width / 2 + width * c.sixth / 6, middle.y());
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
+        testsupport::mouseClick(dw->view()->viewport(), at);
         testsupport::typeKey(Qt::Key_Tab);  // the choice taken as the operator moves on
         QApplication::processEvents();
         EXPECT_EQ(dw->getItemString(1, QStringLiteral("jpls")), QString::fromLatin1(c.stored));
@@ -459,7 +460,7 @@ TEST_F(Faces, AHiddenButtonOpensNothing)
         EXPECT_EQ(face(page)->describe(QStringLiteral("check_co_no.Visible")), QStringLiteral("0")) << page;
     bool opened = false;
     ui.soon([&] { opened = rt::ui::findOpenWindow(QStringLiteral("w_find_co_no")) != nullptr; });
-    QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
+    testsupport::mouseClick(dw->view()->viewport(), at);
     QApplication::processEvents();
     EXPECT_FALSE(opened);
     w->tab_face->uf_show_button(true);
@@ -508,7 +509,7 @@ TEST_F(Faces, ThePageInFrontIsReportedAndItsFaceFillsIt)
         // The operator's click on the page's header.
         QTabBar* bar = w->tab_face->widget()->findChild<QTabBar*>();
         ASSERT_TRUE(bar);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page - 1).center());
+        testsupport::mouseClick(bar, bar->tabRect(page - 1).center());
         QApplication::processEvents();
         EXPECT_EQ(w->tab_face->uf_get_index(), page);
     }

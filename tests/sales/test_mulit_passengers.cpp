@@ -9,8 +9,6 @@
 
 #include "runtime/ui/dragdrop.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 using mulittest::allocationFaults;
@@ -225,15 +223,12 @@ TEST_F(MulitPassengers, DoubleClicksOnTicketsSwitchTheReturnArrowAndAClickArmsTh
         EXPECT_EQ(dlg->dw_2->getSelectedRow(0), 0);
         EXPECT_FALSE(dlg->cb_del->isEnabled());
 
+        // A press (on a row: armed for a drag), then a move holding the
+        // button and the keys.
         QWidget* viewport = dlg->dw_2->view()->viewport();
-        const auto moveHolding = [&](Qt::MouseButtons buttons, Qt::KeyboardModifiers keys) {
-            const QPoint at = testsupport::gridCell(dlg->dw_2, 1, QStringLiteral("tkt_no")) + QPoint(3, 0);
-            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, buttons, keys);
-            QApplication::sendEvent(viewport, &move);
-        };
         struct Case {
-            long clicked;  // 0: below the rows
-            Qt::MouseButtons buttons;
+            long pressed;  // 0: below the rows
+            Qt::MouseButton button;
             Qt::KeyboardModifiers keys;
             bool drags;
         };
@@ -241,17 +236,24 @@ TEST_F(MulitPassengers, DoubleClicksOnTicketsSwitchTheReturnArrowAndAClickArmsTh
             {1, Qt::LeftButton, {}, true},
             {1, Qt::LeftButton, Qt::ShiftModifier, false},
             {1, Qt::LeftButton, Qt::ControlModifier, false},
-            {1, Qt::RightButton, {}, false},
+            {1, Qt::RightButton, {}, false},  // after a left click armed it
             {0, Qt::LeftButton, {}, false},
         };
         for (const Case& c : cases) {
-            clickCell(dlg->dw_2, c.clicked, QStringLiteral("tkt_no"));
-            EXPECT_EQ(dlg->ib_allowdrag, c.clicked != 0);
-            moveHolding(c.buttons, c.keys);
-            EXPECT_EQ(rt::ui::draggedObject() == dlg->dw_2, c.drags) << c.clicked << " " << int(c.keys);
+            QPoint at = testsupport::gridCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
+            if (c.pressed == 0)
+                at.setY(viewport->height() - 3);
+            if (c.button == Qt::RightButton)
+                clickCell(dlg->dw_2, 1, QStringLiteral("tkt_no"));
+            testsupport::mousePress(viewport, at, c.button, c.keys);
+            EXPECT_EQ(dlg->ib_allowdrag, c.pressed != 0);
+            testsupport::mouseMove(viewport, at + QPoint(3, 0), c.keys);
+            EXPECT_EQ(rt::ui::draggedObject() == dlg->dw_2, c.drags) << c.pressed << " " << int(c.keys);
             if (c.drags)
                 EXPECT_EQ(dlg->dw_2->dragIcon(), "Point03.ico");
             rt::ui::dragObject(dlg->dw_2, rt::ui::DragMode::Cancel);
+            testsupport::mouseRelease(viewport, at + QPoint(3, 0), c.button, c.keys);
+            testsupport::settle();
         }
         EXPECT_EQ(allocationFaults(dlg), "");
     });

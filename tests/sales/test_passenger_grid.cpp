@@ -3,6 +3,7 @@
 // rows at once.
 #include "sales_fixture.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework/app/qarn_globals.h"
@@ -198,8 +199,8 @@ TEST_F(PassengerGrid, RepeatedNameAskedOncePerClick)
         const rt::ui::DwItem* target = w->dw_pass->painter()->item(QString::fromLatin1(t.column));
         ASSERT_TRUE(target);
         answerWith({2, 2});
-        QTest::mouseClick(w->dw_pass->view()->viewport(), Qt::LeftButton, {},
-                          w->dw_pass->viewportPoint(t.row, target->rect.center()));
+        testsupport::mouseClick(w->dw_pass->view()->viewport(),
+                                w->dw_pass->viewportPoint(t.row, target->rect.center()));
         testsupport::settle();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages()[0].text, QStringLiteral("乘客姓名重复！\r\n重复位置：第1行，\r\n是否许可？"));

@@ -6,6 +6,7 @@
 #include "support/fieldkeys.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 #include "support/queryplan.h"
 #include "support/uidriver.h"
@@ -295,8 +296,8 @@ TEST_F(SaleHistory, ThePagesAreReadOnlyAndTheTabFillsTheSheet)
         ASSERT_GT(l.dw->rowCount(), 0);
         const QString before = l.dw->getItemString(1, QString::fromLatin1(l.column));
         ASSERT_TRUE(testsupport::makeActive(w->widget()));
-        QTest::mouseClick(l.dw->view()->viewport(), Qt::LeftButton, {},
-                          testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
+        testsupport::mouseClick(l.dw->view()->viewport(),
+                                testsupport::gridCell(l.dw, 1, QString::fromLatin1(l.column)));
         QApplication::processEvents();
         ASSERT_TRUE(testsupport::gridFocus(l.dw));
         testsupport::typeText(QStringLiteral("XYZ"));

@@ -2,6 +2,7 @@
 // layout units, the split bars' limits, and the bars dragged on the sheet.
 #include "sales_fixture.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include "sales/tktinputlayout.h"
@@ -96,10 +97,10 @@ protected:
     {
         QWidget* peer = bar->widget();
         const QPoint grip(peer->width() / 2, peer->height() / 2);
-        QTest::mousePress(peer, Qt::LeftButton, {}, grip);
+        testsupport::mousePress(peer, grip);
         const QPoint to = grip + QPoint(0, rt::unitsToPixelsY(dy));
-        QTest::mouseMove(peer, to);
-        QTest::mouseRelease(peer, Qt::LeftButton, {}, to);
+        testsupport::mouseMove(peer, to);
+        testsupport::mouseRelease(peer, to);
         testsupport::settle();
     }
     TktInputLayout expected() const

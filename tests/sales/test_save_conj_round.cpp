@@ -7,6 +7,7 @@
 #include "mulit_support.h"
 #include "save_support.h"
 #include "support/gridui.h"
+#include "support/mouse.h"
 
 #include "runtime/ui/windows.h"
 #include "sales/w_tkt_mulit_hd.h"
@@ -41,19 +42,18 @@ protected:
     }
     static void clickRow(u_dw* dw, long row, const QString& column)
     {
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, testsupport::gridCell(dw, row, column));
+        testsupport::mouseClick(dw->view()->viewport(), testsupport::gridCell(dw, row, column));
         testsupport::settle();
     }
     static void doubleClickRow(u_dw* dw, long row, const QString& column)
     {
         const QPoint at = testsupport::gridCell(dw, row, column);
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(dw->view()->viewport(), Qt::LeftButton, {}, at);
+        testsupport::mouseDoubleClick(dw->view()->viewport(), at);
         testsupport::settle();
     }
     static void press(u_cb* button)
     {
-        QTest::mouseClick(button->widget(), Qt::LeftButton);
+        testsupport::mouseClick(button->widget());
         testsupport::settle();
     }
     // Gives `number` to `passenger` in the open dialog: the passenger

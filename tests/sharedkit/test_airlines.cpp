@@ -8,6 +8,7 @@
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "runtime/dw/datastore.h"
 #include "sharedkit/w_wh_airlines.h"
@@ -96,7 +97,7 @@ protected:
     static void showPage(w_wh_airlines* w, int page)
     {
         QTabBar* bar = w->tab_1->tabWidget()->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page - 1).center());
+        testsupport::mouseClick(bar, bar->tabRect(page - 1).center());
         settle();
     }
     static QPoint cell(u_dw* dw, long row, const QString& column)
@@ -106,7 +107,7 @@ protected:
     }
     static void clickRow(u_dw* dw, long row, const QString& column)
     {
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {}, cell(dw, row, column));
+        testsupport::mouseClick(dw->view()->viewport(), cell(dw, row, column));
         settle();
     }
     // Types `text` over the cell's value with real keys (nothing: deletes
@@ -125,9 +126,9 @@ protected:
         ui.onPopup([&](QMenu* m) {
             QAction* action = testsupport::menuEntry(m, entry);
             ASSERT_TRUE(action && action->isEnabled()) << qPrintable(entry);
-            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(action).center());
+            testsupport::mouseClick(m, m->actionGeometry(action).center());
         });
-        QTest::mouseClick(dw->view()->viewport(), Qt::RightButton, {}, at);
+        testsupport::mouseClick(dw->view()->viewport(), at, Qt::RightButton);
         settle();
         EXPECT_EQ(ui.driven, before + 1) << "no menu";
     }

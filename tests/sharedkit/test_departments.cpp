@@ -7,6 +7,7 @@
 #include "support/businessfixture.h"
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/wholebox.h"
 
@@ -287,7 +288,7 @@ TEST_F(Departments, TheDatabaseErrorBoxOfAFailedSaveShowsItsWholeTextAndItsButto
             [&] { return testsupport::wholeBoxFaults(top, box->mle_message->textEdit(), buttons); });
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         testsupport::desktopShot(top, QStringLiteral("dberror-box.png"));
-        QTest::mouseClick(box->cb_1->widget(), Qt::LeftButton);
+        testsupport::mouseClick(box->cb_1->widget());
     });
     EXPECT_EQ(rt::ui::close(w), -1);  // the failed save keeps the sheet
     EXPECT_TRUE(shown);

@@ -5,6 +5,7 @@
 // permission-setting item from its last holder.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "framework-ext/w_browseget.h"
 #include "runtime/dw/datastore.h"
@@ -90,12 +91,11 @@ protected:
         list->painter()->sync();
         QWidget* viewport = list->view()->viewport();
         const QPoint at = list->viewportPoint(row, QPoint(20, 8));
-        QTest::mouseClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, keys, at);
-        QTest::mouseMove(viewport, at);  // the keys let go
+        testsupport::mouseDoubleClick(viewport, at, Qt::LeftButton, keys);
+        testsupport::mouseMove(viewport, at);  // the keys let go
     }
     static void ctrlDoubleClick(u_dw* list, long row) { doubleClick(list, row, Qt::ControlModifier); }
-    static void press(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void press(u_cb* button) { testsupport::mouseClick(button->widget()); }
     // What a cell shows.
     static QString display(u_dw* list, long row, const QString& column)
     {

@@ -5,6 +5,7 @@
 // choice of an employee for the grant dialog.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/treeui.h"
 
 #include "runtime/ui/windows.h"
@@ -57,23 +58,22 @@ protected:
         const QList<QTreeWidgetItem*> found = tw->findItems(item.label, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty());
         tw->scrollToItem(found.first());
-        QTest::mouseClick(tw->viewport(), Qt::LeftButton, {}, tw->visualItemRect(found.first()).center());
+        testsupport::mouseClick(tw->viewport(), tw->visualItemRect(found.first()).center());
     }
     static void doubleClickRow(u_dw* list, long row)
     {
         list->painter()->sync();
         QWidget* viewport = list->view()->viewport();
         const QPoint at = list->viewportPoint(row, QPoint(20, 8));
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        testsupport::mouseDoubleClick(viewport, at);
     }
     // Drags the splitter by `dx` pixels with the left button and lets go.
     static void drag(u_vert* bar, int dx)
     {
         const QPoint grip(2, 20);
-        QTest::mousePress(bar->widget(), Qt::LeftButton, {}, grip);
-        QTest::mouseMove(bar->widget(), grip + QPoint(dx, 0));
-        QTest::mouseRelease(bar->widget(), Qt::LeftButton, {}, grip + QPoint(dx, 0));
+        testsupport::mousePress(bar->widget(), grip);
+        testsupport::mouseMove(bar->widget(), grip + QPoint(dx, 0));
+        testsupport::mouseRelease(bar->widget(), grip + QPoint(dx, 0));
         testsupport::settle();
     }
 };
@@ -243,7 +243,7 @@ TEST_F(StaffQuery, ThePermissionSheetOpensTheGrantDialogForTheOneEmployeeChosen)
         dialogFor = dialog->is_ygbm;
         rt::ui::close(dialog);
     });
-    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_1->widget());
     EXPECT_EQ(dialogFor, QStringLiteral("E03"));
     EXPECT_EQ(w->dw_1->getSelectedRow(0), 3);
     EXPECT_TRUE(w->cb_1->isEnabled());
@@ -261,7 +261,7 @@ TEST_F(StaffQuery, ThePermissionSheetOpensTheGrantDialogForTheOneEmployeeChosen)
     ASSERT_TRUE(w->cb_1->isEnabled());
     w->dw_1->setFilter(QStringLiteral("emp_no = 'E02'"));
     w->dw_1->filter();
-    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_1->widget());
     EXPECT_FALSE(w->cb_1->isEnabled());
     EXPECT_EQ(rt::ui::findOpenWindow(QStringLiteral("w_set_ygqx")), nullptr);
     EXPECT_TRUE(messages().empty());

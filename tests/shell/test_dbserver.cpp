@@ -9,6 +9,7 @@
 #include "runtime/ui/windows.h"
 #include "shell/a_orvex.h"
 #include "shell/w_set_dbserver.h"
+#include "support/mouse.h"
 #include "support/tempfolder.h"
 
 #include <QFontMetrics>
@@ -103,14 +104,14 @@ TEST_F(DbServerDialog, OpensWithTheStoredNameTrimmedOrEmptyWithTheHint)
         EXPECT_TRUE(d->sle_1->autoHScroll());
         EXPECT_FALSE(d->st_2->isEnabled());
         EXPECT_EQ(focused(d), edit(d));
-        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_cancel->widget());
     });
 
     ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("  db.example.org:5433  ")));
     ask([](w_set_dbserver* d) {
         EXPECT_EQ(d->sle_1->text(), QStringLiteral("db.example.org:5433"));
         EXPECT_TRUE(d->cb_ok->isEnabled());
-        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_cancel->widget());
     });
     EXPECT_TRUE(messages().empty());
 }
@@ -144,7 +145,7 @@ TEST_F(DbServerDialog, CancelAndEscAnswerCancelAndWriteNothing)
 {
     ASSERT_NO_FATAL_FAILURE(store(QStringLiteral("old.db")));
     const std::pair<const char*, std::function<void(w_set_dbserver*)>> ways[] = {
-        {"取消", [](w_set_dbserver* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }},
+        {"取消", [](w_set_dbserver* d) { testsupport::mouseClick(d->cb_cancel->widget()); }},
         {"Esc", [](w_set_dbserver* d) { QTest::keyClick(edit(d), Qt::Key_Escape); }},
     };
     for (const auto& entry : ways) {
@@ -167,9 +168,9 @@ TEST_F(DbServerDialog, ARefusedWriteIsShownAndTheDialogStaysWithTheName)
     bool stayed = false;
     const QString answer = ask([&](w_set_dbserver* d) {
         QTest::keyClicks(edit(d), QStringLiteral("db1"));
-        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_ok->widget());
         stayed = rt::isValid(d) && d->isOpen() && d->sle_1->text() == QStringLiteral("db1") && focused(d) == edit(d);
-        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_cancel->widget());
     });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(answer, QStringLiteral("cancel"));
@@ -191,7 +192,7 @@ TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
             clearMessages();
             edit(d)->selectAll();
             QTest::keyClicks(edit(d), QString::fromUtf8(name));
-            QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+            testsupport::mouseClick(d->cb_ok->widget());
             stayed = stayed && rt::isValid(d) && d->isOpen() && d->sle_1->text() == QString::fromUtf8(name)
                      && focused(d) == edit(d);
             ASSERT_EQ(messages().size(), 1u);
@@ -199,7 +200,7 @@ TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
             EXPECT_EQ(messages()[0].text, QStringLiteral("数据库服务器名无效，请输入数据库文件名或 主机[:端口]！！"));
             EXPECT_EQ(stored(), QStringLiteral("old.db"));
         }
-        QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_cancel->widget());
     });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(answer, QStringLiteral("cancel"));
@@ -213,7 +214,7 @@ TEST_F(DbServerDialog, ANameTheConnectCannotTakeIsRefusedAndNothingIsStored)
         EXPECT_EQ(ask([&](w_set_dbserver* d) {
                       edit(d)->selectAll();
                       QTest::keyClicks(edit(d), QString::fromUtf8(name));
-                      QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+                      testsupport::mouseClick(d->cb_ok->widget());
                   }),
                   QStringLiteral("ok"));
         EXPECT_EQ(stored(), QString::fromUtf8(name));

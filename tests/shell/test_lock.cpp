@@ -11,11 +11,11 @@
 #include "runtime/ui/misc.h"
 #include "runtime/ui/windows.h"
 #include "shell/w_sys_hangup.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 #include "winapi/win32_windows.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -79,7 +79,7 @@ protected:
         if (!text.isEmpty())
             QTest::keyClicks(w, text);
     }
-    static void click(u_cb* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+    static void click(u_cb* button) { testsupport::mouseClick(button->widget()); }
 
     QPointer<w_base> main;
     std::vector<Box> boxes;
@@ -227,9 +227,7 @@ TEST_F(Lock, RestsThreeTicksThenJumpsWithinTheBoundsUntilActivityCentresIt)
         d->timer();
         d->timer();
         ASSERT_EQ(d->ii_t, -100);
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), d->containerWidget()->mapToGlobal(QPointF(5, 5)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(d->containerWidget(), &move);
+        testsupport::mouseMove(d->containerWidget(), QPoint(5, 5));
         EXPECT_TRUE(QTest::qWaitFor([&] { return d->ii_t == 6; }, 1000));
         EXPECT_EQ(d->x(), centreX);
         EXPECT_EQ(d->y(), centreY);

@@ -10,6 +10,7 @@
 #include "runtime/ui/windows.h"
 #include "shell/w_login.h"
 #include "support/heldwindow.h"
+#include "support/mouse.h"
 #include "support/pgbackend.h"
 #include "support/pgproxy.h"
 #include "support/uidriver.h"
@@ -245,7 +246,7 @@ TEST_F(Login, ThreeWrongPasswordsCloseWithCancel)
                   QTest::keyClick(d->sle_pwd->widget(), Qt::Key_A, Qt::ControlModifier);
                   QTest::keyClick(d->sle_pwd->widget(), Qt::Key_Delete);
                   testsupport::typeText(QStringLiteral("PW"));
-                  QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+                  testsupport::mouseClick(d->cb_ok->widget());
                   QApplication::processEvents();
                   EXPECT_EQ(messages().size(), 2u);
                   EXPECT_TRUE(rt::isValid(d));
@@ -280,7 +281,7 @@ TEST_F(Login, CancelEscAndAnOutsideCloseAnswerCancel)
 {
     addOperator(QStringLiteral("E01"), QStringLiteral("张三"), QStringLiteral("pw"));
     const std::pair<const char*, std::function<void(w_login*)>> ways[] = {
-        {"取消", [](w_login* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }},
+        {"取消", [](w_login* d) { testsupport::mouseClick(d->cb_cancel->widget()); }},
         {"Esc asking for the password",
          [](w_login* d) {
              enter(d->sle_ygbm, QStringLiteral("E01"));

@@ -13,12 +13,12 @@
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/units.h"
+#include "support/mouse.h"
 #include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QToolBar>
@@ -109,11 +109,8 @@ protected:
         u_dw_outlookbar* bar = main->dw_outlook;
         ASSERT_EQ(bar->scrollToRow(row), 1);
         const QPoint p = bar->viewportPoint(row, bar->painter()->item(QStringLiteral("f_bitmap"))->rect.center());
-        QPointer<QWidget> view = viewport();
-        QTest::mouseMove(view, p);
-        QTest::mousePress(view, Qt::LeftButton, {}, p);
-        if (view)   // the item may have closed the window
-            QTest::mouseRelease(view, Qt::LeftButton, {}, p);
+        testsupport::mouseMove(viewport(), p);
+        testsupport::mouseClick(viewport(), p);  // the item may open a dialog, or close the window
         settle();
     }
     // The bar's row (of the open group) showing the caption.
@@ -259,12 +256,9 @@ TEST_F(MainWindow, TheBarsArrowsReachEveryItemOfALongGroupByClicks)
         return p;
     };
     // The pointer moved onto a point of the bar and what the bar finds
-    // there (sent to the bar: the test screen's cursor may stand over
-    // another top-level window of the fixture).
+    // there.
     const auto objectAt = [&](const QPoint& p) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), viewport()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &move);
+        testsupport::mouseMove(viewport(), p);
         return bar->getObjectAtPointer().section(u'\t', 0, 0);
     };
     const auto caption = [&](long row) { return bar->getItemString(row, QStringLiteral("icontext")); };
@@ -272,8 +266,7 @@ TEST_F(MainWindow, TheBarsArrowsReachEveryItemOfALongGroupByClicks)
         const QPoint p = point("f_bitmap", row);
         EXPECT_EQ(objectAt(p), QStringLiteral("f_bitmap"));
         EXPECT_EQ(main->microHelp(), caption(row));
-        QTest::mousePress(viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, p);
+        testsupport::mouseClick(viewport(), p);
         settle();
     };
 
@@ -284,7 +277,7 @@ TEST_F(MainWindow, TheBarsArrowsReachEveryItemOfALongGroupByClicks)
     for (long last = bar->lastRowOnPage(); last < 12; last = bar->lastRowOnPage()) {
         const QPoint down = point("st_down", last);
         ASSERT_EQ(objectAt(down), QStringLiteral("st_down")) << "row " << last;
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, down);
+        testsupport::mouseClick(viewport(), down);
         settle();
         ASSERT_EQ(bar->lastRowOnPage(), last + 1);  // one row a click
         ASSERT_LT(++clicks, 12);
@@ -300,7 +293,7 @@ TEST_F(MainWindow, TheBarsArrowsReachEveryItemOfALongGroupByClicks)
     for (long first = bar->firstRowOnPage(); first > 1; first = bar->firstRowOnPage()) {
         const QPoint up = point("st_up", first);
         ASSERT_EQ(objectAt(up), QStringLiteral("st_up")) << "row " << first;
-        QTest::mouseClick(viewport(), Qt::LeftButton, {}, up);
+        testsupport::mouseClick(viewport(), up);
         settle();
         ASSERT_EQ(bar->firstRowOnPage(), first - 1);
         ASSERT_LT(++clicks, 24);
@@ -385,7 +378,7 @@ TEST_F(MainWindow, AnEmployeeNumberedLikeTheDefaultOperatorLocksAndChangesHisPas
         locked = main->of_is_locked();
         password->widget()->setFocus();
         QTest::keyClicks(password->widget(), QStringLiteral("pw"));
-        QTest::mouseClick(ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(ok->widget());
     });
     pressItem(rowOf(QStringLiteral("暂时离开")));
     EXPECT_EQ(lockedFor, QStringLiteral("kadrun"));

@@ -10,6 +10,7 @@
 #include "runtime/ui/windows.h"
 #include "shell/w_change_password.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ protected:
     {
         enter(d->sle_pwd, pwd);
         enter(d->sle_pwdcfg, confirmation);
-        QTest::mouseClick(d->cb_1->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_1->widget());
         QApplication::processEvents();
     }
     // The stored record of E01's password.

@@ -21,6 +21,7 @@
 #include "shell/w_title.h"
 #include "support/fifowatch.h"
 #include "support/filesizelimit.h"
+#include "support/mouse.h"
 #include "support/olddatabase.h"
 #include "support/ownpgserver.h"
 #include "support/pgbackend.h"
@@ -218,9 +219,9 @@ protected:
         QLineEdit* e = d->sle_1->lineEdit();
         QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, server);
-        QTest::mouseClick(d->cb_ok->widget(), Qt::LeftButton);
+        testsupport::mouseClick(d->cb_ok->widget());
     }
-    static void cancel(w_set_dbserver* d) { QTest::mouseClick(d->cb_cancel->widget(), Qt::LeftButton); }
+    static void cancel(w_set_dbserver* d) { testsupport::mouseClick(d->cb_cancel->widget()); }
 
     QString dbErrorLog() const { return rt::decodeUtf8OrGbk(getFile(appFolder() + QStringLiteral("dberror1.log"))); }
     std::vector<QString> shownTexts() const

@@ -4,6 +4,7 @@
 #include "stock_fixture.h"
 
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "framework-ext/w_response.h"
 #include "runtime/strings.h"
@@ -70,7 +71,7 @@ TEST_F(StockControls, TypeAheadCompletesTheCodeAndTheRuleEnablesStockIn)
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->em_min->lineEdit()->hasFocus(); }, 2000));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 0);
     ASSERT_TRUE(w->cb_1->isEnabled());
-    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_1->widget());
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages().back().text, QStringLiteral("请选择票证号"));
 

@@ -4,6 +4,7 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 
 #include "shell/serverclock.h"
 #include "stock/w_ticket_no_ask.h"
@@ -158,7 +159,7 @@ TEST_F(StockQueries, TheHistoryButtonFollowsCodeAndNumbersAsTyped)
     EXPECT_TRUE(end->hasFocus()) << "an emptied number keeps the focus";
     typeKeys(end, QStringLiteral("12345678"));
     ASSERT_TRUE(w->cb_check->isEnabled());
-    QTest::mouseClick(w->cb_check->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_check->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 1);
     EXPECT_FALSE(w->cb_check->isEnabled());
     EXPECT_EQ(w->dw_1->describe(QStringLiteral("DataWindow.ReadOnly")).toLower(), QStringLiteral("yes"));
@@ -292,7 +293,7 @@ TEST_F(StockQueries, TheNumberQueryOpensOnTheLastWeekAndSearchesBothWays)
     testsupport::retypeKeys(w->em_s->lineEdit(), lastSecond);
     testsupport::retypeKeys(w->em_e->lineEdit(), lastSecond);
     ASSERT_TRUE(w->cb_time->isEnabled());
-    QTest::mouseClick(w->cb_time->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_time->widget());
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_ticket_ask_time"));
     EXPECT_EQ(columnValues(w->dw_1, QStringLiteral("tkt_id")), QStringList({QStringLiteral("3")}));
 

@@ -2,6 +2,7 @@
 #include "support/businessfixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
@@ -195,14 +196,14 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
     w->dw_1->sort();
 
     answerWith({2});
-    QTest::mouseClick(w->cb_2->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_2->widget());
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, asked);
     EXPECT_EQ(w->dw_1->rowCount(), 4);
 
     clearMessages();
     answerWith({1});
-    QTest::mouseClick(w->cb_3->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_3->widget());
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].text, asked);
     EXPECT_EQ(lastMessage(), QStringLiteral("放票成功！"));
@@ -220,7 +221,7 @@ TEST_F(TicketIssue, TheQuestionNamesTheListedTicketsAfterAnotherCodeIsPicked)
     ASSERT_NO_FATAL_FAILURE(pickCode(w->ddlb_2, QStringLiteral("7")));
     ASSERT_EQ(w->dw_3->rowCount(), 0);
     clearMessages();
-    QTest::mouseClick(w->cb_del->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_del->widget());
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].title, QStringLiteral("提示信息"));
     EXPECT_EQ(messages()[0].text, QStringLiteral("列表中没有要返回的空白机票，请先检索！！"));
@@ -398,7 +399,7 @@ TEST_F(TicketIssue, TheRangeIsTypedAndCompletedByKeys)
     ASSERT_NO_FATAL_FAILURE(giveFocus(w->em_max->lineEdit()));
     typeKeys(w->em_max->lineEdit(), QStringLiteral("00001009"));
     EXPECT_TRUE(w->cb_1->isEnabled());
-    QTest::mouseClick(w->cb_1->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_1->widget());
     EXPECT_EQ(w->dw_1->rowCount(), 10);
     EXPECT_EQ(w->dw_take_update->rowCount(), 10);
     // Leaving a number edited empties the list.

@@ -1,6 +1,7 @@
 // The issue sheet's release of listed tickets to a peer agency.
 #include "support/businessfixture.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/procedurestandin.h"
 
 #include "runtime/datetime.h"
@@ -105,7 +106,7 @@ TEST_F(TicketRelease, ReleasesTheListedTicketsWithTheirColumnsAndOneFangLineEach
     ASSERT_EQ(w->dw_1->rowCount(), 4);
     ASSERT_TRUE(w->cb_3->isEnabled());
     w->mle_cmt_f->setText(QStringLiteral(" 放给同行 "));
-    QTest::mouseClick(w->cb_3->widget(), Qt::LeftButton);
+    testsupport::mouseClick(w->cb_3->widget());
     ASSERT_GE(messages().size(), 2u);
     EXPECT_EQ(messages()[messages().size() - 2].text,
               QStringLiteral("机票张数：4\r\n票号起止：\r\n999-00002001 -- 999-00002004\r\n是否确定领票？"));

@@ -12,8 +12,9 @@
 #pragma once
 
 #include "support/dbfixture.h"
-#include "support/runtimefolder.h"
 #include "support/menubar.h"
+#include "support/mouse.h"
+#include "support/runtimefolder.h"
 #include "support/uidriver.h"
 
 #include "app/startup.h"
@@ -76,8 +77,7 @@ inline void pressBarItem(w_app_main* main, const QString& caption)
                         rt::unitsToPixelsY(n(3)));
     const QPoint at = bar->viewportPoint(row, picture.center());
     QWidget* viewport = bar->view()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    mouseClick(viewport, at);
     settle();
 }
 

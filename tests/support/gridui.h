@@ -19,6 +19,7 @@
 #pragma once
 
 #include "fieldkeys.h"
+#include "mouse.h"
 #include "shown.h"
 #include "uidriver.h"
 
@@ -69,11 +70,11 @@ inline std::string gridMenu(UiDriver& ui, u_dw* dw, long row, const QString& col
         shown = shownEntries(menu);
         QAction* entry = choose.isEmpty() ? nullptr : menuEntry(menu, choose);
         if (entry)
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+            mouseClick(menu, menu->actionGeometry(entry).center());
         else
             menu->close();
     });
-    QTest::mouseClick(dw->view()->viewport(), Qt::RightButton, {}, gridCell(dw, row, column));
+    mouseClick(dw->view()->viewport(), gridCell(dw, row, column), Qt::RightButton);
     EXPECT_EQ(ui.driven, before + 1) << "no menu";
     QApplication::processEvents();
     return shown.join(QLatin1Char('|')).toStdString();
@@ -85,9 +86,9 @@ inline void gridBlankMenu(UiDriver& ui, u_dw* dw, const QString& choose)
     ui.onPopup([choose](QMenu* menu) {
         QAction* entry = menuEntry(menu, choose);
         ASSERT_TRUE(entry && entry->isEnabled()) << qPrintable(choose);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        mouseClick(menu, menu->actionGeometry(entry).center());
     });
-    QTest::mouseClick(view, Qt::RightButton, {}, QPoint(view->width() / 2, view->height() - 5));
+    mouseClick(view, QPoint(view->width() / 2, view->height() - 5), Qt::RightButton);
 }
 
 inline QPoint faceObjectPoint(u_dw* face, const QString& name)
@@ -118,7 +119,7 @@ inline QPoint faceObjectPoint(u_dw* face, const QString& name)
 inline void clickFaceObject(u_dw* face, const QString& name)
 {
     const QPoint at = faceObjectPoint(face, name);
-    QTest::mouseClick(face->view()->viewport(), Qt::LeftButton, {}, at);
+    mouseClick(face->view()->viewport(), at);
     QApplication::processEvents();
 }
 

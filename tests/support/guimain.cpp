@@ -1,6 +1,9 @@
 // Entry of the visual tests: GoogleTest under a QApplication on the
 // offscreen platform, with real widgets and real key and mouse events, in
 // the program's language (runtime/ui/language.h) as the programs start.
+// The offscreen screen is an office's (support/offscreen.json: 1366 x
+// 768), so a maximised window is as large as a clerk's and the test's
+// mouse reaches what the clerk's reaches.
 #include "runtime/ui/language.h"
 #include "support/runtimefolder.h"
 #include "support/testlocale.h"
@@ -10,8 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TICKETRY_OFFSCREEN_SCREEN);
     QApplication app(argc, argv);
     rt::ui::useProgramLanguage();
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 // pop-up inside its own loop). A missing title or entry fails the test.
 #pragma once
 
+#include "support/mouse.h"
 #include "support/uidriver.h"
 
 #include "runtime/ui/window.h"
@@ -29,10 +30,10 @@ inline void chooseFromMenu(UiDriver& ui, rt::ui::Window* main, const QString& ti
     ui.onPopup([entry](QMenu* m) {
         QAction* a = menuEntry(m, entry);
         ASSERT_TRUE(a) << qPrintable(entry);
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        mouseClick(m, m->actionGeometry(a).center());
     });
     const int before = ui.driven;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+    mouseClick(bar, bar->actionGeometry(menu).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui.driven > before; }, 10000)) << qPrintable(entry);
 }
 

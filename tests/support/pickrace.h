@@ -6,12 +6,13 @@
 // the control gets the focus back the editor is refreshed again.
 //
 //     testsupport::PickRace race(dw);
-//     QTest::mouseClick(listViewport, Qt::LeftButton, {}, row);
+//     mouseClick(listViewport, row);
 //     EXPECT_GT(race.refreshes, 0);
 //
 // A pick must survive all of it: the row clicked is the field's value.
 #pragma once
 
+#include "mouse.h"
 #include "runtime/ui/datawindow.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "uidriver.h"
 
+#include "mouse.h"
+
 #include "shown.h"
 
 #include "runtime/ui/visual.h"
@@ -28,9 +30,21 @@ void settle()
         QApplication::processEvents();
 }
 
-void click(rt::ui::Visual* control) { QTest::mouseClick(control->widget(), Qt::LeftButton); }
+void click(rt::ui::Visual* control) { mouseClick(control->widget()); }
 
 QWidget* focus() { return QApplication::focusWidget(); }
+
+MenusShown::MenusShown() { qApp->installEventFilter(this); }
+
+MenusShown::~MenusShown() { qApp->removeEventFilter(this); }
+
+bool MenusShown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->isWindow())
+            shown_ << shownEntries(menu).join(QLatin1Char('|'));
+    return false;
+}
 
 QFileDialog* shownFileDialog()
 {

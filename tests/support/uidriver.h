@@ -77,6 +77,23 @@ void typeText(const QString& text);
 // A key pressed and released in the focused widget, as typeText types.
 void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// The pop-up menus that open while it lives, as the operator sees them
+// come: each showing of a menu window, with what it showed (shownEntries,
+// joined by "|").
+class MenusShown : public QObject {
+public:
+    MenusShown();
+    ~MenusShown() override;
+    int count() const { return int(shown_.size()); }
+    const QStringList& shown() const { return shown_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QStringList shown_;
+};
+
 class UiDriver {
 public:
     explicit UiDriver(int safetyMs = 120000);

@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         } else if (step == 1 && login && login->sle_pwd->widget()->hasFocus()) {
             type(kPassword);
             watch.start(login->widget());
+            // not through the mouse kit: a timing program, not a test; it links no test kit
             QTest::mouseClick(login->cb_ok->widget(), Qt::LeftButton);
             step = 2;
         }

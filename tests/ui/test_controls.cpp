@@ -15,6 +15,7 @@
 #include "runtime/ui/tree.h"
 #include "runtime/ui/windows.h"
 #include "support/chartpoints.h"
+#include "support/mouse.h"
 #include "support/recordedboxes.h"
 #include "support/shown.h"
 #include "support/tempfolder.h"
@@ -483,9 +484,21 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         const char* how;
         std::function<void()> enter;
     } entries[] = {
-        {"Tab", [&] { before->setFocus(); QTest::keyClick(before->widget(), Qt::Key_Tab); }},
-        {"setFocus", [&] { before->setFocus(); stamp->setFocus(); }},
-        {"click", [&] { before->setFocus(); QTest::mouseClick(stamp->lineEdit(), Qt::LeftButton, {}, farRight); }},
+        {"Tab",
+         [&] {
+             before->setFocus();
+             QTest::keyClick(before->widget(), Qt::Key_Tab);
+         }},
+        {"setFocus",
+         [&] {
+             before->setFocus();
+             stamp->setFocus();
+         }},
+        {"click",
+         [&] {
+             before->setFocus();
+             testsupport::mouseClick(stamp->lineEdit(), farRight);
+         }},
     };
     for (const auto& e : entries) {
         SCOPED_TRACE(e.how);
@@ -504,7 +517,7 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         else if (QLatin1String(e.how) == QLatin1String("setFocus"))
             fare->setFocus();
         else
-            QTest::mouseClick(fare->lineEdit(), Qt::LeftButton, {}, QPoint(4, fare->lineEdit()->height() / 2));
+            testsupport::mouseClick(fare->lineEdit(), QPoint(4, fare->lineEdit()->height() / 2));
         ASSERT_TRUE(fare->hasFocus());
         QTest::keyClicks(fare->widget(), "77.5");
         EXPECT_TRUE(fare->data().same(Value(rt::Decimal::fromParts(775, 1))));
@@ -665,6 +678,7 @@ TEST_F(ControlsTest, ListBoxSelectionAndDirList)
 TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
 {
     auto* tab = w->createControl<Tab>("tab_1");
+    tab->setSize(3000, 1500);  // wide enough for every caption: no tab behind the scroll buttons
     for (const char* name : {"tabpage_1", "tabpage_2", "tabpage_3"}) {
         auto* page = tab->createControl<TabPage>(name);
         page->setText(QString::fromLatin1(name).toUpper());
@@ -686,10 +700,10 @@ TEST_F(ControlsTest, TabSelectionchangingCanKeepTheCurrentPage)
     QTabBar* bar = tab->tabWidget()->tabBar();
     EXPECT_EQ(bar->tabText(1), "TABPAGE_2");
 
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    testsupport::mouseClick(bar, bar->tabRect(2).center());
     EXPECT_EQ(tab->selectedTab(), 1);
     EXPECT_EQ(tab->tabWidget()->currentIndex(), 0);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    testsupport::mouseClick(bar, bar->tabRect(1).center());
     EXPECT_EQ(tab->selectedTab(), 2);
     EXPECT_EQ(changing, (QList<std::pair<int, int>>{{1, 3}, {1, 2}}));
     EXPECT_EQ(changed, (QList<std::pair<int, int>>{{1, 2}}));
@@ -800,7 +814,7 @@ TEST_F(ControlsTest, TreeViewFillsLazilyAndLetsExpandingAndSelectingBeRefused)
     });
     QTreeWidget* qt = tv->treeWidget();
     const QRect salesRect = qt->visualItemRect(qt->topLevelItem(0)->child(0));
-    QTest::mouseClick(qt->viewport(), Qt::LeftButton, {}, salesRect.center());
+    testsupport::mouseClick(qt->viewport(), salesRect.center());
     EXPECT_EQ(selected, 3);
     EXPECT_EQ(tv->findItem(TreeView::CurrentTreeItem, 0), 3);
     EXPECT_EQ(tv->selectItem(4), -1);
@@ -891,27 +905,27 @@ TEST_F(ControlsTest, CheckBoxToggleAndThirdStateAndRadioGroupsByGroupBox)
     });
     openWindow();
 
-    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    testsupport::mouseClick(cbx->widget());
     EXPECT_TRUE(cbx->isChecked());
     cbx->setFocus();
     QTest::keyClick(cbx->widget(), Qt::Key_Space);
     EXPECT_FALSE(cbx->isChecked());
     EXPECT_EQ(clicks, 2);
     cbx->setThreeState(true);
-    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
-    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    testsupport::mouseClick(cbx->widget());
+    testsupport::mouseClick(cbx->widget());
     EXPECT_TRUE(cbx->thirdState());
     EXPECT_FALSE(cbx->isChecked());
-    QTest::mouseClick(cbx->widget(), Qt::LeftButton);
+    testsupport::mouseClick(cbx->widget());
     EXPECT_FALSE(cbx->thirdState());
 
     radios[0]->setChecked(true);
     radios[2]->setChecked(true);
-    QTest::mouseClick(radios[1]->widget(), Qt::LeftButton);
+    testsupport::mouseClick(radios[1]->widget());
     EXPECT_FALSE(radios[0]->isChecked());
     EXPECT_TRUE(radios[1]->isChecked());
     EXPECT_TRUE(radios[2]->isChecked());   // the other group is untouched
-    QTest::mouseClick(radios[1]->widget(), Qt::LeftButton);
+    testsupport::mouseClick(radios[1]->widget());
     EXPECT_TRUE(radios[1]->isChecked());   // a click never unchecks
 }
 
@@ -934,12 +948,9 @@ TEST_F(ControlsTest, AGroupBoxNeverTakesTheMouseFromWhatItFrames)
         log.watch(cb, QStringLiteral("clicked"));
     openWindow();
 
-    // Through the window, as the mouse does: the widget on top at the point gets it.
-    QWidget* top = w->widget()->window();
-    for (CommandButton* cb : {before, after, inside}) {
-        QWidget* peer = cb->widget();
-        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, peer->mapTo(top, peer->rect().center()));
-    }
+    // As the mouse does: the widget on top at the point gets it.
+    for (CommandButton* cb : {before, after, inside})
+        testsupport::mouseClick(cb->widget());
     EXPECT_EQ(log.entries, QStringList({"cb_before.clicked", "cb_after.clicked", "cb_inside.clicked"}));
 }
 
@@ -979,11 +990,9 @@ TEST_F(ControlsTest, TabOrderAcceleratorsAndMouseEvents)
         });
     }
     QWidget* lw = label->widget();
-    QTest::mousePress(lw, Qt::LeftButton, {}, QPoint(7, 2));
-    QMouseEvent move(QEvent::MouseMove, QPointF(14, 2), lw->mapToGlobal(QPointF(14, 2)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(lw, &move);
-    QTest::mouseRelease(lw, Qt::LeftButton, {}, QPoint(14, 2));
+    testsupport::mousePress(lw, QPoint(7, 2));
+    testsupport::mouseMove(lw, QPoint(14, 2));
+    testsupport::mouseRelease(lw, QPoint(14, 2));
     EXPECT_EQ(seen, QStringList({"mousedown 1 32", "mousemove 1 64", "mouseup 0 64"}));
 
     QList<int> size;

@@ -9,6 +9,7 @@
 #include "runtime/ui/datawindow.h"
 #include "support/dbfixture.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/pickrace.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
@@ -173,7 +174,7 @@ TEST(DataWindowEdit, AClickAwayFromARefusedValueAsksOnce)
         ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
         g.key(Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(QStringLiteral("赵六"));
-        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(c.row, c.column));
+        testsupport::mouseClick(g.viewport(), g.cell(c.row, c.column));
         testsupport::settle();
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(g.dw->getRow(), 1);
@@ -184,7 +185,7 @@ TEST(DataWindowEdit, AClickAwayFromARefusedValueAsksOnce)
         ASSERT_TRUE(testsupport::makeActive(g.dw->widget()));
         EXPECT_EQ(g.focus(), editor) << "the cell keeps the focus";
         EXPECT_EQ(asked, 1) << "the focus coming back asks nothing";
-        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(c.row, c.column));
+        testsupport::mouseClick(g.viewport(), g.cell(c.row, c.column));
         testsupport::settle();
         EXPECT_EQ(asked, 2);
         ASSERT_TRUE(testsupport::makeActive(g.dw->widget()));
@@ -299,10 +300,10 @@ TEST(DataWindowFrame, TitleBarMaximiseBox)
     auto* box = g.dw->widget()->findChild<QToolButton*>(QStringLiteral("maximize"));
     ASSERT_NE(box, nullptr);
     const QRect normal = g.dw->widget()->geometry();
-    QTest::mouseClick(box, Qt::LeftButton);
+    testsupport::mouseClick(box);
     EXPECT_TRUE(g.dw->isMaximized());
     EXPECT_EQ(g.dw->widget()->geometry(), sheet.rect());
-    QTest::mouseClick(box, Qt::LeftButton);
+    testsupport::mouseClick(box);
     EXPECT_EQ(g.dw->widget()->geometry(), normal);
     EXPECT_GT(g.dw->view()->viewport()->y(), box->height() - 1);   // the rows start below the title
 }
@@ -321,11 +322,11 @@ TEST(DataWindowRows, RowFocusChangingCanVeto)
         return Value(0);
     });
     g.key(Qt::Key_Down);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_no"));
+    testsupport::mouseClick(g.viewport(), g.cell(3, "emp_no"));
     EXPECT_EQ(g.dw->getRow(), 1);
     EXPECT_EQ(g.dw->setRow(2), -1);
     veto = false;
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_name"));
+    testsupport::mouseClick(g.viewport(), g.cell(3, "emp_name"));
     EXPECT_EQ(g.dw->getRow(), 3);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
     EXPECT_EQ(log, (QStringList{QStringLiteral("changing 1>2"), QStringLiteral("changing 1>3"), QStringLiteral("changing 1>2"),
@@ -349,7 +350,7 @@ TEST(DataWindowEdit, DropDownDataWindowPick)
         events << a[2].toString();
         return Value(0);
     });
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "dept_code"));
+    testsupport::mouseClick(g.viewport(), g.cell(2, "dept_code"));
     EXPECT_EQ(g.dw->getRow(), 2);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("dept_code"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("财务部"));   // the display value of D02
@@ -364,7 +365,7 @@ TEST(DataWindowEdit, DropDownDataWindowPick)
     DwPainter child(g.dw->getChild(QStringLiteral("dept_code")));
     child.sync();
     const int y = child.bandHeight(BandKind::Header) + child.rowTop(3) + child.bandHeight(BandKind::Detail) / 2;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, y));
+    testsupport::mouseClick(list->viewport(), QPoint(20, y));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("dept_code")), QStringLiteral("D03"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("票务部"));
@@ -395,12 +396,12 @@ struct PickList {
     // when the cell takes typing. The list shown, or null.
     QWidget* open(const char* column)
     {
-        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(row, column));
+        testsupport::mouseClick(g.viewport(), g.cell(row, column));
         if (!QApplication::activePopupWidget()) {
             auto* arrow = g.shown<QToolButton>();
             if (!arrow)
                 return nullptr;
-            QTest::mouseClick(arrow, Qt::LeftButton);
+            testsupport::mouseClick(arrow);
         }
         QApplication::processEvents();
         return QApplication::activePopupWidget();
@@ -454,9 +455,9 @@ TEST(DataWindowPick, AClickOnARowOfAnyListSetsTheField)
                     QWidget* popup = p.open(list.column);
                     ASSERT_NE(popup, nullptr);
                     const auto [viewport, at] = p.listRow(popup, list.column, pick);
-                    QTest::mouseMove(viewport, at);  // the pointer goes to the row, then clicks
-                    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+                    testsupport::mouseMove(viewport, at);  // the pointer goes to the row, then clicks
+                    testsupport::mousePress(viewport, at);
+                    testsupport::mouseRelease(viewport, at);
                     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
                     EXPECT_EQ(p.g.dw->getItemString(p.row, QString::fromLatin1(list.column)), list.data[pick - 1]);
                     EXPECT_EQ(p.g.dw->getText(), list.shown[pick - 1]);
@@ -482,20 +483,20 @@ TEST(DataWindowPick, TheRowUnderTheReleaseIsPicked)
         ASSERT_NE(popup, nullptr);
         const auto [viewport, first] = p.listRow(popup, column, 1);
         const QPoint second = p.listRow(popup, column, 2).second;
-        QTest::mousePress(viewport, Qt::LeftButton, {}, first);
+        testsupport::mousePress(viewport, first);
         EXPECT_EQ(QApplication::activePopupWidget(), popup);
-        QTest::mouseMove(viewport, second);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, second);
+        testsupport::mouseMove(viewport, second);
+        testsupport::mouseRelease(viewport, second);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
 
         popup = p.open(column);
         ASSERT_NE(popup, nullptr);
         const auto [again, row] = p.listRow(popup, column, 1);
-        QTest::mousePress(again, Qt::LeftButton, {}, row);
+        testsupport::mousePress(again, row);
         const QPoint away(row.x(), again->height() + 40);
-        QTest::mouseMove(again, away);
-        QTest::mouseRelease(again, Qt::LeftButton, {}, away);
+        testsupport::mouseMove(again, away);
+        testsupport::mouseRelease(again, away);
         EXPECT_EQ(QApplication::activePopupWidget(), popup);
         EXPECT_EQ(p.g.dw->getItemString(1, QString::fromLatin1(column)), secondData);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -520,11 +521,11 @@ TEST(DataWindowPick, APickSurvivesAFocusChangeAndAnEditorRefreshBeforeItsAccept)
                 QWidget* popup = p.open(list.column);
                 ASSERT_NE(popup, nullptr);
                 const auto [viewport, at] = p.listRow(popup, list.column, 2);
-                QTest::mouseMove(viewport, at);
-                QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+                testsupport::mouseMove(viewport, at);
+                testsupport::mousePress(viewport, at);
                 {
                     testsupport::PickRace race(p.g.dw);
-                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+                    testsupport::mouseRelease(viewport, at);
                     EXPECT_GT(race.focusChanges, 0);
                     EXPECT_GT(race.refreshes, 1);
                 }
@@ -585,7 +586,7 @@ TEST(DataWindowPick, TabInAnOpenListTakesTheHighlightedRowAndMovesOn)
 TEST(DataWindowEdit, DropDownListAndCheckBox)
 {
     EmpGrid g;
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "sex"));
+    testsupport::mouseClick(g.viewport(), g.cell(1, "sex"));
     auto* combo = g.shown<QComboBox>();
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentText(), QStringLiteral("男"));
@@ -594,14 +595,15 @@ TEST(DataWindowEdit, DropDownListAndCheckBox)
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("sex")), QStringLiteral("F"));
     EXPECT_EQ(g.dw->getRow(), 1);
     // A click on the check box toggles it at once.
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
+    testsupport::mouseClick(g.viewport(),
+                            g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("N"));
     // salary is protected while if_work is N: the click leaves the column.
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "salary"));
+    testsupport::mouseClick(g.viewport(), g.cell(2, "salary"));
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("if_work"));
     QTest::keyClick(g.dw->widget(), Qt::Key_Space);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("Y"));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "salary"));
+    testsupport::mouseClick(g.viewport(), g.cell(2, "salary"));
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("salary"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("2000.00"));
 }
@@ -654,24 +656,50 @@ TEST(DataWindowMouse, ClickGivesRowAndObject)
     record("clicked");
     record("doubleclicked");
     record("rbuttondown");
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(2, "emp_name"));
-    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, g.cell(3, "age"));
+    testsupport::mouseClick(g.viewport(), g.cell(2, "emp_name"));
+    testsupport::mouseClick(g.viewport(), g.cell(3, "age"), Qt::RightButton);
     EXPECT_EQ(g.dw->getRow(), 2);   // the right click moves nothing
     const QPoint header(g.cell(1, "age").x(), 5);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, header);
+    testsupport::mouseClick(g.viewport(), header);
     const QPoint below(20, g.viewport()->height() - 5);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, below);
+    testsupport::mouseClick(g.viewport(), below);
     EXPECT_EQ(g.dw->getRow(), 2);   // neither do clicks outside the rows
-    QTest::mouseDClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "emp_no"));
-    ASSERT_GE(clicks.size(), 5);
+    ASSERT_GE(clicks.size(), 4);
     EXPECT_EQ(clicks[0], QStringLiteral("clicked 2 emp_name column"));
     EXPECT_EQ(clicks[1], QStringLiteral("rbuttondown 3 age column"));
     EXPECT_EQ(clicks[2], QStringLiteral("clicked 0 age_t text"));
     EXPECT_EQ(clicks[3], QStringLiteral("clicked 0 datawindow datawindow"));
-    EXPECT_EQ(clicks.last(), QStringLiteral("doubleclicked 1 emp_no column"));
     // The object under the pointer.
-    QTest::mouseMove(g.viewport(), g.cell(3, "sex"));
+    testsupport::mouseMove(g.viewport(), g.cell(3, "sex"));
     EXPECT_EQ(g.dw->getObjectAtPointer(), QStringLiteral("sex\t3"));
+    // A double-click on an editable cell: its first press opens the editor,
+    // which takes the second press and the double-click, and passes it on.
+    testsupport::mouseDoubleClick(g.viewport(), g.cell(1, "emp_no"));
+    EXPECT_EQ(clicks.last(), QStringLiteral("doubleclicked 1 emp_no column"));
+}
+
+// A double-click on a drop-down cell that takes no typing, which its first
+// click drops open: the grid's double-click, raised once; no list stays
+// open and the cell keeps its value.
+TEST(DataWindowMouse, ADoubleClickOnADropDownCellIsTheGridsOnceAndLeavesNoListOpen)
+{
+    for (const char* column : {"sex", "dept_code"}) {
+        SCOPED_TRACE(column);
+        EmpGrid g;
+        int doubles = 0;
+        g.dw->on("doubleclicked", [&](rt::Object*, const rt::Args&) {
+            ++doubles;
+            return Value(0);
+        });
+        const QString before = g.dw->getItemString(2, QString::fromLatin1(column));
+        testsupport::mouseDoubleClick(g.viewport(), g.cell(2, column));
+        testsupport::settle();
+        EXPECT_EQ(doubles, 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(g.dw->getItemString(2, QString::fromLatin1(column)), before);
+        if (QWidget* left = QApplication::activePopupWidget())
+            left->close();
+    }
 }
 
 TEST(DataWindowMouse, GridColumnResizeAndScroll)
@@ -680,9 +708,9 @@ TEST(DataWindowMouse, GridColumnResizeAndScroll)
     const DwItem* name = g.dw->painter()->item(QStringLiteral("emp_name"));
     const int edge = g.dw->viewportPoint(1, QPoint(name->rect.right() + 1, 0)).x();
     const int before = g.dw->describe(QStringLiteral("emp_name.width")).toInt();
-    QTest::mousePress(g.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
-    QTest::mouseMove(g.viewport(), QPoint(edge + 40, 5));
-    QTest::mouseRelease(g.viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 5));
+    testsupport::mousePress(g.viewport(), QPoint(edge, 5));
+    testsupport::mouseMove(g.viewport(), QPoint(edge + 40, 5));
+    testsupport::mouseRelease(g.viewport(), QPoint(edge + 40, 5));
     const int after = g.dw->describe(QStringLiteral("emp_name.width")).toInt();
     EXPECT_NEAR(after - before, pixelsToUnitsX(40), 6);
     EXPECT_EQ(g.dw->describe(QStringLiteral("emp_name_t.width")).toInt(), after);
@@ -720,7 +748,7 @@ TEST(DataWindowForm, FreeformGeometryButtonAndPassword)
         return Value(0);
     });
     const QPoint hidden = g.dw->viewportPoint(1, QPoint(unitsToPixelsX(40), unitsToPixelsY(430)));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, hidden);
+    testsupport::mouseClick(g.viewport(), hidden);
     EXPECT_EQ(clicked, QStringLiteral("datawindow"));
 
     QStringList buttons;
@@ -728,7 +756,7 @@ TEST(DataWindowForm, FreeformGeometryButtonAndPassword)
         buttons << QStringLiteral("%1 %2").arg(a[0].toLong()).arg(dwoName(a[2]));
         return Value(0);
     });
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(1, "b_find"));
+    testsupport::mouseClick(g.viewport(), g.cell(1, "b_find"));
     EXPECT_EQ(buttons, QStringList{QStringLiteral("1 b_find")});
     // The password column's editor masks what is typed.
     g.dw->setColumn(QStringLiteral("note"));
@@ -756,9 +784,12 @@ TEST(DataWindowDrag, DropOnAnotherDataWindow)
         seen << QStringLiteral("enter");
         return Value(0);
     });
-    QTest::mousePress(source.viewport(), Qt::LeftButton, {}, source.cell(1, "emp_no"));
-    QTest::mouseMove(target.viewport(), target.cell(2, "age"));
-    QTest::mouseRelease(target.viewport(), Qt::LeftButton, {}, target.cell(2, "age"));
+    // Pressed on the cell being edited: its editor takes the press, which is
+    // the control's click as well.
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(testsupport::mouseWidgetAt(source.viewport(), source.cell(1, "emp_no"))));
+    testsupport::mousePress(source.viewport(), source.cell(1, "emp_no"));
+    testsupport::mouseMove(target.viewport(), target.cell(2, "age"));
+    testsupport::mouseRelease(target.viewport(), target.cell(2, "age"));
     QApplication::processEvents();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last(), QStringLiteral("drop 2 age"));
@@ -777,9 +808,9 @@ TEST(DataWindowMouse, FrozenColumnsStayWhenScrolledSideways)
     hs->setValue(10);
     EXPECT_EQ(g.cell(2, "emp_name"), name);
     EXPECT_EQ(g.cell(2, "age"), age - QPoint(10, 0));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, age - QPoint(10, 0));
+    testsupport::mouseClick(g.viewport(), age - QPoint(10, 0));
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("age"));
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, name);
+    testsupport::mouseClick(g.viewport(), name);
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("emp_name"));
 }
 
@@ -788,6 +819,9 @@ TEST(DataWindowFocus, TheControlAndItsEditorCountAsOne)
     EmpGrid g;
     QLineEdit other;
     other.show();
+    // The edit's window shown and active, then the grid's again: it holds the keys.
+    ASSERT_TRUE(testsupport::makeActive(&other));
+    ASSERT_TRUE(testsupport::makeActive(g.dw->widget()));
     QStringList log;
     for (const char* e : {"getfocus", "losefocus"})
         g.dw->on(e, [&log, e](rt::Object*, const rt::Args&) {
@@ -795,8 +829,8 @@ TEST(DataWindowFocus, TheControlAndItsEditorCountAsOne)
             return Value(0);
         });
     g.key(Qt::Key_Tab);
-    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.cell(3, "emp_no"));
-    EXPECT_TRUE(log.isEmpty());
+    testsupport::mouseClick(g.viewport(), g.cell(3, "emp_no"));
+    EXPECT_TRUE(log.isEmpty()) << qPrintable(log.join(u' '));
     testsupport::giveFocus(&other);
     QApplication::processEvents();
     EXPECT_EQ(log, QStringList{QStringLiteral("losefocus")});

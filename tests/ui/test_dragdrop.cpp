@@ -6,6 +6,7 @@
 #include "runtime/ui/dragdrop.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 
 #include <QApplication>
@@ -69,13 +70,14 @@ bool dragGone()
 TEST(DragDrop, PlainControlDroppedOnPlainControl)
 {
     TwoLabels t;
+    testsupport::mousePress(t.peer(t.source), t.centre(t.source));
     ASSERT_EQ(dragObject(t.source, DragMode::Begin), 1);
     EXPECT_EQ(draggedObject(), t.source);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::DragMoveCursor);
-    QTest::mouseMove(t.peer(t.target), t.centre(t.target));
-    QTest::mouseMove(t.peer(t.target), t.centre(t.target) + QPoint(5, 0));
-    QTest::mouseRelease(t.peer(t.target), Qt::LeftButton, {}, t.centre(t.target) + QPoint(5, 0));
+    testsupport::mouseMove(t.peer(t.target), t.centre(t.target));
+    testsupport::mouseMove(t.peer(t.target), t.centre(t.target) + QPoint(5, 0));
+    testsupport::mouseRelease(t.peer(t.target), t.centre(t.target) + QPoint(5, 0));
     // A target that is not a DataWindow gets the source only.
     EXPECT_EQ(t.seen, (QStringList{QStringLiteral("dragenter 1"), QStringLiteral("dragwithin 1"),
                                    QStringLiteral("dragdrop 1")}));
@@ -88,13 +90,14 @@ TEST(DragDrop, CancelFromCodeLeavesTheTargetWithoutDrop)
     EXPECT_EQ(dragObject(nullptr, DragMode::Begin), -1);
     EXPECT_EQ(dragObject(t.source, DragMode::Cancel), -1);  // no drag in progress
     EXPECT_EQ(dragObject(t.source, DragMode::End), -1);
+    testsupport::mousePress(t.peer(t.source), t.centre(t.source));
     ASSERT_EQ(dragObject(t.source, DragMode::Begin), 1);
-    QTest::mouseMove(t.peer(t.target), t.centre(t.target));
+    testsupport::mouseMove(t.peer(t.target), t.centre(t.target));
     EXPECT_EQ(dragObject(t.source, DragMode::Cancel), 1);
     EXPECT_EQ(t.seen, (QStringList{QStringLiteral("dragenter 1"), QStringLiteral("dragleave 1")}));
     EXPECT_TRUE(dragGone());
     // The button released afterwards drops nothing.
-    QTest::mouseRelease(t.peer(t.target), Qt::LeftButton, {}, t.centre(t.target));
+    testsupport::mouseRelease(t.peer(t.target), t.centre(t.target));
     EXPECT_EQ(t.seen.size(), 2);
 }
 
@@ -109,10 +112,11 @@ TEST(DragDrop, SourceDestroyedWhileDragged)
     EXPECT_EQ(draggedObject(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // Any other source: the next pointer event ends the drag without a drop.
+    testsupport::mousePress(t.peer(t.source), t.centre(t.source));
     ASSERT_EQ(dragObject(t.source, DragMode::Begin), 1);
     rt::destroy(t.source);
-    QTest::mouseMove(t.peer(t.target), t.centre(t.target));
-    QTest::mouseRelease(t.peer(t.target), Qt::LeftButton, {}, t.centre(t.target));
+    testsupport::mouseMove(t.peer(t.target), t.centre(t.target));
+    testsupport::mouseRelease(t.peer(t.target), t.centre(t.target));
     EXPECT_TRUE(t.seen.isEmpty());
     EXPECT_TRUE(dragGone());
 }

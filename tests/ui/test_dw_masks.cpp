@@ -7,9 +7,10 @@
 #include "runtime/dw/literal.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_paint.h"
-#include "support/tempfolder.h"
+#include "support/mouse.h"
 #include "support/pdftext.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 #include "support/uidriver.h"
 
 #include <QApplication>
@@ -54,8 +55,7 @@ struct MaskGrid {
     {
         DwPainter* p = dw->painter();
         p->sync();
-        QTest::mouseClick(dw->view()->viewport(), Qt::LeftButton, {},
-                          dw->viewportPoint(row, p->item(column)->rect.center()));
+        testsupport::mouseClick(dw->view()->viewport(), dw->viewportPoint(row, p->item(column)->rect.center()));
     }
     // What the cell shows, drawn or printed.
     QString shown(long row, const QString& column) const

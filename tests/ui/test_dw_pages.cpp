@@ -5,6 +5,7 @@
 // row scroll the view.
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/datawindow_print.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 
 #include <QAbstractScrollArea>
@@ -174,7 +175,7 @@ TEST(DataWindowPages, SetRowLeavesTheViewWhereTheOperatorsMovesAndScrollToRowScr
          [&] {
              const long cut = v.dw->firstRowOnPage() - 1;
              ASSERT_EQ(cut, 12);
-             QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.dw->viewportPoint(cut, QPoint(5, 20)));
+             testsupport::mouseClick(v.viewport(), v.dw->viewportPoint(cut, QPoint(5, 20)));
          },
          12, true},
     };

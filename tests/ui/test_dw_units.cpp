@@ -6,8 +6,9 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/visual.h"
 
-#include "support/tempfolder.h"
+#include "support/mouse.h"
 #include "support/shown.h"
+#include "support/tempfolder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -145,9 +146,9 @@ TEST(DwUnits, ColumnsSideBySideDrawAndAnswerClicksInEveryUnit)
             return Value(0);
         });
         // Just left and just right of the border between a and b.
-        QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, s.dw->viewportPoint(2, QPoint(93, 10)));
+        testsupport::mouseClick(s.viewport(), s.dw->viewportPoint(2, QPoint(93, 10)));
         EXPECT_EQ(s.dw->getColumnName(), QStringLiteral("a"));
-        QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, s.dw->viewportPoint(3, QPoint(99, 10)));
+        testsupport::mouseClick(s.viewport(), s.dw->viewportPoint(3, QPoint(99, 10)));
         EXPECT_EQ(s.dw->getColumnName(), QStringLiteral("b"));
         EXPECT_EQ(s.dw->getRow(), 3);
         EXPECT_EQ(clicked, (QStringList{QStringLiteral("2 a"), QStringLiteral("3 b")}));
@@ -176,9 +177,9 @@ TEST(DwUnits, ResizingAColumnByMouseWritesObjectUnits)
 {
     Shown s(gridObject(kUnits[3]));
     const int edge = s.dw->viewportPoint(1, QPoint(96, 0)).x();
-    QTest::mousePress(s.viewport(), Qt::LeftButton, {}, QPoint(edge, 5));
-    QTest::mouseMove(s.viewport(), QPoint(edge + 48, 5));
-    QTest::mouseRelease(s.viewport(), Qt::LeftButton, {}, QPoint(edge + 48, 5));
+    testsupport::mousePress(s.viewport(), QPoint(edge, 5));
+    testsupport::mouseMove(s.viewport(), QPoint(edge + 48, 5));
+    testsupport::mouseRelease(s.viewport(), QPoint(edge + 48, 5));
     // 144 px are 1.5 inches.
     EXPECT_EQ(s.dw->describe(QStringLiteral("a.width a_t.width")), QStringLiteral("3810\n3810"));
     EXPECT_EQ(s.rect("a").width(), 144);
@@ -196,9 +197,9 @@ TEST(DwUnits, HorizontalScrollSplitAndScrollPositionInObjectUnits)
     hs->setValue(40);
     EXPECT_EQ(s.dw->viewportPoint(1, s.rect("a").center()), a);   // frozen left of the split
     EXPECT_EQ(s.dw->viewportPoint(1, s.rect("b").center()), b - QPoint(40, 0));
-    QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, QPoint(94, a.y()));
+    testsupport::mouseClick(s.viewport(), QPoint(94, a.y()));
     EXPECT_EQ(s.dw->getColumnName(), QStringLiteral("a"));
-    QTest::mouseClick(s.viewport(), Qt::LeftButton, {}, QPoint(98, a.y()));
+    testsupport::mouseClick(s.viewport(), QPoint(98, a.y()));
     EXPECT_EQ(s.dw->getColumnName(), QStringLiteral("b"));
     // 40 px are 1058.3 thousandths of a centimetre.
     EXPECT_EQ(s.dw->describe(QStringLiteral("DataWindow.HorizontalScrollPosition")), QStringLiteral("1058"));

@@ -75,6 +75,7 @@ TEST(InputClock, TheApplicationsClockRecordsKeysAndMouseEventsDispatched)
     EXPECT_GE(clock.now(), stamp);
 
     stamp = clock.now() + 100000;
+    // not through the mouse kit: the clock reads the event's own time, which a real click cannot choose
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     press.setTimestamp(stamp);

@@ -147,7 +147,7 @@ TEST_F(LayoutTest, BuiltControlsWorkWithRealInput)
     auto* probe = window_->control<ProbeButton>(QStringLiteral("cb_probe"));
     int clicks = 0;
     probe->onCall(QStringLiteral("clicked"), [&] { ++clicks; });
-    QTest::mouseClick(probe->widget(), Qt::LeftButton);
+    testsupport::mouseClick(probe->widget());
     EXPECT_EQ(clicks, 1);
 }
 
@@ -274,4 +274,5 @@ TEST(LayoutKinds, ADataWindowObjectIsNeverALayoutNorTheOtherWay)
 
 }  // namespace
 
+#include "support/mouse.h"
 #include "test_layout.moc"

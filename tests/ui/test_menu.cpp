@@ -5,6 +5,7 @@
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -359,7 +360,7 @@ TEST(MenuToolbar, PicturedItemsInMenuOrderWithGaps)
     host.show();
     auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(menu->findItem("m_closetoolbar")->toolbarAction()));
     ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    testsupport::mouseClick(button);
     EXPECT_EQ(clicks, 1);
 
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);

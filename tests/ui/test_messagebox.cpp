@@ -5,6 +5,7 @@
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/messagebox.h"
 #include "runtime/ui/windows.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wholebox.h"
@@ -178,7 +179,7 @@ TEST(MessageBox, ButtonSetsByKey)
                                  QApplication::processEvents();
                                  if (c.escape == 0) {
                                      EXPECT_TRUE(box->isVisible());
-                                     QTest::mouseClick(buttonsOf(box).constLast(), Qt::LeftButton);
+                                     testsupport::mouseClick(buttonsOf(box).constLast());
                                  }
                              }),
                       c.escape > 0 ? c.escape : count);

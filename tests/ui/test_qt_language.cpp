@@ -17,6 +17,7 @@
 #include "runtime/ui/printjob.h"
 #include "runtime/ui/windows.h"
 #include "support/layoutcheck.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/tempfolder.h"
 #include "support/uidriver.h"
@@ -189,7 +190,7 @@ void showInDetail(QFileDialog* dialog, const QString& folder)
     dialog->setDirectory(folder);
     auto* detail = dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"));
     ASSERT_NE(detail, nullptr);
-    QTest::mouseClick(detail, Qt::LeftButton);
+    testsupport::mouseClick(detail);
     auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
     ASSERT_TRUE(list && list->isVisible());
     const bool listed = QTest::qWaitFor(
@@ -258,7 +259,7 @@ TEST_F(QtLanguage, SaveDialogsListTheFolderAndAskInChinese)
                 expectChinese("the overwrite question", box, place.names());
                 QAbstractButton* no = box->button(QMessageBox::No);
                 ASSERT_NE(no, nullptr);
-                QTest::mouseClick(no, Qt::LeftButton);
+                testsupport::mouseClick(no);
             });
         name->setFocus();
         name->clear();
@@ -299,7 +300,7 @@ TEST_F(QtLanguage, PrintDialogItsPagesAndTheDialogsItOpens)
             });
         auto* propertiesButton = dialog->findChild<QPushButton*>(QStringLiteral("properties"));
         ASSERT_TRUE(propertiesButton && propertiesButton->isEnabled());
-        QTest::mouseClick(propertiesButton, Qt::LeftButton);
+        testsupport::mouseClick(propertiesButton);
         // The output file's dialog, which Qt opens itself.
         ui.onFileDialog([&](QFileDialog* files) {
             showInDetail(files, place.dir.path());
@@ -308,7 +309,7 @@ TEST_F(QtLanguage, PrintDialogItsPagesAndTheDialogsItOpens)
         });
         auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
         ASSERT_TRUE(browse && browse->isEnabled());
-        QTest::mouseClick(browse, Qt::LeftButton);
+        testsupport::mouseClick(browse);
         dialog->reject();
     });
     EXPECT_EQ(printSetup(), -1);
@@ -325,7 +326,7 @@ TEST_F(QtLanguage, MessageBoxesOfEveryButtonSet)
             expectChinese("a message box", box);
             const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
             ASSERT_FALSE(buttons.isEmpty());
-            QTest::mouseClick(buttons.constFirst(), Qt::LeftButton);
+            testsupport::mouseClick(buttons.constFirst());
         });
         EXPECT_GE(messageBox(QStringLiteral("提示信息"), QStringLiteral("票号已经存在！！"), rt::Icon::Question, set),
                   1);
@@ -349,9 +350,8 @@ QStringList contextMenuOf(QWidget* target, QPoint at)
         entries.removeAll(QString());
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    QWidget* top = target->window();
-    EXPECT_TRUE(testsupport::makeActive(top));
-    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, target->mapTo(top, at));
+    EXPECT_TRUE(testsupport::makeActive(target));
+    testsupport::mouseClick(target, at, Qt::RightButton);
     EXPECT_TRUE(QTest::qWaitFor([&ui] { return ui.driven == 1 && !QApplication::activePopupWidget(); }, 60000));
     return entries;
 }

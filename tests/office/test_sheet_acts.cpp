@@ -1,0 +1,420 @@
+// Each act of the clerk answered once, by the innermost control under the
+// pointer or holding the keys, on every sheet of the catalogue opened from
+// the main window as its menu opens it (every page of its tabs shown in
+// turn), with real events through the test kit's mouse and keys:
+// - a right-click on each grid (on its first row, else below its rows)
+//   opens one menu, the grid's own, when the grid offers one and none when
+//   it does not; a right-click on each tab's caption, on a tree's first
+//   item and on the sheet's own surface opens at most one; none stays
+//   after Escape;
+// - a double-click on any cell of the first row of a grid that selects
+//   rows by double-click takes that row's selection over once (selects it,
+//   or takes its selection back), the cell's editor on top included, and
+//   leaves the cell's value as it was;
+// - Escape in a cell whose text the clerk changed puts the stored text
+//   back, says nothing and leaves the sheet open;
+// - F1 opens one help page: the sheet's own section where the business
+//   help has one, else the program's help.
+// The same under a window manager (office_wm), where the window that takes
+// the keys is the one the clerk clicked.
+#include "office_fixture.h"
+
+#include "support/helpviewer.h"
+#include "support/mouse.h"
+
+#include "framework-ext/dialog_help.h"
+#include "runtime/ui/datawindow_paint.h"
+#include "runtime/ui/misc.h"
+#include "runtime/ui/tabs.h"
+#include "runtime/ui/tree.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace {
+
+using testsupport::mouseClick;
+using testsupport::mouseDoubleClick;
+using testsupport::mouseWidgetAt;
+using testsupport::settle;
+
+// A control as the clerk finds it: the tab page to show first (none: 0).
+template <class C> struct Placed {
+    C* control = nullptr;
+    rt::ui::Tab* tab = nullptr;
+    int page = 0;
+};
+
+// The grids, tabs and trees of a window, each with the page that shows it.
+struct Controls {
+    QList<Placed<u_dw>> grids;
+    QList<Placed<rt::ui::Tab>> tabs;
+    QList<Placed<rt::ui::TreeView>> trees;
+};
+
+void collect(rt::ui::Visual* v, rt::ui::Tab* tab, int page, Controls& out)
+{
+    for (rt::ui::Visual* c : v->controls()) {
+        if (auto* dw = qobject_cast<u_dw*>(c))
+            out.grids << Placed<u_dw>{dw, tab, page};
+        else if (auto* tree = qobject_cast<rt::ui::TreeView*>(c))
+            out.trees << Placed<rt::ui::TreeView>{tree, tab, page};
+        if (auto* inner = qobject_cast<rt::ui::Tab*>(c)) {
+            out.tabs << Placed<rt::ui::Tab>{inner, tab, page};
+            for (int i = 1; i <= inner->pageCount(); ++i)
+                collect(inner->page(i), inner, i, out);
+            continue;
+        }
+        collect(c, tab, page, out);
+    }
+}
+
+// Shows the page that holds a control (the pages above it first).
+template <class C> void show(const Placed<C>& p, const Controls& all)
+{
+    if (!p.tab)
+        return;
+    for (const auto& t : all.tabs)
+        if (t.control == p.tab)
+            show(t, all);
+    if (p.tab->selectedTab() != p.page)
+        p.tab->selectTab(p.page);
+    settle();
+}
+
+QString nameOf(rt::ui::Visual* v) { return v->window()->className() + QLatin1Char('.') + v->objectName(); }
+
+// What lies under a point: the widget and its parents up to the window.
+QString under(QWidget* widget, QPoint at)
+{
+    QStringList chain;
+    for (QWidget* w = mouseWidgetAt(widget, at); w && !w->isWindow(); w = w->parentWidget())
+        chain << QString::fromUtf8(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+    return chain.join(QStringLiteral(" < "));
+}
+
+// Every pop-up menu that opens while it lives, counted with what it showed
+// and closed with Escape once it holds the keys, as the clerk closes it.
+class MenusAnswered : public QObject {
+public:
+    MenusAnswered() { qApp->installEventFilter(this); }
+    ~MenusAnswered() override { qApp->removeEventFilter(this); }
+    int count() const { return int(shown.size()); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || !menu->isWindow())
+            return false;
+        shown << testsupport::shownEntries(menu).join(QLatin1Char('|'));
+        QPointer<QMenu> open(menu);
+        driver_.when([open] { return !open || !open->isVisible() || testsupport::popupReady(open); },
+                     [open] {
+                         if (open && open->isVisible())
+                             QTest::keyClick(open, Qt::Key_Escape);
+                     });
+        return false;
+    }
+
+private:
+    testsupport::UiDriver driver_;
+};
+
+// A pop-up menu (or another pop-up) still on screen.
+QString popupLeft()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Popup)
+            return QString::fromUtf8(w->metaObject()->className());
+    return {};
+}
+
+// The centre of a cell of the detail band in the grid's viewport, or a null
+// point when it is not in view.
+QPoint cellPoint(u_dw* dw, long row, const rt::ui::DwItem& item)
+{
+    const QPoint at = dw->viewportPoint(row, item.rect.center());
+    return dw->view()->viewport()->rect().contains(at) ? at : QPoint();
+}
+
+// The shown columns of the detail band, left to right.
+QList<const rt::ui::DwItem*> shownColumns(u_dw* dw, long row)
+{
+    dw->painter()->sync();
+    QList<const rt::ui::DwItem*> out;
+    for (const rt::ui::DwItem& it : dw->painter()->items())
+        if (it.band == rt::ui::BandKind::Detail && it.kind == rt::dw::ObjectKind::Column && !it.outside
+            && it.rect.width() > 4 && dw->painter()->isVisible(it, row) && !cellPoint(dw, row, it).isNull())
+            out << &it;
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->rect.x() < b->rect.x(); });
+    return out;
+}
+
+class SheetActs : public testsupport::SaleRoundTest {
+protected:
+    void setUpFixture() override
+    {
+        SaleRoundTest::setUpFixture();
+        // A row for the lists that show stored rows when they open: a city
+        // (the code grids), a fare policy granted to C001 (the policy pages).
+        exec(QStringLiteral("INSERT INTO city_code3 (ct_code3, airport_nm_ch, airport_nm_en, ct_nm_en, ct_nm_ch, "
+                            "ct_i_d, if_often) VALUES ('PEK', '首都机场', 'CAPITAL', 'BEIJING', '北京', 'D', 'Y')"));
+        exec(QStringLiteral("INSERT INTO kuzczb (zc_xh, zc_router, air_code2, zc_dt_s, zc_dt_e) VALUES (1, 'PEK-SHA', "
+                            "'MU', '2026-12-01 00:00:00', '2027-03-31 00:00:00')"));
+        exec(QStringLiteral("INSERT INTO kuzc_co (zc_xh, co_no) VALUES (1, 'C001')"));
+        ASSERT_COMMITS(tr());
+        ASSERT_TRUE(openMain(QString::fromLatin1(kOperator)));
+        ASSERT_TRUE(testsupport::makeActive(main->widget()));
+    }
+
+    // Runs `act` on every catalogue sheet, opened from the main window and
+    // closed after.
+    void onEverySheet(const std::function<void(rt::ui::Window*, const Controls&)>& act)
+    {
+        const QStringList sheets = catalogueSheets();
+        ASSERT_GE(sheets.size(), 37);
+        for (const QString& name : sheets) {
+            SCOPED_TRACE(qPrintable(name));
+            rt::ui::Window* w = openFromCatalogue(name);
+            ASSERT_TRUE(w) << "did not open";
+            ASSERT_TRUE(testsupport::makeActive(w->widget()));
+            Controls controls;
+            collect(w, nullptr, 0, controls);
+            act(w, controls);
+            QPointer<rt::ui::Window> sheet(w);
+            answerWith({2, 2, 2});  // a question on closing: not saved
+            if (sheet)
+                EXPECT_EQ(rt::ui::close(sheet), 1);
+            clearMessages();
+            settle();
+        }
+    }
+
+    // A right-click at `at` of `widget`: the menus it opened, each closed
+    // with Escape; a pop-up left on screen is a fault.
+    QStringList rightClick(QWidget* widget, QPoint at, const QString& where)
+    {
+        MenusAnswered menus;
+        mouseClick(widget, at, Qt::RightButton);
+        settle();
+        if (const QString left = popupLeft(); !left.isEmpty()) {
+            faults << where + QStringLiteral(": a ") + left + QStringLiteral(" stays on screen after Escape");
+            testsupport::UiDriver::closeLeftOpen();
+        }
+        return menus.shown;
+    }
+
+    QStringList faults;  // what went wrong, one line each
+};
+
+TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
+{
+    onEverySheet([&](rt::ui::Window* w, const Controls& controls) {
+        for (const auto& g : controls.grids) {
+            show(g, controls);
+            u_dw* dw = g.control;
+            if (!dw->widget()->isVisible())
+                continue;
+            QWidget* viewport = dw->view()->viewport();
+            const auto columns = shownColumns(dw, 1);
+            const QPoint at = dw->rowCount() > 0 && !columns.isEmpty()
+                                  ? cellPoint(dw, 1, *columns.first())
+                                  : QPoint(viewport->width() / 2, viewport->height() - 4);
+            const QString where = nameOf(dw);
+            const QString onto = under(viewport, at);
+            const QStringList menus = rightClick(viewport, at, where);
+            // A disabled grid takes no press: at most the surface's menu.
+            const int expected = dw->of_is_allowpopmenu() ? 1 : 0;
+            if (dw->isEnabled() ? menus.size() != expected : menus.size() > 1)
+                faults << QStringLiteral("%1: a right-click (on %2) opened %3 menus (%4 expected): %5")
+                              .arg(where, onto)
+                              .arg(menus.size())
+                              .arg(expected)
+                              .arg(menus.join(QStringLiteral(" / ")));
+        }
+        for (const auto& t : controls.tabs) {
+            show(t, controls);
+            auto* bar = t.control->tabWidget()->tabBar();
+            if (!bar->isVisible() || bar->count() == 0)
+                continue;
+            const QStringList menus = rightClick(bar, bar->tabRect(bar->currentIndex()).center(), nameOf(t.control));
+            if (menus.size() > 1)
+                faults << QStringLiteral("%1: a right-click on the tab opened %2 menus: %3")
+                              .arg(nameOf(t.control))
+                              .arg(menus.size())
+                              .arg(menus.join(QStringLiteral(" / ")));
+        }
+        for (const auto& t : controls.trees) {
+            show(t, controls);
+            QTreeWidget* tree = t.control->treeWidget();
+            if (!tree->isVisible() || tree->topLevelItemCount() == 0)
+                continue;
+            const QRect item = tree->visualItemRect(tree->topLevelItem(0));
+            const QStringList menus = rightClick(tree->viewport(), item.center(), nameOf(t.control));
+            if (menus.size() > 1)
+                faults << QStringLiteral("%1: a right-click on an item opened %2 menus: %3")
+                              .arg(nameOf(t.control))
+                              .arg(menus.size())
+                              .arg(menus.join(QStringLiteral(" / ")));
+        }
+        // The sheet's own surface: a point no control covers.
+        QWidget* surface = w->containerWidget();
+        for (int y = 4; y < surface->height(); y += 12) {
+            QPoint free;
+            for (int x = 4; x < surface->width() && free.isNull(); x += 12)
+                if (mouseWidgetAt(surface, QPoint(x, y)) == surface)
+                    free = QPoint(x, y);
+            if (free.isNull())
+                continue;
+            const QStringList menus = rightClick(surface, free, w->className());
+            if (menus.size() != 1)
+                faults << QStringLiteral("%1: a right-click on the sheet opened %2 menus: %3")
+                              .arg(w->className())
+                              .arg(menus.size())
+                              .arg(menus.join(QStringLiteral(" / ")));
+            break;
+        }
+    });
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+TEST_F(SheetActs, ADoubleClickOnAnyCellOfARowTakesItsSelectionOverOnce)
+{
+    int checked = 0;
+    onEverySheet([&](rt::ui::Window*, const Controls& controls) {
+        for (const auto& g : controls.grids) {
+            show(g, controls);
+            u_dw* dw = g.control;
+            if (!dw->widget()->isVisible() || !dw->of_is_rowselectsvr() || dw->rowCount() < 1)
+                continue;
+            QWidget* viewport = dw->view()->viewport();
+            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+                const QPoint at = cellPoint(dw, 1, *column);
+                const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
+                const QString value = dw->getItemString(1, column->name);
+                const bool before = dw->isSelected(1);
+                mouseDoubleClick(viewport, at);
+                settle();
+                ++checked;
+                if (const QString left = popupLeft(); !left.isEmpty()) {
+                    faults << where + QStringLiteral(": a double-click left a ") + left + QStringLiteral(" open");
+                    testsupport::UiDriver::closeLeftOpen();
+                }
+                if (dw->isSelected(1) == before)
+                    faults << where
+                                  + (before ? QStringLiteral(": a double-click left the row selected")
+                                            : QStringLiteral(": a double-click did not select the row"));
+                if (dw->getItemString(1, column->name) != value)
+                    faults << where + QStringLiteral(": a double-click changed the cell's value from \"") + value
+                                  + QStringLiteral("\" to \"") + dw->getItemString(1, column->name)
+                                  + QStringLiteral("\"");
+            }
+        }
+    });
+    EXPECT_GT(checked, 10);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+TEST_F(SheetActs, EscapeInAChangedCellPutsTheStoredTextBackAndKeepsTheSheet)
+{
+    int checked = 0;
+    onEverySheet([&](rt::ui::Window* w, const Controls& controls) {
+        QPointer<rt::ui::Window> sheet(w);
+        for (const auto& g : controls.grids) {
+            show(g, controls);
+            u_dw* dw = g.control;
+            if (!dw->widget()->isVisible() || dw->rowCount() < 1)
+                continue;
+            QWidget* viewport = dw->view()->viewport();
+            for (const rt::ui::DwItem* column : shownColumns(dw, 1)) {
+                if (column->editStyle != QLatin1String("edit"))
+                    continue;
+                const QPoint at = cellPoint(dw, 1, *column);
+                mouseClick(viewport, at);
+                settle();
+                auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                if (!editor || !viewport->isAncestorOf(editor) || editor->isReadOnly())
+                    continue;  // a cell that takes no text
+                const QString where = nameOf(dw) + QLatin1Char('.') + column->name;
+                const QString shown = editor->text();
+                const std::size_t said = messages().size();
+                testsupport::typeKey(Qt::Key_End);
+                testsupport::typeText(QStringLiteral("9"));
+                testsupport::typeKey(Qt::Key_Escape);
+                settle();
+                ++checked;
+                if (!sheet || !sheet->isOpen()) {
+                    faults << where + QStringLiteral(": Escape closed the sheet");
+                    return;
+                }
+                if (messages().size() != said)
+                    faults << where + QStringLiteral(": Escape said \"") + messages().back().text
+                                  + QStringLiteral("\"");
+                if (dw->getText() != shown)
+                    faults << where + QStringLiteral(": after Escape the cell shows \"") + dw->getText()
+                                  + QStringLiteral("\", not \"") + shown + QStringLiteral("\"");
+                break;  // one cell a grid
+            }
+        }
+    });
+    EXPECT_GT(checked, 10);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+TEST_F(SheetActs, F1OpensOneHelpPageTheSheetsOwnSectionWhereItHasOne)
+{
+    testsupport::HelpViewerStandIn installed;
+    ASSERT_TRUE(installed.ok());
+    ASSERT_TRUE(installed.putShippedHelp());
+    rt::ui::setHelpViewer(rt::ui::kBuiltinHelpViewer);
+    // The browser counts each page it is asked to show (the count checked
+    // by two requests of the same page).
+    ASSERT_EQ(rt::ui::showHelp(installed.installFolder() + QStringLiteral("/kovhlp.html")), 1);
+    auto* browser = rt::ui::helpBrowser() ? rt::ui::helpBrowser()->findChild<QTextBrowser*>() : nullptr;
+    ASSERT_TRUE(browser);
+    int pages = 0;
+    QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [&] { ++pages; });
+    rt::ui::showHelp(installed.installFolder() + QStringLiteral("/kovhlp.html"));
+    rt::ui::showHelp(installed.installFolder() + QStringLiteral("/kovhlp.html"));
+    ASSERT_EQ(pages, 2);
+
+    const QString business = installed.installFolder() + QStringLiteral("/orvexhelp.html");
+    onEverySheet([&](rt::ui::Window* w, const Controls&) {
+        if (!w->widget()->isVisible())
+            return;  // a sheet that is never shown (the serial capture) takes no key
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
+        QWidget* focus = QApplication::focusWidget();
+        QStringList chain;
+        for (QWidget* f = focus; f; f = f->parentWidget())
+            chain << QString::fromUtf8(f->metaObject()->className()) + QLatin1Char(' ') + f->objectName();
+        const QString holder = focus ? chain.join(QStringLiteral(" < ")) : QStringLiteral("nothing");
+        pages = 0;
+        // As the window system delivers the key: to the active window, then
+        // to its focus.
+        QTest::keyClick(w->widget()->window()->windowHandle(), Qt::Key_F1);
+        settle();
+        // The sale entry's own section is its keyword's.
+        const QString key = w->className() == QLatin1String("w_tkt_input") ? QStringLiteral("票面信息录入")
+                                                                           : w->className();
+        const QString anchor = rt::ui::helpAnchor(business, key);
+        const QString expected = anchor.isEmpty() ? QStringLiteral("kovhlp.html")
+                                                  : QStringLiteral("orvexhelp.html#") + anchor;
+        if (pages != 1 || !browser->source().toString().endsWith(expected))
+            faults << QStringLiteral("%1 (the keys in %2): F1 showed %3 pages, the last %4 (%5 expected)")
+                          .arg(w->className(), holder)
+                          .arg(pages)
+                          .arg(browser->source().toString(), expected);
+        ASSERT_TRUE(testsupport::makeActive(main->widget()));
+    });
+    rt::ui::closeHelpBrowser();
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+}  // namespace
