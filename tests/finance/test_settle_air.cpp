@@ -347,7 +347,7 @@ TEST_F(SettleAirSave, KeysAfterAClickOnANumberAndAFareWithTooManyPlacesChangeNoF
     clearMessages();
     boxes.clear();
     answerWith({1});
-    w->cb_save->triggerEvent(QStringLiteral("clicked"));  // 保存 (off the test's small screen)
+    testsupport::click(w->cb_save);
     testsupport::settle();
     EXPECT_EQ(texts() + boxes, QStringList());  // nothing changed: no question, no save
     EXPECT_EQ(rows(QStringLiteral("SELECT tkt_id, face_fare FROM ticket ORDER BY tkt_id")),

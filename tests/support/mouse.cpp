@@ -176,15 +176,25 @@ bool usable(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
+// A press about to go to the widget under `at`: the window it lands in made
+// active, the previous act's consequences run. False (the test failed) when
+// nothing can be pressed there.
+bool beginPress(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, Target& t)
+{
+    if (!usable(button, modifiers) || !targetOf(widget, at, false, t))
+        return false;
+    activateOnPress(t);
+    nextAct();
+    return true;
+}
+
 }  // namespace
 
 void mousePress(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     Target t;
-    if (!usable(button, modifiers) || !targetOf(widget, at, false, t))
+    if (!beginPress(widget, at, button, modifiers, t))
         return;
-    activateOnPress(t);
-    nextAct();
     deliver(t, QEvent::MouseButtonPress, button, modifiers);
 }
 
@@ -205,20 +215,16 @@ void mouseRelease(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::Keyboa
 void mouseClick(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     Target t;
-    if (!usable(button, modifiers) || !targetOf(widget, at, false, t))
+    if (!beginPress(widget, at, button, modifiers, t))
         return;
-    activateOnPress(t);
-    nextAct();
     pressAndRelease(t, button, modifiers);
 }
 
 void mouseDoubleClick(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
 {
     Target t;
-    if (!usable(button, modifiers) || !targetOf(widget, at, false, t))
+    if (!beginPress(widget, at, button, modifiers, t))
         return;
-    activateOnPress(t);
-    nextAct();
     // The window system makes the second press a double-click (its time
     // within the interval, at the same point), and the press and the
     // double-click go to whatever lies under the point after the first
