@@ -43,30 +43,32 @@
 // logged, so a failing handler cannot recurse.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
 
 namespace rt {
 
-void setUpProcess();
+RT_EXPORT void setUpProcess();
 
-void halt(int code = 0);   // returns only in a test's run, inside an event loop
-bool isHalting();          // true once halt() has been called (the exit begun)
+RT_EXPORT void halt(int code = 0);  // returns only in a test's run, inside an event loop
+RT_EXPORT bool isHalting();         // true once halt() has been called (the exit begun)
 
-class Unwinding {
+class RT_EXPORT Unwinding {
 public:
     virtual ~Unwinding() = default;
 };
-struct Halt : Unwinding {
+struct RT_EXPORT Halt : Unwinding {
     explicit Halt(int c) : code(c) {}
     int code;
 };
-void setHaltHandler(std::function<void(int code)> handler);
-std::optional<int> takeDeferredHalt();   // the code a handler that returned left, once
+RT_EXPORT void setHaltHandler(std::function<void(int code)> handler);
+RT_EXPORT std::optional<int> takeDeferredHalt();  // the code a handler that returned left, once
 
-void setCloseHandler(std::function<void()> handler);
-void runCloseHandler();   // runs it if set and not run yet
+RT_EXPORT void setCloseHandler(std::function<void()> handler);
+RT_EXPORT void runCloseHandler();  // runs it if set and not run yet
 
 // Numbers the runtime puts in the error object for errors of its own.
 enum class RuntimeError : int {
@@ -76,8 +78,8 @@ enum class RuntimeError : int {
     BadLayout = 4,             // a window layout refused (runtime/ui/layout.h)
 };
 
-void setSystemErrorHandler(std::function<void()> handler);
-void systemError(int number, const QString& text, const QString& windowMenu = {},
-                 const QString& object = {}, const QString& objectEvent = {}, int line = 0);
+RT_EXPORT void setSystemErrorHandler(std::function<void()> handler);
+RT_EXPORT void systemError(int number, const QString& text, const QString& windowMenu = {}, const QString& object = {},
+                           const QString& objectEvent = {}, int line = 0);
 
 }  // namespace rt

@@ -12,6 +12,8 @@
 // shortage of either.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -54,9 +56,9 @@ enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, 
 enum class WriteRefusal { None, ControlCharacter, OtherLinks, NoNewFile };
 
 // The process's file-size limit in bytes; -1 without one ("Room to write").
-qint64 fileSizeLimit();
+RT_EXPORT qint64 fileSizeLimit();
 
-struct WriteFailure {
+struct RT_EXPORT WriteFailure {
     QString file;
     int error = 0;
     qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
@@ -68,7 +70,7 @@ struct WriteFailure {
     QString text() const;
 };
 
-class [[nodiscard]] WriteResult {
+class [[nodiscard]] RT_EXPORT WriteResult {
 public:
     WriteResult() = default;  // done
     WriteResult(WriteFailure failure) : failure_(std::move(failure)) {}
@@ -111,19 +113,19 @@ private:
 // - ELOOP: "，符号链接太多（可能成环）";
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
 // The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
-QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+RT_EXPORT QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
 // The same for a refusal of the program's own, with its cause:
 // - ControlCharacter: "，文件名含有不可用的字符";
 // - OtherLinks: "，该文件另有硬链接（别的名字），替换会把它们分开";
 // - NoNewFile: "，那里的文件系统不支持这样写入"; None: nothing.
-QString cannotWriteText(const QString& file, WriteRefusal refusal);
+RT_EXPORT QString cannotWriteText(const QString& file, WriteRefusal refusal);
 // The same for `failure` under the name `file` (the name the operator knows
 // for what was written): its WriteRefusal, else its error number and limit.
-QString cannotWriteText(const QString& file, const WriteFailure& failure);
+RT_EXPORT QString cannotWriteText(const QString& file, const WriteFailure& failure);
 
 // A file name as the operator reads it: each control character
 // (hasControlCharacter) shown as "?".
-QString shownFileName(const QString& file);
+RT_EXPORT QString shownFileName(const QString& file);
 // Whether a name holds a control character, no writer writes under it: C0
 // (below U+0020), DEL and C1 (U+007F..U+009F: the characters text cells
 // drop, rt::isControlCharacter), the line and paragraph separators (U+2028,
@@ -131,8 +133,7 @@ QString shownFileName(const QString& file);
 // U+2066..U+2069), which would show the name as another, and half a
 // surrogate pair, which is no character (the name would be written as
 // another, with U+FFFD in its place).
-bool hasControlCharacter(const QString& file);
-
+RT_EXPORT bool hasControlCharacter(const QString& file);
 
 // ---- Room to write ----------------------------------------------------------
 //
@@ -152,14 +153,13 @@ bool hasControlCharacter(const QString& file);
 // when the process has one.
 //   the limit: "超出文件大小的限制（<sizeText(limit)>）" (sizeLimit true);
 //   the disk:  "文件夹 <folder> 所在的磁盘已满（只有 <roomText(left)> 可用）".
-qint64 availableRoom(const QString& folder);
-QString sizeText(qint64 bytes);
-QString roomText(qint64 bytes);
-struct WriteShortage {
+RT_EXPORT qint64 availableRoom(const QString& folder);
+RT_EXPORT QString sizeText(qint64 bytes);
+RT_EXPORT QString roomText(qint64 bytes);
+struct RT_EXPORT WriteShortage {
     bool sizeLimit = false;
     QString text;
 };
-std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
-
+RT_EXPORT std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
 
 } // namespace rt
