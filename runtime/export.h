@@ -11,6 +11,10 @@
 //   class RT_EXPORT Value { ... };
 //   RT_EXPORT QString typeName(Type t);
 //   friend RT_EXPORT Value operator+(const Value& a, const Value& b);
+// A class with a standard attribute takes the mark where it is declared
+// before its definition, as GCC takes no attribute of its own beside one:
+//   class RT_EXPORT WriteResult;
+//   class [[nodiscard]] WriteResult { ... };
 // A class's members and nested classes go with it; a state class nested in
 // a public one that a private header defines says hidden itself
 // (struct [[gnu::visibility("hidden")]] Transaction::Impl). Templates and

@@ -70,7 +70,8 @@ struct RT_EXPORT WriteFailure {
     QString text() const;
 };
 
-class [[nodiscard]] RT_EXPORT WriteResult {
+class RT_EXPORT WriteResult;  // marked here: GCC takes no attribute of its own beside [[nodiscard]]
+class [[nodiscard]] WriteResult {
 public:
     WriteResult() = default;  // done
     WriteResult(WriteFailure failure) : failure_(std::move(failure)) {}

@@ -8,8 +8,9 @@
 # The runtime's libraries are built with every name hidden
 # (runtime/CMakeLists.txt); a public header (runtime/**/*.h but *_p.h) marks
 # what they export with RT_EXPORT (runtime/export.h): a class, with its
-# members and the classes it nests, or a function or variable, by its name
-# (a friend's in its namespace). The check reads those names from the public
+# members and the classes it nests (marked where it is defined, or declared
+# before), or a function or variable, by its name (a friend's in its
+# namespace). The check reads those names from the public
 # headers, then the dynamic symbols each library defines (nm -DC
 # --defined-only), and exits 1 naming every symbol of an rt:: name (also
 # under "vtable for", "typeinfo for", "non-virtual thunk to" ...) that is
@@ -53,6 +54,13 @@ marked="$(find "$ROOT/runtime" -name '*.h' ! -name '*_p.h' -print0 | sort -z | x
     next
   }
   ns !~ /^rt(::|$)/ { next }
+  # A class marked where it is declared before its definition.
+  line ~ /^ *(class|struct|union) RT_EXPORT [A-Za-z_][A-Za-z0-9_]*;$/ {
+    match(line, /^ */); depth = int(RLENGTH / 4)
+    name = line; sub(/^.*RT_EXPORT /, "", name); sub(/;$/, "", name)
+    declared[qualified(depth, name)] = 1
+    next
+  }
   # A class defined here (not declared only: "class X;").
   line ~ /^ *(template <.*> )?(class|struct|union) / && line !~ /^[^{]*;/ {
     match(line, /^ */); depth = int(RLENGTH / 4)
@@ -65,6 +73,7 @@ marked="$(find "$ROOT/runtime" -name '*.h' ! -name '*_p.h' -print0 | sort -z | x
     if (!match(head, /^[A-Za-z_][A-Za-z0-9_]*/)) next
     name = substr(head, 1, RLENGTH)
     for (i = 0; i < depth; i++) if (exported[i]) isMarked = 1
+    if (qualified(depth, name) in declared) isMarked = 1
     if (isMarked) print "C " qualified(depth, name)
     cls[depth] = name; exported[depth] = isMarked
     next

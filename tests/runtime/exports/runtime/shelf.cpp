@@ -39,6 +39,8 @@ bool operator==(const Shelf& a, const Shelf& b) { return a.size() == b.size(); }
 
 int shelfCount(int rows) { return rows * ShelfEngine().run(Shelf()); }
 
+int Receipt::number() const { return 1; }
+
 }  // namespace rt::fixture
 
 extern "C" SHELF_OWN int PQshelfCount() { return rt::fixture::shelfCount(1); }

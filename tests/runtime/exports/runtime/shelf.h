@@ -30,4 +30,11 @@ private:
 
 RT_EXPORT int shelfCount(int rows);
 
+// Marked where it is declared before its definition.
+class RT_EXPORT Receipt;
+class [[nodiscard]] Receipt {
+public:
+    int number() const;
+};
+
 }  // namespace rt::fixture
