@@ -308,20 +308,26 @@ QByteArray cutName(const QByteArray& name, qsizetype room)
 // most 10 digits), "-" and a random number in base 36 (at most 7 digits).
 constexpr qsizetype TempTailRoom = 4 + 10 + 1 + 7;
 
+// The room for the stem of a temporary name beside a file in a folder that
+// takes names of `limit` bytes: the name less its "." and the longest tail.
+// The same for every writer, whatever its pid and random number.
+constexpr qsizetype tempStemRoom(qsizetype limit) { return limit - 1 - TempTailRoom; }
+
 // The stem of the short temporary names of the file `name` in a folder
 // that takes names of `limit` bytes.
-QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, limit - 1 - TempTailRoom); }
+QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, tempStemRoom(limit)); }
 
 // Temporary name beside `target` for a file to be renamed into place:
-// ".<name>.tmp<writer's pid>-<random>", or, where that would be longer than
-// the folder takes, the same with a short stem of the name (shortTempStem).
+// ".<name>.tmp<writer's pid>-<random>", or, where a name that long would
+// leave too little room for the longest tail, the same with a short stem
+// of the name (shortTempStem).
 QByteArray tempBeside(const QByteArray& target)
 {
     const auto [folder, name] = splitPath(target);
     const QByteArray tail = ".tmp" + QByteArray::number(::getpid()) + '-';
     const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate(), 36);
     const qsizetype limit = nameLimit(folder);
-    const bool fits = 1 + name.size() + tail.size() + 7 <= limit;
+    const bool fits = name.size() <= tempStemRoom(limit);
     return folder + '.' + (fits ? name : shortTempStem(name, limit)) + tail + random;
 }
 
