@@ -828,7 +828,7 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
         const rt::WriteResult written = write(file, "newer");
         EXPECT_EQ(written.text().toStdString(),
                   QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file).toStdString());
-        EXPECT_EQ(written.writeRefusal(), rt::WriteRefusal::OtherLinks);
+        EXPECT_EQ(written.refusal(), rt::FileRefusal::OtherLinks);
         EXPECT_EQ(written.error(), 0) << "the program's refusal, no system error";
         EXPECT_EQ(get(file), "older");
         EXPECT_EQ(get(other), "older");
@@ -924,26 +924,26 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
 }
 
 // The writers' own refusals carry no error number, so a system error of the
-// number one of them once stood for (a name with a control character, a
-// second hard link, a folder that takes no new file) keeps the system's
-// sentence, and the refusal its own.
+// number one of them once stood for (a name with a character no name is
+// written with, a second hard link, a folder that takes no new file) keeps
+// the system's sentence, and the refusal its own.
 TEST_F(FilesTest, ASystemErrorKeepsTheSystemsSentenceARefusalItsOwn)
 {
     const QString file = path("a.ini");
     const struct {
         int error;
-        rt::WriteRefusal refusal;
+        rt::FileRefusal refusal;
         const char* cause;
     } cases[] = {
-        {EILSEQ, rt::WriteRefusal::ControlCharacter, "，文件名含有不可用的字符"},
-        {EMLINK, rt::WriteRefusal::OtherLinks, "，该文件另有硬链接（别的名字），替换会把它们分开"},
-        {EOPNOTSUPP, rt::WriteRefusal::NoNewFile, "，那里的文件系统不支持这样写入"},
+        {EILSEQ, rt::FileRefusal::UnusableCharacter, "，文件名含有不可用的字符"},
+        {EMLINK, rt::FileRefusal::OtherLinks, "，该文件另有硬链接（别的名字），替换会把它们分开"},
+        {EOPNOTSUPP, rt::FileRefusal::NoNewFile, "，那里的文件系统不支持这样写入"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         const rt::WriteResult system = rt::WriteResult::failed(file, c.error);
         EXPECT_EQ(system.error(), c.error);
-        EXPECT_EQ(system.writeRefusal(), rt::WriteRefusal::None);
+        EXPECT_EQ(system.refusal(), rt::FileRefusal::None);
         EXPECT_EQ(system.text().toStdString(), QStringLiteral("无法写入文件 %1（系统错误 %2：%3）")
                                                    .arg(file)
                                                    .arg(c.error)
