@@ -1291,9 +1291,10 @@ const Schema& builtInSchema()
 
 namespace {
 
-// A control character that no typed text holds: a tab or a line break is
-// text (a multi-line edit keeps them).
-bool hasControlCharacter(const QString& text)
+// Whether a text holds a control character other than a tab or a line
+// break (which are text: a multi-line edit keeps them): no typed text
+// holds one.
+bool hasNonTextControlCharacter(const QString& text)
 {
     for (const QChar ch : text)
         if (rt::isControlCharacter(ch) && ch != u'\t' && ch != u'\r' && ch != u'\n')
@@ -1459,7 +1460,7 @@ int DataStore::validateItem(long row, int col, const Value& candidate, QString* 
     // however large.
     Fit fit = fitOf(col, candidate);
     if (fit == Fit::Fits && c->type.valueType == Type::String && !candidate.isNull()
-        && hasControlCharacter(candidate.toString()))
+        && hasNonTextControlCharacter(candidate.toString()))
         fit = Fit::Control;
     if (fit == Fit::Fits && c->type.valueType == Type::Decimal && !carriesPlaces(candidate, c->type.scale))
         fit = Fit::TooPrecise;
