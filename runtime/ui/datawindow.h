@@ -521,9 +521,10 @@ private:
 
     int column_ = 0;
     long lastRow_ = 0;
-    bool editModified_ = false;
-    // The pending edit was offered and refused, and is unchanged since.
-    bool editRefused_ = false;
+    // The edit of the current cell: none pending, typed (not yet offered,
+    // or changed since it was), or offered and refused, unchanged since.
+    enum class PendingEdit { None, Typed, Refused };
+    PendingEdit edit_ = PendingEdit::None;
     bool accepting_ = false;
     bool moving_ = false;
     // A left press is being handled (its clicked event and the move it

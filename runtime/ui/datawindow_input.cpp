@@ -380,7 +380,7 @@ bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
     case Qt::Key_Escape:
         // The pending edit is abandoned: the stored value shows again and
         // nothing is raised. Without one the key goes on to the window.
-        if (!editModified_ || (editor_ && editor_->isDropped()))
+        if (edit_ == PendingEdit::None || (editor_ && editor_->isDropped()))
             return false;
         restoreEditor();
         if (editor_)
