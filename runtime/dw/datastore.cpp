@@ -3,7 +3,6 @@
 #include "runtime/datetime.h"
 #include "runtime/dw/datastore_p.h"
 #include "runtime/dw/objectregistry.h"
-#include "runtime/strings.h"
 
 #include <algorithm>
 #include <atomic>
