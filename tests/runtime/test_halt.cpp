@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -22,6 +23,38 @@ void note(const QString& path, const QByteArray& what)
     QFile f(path);
     if (f.open(QIODevice::Append))
         f.write(what);
+}
+
+// Runs `act` inside an event loop nested in another, then ends both and
+// exits with status 0, noting in `trace` each step after `act` returned.
+[[noreturn]] void actInNestedLoops(const QString& trace, const std::function<void()>& act)
+{
+    QEventLoop outer;
+    QTimer::singleShot(0, [&] {
+        QEventLoop inner;
+        QTimer::singleShot(0, [&] {
+            act();
+            note(trace, "after the act;");
+            inner.quit();
+        });
+        inner.exec();
+        note(trace, "inner returned;");
+        outer.quit();
+    });
+    outer.exec();
+    note(trace, "outer returned;");
+    std::exit(0);
+}
+
+// What `trace` holds; the file is removed.
+QByteArray takeTrace(const QString& trace)
+{
+    QFile f(trace);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(no trace)";
+    const QByteArray held = f.readAll();
+    f.remove();
+    return held;
 }
 
 TEST(HaltDeathTest, EndsFromNestedLoopsAfterTheCloseHandler)
@@ -43,25 +76,13 @@ TEST(HaltDeathTest, EndsFromNestedLoopsAfterTheCloseHandler)
                 note(trace, "after halt;");
                 return rt::Value();
             });
-            QEventLoop outer;
-            QTimer::singleShot(0, [&] {
-                QEventLoop inner;
-                QTimer::singleShot(0, [&] { obj->postEvent(QStringLiteral("ue_quit")); });
-                inner.exec();
-                note(trace, "inner returned;");
-            });
-            outer.exec();
-            note(trace, "outer returned;");
-            std::exit(0);
+            actInNestedLoops(trace, [obj] { obj->triggerEvent(QStringLiteral("ue_quit")); });
         },
         ::testing::ExitedWithCode(9), "close handler ran");
 
     // The halt inside the handler exits with its own code; nothing after the
     // first halt ran, and the handler ran once.
-    QFile f(trace);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("close;"));
-    f.remove();
+    EXPECT_EQ(takeTrace(trace), QByteArray("close;"));
 }
 
 TEST(HaltDeathTest, ExitsWithItsCode)
@@ -107,27 +128,10 @@ TEST(HaltDeathTest, AHaltHandlerThatReturnsIsFollowedByTheEnd)
                     end();
                     return rt::Value();
                 });
-                QEventLoop outer;
-                QTimer::singleShot(0, [&] {
-                    QEventLoop inner;
-                    QTimer::singleShot(0, [&] {
-                        obj->triggerEvent(QStringLiteral("ue_end"));
-                        note(trace, "after the event;");
-                        inner.quit();
-                    });
-                    inner.exec();
-                    note(trace, "inner returned;");
-                    outer.quit();
-                });
-                outer.exec();
-                note(trace, "outer returned;");
-                std::exit(0);
+                actInNestedLoops(trace, [obj] { obj->triggerEvent(QStringLiteral("ue_end")); });
             },
             ::testing::ExitedWithCode(6), "close handler ran");
-        QFile f(trace);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("handler 6;close;"));
-        f.remove();
+        EXPECT_EQ(takeTrace(trace), QByteArray("handler 6;close;"));
     }
 }
 
