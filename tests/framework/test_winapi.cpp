@@ -214,6 +214,24 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the fixed place is the user's alone";
 }
 
+// A test program keeps its lock files in a runtime folder of its own for
+// the whole run (testsupport::ProgramRuntimeFolder), whatever folder the
+// machine gives: none lands in the user's runtime folder or fixed place.
+TEST(WinapiMutex, ATestProgramsLockFilesStayInAFolderOfItsOwn)
+{
+    const QString own = qEnvironmentVariable("TICKETRY_TEST_RUNTIME_FOLDER");
+    ASSERT_FALSE(own.isEmpty()) << "the test program set no runtime folder of its own";
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), own);
+    EXPECT_TRUE(own.startsWith(QDir::tempPath() + u'/')) << qPrintable(own);
+    const QString name = QStringLiteral("own folder %1").arg(QCoreApplication::applicationPid());
+    Kernel32 k;
+    const quint32 h = k->createmutexa(0, true, name);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/mutex-own%20folder%20")
+                              + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".lock")));
+    k->closehandle(h);
+}
+
 // A lock file that is not the user's own (others may open it, or another
 // owner's) is no holder of the name, whatever lock is held on it: it is
 // made anew and the name is free. (A file of another owner takes root.)
