@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <optional>
 
 namespace ticketry {
 
@@ -90,26 +89,17 @@ int startApplication(const QStringList& arguments)
         return 1;
     }
     int code = 0;
-    // A halt that a test's halt handler deferred, inside an event loop
-    // (where no exception may pass through Qt), ends the run here at the
-    // top, once the loops have ended, as a thrown one.
-    const auto endIfHalted = [] {
-        if (const std::optional<int> deferred = rt::takeDeferredHalt())
-            throw rt::Halt(*deferred);
-    };
     try {
         application->triggerEvent(QStringLiteral("open"), {arguments.mid(1).join(QLatin1Char(' '))});
-        endIfHalted();
         // The run's event loop, until its last window has gone.
         if (windowOnScreen()) {
             QEventLoop loop;
             LastWindowWatch watch(loop);
             loop.exec();
         }
-        endIfHalted();
     } catch (const rt::Halt& halted) {
-        // Only where a halt handler is set (a test's run): the program
-        // would have exited here.
+        // Only where a test's halt handler throws, outside the run's event
+        // loops: the program would have exited here.
         code = halted.code;
         QList<QPointer<rt::ui::Window>> left;   // the last opened first: sheets before their frame
         for (rt::ui::Window* w : rt::ui::openWindows())

@@ -15,13 +15,11 @@
 //      releases the global objects).
 //
 // The start-up may end the program at any point through rt::halt (a
-// cancelled dialog, a second copy: status 0; a start that failed or was
+// cancelled dialog: status 0; a second copy, a start that failed or was
 // refused, as a database that cannot be opened or upgraded: status 1), which
-// exits the process; where a halt handler is set instead (an end-to-end
-// test's run, rt::setHaltHandler), the run ends here, at the top: a halt
-// outside the run's event loops throws rt::Halt up to here, one inside them
-// is deferred until the loops have ended (no exception passes through Qt's
-// frames); then the program's windows are closed, steps 3 and 4 run as
+// exits the process; where a test's halt handler throws rt::Halt instead
+// (an end-to-end test's run, outside its event loops: rt::setHaltHandler),
+// the run ends here: the program's windows are closed, steps 3 and 4 run as
 // after a normal end, and the halt's code is returned. Returns 0 after
 // a normal end, 1 when there is no application object to run (the message
 // goes to the standard error). Needs a QApplication; the program's main()

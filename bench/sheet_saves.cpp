@@ -23,14 +23,17 @@
 // while a save is timed and hands every call on to the library; on
 // PostgreSQL (whose client library the runtime loads for itself) the
 // server's log is read: both sessions log every statement (log_statement =
-// all), the sheets' and the raw run's alike. The raw run works on a second
+// all), the sheets' and the raw run's alike, in the C locale (lc_messages =
+// C, set on each session: the log's "LOG:  statement: " read in English
+// whatever the server's own lc_messages, scripts/pg-server.sh's
+// PG_SERVER_MESSAGES among them). The raw run works on a second
 // database, filled alike and given every write the sheets make off the clock
 // too, so each statement meets the rows its save met; after the run both
 // databases must hold the same money and entries.
 //
 // On the backends of bench/benchkit.h (PostgreSQL also needs TICKETRY_PG_LOG,
-// the server's log, and a login that may set log_statement: scripts/
-// pg-server.sh gives both); per iteration every save once, each on sets of
+// the server's log, and a login that may set log_statement and
+// lc_messages: scripts/pg-server.sh gives both); per iteration every save once, each on sets of
 // its own, the sheet then its raw run. Prints per save and backend the median
 // milliseconds of the sheet's save and of the raw run, their ratio, the
 // program's processor milliseconds in the sheet's save and the statements
@@ -225,21 +228,27 @@ namespace {
 
 // PostgreSQL: what one server session ran, read from the server's log
 // (TICKETRY_PG_LOG, lines headed "... [pid] ...: ", scripts/pg-server.sh)
-// while the session logs every statement (log_statement = all, set by
-// watch() on the connection, as it is on the raw run's so the server's
-// work is alike). The runtime's libpq is its own (runtime/pq_p.h): no call
-// of it can be noted on the way.
+// while the session logs every statement in the C locale (logEverything(),
+// set by watch() on the connection, as it is on the raw run's so the
+// server's work is alike). The runtime's libpq is its own (runtime/pq_p.h):
+// no call of it can be noted on the way.
 class ServerLog {
 public:
+    // Sets the session of `tr` to log every statement, in the C locale
+    // whatever the server's (lc_messages); false when refused.
+    static bool logEverything(n_tr& tr)
+    {
+        return tr.executeImmediate(QStringLiteral("SET lc_messages = 'C'")) == 0
+               && tr.executeImmediate(QStringLiteral("SET log_statement = 'all'")) == 0 && tr.commit() == 0;
+    }
     // Whether the log can be read; the session of `tr` set to log every
-    // statement.
+    // statement (logEverything).
     bool watch(n_tr& tr)
     {
         file_.setFileName(qEnvironmentVariable("TICKETRY_PG_LOG"));
         std::vector<rt::Value> row;
-        if (!file_.open(QIODevice::ReadOnly) || tr.executeImmediate(QStringLiteral("SET log_statement = 'all'")) != 0
-            || tr.commit() != 0 || tr.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row) != 0
-            || tr.rollback() != 0) {
+        if (!file_.open(QIODevice::ReadOnly) || !logEverything(tr)
+            || tr.selectInto(QStringLiteral("SELECT pg_backend_pid()"), {}, row) != 0 || tr.rollback() != 0) {
             std::fprintf(stderr, "the server's log cannot be read (TICKETRY_PG_LOG): %s\n",
                          qPrintable(tr.sqlErrText()));
             return false;
@@ -636,8 +645,7 @@ void savesRun(benchmark::State& state, rt::Backend backend, benchkit::Databases&
     Recorder recorder;
     if (backend == rt::Backend::PostgreSQL) {
         // The raw run's session logs its statements as the sheets' does.
-        if (!log.watch(*tr) || rawTr->executeImmediate(QStringLiteral("SET log_statement = 'all'")) != 0
-            || rawTr->commit() != 0) {
+        if (!log.watch(*tr) || !ServerLog::logEverything(*rawTr)) {
             state.SkipWithError("the server's log cannot be read");
             return;
         }

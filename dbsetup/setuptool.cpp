@@ -417,11 +417,11 @@ ToolSettings readSettings(const QString& folder)
     ToolSettings s;
     const QString name = connectIniName(folder);
     QByteArray bytes;
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     const int read = rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why);
     if (read < 0) {
         s.refusal = rt::ownFileRefusalText(connectIni(folder),
-                                           why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+                                           why == rt::FileRefusal::None ? rt::FileRefusal::Failed : why);
         return s;
     }
     s.found = read > 0;
@@ -441,9 +441,9 @@ QString saveSettings(const QString& folder, const QString& server, const QString
     const QString name = connectIniName(folder);
     const QString path = connectIni(folder);
     QByteArray bytes;
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     if (rt::ownFileRead(folder, name, bytes, ConnectIniLimit, &why) < 0)
-        return rt::ownFileRefusalText(path, why == rt::OwnFileRefusal::None ? rt::OwnFileRefusal::Failed : why);
+        return rt::ownFileRefusalText(path, why == rt::FileRefusal::None ? rt::FileRefusal::Failed : why);
     const rt::OwnFileInfo info = rt::ownFileInfo(folder, name);
     if (info.exists && info.readOnly)
         return QStringLiteral("连接文件是只读的，不能写入：") + QDir::toNativeSeparators(path);

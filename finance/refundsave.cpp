@@ -380,7 +380,7 @@ qint32 storeTicket(const StoreKind& kind, qint32 tktId, qint32 flowId, const rt:
         .held = {},
         .emp = fin_operator(),
         .verb = verb,
-        .changed = QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(verb),
+        .changed = sk_sale_changed_text(verb),
         .failure = failure,
         .kept = {},
         .written = {},

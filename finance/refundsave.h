@@ -48,8 +48,8 @@
 //      operation was worked out from as read at the lookup (the totals, the
 //      amount received, the rewards paid, the set's other paybacks; nulls as
 //      0). Another operator's refund, void or collection since the lookup
-//      changes no row: "该机票的销售记录已被修改，本次退票未保存，请重新检
-//      索！！";
+//      changes no row: sk_sale_changed_text("退票")
+//      (sharedkit/savefailure.h);
 //   4. the operation's row of tick_saled_back, numbered after the sale's
 //      highest (guarded by the key as well);
 //   5. the segment flags: seg_if_refund "Y" on row n of `segments` (n =

@@ -501,7 +501,7 @@ bool w_tkt_sk::storeEntries()
     if (!takeBacks)
         return failWhy(QStringLiteral("读取销售记录失败，本次%1未保存！！\r\n").arg(word));
     if (*takeBacks != takeBacksAtLookup_)
-        return fail(QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(word));
+        return fail(sk_sale_changed_text(word));
     // 2. The entries (a database refusal is reported by the grid).
     if (dw_3->of_update(true, false, false, false) != 1)
         return fail({});

@@ -18,7 +18,6 @@ struct AppState {
     bool closeRun = false;
     bool halting = false;
     std::function<void(int)> haltHandler;
-    std::optional<int> deferredHalt;   // a halt whose handler returned
     std::function<void()> systemErrorHandler;
     bool inSystemError = false;
 };
@@ -69,16 +68,10 @@ bool isHalting()
 
 void setHaltHandler(std::function<void(int code)> handler) { state().haltHandler = std::move(handler); }
 
-std::optional<int> takeDeferredHalt() { return std::exchange(state().deferredHalt, std::nullopt); }
-
 void halt(int code)
 {
-    if (const std::function<void(int)> handler = state().haltHandler) {
-        handler(code);   // throws Halt (a test's run), or returns inside an event loop
-        if (!state().deferredHalt)
-            state().deferredHalt = code;
-        return;
-    }
+    if (const std::function<void(int)> handler = state().haltHandler)
+        handler(code);  // throws to end a test's run, or returns to the exit below
     state().halting = true;
     runCloseHandler();   // does nothing when called again from inside the handler
     std::fflush(nullptr);

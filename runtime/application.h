@@ -17,18 +17,15 @@
 // inside the close handler exits at once without running it again.
 //
 // A halt in a test process: with a halt handler set (setHaltHandler),
-// halt() calls it with the code before anything else. Outside any event
-// loop of the run the handler ends the run by throwing rt::Halt: the code
-// that started the run catches it and ends the run there, as the program
-// would have ended (the launcher's ticketry::startApplication returns the
-// code). Inside an event loop an exception must not pass through Qt's
-// frames: the handler asks the loops to end and returns, halt() keeps the
-// code (the first one kept stays) and returns to its caller, whose event
-// then ends with nothing more done (a statement after a halt ends the
-// event), and the code that started the run takes the code once its loops
-// have ended (takeDeferredHalt) and ends the run there as after a thrown
-// one. The programs set no handler: their halt() exits the process as
-// above, and never returns.
+// halt() calls it with the code before anything else. The handler may end
+// the run it is in by throwing an rt::Unwinding (rt::Halt, caught by the
+// code that started the run, which ends the run there as the program would
+// have ended: the launcher's ticketry::startApplication returns the code),
+// where no event loop's frames lie between (an exception must not pass
+// through Qt's); or it returns, and the exit above follows. So halt() never
+// returns, in the programs (which set no handler) or in a test: a test
+// whose run may halt inside an event loop runs it in a copy of the test
+// program and reads the copy's exit status.
 //
 // An rt::Unwinding (rt::Halt, or a test's own) ends a run of code on
 // purpose; it is no error of that code: every catch of the runtime that
@@ -45,14 +42,13 @@
 
 #include <QString>
 #include <functional>
-#include <optional>
 
 namespace rt {
 
 void setUpProcess();
 
-void halt(int code = 0);   // returns only in a test's run, inside an event loop
-bool isHalting();          // true once halt() has been called (the exit begun)
+[[noreturn]] void halt(int code = 0);
+bool isHalting();  // true once halt()'s exit has begun
 
 class Unwinding {
 public:
@@ -63,7 +59,6 @@ struct Halt : Unwinding {
     int code;
 };
 void setHaltHandler(std::function<void(int code)> handler);
-std::optional<int> takeDeferredHalt();   // the code a handler that returned left, once
 
 void setCloseHandler(std::function<void()> handler);
 void runCloseHandler();   // runs it if set and not run yet

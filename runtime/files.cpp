@@ -308,20 +308,26 @@ QByteArray cutName(const QByteArray& name, qsizetype room)
 // most 10 digits), "-" and a random number in base 36 (at most 7 digits).
 constexpr qsizetype TempTailRoom = 4 + 10 + 1 + 7;
 
+// The room for the stem of a temporary name beside a file in a folder that
+// takes names of `limit` bytes: the name less its "." and the longest tail.
+// The same for every writer, whatever its pid and random number.
+constexpr qsizetype tempStemRoom(qsizetype limit) { return limit - 1 - TempTailRoom; }
+
 // The stem of the short temporary names of the file `name` in a folder
 // that takes names of `limit` bytes.
-QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, limit - 1 - TempTailRoom); }
+QByteArray shortTempStem(const QByteArray& name, qsizetype limit) { return cutName(name, tempStemRoom(limit)); }
 
 // Temporary name beside `target` for a file to be renamed into place:
-// ".<name>.tmp<writer's pid>-<random>", or, where that would be longer than
-// the folder takes, the same with a short stem of the name (shortTempStem).
+// ".<name>.tmp<writer's pid>-<random>", or, where a name that long would
+// leave too little room for the longest tail, the same with a short stem
+// of the name (shortTempStem).
 QByteArray tempBeside(const QByteArray& target)
 {
     const auto [folder, name] = splitPath(target);
     const QByteArray tail = ".tmp" + QByteArray::number(::getpid()) + '-';
     const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate(), 36);
     const qsizetype limit = nameLimit(folder);
-    const bool fits = 1 + name.size() + tail.size() + 7 <= limit;
+    const bool fits = name.size() <= tempStemRoom(limit);
     return folder + '.' + (fits ? name : shortTempStem(name, limit)) + tail + random;
 }
 
@@ -492,8 +498,8 @@ int fileOpen(const QString& path, FileMode mode, FileAccess access, FileLock loc
     const bool write = access == FileAccess::Write;
     if (path.isEmpty())
         return write ? failWrite(written, path, ENOENT) : -1;
-    if (write && hasControlCharacter(path))
-        return failWith(written, WriteResult::refused(path, WriteRefusal::ControlCharacter), -1);
+    if (write && hasUnusableNameCharacter(path))
+        return failWith(written, WriteResult::refused(path, FileRefusal::UnusableCharacter), -1);
     const int fd = openShared(nativePath(path), access, lock, writeMode);
     if (fd < 0)
         return write ? failWrite(written, path, errno) : -1;
@@ -673,7 +679,7 @@ namespace {
 // `from`: an error number, or the program's refusal with *refusal (the
 // number then 0); 0 and no refusal when it may.
 int refusedDestination(const QByteArray& dst, const struct stat& to, const struct stat& from, bool replace,
-                       WriteRefusal* refusal)
+                       FileRefusal* refusal)
 {
     if (!replace)
         return EEXIST;
@@ -682,7 +688,7 @@ int refusedDestination(const QByteArray& dst, const struct stat& to, const struc
     if (to.st_dev == from.st_dev && to.st_ino == from.st_ino)
         return EINVAL;
     if (S_ISREG(to.st_mode) && to.st_nlink > 1) {
-        *refusal = WriteRefusal::OtherLinks;  // the other names would keep the old content
+        *refusal = FileRefusal::OtherLinks;  // the other names would keep the old content
         return 0;
     }
     if (modeIsReadOnly(to.st_mode))
@@ -742,8 +748,8 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
         return -1;
     if (destination.isEmpty())
         return failDestination(written, destination, ENOENT);
-    if (hasControlCharacter(destination))
-        return failWith(written, WriteResult::refused(destination, WriteRefusal::ControlCharacter), -2);
+    if (hasUnusableNameCharacter(destination))
+        return failWith(written, WriteResult::refused(destination, FileRefusal::UnusableCharacter), -2);
     const QByteArray src = nativePath(source);
     QByteArray dst = nativePath(destination);
     struct stat from {};
@@ -755,12 +761,12 @@ int fileMove(const QString& source, const QString& destination, bool replace, Wr
 
     struct stat to {};
     if (::lstat(dst.constData(), &to) == 0) {
-        WriteRefusal refusal = WriteRefusal::None;
+        FileRefusal refusal = FileRefusal::None;
         const int refused = refusedDestination(dst, to, from, replace, &refusal);
-        if (refusal != WriteRefusal::None)
+        if (refusal != FileRefusal::None)
             return failWith(written, WriteResult::refused(destination, refusal), -2);
         if (refused == 0 && !S_ISREG(to.st_mode))
-            return failWith(written, WriteResult::refused(destination, OwnFileRefusal::NotRegular), -2);
+            return failWith(written, WriteResult::refused(destination, FileRefusal::NotRegular), -2);
         if (refused == EBUSY || (refused == 0 && heldOpen(dst, true)))
             return failDestination(written, destination, EBUSY);
         if (refused)
@@ -832,7 +838,7 @@ bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why, qint6
     // Only a regular file is read, and nothing else opened: a FIFO would wait
     // for a writer or for data, a device (/dev/zero) go on for ever.
     const auto notRegular = [&] {
-        failWith(why, WriteResult::refused(path, OwnFileRefusal::NotRegular), -1);
+        failWith(why, WriteResult::refused(path, FileRefusal::NotRegular), -1);
         return false;
     };
     const QByteArray native = nativePath(path);
@@ -858,7 +864,7 @@ bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why, qint6
     const auto tooLarge = [&] {
         ::close(fd);
         out.clear();
-        failWith(why, WriteResult::refused(path, OwnFileRefusal::TooLarge), -1);
+        failWith(why, WriteResult::refused(path, FileRefusal::TooLarge), -1);
         return false;
     };
     if (st.st_size > most)
@@ -880,8 +886,8 @@ QString readFailureCause(const WriteResult& why, qint64 limit)
     if (!why.failure())
         return {};
     switch (why.failure()->refusal) {
-    case OwnFileRefusal::NotRegular: return QStringLiteral("，它不是普通文件");
-    case OwnFileRefusal::TooLarge: return QStringLiteral("，文件过大（超过 %1）").arg(sizeText(limit));
+    case FileRefusal::NotRegular: return QStringLiteral("，它不是普通文件");
+    case FileRefusal::TooLarge: return QStringLiteral("，文件过大（超过 %1）").arg(sizeText(limit));
     default: break;
     }
     switch (const int error = why.error()) {
@@ -921,8 +927,8 @@ WriteResult FileReplacement::open(const QString& target)
     const auto failed = [this](int error) { return WriteResult::failed(named_, error); };
     if (target.isEmpty())
         return failed(ENOENT);
-    if (hasControlCharacter(target))
-        return WriteResult::refused(named_, WriteRefusal::ControlCharacter);
+    if (hasUnusableNameCharacter(target))
+        return WriteResult::refused(named_, FileRefusal::UnusableCharacter);
     target_ = nativePath(target);
     struct stat st {};
     exists_ = ::lstat(target_.constData(), &st) == 0;
@@ -942,9 +948,9 @@ WriteResult FileReplacement::open(const QString& target)
         if (S_ISDIR(st.st_mode))
             return failed(EISDIR);
         if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode))
-            return WriteResult::refused(named_, OwnFileRefusal::NotRegular);
+            return WriteResult::refused(named_, FileRefusal::NotRegular);
         if (S_ISREG(st.st_mode) && st.st_nlink > 1)
-            return WriteResult::refused(named_, WriteRefusal::OtherLinks);  // the other names would keep the old content
+            return WriteResult::refused(named_, FileRefusal::OtherLinks);  // the other names would keep the old content
         if (!S_ISLNK(st.st_mode) && !options_.replaceReadOnly && modeIsReadOnly(st.st_mode))
             return failed(EACCES);
         if (!S_ISLNK(st.st_mode) && deniesWriting(target_, true))
@@ -965,7 +971,7 @@ WriteResult FileReplacement::open(const QString& target)
         // missing folder.
         const int error = errno;
         if (error == ENOENT && folderExists(target_))
-            return WriteResult::refused(named_, WriteRefusal::NoNewFile);
+            return WriteResult::refused(named_, FileRefusal::NoNewFile);
         return failed(error);
     }
     temp_ = temp;
@@ -1101,7 +1107,7 @@ QString besideName(const QString& path, const QString& suffix)
 
 namespace {
 
-void refuse(OwnFileRefusal* why, OwnFileRefusal reason)
+void refuse(FileRefusal* why, FileRefusal reason)
 {
     if (why)
         *why = reason;
@@ -1117,15 +1123,15 @@ QByteArray ownPath(const QString& folder, const QString& name) { return nativePa
 
 // Whether what lstat (or fstat) found may serve as an own file: for reading
 // a regular file, for writing one of the program's own as well.
-OwnFileRefusal classify(const struct stat& st, bool needOurs)
+FileRefusal classify(const struct stat& st, bool needOurs)
 {
     if (S_ISLNK(st.st_mode))
-        return OwnFileRefusal::Link;
+        return FileRefusal::Link;
     if (!S_ISREG(st.st_mode))
-        return OwnFileRefusal::NotRegular;
+        return FileRefusal::NotRegular;
     if (needOurs && (st.st_uid != ::geteuid() || st.st_nlink != 1))
-        return OwnFileRefusal::NotOurs;
-    return OwnFileRefusal::None;
+        return FileRefusal::NotOurs;
+    return FileRefusal::None;
 }
 
 // What is at `path`, without following a link: 1 something (st filled), 0
@@ -1140,7 +1146,7 @@ int lookAt(const QByteArray& path, struct stat& st)
 // Opens the regular file that lstat found as `seen`: no link is followed and
 // nothing blocks; the descriptor must still be that file and pass the same
 // test. -1 otherwise, with the reason.
-int openSeen(const QByteArray& path, int flags, const struct stat& seen, bool needOurs, OwnFileRefusal* why)
+int openSeen(const QByteArray& path, int flags, const struct stat& seen, bool needOurs, FileRefusal* why)
 {
     int fd;
     do {
@@ -1151,17 +1157,17 @@ int openSeen(const QByteArray& path, int flags, const struct stat& seen, bool ne
         fd = ::open(path.constData(), (flags & ~O_ACCMODE) | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     }
     if (fd < 0) {
-        refuse(why, errno == ELOOP ? OwnFileRefusal::Link : OwnFileRefusal::Failed);
+        refuse(why, errno == ELOOP ? FileRefusal::Link : FileRefusal::Failed);
         return -1;
     }
     struct stat st {};
-    OwnFileRefusal reason = OwnFileRefusal::Failed;
+    FileRefusal reason = FileRefusal::Failed;
     if (::fstat(fd, &st) == 0) {
         reason = classify(st, needOurs);
-        if (reason == OwnFileRefusal::None && (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino))
-            reason = OwnFileRefusal::Failed;  // changed under us: try again later
+        if (reason == FileRefusal::None && (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino))
+            reason = FileRefusal::Failed;  // changed under us: try again later
     }
-    if (reason != OwnFileRefusal::None) {
+    if (reason != FileRefusal::None) {
         ::close(fd);
         refuse(why, reason);
         return -1;
@@ -1176,7 +1182,7 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name)
 {
     OwnFileInfo info;
     if (!plainName(name)) {
-        info.refusal = OwnFileRefusal::BadName;
+        info.refusal = FileRefusal::BadName;
         return info;
     }
     struct stat st {};
@@ -1185,7 +1191,7 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name)
         return info;
     info.exists = true;
     if (found < 0) {
-        info.refusal = OwnFileRefusal::Failed;
+        info.refusal = FileRefusal::Failed;
         return info;
     }
     info.refusal = classify(st, true);
@@ -1197,20 +1203,20 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name)
 }
 
 int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
-                WriteMode writeMode, OwnFileRefusal* why, WriteResult* written)
+                WriteMode writeMode, FileRefusal* why, WriteResult* written)
 {
     startWrite(written);
-    refuse(why, OwnFileRefusal::None);
+    refuse(why, FileRefusal::None);
     const bool write = access == FileAccess::Write;
     const QString named = withTrailingSlash(folder) + name;
     // A write open that fails says why; a refusal says it through `why` too.
-    const auto refused = [&](OwnFileRefusal reason) {
+    const auto refused = [&](FileRefusal reason) {
         refuse(why, reason);
         return write ? failWith(written, WriteResult::refused(named, reason), -1) : -1;
     };
     const auto failed = [&](int error) { return write ? failWrite(written, named, error) : -1; };
     if (!plainName(name))
-        return refused(OwnFileRefusal::BadName);
+        return refused(FileRefusal::BadName);
     const QByteArray path = ownPath(folder, name);
     const int flags = write ? O_RDWR | (writeMode == WriteMode::Append ? O_APPEND : 0) : O_RDONLY;
     int fd = -1;
@@ -1219,7 +1225,7 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
         struct stat st {};
         const int found = lookAt(path, st);
         if (found < 0) {
-            refuse(why, OwnFileRefusal::Failed);
+            refuse(why, FileRefusal::Failed);
             return failed(errno);
         }
         if (found == 0) {
@@ -1229,21 +1235,21 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
                 fd = ::open(path.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
             } while (fd < 0 && errno == EINTR);
             if (fd < 0 && errno != EEXIST) {
-                refuse(why, OwnFileRefusal::Failed);
+                refuse(why, FileRefusal::Failed);
                 return failed(errno);
             }
             continue;
         }
-        const OwnFileRefusal reason = classify(st, write);
-        if (reason != OwnFileRefusal::None)
+        const FileRefusal reason = classify(st, write);
+        if (reason != FileRefusal::None)
             return refused(reason);
         if (write && modeIsReadOnly(st.st_mode))
             return failed(EACCES);
-        OwnFileRefusal seen = OwnFileRefusal::None;
+        FileRefusal seen = FileRefusal::None;
         fd = openSeen(path, flags, st, write, &seen);
         if (fd < 0) {
             const int error = errno;
-            if (seen != OwnFileRefusal::Failed)
+            if (seen != FileRefusal::Failed)
                 return refused(seen);
             refuse(why, seen);
             return failed(error);
@@ -1263,13 +1269,13 @@ int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileA
     return registerHandle(fd, mode, access, named);
 }
 
-int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit, OwnFileRefusal* why)
+int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit, FileRefusal* why)
 {
     out.clear();
-    refuse(why, OwnFileRefusal::None);
+    refuse(why, FileRefusal::None);
     limit = qBound<qint64>(0, limit, OwnFileReadLimit);
     if (!plainName(name)) {
-        refuse(why, OwnFileRefusal::BadName);
+        refuse(why, FileRefusal::BadName);
         return -1;
     }
     const QByteArray path = ownPath(folder, name);
@@ -1277,13 +1283,13 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
     const int found = lookAt(path, st);
     if (found <= 0) {
         if (found < 0)
-            refuse(why, OwnFileRefusal::Failed);
+            refuse(why, FileRefusal::Failed);
         return found;
     }
-    OwnFileRefusal reason = classify(st, false);
-    if (reason == OwnFileRefusal::None && st.st_size > limit)
-        reason = OwnFileRefusal::TooLarge;
-    if (reason != OwnFileRefusal::None) {
+    FileRefusal reason = classify(st, false);
+    if (reason == FileRefusal::None && st.st_size > limit)
+        reason = FileRefusal::TooLarge;
+    if (reason != FileRefusal::None) {
         refuse(why, reason);
         return -1;
     }
@@ -1292,7 +1298,7 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
         return -1;
     if (!acquireShare(fd, FileAccess::Read, FileLock::Shared)) {
         ::close(fd);
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
         return -1;
     }
     // Never more than the limit, even of a file that grows while it is read.
@@ -1301,7 +1307,7 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
     const bool ok = readToEnd(fd, bytes, limit);
     ::close(fd);
     if (!ok || bytes.size() > limit) {
-        refuse(why, ok ? OwnFileRefusal::TooLarge : OwnFileRefusal::Failed);
+        refuse(why, ok ? FileRefusal::TooLarge : FileRefusal::Failed);
         return -1;
     }
     out = std::move(bytes);
@@ -1309,24 +1315,24 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
 }
 
 WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
-                           uint newFileMode, OwnFileRefusal* why)
+                           uint newFileMode, FileRefusal* why)
 {
     const QString path = withTrailingSlash(folder) + name;
-    const auto refused = [&](OwnFileRefusal reason) {
+    const auto refused = [&](FileRefusal reason) {
         refuse(why, reason);
         return WriteResult::refused(path, reason);
     };
-    refuse(why, OwnFileRefusal::None);
+    refuse(why, FileRefusal::None);
     if (!plainName(name))
-        return refused(OwnFileRefusal::BadName);
+        return refused(FileRefusal::BadName);
     struct stat st {};
     const int found = lookAt(ownPath(folder, name), st);
     if (found < 0) {
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
         return WriteResult::failed(path, errno);
     }
     if (found > 0) {
-        if (const OwnFileRefusal reason = classify(st, true); reason != OwnFileRefusal::None)
+        if (const FileRefusal reason = classify(st, true); reason != FileRefusal::None)
             return refused(reason);
     }
     FileReplacement::Options options;
@@ -1340,25 +1346,25 @@ WriteResult ownFileReplace(const QString& folder, const QString& name, const QBy
         written = file.commit();
     // Held open by another (EBUSY) is no failure of the name itself.
     if (!written && written.error() != EBUSY)
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
     return written;
 }
 
-bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, OwnFileRefusal* why)
+bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, FileRefusal* why)
 {
-    refuse(why, OwnFileRefusal::None);
+    refuse(why, FileRefusal::None);
     if (!plainName(name)) {
-        refuse(why, OwnFileRefusal::BadName);
+        refuse(why, FileRefusal::BadName);
         return false;
     }
     const QByteArray path = ownPath(folder, name);
     struct stat st {};
     if (lookAt(path, st) <= 0) {
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
         return false;
     }
-    const OwnFileRefusal reason = classify(st, true);
-    if (reason != OwnFileRefusal::None) {
+    const FileRefusal reason = classify(st, true);
+    if (reason != FileRefusal::None) {
         refuse(why, reason);
         return false;
     }
@@ -1369,33 +1375,33 @@ bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnl
     const bool ok = ::fchmod(fd, mode & 07777) == 0;
     ::close(fd);
     if (!ok)
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
     return ok;
 }
 
-int ownFileRename(const QString& folder, const QString& from, const QString& to, OwnFileRefusal* why)
+int ownFileRename(const QString& folder, const QString& from, const QString& to, FileRefusal* why)
 {
-    refuse(why, OwnFileRefusal::None);
+    refuse(why, FileRefusal::None);
     if (!plainName(from) || !plainName(to)) {
-        refuse(why, OwnFileRefusal::BadName);
+        refuse(why, FileRefusal::BadName);
         return -1;
     }
     const QByteArray source = ownPath(folder, from);
     const QByteArray destination = ownPath(folder, to);
     struct stat st {};
     if (lookAt(source, st) <= 0) {
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
         return -1;
     }
-    const OwnFileRefusal reason = classify(st, true);
-    if (reason != OwnFileRefusal::None) {
+    const FileRefusal reason = classify(st, true);
+    if (reason != FileRefusal::None) {
         refuse(why, reason);
         return -1;
     }
     struct stat there {};
     if (heldOpen(source, true) || (lookAt(destination, there) > 0 && S_ISDIR(there.st_mode))
         || ::rename(source.constData(), destination.constData()) != 0) {
-        refuse(why, OwnFileRefusal::Failed);
+        refuse(why, FileRefusal::Failed);
         return -1;
     }
     syncFolderOf(destination);
@@ -1403,20 +1409,22 @@ int ownFileRename(const QString& folder, const QString& from, const QString& to,
     return 1;
 }
 
-QString ownFileRefusalText(const QString& named, OwnFileRefusal why)
+QString ownFileRefusalText(const QString& named, FileRefusal why)
 {
     const QString path = shownFileName(named);
     switch (why) {
-    case OwnFileRefusal::None: return QString();
-    case OwnFileRefusal::BadName: return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（文件名不可用）");
-    case OwnFileRefusal::Link:
+    case FileRefusal::None: return QString();
+    case FileRefusal::BadName: return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（文件名不可用）");
+    case FileRefusal::Link:
         return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（它是符号链接，本系统不跟随链接）");
-    case OwnFileRefusal::NotRegular:
-        return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（它不是普通文件）");
-    case OwnFileRefusal::NotOurs:
+    case FileRefusal::NotRegular: return QStringLiteral("拒绝读写文件：") + path + QStringLiteral("（它不是普通文件）");
+    case FileRefusal::NotOurs:
         return QStringLiteral("拒绝改动文件：") + path + QStringLiteral("（它不是本系统建立的文件）");
-    case OwnFileRefusal::TooLarge: return QStringLiteral("拒绝读取文件：") + path + QStringLiteral("（文件过大）");
-    case OwnFileRefusal::Failed: break;
+    case FileRefusal::TooLarge: return QStringLiteral("拒绝读取文件：") + path + QStringLiteral("（文件过大）");
+    case FileRefusal::UnusableCharacter:
+    case FileRefusal::OtherLinks:
+    case FileRefusal::NoNewFile: return cannotWriteText(named, why);
+    case FileRefusal::Failed: break;
     }
     return QStringLiteral("无法读写文件：") + path;
 }

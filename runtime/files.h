@@ -68,11 +68,11 @@ inline constexpr int kStreamBlock = 32765;
 // their writer process gone). Destroyed without a commit, it removes its
 // temporary file: the target stays as it was.
 //
-// The target's name: one with a character hasControlCharacter names (a
+// The target's name: one with a character hasUnusableNameCharacter names (a
 // NUL, a line break, a C1 control, a line separator, a direction override
-// ...) is refused (WriteRefusal::ControlCharacter) before anything is made, so that nothing is ever
-// written under a name other than the one asked for, nor under one that is
-// not what it seems. A name that cannot be looked at (too long, a file in
+// ...) is refused (FileRefusal::UnusableCharacter) before anything is made,
+// so that nothing is ever written under a name other than the one asked
+// for, nor under one that is not what it seems. A name that cannot be looked at (too long, a file in
 // the place of a folder, ...) fails with that cause.
 //
 // What is at the target:
@@ -83,16 +83,16 @@ inline constexpr int kStreamBlock = 32765;
 //   onto it, and the link stays as it was. Without followLink (the program's
 //   own files) the link itself is replaced. A loop of links: ELOOP;
 // - a folder is never replaced (EISDIR), nor a device, FIFO or socket
-//   (refused: OwnFileRefusal::NotRegular);
+//   (refused: FileRefusal::NotRegular);
 // - a file with a second hard link (another name for the same file) is
-//   refused (WriteRefusal::OtherLinks) and left as it was: a replacement gives one name new
+//   refused (FileRefusal::OtherLinks) and left as it was: a replacement gives one name new
 //   content, and the other would silently keep the old;
 // - a read-only file only with replaceReadOnly (else EACCES); a file held
 //   open with LockWrite or LockReadWrite never (EBUSY); without `replace`
 //   nothing that is there (EEXIST, asked again by the rename itself, which
 //   never replaces then).
 // A folder that is there but takes no new file (the process folders of
-// /proc) is refused (WriteRefusal::NoNewFile), a missing one fails with
+// /proc) is refused (FileRefusal::NoNewFile), a missing one fails with
 // ENOENT.
 // The new file's permission bits: exactMode when given; else an existing
 // file's (and its owner and group, where allowed), a new file's newFileMode
@@ -152,8 +152,9 @@ private:
 };
 
 // Opens a file, never waiting (a FIFO without a writer). Read access needs
-// an existing file; write access (never under a name with a control
-// character: WriteRefusal::ControlCharacter) creates a missing file (mode 0666 less the umask) and, with Replace, empties it once
+// an existing file; write access (never under a name with a character no
+// name is written with: FileRefusal::UnusableCharacter) creates a missing
+// file (mode 0666 less the umask) and, with Replace, empties it once
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
@@ -206,9 +207,9 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 // A link at the destination: the file it names takes the source's place
 // (there or not), the link stays. Without `replace` an existing destination
 // makes the move fail; with it the destination is swapped in one step, and a
-// read-only destination, one with a second hard link (WriteRefusal::OtherLinks),
-// a device, FIFO or socket are refused; a name with a control character too
-// (WriteRefusal::ControlCharacter).
+// read-only destination, one with a second hard link (FileRefusal::OtherLinks),
+// a device, FIFO or socket are refused; a name with a character no name is
+// written with too (FileRefusal::UnusableCharacter).
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
 // the destination cannot be written (`written` says why).
@@ -221,9 +222,9 @@ bool setReadOnly(const QString& path, bool readOnly);
 
 // Whole-file helpers. readWholeFile: false when the file cannot be read:
 // missing (ENOENT, or ENOTDIR for a file in the place of a folder), a
-// folder (EISDIR), a device, FIFO or socket (OwnFileRefusal::NotRegular:
+// folder (EISDIR), a device, FIFO or socket (FileRefusal::NotRegular:
 // neither opened nor waited on), longer than `limit` bytes when one is given
-// (OwnFileRefusal::TooLarge: told by its size before a byte is read, or at
+// (FileRefusal::TooLarge: told by its size before a byte is read, or at
 // the first byte past it when it grows), or what the open or a read met.
 // `why` names the file and the cause in the words of a failed write of it
 // (WriteResult), for the writers that read a file before they replace it;
@@ -292,7 +293,7 @@ std::optional<LockedFile> lockedFileOf(const QByteArray& line);
 // as runtime/paths.h gives it; a missing final "/" is added) and the file's
 // bare name apart, and holds these rules:
 // - The name is one plain path component: not empty, no "/", no NUL, not
-//   "." or ".." (refused: OwnFileRefusal::BadName).
+//   "." or ".." (refused: FileRefusal::BadName).
 // - A symbolic link at the name is never followed, wherever it points (Link),
 //   and a name that is not a regular file (a folder, device, FIFO or socket)
 //   is neither opened, read nor written (NotRegular). No open waits on such a
@@ -311,7 +312,7 @@ std::optional<LockedFile> lockedFileOf(const QByteArray& line);
 //   nothing was there, or an open clashed with another's share lock), and
 //   Failed when the name could not be looked at, opened or changed
 //   (permissions, a change under way, an I/O error).
-// (OwnFileRefusal: runtime/writefailure.h.)
+// (FileRefusal: runtime/writefailure.h.)
 
 // The largest whole-file read of the program's own files: 16 MiB.
 inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
@@ -321,7 +322,7 @@ inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
 // (None) or why not; size and read-only state of a regular file.
 struct OwnFileInfo {
     bool exists = false;
-    OwnFileRefusal refusal = OwnFileRefusal::None;
+    FileRefusal refusal = FileRefusal::None;
     qint64 size = 0;
     bool readOnly = false;
 };
@@ -333,13 +334,13 @@ OwnFileInfo ownFileInfo(const QString& folder, const QString& name);
 // that is not read-only. Returns the handle or -1 (`written`: why a write
 // open failed or was refused).
 int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
-                WriteMode writeMode = WriteMode::Append, OwnFileRefusal* why = nullptr, WriteResult* written = nullptr);
+                WriteMode writeMode = WriteMode::Append, FileRefusal* why = nullptr, WriteResult* written = nullptr);
 
 // Reads a whole regular file of at most `limit` bytes (OwnFileReadLimit at
 // most) into `out`. 1 read, 0 nothing there (`out` empty), -1 refused or not
 // readable.
 int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit = OwnFileReadLimit,
-                OwnFileRefusal* why = nullptr);
+                FileRefusal* why = nullptr);
 
 // Replaces (or creates) an own file in one step, as writeFileAtomic does (a
 // FileReplacement that follows no link). An existing file must be of the
@@ -349,21 +350,22 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
 // owner may write it; no other mode is visible on the way. A refusal is
 // returned as one (and said through `why`).
 WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
-                           uint newFileMode = 0600, OwnFileRefusal* why = nullptr);
+                           uint newFileMode = 0600, FileRefusal* why = nullptr);
 
 // Sets (true) or clears (false: gives the owner write permission) the
 // read-only state of an own file. True on success.
-bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, OwnFileRefusal* why = nullptr);
+bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, FileRefusal* why = nullptr);
 
 // Renames an own file `from` to `to` in the same folder, replacing whatever
 // entry `to` holds (a link there is replaced, never followed) but a folder.
 // Fails when `from` is not of the program's own or is held open by one of
 // our opens. The stale temporary files of `to` go, as after a replacement.
 // Returns 1 or -1.
-int ownFileRename(const QString& folder, const QString& from, const QString& to, OwnFileRefusal* why = nullptr);
+int ownFileRename(const QString& folder, const QString& from, const QString& to, FileRefusal* why = nullptr);
 
-// The refusal in the system's words, naming the file ("" for None).
-QString ownFileRefusalText(const QString& path, OwnFileRefusal why);
+// The refusal in the system's words, naming the file ("" for None; a
+// write's refusal as cannotWriteText words it).
+QString ownFileRefusalText(const QString& path, FileRefusal why);
 
 // Folders. createDirectory makes every missing level; 1 when the folder
 // exists afterwards, -1 otherwise. removeDirectory removes an empty folder.

@@ -148,8 +148,8 @@ WriteResult writePrivateFile(const QString& path, const QByteArray& bytes)
     if (path.isEmpty())
         return WriteResult::failed(path, ENOENT);
     // No folder made under a name cut short or broken by a control character.
-    if (hasControlCharacter(path))
-        return WriteResult::refused(path, WriteRefusal::ControlCharacter);
+    if (hasUnusableNameCharacter(path))
+        return WriteResult::refused(path, FileRefusal::UnusableCharacter);
     const QString folder = folderPart(path);
     if (!folder.isEmpty() && !createPrivateFolder(folder))
         return WriteResult::failed(path, errno);

@@ -377,15 +377,15 @@ bool loadProfile(const QString& file, IniDocument& doc, WriteResult* why)
     if (!inAppFolder(file))
         return !file.isEmpty() && IniDocument::load(file, doc, why);
     QByteArray bytes;
-    OwnFileRefusal refusal = OwnFileRefusal::None;
+    FileRefusal refusal = FileRefusal::None;
     const int read = ownFileRead(appFolder(), file, bytes, OwnFileReadLimit, &refusal);
     const int error = errno;
     if (read > 0)
         doc = IniDocument::parse(bytes);
     if (read < 0 && why) {
         const QString named = withTrailingSlash(appFolder()) + file;
-        *why = refusal == OwnFileRefusal::None || refusal == OwnFileRefusal::Failed ? WriteResult::failed(named, error)
-                                                                                    : WriteResult::refused(named, refusal);
+        *why = refusal == FileRefusal::None || refusal == FileRefusal::Failed ? WriteResult::failed(named, error)
+                                                                              : WriteResult::refused(named, refusal);
     }
     return read >= 0;
 }
@@ -429,7 +429,7 @@ int setProfileString(const QString& file, const QString& section, const QString&
         // Half a surrogate pair names no file: refused as every writer
         // refuses such a name, before anything is read under another.
         if (written)
-            *written = WriteResult::refused(file, WriteRefusal::ControlCharacter);
+            *written = WriteResult::refused(file, FileRefusal::UnusableCharacter);
         return -1;
     }
     IniDocument doc;

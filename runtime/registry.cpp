@@ -211,9 +211,9 @@ template <typename Change> int update(Change change, WriteResult* written)
     };
     // Nothing, not even the lock beside it, under a name cut short or
     // broken by a control character.
-    if (hasControlCharacter(path)) {
+    if (hasUnusableNameCharacter(path)) {
         if (written)
-            *written = WriteResult::refused(path, WriteRefusal::ControlCharacter);
+            *written = WriteResult::refused(path, FileRefusal::UnusableCharacter);
         return -1;
     }
     if (!folder.isEmpty() && !createPrivateFolder(folder))

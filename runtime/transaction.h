@@ -323,19 +323,13 @@ public:
     // login (wrong name or password, a login it does not allow from here),
     // has no database of that name, or something else. None after a success
     // and for every other failure (the SQLite file's, a bad server name).
-    // serverFaultText() is the operator's sentence for it, naming the server
-    // as "host:port" ("[v6addr]:port") and, where it matters, the login or
-    // the database, never the password nor the server's own words:
-    //   Refused      "数据库服务器 <server> 拒绝连接：该地址上没有运行数据库服务，或它不接受网络连接。"
-    //   Unreachable  "数据库服务器 <server> 无法到达：网络不通。"
-    //   UnknownHost  "数据库服务器 <server> 无法到达：找不到主机 <host>。"
-    //   TimedOut     "数据库服务器 <server> 在 <n> 秒内没有响应（连接超时）。"
-    //   Login        "数据库服务器 <server> 拒绝了登录名“<login>”的登录：登录名或密码不对，
-    //                或服务器不允许它从本机登录。"
-    //   NoDatabase   "数据库服务器 <server> 上没有数据库“<database>”。"
-    //   Other        "无法连接数据库服务器 <server>（原因见数据库错误日志）。"
-    // SQLErrText is that sentence, then on a line of its own "服务器的答复："
-    // and the driver's text as it came (for the log).
+    // serverFaultText() is the operator's sentence for it (one for each
+    // fault, in transaction_pg.cpp's serverFaultSentence), naming the server
+    // as "host:port" ("[v6addr]:port") and, where it matters, the host, the
+    // login, the database or the connect time-out in seconds, never the
+    // password nor the server's own words; Other sends the operator to the
+    // database-error log. SQLErrText is that sentence, then on a line of
+    // its own "服务器的答复：" and the driver's text as it came (for the log).
     enum class ServerFault { None, Refused, Unreachable, UnknownHost, TimedOut, Login, NoDatabase, Other };
     ServerFault serverFault() const;
     QString serverFaultText() const;

@@ -127,8 +127,9 @@ QString serverLabel(const ServerAddress& address)
     return host + QLatin1Char(':') + QString::number(address.port);
 }
 
-// The operator's sentence for a server's fault (see the header): the
-// server, and the login or the database where it matters.
+// The operator's sentence for each fault of a server (serverFaultText,
+// runtime/transaction.h): the server, and the host, the login, the
+// database or the time-out where it matters.
 QString serverFaultSentence(Transaction::ServerFault fault, const ServerAddress& address, const QString& login,
                             const QString& database, int seconds)
 {

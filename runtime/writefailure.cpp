@@ -18,24 +18,24 @@ namespace rt {
 
 QString WriteFailure::text() const
 {
-    if (refusal != OwnFileRefusal::None && refusal != OwnFileRefusal::Failed)
-        return ownFileRefusalText(file, refusal);
-    return cannotWriteText(file, *this);
+    switch (refusal) {
+    case FileRefusal::BadName:
+    case FileRefusal::Link:
+    case FileRefusal::NotRegular:
+    case FileRefusal::NotOurs:
+    case FileRefusal::TooLarge: return ownFileRefusalText(file, refusal);
+    default: return cannotWriteText(file, *this);
+    }
 }
 
 WriteResult WriteResult::failed(const QString& file, int error)
 {
-    return WriteFailure{file, error, fileSizeLimit(), OwnFileRefusal::None, WriteRefusal::None};
+    return WriteFailure{file, error, fileSizeLimit(), FileRefusal::None};
 }
 
-WriteResult WriteResult::refused(const QString& file, OwnFileRefusal refusal)
+WriteResult WriteResult::refused(const QString& file, FileRefusal refusal)
 {
-    return WriteFailure{file, 0, fileSizeLimit(), refusal, WriteRefusal::None};
-}
-
-WriteResult WriteResult::refused(const QString& file, WriteRefusal refusal)
-{
-    return WriteFailure{file, 0, fileSizeLimit(), OwnFileRefusal::None, refusal};
+    return WriteFailure{file, 0, fileSizeLimit(), refusal};
 }
 
 QString WriteResult::withCause(const QString& what) const
@@ -77,28 +77,28 @@ QString cannotWriteText(const QString& file, int error, qint64 sizeLimit)
     return QStringLiteral("无法写入文件 ") + shownFileName(file) + causeText(error, sizeLimit);
 }
 
-QString cannotWriteText(const QString& file, WriteRefusal refusal)
+QString cannotWriteText(const QString& file, FileRefusal refusal)
 {
     QString cause;
     switch (refusal) {
-    case WriteRefusal::None: break;
-    case WriteRefusal::ControlCharacter: cause = QStringLiteral("，文件名含有不可用的字符"); break;
-    case WriteRefusal::OtherLinks: cause = QStringLiteral("，该文件另有硬链接（别的名字），替换会把它们分开"); break;
-    case WriteRefusal::NoNewFile: cause = QStringLiteral("，那里的文件系统不支持这样写入"); break;
+    case FileRefusal::UnusableCharacter: cause = QStringLiteral("，文件名含有不可用的字符"); break;
+    case FileRefusal::OtherLinks: cause = QStringLiteral("，该文件另有硬链接（别的名字），替换会把它们分开"); break;
+    case FileRefusal::NoNewFile: cause = QStringLiteral("，那里的文件系统不支持这样写入"); break;
+    default: break;
     }
     return QStringLiteral("无法写入文件 ") + shownFileName(file) + cause;
 }
 
 QString cannotWriteText(const QString& file, const WriteFailure& failure)
 {
-    return failure.writeRefusal != WriteRefusal::None ? cannotWriteText(file, failure.writeRefusal)
-                                                      : cannotWriteText(file, failure.error, failure.sizeLimit);
+    return failure.refusal != FileRefusal::None ? cannotWriteText(file, failure.refusal)
+                                                : cannotWriteText(file, failure.error, failure.sizeLimit);
 }
 
 namespace {
 
 // Whether the character at `i` of `name` is one no name is written with.
-bool isControl(const QString& name, qsizetype i)
+bool unusableInName(const QString& name, qsizetype i)
 {
     const QChar c = name[i];
     const char16_t u = c.unicode();
@@ -110,10 +110,10 @@ bool isControl(const QString& name, qsizetype i)
 
 }  // namespace
 
-bool hasControlCharacter(const QString& file)
+bool hasUnusableNameCharacter(const QString& file)
 {
     for (qsizetype i = 0; i < file.size(); ++i)
-        if (isControl(file, i))
+        if (unusableInName(file, i))
             return true;
     return false;
 }
@@ -122,7 +122,7 @@ QString shownFileName(const QString& file)
 {
     QString shown = file;
     for (qsizetype i = 0; i < file.size(); ++i)
-        if (isControl(file, i))
+        if (unusableInName(file, i))
             shown[i] = u'?';
     return shown;
 }

@@ -5,9 +5,9 @@
 // system's error number of the step that failed, or one of the program's
 // own refusals, which carry no error number), and
 // cannotWriteText words any such cause the same way wherever it is shown
-// ("无法写入文件 <file>，磁盘已满"). A file name is shown with each control
-// character in it (hasControlCharacter) as "?", so that what the operator
-// reads is one line of text, in the order it was written. The room
+// ("无法写入文件 <file>，磁盘已满"). A file name is shown with each character
+// no name is written with (hasUnusableNameCharacter) as "?", so that what
+// the operator reads is one line of text, in the order it was written. The room
 // functions measure a disk and the process's file-size limit, and word a
 // shortage of either.
 #pragma once
@@ -31,40 +31,50 @@ namespace rt {
 // the file (as the caller named it) and the system's error number of the
 // step that failed: EACCES for a read-only file, EISDIR for a folder in the
 // way, EBUSY for a file another open holds, EEXIST for a destination not to
-// be replaced; or a refusal of the program's own, which no system call gave
-// and which carries no error number (error() 0), so that a system error of
-// any number keeps the system's sentence: a WriteRefusal (a name with a
-// control character, as hasControlCharacter names them; a file with another
-// hard link; a folder that takes no new file), or an OwnFileRefusal other
-// than None and Failed (for an own file, and NotRegular from every writer
-// for a name that holds a device, a FIFO or a socket). Nothing is kept
-// anywhere else: a caller that wants the cause takes it from the call that
-// failed.
+// be replaced; or a refusal of the program's own (a FileRefusal other than
+// None and Failed), which no system call gave and which carries no error
+// number (error() 0), so that a system error of any number keeps the
+// system's sentence. Nothing is kept anywhere else: a caller that wants the
+// cause takes it from the call that failed.
 
-// Why the program may not treat a name as one of its own files ("The
-// program's own files" in runtime/files.h; worded by ownFileRefusalText).
-enum class OwnFileRefusal { None, BadName, Link, NotRegular, NotOurs, TooLarge, Failed };
-
-// The writers' own refusals of a name or a file (worded by cannotWriteText):
-// ControlCharacter, a name with a control character (hasControlCharacter),
-// refused before anything is written; OtherLinks, a file with another hard
-// link, which a replacement would part from its other names; NoNewFile, a
-// folder that is there yet takes no new file (as the process folders of
-// /proc).
-enum class WriteRefusal { None, ControlCharacter, OtherLinks, NoNewFile };
+// The program's own refusals of a name or a file:
+// - a name the program may not treat as one of its own files ("The
+//   program's own files" in runtime/files.h; worded by ownFileRefusalText):
+//   BadName, Link, NotRegular (from every writer too, for a name that holds
+//   a device, a FIFO or a socket), NotOurs, TooLarge;
+// - a write the writers refuse (worded by cannotWriteText):
+//   UnusableCharacter, a name with a character no name is written with
+//   (hasUnusableNameCharacter), refused before anything is written;
+//   OtherLinks, a file with another hard link, which a replacement would
+//   part from its other names; NoNewFile, a folder that is there yet takes
+//   no new file (as the process folders of /proc).
+// None: nothing refused. Failed, only from the own-file functions of
+// runtime/files.h: no refusal, the system failed them (their WriteResult,
+// where they give one, has its error number).
+enum class FileRefusal {
+    None,
+    BadName,
+    Link,
+    NotRegular,
+    NotOurs,
+    TooLarge,
+    UnusableCharacter,
+    OtherLinks,
+    NoNewFile,
+    Failed
+};
 
 // The process's file-size limit in bytes; -1 without one ("Room to write").
 qint64 fileSizeLimit();
 
+// A failed write: an error number or a refusal, never both.
 struct WriteFailure {
     QString file;
-    int error = 0;
+    int error = 0;          // the system's; 0 for a refusal
     qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
-    OwnFileRefusal refusal = OwnFileRefusal::None;
-    WriteRefusal writeRefusal = WriteRefusal::None;
-    // The operator's sentence: ownFileRefusalText for an OwnFileRefusal,
-    // cannotWriteText(file, writeRefusal) for a WriteRefusal, else
-    // cannotWriteText(file, error, sizeLimit).
+    FileRefusal refusal = FileRefusal::None;  // None for a system error
+    // The operator's sentence: ownFileRefusalText for a refusal of a name
+    // as an own file, else cannotWriteText(file, *this).
     QString text() const;
 };
 
@@ -75,18 +85,17 @@ public:
     // The failure of a write of `file` with the error number `error`, under
     // the file-size limit of now.
     static WriteResult failed(const QString& file, int error);
-    // A refused name (`refusal` other than None and Failed).
-    static WriteResult refused(const QString& file, OwnFileRefusal refusal);
-    // A write the program refuses (`refusal` other than None).
-    static WriteResult refused(const QString& file, WriteRefusal refusal);
+    // A name or a write the program refuses (`refusal` other than None and
+    // Failed).
+    static WriteResult refused(const QString& file, FileRefusal refusal);
 
     bool ok() const { return !failure_; }
     explicit operator bool() const { return ok(); }
     const std::optional<WriteFailure>& failure() const { return failure_; }
     // The error number of the step that failed; 0 when done or refused.
     int error() const { return failure_ ? failure_->error : 0; }
-    // The program's own refusal; None when done or when something else failed.
-    WriteRefusal writeRefusal() const { return failure_ ? failure_->writeRefusal : WriteRefusal::None; }
+    // The program's own refusal; None when done or when the system failed.
+    FileRefusal refusal() const { return failure_ ? failure_->refusal : FileRefusal::None; }
     // The operator's sentence; "" when done.
     QString text() const { return failure_ ? failure_->text() : QString(); }
     // `what` (the operator's words for what did not happen) and, on a line
@@ -112,27 +121,28 @@ private:
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
 // The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
 QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
-// The same for a refusal of the program's own, with its cause:
-// - ControlCharacter: "，文件名含有不可用的字符";
+// The same for a write the program refuses, with its cause:
+// - UnusableCharacter: "，文件名含有不可用的字符";
 // - OtherLinks: "，该文件另有硬链接（别的名字），替换会把它们分开";
-// - NoNewFile: "，那里的文件系统不支持这样写入"; None: nothing.
-QString cannotWriteText(const QString& file, WriteRefusal refusal);
+// - NoNewFile: "，那里的文件系统不支持这样写入";
+// any other refusal (ownFileRefusalText words those of own files): nothing.
+QString cannotWriteText(const QString& file, FileRefusal refusal);
 // The same for `failure` under the name `file` (the name the operator knows
-// for what was written): its WriteRefusal, else its error number and limit.
+// for what was written): its refusal, else its error number and limit.
 QString cannotWriteText(const QString& file, const WriteFailure& failure);
 
-// A file name as the operator reads it: each control character
-// (hasControlCharacter) shown as "?".
+// A file name as the operator reads it: each character no name is written
+// with (hasUnusableNameCharacter) shown as "?".
 QString shownFileName(const QString& file);
-// Whether a name holds a control character, no writer writes under it: C0
-// (below U+0020), DEL and C1 (U+007F..U+009F: the characters text cells
-// drop, rt::isControlCharacter), the line and paragraph separators (U+2028,
+// Whether a name holds a character no name is written with, so that no
+// writer writes under it: the control characters C0 (below U+0020), DEL
+// and C1 (U+007F..U+009F: the characters text cells drop,
+// rt::isControlCharacter), the line and paragraph separators (U+2028,
 // U+2029), and the direction overrides and isolates (U+202A..U+202E,
 // U+2066..U+2069), which would show the name as another, and half a
 // surrogate pair, which is no character (the name would be written as
 // another, with U+FFFD in its place).
-bool hasControlCharacter(const QString& file);
-
+bool hasUnusableNameCharacter(const QString& file);
 
 // ---- Room to write ----------------------------------------------------------
 //

@@ -17,10 +17,10 @@
 // was loaded, its stock row as it was then, as "该机票已退过!!" /
 // "该机票已处理为'废票'" and "本次修改未保存！！" (of_sale_taken_back_text);
 // any other, the sale refunded, voided or changed by another clerk since it
-// was loaded, as "该机票的销售记录已被修改，本次修改未保存，请重新检索！！",
-// as the save says it), the uniformity of ticket type,
-// domestic or international and coupons against every later row (nulls
-// never differ), and the customer number (uf_check_co_no). Before the rows
+// was loaded, as the save says it: of_sale_changed_text), the uniformity
+// of ticket type, domestic or international and coupons against every
+// later row (nulls never differ), and the customer number
+// (uf_check_co_no). Before the rows
 // are judged, a value that does not fit its column (a passenger's name
 // longer than the 30 characters its sale record holds, a NUL) is refused
 // naming the row and the field (DataStore::fitText()). Nothing else is

@@ -64,9 +64,9 @@
 //      controls, without resetting their flags; both objects compare the
 //      columns as read (updatewhere 1), so a sale refunded, voided or changed
 //      elsewhere since loading is refused (-3), not overwritten.
-//   A sale changed under the sheet reads, as the refund's and the void's
-//   loser does, "该机票的销售记录已被修改，本次修改未保存，请重新检索！！"
-//   (of_sale_changed_text; the check says it first when the loaded ticket's
+//   A sale changed under the sheet reads as the refund's and the void's
+//   loser does (of_sale_changed_text, sk_sale_changed_text of
+//   sharedkit/savefailure.h; the check says it first when the loaded ticket's
 //   stock row is no longer sold, and names a sale refunded or voided before
 //   it was loaded as such, of_sale_taken_back_text);
 //   5. the sale-state and money columns (uf_tkt_saled_state; a given-up
@@ -253,10 +253,7 @@ bool w_tkt_input::of_set_figure_refused(u_dw* face)
     return true;
 }
 
-QString w_tkt_input::of_sale_changed_text()
-{
-    return QStringLiteral("该机票的销售记录已被修改，本次修改未保存，请重新检索！！");
-}
+QString w_tkt_input::of_sale_changed_text() { return sk_sale_changed_text(QStringLiteral("修改")); }
 
 QString w_tkt_input::of_sale_taken_back_text(const QString& status)
 {

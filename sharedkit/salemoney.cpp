@@ -1367,7 +1367,7 @@ qint16 sk_money_fill(rt::Transaction& tr, qint32 chunk)
     }
     MoneyWrites writes(tr, true);
     // A chunk at a time after the last key read (bound `bounds` times).
-    const auto fill = [&tr, &refill, &writes, chunk](const QString& sql, qint32 MoneyRow::*key, size_t bounds) {
+    const auto refillByKey = [&tr, &refill, &writes, chunk](const QString& sql, qint32 MoneyRow::*key, size_t bounds) {
         qint32 after = std::numeric_limits<qint32>::min();
         for (;;) {
             std::vector<MoneyRow> rows;
@@ -1379,7 +1379,7 @@ qint16 sk_money_fill(rt::Transaction& tr, qint32 chunk)
             after = rows.back().*key;
         }
     };
-    if (!fill(sales, &MoneyRow::flowId, 1))
+    if (!refillByKey(sales, &MoneyRow::flowId, 1))
         return -1;
     qint32 after = 0;
     for (;;) {
@@ -1405,7 +1405,7 @@ qint16 sk_money_fill(rt::Transaction& tr, qint32 chunk)
             break;
         after = ids.back();
     }
-    return fill(stock, &MoneyRow::tktId, 2) ? 1 : -1;
+    return refillByKey(stock, &MoneyRow::tktId, 2) ? 1 : -1;
 }
 
 qint16 sk_read_sale(rt::Transaction& tr, qint32 flow_id, std::vector<sk_sale_ticket>& tickets)

@@ -7,6 +7,11 @@
 #include "sharedkit/dbbusy.h"
 #include "shell/orvex_globals.h"
 
+QString sk_sale_changed_text(const QString& act)
+{
+    return QStringLiteral("该机票的销售记录已被修改，本次%1未保存，请重新检索！！").arg(act);
+}
+
 sk_save_failure::sk_save_failure(rt::TransactionScope& scope, rt::Transaction& tr, QString unsaved, u_dw* reporter,
                                  Tell tell)
     : scope_(scope), tr_(tr), unsaved_(std::move(unsaved)), reporter_(reporter), tell_(std::move(tell))

@@ -33,6 +33,11 @@
 //   logged `sql`, the statement that ran): the busy sentence or the error
 //   box naming `sql`, not logged again.
 // Ask before anything else runs on tr (the codes are the last statement's).
+//
+// sk_sale_changed_text(act): the refusal of a save that finds its sale
+// changed since the sheet looked it up (another clerk saved first):
+// "该机票的销售记录已被修改，本次" + act + "未保存，请重新检索！！", where
+// `act` names the save ("退票", "修改").
 #pragma once
 
 #include <QString>
@@ -43,6 +48,8 @@ class Transaction;
 class TransactionScope;
 }  // namespace rt
 class u_dw;
+
+QString sk_sale_changed_text(const QString& act);
 
 class sk_save_failure {
 public:

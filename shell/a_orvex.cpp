@@ -67,14 +67,12 @@ void a_orvex::open(const QString& commandline)
     of_open_title();
     // A start that failed or was refused ends with status 1; one the
     // operator cancelled with 0.
-    // halt() returns only in a test's run inside an event loop: nothing
-    // after it runs either way.
     if (!of_set_sqlca())
-        return rt::halt(1);
+        rt::halt(1);
     if (!of_connect_loop())
-        return rt::halt(startFailed_ ? 1 : 0);
+        rt::halt(startFailed_ ? 1 : 0);
     if (!of_login())
-        return rt::halt();
+        rt::halt();
     of_open_main();
 }
 

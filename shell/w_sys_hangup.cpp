@@ -154,7 +154,6 @@ void w_sys_hangup::cb_ok_clicked()
     if (ii_try >= 3) {
         cb_ok->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("三次输入口令错误！！\r\n系统将关闭！！！"));
         rt::halt();
-        return;   // a test's run goes on past the halt: nothing more here
     }
     cb_ok->of_messagebox(QStringLiteral("错误信息"), QStringLiteral("口令错误！！"));
 }

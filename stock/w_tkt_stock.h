@@ -95,6 +95,11 @@
 #include <QElapsedTimer>
 #include <QPointer>
 
+#include <optional>
+
+namespace rt {
+class TransactionScope;
+}
 namespace rt::ui {
 class DwObjectRef;
 }
@@ -236,6 +241,19 @@ protected:
     void applyFormRules(u_dw* dw, const QString& column, const QString& data);
 
 private:
+    // The steps of of_update's range stock-in once the range is checked
+    // (w_tkt_stock_input.cpp), in order: the question (false: 取消), then in
+    // the save's transaction the keys (the highest key before them), the
+    // rows built in dw_2, the rows and their history stored, the commit;
+    // each of these false (no keys) once what failed is rolled back and
+    // told.
+    bool confirmStockIn(const QString& code, const TicketRange& range);
+    std::optional<qint64> drawStockKeys(n_tr& tr, rt::TransactionScope& scope);
+    bool buildStockRows(rt::TransactionScope& scope, const QString& code, const TicketRange& range, qint64 highest);
+    bool storeStockRows(n_tr& tr, rt::TransactionScope& scope, const QString& code, const TicketRange& range,
+                        qint64 highest);
+    bool commitStockIn(n_tr& tr, rt::TransactionScope& scope, const QString& code, const TicketRange& range);
+
     QElapsedTimer lastPaint_;
     int lastPercent_ = -1;
 };

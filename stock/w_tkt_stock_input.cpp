@@ -18,6 +18,7 @@
 #include "shell/serverclock.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -177,38 +178,51 @@ bool w_tkt_stock::of_update()
 
     // Numbers already in stock under the code are refused before the
     // question, naming the first of them.
-    if (inStockRefused(*tr, code, range) != InStock::None)
+    if (inStockRefused(*tr, code, range) != InStock::None || !confirmStockIn(code, range))
         return false;
 
+    rt::TransactionScope scope(*tr);
+    const std::optional<qint64> highest = drawStockKeys(*tr, scope);
+    return highest && buildStockRows(scope, code, range, *highest) && storeStockRows(*tr, scope, code, range, *highest)
+           && commitStockIn(*tr, scope, code, range);
+}
+
+bool w_tkt_stock::confirmStockIn(const QString& code, const TicketRange& range)
+{
     const QString question = QStringLiteral("机票张数：") + QString::number(il_rows) + QStringLiteral("\r\n")
                              + QStringLiteral("票号起止：\r\n") + code + QLatin1Char('-') + range.start
                              + QStringLiteral(" -- ") + code + QLatin1Char('-') + range.end + QStringLiteral("\r\n")
                              + QStringLiteral("是否确定入库？");
-    if (of_messagebox(kStockInNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) == 2)
-        return false;
+    return of_messagebox(kStockInNotice, question, rt::Icon::Question, rt::Button::OKCancel, 2) != 2;
+}
 
-    rt::TransactionScope scope(*tr);
+std::optional<qint64> w_tkt_stock::drawStockKeys(n_tr& tr, rt::TransactionScope& scope)
+{
     // The stock-in time first: the counter's row is then held only while
     // the rows are written.
     dw_1->setItem(1, QStringLiteral("dt_input"), rt::Value(of_get_dt()));
     // The keys: a block of the stock rows' counter, raised inside this
     // transaction (another stock-in at once waits for this one's end).
-    const CounterDraw keys = sk_draw_ticket_ids(*tr, qint32(il_rows));
+    const CounterDraw keys = sk_draw_ticket_ids(tr, qint32(il_rows));
     if (keys.fault == CounterFault::Ceiling) {
         scope.rollback();
         of_messagebox(kStockInError, QStringLiteral("票序号已用尽，不能入库！！"));
-        return false;
+        return std::nullopt;
     }
     if (!keys.ok()) {
-        const QString why = sk_failure_text(*tr, QStringLiteral("分配票序号失败，本次入库未保存！！\r\n"),
+        const QString why = sk_failure_text(tr, QStringLiteral("分配票序号失败，本次入库未保存！！\r\n"),
                                             QStringLiteral("本次入库未保存"));
         of_log_sqlca_error(keys.statement);
         scope.rollback();
         of_messagebox(kStockInError, why);
-        return false;
+        return std::nullopt;
     }
-    const qint64 highest = qint64(keys.first) - 1;
+    return qint64(keys.first) - 1;
+}
 
+bool w_tkt_stock::buildStockRows(rt::TransactionScope& scope, const QString& code, const TicketRange& range,
+                                 qint64 highest)
+{
     dw_2->setRedraw(false);
     dw_2->reset();
     // The rows are built on the DataWindows' stores: the hidden batch needs
@@ -252,8 +266,13 @@ bool w_tkt_stock::of_update()
     }
     dw_2->setRedraw(true);
     of_run(0, il_rows);
+    return true;
+}
 
-    // The rows, the history lines of all of them, then one commit.
+bool w_tkt_stock::storeStockRows(n_tr& tr, rt::TransactionScope& scope, const QString& code, const TicketRange& range,
+                                 qint64 highest)
+{
+    // The rows, then the history lines of all of them.
     ib_duplicate = false;
     if (dw_2->of_update(true, false, false, false) != 1) {
         of_run(0, il_rows);
@@ -262,18 +281,17 @@ bool w_tkt_stock::of_update()
         // Another operator stocked some of these numbers in meanwhile: named
         // as the check before the question names them.
         scope.rollback();
-        if (inStockRefused(*tr, code, range) == InStock::None)
+        if (inStockRefused(tr, code, range) == InStock::None)
             of_messagebox(kStockInError, QStringLiteral("票号正由他人同时入库，本次入库未保存！！\r\n请稍后再试。"));
         return false;
     }
     // The rows are this transaction's own, seen by no other session before
     // the commit: their history takes no lock on them, and is written for
     // the whole range at once.
-    const QString user = stockInUserId();
-    if (pf_tkt_status_log_inserted_range(qint32(highest + 1), qint32(highest + il_rows), inputSubType(), user,
-                                         QString())
+    if (pf_tkt_status_log_inserted_range(qint32(highest + 1), qint32(highest + il_rows), inputSubType(),
+                                         stockInUserId(), QString())
         != 1) {
-        const QString why = sk_failure_text(*tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
+        const QString why = sk_failure_text(tr, QStringLiteral("写入票证历史失败，本次入库未保存！！\r\n"),
                                             QStringLiteral("本次入库未保存"));
         scope.rollback();
         of_run(0, il_rows);
@@ -281,18 +299,25 @@ bool w_tkt_stock::of_update()
         return false;
     }
     of_run(il_rows, il_rows);
+    return true;
+}
+
+bool w_tkt_stock::commitStockIn(n_tr& tr, rt::TransactionScope& scope, const QString& code, const TicketRange& range)
+{
     // An answer lost on the way is looked up: the first ticket with its line.
+    rt::dw::DataStore* batch = dw_2->dataStore();
     const SaveProbe probe{
         QStringLiteral("SELECT t.tkt_id FROM ticket t, tkt_status_log l WHERE t.tkt_id = ? AND t.air_code3 = ? AND "
                        "t.tkt_no = ? AND l.tkt_id = t.tkt_id AND l.tkt_sub_type = ? AND l.emp_no = ?"),
-        {batch->getItem(1, idColumn), codeValue, batch->getItem(1, noColumn), rt::Value(inputSubType()),
-         rt::Value(user)},
+        {batch->getItem(1, batch->columnIndex(QStringLiteral("tkt_id"))), rt::Value(code),
+         batch->getItem(1, batch->columnIndex(QStringLiteral("tkt_no"))), rt::Value(inputSubType()),
+         rt::Value(stockInUserId())},
         QStringLiteral("《票号查询》查看票证号 %1 票号 %2 是否已入库").arg(code, range.number(1))};
-    const SaveOutcome outcome = shell_commit_save(scope, *tr, probe);
+    const SaveOutcome outcome = shell_commit_save(scope, tr, probe);
     if (outcome != SaveOutcome::Stored) {
         of_run(0, il_rows);
         if (outcome == SaveOutcome::NotStored)
-            of_messagebox(kStockInError, sk_failure_text(*tr, QStringLiteral("提交入库失败，本次入库未保存！！\r\n"),
+            of_messagebox(kStockInError, sk_failure_text(tr, QStringLiteral("提交入库失败，本次入库未保存！！\r\n"),
                                                          QStringLiteral("本次入库未保存")));
         return false;
     }

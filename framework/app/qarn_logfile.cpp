@@ -14,9 +14,9 @@ namespace {
 // A log that cannot take its entry because the name holds something that is
 // not the program's own file says so on the standard error output: the log
 // itself is not there to say it.
-void reportRefused(const QString& folder, const QString& name, rt::OwnFileRefusal why)
+void reportRefused(const QString& folder, const QString& name, rt::FileRefusal why)
 {
-    if (why != rt::OwnFileRefusal::None)
+    if (why != rt::FileRefusal::None)
         qWarning().noquote() << rt::ownFileRefusalText(folder + name, why);
 }
 
@@ -39,19 +39,19 @@ bool qarn_write_logentry(const QString& as_current, const QString& as_previous, 
     // A name that cannot even be looked at goes on to the open, which says
     // what the system said.
     const rt::OwnFileInfo current = rt::ownFileInfo(folder, as_current);
-    if (current.refusal != rt::OwnFileRefusal::None && current.refusal != rt::OwnFileRefusal::Failed) {
+    if (current.refusal != rt::FileRefusal::None && current.refusal != rt::FileRefusal::Failed) {
         reportRefused(folder, as_current, current.refusal);
         return false;
     }
     // A failed rotation leaves the entry to the long file; the next entry
     // tries again.
-    bool exists = current.exists && current.refusal == rt::OwnFileRefusal::None;
+    bool exists = current.exists && current.refusal == rt::FileRefusal::None;
     if (exists && current.size > qarn_log_rotationsize)
         exists = rt::ownFileRename(folder, as_current, as_previous) != 1;
     if (exists)
         rt::ownFileSetReadOnly(folder, as_current, false);
 
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     rt::WriteResult result;
     bool written = false;
     const int handle = rt::ownFileOpen(folder, as_current, rt::FileMode::Line, rt::FileAccess::Write,

@@ -27,9 +27,9 @@ std::optional<QString> qarn_logviewer_read(const QString& as_filename)
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     QByteArray bytes;
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
-    if (rt::ownFileRead(folder, as_filename, bytes, rt::OwnFileReadLimit, &why) < 0 && why != rt::OwnFileRefusal::None
-        && why != rt::OwnFileRefusal::Failed)
+    rt::FileRefusal why = rt::FileRefusal::None;
+    if (rt::ownFileRead(folder, as_filename, bytes, rt::OwnFileReadLimit, &why) < 0 && why != rt::FileRefusal::None
+        && why != rt::FileRefusal::Failed)
         return rt::ownFileRefusalText(folder + as_filename, why);
     return rt::fromGbk(bytes);
 }

@@ -44,7 +44,7 @@ QString qarn_privatefile_name(const QString& folder)
 }
 
 QString qarn_privatefile_refused(const QString& failure, const QString& folder, const QString& name,
-                                 rt::OwnFileRefusal why)
+                                 rt::FileRefusal why)
 {
     const QString reason = rt::ownFileRefusalText(rt::withTrailingSlash(folder) + name, why);
     qarn_log_line(reason);
@@ -109,10 +109,10 @@ void qarn_w_exportprivate::cb_1_clicked()
     const QString local = gnv_app->of_get_applocation();
     const QString name = qarn_privatefile_basename();
     QByteArray bytes;
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     const int read = local.isNull() || name.isNull() ? 0
                                                      : rt::ownFileRead(local, name, bytes, rt::OwnFileReadLimit, &why);
-    if (read < 0 && why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed) {
+    if (read < 0 && why != rt::FileRefusal::None && why != rt::FileRefusal::Failed) {
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, why));
         return;
     }

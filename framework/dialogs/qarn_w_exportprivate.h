@@ -58,7 +58,7 @@ QString qarn_privatefile_basename();
 // The failure text followed by the refusal of folder + name, which is also
 // written to the error log.
 QString qarn_privatefile_refused(const QString& failure, const QString& folder, const QString& name,
-                                 rt::OwnFileRefusal why);
+                                 rt::FileRefusal why);
 // The open step of both windows.
 void qarn_privatefile_open(w_response* window, u_cb* button);
 // Whether a click may go on: gnv_app valid and the operator id usable;

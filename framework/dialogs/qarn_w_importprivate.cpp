@@ -37,9 +37,9 @@ void qarn_w_importprivate::cb_1_clicked()
     // The chosen file is read once, by the rules of the program's own files;
     // only what was read and checked is written in.
     QByteArray bytes;
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     const int read = rt::ownFileRead(folder, name, bytes, rt::OwnFileReadLimit, &why);
-    if (read < 0 && why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed) {
+    if (read < 0 && why != rt::FileRefusal::None && why != rt::FileRefusal::Failed) {
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, folder, name, why));
         return;
     }
@@ -54,7 +54,7 @@ void qarn_w_importprivate::cb_1_clicked()
         return;
     }
     const rt::OwnFileInfo there = rt::ownFileInfo(local, name);
-    if (there.refusal != rt::OwnFileRefusal::None) {
+    if (there.refusal != rt::FileRefusal::None) {
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, there.refusal));
         return;
     }
@@ -66,10 +66,10 @@ void qarn_w_importprivate::cb_1_clicked()
         return;
     if (!rt::isValid(gnv_app))
         return;
-    why = rt::OwnFileRefusal::None;
+    why = rt::FileRefusal::None;
     if (const rt::WriteResult written = rt::ownFileReplace(local, name, bytes, true, 0666, &why))
         cb_1->of_messagebox(QStringLiteral("提示信息"), QStringLiteral("个性化设置导入成功！！！"));
-    else if (why != rt::OwnFileRefusal::None && why != rt::OwnFileRefusal::Failed)
+    else if (why != rt::FileRefusal::None && why != rt::FileRefusal::Failed)
         cb_1->of_messagebox(QStringLiteral("错误信息"), qarn_privatefile_refused(failed, local, name, why));
     else
         cb_1->of_messagebox(QStringLiteral("错误信息"), written.withCause(failed));

@@ -48,9 +48,9 @@ LayoutFile layoutFile() { return {gnv_app->of_get_applocation(), gnv_app->of_get
 // nothing there, -1 unreadable or refused (a refusal is logged).
 int readLayout(const QString& folder, const QString& name, QByteArray& bytes)
 {
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     const int read = rt::ownFileRead(folder, name, bytes, rt::OwnFileReadLimit, &why);
-    if (read < 0 && why != rt::OwnFileRefusal::None)
+    if (read < 0 && why != rt::FileRefusal::None)
         qarn_log_line(rt::ownFileRefusalText(rt::withTrailingSlash(folder) + name, why));
     return read;
 }
@@ -178,13 +178,13 @@ bool qarn_n_cst_dwprivate::of_save_private(rt::ui::DataWindow* adw_parent, rt::W
     if (!ok)
         return false;
 
-    rt::OwnFileRefusal why = rt::OwnFileRefusal::None;
+    rt::FileRefusal why = rt::FileRefusal::None;
     const rt::WriteResult replaced = rt::ownFileReplace(file.folder, file.name, doc.serialize(), true, 0666, &why);
     if (written)
         *written = replaced;
     if (replaced)
         return true;
-    if (why != rt::OwnFileRefusal::None)
+    if (why != rt::FileRefusal::None)
         qarn_log_line(rt::ownFileRefusalText(rt::withTrailingSlash(file.folder) + file.name, why));
     return false;
 }

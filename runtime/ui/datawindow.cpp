@@ -140,7 +140,7 @@ void DataWindow::definitionChanged()
     const auto& tabs = painter_->tabColumns();
     column_ = tabs.empty() ? 0 : tabs.front();
     lastRow_ = ds_->getRow();
-    editModified_ = false;
+    edit_ = PendingEdit::None;
     view_->verticalScrollBar()->setValue(0);
     view_->horizontalScrollBar()->setValue(0);
     view_->viewport()->update();
@@ -162,7 +162,7 @@ void DataWindow::dataChanged()
             return;
         view_->syncLayout();
         syncRow();
-        if (editor_ && !editModified_) {
+        if (editor_ && edit_ == PendingEdit::None) {
             refreshEditor();
         } else {
             placeEditor();
@@ -184,7 +184,7 @@ void DataWindow::syncRow()
 void DataWindow::raiseRowChanged()
 {
     lastRow_ = ds_->getRow();
-    editModified_ = false;
+    edit_ = PendingEdit::None;
     hasPendingCheck_ = false;
     refreshEditor();
     raise(QStringLiteral("rowfocuschanged"), {Value(qint64(lastRow_))});
@@ -197,7 +197,7 @@ long DataWindow::retrieve(const Args& args)
     if (acceptText() < 0)
         return -1;
     destroyEditor();
-    editModified_ = false;
+    edit_ = PendingEdit::None;
     const long n = ds_->retrieve(args);
     view_->syncLayout();
     view_->verticalScrollBar()->setValue(0);
@@ -211,7 +211,7 @@ long DataWindow::retrieveLists(const std::vector<Args>& args)
     if (acceptText() < 0)
         return -1;
     destroyEditor();
-    editModified_ = false;
+    edit_ = PendingEdit::None;
     const long n = ds_->retrieveLists(args);
     view_->syncLayout();
     view_->verticalScrollBar()->setValue(0);
@@ -242,7 +242,7 @@ int DataWindow::deleteRow(long row)
     const long target = row == 0 ? ds_->getRow() : row;
     if (target == ds_->getRow()) {
         // The edit of a row that goes is dropped.
-        editModified_ = false;
+        edit_ = PendingEdit::None;
         hasPendingCheck_ = false;
     }
     const int r = ds_->deleteRow(row);
@@ -255,7 +255,7 @@ int DataWindow::deleteRow(long row)
 int DataWindow::reset()
 {
     destroyEditor();
-    editModified_ = false;
+    edit_ = PendingEdit::None;
     const int r = ds_->reset();
     view_->syncLayout();
     syncRow();
@@ -314,7 +314,7 @@ int DataWindow::shareDataOff()
 int DataWindow::setItem(long row, int col, const Value& value)
 {
     const int r = ds_->setItem(row, col, value);
-    if (r == 1 && row == ds_->getRow() && col == column_ && editor_ && !editModified_)
+    if (r == 1 && row == ds_->getRow() && col == column_ && editor_ && edit_ == PendingEdit::None)
         editor_->setText(itemEditText());
     view_->requestPaint();
     return r;
@@ -474,7 +474,7 @@ bool DataWindow::moveTo(long row, int column, bool accept, bool scroll)
         } else {
             ds_->setRow(row);
             lastRow_ = row;
-            editModified_ = false;
+            edit_ = PendingEdit::None;
             hasPendingCheck_ = false;
             const int oldColumn = column_;
             if (column > 0)
@@ -493,7 +493,7 @@ bool DataWindow::moveTo(long row, int column, bool accept, bool scroll)
         }
     } else if (column > 0 && column != column_) {
         column_ = column;
-        editModified_ = false;
+        edit_ = PendingEdit::None;
         hasPendingCheck_ = false;
         destroyEditor();
         if (!raise(QStringLiteral("itemfocuschanged"),
@@ -644,7 +644,7 @@ void DataWindow::refreshEditor()
         return;
     }
     if (editor_ && editor_->columnName().compare(it->name, Qt::CaseInsensitive) == 0 && editor_->style() == it->editStyle) {
-        if (!editModified_)
+        if (edit_ == PendingEdit::None)
             editor_->setText(itemEditText());
         placeEditor();
         return;
@@ -689,19 +689,14 @@ QString DataWindow::editorData() const
 
 void DataWindow::restoreEditor()
 {
-    editModified_ = false;
-    editRefused_ = false;
+    edit_ = PendingEdit::None;
     hasPendingCheck_ = false;
     if (editor_)
         editor_->setText(itemEditText());
     view_->viewport()->update();
 }
 
-void DataWindow::noteEdit()
-{
-    editModified_ = true;
-    editRefused_ = false;
-}
+void DataWindow::noteEdit() { edit_ = PendingEdit::Typed; }
 
 bool DataWindow::windowClosing() const
 {
@@ -713,9 +708,9 @@ int DataWindow::acceptText() { return acceptData(std::nullopt); }
 
 int DataWindow::acceptData(const std::optional<QString>& given)
 {
-    if (accepting_ || !editModified_ || column_ <= 0)
+    if (accepting_ || edit_ == PendingEdit::None || column_ <= 0)
         return 1;
-    if (editRefused_ && !given && windowClosing()) {
+    if (edit_ == PendingEdit::Refused && !given && windowClosing()) {
         // The operator was told already; a closing window is not held by it.
         restoreEditor();
         return 1;
@@ -784,7 +779,7 @@ int DataWindow::acceptData(const std::optional<QString>& given)
         // The handler may have moved things; the value goes where it was typed.
         if (row <= ds_->rowCount())
             ds_->setItem(row, col, candidate);
-        editModified_ = false;
+        edit_ = PendingEdit::None;
         hasPendingCheck_ = false;
         if (editor_)
             editor_->setText(itemEditText());
@@ -792,15 +787,15 @@ int DataWindow::acceptData(const std::optional<QString>& given)
     accepting_ = false;
     if (result < 0 && pressing_)
         pressRefused_ = true;
-    editRefused_ = result < 0;
+    if (result < 0 && edit_ != PendingEdit::None)
+        edit_ = PendingEdit::Refused;
     if (result < 0 && editor_) {
         editor_->focusTarget()->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
     } else if (result < 0 && hasPendingCheck_) {
         // A check box or radio button shows the stored value again.
         hasPendingCheck_ = false;
-        editModified_ = false;
-        editRefused_ = false;
+        edit_ = PendingEdit::None;
     }
     view_->viewport()->update();
     return result;

@@ -489,6 +489,18 @@ private:
     bool canEdit(long row, int column) const;
     int nextTabColumn(int column, int direction) const;
     bool tabMove(int direction);
+    // handleKey's keys, a function each: true when the control took the key
+    // (false: it goes on, to the editor or the window). Escape drops the
+    // pending edit; Enter raises processenter, accepts and moves down a row;
+    // Up and Down move a row (with Alt: open the drop-down list); Page Up
+    // and Page Down move a page of rows, Home and End (with Ctrl in the
+    // editor) to the first or last row; Space toggles a check box or sets
+    // the next radio button.
+    bool escapeKey();
+    bool enterKey(bool fromEditor);
+    bool arrowKey(int key, bool alt, bool fromEditor);
+    bool pageKey(int key, bool ctrl, bool fromEditor);
+    bool spaceKey();
     Args pointerArgs(const QPoint& viewportPos, long* row = nullptr, const DwItem** item = nullptr,
                      DwObjectRef** ref = nullptr);
     long rowAtPosition(const QPoint& viewportPos, BandKind* band, int* level, QPoint* inBand,
@@ -521,9 +533,10 @@ private:
 
     int column_ = 0;
     long lastRow_ = 0;
-    bool editModified_ = false;
-    // The pending edit was offered and refused, and is unchanged since.
-    bool editRefused_ = false;
+    // The edit of the current cell: none pending, typed (not yet offered,
+    // or changed since it was), or offered and refused, unchanged since.
+    enum class PendingEdit { None, Typed, Refused };
+    PendingEdit edit_ = PendingEdit::None;
     bool accepting_ = false;
     bool moving_ = false;
     // A left press is being handled (its clicked event and the move it

@@ -364,115 +364,138 @@ bool DataWindow::tabMove(int direction)
 
 bool DataWindow::handleKey(QKeyEvent* e, bool fromEditor)
 {
-    QPointer<DataWindow> self(this);
-    const int key = e->key();
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const long n = ds_->rowCount();
-    const long row = ds_->getRow();
-    auto page = [&] { return std::max(1L, lastRowOnPage() - firstRowOnPage()); };
     if (fromEditor && editor_ && e->matches(QKeySequence::Paste)) {
         // What fits goes in, and the operator hears of the rest.
         paste();
         return true;
     }
+    const int key = e->key();
     switch (key) {
-    case Qt::Key_Escape:
-        // The pending edit is abandoned: the stored value shows again and
-        // nothing is raised. Without one the key goes on to the window.
-        if (!editModified_ || (editor_ && editor_->isDropped()))
-            return false;
-        restoreEditor();
-        if (editor_)
-            editor_->selectAll();
-        return true;
+    case Qt::Key_Escape: return escapeKey();
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         // Without columns to enter, Tab leaves the control.
-        if (painter_->tabColumns().empty() || n == 0)
+        if (painter_->tabColumns().empty() || ds_->rowCount() == 0)
             return false;
-        tabMove(key == Qt::Key_Backtab || shift ? -1 : 1);
+        tabMove(key == Qt::Key_Backtab || e->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1);
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        // A drop-down picks; a multi-line editor starts a new line.
-        if (editor_ && (editor_->isDropped() || (fromEditor && editor_->isMultiLine())))
-            return false;
-        std::optional<Value> r;
-        if (!raise(QStringLiteral("processenter"), {}, &r) || !self)
-            return true;
-        if (r && !r->isNull() && r->toLong() == 1)
-            return true;
-        if (acceptText() < 0)
-            return true;
-        if (row < n)
-            moveTo(row + 1, column_, false);
-        return true;
-    }
+    case Qt::Key_Enter: return enterKey(fromEditor);
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (e->modifiers() & Qt::AltModifier) {
-            if (editor_)
-                editor_->showDropdown();
-            return true;
-        }
-        if (fromEditor && editor_ && (editor_->style() == QLatin1String("ddlb") || editor_->isMultiLine()))
-            return false;
-        if (key == Qt::Key_Up && row > 1)
-            scrollToRow(row - 1);
-        else if (key == Qt::Key_Down && row < n)
-            scrollToRow(row + 1);
-        return true;
+    case Qt::Key_Down: return arrowKey(key, e->modifiers().testFlag(Qt::AltModifier), fromEditor);
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+    case Qt::Key_Home:
+    case Qt::Key_End: return pageKey(key, e->modifiers().testFlag(Qt::ControlModifier), fromEditor);
     case Qt::Key_F4:
         if (editor_) {
             editor_->showDropdown();
             return true;
         }
         return false;
+    case Qt::Key_Space: return !fromEditor && spaceKey();
+    default: return false;
+    }
+}
+
+bool DataWindow::escapeKey()
+{
+    // The pending edit is abandoned: the stored value shows again and
+    // nothing is raised. Without one the key goes on to the window.
+    if (edit_ == PendingEdit::None || (editor_ && editor_->isDropped()))
+        return false;
+    restoreEditor();
+    if (editor_)
+        editor_->selectAll();
+    return true;
+}
+
+bool DataWindow::enterKey(bool fromEditor)
+{
+    // A drop-down picks; a multi-line editor starts a new line.
+    if (editor_ && (editor_->isDropped() || (fromEditor && editor_->isMultiLine())))
+        return false;
+    QPointer<DataWindow> self(this);
+    const long n = ds_->rowCount();
+    const long row = ds_->getRow();
+    std::optional<Value> r;
+    if (!raise(QStringLiteral("processenter"), {}, &r) || !self)
+        return true;
+    if (r && !r->isNull() && r->toLong() == 1)
+        return true;
+    if (acceptText() < 0)
+        return true;
+    if (row < n)
+        moveTo(row + 1, column_, false);
+    return true;
+}
+
+bool DataWindow::arrowKey(int key, bool alt, bool fromEditor)
+{
+    if (alt) {
+        if (editor_)
+            editor_->showDropdown();
+        return true;
+    }
+    if (fromEditor && editor_ && (editor_->style() == QLatin1String("ddlb") || editor_->isMultiLine()))
+        return false;
+    const long row = ds_->getRow();
+    if (key == Qt::Key_Up && row > 1)
+        scrollToRow(row - 1);
+    else if (key == Qt::Key_Down && row < ds_->rowCount())
+        scrollToRow(row + 1);
+    return true;
+}
+
+bool DataWindow::pageKey(int key, bool ctrl, bool fromEditor)
+{
+    const long n = ds_->rowCount();
+    const long row = ds_->getRow();
+    switch (key) {
     case Qt::Key_PageDown:
-        if (n > 0)
-            scrollToRow(std::min(n, row + page()));
+    case Qt::Key_PageUp: {
+        if (n == 0)
+            return true;
+        const long page = std::max(1L, lastRowOnPage() - firstRowOnPage());
+        scrollToRow(key == Qt::Key_PageDown ? std::min(n, row + page) : std::max(1L, row - page));
         return true;
-    case Qt::Key_PageUp:
-        if (n > 0)
-            scrollToRow(std::max(1L, row - page()));
-        return true;
-    case Qt::Key_Home:
-    case Qt::Key_End:
+    }
+    default:
         if (!ctrl && fromEditor)
             return false;
         if (n > 0)
             scrollToRow(key == Qt::Key_Home ? 1 : n);
         return true;
-    case Qt::Key_Space: {
-        if (fromEditor)
-            return false;
-        const DwItem* it = painter_->columnItem(column_);
-        if (it && canEdit(row, column_) && it->editStyle == QLatin1String("checkbox")) {
-            toggleCheck(*it, row, QPoint());
+    }
+}
+
+bool DataWindow::spaceKey()
+{
+    const long row = ds_->getRow();
+    const DwItem* it = painter_->columnItem(column_);
+    if (!it || !canEdit(row, column_))
+        return false;
+    if (it->editStyle == QLatin1String("checkbox")) {
+        toggleCheck(*it, row, QPoint());
+        acceptText();
+        return true;
+    }
+    if (it->editStyle == QLatin1String("radiobuttons")) {
+        // Space moves to the next choice.
+        const auto& table = ds_->column(column_)->codeTable;
+        const QString v = ds_->getItemString(row, column_);
+        size_t i = 0;
+        while (i < table.size() && table[i].data != v)
+            ++i;
+        if (!table.empty()) {
+            pendingCheck_ = table[(i + 1) % table.size()].data;
+            hasPendingCheck_ = true;
+            noteEdit();
             acceptText();
-            return true;
         }
-        if (it && canEdit(row, column_) && it->editStyle == QLatin1String("radiobuttons")) {
-            // Space moves to the next choice.
-            const auto& table = ds_->column(column_)->codeTable;
-            const QString v = ds_->getItemString(row, column_);
-            size_t i = 0;
-            while (i < table.size() && table[i].data != v)
-                ++i;
-            if (!table.empty()) {
-                pendingCheck_ = table[(i + 1) % table.size()].data;
-                hasPendingCheck_ = true;
-                noteEdit();
-                acceptText();
-            }
-            return true;
-        }
-        return false;
+        return true;
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 int DataWindow::sendKey(int keyCode, int keyFlags)

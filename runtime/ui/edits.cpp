@@ -529,7 +529,7 @@ void PlainTextRules::changed()
     const bool typed = origin_->typed();
     const std::optional<rt::PasteKept> kept = takeChange(previous_, text, position, {true, limit, width});
     const bool told = kept && kept->cut && !typed && pasteCut;
-    if (kept && (kept->text.isEmpty() || (kept->cut && typed && !keepWhatFits))) {
+    if (kept && (kept->text.isEmpty() || (kept->cut && typed && !typingKeepsWhatFits))) {
         // None of it stands (or a typed change this edit refuses whole).
         show(previous_, previousCursor_);
         if (told)
@@ -559,7 +559,7 @@ MultiLineEdit::MultiLineEdit(QObject* parent) : Control(parent)
     setVScrollBar(false);
     setHScrollBar(false);
     rules_ = new PlainTextRules(e, [this] { raise(QStringLiteral("editchanged")); });
-    rules_->keepWhatFits = true;
+    rules_->typingKeepsWhatFits = true;
     rules_->pasteCut = [this](const rt::PasteKept& kept) { tellPasteCut(this, fieldCaption_, kept); };
 }
 

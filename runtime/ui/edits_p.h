@@ -75,8 +75,8 @@ void tellPasteCut(QObject* context, const QString& caption, const rt::PasteKept&
 // its byte limit and its width in characters (0: none; line ends count as
 // "\r\n", two characters, as they are stored): what a change inserted is
 // taken by the paste rule (takeChange()). A typed change that would pass
-// either is undone and the caret put back, or, with keepWhatFits (the
-// multi-line edit control's, edits.h), keeps what fits; a brought one (a
+// either is undone and the caret put back, or, with typingKeepsWhatFits
+// (the multi-line edit control's, edits.h), keeps what fits; a brought one (a
 // drop, the selection, a menu's paste: ChangeOrigin) always keeps what
 // fits, and when some of it was left out `pasteCut` is called with what
 // was kept. A change none of which stands is undone. Control characters
@@ -91,7 +91,7 @@ public:
 
     int limit = 0;
     int width = 0;
-    bool keepWhatFits = false;
+    bool typingKeepsWhatFits = false;
     TextCase textCase = TextCase::Any;
     std::function<void(const rt::PasteKept&)> pasteCut;
 

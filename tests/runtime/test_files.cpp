@@ -828,7 +828,7 @@ TEST_F(FilesTest, AFileWithASecondHardLinkIsRefusedSayingWhy)
         const rt::WriteResult written = write(file, "newer");
         EXPECT_EQ(written.text().toStdString(),
                   QStringLiteral("无法写入文件 %1，该文件另有硬链接（别的名字），替换会把它们分开").arg(file).toStdString());
-        EXPECT_EQ(written.writeRefusal(), rt::WriteRefusal::OtherLinks);
+        EXPECT_EQ(written.refusal(), rt::FileRefusal::OtherLinks);
         EXPECT_EQ(written.error(), 0) << "the program's refusal, no system error";
         EXPECT_EQ(get(file), "older");
         EXPECT_EQ(get(other), "older");
@@ -924,26 +924,26 @@ TEST_F(FilesTest, WritersRefuseNamesTheyCannotWriteAsAskedNamingTheTrueCause)
 }
 
 // The writers' own refusals carry no error number, so a system error of the
-// number one of them once stood for (a name with a control character, a
-// second hard link, a folder that takes no new file) keeps the system's
-// sentence, and the refusal its own.
+// number one of them once stood for (a name with a character no name is
+// written with, a second hard link, a folder that takes no new file) keeps
+// the system's sentence, and the refusal its own.
 TEST_F(FilesTest, ASystemErrorKeepsTheSystemsSentenceARefusalItsOwn)
 {
     const QString file = path("a.ini");
     const struct {
         int error;
-        rt::WriteRefusal refusal;
+        rt::FileRefusal refusal;
         const char* cause;
     } cases[] = {
-        {EILSEQ, rt::WriteRefusal::ControlCharacter, "，文件名含有不可用的字符"},
-        {EMLINK, rt::WriteRefusal::OtherLinks, "，该文件另有硬链接（别的名字），替换会把它们分开"},
-        {EOPNOTSUPP, rt::WriteRefusal::NoNewFile, "，那里的文件系统不支持这样写入"},
+        {EILSEQ, rt::FileRefusal::UnusableCharacter, "，文件名含有不可用的字符"},
+        {EMLINK, rt::FileRefusal::OtherLinks, "，该文件另有硬链接（别的名字），替换会把它们分开"},
+        {EOPNOTSUPP, rt::FileRefusal::NoNewFile, "，那里的文件系统不支持这样写入"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         const rt::WriteResult system = rt::WriteResult::failed(file, c.error);
         EXPECT_EQ(system.error(), c.error);
-        EXPECT_EQ(system.writeRefusal(), rt::WriteRefusal::None);
+        EXPECT_EQ(system.refusal(), rt::FileRefusal::None);
         EXPECT_EQ(system.text().toStdString(), QStringLiteral("无法写入文件 %1（系统错误 %2：%3）")
                                                    .arg(file)
                                                    .arg(c.error)
@@ -1063,6 +1063,56 @@ TEST_F(FilesTest, EveryNameTheFileSystemTakesIsWrittenByEveryWriter)
         }
     }
     EXPECT_EQ(hiddenIn(dir_.path()), "");
+}
+
+// Every length of name from 225 bytes to the longest the file system takes
+// is written, each a few times (a new pid digit or random number each
+// time): every writer writes it, and the temporary name beside it has the
+// same form whatever its writer's pid and random number happen to be: the
+// whole name while it leaves room for the longest of them (".tmp", 10
+// digits, "-", 7 digits), a short stem past that, and never longer than
+// the folder takes with the longest of them. The names are Chinese after
+// none to two letters, so that a short stem cuts at every place in a
+// character.
+TEST_F(FilesTest, EveryLongNameIsWrittenWhateverTheTemporaryNamesTail)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(dir_.path()).constData(), _PC_NAME_MAX);
+    if (nameMax != 255)
+        GTEST_SKIP() << "the temporary folder's file system takes names of " << nameMax << " bytes";
+    constexpr qsizetype longestTail = 4 + 10 + 1 + 7;
+    const auto writers = generalWriters(dir_.path());
+    for (int bytes = 225; bytes <= 255; ++bytes) {
+        const int letters = (bytes - 4) % 3;
+        const QString name = QString(letters, u'a') + QString(QChar(0x7968)).repeated((bytes - 4) / 3)
+                             + QStringLiteral(".txt");
+        const QByteArray encoded = QFile::encodeName(name);
+        ASSERT_EQ(encoded.size(), bytes);
+        const bool whole = 1 + bytes + longestTail <= nameMax;
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes, write " + std::to_string(round + 1));
+            rt::FileReplacement replacement(path(name));
+            const QByteArray temp = QFile::encodeName(QFileInfo(replacement.temporaryPath()).fileName());
+            const QByteArray content = "write " + QByteArray::number(round);
+            const rt::WriteResult written = replacement.write(content);
+            EXPECT_TRUE(written) << written.text().toStdString();
+            const rt::WriteResult committed = replacement.commit();
+            EXPECT_TRUE(committed) << committed.text().toStdString();
+            EXPECT_EQ(get(path(name)), content);
+            const qsizetype tail = temp.size() - temp.lastIndexOf(".tmp");
+            EXPECT_LE(temp.size() - tail + longestTail, nameMax)
+                << "too long with a longer pid: " << temp.toStdString();
+            EXPECT_EQ(temp.startsWith('.' + encoded + ".tmp"), whole) << temp.toStdString();
+        }
+        for (const auto& [writer, write] : writers) {
+            SCOPED_TRACE(std::string(writer) + ", " + std::to_string(bytes) + " bytes");
+            const QByteArray content = QByteArray("written by ") + writer;
+            const rt::WriteResult written = write(path(name), content);
+            EXPECT_TRUE(written) << written.text().toStdString();
+            EXPECT_TRUE(get(path(name)).contains(content)) << get(path(name)).toStdString();
+        }
+        EXPECT_EQ(hiddenIn(dir_.path()), "") << "nothing left beside the file";
+        QFile::remove(path(name));
+    }
 }
 
 // A writer killed while it wrote a file of a long name leaves a temporary

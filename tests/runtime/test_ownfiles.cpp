@@ -21,7 +21,7 @@
 
 namespace {
 
-using rt::OwnFileRefusal;
+using rt::FileRefusal;
 
 mode_t modeOf(const QString& file)
 {
@@ -59,30 +59,30 @@ TEST_F(OwnFiles, NamesThatAreNotTheProgramsFilesAreNeverFollowedReadOrWritten)
     struct Case {
         const char* what;
         std::function<void(const QString&)> make;
-        OwnFileRefusal reading;  // for reads
-        OwnFileRefusal writing;  // for writes, replacements, mode changes and renames
+        FileRefusal reading;  // for reads
+        FileRefusal writing;  // for writes, replacements, mode changes and renames
     };
     const Case cases[] = {
         {"a link to a user's file", [&](const QString& at) { ASSERT_TRUE(QFile::link(users(), at)); },
-         OwnFileRefusal::Link, OwnFileRefusal::Link},
+         FileRefusal::Link, FileRefusal::Link},
         {"a link to an endless device",
-         [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at)); }, OwnFileRefusal::Link,
-         OwnFileRefusal::Link},
+         [](const QString& at) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), at)); }, FileRefusal::Link,
+         FileRefusal::Link},
         {"a link to a file in the folder",
          [&](const QString& at) {
              put(path("beside"), "beside");
              ASSERT_TRUE(QFile::link(QStringLiteral("beside"), at));
          },
-         OwnFileRefusal::Link, OwnFileRefusal::Link},
+         FileRefusal::Link, FileRefusal::Link},
         {"a FIFO", [](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0); },
-         OwnFileRefusal::NotRegular, OwnFileRefusal::NotRegular},
+         FileRefusal::NotRegular, FileRefusal::NotRegular},
         {"a folder", [](const QString& at) { ASSERT_EQ(::mkdir(QFile::encodeName(at).constData(), 0700), 0); },
-         OwnFileRefusal::NotRegular, OwnFileRefusal::NotRegular},
+         FileRefusal::NotRegular, FileRefusal::NotRegular},
         {"a second link to a user's file",
          [&](const QString& at) {
              ASSERT_EQ(::link(QFile::encodeName(users()).constData(), QFile::encodeName(at).constData()), 0);
          },
-         OwnFileRefusal::None, OwnFileRefusal::NotOurs},
+         FileRefusal::None, FileRefusal::NotOurs},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,22 +94,22 @@ TEST_F(OwnFiles, NamesThatAreNotTheProgramsFilesAreNeverFollowedReadOrWritten)
         if (::testing::Test::HasFatalFailure())
             return;
 
-        rt::OwnFileRefusal why = OwnFileRefusal::None;
+        rt::FileRefusal why = FileRefusal::None;
         QByteArray bytes;
         const rt::OwnFileInfo info = rt::ownFileInfo(folder_, name);
         EXPECT_TRUE(info.exists);
         EXPECT_EQ(info.refusal, c.writing);
 
         EXPECT_EQ(rt::ownFileRead(folder_, name, bytes, rt::OwnFileReadLimit, &why),
-                  c.reading == OwnFileRefusal::None ? 1 : -1);
+                  c.reading == FileRefusal::None ? 1 : -1);
         EXPECT_EQ(why, c.reading);
 
         for (rt::FileAccess access : {rt::FileAccess::Read, rt::FileAccess::Write}) {
             const bool write = access == rt::FileAccess::Write;
             const int h = rt::ownFileOpen(folder_, name, rt::FileMode::Line, access, rt::FileLock::Shared,
                                           rt::WriteMode::Append, &why);
-            const OwnFileRefusal expected = write ? c.writing : c.reading;
-            EXPECT_EQ(h > 0, expected == OwnFileRefusal::None) << write;
+            const FileRefusal expected = write ? c.writing : c.reading;
+            EXPECT_EQ(h > 0, expected == FileRefusal::None) << write;
             EXPECT_EQ(why, expected) << write;
             if (h > 0)
                 rt::fileClose(h);
@@ -135,15 +135,15 @@ TEST_F(OwnFiles, OnlyAPlainNameInTheFolderIsTaken)
     for (const char* name : {"", ".", "..", "../letter.txt", "sub/x", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         QByteArray bytes;
-        rt::OwnFileRefusal why = OwnFileRefusal::None;
+        rt::FileRefusal why = FileRefusal::None;
         EXPECT_EQ(rt::ownFileRead(folder_, QString::fromLatin1(name), bytes, rt::OwnFileReadLimit, &why), -1);
-        EXPECT_EQ(why, OwnFileRefusal::BadName);
+        EXPECT_EQ(why, FileRefusal::BadName);
         EXPECT_FALSE(rt::ownFileReplace(folder_, QString::fromLatin1(name), "x", false, 0600, &why));
-        EXPECT_EQ(why, OwnFileRefusal::BadName);
+        EXPECT_EQ(why, FileRefusal::BadName);
         EXPECT_EQ(rt::ownFileOpen(folder_, QString::fromLatin1(name), rt::FileMode::Line, rt::FileAccess::Write,
                                   rt::FileLock::Shared, rt::WriteMode::Append, &why),
                   -1);
-        EXPECT_EQ(why, OwnFileRefusal::BadName);
+        EXPECT_EQ(why, FileRefusal::BadName);
     }
     expectUsersFileUntouched();
 }
@@ -153,11 +153,11 @@ TEST_F(OwnFiles, WholeReadsAreBoundedBeforeAByteIsRead)
     const QString name = QStringLiteral("op01.dwp");
     put(path(name), QByteArray(100, 'a'));
     QByteArray bytes;
-    rt::OwnFileRefusal why = OwnFileRefusal::None;
+    rt::FileRefusal why = FileRefusal::None;
     EXPECT_EQ(rt::ownFileRead(folder_, name, bytes, 100, &why), 1);
     EXPECT_EQ(bytes, QByteArray(100, 'a'));
     EXPECT_EQ(rt::ownFileRead(folder_, name, bytes, 99, &why), -1);
-    EXPECT_EQ(why, OwnFileRefusal::TooLarge);
+    EXPECT_EQ(why, FileRefusal::TooLarge);
     EXPECT_TRUE(bytes.isEmpty());
 
     // A sparse file far over the bound: refused by its size, never read.
@@ -166,18 +166,18 @@ TEST_F(OwnFiles, WholeReadsAreBoundedBeforeAByteIsRead)
     ASSERT_EQ(::ftruncate(fd, off_t(64) << 30), 0);
     ::close(fd);
     EXPECT_EQ(rt::ownFileRead(folder_, name, bytes, std::numeric_limits<qint64>::max(), &why), -1);
-    EXPECT_EQ(why, OwnFileRefusal::TooLarge);
+    EXPECT_EQ(why, FileRefusal::TooLarge);
     EXPECT_TRUE(bytes.isEmpty());
 
     // Nothing there is nothing to read, not a refusal.
     EXPECT_EQ(rt::ownFileRead(folder_, QStringLiteral("none.dwp"), bytes, rt::OwnFileReadLimit, &why), 0);
-    EXPECT_EQ(why, OwnFileRefusal::None);
+    EXPECT_EQ(why, FileRefusal::None);
 }
 
 TEST_F(OwnFiles, FilesTheProgramMakesAreItsOwnToWriteReplaceAndMakeReadOnly)
 {
     const QString log = QStringLiteral("error1.log");
-    rt::OwnFileRefusal why = OwnFileRefusal::None;
+    rt::FileRefusal why = FileRefusal::None;
     int h = rt::ownFileOpen(folder_, log, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite,
                             rt::WriteMode::Append, &why);
     ASSERT_GT(h, 0);
@@ -218,7 +218,7 @@ TEST_F(OwnFiles, FilesTheProgramMakesAreItsOwnToWriteReplaceAndMakeReadOnly)
     h = rt::ownFileOpen(folder_, dwp, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::LockWrite);
     ASSERT_GT(h, 0);
     EXPECT_FALSE(rt::ownFileReplace(folder_, dwp, "fourth", false, 0600, &why));
-    EXPECT_EQ(why, OwnFileRefusal::None);
+    EXPECT_EQ(why, FileRefusal::None);
     rt::fileClose(h);
     EXPECT_EQ(get(path(dwp)), "third");
 }
@@ -233,11 +233,11 @@ TEST_F(OwnFiles, AFileOfAnotherOwnerIsReadButNeverChanged)
         << "cannot give the file to user 4242: " << std::strerror(errno);
     const mode_t before = modeOf(path(name));
     QByteArray bytes;
-    rt::OwnFileRefusal why = OwnFileRefusal::None;
+    rt::FileRefusal why = FileRefusal::None;
     EXPECT_EQ(rt::ownFileRead(folder_, name, bytes, rt::OwnFileReadLimit, &why), 1);
     EXPECT_EQ(bytes, "theirs");
     EXPECT_FALSE(rt::ownFileSetReadOnly(folder_, name, true, &why));
-    EXPECT_EQ(why, OwnFileRefusal::NotOurs);
+    EXPECT_EQ(why, FileRefusal::NotOurs);
     EXPECT_FALSE(rt::ownFileReplace(folder_, name, "ours", false, 0600, &why));
     EXPECT_EQ(rt::ownFileOpen(folder_, name, rt::FileMode::Line, rt::FileAccess::Write, rt::FileLock::Shared), -1);
     EXPECT_EQ(modeOf(path(name)), before);

@@ -3,10 +3,13 @@
 // operator, the main window, exit from the menu) and a later run of a
 // recorded operator with grants (password login, the granted items, a sheet
 // opened from the menu once), then one that ends at the lock screen's third
-// wrong password. On SQLite the server typed is the embedded file; on
-// PostgreSQL the test's server. A program holds its single-instance lock
-// until it ends, so the later runs are fresh copies of this test program
-// (EndToEndCopy, EndToEndLocked) on the folders of the first.
+// wrong password; and a second copy started while the first runs, refused.
+// On SQLite the server typed is the embedded file; on PostgreSQL the test's
+// server. A program holds its single-instance lock until it ends, so the
+// later runs are fresh copies of this test program (EndToEndCopy,
+// EndToEndLocked, EndToEndSecond) on the folders of the first; those that
+// end at rt::halt end their copy's process there, and the test reads its
+// exit status and what the program said.
 #include "support/endtoend.h"
 
 #include "framework-ext/w_main.h"
@@ -49,6 +52,7 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     bool askedEmpty = false;
     QStringList firstItems, firstMenus;
     QStringList businessItems{QStringLiteral("not read")};
+    QStringList secondSaid{QStringLiteral("not started")};
     ui_.when([] { return ready("w_set_dbserver"); },
              [&] {
                  askedEmpty = QApplication::focusWidget() && QApplication::focusWidget()->property("text").toString().isEmpty();
@@ -70,10 +74,14 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
                  for (const QString& path : m_mdi_main::businessPaths())
                      if (m_mdi_main::current()->findItem(path) && m_mdi_main::current()->findItem(path)->isEnabled())
                          businessItems << path;
+                 // A second copy, started while this one runs.
+                 secondSaid = runCopyToHalt(QStringLiteral("EndToEndSecond"), 1);
                  chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
              });
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(askedEmpty);
+    EXPECT_EQ(secondSaid, QStringList{QStringLiteral("提示信息|本系统已经启动！！！")})
+        << "the second copy's start ends at its refusal";
     QString stored;
     EXPECT_EQ(rt::registryGet(a_orvex::kDbServerKey, a_orvex::kDbServerValue, stored), 1);
     EXPECT_EQ(stored, server());
@@ -129,7 +137,11 @@ TEST_F(EndToEnd, FirstRunThenARecordedOperator)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), app + QStringLiteral("E01.dwp")));
     ASSERT_TRUE(QFile::link(users, app + QStringLiteral("error1.log")));
     runCopy(QStringLiteral("EndToEndCopy"));
-    runCopy(QStringLiteral("EndToEndLocked"));
+    EXPECT_EQ(runCopyToHalt(QStringLiteral("EndToEndLocked"), 0).join(u'\n').toStdString(),
+              QStringLiteral(
+                  "错误信息|口令错误！！\n错误信息|口令错误！！\n错误信息|三次输入口令错误！！\r\n系统将关闭！！！")
+                  .toStdString())
+        << "nothing said after the third box";
     {
         std::unique_ptr<rt::Transaction> t = connected();
         std::vector<rt::Value> row;
@@ -183,11 +195,11 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
 
 // A third run, in a copy too: the operator leaves for a while and the lock
 // screen takes three wrong passwords. Its halt, inside the lock screen's
-// loop, ends the run at the start-up's top: nothing is said after the
-// third box, the loops end, and no exception passes through Qt's frames.
+// loop, ends the program there with status 0: nothing is said after the
+// third box.
 class EndToEndLocked : public EndToEnd {};
 
-TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheRun)
+TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheProgram)
 {
     if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
         GTEST_SKIP() << "started by EndToEnd.FirstRunThenARecordedOperator";
@@ -201,25 +213,30 @@ TEST_F(EndToEndLocked, DISABLED_ThreeWrongPasswordsEndTheRun)
     // As its item in the bar's 系统 group opens it.
     ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
              [] { rt::ui::open(QStringLiteral("w_sys_hangup")); });
-    int tries = 0;
     ui_.when([] { return ready("w_sys_hangup"); },
-             [&tries] {
+             [] {
                  const QPointer<w_sys_hangup> lock(qobject_cast<w_sys_hangup*>(shown("w_sys_hangup")));
-                 for (; tries < 3; ++tries) {
+                 for (int tries = 0; tries < 3; ++tries) {
                      ASSERT_TRUE(lock) << "the lock screen closed after " << tries << " wrong passwords";
                      lock->sle_pwd->widget()->setFocus();
                      testsupport::typeText(QStringLiteral("x"));
                      testsupport::click(lock->cb_ok);
                  }
              });
-    EXPECT_EQ(run(true), 0);
-    EXPECT_EQ(tries, 3);
-    EXPECT_EQ(halted(), std::optional<int>(0));
-    EXPECT_EQ(messages_.join(u'\n').toStdString(),
-              QStringLiteral("错误信息|口令错误！！\n错误信息|口令错误！！\n错误信息|三次输入口令错误！！\r\n系统将关闭！！！")
-                  .toStdString())
-        << "nothing said after the third box";
-    EXPECT_FALSE(rt::ui::findOpenWindow(QStringLiteral("w_app_main")));
+    runToHalt();
+}
+
+// A second copy, started by the first run's step while that run holds its
+// single-instance lock: its start tells "本系统已经启动！！！" and ends
+// there with status 1, before any window.
+class EndToEndSecond : public EndToEnd {};
+
+TEST_F(EndToEndSecond, DISABLED_IsRefusedWhileTheFirstRuns)
+{
+    if (qEnvironmentVariableIsEmpty("TICKETRY_TEST_E2E_DIR"))
+        GTEST_SKIP() << "started by EndToEnd.FirstRunThenARecordedOperator";
+    ui_.when([] { return windowOnScreen(); }, [] { FAIL() << "a window opened: " << windowsOnScreen().toStdString(); });
+    runToHalt();
 }
 
 }  // namespace

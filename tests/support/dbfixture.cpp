@@ -147,8 +147,9 @@ void DbTest::setUpFixture()
             FAIL() << "cannot create the test database: " << error.toStdString();
     } else {
         // Outside the data folder a database file must exist before it is opened.
-        ASSERT_TRUE(madeFolder(dir_));
-        QFile file(dir_.filePath(QStringLiteral("test.db")));
+        dir_.emplace();
+        ASSERT_TRUE(madeFolder(*dir_));
+        QFile file(sqliteFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly))
             << "cannot create the test database " << file.fileName().toStdString() << ": "
             << file.errorString().toStdString();
@@ -241,7 +242,7 @@ std::unique_ptr<rt::Transaction> DbTest::newTransaction() const
         configurePg(*tr, peer.isEmpty() ? PgDatabase::instance->get(&error) : peer);
     } else {
         tr->setDbms(QStringLiteral("MSS Microsoft SQL Server 6.x"));
-        tr->setServerName(peer.isEmpty() ? dir_.filePath(QStringLiteral("test.db")) : peer);
+        tr->setServerName(peer.isEmpty() ? sqliteFile() : peer);
     }
     tr->setAutoCommit(false);
     return tr;
@@ -260,8 +261,10 @@ QString DbTest::databaseForPeer() const
         QString error;
         return PgDatabase::instance->get(&error);
     }
-    return dir_.filePath(QStringLiteral("test.db"));
+    return sqliteFile();
 }
+
+QString DbTest::sqliteFile() const { return dir_ ? dir_->filePath(QStringLiteral("test.db")) : QString(); }
 
 void DbTest::exec(const QString& sql, const rt::Args& args)
 {

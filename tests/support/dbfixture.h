@@ -33,6 +33,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,8 @@ protected:
     std::unique_ptr<rt::Transaction> tr_;
 
 private:
-    QTemporaryDir dir_;
+    QString sqliteFile() const;         // the SQLite database this test made
+    std::optional<QTemporaryDir> dir_;  // its folder, made only then
 };
 
 }  // namespace testsupport

@@ -8,7 +8,10 @@
 // A program holds its single-instance lock until it ends, so a later run is
 // a fresh copy of the test program (runCopy) on the folders of the first:
 // its test is a disabled one of another suite, skipped unless
-// TICKETRY_TEST_E2E_DIR is set.
+// TICKETRY_TEST_E2E_DIR is set. A run that ends at rt::halt ends its
+// process there, as the program does (halt never returns), so it too runs
+// in a copy (runCopyToHalt, its test calling runToHalt), and the test reads
+// the copy's exit status and what the program said.
 #pragma once
 
 #include "support/dbfixture.h"
@@ -41,6 +44,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -88,8 +93,11 @@ protected:
         DbTest::setUpFixture();
         // The copy works in the first run's folders, on its database.
         const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_DIR");
-        ASSERT_TRUE(madeFolder(dir_));
-        root_ = given.isEmpty() ? dir_.path() : given;
+        if (given.isEmpty()) {
+            dir_.emplace();
+            ASSERT_TRUE(madeFolder(*dir_));
+        }
+        root_ = given.isEmpty() ? dir_->path() : given;
         const auto folder = [this](const char* name) { return root_ + QLatin1Char('/') + QLatin1String(name); };
         config_ = std::make_unique<ScopedEnv>("TICKETRY_CONFIG_DIR", folder("config"));
         data_ = std::make_unique<ScopedEnv>("TICKETRY_DATA_DIR", folder("data"));
@@ -106,6 +114,8 @@ protected:
         }
         qarn_set_messagebox_hook([this](n_msgattributes& box) {
             messages_ << box.is_title + QLatin1Char('|') + box.is_text;
+            if (toHalt_)  // told at once: the run ends the process
+                tell(kSaid, oneLine(messages_.last()));
             box.ii_buttonclicked = 1;
         });
     }
@@ -124,34 +134,59 @@ protected:
     // Runs the later run in a fresh copy of this program, on these folders:
     // the disabled tests of the suite `suite` (which skip unless started so).
     // `prepare` may add to the copy's environment and set up its process.
+    // The copy's runtime folder, where the program takes its single-instance
+    // lock, is a fresh one; a copy started while this program's run is under
+    // way (from one of its steps) gets that run's, and so meets its lock as a
+    // second copy of the program does.
     void runCopy(const QString& suite, const std::function<void(QProcess&, QProcessEnvironment&)>& prepare = {})
     {
         QProcess copy;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TICKETRY_TEST_E2E_DIR"), root_);
-        env.insert(QStringLiteral("TICKETRY_TEST_E2E_SERVER"), server_);
-        if (prepare)
-            prepare(copy, env);
-        copy.setProcessEnvironment(env);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(),
-                   {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*"), QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(copy.waitForFinished(120000));
-        const QString out = QString::fromUtf8(copy.readAll());
+        const QString out = ranCopy(copy, suite, prepare, false);
         EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << out.toStdString();
         EXPECT_EQ(copy.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
     }
 
+    // A later run that ends at rt::halt, in a copy as runCopy's, whose test
+    // calls runToHalt: the copy's process ends at the halt with its code, as
+    // the program's does, and nothing after the halt runs. The copy works on
+    // this test's database (TICKETRY_TEST_PEER_DB) and makes nothing that
+    // its end would leave behind. The test fails unless the copy ended there,
+    // with status `code`, its test never back from the run. Gives what the
+    // program said until it ended ("title|text", in order).
+    QStringList runCopyToHalt(const QString& suite, int code,
+                              const std::function<void(QProcess&, QProcessEnvironment&)>& prepare = {})
+    {
+        QProcess copy;
+        const QString out = ranCopy(copy, suite, prepare, true);
+        QStringList said;
+        std::optional<int> halted;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String(kSaid)))
+                said << oneLineRead(line.mid(int(qstrlen(kSaid))));
+            else if (line.startsWith(QLatin1String(kHalted)))
+                halted = line.mid(int(qstrlen(kHalted))).toInt();
+        }
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(halted, std::optional<int>(code))
+            << "the copy's run did not end at rt::halt with status " << code << ":\n"
+            << out.toStdString();
+        EXPECT_EQ(copy.exitCode(), code) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("[       OK ]")) || out.contains(QStringLiteral("[  FAILED  ]")))
+            << "the copy's test came back from the run, past its halt:\n"
+            << out.toStdString();
+        return said;
+    }
+
     // One run of the program. The run ends where the program would have
     // ended, and where the test's steps can no longer end it:
-    // - a halt (a start refused, cancelled, or any end through rt::halt)
-    //   ends the run, not this test program: outside the run's event loops
-    //   it throws rt::Halt up to the start-up; inside one (a window's event)
-    //   no exception may pass through Qt's frames, so it asks the loops to
-    //   end and the start-up ends the run at its top (rt::takeDeferredHalt).
-    //   The test fails with what the program said last, unless `haltExpected`
-    //   (halted() then gives the code);
+    // - a halt (a start refused, cancelled, or any end through rt::halt) is
+    //   no end this run expects: one outside the run's event loops throws
+    //   rt::Halt up to the start-up, which ends the run, and the test fails
+    //   with what the program said last; one inside them (a window's event),
+    //   where no exception may pass through Qt's frames and the halt does not
+    //   return, ends this test program there with status 1, saying so. A run
+    //   that may halt runs in a copy: runCopyToHalt and runToHalt;
     // - a step that failed fatally (its ASSERT ended it, so the steps after
     //   it will not come): the loops are ended at once (modal windows
     //   closed, every window hidden), and the test fails naming the windows
@@ -160,95 +195,20 @@ protected:
     //   run for two minutes (far beyond what a step takes on a machine with
     //   every core busy) while the program waits: the same.
     // An exception that Qt caught from an event handler fails the test too.
-    int run(bool haltExpected = false)
+    int run() { return runProgram(); }
+
+    // The run of a copy started by runCopyToHalt: as run(), but it ends at
+    // rt::halt, inside the run's event loops or outside them, as the
+    // program ends: the halt's close handler runs and the copy's process
+    // exits with the halt's code, after telling its parent each message the
+    // program showed and the halt. Returns only when the run ended
+    // otherwise, failing the test.
+    void runToHalt()
     {
-        // A second start in one test program would find the first one's
-        // single-instance lock and end the whole program (with status 0):
-        // a later run goes through runCopy.
-        static bool started = false;
-        if (started) {
-            ADD_FAILURE() << "the program was started before in this test program: run it in a copy (runCopy)";
-            return -1;
-        }
-        started = true;
-        RuntimeFolder runtime;   // the single-instance lock of this run
-        const int base = QThread::currentThread()->loopLevel();
-        QString stuck;   // why the run's loops were ended from here
-        // Told once; the loops are ended at each call, as the program may
-        // open more (a start-up goes on past a dialog closed here).
-        const auto endStuck = [&](const QString& why) {
-            if (stuck.isEmpty())
-                stuck = why + QStringLiteral(", after %1 of its %2 steps; on screen: %3")
-                                  .arg(ui_.driven)
-                                  .arg(ui_.driven + ui_.waiting())
-                                  .arg(windowsOnScreen());
-            endTheLoops();
-        };
-        // A step that failed fatally (its ASSERT ended it) leaves the
-        // program waiting for steps that will not come: the loops end at
-        // the next turn, looked for as UiDriver looks for a step's moment.
-        QTimer failed;
-        QObject::connect(&failed, &QTimer::timeout, [&] {
-            if (::testing::Test::HasFatalFailure())
-                endStuck(QStringLiteral("a step failed"));
-        });
-        failed.start(10);
-        // The last resort: no step run for two minutes, those given all
-        // run or some still waiting for their moment.
-        int lastDriven = ui_.driven;
-        QTimer bound;
-        QObject::connect(&bound, &QTimer::timeout, [&] {
-            if (ui_.driven != lastDriven) {
-                lastDriven = ui_.driven;
-                return;
-            }
-            endStuck(ui_.waiting() == 0 ? QStringLiteral("the steps had ended and the program still waited")
-                                        : QStringLiteral("no step ran for two minutes"));
-        });
-        bound.start(120000);
-        // Qt's word for an exception that passed through its frames.
-        static QStringList* caught = nullptr;
-        QStringList exceptions;
-        caught = &exceptions;
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (caught && text.contains(QStringLiteral("exception thrown from an event handler")))
-                *caught << text;
-            if (previous)
-                previous(type, context, text);
-        });
-        std::optional<int> halted;
-        rt::setHaltHandler([&halted, base](int code) {
-            if (!halted)
-                halted = code;
-            if (QThread::currentThread()->loopLevel() == base)
-                throw rt::Halt(code);
-            // Once the event that halted is done.
-            QTimer::singleShot(0, qApp, &EndToEndTest::endTheLoops);
-        });
-        const int code = ticketry::startApplication({QStringLiteral("ticketry")});
-        rt::setHaltHandler({});
-        qInstallMessageHandler(previous);
-        caught = nullptr;
-        failed.stop();
-        bound.stop();
-        if (!stuck.isEmpty()) {
-            ADD_FAILURE() << "the run was ended from outside: " << stuck.toStdString();
-            // What the program left open, so that nothing of it acts later.
-            for (rt::ui::Window* w : rt::ui::openWindows())
-                if (rt::isValid(w))
-                    rt::destroy(w);
-        }
-        EXPECT_TRUE(exceptions.isEmpty())
-            << "an exception passed through Qt's frames: " << exceptions.join(u'\n').toStdString();
-        halted_ = halted;
-        if (halted && !haltExpected)
-            ADD_FAILURE() << "the program ended with status " << *halted << " at rt::halt; it said: "
-                          << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / ")))
-                                 .toStdString();
-        return code;
+        toHalt_ = true;
+        runProgram();
+        ADD_FAILURE() << "the run ended without rt::halt";
     }
-    std::optional<int> halted() const { return halted_; }
 
     // The top-level windows on screen (pop-up menus and tool tips aside).
     static QList<QWidget*> topWindowsShown()
@@ -319,8 +279,8 @@ protected:
     {
         settle();
         ASSERT_FALSE(dialog && rt::isValid(dialog.data()) && dialog->isOpen())
-            << dialog->className().toStdString() << " stayed open after " << what << "; the program said: "
-            << (messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / "))).toStdString();
+            << dialog->className().toStdString() << " stayed open after " << what
+            << "; the program said: " << saidSoFar().toStdString();
     }
 
     // Clicks the menu bar's title, then the entry of the menu it drops down.
@@ -357,12 +317,188 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir_;
+    std::optional<QTemporaryDir> dir_;  // the first run's folders; a copy makes none
     QString root_, server_;
     std::unique_ptr<ScopedEnv> config_, data_, app_;
     QStringList messages_;
     UiDriver ui_{60000};
-    std::optional<int> halted_;
+
+private:
+    // What a copy that ends at a halt tells its parent, a line each.
+    static constexpr char kSaid[] = "ticketry said: ";  // a message, on one line (oneLine)
+    static constexpr char kHalted[] = "ticketry halted with status ";
+
+    static void tell(const char* what, const QString& text)
+    {
+        std::fputs(what, stdout);
+        std::fputs(text.toUtf8().constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    // A message on one line: backslash, CR and LF written as \\, \r and \n.
+    static QString oneLine(QString text)
+    {
+        return text.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+            .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+            .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    }
+    static QString oneLineRead(const QString& line)
+    {
+        QString text;
+        for (int i = 0; i < line.size(); ++i) {
+            if (line[i] != QLatin1Char('\\') || i + 1 == line.size()) {
+                text += line[i];
+                continue;
+            }
+            const QChar c = line[++i];
+            text += c == QLatin1Char('r') ? QChar(u'\r') : c == QLatin1Char('n') ? QChar(u'\n') : c;
+        }
+        return text;
+    }
+
+    // Runs a copy (runCopy, runCopyToHalt) to its end; gives its output.
+    QString ranCopy(QProcess& copy, const QString& suite,
+                    const std::function<void(QProcess&, QProcessEnvironment&)>& prepare, bool toHalt)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_DIR"), root_);
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_SERVER"), server_);
+        QTemporaryDir runtime;  // the copy's own, unless this program's run is under way
+        if (runtimeInUse_.isEmpty())
+            EXPECT_TRUE(madeFolder(runtime));
+        env.insert(QStringLiteral("TICKETRY_TEST_E2E_RUNTIME"),
+                   runtimeInUse_.isEmpty() ? runtime.path() : runtimeInUse_);
+        if (toHalt)
+            env.insert(QStringLiteral("TICKETRY_TEST_PEER_DB"), databaseForPeer());
+        if (prepare)
+            prepare(copy, env);
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=") + suite + QStringLiteral(".*"),
+                    QStringLiteral("--gtest_also_run_disabled_tests")});
+        if (!copy.waitForFinished(120000)) {
+            ADD_FAILURE() << "the copy of " << suite.toStdString() << " did not end within two minutes";
+            copy.kill();
+            copy.waitForFinished(30000);
+        }
+        return QString::fromUtf8(copy.readAll());
+    }
+
+    int runProgram()
+    {
+        // A second start in one test program would find the first one's
+        // single-instance lock, refused: a later run goes through runCopy.
+        static bool started = false;
+        if (started) {
+            ADD_FAILURE() << "the program was started before in this test program: run it in a copy (runCopy)";
+            return -1;
+        }
+        started = true;
+        // The single-instance lock of this run, in a folder of its own; a
+        // copy's is given by the program that started it (runCopy).
+        const QString given = qEnvironmentVariable("TICKETRY_TEST_E2E_RUNTIME");
+        std::optional<RuntimeFolder> own;
+        std::optional<ScopedEnv> givenFolder;
+        if (given.isEmpty())
+            own.emplace();
+        else
+            givenFolder.emplace("XDG_RUNTIME_DIR", given);
+        runtimeInUse_ = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        const int base = QThread::currentThread()->loopLevel();
+        QString stuck;  // why the run's loops were ended from here
+        // Told once; the loops are ended at each call, as the program may
+        // open more (a start-up goes on past a dialog closed here).
+        const auto endStuck = [&](const QString& why) {
+            if (stuck.isEmpty())
+                stuck = why
+                        + QStringLiteral(", after %1 of its %2 steps; on screen: %3")
+                              .arg(ui_.driven)
+                              .arg(ui_.driven + ui_.waiting())
+                              .arg(windowsOnScreen());
+            endTheLoops();
+        };
+        // A step that failed fatally (its ASSERT ended it) leaves the
+        // program waiting for steps that will not come: the loops end at
+        // the next turn, looked for as UiDriver looks for a step's moment.
+        QTimer failed;
+        QObject::connect(&failed, &QTimer::timeout, [&] {
+            if (::testing::Test::HasFatalFailure())
+                endStuck(QStringLiteral("a step failed"));
+        });
+        failed.start(10);
+        // The last resort: no step run for two minutes, those given all
+        // run or some still waiting for their moment.
+        int lastDriven = ui_.driven;
+        QTimer bound;
+        QObject::connect(&bound, &QTimer::timeout, [&] {
+            if (ui_.driven != lastDriven) {
+                lastDriven = ui_.driven;
+                return;
+            }
+            endStuck(ui_.waiting() == 0 ? QStringLiteral("the steps had ended and the program still waited")
+                                        : QStringLiteral("no step ran for two minutes"));
+        });
+        bound.start(120000);
+        // Qt's word for an exception that passed through its frames.
+        static QStringList* caught = nullptr;
+        QStringList exceptions;
+        caught = &exceptions;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (caught && text.contains(QStringLiteral("exception thrown from an event handler")))
+                *caught << text;
+            if (previous)
+                previous(type, context, text);
+        });
+        std::optional<int> halted;
+        rt::setHaltHandler([this, &halted, base](int code) {
+            if (toHalt_) {  // the exit follows
+                tell(kHalted, QString::number(code));
+                return;
+            }
+            halted = code;
+            if (QThread::currentThread()->loopLevel() == base)
+                throw rt::Halt(code);
+            // No exception through Qt's frames, and no way back: this test
+            // program ends here, failing.
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::fprintf(stderr,
+                         "%s.%s: the program ended with status %d at rt::halt inside an event loop, which ends this "
+                         "test program (a run that may halt runs in a copy: runCopyToHalt); it said: %s\n",
+                         test ? test->test_suite_name() : "?", test ? test->name() : "?", code,
+                         qUtf8Printable(saidSoFar()));
+            std::fflush(nullptr);
+            std::_Exit(1);
+        });
+        const int code = ticketry::startApplication({QStringLiteral("ticketry")});
+        rt::setHaltHandler({});
+        runtimeInUse_.clear();
+        qInstallMessageHandler(previous);
+        caught = nullptr;
+        failed.stop();
+        bound.stop();
+        if (!stuck.isEmpty()) {
+            ADD_FAILURE() << "the run was ended from outside: " << stuck.toStdString();
+            // What the program left open, so that nothing of it acts later.
+            for (rt::ui::Window* w : rt::ui::openWindows())
+                if (rt::isValid(w))
+                    rt::destroy(w);
+        }
+        EXPECT_TRUE(exceptions.isEmpty())
+            << "an exception passed through Qt's frames: " << exceptions.join(u'\n').toStdString();
+        if (halted)
+            ADD_FAILURE() << "the program ended with status " << *halted
+                          << " at rt::halt; it said: " << saidSoFar().toStdString();
+        return code;
+    }
+    QString saidSoFar() const
+    {
+        return messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / "));
+    }
+
+    bool toHalt_ = false;   // runToHalt: messages told as they come, the halt exits
+    QString runtimeInUse_;  // the runtime folder of this program's run, while it is under way
 };
 
 }  // namespace testsupport

@@ -3,11 +3,13 @@
 // edit goes on to the window's cancel button; a window closing drops an
 // edit refused before, unchanged since, without asking again; an edit not
 // yet offered is offered once, and a refusal then holds the close that
-// time only.
+// time only. Whichever way the cell is left, a refused value never reaches
+// the store.
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
+#include "support/mouse.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -115,6 +117,8 @@ TEST(DataWindowLeaving, EscapeDropsAnEditWithoutAWord)
         EXPECT_EQ(dw->getColumnName(), QString::fromLatin1(c.next));
         EXPECT_EQ(r.changed + r.errors, c.offered ? 1 : 0);
         EXPECT_EQ(dw->getItemString(1, QString::fromLatin1(c.column)), QString::fromUtf8(c.stored));
+        EXPECT_EQ(dw->getItemStatus(1, dw->dataStore()->columnIndex(QString::fromLatin1(c.column))),
+                  rt::dw::RowStatus::NotModified);
         rt::destroy(dw);
     }
 }
@@ -161,20 +165,37 @@ TEST(DataWindowLeaving, EscapeWithoutAnEditClicksTheWindowsCancelButton)
     }
 }
 
-// A window whose closequery accepts the edit (1 keeps it open when the
-// accept is refused), closed from outside as its close box does.
-TEST(DataWindowLeaving, AClosingWindowDropsAnEditRefusedBefore)
+// Every way out of a cell whose value itemchanged refuses, then the close
+// box (the window's closequery accepts the edit, 1 keeps it open when the
+// accept is refused) until the window goes: the store holds what it held
+// before the edit, the item not modified, after the way out and as the
+// window closes. A close drops an edit refused before and unchanged since
+// without asking again; an edit not yet offered is offered once, and its
+// refusal holds that close only. An accepted value is stored.
+TEST(DataWindowLeaving, ARefusedEditNeverReachesTheStoreWhicheverWayTheClerkLeaves)
 {
+    using rt::dw::Buffer;
+    using rt::dw::RowStatus;
+    enum class Way { CloseBox, Escape, Tab, Click, Retrieve, DeleteRow };
     const struct {
         const char* what;
-        bool offered;   // Tab before the close: refused then
-        bool retyped;   // then changed again
-        int closesAt;   // the close that closes the window
-        int asked;      // itemchanged raised in all
+        const char* typed;  // itemchanged refuses "赵六", takes "赵七"
+        bool offered;       // Tab first: refused then
+        bool retyped;       // then changed again
+        Way way;            // then; the close box after it
+        int closesAt;       // the close that closes the window
+        int asked;          // itemchanged raised in all
     } cases[] = {
-        {"refused before the close", true, false, 1, 1},
-        {"not offered before: the first close offers it", false, false, 2, 1},
-        {"changed since its refusal: offered again", true, true, 2, 2},
+        {"the close box, refused before", "赵六", true, false, Way::CloseBox, 1, 1},
+        {"the close box, not offered before: the first close offers it", "赵六", false, false, Way::CloseBox, 2, 1},
+        {"the close box, changed since its refusal: offered again", "赵六", true, true, Way::CloseBox, 2, 2},
+        {"the close box, an accepted value: stored", "赵七", false, false, Way::CloseBox, 1, 1},
+        {"Escape, refused before", "赵六", true, false, Way::Escape, 1, 1},
+        {"Escape, not offered", "赵六", false, false, Way::Escape, 1, 0},
+        {"Tab", "赵六", false, false, Way::Tab, 1, 1},
+        {"a click on another row", "赵六", false, false, Way::Click, 1, 1},
+        {"a retrieve", "赵六", false, false, Way::Retrieve, 1, 1},
+        {"deleting the row, refused before", "赵六", true, false, Way::DeleteRow, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,25 +204,67 @@ TEST(DataWindowLeaving, AClosingWindowDropsAnEditRefusedBefore)
         w->setSize(3200, 1800);
         auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
         Refusing r(dw);
+        const QString typed = QString::fromUtf8(c.typed);
+        const bool accepted = typed != QStringLiteral("赵六");
+        // E1's name in the store and its status (a deleted row in the delete
+        // buffer).
+        const Buffer buffer = c.way == Way::DeleteRow ? Buffer::Delete : Buffer::Primary;
+        const auto held = [&] {
+            const int column = dw->dataStore()->columnIndex(QStringLiteral("emp_name"));
+            return QStringLiteral("%1 %2").arg(dw->getItemString(1, QStringLiteral("emp_name"), buffer),
+                                               rt::dw::rowStatusName(dw->getItemStatus(1, column, buffer)));
+        };
+        const QString before = QStringLiteral("张三 ") + rt::dw::rowStatusName(RowStatus::NotModified);
+        const QString expected =
+            accepted ? typed + QLatin1Char(' ') + rt::dw::rowStatusName(RowStatus::DataModified) : before;
         int queries = 0;
         w->on("closequery", [&](rt::Object*, const rt::Args&) {
             ++queries;
             return Value(dw->acceptText() == 1 ? 0 : 1);
         });
+        QString heldAtClose;
+        w->on("close", [&](rt::Object*, const rt::Args&) {
+            heldAtClose = held();
+            return Value();
+        });
         ASSERT_EQ(open(w), 1);
         ASSERT_TRUE(testsupport::makeActive(w->widget()));
-        QWidget* editor = r.type("emp_name", QStringLiteral("赵"));
+        QWidget* editor = r.type("emp_name", typed);
         ASSERT_TRUE(editor);
-        testsupport::typeText(QStringLiteral("六"));
         if (c.offered) {
             QTest::keyClick(editor, Qt::Key_Tab);
             ASSERT_EQ(r.changed, 1);
             if (c.retyped) {
                 QTest::keyClick(editor, Qt::Key_End);  // the refused text is selected
                 QTest::keyClick(editor, Qt::Key_Backspace);
-                testsupport::typeText(QStringLiteral("六"));
+                testsupport::typeText(typed.right(1));
             }
         }
+        switch (c.way) {
+        case Way::CloseBox: break;
+        case Way::Escape:
+            ASSERT_EQ(testsupport::gridKeyTarget(dw), editor);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(dw->getText(), QStringLiteral("张三")) << "Escape shows the stored value";
+            break;
+        case Way::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+        case Way::Click: {
+            DwPainter* p = dw->painter();
+            p->sync();
+            testsupport::mouseClick(dw->view()->viewport(),
+                                    dw->viewportPoint(2, p->item(QStringLiteral("emp_no"))->rect.center()));
+            testsupport::settle();
+            EXPECT_EQ(dw->getRow(), 1) << "refused, the row holds";
+            break;
+        }
+        case Way::Retrieve: EXPECT_EQ(dw->retrieve(), -1) << "refused, nothing is retrieved"; break;
+        case Way::DeleteRow:
+            ASSERT_EQ(dw->deleteRow(0), 1);
+            ASSERT_EQ(dw->deletedCount(), 1);
+            break;
+        }
+        if (c.way != Way::CloseBox)
+            EXPECT_EQ(held(), expected) << "the store after the way out";
         int closes = 0;
         while (rt::isValid(guard.data()) && closes < 3) {
             ++closes;
@@ -209,14 +272,16 @@ TEST(DataWindowLeaving, AClosingWindowDropsAnEditRefusedBefore)
             QApplication::processEvents();
             if (closes < c.closesAt) {
                 ASSERT_TRUE(rt::isValid(guard.data())) << "a value refused now holds the close once";
-                EXPECT_EQ(dw->getText(), QStringLiteral("赵六")) << "the typed value stays to be put right";
+                EXPECT_EQ(dw->getText(), typed) << "the typed value stays to be put right";
                 EXPECT_EQ(testsupport::gridKeyTarget(dw), editor) << "the refused cell holds the focus";
+                EXPECT_EQ(held(), before) << "a close refused stores nothing";
             }
         }
         EXPECT_FALSE(rt::isValid(guard.data()));
         EXPECT_EQ(closes, c.closesAt);
         EXPECT_EQ(queries, c.closesAt);
         EXPECT_EQ(r.changed, c.asked);
+        EXPECT_EQ(heldAtClose, expected) << "the store as the window closed";
         if (rt::isValid(guard.data()))
             rt::destroy(guard.data());
     }
