@@ -147,6 +147,15 @@ TEST_F(SettleFangFill, RangeChecksAndAFilteredNumberStopTheFill)
     EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号至少八位！！"));
     fill("12345677", "12345679", "5");
     EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号不在检索票号范围内！！"));
+    // A place of the masked start emptied as a clerk does (the caret moved
+    // back one place and Backspace): a blank inside eight characters.
+    QLineEdit* start = w->em_ts->lineEdit();
+    testsupport::retypeKeys(start, QStringLiteral("12345678"));
+    QTest::keyClick(start, Qt::Key_Left);
+    QTest::keyClick(start, Qt::Key_Backspace);
+    ASSERT_EQ(w->em_ts->text(), QStringLiteral("123456 8"));
+    w->cb_fill_clicked();
+    EXPECT_EQ(messages().back().text, QStringLiteral("成批填入票号只能由数字组成！！"));
     fill("12345678", "12345679", "");
     EXPECT_EQ(messages().back().text, QStringLiteral("成批填入放票结算价不能为空！！"));
     EXPECT_EQ(shown(1), before);

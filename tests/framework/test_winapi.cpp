@@ -139,11 +139,17 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     QTemporaryDir dir;
     ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file")),
-                  runtime = dir.filePath(QStringLiteral("runtime")), open = dir.filePath(QStringLiteral("open"));
-    for (const QString& folder : {temp, runtime, open})
+                  runtime = dir.filePath(QStringLiteral("runtime")), open = dir.filePath(QStringLiteral("open")),
+                  theirs = dir.filePath(QStringLiteral("theirs"));
+    for (const QString& folder : {temp, runtime, open, theirs})
         ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0775), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+    // Another owner's folder, closed to others: making one takes root.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
     QFile file(notAFolder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -164,6 +170,7 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
         {"one that is not there", dir.filePath(QStringLiteral("gone")), config, fixed},
         {"one that is a file", notAFolder, config, fixed},
         {"one others may write", open, config, fixed},
+        {"another owner's", theirs, config, fixed},
         {"a relative one", QStringLiteral("runtime"), config, fixed},
         {"and no configuration folder", dir.filePath(QStringLiteral("gone")), notAFolder + QStringLiteral("/c"),
          QString()},
@@ -171,6 +178,10 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.runtime == theirs && !root) {
+            std::cout << "[  SKIPPED ] another owner's runtime folder: making one takes root" << std::endl;
+            continue;
+        }
         // Unset, or set for this case; as it was after it.
         ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtime.value_or(QString()));
         if (!c.runtime)
@@ -191,7 +202,8 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
             EXPECT_TRUE(QFile::exists(c.lockFolder + lockFile)) << qPrintable(c.lockFolder + lockFile);
         }
         const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
-        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/', fixed})
+        for (const QString& elsewhere :
+             {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/', theirs + u'/', fixed})
             if (elsewhere != c.lockFolder)
                 EXPECT_FALSE(QFile::exists(elsewhere + lockFile)) << qPrintable(elsewhere + lockFile);
         if (h)
@@ -200,6 +212,24 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fixed).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the fixed place is the user's alone";
+}
+
+// A test program keeps its lock files in a runtime folder of its own for
+// the whole run (testsupport::ProgramRuntimeFolder), whatever folder the
+// machine gives: none lands in the user's runtime folder or fixed place.
+TEST(WinapiMutex, ATestProgramsLockFilesStayInAFolderOfItsOwn)
+{
+    const QString own = qEnvironmentVariable("TICKETRY_TEST_RUNTIME_FOLDER");
+    ASSERT_FALSE(own.isEmpty()) << "the test program set no runtime folder of its own";
+    EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), own);
+    EXPECT_TRUE(own.startsWith(QDir::tempPath() + u'/')) << qPrintable(own);
+    const QString name = QStringLiteral("own folder %1").arg(QCoreApplication::applicationPid());
+    Kernel32 k;
+    const quint32 h = k->createmutexa(0, true, name);
+    ASSERT_NE(h, 0u);
+    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/mutex-own%20folder%20")
+                              + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".lock")));
+    k->closehandle(h);
 }
 
 // A lock file that is not the user's own (others may open it, or another

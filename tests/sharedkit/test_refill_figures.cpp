@@ -14,7 +14,8 @@
 // without a sale fill no chunk of the upgrade's refill (a thousand sales,
 // sets or stock rows a read), so the refill is run too on chunks of one and
 // of seven, against the same file: a refill that stopped after a chunk, or
-// skipped or repeated a sale, a set or a stock row at a chunk's edge, fails.
+// skipped or repeated a sale, a set or a stock row at a chunk's edge, fails;
+// and on a chunk below one, which counts as one.
 //
 // TICKETRY_WRITE_REFILL_FIGURES=<file> writes the figures to that file
 // instead of comparing them (the file above is made so, when the rule is
@@ -29,6 +30,8 @@
 #include "sharedkit/salemoney.h"
 
 #include <QFile>
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -227,14 +230,22 @@ protected:
                    : 1400;
     }
 
+    // refill_figures.txt, one row a line; none when it cannot be read.
+    static QStringList figuresBefore()
+    {
+        QFile in(QStringLiteral(REFILL_FIGURES_FILE));
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     // The figures now against refill_figures.txt, the first rows that
     // differ named.
     void expectFiguresAsBefore()
     {
         const QStringList got = figures();
-        QFile in(QStringLiteral(REFILL_FIGURES_FILE));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << REFILL_FIGURES_FILE;
-        const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList expected = figuresBefore();
+        ASSERT_FALSE(expected.isEmpty()) << "cannot read " << REFILL_FIGURES_FILE;
         ASSERT_EQ(got.size(), expected.size()) << "rows";
         int differing = 0;
         for (qsizetype i = 0; i < got.size() && differing < 20; ++i)
@@ -281,5 +292,39 @@ TEST_P(RefillFiguresByChunk, ChunksOfAFewRowsWriteTheSameFigures)
 
 INSTANTIATE_TEST_SUITE_P(Chunks, RefillFiguresByChunk, testing::Values(1, 7),
                          [](const testing::TestParamInfo<int>& info) { return "of" + std::to_string(info.param); });
+
+// A chunk below one counts as one: the refill ends with the same figures (a
+// chunk of none would read nothing for ever, or past what it read). Each
+// runs in a copy of the test program, ended after a minute, so that a
+// refill that never ends or dies on the way fails the test with the signal
+// that ended the copy.
+TEST_F(RefillFigures, AChunkBelowOneCountsAsOne)
+{
+    if (isPg())
+        GTEST_SKIP() << "the chunk is the client's, the same on both databases; a copy of the test program would "
+                        "leave its database on the server";
+    ASSERT_NO_FATAL_FAILURE(applyBuiltInSchemaUpTo(29));
+    ASSERT_NO_FATAL_FAILURE(storeSales(salesStored()));
+    rt::Schema schema = rt::Schema::builtIn();
+    schema.setRunsCalls(false);
+    ASSERT_EQ(schema.upgrade(tr()), 0) << tr().sqlErrText().toStdString();
+    const QStringList before = figuresBefore();
+    ASSERT_FALSE(before.isEmpty()) << "cannot read " << REFILL_FIGURES_FILE;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int chunk : {0, -1}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EXIT(
+            {
+                ::alarm(60);
+                const bool filled = sk_money_fill(tr(), chunk) == 1 && tr().commit() == 0;
+                std::fputs(!filled               ? "the refill failed\n"
+                           : figures() == before ? "the same figures\n"
+                                                 : "other figures\n",
+                           stderr);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "the same figures");
+    }
+}
 
 }  // namespace

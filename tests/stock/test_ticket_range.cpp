@@ -23,6 +23,7 @@ const RangeCase kRangeCases[] = {
     {"30000010 0", "3000001009", TicketRangeFault::NotDigits, 0},  // a place a mask left blank
     {"3000001000", "300000 009", TicketRangeFault::NotDigits, 0},
     {"3000001000", "30000010 9", TicketRangeFault::NotDigits, 0},  // before the order
+    {"30000010 0", "300000109", TicketRangeFault::NotDigits, 0},   // before the lengths
     {"1234 56", "12345678", TicketRangeFault::TooShort, 0},        // a short number is short first
     {"30000010 0", "1234567", TicketRangeFault::TooShort, 0},
     {"３０００００１０", "30000010", TicketRangeFault::NotDigits, 0},  // full-width digits are no digits

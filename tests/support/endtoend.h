@@ -195,7 +195,7 @@ protected:
     //   run for two minutes (far beyond what a step takes on a machine with
     //   every core busy) while the program waits: the same.
     // An exception that Qt caught from an event handler fails the test too.
-    int run() { return runProgram(false); }
+    int run() { return runProgram(); }
 
     // The run of a copy started by runCopyToHalt: as run(), but it ends at
     // rt::halt, inside the run's event loops or outside them, as the
@@ -206,7 +206,7 @@ protected:
     void runToHalt()
     {
         toHalt_ = true;
-        runProgram(true);
+        runProgram();
         ADD_FAILURE() << "the run ended without rt::halt";
     }
 
@@ -385,7 +385,7 @@ private:
         return QString::fromUtf8(copy.readAll());
     }
 
-    int runProgram(bool toHalt)
+    int runProgram()
     {
         // A second start in one test program would find the first one's
         // single-instance lock, refused: a later run goes through runCopy.
@@ -452,8 +452,8 @@ private:
                 previous(type, context, text);
         });
         std::optional<int> halted;
-        rt::setHaltHandler([this, &halted, base, toHalt](int code) {
-            if (toHalt) {  // the exit follows
+        rt::setHaltHandler([this, &halted, base](int code) {
+            if (toHalt_) {  // the exit follows
                 tell(kHalted, QString::number(code));
                 return;
             }
@@ -497,7 +497,7 @@ private:
         return messages_.isEmpty() ? QStringLiteral("nothing") : messages_.join(QStringLiteral(" / "));
     }
 
-    bool toHalt_ = false;   // runToHalt: messages told as they come
+    bool toHalt_ = false;   // runToHalt: messages told as they come, the halt exits
     QString runtimeInUse_;  // the runtime folder of this program's run, while it is under way
 };
 

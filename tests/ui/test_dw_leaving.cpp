@@ -1,9 +1,11 @@
 // An edit the checks refuse never holds the operator: Escape drops it
-// without a word (the stored value back, nothing raised), and a window
-// closing drops an edit refused before, unchanged since, without asking
-// again; an edit not yet offered is offered once, and a refusal then holds
-// the close that time only. Whichever way the cell is left, a refused value
-// never reaches the store.
+// without a word (the stored value back, nothing raised), and without an
+// edit goes on to the window's cancel button; a window closing drops an
+// edit refused before, unchanged since, without asking again; an edit not
+// yet offered is offered once, and a refusal then holds the close that
+// time only. Whichever way the cell is left, a refused value never reaches
+// the store.
+#include "runtime/ui/buttons.h"
 #include "runtime/ui/datawindow.h"
 #include "runtime/ui/windows.h"
 #include "support/fieldkeys.h"
@@ -118,6 +120,48 @@ TEST(DataWindowLeaving, EscapeDropsAnEditWithoutAWord)
         EXPECT_EQ(dw->getItemStatus(1, dw->dataStore()->columnIndex(QString::fromLatin1(c.column))),
                   rt::dw::RowStatus::NotModified);
         rt::destroy(dw);
+    }
+}
+
+// Escape first drops the cell's edit, refused or not offered, and says
+// nothing; pressed again, with no edit left, it goes on to the window and
+// clicks its cancel button. Nothing typed is stored.
+TEST(DataWindowLeaving, EscapeWithoutAnEditClicksTheWindowsCancelButton)
+{
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "refused before" : "not offered");
+        Window* w = rt::create<Window>();
+        QPointer<Window> guard(w);
+        w->setSize(3200, 1800);
+        auto* dw = w->createControl<DataWindow>(QStringLiteral("dw_1"));
+        Refusing r(dw);
+        auto* cancel = w->createControl<CommandButton>(QStringLiteral("cb_cancel"));
+        cancel->move(20, 1650);
+        cancel->setSize(247, 108);
+        cancel->setCancel(true);
+        int cancelled = 0;
+        cancel->on("clicked", [&](rt::Object*, const rt::Args&) {
+            ++cancelled;
+            return Value();
+        });
+        ASSERT_EQ(open(w), 1);
+        ASSERT_TRUE(testsupport::makeActive(w->widget()));
+        QWidget* editor = r.type("emp_name", QStringLiteral("赵六"));
+        ASSERT_TRUE(editor);
+        if (offered) {
+            QTest::keyClick(editor, Qt::Key_Tab);
+            ASSERT_EQ(r.changed, 1) << "refused";
+        }
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(cancelled, 0) << "the first Escape drops the edit only";
+        EXPECT_EQ(dw->getText(), QStringLiteral("张三"));
+        ASSERT_EQ(testsupport::gridKeyTarget(dw), editor) << "the cell keeps the focus";
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_EQ(cancelled, 1) << "without an edit Escape is the window's";
+        EXPECT_EQ(r.changed, offered ? 1 : 0);
+        EXPECT_EQ(r.boxes, QStringList());
+        EXPECT_EQ(dw->getItemString(1, QStringLiteral("emp_name")), QStringLiteral("张三"));
+        rt::destroy(guard.data());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/sysobjects.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/windows.h"
+#include "support/heldwindow.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 
@@ -237,6 +238,23 @@ TEST(Window, ClosequeryCanKeepTheWindowOpen)
     EXPECT_EQ(events, QStringList({"closequery", "closequery", "close", "destructor"}));
     EXPECT_FALSE(rt::isValid(guard.data()));
     EXPECT_EQ(close(w), -1);   // already gone: a clear failure
+}
+
+// The test kit's held window (support/heldwindow.h) is open while its
+// window is; once the test's own steps closed the window, asking fails
+// naming the window's class and the step, and the test touches nothing.
+TEST(Window, AHeldWindowItsStepsClosedFailsNamingItAndTheStep)
+{
+    Window* w = rt::create<Window>();
+    ASSERT_EQ(open(w), 1);
+    const std::string name = w->className().toStdString();
+    const testsupport::HeldWindow<Window> held(w);
+    EXPECT_TRUE(held.open("the open"));
+    ASSERT_EQ(close(w), 1);
+    const ::testing::AssertionResult answer = held.open("the close box");
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(std::string(answer.message()), "the window " + name + " was closed after the close box");
+    EXPECT_EQ(held.get(), nullptr);
 }
 
 TEST(Window, ResizeEventGetsTheWorkspaceInUnits)
