@@ -40,28 +40,30 @@
 // logged, so a failing handler cannot recurse.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <functional>
 
 namespace rt {
 
-void setUpProcess();
+RT_EXPORT void setUpProcess();
 
-[[noreturn]] void halt(int code = 0);
-bool isHalting();  // true once halt()'s exit has begun
+[[noreturn]] RT_EXPORT void halt(int code = 0);
+RT_EXPORT bool isHalting();  // true once halt()'s exit has begun
 
-class Unwinding {
+class RT_EXPORT Unwinding {
 public:
     virtual ~Unwinding() = default;
 };
-struct Halt : Unwinding {
+struct RT_EXPORT Halt : Unwinding {
     explicit Halt(int c) : code(c) {}
     int code;
 };
-void setHaltHandler(std::function<void(int code)> handler);
+RT_EXPORT void setHaltHandler(std::function<void(int code)> handler);
 
-void setCloseHandler(std::function<void()> handler);
-void runCloseHandler();   // runs it if set and not run yet
+RT_EXPORT void setCloseHandler(std::function<void()> handler);
+RT_EXPORT void runCloseHandler();  // runs it if set and not run yet
 
 // Numbers the runtime puts in the error object for errors of its own.
 enum class RuntimeError : int {
@@ -71,8 +73,8 @@ enum class RuntimeError : int {
     BadLayout = 4,             // a window layout refused (runtime/ui/layout.h)
 };
 
-void setSystemErrorHandler(std::function<void()> handler);
-void systemError(int number, const QString& text, const QString& windowMenu = {},
-                 const QString& object = {}, const QString& objectEvent = {}, int line = 0);
+RT_EXPORT void setSystemErrorHandler(std::function<void()> handler);
+RT_EXPORT void systemError(int number, const QString& text, const QString& windowMenu = {}, const QString& object = {},
+                           const QString& objectEvent = {}, int line = 0);
 
 }  // namespace rt

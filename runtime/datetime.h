@@ -29,6 +29,7 @@
 // fields once, at that boundary.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QDate>
@@ -42,65 +43,65 @@ namespace rt {
 // nowDateTime() both, read once (the platform's Now() is a time; its
 // DateTime(Today(), Now()) is nowDateTime()): the clock's local fields,
 // kept in Qt::UTC.
-QDate today();
-QTime now();
-QDateTime nowDateTime();
+RT_EXPORT QDate today();
+RT_EXPORT QTime now();
+RT_EXPORT QDateTime nowDateTime();
 
 // Building --------------------------------------------------------------------
-QDate date(int year, int month, int day);                   // invalid parts -> null
-QTime time(int hour, int minute, int second, int microsecond = 0);  // QTime keeps milliseconds only
-QDateTime datetime(const QDate& d, const QTime& t = QTime(0, 0));  // null date -> null; null time -> 00:00:00
+RT_EXPORT QDate date(int year, int month, int day);                           // invalid parts -> null
+RT_EXPORT QTime time(int hour, int minute, int second, int microsecond = 0);  // QTime keeps milliseconds only
+RT_EXPORT QDateTime datetime(const QDate& d, const QTime& t = QTime(0, 0));  // null date -> null; null time -> 00:00:00
 // The same wall-clock fields in Qt::UTC, whatever the time kind of dt
 // (a local time the zone skips keeps its fields too); null when dt has no
 // valid date.
-QDateTime wallClock(const QDateTime& dt);
-QDate date(const QDateTime& dt);                            // date part
-QTime time(const QDateTime& dt);                            // time part
+RT_EXPORT QDateTime wallClock(const QDateTime& dt);
+RT_EXPORT QDate date(const QDateTime& dt);  // date part
+RT_EXPORT QTime time(const QDateTime& dt);  // time part
 
 // Parsing (see the accepted forms above); null on bad text.
-QDate date(const QString& text);
-QTime time(const QString& text);
-QDateTime datetime(const QString& text);
+RT_EXPORT QDate date(const QString& text);
+RT_EXPORT QTime time(const QString& text);
+RT_EXPORT QDateTime datetime(const QString& text);
 inline QDate date(const char* utf8) { return date(QString::fromUtf8(utf8)); }
 inline QTime time(const char* utf8) { return time(QString::fromUtf8(utf8)); }
 inline QDateTime datetime(const char* utf8) { return datetime(QString::fromUtf8(utf8)); }
-bool isDate(const QString& text);
-bool isTime(const QString& text);
+RT_EXPORT bool isDate(const QString& text);
+RT_EXPORT bool isTime(const QString& text);
 
 // Arithmetic ------------------------------------------------------------------
-QDate relativeDate(const QDate& d, qint64 days);
+RT_EXPORT QDate relativeDate(const QDate& d, qint64 days);
 // Seconds added to a time of day; the result stays inside the day: past
 // midnight gives 23:59:59, before it 00:00:00 (as the platform does).
-QTime relativeTime(const QTime& t, qint64 seconds);
-qint64 daysAfter(const QDate& from, const QDate& to);       // to - from in days
-qint64 secondsAfter(const QTime& from, const QTime& to);    // to - from in whole seconds
-qint64 secondsAfter(const QDateTime& from, const QDateTime& to);   // wall-clock seconds
+RT_EXPORT QTime relativeTime(const QTime& t, qint64 seconds);
+RT_EXPORT qint64 daysAfter(const QDate& from, const QDate& to);             // to - from in days
+RT_EXPORT qint64 secondsAfter(const QTime& from, const QTime& to);          // to - from in whole seconds
+RT_EXPORT qint64 secondsAfter(const QDateTime& from, const QDateTime& to);  // wall-clock seconds
 
 // Parts -----------------------------------------------------------------------
-int year(const QDate& d);
-int month(const QDate& d);
-int day(const QDate& d);
-int dayNumber(const QDate& d);      // 1 = Sunday .. 7 = Saturday
-QString dayName(const QDate& d);    // "Sunday" .. "Saturday"; "" for null
-int hour(const QTime& t);
-int minute(const QTime& t);
-int second(const QTime& t);
+RT_EXPORT int year(const QDate& d);
+RT_EXPORT int month(const QDate& d);
+RT_EXPORT int day(const QDate& d);
+RT_EXPORT int dayNumber(const QDate& d);    // 1 = Sunday .. 7 = Saturday
+RT_EXPORT QString dayName(const QDate& d);  // "Sunday" .. "Saturday"; "" for null
+RT_EXPORT int hour(const QTime& t);
+RT_EXPORT int minute(const QTime& t);
+RT_EXPORT int second(const QTime& t);
 
 // Value forms with the null rules ------------------------------------------------
-Value relativeDate(const Value& d, const Value& days);      // Date
-Value relativeTime(const Value& t, const Value& seconds);   // Time
-Value daysAfter(const Value& from, const Value& to);        // Long
-Value secondsAfter(const Value& from, const Value& to);     // Long; times or datetimes
-Value year(const Value& d);                                 // Integer
-Value month(const Value& d);
-Value day(const Value& d);
-Value dayNumber(const Value& d);
-Value dayName(const Value& d);                              // String
-Value hour(const Value& t);
-Value minute(const Value& t);
-Value second(const Value& t);
-Value date(const Value& v);        // string, date or datetime -> Date
-Value time(const Value& v);        // string, time or datetime -> Time
-Value datetime(const Value& d, const Value& t = Value());   // Date (+ Time) or string -> DateTime
+RT_EXPORT Value relativeDate(const Value& d, const Value& days);     // Date
+RT_EXPORT Value relativeTime(const Value& t, const Value& seconds);  // Time
+RT_EXPORT Value daysAfter(const Value& from, const Value& to);       // Long
+RT_EXPORT Value secondsAfter(const Value& from, const Value& to);    // Long; times or datetimes
+RT_EXPORT Value year(const Value& d);                                // Integer
+RT_EXPORT Value month(const Value& d);
+RT_EXPORT Value day(const Value& d);
+RT_EXPORT Value dayNumber(const Value& d);
+RT_EXPORT Value dayName(const Value& d);  // String
+RT_EXPORT Value hour(const Value& t);
+RT_EXPORT Value minute(const Value& t);
+RT_EXPORT Value second(const Value& t);
+RT_EXPORT Value date(const Value& v);                                // string, date or datetime -> Date
+RT_EXPORT Value time(const Value& v);                                // string, time or datetime -> Time
+RT_EXPORT Value datetime(const Value& d, const Value& t = Value());  // Date (+ Time) or string -> DateTime
 
 }  // namespace rt

@@ -35,6 +35,8 @@
 // PostgreSQL the SQLSTATE text itself is also given in returnData.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -70,39 +72,39 @@ inline constexpr char kTimedOutState[] = "57014";
 // Transaction::busy() asks it of the last operation; this form serves an
 // error reported with its code after a rollback cleared the fields (a
 // DataWindow's dberror).
-bool isBusyCode(long sqlDbCode);
+RT_EXPORT bool isBusyCode(long sqlDbCode);
 
 // SQLReturnData of a COMMIT in doubt: the connection went after the COMMIT
 // left, so it may or may not have been carried out (the SQL state
 // "transaction resolution unknown"; runtime/transaction.h).
 inline constexpr char kCommitInDoubtState[] = "08007";
 
-struct DbError {
+struct RT_EXPORT DbError {
     long code = 0;            // SQLDBCode
     QString text;             // SQLErrText
     QString returnData;       // SQLReturnData (PostgreSQL: the SQLSTATE)
     bool connectionLost() const { return code == DbCode::NetworkError || code == DbCode::ConnectFailed; }
 };
 
-Backend backendOf(const QSqlDatabase& db);
+RT_EXPORT Backend backendOf(const QSqlDatabase& db);
 
 // Translates an error of a statement run on `db` (the connection is asked
 // for SQLite's extended code and PostgreSQL's connection state).
-DbError translateError(const QSqlDatabase& db, const QSqlError& error);
+RT_EXPORT DbError translateError(const QSqlDatabase& db, const QSqlError& error);
 
 // SQLErrText of a connection to the server found lost (10025, not a time-out):
 // "与数据库服务器的连接已断开。", read after a sheet's own first line.
-QString lostConnectionText();
+RT_EXPORT QString lostConnectionText();
 
 // SQLErrText of a key column refused for holding only blanks (code 515):
 // "Cannot insert a blank key into column '<column>', table '<table>'; ...".
-QString blankKeyText(const QString& column, const QString& table);
+RT_EXPORT QString blankKeyText(const QString& column, const QString& table);
 
 // Translates a failed connect: always ConnectFailed, with the driver's text
 // as it came after the system's words: "连接数据库失败。数据库的答复：<text>".
-DbError connectError(const QSqlError& error);
+RT_EXPORT DbError connectError(const QSqlError& error);
 
 // The numeric code of a PostgreSQL SQLSTATE, as described above.
-long pgStateCode(const QString& sqlState);
+RT_EXPORT long pgStateCode(const QString& sqlState);
 
 }  // namespace rt

@@ -36,13 +36,15 @@
 // wait that is not a whole number of seconds from 1 to 3600.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 
 namespace rt {
 
 class Transaction;
 
-class DatabaseSettings {
+class RT_EXPORT DatabaseSettings {
 public:
     static QString defaultPath();          // configFolder() + "database.ini"
     static QString shippedDefaultsPath();  // <program folder>/db/defaults.ini

@@ -7,6 +7,8 @@
 // places. A result outside the coefficient's range throws DecimalOverflow.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <compare>
 #include <optional>
@@ -15,14 +17,14 @@
 
 namespace rt {
 
-struct DecimalOverflow : std::overflow_error {
+struct RT_EXPORT DecimalOverflow : std::overflow_error {
     using std::overflow_error::overflow_error;
 };
-struct DecimalDivideByZero : std::domain_error {
+struct RT_EXPORT DecimalDivideByZero : std::domain_error {
     using std::domain_error::domain_error;
 };
 
-class Decimal {
+class RT_EXPORT Decimal {
 public:
     static constexpr int MaxScale = 18;
 

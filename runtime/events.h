@@ -33,6 +33,7 @@
 // empty value).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QMetaType>
@@ -51,15 +52,15 @@ namespace detail {
 
 // The conversions of events called by name, shared with Object.
 // convert(): a value as a parameter type; false when it converts to none.
-bool convert(const Value& value, QMetaType type, QVariant& out);
+RT_EXPORT bool convert(const Value& value, QMetaType type, QVariant& out);
 // argument(): args[index] as the parameter type, its empty value when index
 // is past the end; throws the run-time error when the value converts to no
 // such type (`event` names the event in that error).
-QVariant argument(const Args& args, std::size_t index, QMetaType type, const QString& event);
+RT_EXPORT QVariant argument(const Args& args, std::size_t index, QMetaType type, const QString& event);
 // A result of the type back as a Value (void is not a type here).
-Value result(QMetaType type, const void* data);
+RT_EXPORT Value result(QMetaType type, const void* data);
 // Reports a result that converts to no R (see trigger).
-void reportUnconvertibleResult(const QString& objectClass, const QString& event, QMetaType type);
+RT_EXPORT void reportUnconvertibleResult(const QString& objectClass, const QString& event, QMetaType type);
 
 template <class T> using Param = std::remove_cvref_t<T>;
 

@@ -25,6 +25,7 @@
 // through). setReadOnly(path, false) gives the owner write permission back.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/writefailure.h"
 
 #include <QByteArray>
@@ -105,7 +106,7 @@ inline constexpr int kStreamBlock = 32765;
 // rename) return the failure with its cause too. After a failure nothing more
 // is written or renamed, the temporary file is gone and the target is as it
 // was. The failure names the target as the caller named it.
-class FileReplacement {
+class RT_EXPORT FileReplacement {
 public:
     struct Options {
         uint newFileMode = 0666;
@@ -158,38 +159,38 @@ private:
 // the share check has passed (a refused open leaves the content alone);
 // with Append every write goes to the end. Returns the handle or -1
 // (`written`: why a write open failed).
-int fileOpen(const QString& path, FileMode mode = FileMode::Line, FileAccess access = FileAccess::Read,
-             FileLock lock = FileLock::LockReadWrite, WriteMode writeMode = WriteMode::Append,
-             WriteResult* written = nullptr);
+RT_EXPORT int fileOpen(const QString& path, FileMode mode = FileMode::Line, FileAccess access = FileAccess::Read,
+                       FileLock lock = FileLock::LockReadWrite, WriteMode writeMode = WriteMode::Append,
+                       WriteResult* written = nullptr);
 
 // Reads the next piece into `out` (cleared first). Stream mode: at most
 // kStreamBlock bytes. Line mode: one line without its LF or CR LF (an empty
 // line gives 0). Returns the byte count, kFileEnd (-100) when nothing is left,
 // -1 on a bad handle, a write-only handle or a read error.
-int fileRead(int handle, QByteArray& out);
+RT_EXPORT int fileRead(int handle, QByteArray& out);
 
 // Writes `bytes` whole; line mode adds CR LF after them. Returns the number of
 // the caller's bytes written (the CR LF is not counted), -1 on a bad handle,
 // a read-only handle or a write error. A write at the file's end (every write
 // of an Append handle) that fails part way takes back what it wrote: the
 // file ends as it did before (`written`: why it failed).
-qint64 fileWrite(int handle, const QByteArray& bytes, WriteResult* written = nullptr);
+RT_EXPORT qint64 fileWrite(int handle, const QByteArray& bytes, WriteResult* written = nullptr);
 
 // Moves the position; returns the new position or -1.
-qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin = SeekOrigin::Begin);
+RT_EXPORT qint64 fileSeek(int handle, qint64 offset, SeekOrigin origin = SeekOrigin::Begin);
 
 // Closes the handle and drops its share locks. 1, or -1 for a bad handle.
-int fileClose(int handle);
+RT_EXPORT int fileClose(int handle);
 
 // Length in bytes of an existing file, -1 when it is missing or a folder.
-qint64 fileLength(const QString& path);
+RT_EXPORT qint64 fileLength(const QString& path);
 
 // True for an existing file (not a folder).
-bool fileExists(const QString& path);
+RT_EXPORT bool fileExists(const QString& path);
 
 // Deletes a file. Fails on a missing or read-only file, a folder, and a file
 // that an open handle of ours holds.
-bool fileDelete(const QString& path);
+RT_EXPORT bool fileDelete(const QString& path);
 
 // Copies a file (content and permission bits) through a FileReplacement of
 // the destination (a link there: the file it names, there or not; a second
@@ -198,7 +199,8 @@ bool fileDelete(const QString& path);
 // Returns 1, -1 when the source cannot be read, -2 when the destination
 // cannot be written (exists, read-only, missing folder, ...; `written` says
 // why).
-int fileCopy(const QString& source, const QString& destination, bool replace = false, WriteResult* written = nullptr);
+RT_EXPORT int fileCopy(const QString& source, const QString& destination, bool replace = false,
+                       WriteResult* written = nullptr);
 
 // Moves or renames a file with one rename where possible (across file
 // systems: a copy through a FileReplacement of the destination, then the
@@ -213,12 +215,13 @@ int fileCopy(const QString& source, const QString& destination, bool replace = f
 // A move that fails leaves source and destination as they were.
 // Returns 1, -1 when the source is missing, a folder or held open, -2 when
 // the destination cannot be written (`written` says why).
-int fileMove(const QString& source, const QString& destination, bool replace = false, WriteResult* written = nullptr);
+RT_EXPORT int fileMove(const QString& source, const QString& destination, bool replace = false,
+                       WriteResult* written = nullptr);
 
-bool isReadOnly(const QString& path);
+RT_EXPORT bool isReadOnly(const QString& path);
 // Read-only: clears every write bit. Writable: gives the owner write
 // permission. True on success.
-bool setReadOnly(const QString& path, bool readOnly);
+RT_EXPORT bool setReadOnly(const QString& path, bool readOnly);
 
 // Whole-file helpers. readWholeFile: false when the file cannot be read:
 // missing (ENOENT, or ENOTDIR for a file in the place of a folder), a
@@ -229,7 +232,7 @@ bool setReadOnly(const QString& path, bool readOnly);
 // `why` names the file and the cause in the words of a failed write of it
 // (WriteResult), for the writers that read a file before they replace it;
 // a reader words it with readFailureCause.
-bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr, qint64 limit = -1);
+RT_EXPORT bool readWholeFile(const QString& path, QByteArray& out, WriteResult* why = nullptr, qint64 limit = -1);
 
 // The most a settings file (the registry, a profile named by its path,
 // database.ini and its shipped defaults) is read whole: 1 MiB. Such a file
@@ -242,14 +245,14 @@ inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
 // has named the file: "，那里是一个文件夹", "，文件不存在", "，它不是普通文件",
 // "，文件过大（超过 <sizeText(limit)>）", "，没有读取的权限", "，磁盘读写出错", or
 // "（系统错误 <n>：<the system's text>）"; "" when it was read.
-QString readFailureCause(const WriteResult& why, qint64 limit = SettingsFileLimit);
+RT_EXPORT QString readFailureCause(const WriteResult& why, qint64 limit = SettingsFileLimit);
 
 // The name of a file kept beside `path` for it (a lock): `path` + `suffix`,
 // or, where that name would be longer than the folder's file system takes
 // (and `path`'s own name is not), the folder + the name cut short (whole
 // characters) + "~" + 16 hex digits of a digest of the whole name +
 // `suffix`. The same for the same path; another for another.
-QString besideName(const QString& path, const QString& suffix);
+RT_EXPORT QString besideName(const QString& path, const QString& suffix);
 
 // Replaces (or creates) a file in one step with `bytes` (a FileReplacement
 // following a link): readers and crashes see either the old or the new
@@ -258,8 +261,8 @@ QString besideName(const QString& path, const QString& suffix);
 // the file always ends with exactly `newFileMode`, and no other mode is
 // visible on the way. Refuses a read-only file and a file held open with
 // LockWrite or LockReadWrite.
-WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
-                            bool exactMode = false);
+RT_EXPORT WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint newFileMode = 0666,
+                                      bool exactMode = false);
 
 // ---- Locks other processes hold ---------------------------------------------
 //
@@ -273,17 +276,17 @@ WriteResult writeFileAtomic(const QString& path, const QByteArray& bytes, uint n
 // subvolume or an overlay reports another in stat()); where the mount is not
 // to be known, the number alone decides. True when the list cannot be read
 // (as far as anyone can tell, held); false for a missing file.
-bool fileLockedByAProcess(const QString& path);
+RT_EXPORT bool fileLockedByAProcess(const QString& path);
 
 // What one line of /proc/locks names: the device (major, minor) and the
 // number of the file locked ("1: POSIX  ADVISORY  WRITE 4711 fe:00:1095 0
 // EOF"); nothing for a line that names no file.
-struct LockedFile {
+struct RT_EXPORT LockedFile {
     quint32 major = 0, minor = 0;
     quint64 inode = 0;
     bool operator==(const LockedFile&) const = default;
 };
-std::optional<LockedFile> lockedFileOf(const QByteArray& line);
+RT_EXPORT std::optional<LockedFile> lockedFileOf(const QByteArray& line);
 
 // ---- The program's own files ------------------------------------------------
 //
@@ -320,27 +323,28 @@ inline constexpr qint64 OwnFileReadLimit = 16 * 1024 * 1024;
 // What is at a name: `exists` false for nothing there (then refusal is None),
 // else `refusal` says whether the program may treat it as its own file
 // (None) or why not; size and read-only state of a regular file.
-struct OwnFileInfo {
+struct RT_EXPORT OwnFileInfo {
     bool exists = false;
     FileRefusal refusal = FileRefusal::None;
     qint64 size = 0;
     bool readOnly = false;
 };
-OwnFileInfo ownFileInfo(const QString& folder, const QString& name);
+RT_EXPORT OwnFileInfo ownFileInfo(const QString& folder, const QString& name);
 
 // Opens an own file as fileOpen does (the same handles, modes and share
 // locks). Read access needs an existing regular file. Write access creates a
 // missing file with mode 0600 and otherwise needs a file of the program's own
 // that is not read-only. Returns the handle or -1 (`written`: why a write
 // open failed or was refused).
-int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
-                WriteMode writeMode = WriteMode::Append, FileRefusal* why = nullptr, WriteResult* written = nullptr);
+RT_EXPORT int ownFileOpen(const QString& folder, const QString& name, FileMode mode, FileAccess access, FileLock lock,
+                          WriteMode writeMode = WriteMode::Append, FileRefusal* why = nullptr,
+                          WriteResult* written = nullptr);
 
 // Reads a whole regular file of at most `limit` bytes (OwnFileReadLimit at
 // most) into `out`. 1 read, 0 nothing there (`out` empty), -1 refused or not
 // readable.
-int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit = OwnFileReadLimit,
-                FileRefusal* why = nullptr);
+RT_EXPORT int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qint64 limit = OwnFileReadLimit,
+                          FileRefusal* why = nullptr);
 
 // Replaces (or creates) an own file in one step, as writeFileAtomic does (a
 // FileReplacement that follows no link). An existing file must be of the
@@ -349,38 +353,39 @@ int ownFileRead(const QString& folder, const QString& name, QByteArray& out, qin
 // less the umask. With `readOnly` the result has no write bit, else its
 // owner may write it; no other mode is visible on the way. A refusal is
 // returned as one (and said through `why`).
-WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
-                           uint newFileMode = 0600, FileRefusal* why = nullptr);
+RT_EXPORT WriteResult ownFileReplace(const QString& folder, const QString& name, const QByteArray& bytes, bool readOnly,
+                                     uint newFileMode = 0600, FileRefusal* why = nullptr);
 
 // Sets (true) or clears (false: gives the owner write permission) the
 // read-only state of an own file. True on success.
-bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly, FileRefusal* why = nullptr);
+RT_EXPORT bool ownFileSetReadOnly(const QString& folder, const QString& name, bool readOnly,
+                                  FileRefusal* why = nullptr);
 
 // Renames an own file `from` to `to` in the same folder, replacing whatever
 // entry `to` holds (a link there is replaced, never followed) but a folder.
 // Fails when `from` is not of the program's own or is held open by one of
 // our opens. The stale temporary files of `to` go, as after a replacement.
 // Returns 1 or -1.
-int ownFileRename(const QString& folder, const QString& from, const QString& to, FileRefusal* why = nullptr);
+RT_EXPORT int ownFileRename(const QString& folder, const QString& from, const QString& to, FileRefusal* why = nullptr);
 
 // The refusal in the system's words, naming the file ("" for None; a
 // write's refusal as cannotWriteText words it).
-QString ownFileRefusalText(const QString& path, FileRefusal why);
+RT_EXPORT QString ownFileRefusalText(const QString& path, FileRefusal why);
 
 // Folders. createDirectory makes every missing level; 1 when the folder
 // exists afterwards, -1 otherwise. removeDirectory removes an empty folder.
-bool directoryExists(const QString& path);
-int createDirectory(const QString& path);
-int removeDirectory(const QString& path);
+RT_EXPORT bool directoryExists(const QString& path);
+RT_EXPORT int createDirectory(const QString& path);
+RT_EXPORT int removeDirectory(const QString& path);
 // The process's current folder, ending in "/".
-QString currentDirectory();
-int changeDirectory(const QString& path);
+RT_EXPORT QString currentDirectory();
+RT_EXPORT int changeDirectory(const QString& path);
 
 enum class ListKind { Files = 1, Directories = 2, All = 3 };
 // Names (not paths) in `folder` matching the wildcard `pattern` ("*", "?";
 // several patterns separated by ";"), compared without regard to case,
 // sorted the same way. Hidden entries are listed too; "." and ".." never.
-QStringList listDirectory(const QString& folder, const QString& pattern = QStringLiteral("*"),
-                          ListKind kind = ListKind::All);
+RT_EXPORT QStringList listDirectory(const QString& folder, const QString& pattern = QStringLiteral("*"),
+                                    ListKind kind = ListKind::All);
 
 } // namespace rt

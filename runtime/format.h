@@ -35,19 +35,20 @@
 // format is shown unchanged.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QString>
 
 namespace rt {
 
-QString formatValue(const Value& value, const QString& format);
+RT_EXPORT QString formatValue(const Value& value, const QString& format);
 
 // The same for plain Qt values (an invalid date/time is a null).
-QString formatNumber(const Decimal& value, const QString& format);
-QString formatNumber(double value, const QString& format);
-QString formatDate(const QDate& value, const QString& format);
-QString formatTime(const QTime& value, const QString& format);
-QString formatDateTime(const QDateTime& value, const QString& format);
+RT_EXPORT QString formatNumber(const Decimal& value, const QString& format);
+RT_EXPORT QString formatNumber(double value, const QString& format);
+RT_EXPORT QString formatDate(const QDate& value, const QString& format);
+RT_EXPORT QString formatTime(const QTime& value, const QString& format);
+RT_EXPORT QString formatDateTime(const QDateTime& value, const QString& format);
 
 }  // namespace rt

@@ -52,6 +52,7 @@
 // object at a reused address.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QMetaType>
@@ -63,7 +64,7 @@
 
 namespace rt {
 
-class Object : public QObject {
+class RT_EXPORT Object : public QObject {
     Q_OBJECT
 public:
     explicit Object(QObject* parent = nullptr);
@@ -98,15 +99,15 @@ protected:
     virtual bool platformDestroy() { return true; }
 
 private:
-    friend Object* completeCreate(Object*);
-    friend bool destroy(Object*);
+    friend RT_EXPORT Object* completeCreate(Object*);
+    friend RT_EXPORT bool destroy(Object*);
     std::optional<Value> call(const QString& name, const Args& args, bool* failed);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 // The class name of a meta-object, by the rule above.
-QString classNameOf(const QMetaObject* meta);
+RT_EXPORT QString classNameOf(const QMetaObject* meta);
 
 // Class registry -----------------------------------------------------------
 
@@ -114,22 +115,22 @@ QString classNameOf(const QMetaObject* meta);
 // is refused with a warning: the first stays. Registering the same class
 // again is a no-op. Both give false.
 using Factory = std::function<Object*()>;
-bool registerClass(const QMetaObject* meta, Factory factory);
-const QMetaObject* findClass(const QString& className);   // case-insensitive; nullptr if unknown
-QStringList registeredClasses();
+RT_EXPORT bool registerClass(const QMetaObject* meta, Factory factory);
+RT_EXPORT const QMetaObject* findClass(const QString& className);  // case-insensitive; nullptr if unknown
+RT_EXPORT QStringList registeredClasses();
 
-Object* createObject(const QMetaObject* meta);            // a registered class; nullptr when not or failed
+RT_EXPORT Object* createObject(const QMetaObject* meta);  // a registered class; nullptr when not or failed
 // Builds a registered class without its creation steps, for a caller that
 // sets it up first and then runs completeCreate(); nullptr when not registered
 // or its C++ constructor threw (reported like a failed creation).
-Object* constructObject(const QMetaObject* meta);
-Object* create(const QString& className);                 // nullptr when unknown or failed
+RT_EXPORT Object* constructObject(const QMetaObject* meta);
+RT_EXPORT Object* create(const QString& className);  // nullptr when unknown or failed
 // Runs the creation steps on a freshly built object; on failure deletes it
 // and gives nullptr.
-Object* completeCreate(Object* fresh);
+RT_EXPORT Object* completeCreate(Object* fresh);
 template <class T> T* create() { return static_cast<T*>(completeCreate(new T)); }
-bool destroy(Object* object);                             // false when a step failed
-bool isValid(const Object* object);                       // not null and not destroyed
+RT_EXPORT bool destroy(Object* object);        // false when a step failed
+RT_EXPORT bool isValid(const Object* object);  // not null and not destroyed
 
 template <class T> struct ClassRegistrar {
     ClassRegistrar() { registerClass(&T::staticMetaObject, [] { return new T; }); }
@@ -141,11 +142,11 @@ template <class T> struct ClassRegistrar {
 // Names compare case-insensitively; a second function under a taken name is
 // refused with a warning (false) and the first stays.
 using GlobalFunction = std::function<Value(const Args& args)>;
-bool registerFunction(const QString& name, GlobalFunction function);
-bool hasFunction(const QString& name);
-std::optional<Value> callFunction(const QString& name, const Args& args = {});  // nothing if unknown
+RT_EXPORT bool registerFunction(const QString& name, GlobalFunction function);
+RT_EXPORT bool hasFunction(const QString& name);
+RT_EXPORT std::optional<Value> callFunction(const QString& name, const Args& args = {});  // nothing if unknown
 
-struct FunctionRegistrar {
+struct RT_EXPORT FunctionRegistrar {
     FunctionRegistrar(const char* name, GlobalFunction f) { registerFunction(QString::fromUtf8(name), std::move(f)); }
 };
 #define RT_REGISTER_FUNCTION(name, fn) static const ::rt::FunctionRegistrar rt_function_##name(#name, fn);

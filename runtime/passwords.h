@@ -45,6 +45,8 @@
 // text that is no record (it never matches, so there is nothing to upgrade).
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -52,7 +54,7 @@ namespace rt {
 
 // The cost of an Argon2id record: passes over the memory (t and m of the
 // record). Memory of at least 8 KiB; at least one pass.
-struct PasswordCost {
+struct RT_EXPORT PasswordCost {
     quint32 passes = 2;
     quint32 memoryKiB = 64 * 1024;
 };
@@ -66,9 +68,9 @@ constexpr int MaxPasswordIterations = DefaultPasswordIterations * MaxPasswordCos
 // A record at the default cost. With a cost, a record at that cost; a cost
 // below the library's minimum (1 pass, 8 KiB) or above the bound takes the
 // default.
-QString hashPassword(const QString& password);
-QString hashPassword(const QString& password, PasswordCost cost);
-bool verifyPassword(const QString& typed, const QString& record);
-bool passwordNeedsUpgrade(const QString& record);
+RT_EXPORT QString hashPassword(const QString& password);
+RT_EXPORT QString hashPassword(const QString& password, PasswordCost cost);
+RT_EXPORT bool verifyPassword(const QString& typed, const QString& record);
+RT_EXPORT bool passwordNeedsUpgrade(const QString& record);
 
 }  // namespace rt

@@ -32,25 +32,27 @@
 // when nothing was cut.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <QStringView>
 
 namespace rt {
 
-struct TextField {
+struct RT_EXPORT TextField {
     bool lines = false;      // several lines
     int byteLimit = 0;       // GBK bytes; 0 none
     int characterLimit = 0;  // characters (rt::characterCount); 0 none
 };
 
-struct PasteKept {
+struct RT_EXPORT PasteKept {
     QString text;
     bool cut = false;
     bool byBytes = false;
     int holds = 0;
 };
 
-PasteKept keptOfPaste(QStringView text, QStringView rest, const TextField& field);
-QString pasteCutText(const QString& caption, const PasteKept& kept);
+RT_EXPORT PasteKept keptOfPaste(QStringView text, QStringView rest, const TextField& field);
+RT_EXPORT QString pasteCutText(const QString& caption, const PasteKept& kept);
 
 }  // namespace rt

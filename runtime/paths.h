@@ -28,6 +28,7 @@
 //   folder: a relative value is not used. Read on each call.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/files.h"
 
 #include <QByteArray>
@@ -35,43 +36,43 @@
 
 namespace rt {
 
-QString appFolder();
+RT_EXPORT QString appFolder();
 // Overrides the application folder (tests, tools); an empty string removes
 // the override. A missing trailing "/" is added.
-void setAppFolder(const QString& folder);
+RT_EXPORT void setAppFolder(const QString& folder);
 
-QString configFolder();
+RT_EXPORT QString configFolder();
 
 // The data folder, created when missing; an empty string when it cannot be
 // created.
-QString dataFolder();
+RT_EXPORT QString dataFolder();
 // The data folder's path, whether it exists or not (nothing is created).
-QString dataFolderPath();
+RT_EXPORT QString dataFolderPath();
 
 // The installation folder (see above), ending in "/".
-QString installFolder();
+RT_EXPORT QString installFolder();
 
 // "\" to "/"; nothing else changes.
-QString nativeSeparators(const QString& path);
+RT_EXPORT QString nativeSeparators(const QString& path);
 
 // The folder part up to and including the last "/" ("" when there is none),
 // and the name after it.
-QString folderPart(const QString& path);
-QString fileNamePart(const QString& path);
+RT_EXPORT QString folderPart(const QString& path);
+RT_EXPORT QString fileNamePart(const QString& path);
 
 // The folder with exactly one trailing "/" (an empty string stays empty).
-QString withTrailingSlash(const QString& folder);
+RT_EXPORT QString withTrailingSlash(const QString& folder);
 
 // Creates a folder and any missing folders above it with mode 0700 (folders
 // that exist are left alone). True when the folder exists afterwards; false
 // with errno set.
-bool createPrivateFolder(const QString& folder);
+RT_EXPORT bool createPrivateFolder(const QString& folder);
 
 // Writes a file that only its owner may read or write (mode 0600), replacing
 // any previous content in one step (temporary file + rename), whatever the
 // mode of the file it replaces. Missing folders are created with mode 0700.
 // Used for secrets such as the database password setting. The failure comes
 // back with the file as it was.
-WriteResult writePrivateFile(const QString& path, const QByteArray& bytes);
+RT_EXPORT WriteResult writePrivateFile(const QString& path, const QByteArray& bytes);
 
 } // namespace rt

@@ -7,6 +7,8 @@
 // a cut or damaged file is refused, never followed.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QByteArray>
 #include <QString>
 #include <map>
@@ -19,7 +21,7 @@ namespace rt::pdf {
 
 // Where a PDF's objects are: the offset of each object's newest version in
 // use, and the newest trailer's dictionary (between its << and >>).
-struct CrossReference {
+struct RT_EXPORT CrossReference {
     qint64 at = 0;  // the newest section (startxref)
     QByteArray trailer;
     std::map<int, qint64> objects;  // object number -> offset
@@ -30,19 +32,19 @@ struct CrossReference {
 // "startxref <offset> %%EOF" naming a readable table with its trailer, or
 // when the sections loop, name objects or offsets past the file's end or are
 // not in the table's fixed format.
-bool readCrossReference(QIODevice* file, CrossReference* xref);
+RT_EXPORT bool readCrossReference(QIODevice* file, CrossReference* xref);
 
 // True when `file` holds a PDF written whole: its header, the trailer at
 // its end with the document's /Root, and every object in use where the
 // table says ("<n> <gen> obj" at its offset). A file cut short (a full disk,
 // a size limit) fails.
-bool isWholePdf(QIODevice* file);
-bool isWholePdf(const QString& path);
+RT_EXPORT bool isWholePdf(QIODevice* file);
+RT_EXPORT bool isWholePdf(const QString& path);
 
 // A text map: the text of each character code, with the map's text around
 // its mapping sections kept as it was. A code is its value and its length in
 // bytes (1 to 4, as the map's code space gives it).
-struct TextMap {
+struct RT_EXPORT TextMap {
     QByteArray head, tail;
     std::map<std::pair<int, quint32>, QString> codes;  // (bytes, code) -> text (UTF-16)
 };
@@ -54,8 +56,8 @@ struct TextMap {
 // has none of), a range whose ends differ in more than their last byte or
 // run backwards, a destination of more than 512 bytes, more than 65,536
 // codes in all.
-bool parseTextMap(const QByteArray& cmap, TextMap* map);
+RT_EXPORT bool parseTextMap(const QByteArray& cmap, TextMap* map);
 // The map again with every code in bfchar sections of 100.
-QByteArray writeTextMap(const TextMap& map);
+RT_EXPORT QByteArray writeTextMap(const TextMap& map);
 
 }  // namespace rt::pdf

@@ -27,6 +27,7 @@
 // as text, like LOCALTIMESTAMP; SQLite: the local clock's fields through SQL).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QPointer>
@@ -39,7 +40,7 @@ namespace rt {
 
 class Transaction;
 
-struct ProcParam {
+struct RT_EXPORT ProcParam {
     enum class Dir { In, Out };
     QString name;
     Value value;          // input value, or the initial value of an OUTPUT parameter
@@ -51,7 +52,7 @@ struct ProcParam {
 };
 
 // What a procedure implementation sees of one call.
-class ProcedureCall {
+class RT_EXPORT ProcedureCall {
 public:
     ProcedureCall(Transaction& tr, std::vector<ProcParam>& params) : tr_(tr), params_(params) {}
 
@@ -81,19 +82,19 @@ private:
 using ProcedureFunction = std::function<bool(ProcedureCall& call)>;
 
 // Registers (or replaces) a procedure; safe from any thread.
-void registerProcedure(const QString& name, ProcedureFunction function);
-bool hasProcedure(const QString& name);
+RT_EXPORT void registerProcedure(const QString& name, ProcedureFunction function);
+RT_EXPORT bool hasProcedure(const QString& name);
 // The implementation registered under the name, empty when none: one who
 // replaces a procedure for a while puts this one back.
-ProcedureFunction findProcedure(const QString& name);
+RT_EXPORT ProcedureFunction findProcedure(const QString& name);
 
-struct ProcedureRegistrar {
+struct RT_EXPORT ProcedureRegistrar {
     ProcedureRegistrar(const char* name, ProcedureFunction f) { registerProcedure(QString::fromUtf8(name), std::move(f)); }
 };
 #define RT_REGISTER_PROCEDURE(name, fn) static const ::rt::ProcedureRegistrar rt_procedure_##name(#name, fn);
 
 // A declared procedure call on one transaction. Copies share one call.
-class Procedure {
+class RT_EXPORT Procedure {
 public:
     Procedure() = default;
     long execute();

@@ -34,6 +34,7 @@
 //   last rename wins.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/files.h"
 
 #include <QByteArray>
@@ -47,7 +48,7 @@ namespace rt {
 
 // A parsed profile file that can be changed and written back with every line
 // it did not change kept as it was.
-class IniDocument {
+class RT_EXPORT IniDocument {
 public:
     IniDocument() = default;
 
@@ -107,18 +108,18 @@ private:
 };
 
 // Decodes file text: UTF-8 when valid (BOM skipped), otherwise GBK.
-QString decodeUtf8OrGbk(const QByteArray& bytes);
+RT_EXPORT QString decodeUtf8OrGbk(const QByteArray& bytes);
 
 // The file a profile name refers to (see the rule for bare names above).
-QString profilePath(const QString& file);
+RT_EXPORT QString profilePath(const QString& file);
 
 // The value, or `defaultValue` when the file, section or key is missing.
-QString profileString(const QString& file, const QString& section, const QString& key,
-                      const QString& defaultValue);
+RT_EXPORT QString profileString(const QString& file, const QString& section, const QString& key,
+                                const QString& defaultValue);
 
 // The value as a decimal integer (blanks around it and a sign allowed);
 // `defaultValue` when missing or not a number in the int range.
-int profileInt(const QString& file, const QString& section, const QString& key, int defaultValue);
+RT_EXPORT int profileInt(const QString& file, const QString& section, const QString& key, int defaultValue);
 
 // Writes one value, creating the file, section or key when missing.
 // 1, or -1 when the names or the value are unusable (see setValue) or the
@@ -126,7 +127,7 @@ int profileInt(const QString& file, const QString& section, const QString& key, 
 // a folder, device or FIFO at the name, a link among the program's own
 // files, a file name holding half a surrogate pair, ... as the writers
 // word it).
-int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
-                     WriteResult* written = nullptr);
+RT_EXPORT int setProfileString(const QString& file, const QString& section, const QString& key, const QString& value,
+                               WriteResult* written = nullptr);
 
 } // namespace rt

@@ -37,6 +37,8 @@
 // All of it runs on the thread of the work (the main thread).
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <functional>
 
@@ -44,7 +46,7 @@ namespace rt {
 
 class Transaction;
 
-struct Progress {
+struct RT_EXPORT Progress {
     int step = 0;  // 1..steps
     int steps = 0;
     QString what;           // the step, in the operator's words
@@ -57,9 +59,9 @@ struct Progress {
 
 using ProgressObserver = std::function<void(const Progress&)>;
 // Installs the observer; gives back the one before (empty: none).
-ProgressObserver setProgressObserver(ProgressObserver observer);
+RT_EXPORT ProgressObserver setProgressObserver(ProgressObserver observer);
 
-class ProgressRun {
+class RT_EXPORT ProgressRun {
 public:
     explicit ProgressRun(int steps);
     ~ProgressRun();
@@ -70,20 +72,20 @@ private:
     bool outermost_ = false;
 };
 
-void progressStep(const QString& what, qint64 total = 0);
-void progressAdvance(qint64 units);
-void progressBeat();
-bool progressWatched();
+RT_EXPORT void progressStep(const QString& what, qint64 total = 0);
+RT_EXPORT void progressAdvance(qint64 units);
+RT_EXPORT void progressBeat();
+RT_EXPORT bool progressWatched();
 
-struct WorkMeasure {
+struct RT_EXPORT WorkMeasure {
     QString what;
     std::function<qint64(Transaction&)> size;  // -1 when it cannot be counted
 };
-bool registerWorkMeasure(const QString& function, WorkMeasure measure);
+RT_EXPORT bool registerWorkMeasure(const QString& function, WorkMeasure measure);
 // The measure registered for `function`; null without one.
-const WorkMeasure* workMeasure(const QString& function);
+RT_EXPORT const WorkMeasure* workMeasure(const QString& function);
 
-struct WorkMeasureRegistrar {
+struct RT_EXPORT WorkMeasureRegistrar {
     WorkMeasureRegistrar(const char* function, const QString& what, std::function<qint64(Transaction&)> size)
     {
         registerWorkMeasure(QString::fromUtf8(function), {what, std::move(size)});

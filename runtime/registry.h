@@ -43,6 +43,7 @@
 // host value, nothing to delete).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/files.h"
 
 #include <QString>
@@ -54,43 +55,44 @@ namespace rt {
 
 enum class RegType { String, ULong };
 
-QString registryFile();
+RT_EXPORT QString registryFile();
 // Overrides the registry file (tests, tools); an empty string removes the
 // override.
-void setRegistryFile(const QString& path);
+RT_EXPORT void setRegistryFile(const QString& path);
 
 // Reads a string value into `out`. 1, or -1 when the key or value is
 // missing, the value is not a string, the key path is invalid or the file
 // cannot be read; `out` is unchanged then.
-int registryGet(const QString& key, const QString& valueName, QString& out);
+RT_EXPORT int registryGet(const QString& key, const QString& valueName, QString& out);
 // Reads a number (ULong) value; -1 as above, also for a string value.
-int registryGet(const QString& key, const QString& valueName, quint32& out);
+RT_EXPORT int registryGet(const QString& key, const QString& valueName, quint32& out);
 // The type of a value, or nothing when it is missing or of an unknown type.
-std::optional<RegType> registryType(const QString& key, const QString& valueName);
+RT_EXPORT std::optional<RegType> registryType(const QString& key, const QString& valueName);
 
 // Writes a value, replacing any value of that name whatever its type.
 // 1, or -1 when the key path is invalid or the file cannot be written.
-int registrySet(const QString& key, const QString& valueName, const QString& value, WriteResult* written = nullptr);
-int registrySet(const QString& key, const QString& valueName, quint32 value, WriteResult* written = nullptr);
+RT_EXPORT int registrySet(const QString& key, const QString& valueName, const QString& value,
+                          WriteResult* written = nullptr);
+RT_EXPORT int registrySet(const QString& key, const QString& valueName, quint32 value, WriteResult* written = nullptr);
 // The typed form: a ULong value must be given as decimal digits (-1 otherwise).
-int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value,
-                WriteResult* written = nullptr);
+RT_EXPORT int registrySet(const QString& key, const QString& valueName, RegType type, const QString& value,
+                          WriteResult* written = nullptr);
 
 // Deletes a value; with an empty value name deletes the key with all its
 // sub-keys and values. 1, or -1 when there is nothing to delete or the file
 // cannot be written.
-int registryDelete(const QString& key, const QString& valueName, WriteResult* written = nullptr);
+RT_EXPORT int registryDelete(const QString& key, const QString& valueName, WriteResult* written = nullptr);
 
 // Names of the direct sub-keys / of the values of a key (in file order).
 // 1, or -1 when the key does not exist.
-int registryKeys(const QString& key, QStringList& subKeys);
-int registryValues(const QString& key, QStringList& valueNames);
+RT_EXPORT int registryKeys(const QString& key, QStringList& subKeys);
+RT_EXPORT int registryValues(const QString& key, QStringList& valueNames);
 
 // Reads a string value; when it cannot be read (missing, wrong type), writes
 // `defaultValue` as a string value and gives that. Returns 1 when the value
 // was read, 0 when the default was written, -1 when writing the default
 // failed (`out` holds the default then too).
-int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue, QString& out,
-                         WriteResult* written = nullptr);
+RT_EXPORT int registryGetOrDefault(const QString& key, const QString& valueName, const QString& defaultValue,
+                                   QString& out, WriteResult* written = nullptr);
 
 } // namespace rt

@@ -179,6 +179,7 @@
 #pragma once
 
 #include "runtime/dberror.h"
+#include "runtime/export.h"
 
 #include <QString>
 #include <QStringList>
@@ -191,7 +192,7 @@ namespace rt {
 
 class Transaction;
 
-class Schema {
+class RT_EXPORT Schema {
 public:
     // The most digits a decimal column may declare (decimal(p,s): p).
     static constexpr int MaxDecimalPrecision = 15;

@@ -45,6 +45,7 @@
 #pragma once
 
 #include "runtime/dberror.h"
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QPointer>
@@ -64,7 +65,7 @@ class Transaction;
 // (0 ok, 100 no more rows, -1 error) and returns it. A cursor whose
 // transaction was destroyed or disconnected fails with -1. Copies share
 // one cursor.
-class Cursor {
+class RT_EXPORT Cursor {
 public:
     Cursor() = default;
     long open();
@@ -83,7 +84,7 @@ namespace sql {
 
 // One parameter as the driver binds it (see above): Null, an integer, a
 // binary float, text (UTF-8, NUL-free) or bytes.
-struct Parameter {
+struct RT_EXPORT Parameter {
     enum Kind : quint8 { Null, Integer, Real, Text, Bytes };
     Kind kind = Null;
     qint64 integer = 0;
@@ -93,16 +94,16 @@ struct Parameter {
 
 // The parameter for `v` on a backend; false with *error (a sentence naming
 // no value) for a value that cannot be bound: an object, a text with NUL.
-bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* error);
+RT_EXPORT bool parameterFor(const Value& v, Backend backend, Parameter* out, QString* error);
 // The statement's error text for the parameter at `position` (1-based) that
 // parameterFor() refused with `why`.
-QString unbindableText(int position, const QString& why);
+RT_EXPORT QString unbindableText(int position, const QString& why);
 
 // One field of a result row as the driver holds it. SQLite gives each field
 // with its storage class; PostgreSQL gives every non-null field as Text (its
 // text output form). Text and Bytes point into the
 // driver's memory, valid until the result moves on.
-struct Field {
+struct RT_EXPORT Field {
     enum Kind : quint8 { Null, Integer, Real, Text, Bytes };
     Kind kind = Null;
     qint64 integer = 0;
@@ -115,7 +116,7 @@ struct Field {
 // The current row of a result being read: its fields in place, typed by the
 // columns' declared types. Made by rt::Transaction for the row callback of
 // readRows() and used by its cursors; valid only during that call.
-class ResultRow {
+class RT_EXPORT ResultRow {
 public:
     ResultRow(Backend backend, const void* handle, int row, const std::vector<Type>& types)
         : backend_(backend), handle_(handle), row_(row), types_(&types)
@@ -137,32 +138,32 @@ private:
 
 // The rt type for a declared column type: "NUMERIC(12,2)" -> Decimal,
 // "VARCHAR(10)" -> String, "DATETIME" -> DateTime ...; Any when unknown.
-Type typeOfDeclared(const QString& declaredType);
+RT_EXPORT Type typeOfDeclared(const QString& declaredType);
 
 // The rt type for a PostgreSQL type OID (int8 -> Long, numeric -> Decimal
 // ...); Any when unknown.
-Type typeOfPgOid(unsigned oid);
+RT_EXPORT Type typeOfPgOid(unsigned oid);
 
 // A driver value read as `type` (Any: typed by the value itself, with REAL
 // read as Decimal on SQLite). Unreadable text for a date, time or number
 // column comes back as a String.
-Value fromDriver(const QVariant& v, Type type, Backend backend);
+RT_EXPORT Value fromDriver(const QVariant& v, Type type, Backend backend);
 // The same for a field read on the drivers' own interfaces.
-Value fromField(const Field& f, Type type, Backend backend);
+RT_EXPORT Value fromField(const Field& f, Type type, Backend backend);
 
 // A SQLite REAL read as the decimal of its 15 significant digits.
-Decimal decimalOfReal(double v);
+RT_EXPORT Decimal decimalOfReal(double v);
 
 // The fixed text forms the databases give, read without QDateTime: a date
 // "yyyy-mm-dd" as its Julian day; a time "hh:mm:ss[.fraction]" as
 // milliseconds since midnight (the fraction cut to milliseconds); a date-time
 // "<date>[ or T]<time>" (or a bare date: midnight) as both. Years 0001-9999;
 // false for anything else (a zone suffix included).
-bool readDate(std::string_view text, qint64* julianDay);
-bool readTime(std::string_view text, int* msecs);
-bool readDateTime(std::string_view text, qint64* julianDay, int* msecs);
+RT_EXPORT bool readDate(std::string_view text, qint64* julianDay);
+RT_EXPORT bool readTime(std::string_view text, int* msecs);
+RT_EXPORT bool readDateTime(std::string_view text, qint64* julianDay, int* msecs);
 // The DateTime value of a Julian day and milliseconds (in Qt::UTC, wall clock).
-QDateTime dateTimeOf(qint64 julianDay, int msecs);
+RT_EXPORT QDateTime dateTimeOf(qint64 julianDay, int msecs);
 
 // SQLite's clock as text in the form a datetime is bound in (see above):
 // "yyyy-MM-dd HH:mm:ss.zzz", or "yyyy-MM-dd HH:mm:ss" when the milliseconds
@@ -173,18 +174,18 @@ QDateTime dateTimeOf(qint64 julianDay, int msecs);
 // sqliteCanonicalTime(x) is that form of `x`, an SQL expression giving
 // "yyyy-MM-dd HH:mm:ss.zzz" (strftime's %f); `x` is evaluated up to three
 // times, so it must be a column, a parameter-free literal or the clock.
-QString sqliteClockText();
-QString sqliteCanonicalTime(const QString& fullText);
+RT_EXPORT QString sqliteClockText();
+RT_EXPORT QString sqliteCanonicalTime(const QString& fullText);
 
 // What the SQL text rules above find in a statement.
-struct SqlShape {
+struct RT_EXPORT SqlShape {
     int placeholders = 0;
     bool severalStatements = false;
     QString numbered;   // the text with '?' turned into $1, $2 ... (when asked)
 };
-SqlShape scanSql(const QString& sql, bool numbered = false);
+RT_EXPORT SqlShape scanSql(const QString& sql, bool numbered = false);
 // The number of '?' placeholders of a statement.
-int countPlaceholders(const QString& sql);
+RT_EXPORT int countPlaceholders(const QString& sql);
 
 // Replaces sum(), total() and avg() (also as window functions) on a SQLite
 // connection by exact decimal versions: each value counts as the decimal of
@@ -195,7 +196,7 @@ int countPlaceholders(const QString& sql);
 // NULL or a number that fits NUMERIC(p,s), a REAL read as its 15 significant
 // digits. The decimal checks of the tables made before migration 0026 call
 // it (runtime/schema.h); Transaction::connect() installs them all.
-bool installSqliteFunctions(const QSqlDatabase& db);
+RT_EXPORT bool installSqliteFunctions(const QSqlDatabase& db);
 
 // The same test as rt_decimal_fits(column, precision, scale), in plain SQL
 // (SQLite's own typeof, round, printf, abs and CAST), so the stored check of
@@ -211,7 +212,7 @@ bool installSqliteFunctions(const QSqlDatabase& db);
 // library rounds such a tie to even, SQLite's printf up), which no amount
 // the program binds is. `column` is the quoted name, evaluated several
 // times.
-QString sqliteDecimalCheck(const QString& column, int precision, int scale);
+RT_EXPORT QString sqliteDecimalCheck(const QString& column, int precision, int scale);
 
 }  // namespace sql
 }  // namespace rt

@@ -12,6 +12,7 @@
 // registry (rt::create("timing") ...). None of their operations throws.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ namespace rt {
 class Transaction;
 
 // Service: the base of the runtime's context services. Holds nothing.
-class Service : public Object {
+class RT_EXPORT Service : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "service")
 public:
@@ -35,7 +36,7 @@ public:
 // writes no trace files, so no model can be built: setTraceFileName() takes
 // an existing file (0) or refuses a missing one (-1); buildModel() gives -2
 // (no trace data it can read); destroyModel() gives -2 (no model).
-class TraceTree : public Object {
+class RT_EXPORT TraceTree : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "tracetree")
 public:
@@ -57,7 +58,7 @@ private:
 //                    interval. 1, or -1 for an interval that is not positive
 //                    or too long (over 24 days).
 //   Stop()           1, or -1 when it was not running.
-class Timing : public Object {
+class RT_EXPORT Timing : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "timing")
     Q_PROPERTY(bool Running READ running)
@@ -80,7 +81,7 @@ private:
 
 // ContextInformation: facts about the context the runtime runs in, taken
 // from the Qt application (name, organisation, version "major.minor.fixes").
-class ContextInformation : public Object {
+class RT_EXPORT ContextInformation : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "contextinformation")
 public:
@@ -96,7 +97,7 @@ public:
 
 // ContextKeyword: values of keywords of the host context. The host here is
 // the process environment: a keyword is an environment variable.
-class ContextKeyword : public Object {
+class RT_EXPORT ContextKeyword : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "contextkeyword")
 public:
@@ -109,7 +110,7 @@ public:
 
 // DynamicDescriptionArea: the parameter and result description of a dynamic
 // SQL statement: how many inputs and outputs, their types, and the values.
-class DynamicDescriptionArea : public Object {
+class RT_EXPORT DynamicDescriptionArea : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "dynamicdescriptionarea")
     Q_PROPERTY(int NumInputs READ numInputs)
@@ -141,7 +142,7 @@ private:
 
 // DynamicStagingArea: the prepared form of a dynamic SQL statement: its
 // text, once prepared, and the transaction it was prepared on.
-class DynamicStagingArea : public Object {
+class RT_EXPORT DynamicStagingArea : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "dynamicstagingarea")
 public:
@@ -160,7 +161,7 @@ private:
 // InternetResult: receives the data an Internet request returns through its
 // `internetdata(blob)` event; a descendant overrides it. The base keeps
 // nothing and answers 1.
-class InternetResult : public Object {
+class RT_EXPORT InternetResult : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "internetresult")
 public:
@@ -173,7 +174,7 @@ public:
 // This runtime has no Internet access: an empty URL gives -2 (invalid URL),
 // any other request -4 (cannot connect to the Internet), and the result
 // object receives nothing.
-class Inet : public Object {
+class RT_EXPORT Inet : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "inet")
 public:
@@ -192,7 +193,7 @@ public:
 // here: logging on gives LoginFailure, every other operation Failure.
 enum class MailReturnCode { Success, Failure, LoginFailure, UserAbort, UnknownRecipient };
 
-class MailSession : public Object {
+class RT_EXPORT MailSession : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "mailsession")
 public:
@@ -226,7 +227,7 @@ enum class ExceptionAction { Fail, Ignore, Retry, Substitute };
 // setExceptionAction() / setExceptionReturnValue(); after it the action is
 // carried out. Retry is honoured at most MaxRetries times in a row, after
 // which the call fails as with Fail (nothing here could ever answer it).
-class OleCalls {
+class RT_EXPORT OleCalls {
 public:
     static constexpr int NotConnectedError = 1;   // the errornumber of a call with nothing connected
     static constexpr int MaxRetries = 3;
@@ -253,7 +254,7 @@ private:
 // connecting gives -1 for an empty name and -2 (class or file not known)
 // otherwise; disconnecting gives -1 (nothing connected). invoke() is a call
 // of an automation function: it fails as OleCalls says.
-class OleObject : public Object, public OleCalls {
+class RT_EXPORT OleObject : public Object, public OleCalls {
     Q_OBJECT
     Q_CLASSINFO("name", "oleobject")
 public:
@@ -270,7 +271,7 @@ public:
 // OleStorage: an OLE structured storage file. None can be read or made
 // here: open() gives -1 for an empty name and -2 (not a storage) otherwise;
 // save() and close() give -1 (not open).
-class OleStorage : public Object {
+class RT_EXPORT OleStorage : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "olestorage")
 public:
@@ -283,7 +284,7 @@ public:
 
 // OleStream: a stream inside an OLE storage. Every operation gives -1 (the
 // storage is not open / the stream is not open).
-class OleStream : public Object {
+class RT_EXPORT OleStream : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "olestream")
 public:
@@ -300,7 +301,7 @@ public:
 // Pipeline: copies rows from a source to a destination database. There is
 // no pipeline engine here: start() and repair() give -1 (the pipe could not
 // be opened), cancel() -1 (no pipe running); no row is read or written.
-class Pipeline : public Object {
+class RT_EXPORT Pipeline : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "pipeline")
     Q_PROPERTY(QString DataObject READ dataObject WRITE setDataObject)

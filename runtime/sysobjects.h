@@ -8,6 +8,7 @@
 // application owns what it installs and destroys it itself.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ namespace rt {
 // windows (a text in StringParm, an object in PowerObjectParm, a number in
 // DoubleParm). PowerObjectParm is a weak reference: it reads as null once the
 // object is destroyed.
-class Message : public Object {
+class RT_EXPORT Message : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "message")
     Q_PROPERTY(QString StringParm READ stringParm WRITE setStringParm)
@@ -69,7 +70,7 @@ private:
 
 // Error: the details of the run-time error being reported, filled before the
 // application's systemerror handler runs (see application.h).
-class Error : public Object {
+class RT_EXPORT Error : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "error")
     Q_PROPERTY(int Number READ number WRITE setNumber)
@@ -106,9 +107,9 @@ private:
     int line_ = 0;
 };
 
-Message* message();
-Error* error();
-void setMessage(Message* m);   // nullptr goes back to the default instance
-void setError(Error* e);
+RT_EXPORT Message* message();
+RT_EXPORT Error* error();
+RT_EXPORT void setMessage(Message* m);  // nullptr goes back to the default instance
+RT_EXPORT void setError(Error* e);
 
 }  // namespace rt

@@ -216,6 +216,7 @@
 #pragma once
 
 #include "runtime/dberror.h"
+#include "runtime/export.h"
 #include "runtime/object.h"
 #include "runtime/procedures.h"
 #include "runtime/sql.h"
@@ -229,7 +230,7 @@
 
 namespace rt {
 
-class Transaction : public Object {
+class RT_EXPORT Transaction : public Object {
     Q_OBJECT
     Q_CLASSINFO("name", "transaction")
     Q_PROPERTY(QString DBMS READ dbms WRITE setDbms)
@@ -471,7 +472,7 @@ private:
 //   readable; a rollback that fails itself reports its own error instead.
 // - A transaction destroyed or deleted first, or not connected, is left
 //   alone at the scope's end.
-class TransactionScope {
+class RT_EXPORT TransactionScope {
 public:
     explicit TransactionScope(Transaction& transaction);
     ~TransactionScope();

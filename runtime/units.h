@@ -36,19 +36,21 @@
 // layoutToObjectX/Y: the layout value's pixels, in object units.
 #pragma once
 
+#include "runtime/export.h"
+
 namespace rt {
 
-int unitsToPixelsX(int units);
-int unitsToPixelsY(int units);
-int pixelsToUnitsX(int pixels);
-int pixelsToUnitsY(int pixels);
+RT_EXPORT int unitsToPixelsX(int units);
+RT_EXPORT int unitsToPixelsY(int units);
+RT_EXPORT int pixelsToUnitsX(int pixels);
+RT_EXPORT int pixelsToUnitsY(int pixels);
 // Object units (DataWindow.Units) to pixels and back; see above.
-int objectToPixelsX(int value, int units);
-int objectToPixelsY(int value, int units);
-int pixelsToObjectX(int pixels, int units);
-int pixelsToObjectY(int pixels, int units);
+RT_EXPORT int objectToPixelsX(int value, int units);
+RT_EXPORT int objectToPixelsY(int value, int units);
+RT_EXPORT int pixelsToObjectX(int pixels, int units);
+RT_EXPORT int pixelsToObjectY(int pixels, int units);
 // A layout-unit value in object units (the value itself for units 0).
-int layoutToObjectX(int layout, int units);
-int layoutToObjectY(int layout, int units);
+RT_EXPORT int layoutToObjectX(int layout, int units);
+RT_EXPORT int layoutToObjectY(int layout, int units);
 
 }  // namespace rt

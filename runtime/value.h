@@ -39,6 +39,7 @@
 #pragma once
 
 #include "runtime/decimal.h"
+#include "runtime/export.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -72,10 +73,10 @@ enum class Type : quint8 {
     Object,    // reference to an rt::Object; a destroyed object reads as null
 };
 
-QString typeName(Type t);   // "integer", "long", "decimal", "string", ...
-bool isNumericType(Type t); // Integer..Decimal
+RT_EXPORT QString typeName(Type t);    // "integer", "long", "decimal", "string", ...
+RT_EXPORT bool isNumericType(Type t);  // Integer..Decimal
 
-class Value {
+class RT_EXPORT Value {
 public:
     Value() = default;                        // null Any
     static Value null(Type t);
@@ -133,10 +134,10 @@ public:
     static Value fromVariant(const QVariant& v);
 
     // Platform operators with the null rules.
-    friend Value operator+(const Value& a, const Value& b);  // numbers add, strings join
-    friend Value operator-(const Value& a, const Value& b);
-    friend Value operator*(const Value& a, const Value& b);
-    friend Value operator/(const Value& a, const Value& b);  // division by zero gives null
+    friend RT_EXPORT Value operator+(const Value& a, const Value& b);  // numbers add, strings join
+    friend RT_EXPORT Value operator-(const Value& a, const Value& b);
+    friend RT_EXPORT Value operator*(const Value& a, const Value& b);
+    friend RT_EXPORT Value operator/(const Value& a, const Value& b);  // division by zero gives null
     Value operator-() const;
     Value pow(const Value& e) const;
 

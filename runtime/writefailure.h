@@ -12,6 +12,8 @@
 // shortage of either.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -65,10 +67,10 @@ enum class FileRefusal {
 };
 
 // The process's file-size limit in bytes; -1 without one ("Room to write").
-qint64 fileSizeLimit();
+RT_EXPORT qint64 fileSizeLimit();
 
 // A failed write: an error number or a refusal, never both.
-struct WriteFailure {
+struct RT_EXPORT WriteFailure {
     QString file;
     int error = 0;          // the system's; 0 for a refusal
     qint64 sizeLimit = -1;  // the file-size limit then (fileSizeLimit)
@@ -78,6 +80,7 @@ struct WriteFailure {
     QString text() const;
 };
 
+class RT_EXPORT WriteResult;  // marked here: GCC takes no attribute of its own beside [[nodiscard]]
 class [[nodiscard]] WriteResult {
 public:
     WriteResult() = default;  // done
@@ -120,20 +123,20 @@ private:
 // - ELOOP: "，符号链接太多（可能成环）";
 // - any other number: "（系统错误 <n>：<the system's text>）"; 0: nothing.
 // The file reads as shownFileName gives it. (sizeText: "Room to write" below.)
-QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
+RT_EXPORT QString cannotWriteText(const QString& file, int error, qint64 sizeLimit = fileSizeLimit());
 // The same for a write the program refuses, with its cause:
 // - UnusableCharacter: "，文件名含有不可用的字符";
 // - OtherLinks: "，该文件另有硬链接（别的名字），替换会把它们分开";
 // - NoNewFile: "，那里的文件系统不支持这样写入";
 // any other refusal (ownFileRefusalText words those of own files): nothing.
-QString cannotWriteText(const QString& file, FileRefusal refusal);
+RT_EXPORT QString cannotWriteText(const QString& file, FileRefusal refusal);
 // The same for `failure` under the name `file` (the name the operator knows
 // for what was written): its refusal, else its error number and limit.
-QString cannotWriteText(const QString& file, const WriteFailure& failure);
+RT_EXPORT QString cannotWriteText(const QString& file, const WriteFailure& failure);
 
 // A file name as the operator reads it: each character no name is written
 // with (hasUnusableNameCharacter) shown as "?".
-QString shownFileName(const QString& file);
+RT_EXPORT QString shownFileName(const QString& file);
 // Whether a name holds a character no name is written with, so that no
 // writer writes under it: the control characters C0 (below U+0020), DEL
 // and C1 (U+007F..U+009F: the characters text cells drop,
@@ -142,7 +145,7 @@ QString shownFileName(const QString& file);
 // U+2066..U+2069), which would show the name as another, and half a
 // surrogate pair, which is no character (the name would be written as
 // another, with U+FFFD in its place).
-bool hasUnusableNameCharacter(const QString& file);
+RT_EXPORT bool hasUnusableNameCharacter(const QString& file);
 
 // ---- Room to write ----------------------------------------------------------
 //
@@ -162,14 +165,13 @@ bool hasUnusableNameCharacter(const QString& file);
 // when the process has one.
 //   the limit: "超出文件大小的限制（<sizeText(limit)>）" (sizeLimit true);
 //   the disk:  "文件夹 <folder> 所在的磁盘已满（只有 <roomText(left)> 可用）".
-qint64 availableRoom(const QString& folder);
-QString sizeText(qint64 bytes);
-QString roomText(qint64 bytes);
-struct WriteShortage {
+RT_EXPORT qint64 availableRoom(const QString& folder);
+RT_EXPORT QString sizeText(qint64 bytes);
+RT_EXPORT QString roomText(qint64 bytes);
+struct RT_EXPORT WriteShortage {
     bool sizeLimit = false;
     QString text;
 };
-std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
-
+RT_EXPORT std::optional<WriteShortage> writeShortage(const QString& folder, int error = 0);
 
 } // namespace rt

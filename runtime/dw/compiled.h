@@ -8,6 +8,7 @@
 #pragma once
 
 #include "runtime/dw/definition.h"
+#include "runtime/export.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,14 +17,14 @@
 namespace rt::dw {
 
 // The compiled form of the YAML text of the object `name`.
-QByteArray compileObject(const QString& yamlText, const QString& name);
+RT_EXPORT QByteArray compileObject(const QString& yamlText, const QString& name);
 // How a definition read from its compiled form holds its texts: copies, or
 // the form's own bytes, which must then outlast the definition and every
 // text taken from it (a loaded library's resource, read in place).
 enum class CompiledTexts { Copied, InPlace };
 // The definition of a compiled object; null with *error when the object was
 // refused (the loader's message) or the data is no compiled object.
-std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error,
-                                               CompiledTexts texts = CompiledTexts::Copied);
+RT_EXPORT std::shared_ptr<Definition> loadCompiledObject(const QByteArray& data, const QString& name, QString* error,
+                                                         CompiledTexts texts = CompiledTexts::Copied);
 
 }  // namespace rt::dw

@@ -83,6 +83,7 @@
 #include "runtime/dw/definition.h"
 #include "runtime/dw/expression.h"
 #include "runtime/dw/rowstore.h"
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QPointer>
@@ -106,7 +107,7 @@ class DataStoreContext;
 // DataStore::setPageSource). Rows are positions in the primary buffer;
 // pages count from 1. The answers may change without a change of the rows
 // (the view scrolls): callers ask again rather than keep them.
-class PageSource {
+class RT_EXPORT PageSource {
 public:
     virtual ~PageSource() = default;
     virtual std::pair<long, long> pageRange(long row) const = 0;   // first and last row of the row's page
@@ -124,7 +125,7 @@ enum class SqlRequest { Retrieve = 1, ReselectRow = 2, Update = 3 };
 // The statement kinds an update sends (DataStore::update); every kind by
 // default. A kind left out is held back: its statements are neither
 // previewed (no sqlpreview) nor sent, as statements sqlpreview skips (2).
-struct SqlKinds {
+struct RT_EXPORT SqlKinds {
     bool inserts = true;
     bool updates = true;
     bool deletes = true;
@@ -156,7 +157,7 @@ using ModifyFilter = std::function<bool(const QString& object, const QString& pr
 // resolved), "create" (object: the new object's name or "", value: its kind,
 // createProperties: its properties) or "destroy" (object: the name).
 // column: 1-based position of the statement in the text.
-struct ModifyStatement {
+struct RT_EXPORT ModifyStatement {
     QString object;
     QString property;
     QString value;
@@ -164,7 +165,7 @@ struct ModifyStatement {
     int column = 1;
 };
 
-class DataStore : public Object {
+class RT_EXPORT DataStore : public Object {
     Q_OBJECT
 public:
     explicit DataStore(QObject* parent = nullptr);

@@ -48,6 +48,7 @@
 // number, decimal(n), real, date, datetime, time, timestamp.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QSharedData>
@@ -65,7 +66,7 @@ namespace rt::dw {
 // shared by copies of the map until one of them changes: a definition is
 // copied for every datastore that shows it, and an object's properties are
 // mostly read.
-class PropertyMap {
+class RT_EXPORT PropertyMap {
 public:
     using Entry = std::pair<QString, QString>;
 
@@ -137,11 +138,11 @@ private:
 
 enum class ObjectKind { Column, Compute, Text, Button, Bitmap, Line, Rectangle, Ellipse, GroupBox, Report, Graph };
 
-QString kindName(ObjectKind kind);                        // "column", "compute", "text", ...
-bool kindFromName(const QString& name, ObjectKind* kind); // case-insensitive
+RT_EXPORT QString kindName(ObjectKind kind);                         // "column", "compute", "text", ...
+RT_EXPORT bool kindFromName(const QString& name, ObjectKind* kind);  // case-insensitive
 
 // The data type of a column, parsed from its coltype text.
-struct ColumnType {
+struct RT_EXPORT ColumnType {
     Type valueType = Type::String;
     int length = 0;          // char(n): n; 0 when unlimited
     int scale = -1;          // decimal(n): n; -1 when not fixed
@@ -152,7 +153,7 @@ struct ColumnType {
 };
 
 // One entry of a column's code table: what is shown and what is stored.
-struct CodeEntry {
+struct RT_EXPORT CodeEntry {
     QString display;
     QString data;
     bool operator==(const CodeEntry&) const = default;
@@ -160,7 +161,7 @@ struct CodeEntry {
 
 // One visual or data object of the DataWindow: a column, computed field,
 // text, button, bitmap, line or rectangle.
-struct DwObject {
+struct RT_EXPORT DwObject {
     ObjectKind kind = ObjectKind::Text;
     QString name;
     PropertyMap props;                 // without "name" and "type"
@@ -173,7 +174,7 @@ struct DwObject {
 };
 
 // A column of the result set, with its parsed type.
-struct Column : DwObject {
+struct RT_EXPORT Column : DwObject {
     ColumnType type;
     QString editStyle() const;         // "edit", "dddw", "ddlb", "checkbox", "radiobuttons", "editmask"
     QString dbName() const;            // dbname, or the column name
@@ -183,7 +184,7 @@ struct Column : DwObject {
 };
 
 // A retrieval argument of the SELECT.
-struct Argument {
+struct RT_EXPORT Argument {
     QString name;
     QString typeName;                  // string, number, decimal, long, date, datetime, time, stringlist, numberlist ...
     Type valueType = Type::String;
@@ -191,7 +192,7 @@ struct Argument {
     bool operator==(const Argument&) const = default;
 };
 
-struct Group {
+struct RT_EXPORT Group {
     QStringList by;                    // column names
     PropertyMap props;                 // "header.height", "trailer.height", "newpage", ...
     bool operator==(const Group&) const = default;
@@ -199,7 +200,7 @@ struct Group {
 
 // The whole DataWindow object. Copyable: each datastore holds its own copy,
 // which Modify changes.
-struct Definition {
+struct RT_EXPORT Definition {
     QString name;
     PropertyMap dw;                    // DataWindow-level properties ("table.select", "zoom", ...)
     std::vector<Argument> arguments;
@@ -226,16 +227,17 @@ struct Definition {
 // ORDER BY of the SELECT's outermost query, by column or database name or
 // position), then its key columns. Sort keys that are expressions count
 // for nothing.
-std::vector<int> rowIdentityColumns(const Definition& def, const QString& sort);
+RT_EXPORT std::vector<int> rowIdentityColumns(const Definition& def, const QString& sort);
 
 // Parses the YAML text of one DataWindow object. On failure returns null and
 // sets *error to a message naming the place ("line 12: ...").
-std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QString& name, QString* error = nullptr);
+RT_EXPORT std::shared_ptr<Definition> parseDefinition(const QString& yamlText, const QString& name,
+                                                      QString* error = nullptr);
 // Loads a file; the object's name defaults to the file's base name.
-std::shared_ptr<Definition> loadDefinitionFile(const QString& path, QString* error = nullptr);
+RT_EXPORT std::shared_ptr<Definition> loadDefinitionFile(const QString& path, QString* error = nullptr);
 
 // Normalises a boolean-ish text to "yes" / "no"; other text unchanged.
-QString normalizeFlag(const QString& text);
-bool isTrueText(const QString& text);
+RT_EXPORT QString normalizeFlag(const QString& text);
+RT_EXPORT bool isTrueText(const QString& text);
 
 }  // namespace rt::dw

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/dw/expression.h"
+#include "runtime/export.h"
 
 #include <QString>
 #include <map>
@@ -48,10 +49,10 @@ enum class Range : quint8 { All, Page, Group };
 
 // What a node's value is known to be before evaluation.
 enum class SType : quint8 { Unknown, Number, String, Date, DateTime, Time, Boolean };
-SType staticTypeOf(Type t);   // the static type of values of a runtime type
+RT_EXPORT SType staticTypeOf(Type t);  // the static type of values of a runtime type
 
 // A compiled `like` pattern: % any run, _ one character; case-sensitive.
-class LikePattern {
+class RT_EXPORT LikePattern {
 public:
     explicit LikePattern(const QString& pattern);
     bool matches(QStringView text) const;
@@ -70,33 +71,33 @@ struct Node;
 constexpr int MaxTreeHeight = 200;
 
 // One link of an Arith chain: the operator that joins the next kid.
-struct ArithLink {
+struct RT_EXPORT ArithLink {
     Op op = Op::Add;
     int pos = 0;
 };
 
 // One `when` test of case(): equal to a, between a and b (a to b), or
 // compared with a (is > a).
-struct CaseTest {
+struct RT_EXPORT CaseTest {
     enum Kind : quint8 { Equal, Between, Is } kind = Equal;
     Op is = Op::Eq;
     std::unique_ptr<Node> a, b;
 };
 
-struct CaseArm {
+struct RT_EXPORT CaseArm {
     std::vector<CaseTest> tests;
     std::unique_ptr<Node> result;
 };
 
 // Cache of aggregate results, per (context, data version), by row range.
-struct AggCache {
+struct RT_EXPORT AggCache {
     std::mutex mutex;
     const ExpressionContext* ctx = nullptr;
     quint64 version = 0;
     std::map<std::pair<long, long>, Value> values;
 };
 
-struct Node {
+struct RT_EXPORT Node {
     Op op = Op::Const;
     SType stype = SType::Unknown;
     int pos = 0;                      // position in the text (for errors)
@@ -131,18 +132,18 @@ struct Node {
 };
 
 // Parses `text` into a tree; null with *error on failure.
-std::unique_ptr<Node> parseExpression(const QString& text, QString* error);
+RT_EXPORT std::unique_ptr<Node> parseExpression(const QString& text, QString* error);
 
 // Evaluation of a tree for one row.
-struct EvalEnv {
+struct RT_EXPORT EvalEnv {
     const ExpressionContext& ctx;
     long rowCount;
 };
-Value evalNode(const Node& n, const EvalEnv& env, long row);
+RT_EXPORT Value evalNode(const Node& n, const EvalEnv& env, long row);
 // The node as a condition: 1 true, 0 false, -1 null (unknown).
-int evalTruth(const Node& n, const EvalEnv& env, long row);
+RT_EXPORT int evalTruth(const Node& n, const EvalEnv& env, long row);
 
 // True for a non-null true boolean or nonzero number.
-bool isTrue(const Value& v);
+RT_EXPORT bool isTrue(const Value& v);
 
 }  // namespace rt::dw

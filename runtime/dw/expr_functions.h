@@ -2,10 +2,11 @@
 #pragma once
 
 #include "runtime/dw/expr_ast.h"
+#include "runtime/export.h"
 
 namespace rt::dw {
 
-struct FunctionInfo {
+struct RT_EXPORT FunctionInfo {
     Fn fn;
     int minArgs;
     int maxArgs;        // -1: any number
@@ -15,15 +16,15 @@ struct FunctionInfo {
 };
 
 // Looks a function up by its lower-case name; null when unknown.
-const FunctionInfo* findFunction(const QString& lowerName);
-const FunctionInfo& functionInfo(Fn fn);
+RT_EXPORT const FunctionInfo* findFunction(const QString& lowerName);
+RT_EXPORT const FunctionInfo& functionInfo(Fn fn);
 
 // Calls a function that needs nothing but its evaluated arguments.
-Value callPure(Fn fn, const Value* const* args, int argc);
+RT_EXPORT Value callPure(Fn fn, const Value* const* args, int argc);
 
 // string(value, format): the display format applied (null format: null).
-Value formatText(const Value& value, const Value& format);
+RT_EXPORT Value formatText(const Value& value, const Value& format);
 
-SType staticTypeOfValue(const Value& v);
+RT_EXPORT SType staticTypeOfValue(const Value& v);
 
 }  // namespace rt::dw

@@ -67,6 +67,7 @@
 // run on several threads at once when the context allows it.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <QString>
@@ -79,7 +80,7 @@ namespace rt::dw {
 
 // What an expression sees of its DataWindow. Rows are 1-based positions in
 // the primary buffer (so everything follows the current filter and sort).
-class ExpressionContext {
+class RT_EXPORT ExpressionContext {
 public:
     virtual ~ExpressionContext();
 
@@ -145,7 +146,7 @@ public:
 // column indexes), then evaluate per row; an Expression is immutable after
 // bind and may be shared. Evaluating an unbound expression still works but
 // looks names up on every call.
-class Expression {
+class RT_EXPORT Expression {
 public:
     ~Expression();
 
@@ -191,7 +192,7 @@ private:
 };
 
 // One key of a sort text ("emp_no A, fare D").
-struct SortKey {
+struct RT_EXPORT SortKey {
     std::shared_ptr<Expression> expr;   // a column or any expression
     bool ascending = true;
 };
@@ -199,24 +200,24 @@ struct SortKey {
 // Parses "name A, #2 D, upper(city) a" (direction A or D, default A; keys
 // separated by commas). An empty text gives no keys. False with *error on a
 // bad key. Keys are parsed only; bind each to the context before use.
-bool parseSortSpec(const QString& text, std::vector<SortKey>* keys, QString* error = nullptr);
+RT_EXPORT bool parseSortSpec(const QString& text, std::vector<SortKey>* keys, QString* error = nullptr);
 
 // Text order of the DataWindow: texts compare by their bytes in the system
 // code page (GBK), so Chinese text orders as the users expect (GBK byte
 // order follows pinyin for the common characters) and every ASCII character
 // sorts before every Chinese one. Case-sensitive; -1, 0 or 1. Characters GBK
 // cannot encode compare as '?', as the code-page conversion writes them.
-int compareText(const QString& a, const QString& b);
+RT_EXPORT int compareText(const QString& a, const QString& b);
 // Value order for sorts, max/min and relational operators: as
 // Value::compareForSort (nulls first), except that two texts compare by
 // compareText().
-int compareValues(const Value& a, const Value& b);
+RT_EXPORT int compareValues(const Value& a, const Value& b);
 
 // Orders two rows by the keys: -1, 0 or 1. Nulls sort first ascending.
-int compareRows(const std::vector<SortKey>& keys, const ExpressionContext& ctx, long a, long b);
+RT_EXPORT int compareRows(const std::vector<SortKey>& keys, const ExpressionContext& ctx, long a, long b);
 
 // A property value that is either plain or "default<TAB>expression".
-struct ConditionalValue {
+struct RT_EXPORT ConditionalValue {
     QString defaultValue;                // the text before the tab (or the whole value)
     std::shared_ptr<Expression> expr;    // null when the value has no expression part
 
@@ -229,9 +230,9 @@ struct ConditionalValue {
 
 // Describe("Evaluate('expr', row)"): the value as display text (no format),
 // "!" when the expression is invalid.
-QString evaluateToText(const QString& text, const ExpressionContext& ctx, long row);
+RT_EXPORT QString evaluateToText(const QString& text, const ExpressionContext& ctx, long row);
 
 // Plain text of a value as the expression language shows it (string(x)).
-QString valueText(const Value& v);
+RT_EXPORT QString valueText(const Value& v);
 
 }  // namespace rt::dw

@@ -9,11 +9,13 @@
 // empty literal.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QChar>
 #include <QString>
 
 namespace rt::dw {
 
-QString quotedLiteral(const QString& value, QChar quote = u'\'');
+RT_EXPORT QString quotedLiteral(const QString& value, QChar quote = u'\'');
 
 }  // namespace rt::dw

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "runtime/dw/definition.h"
+#include "runtime/export.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,18 +22,18 @@
 namespace rt::dw {
 
 // Registers (or replaces) the YAML text of the object `name`.
-void registerObjectSource(const QString& name, const QString& yamlText);
+RT_EXPORT void registerObjectSource(const QString& name, const QString& yamlText);
 // Registers every *.yaml file of a folder, each under its base name.
 // Returns the number of files found.
-int registerObjectFolder(const QString& folder);
+RT_EXPORT int registerObjectFolder(const QString& folder);
 // Forgets registered texts and cached definitions (for tests).
-void clearObjectRegistry();
+RT_EXPORT void clearObjectRegistry();
 
 // The definition of the object `name`, a fresh copy; null with *error when
 // the object is unknown or its text does not load.
-std::shared_ptr<Definition> findObject(const QString& name, QString* error = nullptr);
-bool objectExists(const QString& name);
+RT_EXPORT std::shared_ptr<Definition> findObject(const QString& name, QString* error = nullptr);
+RT_EXPORT bool objectExists(const QString& name);
 // Names of every object registered or present under ":/dw/".
-QStringList objectNames();
+RT_EXPORT QStringList objectNames();
 
 }  // namespace rt::dw

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "runtime/dw/definition.h"
+#include "runtime/export.h"
 #include "runtime/value.h"
 
 #include <cstdint>
@@ -34,10 +35,10 @@ namespace rt::dw {
 enum class RowStatus : quint8 { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
 enum class Buffer : quint8 { Primary = 0, Delete = 1, Filter = 2 };
 
-QString rowStatusName(RowStatus s);   // "NotModified!", ...
-QString bufferName(Buffer b);         // "Primary!", ...
+RT_EXPORT QString rowStatusName(RowStatus s);  // "NotModified!", ...
+RT_EXPORT QString bufferName(Buffer b);        // "Primary!", ...
 
-class Row {
+class RT_EXPORT Row {
 public:
     Row() = default;
     explicit Row(int columnCount);           // every column null
@@ -151,16 +152,16 @@ public:
 
 // Encoding helpers shared with the original-value store.
 namespace slot {
-Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t);
+RT_EXPORT Value decode(quint64 s, bool isNull, bool isHeap, const ColumnType& t);
 // Encodes v (of t.valueType, not null); *heap tells whether s owns a block.
-quint64 encode(const Value& v, const ColumnType& t, bool* heap);
-quint64 fromUtf8(const char* utf8, qsizetype size, bool* heap);   // a String slot
-quint64 fromDecimal(const Decimal& d, bool* heap);                 // a Decimal slot
-quint64 cloneHeap(quint64 s);
+RT_EXPORT quint64 encode(const Value& v, const ColumnType& t, bool* heap);
+RT_EXPORT quint64 fromUtf8(const char* utf8, qsizetype size, bool* heap);  // a String slot
+RT_EXPORT quint64 fromDecimal(const Decimal& d, bool* heap);               // a Decimal slot
+RT_EXPORT quint64 cloneHeap(quint64 s);
 // The slot of a date-time held as a Julian day and milliseconds of the day.
 inline quint64 dateTime(qint64 julianDay, int msecs) { return quint64(julianDay * 86400000 + msecs); }
-void freeHeap(quint64 s);
-size_t heapSize(quint64 s);
+RT_EXPORT void freeHeap(quint64 s);
+RT_EXPORT size_t heapSize(quint64 s);
 }  // namespace slot
 
 }  // namespace rt::dw

@@ -26,6 +26,8 @@
 // cursor image.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QCursor>
 #include <QFont>
 #include <QIcon>
@@ -38,57 +40,57 @@ namespace rt::ui {
 // Fonts ----------------------------------------------------------------------
 
 // The installed family that stands in for a face name.
-QString installedFamily(const QString& faceName);
+RT_EXPORT QString installedFamily(const QString& faceName);
 // A font for a face name, a text size (negative: points, positive: pixels,
 // 0: the default 9 pt), a weight (400 normal, 700 bold) and the styles.
-QFont platformFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
-                   bool underline = false);
+RT_EXPORT QFont platformFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
+                             bool underline = false);
 // The font a control shows its text in: platformFont, with a bold weight
 // (700 and above) drawn as the regular face made bold (screenBold).
-QFont controlFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
-                  bool underline = false);
+RT_EXPORT QFont controlFont(const QString& faceName, int textSize, int weight = 400, bool italic = false,
+                            bool underline = false);
 // `font` at least bold, drawn from the face its regular text uses, made
 // bold by the font engine, never from the family's own bold face: that face
 // is one more font file (the Chinese one some twenty megabytes) to read and
 // lay out the first time a window shows a bold caption. Screen text only: a
 // DataWindow keeps the family's bold face, which printing carries over.
-QFont screenBold(const QFont& font);
+RT_EXPORT QFont screenBold(const QFont& font);
 // `font` as printed: each character drawn with the font's own glyph for it,
 // never a contextual form (QFont::PreferNoShaping; Chinese and Latin text
 // look the same). A PDF's text layer names each glyph by the character the
 // font maps to it, so a contextual form (Noto Sans CJK draws the digits
 // after a letter, "C001", with glyphs of their own) would read as nothing.
-QFont printFont(const QFont& font);
+RT_EXPORT QFont printFont(const QFont& font);
 // The controls' default: "宋体" at 9 points, normal weight.
-QFont defaultControlFont();
+RT_EXPORT QFont defaultControlFont();
 inline constexpr const char* kDefaultFaceName = "宋体";
 inline constexpr int kDefaultTextSize = -9;
 
 // Colours --------------------------------------------------------------------
 
 // The platform's RGB(): r + 256 * g + 65536 * b, each part clamped to 0..255.
-qint64 rgb(int red, int green, int blue);
+RT_EXPORT qint64 rgb(int red, int green, int blue);
 
 // Pictures -------------------------------------------------------------------
 
 // Whether the name is a stock picture the runtime draws ("Exit!", ...).
-bool isStockPicture(const QString& name);
-QStringList stockPictureNames();
+RT_EXPORT bool isStockPicture(const QString& name);
+RT_EXPORT QStringList stockPictureNames();
 // The picture at the given size in pixels (square), from a file (as named,
 // then in the program folder, then among the resources under /pictures);
 // a null pixmap for an empty name or a file that cannot be read.
-QPixmap picture(const QString& name, int size = 16);
+RT_EXPORT QPixmap picture(const QString& name, int size = 16);
 // The same as an icon (several sizes for stock pictures).
-QIcon pictureIcon(const QString& name);
+RT_EXPORT QIcon pictureIcon(const QString& name);
 
 // Pointers -------------------------------------------------------------------
 
-QStringList stockPointerNames();
+RT_EXPORT QStringList stockPointerNames();
 // The cursor for a pointer name; "Arrow!" for an empty or unknown name.
-QCursor pointerCursor(const QString& name);
+RT_EXPORT QCursor pointerCursor(const QString& name);
 // The application-wide pointer (the platform's SetPointer): shown over all
 // windows until the event loop is idle again or the next call; "Arrow!"
 // ends it at once. Returns the name that was set before ("Arrow!" for none).
-QString setPointer(const QString& name);
+RT_EXPORT QString setPointer(const QString& name);
 
 }  // namespace rt::ui

@@ -7,6 +7,7 @@
 // Alt+X press it.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 class QAbstractButton;
@@ -20,7 +21,7 @@ namespace rt::ui {
 // presses in its window (when the focus is not on another button); Cancel
 // the one that Esc presses. Both register with the window holding the
 // button, also when they are set before the button is placed.
-class CommandButton : public Control {
+class RT_EXPORT CommandButton : public Control {
     Q_OBJECT
     Q_PROPERTY(bool Default READ isDefault WRITE setDefault)
     Q_PROPERTY(bool Cancel READ isCancel WRITE setCancel)
@@ -46,7 +47,7 @@ private:
 
 // PictureButton: a command button showing a picture (file or stock name)
 // beside its text; DisabledName is shown while it is disabled.
-class PictureButton : public CommandButton {
+class RT_EXPORT PictureButton : public CommandButton {
     Q_OBJECT
     Q_PROPERTY(QString PictureName READ pictureName WRITE setPictureName)
     Q_PROPERTY(QString DisabledName READ disabledName WRITE setDisabledName)
@@ -66,7 +67,7 @@ private:
 // CheckBox: checked or not; with ThreeState a third state (ThirdState
 // true, Checked false). A click goes unchecked -> checked -> third ->
 // unchecked. Setting Checked clears ThirdState and the other way round.
-class CheckBox : public Control {
+class RT_EXPORT CheckBox : public Control {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
     Q_PROPERTY(bool ThreeState READ threeState WRITE setThreeState)
@@ -94,7 +95,7 @@ public:
 // rectangle holds the button), or in none. Checking one, by a click or by
 // code, unchecks the others of its group; clicking a checked one keeps it
 // checked.
-class RadioButton : public Control {
+class RT_EXPORT RadioButton : public Control {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ isChecked WRITE setChecked)
     Q_PROPERTY(bool LeftText READ leftText WRITE setLeftText)

@@ -37,6 +37,7 @@
 // still alive after each event it raises.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/visual.h"
 
 #include <QFrame>
@@ -51,13 +52,13 @@ namespace rt::ui {
 
 // Byte positions of the GBK text (the platform's text positions, 1-based)
 // and character indexes (0-based) of a QString.
-int charIndexOfByte(const QString& text, int bytePosition);   // position 1 is index 0; past the end: length
-int byteOfCharIndex(const QString& text, int charIndex);       // index 0 is position 1
+RT_EXPORT int charIndexOfByte(const QString& text, int bytePosition);  // position 1 is index 0; past the end: length
+RT_EXPORT int byteOfCharIndex(const QString& text, int charIndex);     // index 0 is position 1
 
 // Whether an event result asks for the action to be refused (the value 1).
-bool isVeto(const std::optional<Value>& result);
+RT_EXPORT bool isVeto(const std::optional<Value>& result);
 
-class Control : public Visual {
+class RT_EXPORT Control : public Visual {
     Q_OBJECT
     Q_PROPERTY(QString FaceName READ faceName WRITE setFaceName)
     Q_PROPERTY(int TextSize READ textSize WRITE setTextSize)
@@ -143,13 +144,13 @@ private:
 
 // Border styles of static texts, pictures and the like.
 enum class BorderStyle { None = 0, ShadowBox = 1, Box = 2, Raised = 6, Lowered = 5 };
-void applyBorder(QFrame* frame, int borderStyle, bool border = true);
+RT_EXPORT void applyBorder(QFrame* frame, int borderStyle, bool border = true);
 
 // Alignment codes of texts: 0 left, 1 right, 2 centre, 3 justified.
-Qt::Alignment alignmentOf(int code);
+RT_EXPORT Qt::Alignment alignmentOf(int code);
 
 // StaticText: a label. Events: clicked, doubleclicked (besides Control's).
-class StaticText : public Control {
+class RT_EXPORT StaticText : public Control {
     Q_OBJECT
     Q_PROPERTY(int Alignment READ alignment WRITE setAlignment)
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
@@ -183,7 +184,7 @@ private:
 // form one group per group box either way. A group box never takes the
 // mouse from the controls it frames: placed, it goes beneath every other
 // control of its parent, whether they were created before it or after.
-class GroupBox : public Control {
+class RT_EXPORT GroupBox : public Control {
     Q_OBJECT
 public:
     explicit GroupBox(QObject* parent = nullptr);
@@ -198,7 +199,7 @@ protected:
 // Picture: shows a picture file or stock picture, scaled to the control
 // unless OriginalSize is set (the control then takes the picture's size).
 // Events: clicked, doubleclicked.
-class Picture : public Control {
+class RT_EXPORT Picture : public Control {
     Q_OBJECT
     Q_PROPERTY(QString PictureName READ pictureName WRITE setPictureName)
     Q_PROPERTY(bool OriginalSize READ originalSize WRITE setOriginalSize)
@@ -224,7 +225,7 @@ private:
 
 // UserObject: a plain container for other controls (custom visual objects,
 // tab pages).
-class UserObject : public Control {
+class RT_EXPORT UserObject : public Control {
     Q_OBJECT
 public:
     explicit UserObject(QObject* parent = nullptr);
@@ -232,7 +233,7 @@ public:
 
 // ScrollBar: a stand-alone scroll bar. Events: lineup, linedown, pageup,
 // pagedown (no arguments), moved(scrollpos) while the thumb is dragged.
-class ScrollBar : public Control {
+class RT_EXPORT ScrollBar : public Control {
     Q_OBJECT
     Q_PROPERTY(int Position READ position WRITE setPosition)
     Q_PROPERTY(int MinPosition READ minPosition WRITE setMinPosition)
@@ -248,13 +249,13 @@ public:
     void setMaxPosition(int v);
 };
 
-class VScrollBar : public ScrollBar {
+class RT_EXPORT VScrollBar : public ScrollBar {
     Q_OBJECT
 public:
     explicit VScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Vertical, parent) {}
 };
 
-class HScrollBar : public ScrollBar {
+class RT_EXPORT HScrollBar : public ScrollBar {
     Q_OBJECT
 public:
     explicit HScrollBar(QObject* parent = nullptr) : ScrollBar(Qt::Horizontal, parent) {}

@@ -135,6 +135,7 @@
 #pragma once
 
 #include "runtime/dw/datastore.h"
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/datawindow_paint.h"
@@ -161,7 +162,7 @@ class DwScreenPages;
 }  // namespace internal
 
 // The object argument (`dwo`) of the DataWindow control's events.
-class DwObjectRef : public rt::Object {
+class RT_EXPORT DwObjectRef : public rt::Object {
     Q_OBJECT
     Q_PROPERTY(QString Name READ name)
     Q_PROPERTY(QString Type READ type)
@@ -178,7 +179,7 @@ private:
 
 enum class RowFocusIndicator { Off = 0, FocusRect = 1, Hand = 2 };
 
-class DataWindow : public Control {
+class RT_EXPORT DataWindow : public Control {
     Q_OBJECT
     Q_PROPERTY(QString DataObject READ dataObject WRITE assignDataObject)
     Q_PROPERTY(QString Title READ title WRITE setTitle)

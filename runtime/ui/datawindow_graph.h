@@ -27,6 +27,7 @@
 // Categories and series come in the order of their first row.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/graph.h"
 
 #include <QChartView>
@@ -43,7 +44,7 @@ class DataWindow;
 
 // A graph object's chart data computed from a datastore's rows, with the
 // texts its label expressions give.
-struct DwGraphData {
+struct RT_EXPORT DwGraphData {
     QString name;                      // the graph object
     GraphSpec spec;
     QStringList categoryTexts;         // per category: the category place's text
@@ -55,21 +56,22 @@ struct DwGraphData {
 // The graph object of a datastore's DataWindow object: `name`, or "" for
 // the first one. False (and *error set) when there is none or an
 // expression does not compile.
-bool buildGraphData(const rt::dw::DataStore& ds, const QString& name, DwGraphData* out, QString* error = nullptr);
+RT_EXPORT bool buildGraphData(const rt::dw::DataStore& ds, const QString& name, DwGraphData* out,
+                              QString* error = nullptr);
 // A chart for the data with the label texts in place; owned by the caller.
-QChart* buildDataWindowChart(const DwGraphData& data);
+RT_EXPORT QChart* buildDataWindowChart(const DwGraphData& data);
 
 // Shows a widget over the control's rows (DataWindow::setOverlayWidget)
 // with the control's own scroll bars put away; nullptr gives the rows and
 // the scroll bars back.
-void showDataWindowOverlay(DataWindow* dw, QWidget* widget);
+RT_EXPORT void showDataWindowOverlay(DataWindow* dw, QWidget* widget);
 
 // Keeps the chart of a graph-presentation DataWindow on screen: shown over
 // the rows (DataWindow::setOverlayWidget) and rebuilt once after the rows or
 // the object changed. Attached to every DataWindow at construction; it
 // stays idle while the presentation is not "graph" or while another overlay
 // (the print preview) covers the control.
-class DwGraphPresenter : public QObject {
+class RT_EXPORT DwGraphPresenter : public QObject {
     Q_OBJECT
 public:
     explicit DwGraphPresenter(DataWindow* dw);

@@ -50,6 +50,7 @@
 
 #include "runtime/dw/definition.h"
 #include "runtime/dw/expression.h"
+#include "runtime/export.h"
 
 #include <QColor>
 #include <QFont>
@@ -72,10 +73,10 @@ namespace rt::ui {
 enum class BandKind { Header, GroupHeader, Detail, GroupTrailer, Summary, Footer };
 
 // The band name as Describe writes it: "header", "header.1", "detail", ...
-QString bandName(BandKind kind, int level = 0);
+RT_EXPORT QString bandName(BandKind kind, int level = 0);
 
 // One object of the DataWindow object, laid out.
-struct DwItem {
+struct RT_EXPORT DwItem {
     QString name;
     rt::dw::ObjectKind kind = rt::dw::ObjectKind::Text;
     int column = 0;                  // columns: the column number (1-based)
@@ -126,7 +127,7 @@ struct DwItem {
 };
 
 // One line of the body: a band of a row.
-struct BandLine {
+struct RT_EXPORT BandLine {
     BandKind kind = BandKind::Detail;
     int level = 0;
     long row = 0;                    // the row (the first or last row of its group for group bands)
@@ -135,7 +136,7 @@ struct BandLine {
 };
 
 // What the painter draws besides the data.
-struct DwPaintOptions {
+struct RT_EXPORT DwPaintOptions {
     bool selection = true;           // selected rows highlighted
     bool gridLines = true;           // grid presentation: lines between cells
     int skipColumn = 0;              // a column not drawn in skipRow (the editor covers it)
@@ -148,7 +149,7 @@ struct DwPaintOptions {
     int textTo = std::numeric_limits<int>::max();
 };
 
-class DwPainter {
+class RT_EXPORT DwPainter {
 public:
     explicit DwPainter(rt::dw::DataStore* ds);
     ~DwPainter();

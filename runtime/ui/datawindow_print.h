@@ -67,6 +67,7 @@
 #pragma once
 
 #include "runtime/dw/datastore.h"
+#include "runtime/export.h"
 #include "runtime/ui/datawindow_paint.h"
 
 #include <QAbstractScrollArea>
@@ -84,7 +85,7 @@ namespace rt::ui {
 class DataWindow;
 
 // The DataWindow.Print.* settings of a datastore.
-struct DwPrintSettings {
+struct RT_EXPORT DwPrintSettings {
     int paperSize = 0;
     int orientation = 0;
     int units = 0;     // DataWindow.Units of the margins (runtime/units.h)
@@ -110,14 +111,14 @@ struct DwPrintSettings {
 // The pages of "3,5,12-16" (blanks allowed) that exist among 1..pageCount,
 // ascending and once each, then narrowed by the include code (1 even,
 // 2 odd). "" gives every page. False for text that is not such a list.
-bool parsePageRange(const QString& text, int pageCount, int include, QList<int>* pages);
+RT_EXPORT bool parsePageRange(const QString& text, int pageCount, int include, QList<int>* pages);
 
 // The paper layout for the settings on top of the current printer's.
-QPageLayout dataWindowPageLayout(const DwPrintSettings& settings);
+RT_EXPORT QPageLayout dataWindowPageLayout(const DwPrintSettings& settings);
 
 // The pages of one datastore, laid out with a DwPainter on it. Pixels are
 // device-independent (96 per inch), the unit the painter draws in.
-class DwPageLayout : public rt::dw::PageSource {
+class RT_EXPORT DwPageLayout : public rt::dw::PageSource {
 public:
     DwPageLayout(rt::dw::DataStore* ds, DwPainter* painter);
     ~DwPageLayout() override;
@@ -177,7 +178,7 @@ private:
 };
 
 // The preview widget: the pages one below the other on a grey desk.
-class DwPreview : public QAbstractScrollArea {
+class RT_EXPORT DwPreview : public QAbstractScrollArea {
     Q_OBJECT
 public:
     DwPreview(DwPageLayout* layout, QWidget* parent = nullptr);
@@ -211,7 +212,7 @@ private:
 // Printing and preview of one DataWindow control; attached to every
 // DataWindow at construction (the control's print() and saveAs() dialog
 // live here).
-class DwPrintSupport : public QObject {
+class RT_EXPORT DwPrintSupport : public QObject {
     Q_OBJECT
 public:
     explicit DwPrintSupport(DataWindow* dw);

@@ -24,6 +24,8 @@
 // next pointer event.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 
 namespace rt::ui {
@@ -33,20 +35,20 @@ class Visual;
 enum class DragMode { Begin = 0, Cancel = 1, End = 2 };
 
 // The object being dragged; nullptr when no drag is in progress.
-Visual* draggedObject();
+RT_EXPORT Visual* draggedObject();
 
 // Begins (cancelling a drag in progress first), ends or cancels the drag of
 // source. 1; -1 for a null source, or for End / Cancel when no drag is in
 // progress. dragIcon names the pointer shown during the drag ("" for the
 // move cursor).
-int dragObject(Visual* source, DragMode mode, const QString& dragIcon = QString());
+RT_EXPORT int dragObject(Visual* source, DragMode mode, const QString& dragIcon = QString());
 
 // Shows dragIcon as the pointer of the drag in progress when source is the
 // object being dragged; nothing otherwise.
-void setDragPointer(Visual* source, const QString& dragIcon);
+RT_EXPORT void setDragPointer(Visual* source, const QString& dragIcon);
 
 // Ends the drag of source at once, without events and without a drop: for a
 // source's destructor. Nothing when source is not the one being dragged.
-void abandonDrag(Visual* source);
+RT_EXPORT void abandonDrag(Visual* source);
 
 }  // namespace rt::ui

@@ -7,6 +7,7 @@
 // leaves the inside unpainted.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 class QPainter;
@@ -14,7 +15,7 @@ class QPen;
 
 namespace rt::ui {
 
-class DrawObject : public Control {
+class RT_EXPORT DrawObject : public Control {
     Q_OBJECT
     Q_PROPERTY(qint64 LineColor READ lineColor WRITE setLineColor)
     Q_PROPERTY(int LineThickness READ lineThickness WRITE setLineThickness)
@@ -43,7 +44,7 @@ private:
 
 // Line: from (BeginX, BeginY) to (EndX, EndY), in units relative to its
 // parent; X, Y, Width and Height follow as the enclosing rectangle.
-class Line : public DrawObject {
+class RT_EXPORT Line : public DrawObject {
     Q_OBJECT
     Q_PROPERTY(int BeginX READ beginX WRITE setBeginX)
     Q_PROPERTY(int BeginY READ beginY WRITE setBeginY)
@@ -68,7 +69,7 @@ private:
 };
 
 // Rectangle, and its rounded and oval kinds.
-class Rectangle : public DrawObject {
+class RT_EXPORT Rectangle : public DrawObject {
     Q_OBJECT
     Q_PROPERTY(qint64 FillColor READ fillColor WRITE setFillColor)
 public:
@@ -84,7 +85,7 @@ private:
     qint64 fillColor_ = 16777215;
 };
 
-class RoundRectangle : public Rectangle {
+class RT_EXPORT RoundRectangle : public Rectangle {
     Q_OBJECT
     Q_PROPERTY(int CornerWidth READ cornerWidth WRITE setCornerWidth)
     Q_PROPERTY(int CornerHeight READ cornerHeight WRITE setCornerHeight)
@@ -103,7 +104,7 @@ private:
     int cornerHeight_ = 36;
 };
 
-class Oval : public Rectangle {
+class RT_EXPORT Oval : public Rectangle {
     Q_OBJECT
 public:
     explicit Oval(QObject* parent = nullptr) : Rectangle(parent) {}

@@ -34,6 +34,7 @@
 // qarn_editcolumn.h sets it for an edit stored in a column).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 #include <memory>
@@ -54,17 +55,17 @@ struct EditMaskSpec;
 enum class TextCase { Any = 0, Upper = 1, Lower = 2 };
 
 // Selection helpers shared by the line-edit based controls (byte positions).
-int selectLineText(QLineEdit* edit, int start, int length);   // the length selected, in bytes
-QString selectedLineText(const QLineEdit* edit);
-int selectedLineStart(const QLineEdit* edit);                 // the caret when nothing is selected
-int selectedLineLength(const QLineEdit* edit);
+RT_EXPORT int selectLineText(QLineEdit* edit, int start, int length);  // the length selected, in bytes
+RT_EXPORT QString selectedLineText(const QLineEdit* edit);
+RT_EXPORT int selectedLineStart(const QLineEdit* edit);  // the caret when nothing is selected
+RT_EXPORT int selectedLineLength(const QLineEdit* edit);
 
 // SingleLineEdit: one line of text. Hint: a text shown grey in the control
 // while it holds no text (focused or not; a layout sets it with "Hint: ..."),
 // never part of text(); "" for none. An EditMask shows it while nothing is
 // entered; with a string or date mask only while it does not have the focus
 // (the mask's places show then).
-class SingleLineEdit : public Control {
+class RT_EXPORT SingleLineEdit : public Control {
     Q_OBJECT
     Q_PROPERTY(QString Hint READ hint WRITE setHint)
     Q_PROPERTY(bool Password READ password WRITE setPassword)
@@ -152,7 +153,7 @@ private:
 // MultiLineEdit: several lines; Enter starts a new line, so `modified` fires
 // on Tab or leaving the control. Text reads with "\r\n" line ends; "\r\n" and
 // "\n" are both accepted when set.
-class MultiLineEdit : public Control {
+class RT_EXPORT MultiLineEdit : public Control {
     Q_OBJECT
     Q_PROPERTY(bool DisplayOnly READ displayOnly WRITE setDisplayOnly)
     Q_PROPERTY(int Limit READ limit WRITE setLimit)
@@ -230,7 +231,7 @@ private:
 };
 
 // RichTextEdit: a multi-line edit standing in for the rich-text control.
-class RichTextEdit : public MultiLineEdit {
+class RT_EXPORT RichTextEdit : public MultiLineEdit {
     Q_OBJECT
 public:
     explicit RichTextEdit(QObject* parent = nullptr) : MultiLineEdit(parent) {}
@@ -253,7 +254,7 @@ public:
 // Entering the field (Tab, Shift+Tab, a click, setFocus) puts the caret on
 // its first place when nothing is entered, else selects the whole text, so
 // that typing fills the mask from its first place.
-class EditMask : public SingleLineEdit {
+class RT_EXPORT EditMask : public SingleLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Mask READ mask WRITE setMaskText)
     Q_PROPERTY(int MaskDataType READ maskDataTypeValue WRITE setMaskDataTypeValue)

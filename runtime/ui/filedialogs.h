@@ -9,6 +9,8 @@
 // chosen when the dialog opens; an empty filter shows every file.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,7 @@ namespace rt::ui {
 
 // The description and pattern pairs as the dialogs show them ("Text Files
 // (*.TXT *.txt)"); a pair without a pattern is dropped.
-QStringList fileDialogFilters(const QString& filter);
+RT_EXPORT QStringList fileDialogFilters(const QString& filter);
 
 // The save-file dialog, titled `title`, starting at `pathName` (a folder or
 // a file; empty: the current folder). When the operator confirms a name,
@@ -27,7 +29,7 @@ QStringList fileDialogFilters(const QString& filter);
 // does not ask about overwriting: the caller does that when it matters.
 // 1 when a name was chosen, 0 when the dialog was cancelled (pathName and
 // fileName unchanged).
-int getFileSaveName(const QString& title, QString& pathName, QString& fileName, const QString& extension = {},
-                    const QString& filter = {}, QWidget* parent = nullptr);
+RT_EXPORT int getFileSaveName(const QString& title, QString& pathName, QString& fileName, const QString& extension = {},
+                              const QString& filter = {}, QWidget* parent = nullptr);
 
 }  // namespace rt::ui

@@ -26,6 +26,7 @@
 // the chart is drawn flat, so they change nothing on the screen.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 #include <QStringList>
@@ -40,7 +41,7 @@ namespace rt::ui {
 
 // Text attributes of one place of a graph (title, legend, pie labels, an
 // axis's tick labels or title).
-struct GraphTextAttr {
+struct RT_EXPORT GraphTextAttr {
     QString faceName = QStringLiteral("Arial");
     int textSize = -9;
     int weight = 400;
@@ -61,7 +62,7 @@ struct GraphTextAttr {
 // One axis: its title and lines. Line styles: 0 solid, 1 dash, 2 dot,
 // 3 dash-dot, 4 dash-dot-dot, 5 no line. Grid lines show or not; the other
 // lines are kept and read back but not drawn.
-struct GraphAxis {
+struct RT_EXPORT GraphAxis {
     QString label = QStringLiteral("(None)");
     bool autoScale = true;
     bool shadeBackEdge = false;
@@ -78,7 +79,7 @@ struct GraphAxis {
     GraphTextAttr labelDispAttr;        // title
 };
 
-struct GraphSeriesData {
+struct RT_EXPORT GraphSeriesData {
     QString name;
     QList<double> values;               // by category number - 1; NaN where none
 };
@@ -90,7 +91,7 @@ inline GraphAxis valueAxis()
     return axis;
 }
 
-struct GraphSpec {
+struct RT_EXPORT GraphSpec {
     int graphType = 7;
     QString title = QStringLiteral("(None)");
     int legend = 4;
@@ -116,14 +117,14 @@ struct GraphSpec {
 
 // The spec with its series and categories in drawing order (the sort codes
 // applied; a category's values move with it).
-GraphSpec drawingOrder(const GraphSpec& spec);
+RT_EXPORT GraphSpec drawingOrder(const GraphSpec& spec);
 // A new chart (owned by the caller) drawing the spec in drawing order.
-QChart* buildChart(const GraphSpec& spec);
+RT_EXPORT QChart* buildChart(const GraphSpec& spec);
 // The label of a pie slice: the series name with two series or more, else
 // the share "12.34%".
-QString pieSliceLabel(const GraphSpec& spec, int seriesIndex, double share);
+RT_EXPORT QString pieSliceLabel(const GraphSpec& spec, int seriesIndex, double share);
 
-class Graph : public Control {
+class RT_EXPORT Graph : public Control {
     Q_OBJECT
     Q_PROPERTY(int GraphType READ graphType WRITE setGraphType)
     Q_PROPERTY(QString Title READ title WRITE setTitle)

@@ -21,6 +21,8 @@
 // (or from the library's loading, when that comes later). GUI thread only.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QtGlobal>
@@ -28,7 +30,7 @@
 
 namespace rt::ui {
 
-class InputClock {
+class RT_EXPORT InputClock {
 public:
     // Milliseconds of a clock that never goes back.
     using Monotonic = std::function<qint64()>;
@@ -57,13 +59,13 @@ private:
 // Whether events of this type are the operator's input that the clock
 // records: key presses and releases, mouse buttons, moves and wheel, a
 // touch's beginning.
-bool isOperatorInput(QEvent::Type type);
+RT_EXPORT bool isOperatorInput(QEvent::Type type);
 
 // Whether an input event stamped `timestamp` was certainly made at or
 // before `mark`, a reading of now().
-bool stampedBy(quint64 timestamp, quint64 mark);
+RT_EXPORT bool stampedBy(quint64 timestamp, quint64 mark);
 
 // The application's clock: records all the operator's input dispatched.
-InputClock& inputClock();
+RT_EXPORT InputClock& inputClock();
 
 }  // namespace rt::ui

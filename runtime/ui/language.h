@@ -19,8 +19,10 @@
 // English and the program goes on.
 #pragma once
 
+#include "runtime/export.h"
+
 namespace rt::ui {
 
-bool useProgramLanguage();
+RT_EXPORT bool useProgramLanguage();
 
 }  // namespace rt::ui

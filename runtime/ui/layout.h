@@ -66,6 +66,8 @@
 // and nothing is built from it. Reading a layout never creates anything.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QMetaProperty>
 #include <QString>
 #include <QStringList>
@@ -77,13 +79,13 @@ namespace rt::ui {
 
 // One property setting: the property of the class and the value, already of
 // the property's type.
-struct LayoutProperty {
+struct RT_EXPORT LayoutProperty {
     QMetaProperty property;
     QVariant value;
     int line = 0;                             // in the file, from 1
 };
 
-struct LayoutControl {
+struct RT_EXPORT LayoutControl {
     QString name;
     const QMetaObject* meta = nullptr;        // the registered class
     int line = 0;
@@ -94,7 +96,7 @@ struct LayoutControl {
     QVariant value(const char* property) const;
 };
 
-struct Layout {
+struct RT_EXPORT Layout {
     QString name;
     QString file;                             // ":/layout/<name>.yaml" (compiled or not), or the name of a registered text
     const QMetaObject* ownerMeta = nullptr;   // the class named by `class`
@@ -107,14 +109,15 @@ struct Layout {
 // The layout `name`, checked in full; null with *error when it is unknown or
 // refused (see above). Loaded layouts are kept; a refused one is read again
 // on the next call (a library loaded since may register its classes).
-std::shared_ptr<const Layout> findLayout(const QString& name, QString* error = nullptr);
+RT_EXPORT std::shared_ptr<const Layout> findLayout(const QString& name, QString* error = nullptr);
 // The layout a YAML text makes under `name`, checked as findLayout checks
 // it; neither kept nor registered.
-std::shared_ptr<const Layout> readLayout(const QString& name, const QString& yamlText, QString* error = nullptr);
+RT_EXPORT std::shared_ptr<const Layout> readLayout(const QString& name, const QString& yamlText,
+                                                   QString* error = nullptr);
 // Names of every layout registered or present under ":/layout/".
-QStringList layoutNames();
+RT_EXPORT QStringList layoutNames();
 // Registers (or replaces) the text of the layout `name`; it wins over a
 // resource of that name.
-void registerLayoutSource(const QString& name, const QString& yamlText);
+RT_EXPORT void registerLayoutSource(const QString& name, const QString& yamlText);
 
 }  // namespace rt::ui

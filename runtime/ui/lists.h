@@ -24,6 +24,7 @@
 // editchanged whether Backspace or Delete caused the change.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 #include <QVariant>
@@ -36,7 +37,7 @@ class QListWidget;
 namespace rt::ui {
 
 // DropDownListBox: a closed list with an optional edit field.
-class DropDownListBox : public Control {
+class RT_EXPORT DropDownListBox : public Control {
     Q_OBJECT
     Q_PROPERTY(bool AllowEdit READ allowEdit WRITE setAllowEdit)
     Q_PROPERTY(bool Sorted READ sorted WRITE setSorted)
@@ -117,7 +118,7 @@ private:
 // The picture variant: the same control; items take a picture index.
 // PictureMaskColor is kept and read back; pictures are drawn with their own
 // transparency.
-class DropDownPictureListBox : public DropDownListBox {
+class RT_EXPORT DropDownPictureListBox : public DropDownListBox {
     Q_OBJECT
     Q_PROPERTY(qint64 PictureMaskColor READ pictureMaskColor WRITE setPictureMaskColor)
 public:
@@ -131,7 +132,7 @@ private:
 
 // ListBox: an open list; several items may be selected with MultiSelect
 // (each click toggles) or ExtendedSelect (Shift and Ctrl extend).
-class ListBox : public Control {
+class RT_EXPORT ListBox : public Control {
     Q_OBJECT
     Q_PROPERTY(bool Sorted READ sorted WRITE setSorted)
     Q_PROPERTY(bool MultiSelect READ multiSelect WRITE setMultiSelect)
@@ -186,7 +187,7 @@ private:
     bool programmatic_ = false;
 };
 
-class PictureListBox : public ListBox {
+class RT_EXPORT PictureListBox : public ListBox {
     Q_OBJECT
 public:
     explicit PictureListBox(QObject* parent = nullptr) : ListBox(parent) {}
@@ -198,7 +199,7 @@ public:
 // Pictures keep their look while the view is disabled. With a mask colour
 // set, the pixels of that colour in the pictures added afterwards show the
 // background. Without Scrolling the view shows no scroll bars.
-class ListView : public Control {
+class RT_EXPORT ListView : public Control {
     Q_OBJECT
     Q_PROPERTY(bool Border READ border WRITE setBorder)
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)

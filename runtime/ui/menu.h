@@ -53,6 +53,7 @@
 // the frame's menu bar shows that menu instead of the frame's.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QKeySequence>
@@ -72,7 +73,7 @@ namespace rt::ui {
 class Menu;
 class Window;
 
-class MenuItem : public rt::Object {
+class RT_EXPORT MenuItem : public rt::Object {
     Q_OBJECT
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setEnabled)
@@ -207,7 +208,7 @@ private:
     QString tag_;
 };
 
-class Menu : public MenuItem {
+class RT_EXPORT Menu : public MenuItem {
     Q_OBJECT
 public:
     explicit Menu(QObject* parent = nullptr);

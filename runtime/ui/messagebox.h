@@ -33,19 +33,20 @@
 #pragma once
 
 #include "runtime/enums.h"
+#include "runtime/export.h"
 
 #include <QString>
 #include <functional>
 
 namespace rt::ui {
 
-int messageBox(const QString& title, const QString& text, rt::Icon icon = rt::Icon::Information,
-               rt::Button buttons = rt::Button::OK, int defaultButton = 1);
+RT_EXPORT int messageBox(const QString& title, const QString& text, rt::Icon icon = rt::Icon::Information,
+                         rt::Button buttons = rt::Button::OK, int defaultButton = 1);
 
 // What the box would show: the title as shown (empty: the application's
 // name), the text with its line breaks as "\n", the default button within
 // the set.
-struct MessageBoxRequest {
+struct RT_EXPORT MessageBoxRequest {
     QString title;
     QString text;
     rt::Icon icon = rt::Icon::Information;
@@ -57,6 +58,6 @@ struct MessageBoxRequest {
 // request to it in place of opening a window and answers what it returns,
 // unchecked. An empty function restores the box.
 using MessageBoxHook = std::function<int(const MessageBoxRequest& request)>;
-void setMessageBoxHook(MessageBoxHook hook);
+RT_EXPORT void setMessageBoxHook(MessageBoxHook hook);
 
 }  // namespace rt::ui

@@ -2,6 +2,8 @@
 // help viewer.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QString>
 
 class QWidget;
@@ -9,16 +11,16 @@ class QWidget;
 namespace rt::ui {
 
 // Clipboard text; clipboardText() gives "" when it holds no text.
-QString clipboardText();
-void setClipboardText(const QString& text);
+RT_EXPORT QString clipboardText();
+RT_EXPORT void setClipboardText(const QString& text);
 
-void beep(int times = 1);
+RT_EXPORT void beep(int times = 1);
 
 // rand(n): a whole number from 1 to n (n < 1 gives 0). randomize(seed)
 // restarts the sequence: the same seed gives the same numbers; seed 0 seeds
 // from the clock.
-int rand(int n);
-void randomize(unsigned seed);
+RT_EXPORT int rand(int n);
+RT_EXPORT void randomize(unsigned seed);
 
 // Help: opens the HTML help `file` in the help viewer without a shell, as
 // one argument. The viewer is the one set with setHelpViewer(), else
@@ -35,11 +37,11 @@ void randomize(unsigned seed);
 // viewer gets the file's URL with the anchor as its fragment
 // ("file:///.../orvexhelp.html#ticket-entry"); a keyword without an anchor,
 // or no keyword, opens the start page: the viewer gets the plain path.
-int showHelp(const QString& file, const QString& keyword = {});
+RT_EXPORT int showHelp(const QString& file, const QString& keyword = {});
 // The anchor of `keyword` in the index beside `file`; "" when none.
-QString helpAnchor(const QString& file, const QString& keyword);
-void setHelpViewer(const QString& program);
-QString helpViewer();
+RT_EXPORT QString helpAnchor(const QString& file, const QString& keyword);
+RT_EXPORT void setHelpViewer(const QString& program);
+RT_EXPORT QString helpViewer();
 
 // The built-in help browser: one top-level window of the application,
 // titled by the page's <title>, showing the page at the anchor (an element's
@@ -54,7 +56,7 @@ QString helpViewer();
 // else null; closeHelpBrowser() closes and deletes it (the program's end:
 // the help it opened goes with it).
 inline const QString kBuiltinHelpViewer = QStringLiteral(":builtin");
-QWidget* helpBrowser();
-void closeHelpBrowser();
+RT_EXPORT QWidget* helpBrowser();
+RT_EXPORT void closeHelpBrowser();
 
 }  // namespace rt::ui

@@ -14,12 +14,13 @@
 // Events, besides those of Control (mouse events): error (above).
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/sysclasses.h"
 #include "runtime/ui/controls.h"
 
 namespace rt::ui {
 
-class OleControl : public Control, public OleCalls {
+class RT_EXPORT OleControl : public Control, public OleCalls {
     Q_OBJECT
 public:
     explicit OleControl(QObject* parent = nullptr);

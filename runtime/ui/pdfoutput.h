@@ -30,13 +30,14 @@
 // fails at its start, error() saying why.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/files.h"
 
 #include <QString>
 
 namespace rt::ui {
 
-class PdfOutput {
+class RT_EXPORT PdfOutput {
 public:
     explicit PdfOutput(const QString& file);
     PdfOutput(const PdfOutput&) = delete;

@@ -28,6 +28,7 @@
 // than leave a PDF whose text reads radicals.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/files.h"
 
 #include <QString>
@@ -40,6 +41,6 @@ enum class TextLayerMend {
     NotWritten,  // the mended copy could not be written (no room): left as it was
 };
 
-TextLayerMend mendPdfTextLayer(const QString& pdfFile, WriteResult* written = nullptr);
+RT_EXPORT TextLayerMend mendPdfTextLayer(const QString& pdfFile, WriteResult* written = nullptr);
 
 }  // namespace rt::ui

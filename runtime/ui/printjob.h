@@ -21,6 +21,8 @@
 // never an error raised.
 #pragma once
 
+#include "runtime/export.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -33,34 +35,34 @@ namespace rt::ui {
 // The application's printer --------------------------------------------------
 
 // The current printer's name; "" when the system has no printer.
-QString currentPrinterName();
+RT_EXPORT QString currentPrinterName();
 // Puts the current printer's settings (name, paper, orientation, margins,
 // copies, collation, duplex, colour) onto a printer about to print.
-void applyCurrentPrinter(QPrinter* printer);
+RT_EXPORT void applyCurrentPrinter(QPrinter* printer);
 // Takes a printer's settings as the current printer's (what PrintSetup does
 // with the dialog's result).
-void setCurrentPrinter(const QPrinter& printer);
+RT_EXPORT void setCurrentPrinter(const QPrinter& printer);
 // The printer set-up dialog ("打印机设置") on the current printer: 1 when
 // confirmed (the choice becomes current), -1 when cancelled or no dialog can
 // be shown.
-int printSetup(QWidget* parent = nullptr);
+RT_EXPORT int printSetup(QWidget* parent = nullptr);
 
 // Print quality (a DataWindow's Print.Quality) as the printer resolution in
 // dots per inch: 1 high 600, 2 medium 300, 3 low 150, 4 draft 75; 0 (the
 // default) and any other code give 0: the resolution the print uses anyway
 // (a DataWindow's 96, the pixels it lays its pages out in).
-int printQualityResolution(int quality);
+RT_EXPORT int printQualityResolution(int quality);
 // Sets the resolution of `quality` on a printer before a painter begins on
 // it; code 0 leaves the printer as it is.
-void applyPrintQuality(QPrinter* printer, int quality);
+RT_EXPORT void applyPrintQuality(QPrinter* printer, int quality);
 
 // PDF output for every job: a file path, or "" for the printer again.
-void setPrintToFile(const QString& pdfPath);
-QString printToFile();
+RT_EXPORT void setPrintToFile(const QString& pdfPath);
+RT_EXPORT QString printToFile();
 
 // PrintJob -----------------------------------------------------------------------
 
-class PrintJob {
+class RT_EXPORT PrintJob {
 public:
     explicit PrintJob(const QString& name = {});
     ~PrintJob();   // an open job is cancelled
@@ -106,11 +108,11 @@ private:
 
 // Jobs by number ------------------------------------------------------------------
 
-long printOpen(const QString& jobName = {}, bool showDialog = false);
-int print(long job, const QString& text);
-int printPage(long job);
-int printClose(long job);
-int printCancel(long job);
-PrintJob* printJob(long job);   // the job behind a number, or nullptr
+RT_EXPORT long printOpen(const QString& jobName = {}, bool showDialog = false);
+RT_EXPORT int print(long job, const QString& text);
+RT_EXPORT int printPage(long job);
+RT_EXPORT int printClose(long job);
+RT_EXPORT int printCancel(long job);
+RT_EXPORT PrintJob* printJob(long job);  // the job behind a number, or nullptr
 
 }  // namespace rt::ui

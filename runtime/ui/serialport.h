@@ -57,6 +57,7 @@
 // system error, and a missing or busy port is such a failure.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include <QByteArray>
@@ -68,7 +69,7 @@ class QTimer;
 
 namespace rt::ui {
 
-class SerialPort : public Object {
+class RT_EXPORT SerialPort : public Object {
     Q_OBJECT
     Q_PROPERTY(int CommPort READ commPort WRITE setCommPort)
     Q_PROPERTY(QString Device READ device WRITE setDevice)

@@ -39,6 +39,7 @@
 // Headers are compact: half the style's usual room around each caption.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 class QTabWidget;
@@ -50,7 +51,7 @@ class Tab;
 // TabPage: one page. Text is its tab's title; PictureName its tab's picture
 // (a file or stock name), PowerTipText its tab's tip; Visible and Enabled
 // show and enable its tab.
-class TabPage : public UserObject {
+class RT_EXPORT TabPage : public UserObject {
     Q_OBJECT
     Q_PROPERTY(QString PictureName READ pictureName WRITE setPictureName)
     Q_PROPERTY(QString PowerTipText READ powerTipText WRITE setPowerTipText)
@@ -86,7 +87,7 @@ private:
     qint64 tabBackColor_ = colors::ButtonFace;
 };
 
-class Tab : public Control {
+class RT_EXPORT Tab : public Control {
     Q_OBJECT
     Q_PROPERTY(int SelectedTab READ selectedTab WRITE selectTabIndex)
     Q_PROPERTY(int TabPosition READ tabPosition WRITE setTabPosition)

@@ -39,6 +39,7 @@
 // default); without Border no frame is drawn.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/controls.h"
 
 #include <QHash>
@@ -51,7 +52,7 @@ namespace rt::ui {
 // One item's attributes, as getItem() gives them and setItem() and the
 // insert functions take them (handle, level, expanded and selected are read
 // only).
-struct TreeViewItem {
+struct RT_EXPORT TreeViewItem {
     qint64 itemHandle = 0;
     QString label;
     Value data;
@@ -65,7 +66,7 @@ struct TreeViewItem {
     int level = 0;                      // 1 for top-level items
 };
 
-class TreeView : public Control {
+class RT_EXPORT TreeView : public Control {
     Q_OBJECT
     Q_PROPERTY(int SortType READ sortType WRITE setSortType)
     Q_PROPERTY(bool LinesAtRoot READ linesAtRoot WRITE setLinesAtRoot)

@@ -26,6 +26,7 @@
 // context object, so nothing reaches a Visual that is gone.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/object.h"
 
 #include "runtime/units.h"
@@ -70,8 +71,8 @@ constexpr qint64 Transparent = 536870912;
 constexpr qint64 WindowBackground2 = 1073741824;
 constexpr qint64 WindowBackground3 = 1090519039;
 }  // namespace colors
-QColor colorFromNumber(qint64 number);   // transparent gives an invalid QColor
-qint64 numberFromColor(const QColor& color);   // an invalid colour gives Transparent
+RT_EXPORT QColor colorFromNumber(qint64 number);        // transparent gives an invalid QColor
+RT_EXPORT qint64 numberFromColor(const QColor& color);  // an invalid colour gives Transparent
 
 // Keys and mouse flags -------------------------------------------------------
 
@@ -85,19 +86,19 @@ constexpr int Backspace = 8, Tab = 9, Enter = 13, Shift = 16, Control = 17, Alt 
               Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36, Left = 37, Up = 38,
               Right = 39, Down = 40, Insert = 45, Delete = 46, F1 = 112, F4 = 115;
 }  // namespace keys
-int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers = {});
-int keyCodeOf(const QKeyEvent* event);
+RT_EXPORT int keyCodeFromQt(int qtKey, Qt::KeyboardModifiers modifiers = {});
+RT_EXPORT int keyCodeOf(const QKeyEvent* event);
 // Modifier flags of `key` events: 1 Shift, 2 Ctrl (Alt is not reported).
-int keyFlagsOf(Qt::KeyboardModifiers modifiers);
+RT_EXPORT int keyFlagsOf(Qt::KeyboardModifiers modifiers);
 // Flags of mouse events: 1 left button, 2 right, 4 Shift, 8 Ctrl, 16 middle.
-int mouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+RT_EXPORT int mouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 // Whether the key is held down now (the runtime tracks presses and releases
 // application-wide once any Visual exists).
-bool keyDown(int keyCode);
+RT_EXPORT bool keyDown(int keyCode);
 
 // Visual ----------------------------------------------------------------------
 
-class Visual : public rt::Object {
+class RT_EXPORT Visual : public rt::Object {
     Q_OBJECT
     Q_PROPERTY(int X READ x WRITE setX)
     Q_PROPERTY(int Y READ y WRITE setY)

@@ -51,6 +51,7 @@
 // microHelpHeight() gives its height.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/visual.h"
 
 #include <QPointer>
@@ -74,7 +75,7 @@ class MdiClient;
 enum class WindowType { Main = 0, Mdi = 1, MdiHelp = 2, Child = 3, Popup = 4, Response = 5 };
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
 
-class Window : public Visual {
+class RT_EXPORT Window : public Visual {
     Q_OBJECT
     Q_PROPERTY(QString Title READ text WRITE setText)
     Q_PROPERTY(int WindowType READ windowTypeValue WRITE setWindowTypeValue)
@@ -249,7 +250,7 @@ private:
 // `mdi_1`). It fills the frame's workspace above the status line on each
 // resize, before the frame's resize event runs; that event may place it
 // anywhere else.
-class MdiClient : public Visual {
+class RT_EXPORT MdiClient : public Visual {
     Q_OBJECT
 public:
     explicit MdiClient(QObject* parent = nullptr);
@@ -259,7 +260,7 @@ public:
 
 // TrayIcon: an icon in the notification area that belongs to a window.
 // Events: clicked, doubleclicked, rbuttondown (no arguments).
-class TrayIcon : public rt::Object {
+class RT_EXPORT TrayIcon : public rt::Object {
     Q_OBJECT
 public:
     explicit TrayIcon(QObject* parent = nullptr);

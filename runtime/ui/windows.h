@@ -18,6 +18,7 @@
 // owned by the runtime and destroyed on close the same way.
 #pragma once
 
+#include "runtime/export.h"
 #include "runtime/ui/window.h"
 
 namespace rt::ui {
@@ -31,54 +32,54 @@ enum class ArrangeTypes { Cascade = 0, Layer = 1, Tile = 2, TileHorizontal = 3, 
 // pointer-returning forms give nullptr when the class is unknown, is no
 // Window, or the opening failed; after a response window the returned
 // pointer has already been destroyed (rt::isValid() reads false).
-int open(Window* window, Window* parent = nullptr);
-Window* open(const QString& className, Window* parent = nullptr);
+RT_EXPORT int open(Window* window, Window* parent = nullptr);
+RT_EXPORT Window* open(const QString& className, Window* parent = nullptr);
 template <class T> T* open(Window* parent = nullptr);
-int openWithParm(Window* window, const Value& parm, Window* parent = nullptr);
-Window* openWithParm(const QString& className, const Value& parm, Window* parent = nullptr);
+RT_EXPORT int openWithParm(Window* window, const Value& parm, Window* parent = nullptr);
+RT_EXPORT Window* openWithParm(const QString& className, const Value& parm, Window* parent = nullptr);
 
 // Sheets: a window opened inside an MDI frame. `position` is the number of
 // the frame menu's item that lists the open sheets (recorded in the frame,
 // 0 for none).
-int openSheet(Window* sheet, Window* frame, int position = 0, ArrangeOpen arrange = ArrangeOpen::Original);
-Window* openSheet(const QString& className, Window* frame, int position = 0,
-                  ArrangeOpen arrange = ArrangeOpen::Original);
-int openSheetWithParm(Window* sheet, const Value& parm, Window* frame, int position = 0,
-                      ArrangeOpen arrange = ArrangeOpen::Original);
-Window* openSheetWithParm(const QString& className, const Value& parm, Window* frame, int position = 0,
-                          ArrangeOpen arrange = ArrangeOpen::Original);
+RT_EXPORT int openSheet(Window* sheet, Window* frame, int position = 0, ArrangeOpen arrange = ArrangeOpen::Original);
+RT_EXPORT Window* openSheet(const QString& className, Window* frame, int position = 0,
+                            ArrangeOpen arrange = ArrangeOpen::Original);
+RT_EXPORT int openSheetWithParm(Window* sheet, const Value& parm, Window* frame, int position = 0,
+                                ArrangeOpen arrange = ArrangeOpen::Original);
+RT_EXPORT Window* openSheetWithParm(const QString& className, const Value& parm, Window* frame, int position = 0,
+                                    ArrangeOpen arrange = ArrangeOpen::Original);
 
-int close(Window* window);                           // -1 if not open or closequery refused
-int closeWithReturn(Window* window, const Value& answer);
+RT_EXPORT int close(Window* window);  // -1 if not open or closequery refused
+RT_EXPORT int closeWithReturn(Window* window, const Value& answer);
 
 // Sheets of a frame in the order of Window::sheets(); nullptr at the end.
-Window* getFirstSheet(Window* frame);
-Window* getNextSheet(Window* frame, Window* sheet);
-Window* getActiveSheet(Window* frame);
-int arrangeSheets(Window* frame, ArrangeTypes how);  // 1; -1 when frame is no MDI frame
+RT_EXPORT Window* getFirstSheet(Window* frame);
+RT_EXPORT Window* getNextSheet(Window* frame, Window* sheet);
+RT_EXPORT Window* getActiveSheet(Window* frame);
+RT_EXPORT int arrangeSheets(Window* frame, ArrangeTypes how);  // 1; -1 when frame is no MDI frame
 
 // All open windows, in opening order; the first open one of a class.
-QList<Window*> openWindows();
-Window* findOpenWindow(const QString& className);   // case-insensitive, descendants count
-Window* activeWindow();                              // the active top-level window, or null
+RT_EXPORT QList<Window*> openWindows();
+RT_EXPORT Window* findOpenWindow(const QString& className);  // case-insensitive, descendants count
+RT_EXPORT Window* activeWindow();                            // the active top-level window, or null
 
 // Screen size in pixels (the environment record) and centring on it: x and
 // y become trunc((screen units - size) / 2), negative for a window larger
 // than the screen.
-int screenWidth();
-int screenHeight();
-void centerWindow(Window* window);
+RT_EXPORT int screenWidth();
+RT_EXPORT int screenHeight();
+RT_EXPORT void centerWindow(Window* window);
 // The pixels of height the desktop's frame adds to a window's own (title
 // bar and borders), for a window about to show: the most that a framed
 // window on screen shows, at least a title bar of the style's and its
 // borders (nothing frames a window on the offscreen platform, and a window
 // manager frames a window only once it shows).
-int frameHeightOnDesktop();
+RT_EXPORT int frameHeightOnDesktop();
 
 // Idle: after `seconds` without keyboard or mouse input the callback runs
 // once; the count starts again at the next input. 0 or less switches it off.
-int setIdle(int seconds, std::function<void()> callback);
-int idleSeconds();
+RT_EXPORT int setIdle(int seconds, std::function<void()> callback);
+RT_EXPORT int idleSeconds();
 
 // ---------------------------------------------------------------------------
 
