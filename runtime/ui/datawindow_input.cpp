@@ -3,6 +3,7 @@
 #include "runtime/ui/datawindow.h"
 
 #include "runtime/ui/datawindow_p.h"
+#include "runtime/ui/focus_p.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -633,6 +634,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             const bool inside = now && (now == view_ || view_->isAncestorOf(now) || (editor_ && editor_->isDropped()));
             if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
                 focusTracked_ = false;
+                const internal::ClickedAway clicked(view_, fe);
                 Control::focusLost();
             }
         }
@@ -656,6 +658,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             const bool inside = now && (now == view_ || view_->isAncestorOf(now));
             if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
                 focusTracked_ = false;
+                const internal::ClickedAway clicked(view_, fe);
                 focusLost();
             }
             return false;

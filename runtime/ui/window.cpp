@@ -1,5 +1,6 @@
 #include "runtime/ui/window.h"
 
+#include "runtime/ui/focus_p.h"
 #include "runtime/ui/windows.h"
 
 #include <QAbstractButton>
@@ -316,6 +317,8 @@ int Window::setFocus()
     QWidget* outer = outerWidget();
     if (!open_ || !outer)
         return -1;
+    if (internal::ClickedAway::keepsFocusFrom(outer))
+        return 1;   // the operator clicked elsewhere while a handler ran
     if (subWindow_ && frame_ && frame_->mdiClient())
         frame_->mdiClient()->area()->setActiveSubWindow(subWindow_);
     else {

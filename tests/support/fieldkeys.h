@@ -5,6 +5,7 @@
 //     testsupport::clickInto(w->em_min->lineEdit());        // the focus as a click into it gives it
 //     testsupport::typeKeys(w->em_min->lineEdit(), "0001");  // a press and release per character
 //     testsupport::retypeKeys(w->em_e->lineEdit(), "20250331235959");  // all replaced by keys
+//     testsupport::clickAndType(w->sle_seg->lineEdit(), "X");  // a real click after its text, then keys
 //     QWidget* cell = testsupport::focusCell(w->dw_1, 2, "tkt_no");  // the cell's editor, holding the focus
 //     testsupport::columnValues(w->dw_1, "tkt_no");          // the column, trimmed, in row order
 //     testsupport::rowTexts(w->dw_1, {"tkt_no", "tkt_status"}); // "no status" per row, trimmed
@@ -22,9 +23,15 @@
 // when the cell has none (read-only, a check box); focusCell makes a cell
 // the current one first. Both fail the test and give null when the focus
 // does not arrive there. typeKeys sends Latin-1 characters only.
+// clickAndType is the operator's own mouse (mouse.h): a click near the
+// field's right end (after a short text: the caret at its end), the test
+// failing unless that field then holds the focus (a drop-down list's edit
+// counts by its list), then the keys typed (uidriver.h's typeText).
 #pragma once
 
+#include "mouse.h"
 #include "shown.h"
+#include "uidriver.h"
 
 #include "framework-ext/u_dw.h"
 #include "runtime/ui/datawindow_paint.h"
@@ -32,8 +39,10 @@
 #include <QAbstractScrollArea>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <string>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,6 +119,33 @@ inline void retypeKeys(QLineEdit* field, const QString& keys)
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     typeKeys(field, keys);
+}
+
+// Whether `field` (or the drop-down list whose edit it is) holds the focus.
+inline bool holdsFocus(QWidget* field)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == field || (qobject_cast<QComboBox*>(f) && f == field->parentWidget()));
+}
+
+// The name of the control a widget belongs to ("" for none): the failure
+// messages' words for where the focus is.
+inline std::string controlNameOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (const QObject* peerOf = w->property("rtPeerOf").value<QObject*>())
+            return peerOf->objectName().toStdString();
+    return {};
+}
+
+inline void clickAndType(QLineEdit* field, const QString& keys)
+{
+    ASSERT_TRUE(field && field->isVisible()) << "no field shown to click";
+    mouseClick(field, QPoint(field->width() - 4, field->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([field] { return holdsFocus(field); }, 5000))
+        << "the click into " << controlNameOf(field) << " left the focus in "
+        << controlNameOf(QApplication::focusWidget());
+    typeText(keys);
 }
 
 inline QStringList columnValues(u_dw* dw, const QString& name)
