@@ -16,9 +16,9 @@
 // test when the window does not become active or the widget does not take
 // the focus. clickInto gives the focus for a mouse click
 // (Qt::MouseFocusReason): the window made active when it is not, then the
-// focus asked for twice at most, as an operator clicks once more when
-// leaving a changed field sent the focus on; it fails the test when the
-// widget has no focus then. gridFocus gives a grid the focus and returns the
+// focus asked for once, which the field left keeps to (its modified
+// handler's chain is not followed); it fails the test when the widget has
+// no focus then. gridFocus gives a grid the focus and returns the
 // widget that takes its keys: the current cell's editor, or the grid itself
 // when the cell has none (read-only, a check box); focusCell makes a cell
 // the current one first. Both fail the test and give null when the focus
@@ -42,11 +42,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
-#include <string>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace testsupport {
+
+// The name of the control a widget belongs to ("" for none): the failure
+// messages' words for where the focus is.
+inline std::string controlNameOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (const QObject* peerOf = w->property("rtPeerOf").value<QObject*>())
+            return peerOf->objectName().toStdString();
+    return {};
+}
 
 inline void giveFocus(QWidget* widget)
 {
@@ -58,11 +68,10 @@ inline void giveFocus(QWidget* widget)
 inline void clickInto(QWidget* into)
 {
     ASSERT_TRUE(makeActive(into)) << "the window did not become active";
-    for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-        into->setFocus(Qt::MouseFocusReason);
-        (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-    }
-    ASSERT_TRUE(into->hasFocus());
+    into->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return into->hasFocus(); }, 5000))
+        << "the focus given to " << controlNameOf(into) << " went to "
+        << controlNameOf(QApplication::focusWidget());
 }
 
 // The widget holding the focus when it is the grid's own and where the grid
@@ -126,16 +135,6 @@ inline bool holdsFocus(QWidget* field)
 {
     QWidget* f = QApplication::focusWidget();
     return f && (f == field || (qobject_cast<QComboBox*>(f) && f == field->parentWidget()));
-}
-
-// The name of the control a widget belongs to ("" for none): the failure
-// messages' words for where the focus is.
-inline std::string controlNameOf(const QWidget* w)
-{
-    for (; w; w = w->parentWidget())
-        if (const QObject* peerOf = w->property("rtPeerOf").value<QObject*>())
-            return peerOf->objectName().toStdString();
-    return {};
 }
 
 inline void clickAndType(QLineEdit* field, const QString& keys)

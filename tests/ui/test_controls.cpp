@@ -522,6 +522,16 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         QTest::keyClicks(fare->widget(), "77.5");
         EXPECT_TRUE(fare->data().same(Value(rt::Decimal::fromParts(775, 1))));
     }
+    // A blank field holding the focus already (as the first field of a
+    // window just opened), clicked in its middle: typing fills it from its
+    // first place all the same.
+    stamp->setData(Value::null(rt::Type::DateTime));
+    stamp->setFocus();
+    ASSERT_TRUE(stamp->hasFocus());
+    testsupport::mouseClick(stamp->lineEdit());
+    ASSERT_TRUE(stamp->hasFocus());
+    QTest::keyClicks(stamp->widget(), "2004-05-06 11:22");
+    EXPECT_TRUE(stamp->data().same(Value(typed))) << qPrintable(stamp->text());
 }
 
 // Drop-down list box ---------------------------------------------------------------------
