@@ -127,15 +127,20 @@ int openLockFolder(const QString& path, bool make, Fault& fault)
         fault.error = errno != 0 ? errno : ENOTDIR;
         return -1;
     }
-    const int parent = ::open(lockPathBytes(above).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // (Only a path: a folder above that may be passed but not read serves.)
+    const int parent = ::open(lockPathBytes(above).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) {
         fault.error = errno;
         return -1;
     }
-    if (make && ::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST) {
-        fault.error = errno;
-        ::close(parent);
-        return -1;
+    bool made = false;
+    if (make) {
+        made = ::mkdirat(parent, name.constData(), 0700) == 0;
+        if (!made && errno != EEXIST) {
+            fault.error = errno;
+            ::close(parent);
+            return -1;
+        }
     }
     const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -151,6 +156,8 @@ int openLockFolder(const QString& path, bool make, Fault& fault)
         return -1;
     }
     ::close(parent);
+    if (made)
+        ::fchmod(fd, 0700);  // whatever the umask took
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         fault.error = errno;
