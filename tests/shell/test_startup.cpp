@@ -29,6 +29,7 @@
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
 #include "support/wholebox.h"
+#include "winapi/n_cst_kernel32.h"
 
 #include <QDir>
 #include <QFile>
@@ -1249,7 +1250,9 @@ TEST_F(StartUp, ASecondCopyIsToldAndEndsBeforeTheSplash)
     RuntimeFolder runtimeFolder;
     EXPECT_EXIT(
         {
-            gnv_app->of_set_startoncesvr(true);  // the first copy, as far as the mutex knows
+            // The first copy, as far as the mutex knows: its name held.
+            auto* first = static_cast<n_cst_kernel32*>(rt::create(QStringLiteral("n_cst_kernel32")));
+            EXPECT_NE(first->createmutexa(0, true, QCoreApplication::applicationName()), 0u);
             qarn_set_messagebox_hook([](n_msgattributes& box) {
                 const bool splash = rt::ui::findOpenWindow(QStringLiteral("w_title")) != nullptr;
                 std::fprintf(stderr, "%s splash=%d\n", qUtf8Printable(box.is_text), int(splash));
