@@ -446,7 +446,8 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
 // happened, never by its name: the server quotes the names the start sent
 // in its answer. On the suite's server (its words in C) and on one of the
 // test's own whose words are Chinese (lc_messages zh_CN.UTF-8): a refused
-// login, a missing database and a role that may not log in.
+// login, a missing database and a role that may not log in (told as a
+// refused login, with what the server's administrator does).
 TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
 {
     if (!isPg())
@@ -467,7 +468,13 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
     const QString login = QStringLiteral(
         "数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。");
     const QString noDatabase = QStringLiteral("数据库服务器 %1 上没有数据库“%2”。");
-    const QString other = QStringLiteral("无法连接数据库服务器 %1（原因见数据库错误日志）。");
+    // The role without LOGIN: the server's code (28000) tells it, whatever
+    // its words and the role's name.
+    const QString notAllowed =
+        QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，或服务器上"
+                       "没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录权限（ALTER ROLE "
+                       "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。")
+            .arg(QStringLiteral("%1"), noLogin);
     struct Case {
         QString login, password, database;
         QString shown;  // the line after "连接数据库失败！！！", %1 the server
@@ -483,7 +490,7 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
          noDatabase.arg(QStringLiteral("%1"), QStringLiteral("用户 \"clerk\" Password 认证失败"))},
         {goodLogin, goodPassword, QStringLiteral("connection refused"),
          noDatabase.arg(QStringLiteral("%1"), QStringLiteral("connection refused"))},
-        {noLogin, noLoginPassword, database, other},
+        {noLogin, noLoginPassword, database, notAllowed},
     };
     // A value of database.ini as it is read back, whatever it holds.
     const auto quoted = [](QString value) {
@@ -695,6 +702,55 @@ TEST_F(StartUp, DamagedSettingsAreToldNamingTheFileAndTheProgramEnds)
     RuntimeFolder runtimeFolder;
     ui.when([] { return rt::ui::findOpenWindow(QStringLiteral("w_set_dbserver")) != nullptr; }, [] { std::_Exit(3); });
     EXPECT_EXIT(app_->open(QString()), ::testing::ExitedWithCode(1), "");
+}
+
+// A registry file that cannot be read (a folder, one past the settings
+// files' limit, a FIFO, a loop of links) is named with why, as the settings
+// file is, and the start ends with status 1: the server dialog, which could
+// store nothing in it, is not offered.
+TEST_F(StartUp, ARegistryThatCannotBeReadIsNamedAndEndsTheProgram)
+{
+    const QString file = dir_.filePath(QStringLiteral("config/registry.ini"));
+    const QByteArray native = QFile::encodeName(file);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { return QDir().mkpath(file); }, "，那里是一个文件夹"},
+        {"a file of 2 MB",
+         [&] {
+             QFile f(file);
+             return f.open(QIODevice::WriteOnly) && f.write("[HKEY_LOCAL_MACHINE\\Software\\ticketry]\n") > 0
+                    && f.resize(2 * 1024 * 1024);
+         },
+         "，文件过大（超过 1 MB）"},
+        {"a FIFO", [&] { return ::mkfifo(native.constData(), 0600) == 0; }, "，它不是普通文件"},
+        {"a loop of links", [&] { return ::symlink("registry.ini", native.constData()) == 0; },
+         "，符号链接太多（可能成环）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearMessages();
+        ::unlink(native.constData());
+        QDir(file).removeRecursively();
+        ASSERT_TRUE(c.make());
+        ASSERT_TRUE(app_->of_set_sqlca());
+        expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+        EXPECT_FALSE(app_->of_connect_loop());
+        EXPECT_EQ(dialogs(), 0) << "no server dialog";
+        EXPECT_EQ(shownTexts(),
+                  std::vector<QString>{QStringLiteral("错误信息|系统注册表文件无法读取：") + file + QString::fromUtf8(c.why)});
+        EXPECT_FALSE(sqlca->of_is_connected());
+    }
+
+    // The whole start ends there, as a start that failed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    EXPECT_EXIT(startRefused(), ::testing::ExitedWithCode(1),
+                literalPattern(QStringLiteral("shown: 错误信息|系统注册表文件无法读取：%1，符号链接太多（可能成环）\n")
+                                   .arg(file)));
 }
 
 // What an upgrade that fails shows: the database as the operator knows it,
@@ -916,6 +972,49 @@ TEST_F(StartUp, ADatabaseAnotherProgramHoldsIsNamedAndEndsTheProgram)
             + literalPattern(QStringLiteral("/data/ticketry.db 无法打开：它正被其他程序独占使用（等待 5 秒后仍未"
                                             "释放）。请关闭该程序后重新启动本程序。\n")));
     EXPECT_EQ(getFile(file), original) << "the file is as it was";
+}
+
+// A database file another program is writing (the sqlite3 shell in a write
+// transaction it keeps open) when this start's upgrade would write its
+// first step: the hold is told as the hold, not as an upgrade that failed,
+// nothing is written, no other database is offered, and the program ends.
+TEST_F(StartUp, AnUpgradeThatMeetsAnotherProgramsWriteBeforeItBeginsNamesTheHold)
+{
+    if (isPg())
+        GTEST_SKIP() << "a file held by another program is the embedded database's";
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(shell.isEmpty()) << "the sqlite3 shell (scripts/install-deps.sh) is not installed";
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    const int latest = rt::Schema::builtIn().latestVersion();
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, latest - 1, 10));
+    storeServer(QStringLiteral("ticketry.db"));
+    // The other program, writing until its input ends; its line "held" says
+    // its write is under way.
+    QProcess other;
+    other.start(shell, {file});
+    ASSERT_TRUE(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.closeWriteChannel();
+        other.waitForFinished();
+    });
+    other.write(".bail on\nBEGIN IMMEDIATE;\nINSERT INTO employee (emp_no, emp_name) VALUES ('E99', '赵九');\n"
+                "SELECT 'held';\n");
+    for (;;) {
+        while (!other.canReadLine())
+            ASSERT_TRUE(other.waitForReadyRead(60000)) << "the sqlite3 shell did not take the file";
+        if (other.readLine().trimmed() == "held")
+            break;
+    }
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    EXPECT_EQ(shownTexts(),
+              std::vector<QString>{QStringLiteral("错误信息|数据库 %1 正被其他程序占用（等待 5 秒后仍未释放），本程序未能开始"
+                                                  "升级。数据库未作任何修改；请关闭该程序后重新启动本程序。")
+                                       .arg(file)});
+    EXPECT_FALSE(sqlca->of_is_connected());
+    EXPECT_EQ(versionOfGoodServer(), latest - 1) << "nothing written";
 }
 
 // A database whose upgrade copies its tables (the rebuild of 0026, about one
