@@ -350,7 +350,8 @@ long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
         ServerFault fault = serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
                                           {c.db.userName(), c.db.databaseName()});
         // Where the server itself may have answered, its code decides.
-        if (fault == ServerFault::Login || fault == ServerFault::NoDatabase || fault == ServerFault::Other)
+        if (!remaking
+            && (fault == ServerFault::Login || fault == ServerFault::NoDatabase || fault == ServerFault::Other))
             fault = serverFaultOfState(
                 refusalState(c.address, c.db.userName(), c.db.password(), c.db.databaseName(), connectTimeout), fault);
         return serverFailure(tr, c, error, fault);
