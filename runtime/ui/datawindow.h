@@ -129,7 +129,12 @@
 // bytes stopped it, "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算
 // 两个），超出的部分已截去！" (caption as DataStore::columnCaption()): at once
 // for a paste, once a drop or the selection is in. A paste that fits says
-// nothing. An edit-mask cell takes a paste through its mask as before.
+// nothing. An edit-mask cell takes a paste through its mask as before. The
+// edit field of a drop-down list cell that takes typing (Edit.AllowEdit) is
+// such a text cell: its width is as many characters as its column or its
+// longest entry holds (an entry's text goes in as that entry's value, any
+// other text as the value itself); an entry the operator chooses from the
+// list stands as it is.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code
