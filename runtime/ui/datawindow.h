@@ -45,7 +45,7 @@
 //                                       grid or on the editor open on top
 //                                       of a cell (which leaves its text
 //                                       as it was: no word selected, the
-//                                       caret where the first press put it)
+//                                       caret where its press put it)
 //   rbuttondown(xpos, ypos, row, dwo)   the current row does not move
 //   lbuttonup(xpos, ypos, row, dwo)     left button released
 //   mousemove(flags, xpos, ypos)        flags as mouseFlagsOf()
