@@ -721,8 +721,8 @@ std::optional<QPoint> rightClickPoint(QEvent* event)
 bool Window::frameRightClick(QEvent* event)
 {
     const std::optional<QPoint> at = rightClickPoint(event);
-    if (!at || !peer_ || peer_->geometry().contains(*at))
-        return false;
+    if (!at || !peer_ || (peer_->isVisibleTo(subWindow_) && peer_->geometry().contains(*at)))
+        return false;   // inside the sheet (a minimised sheet is its title bar alone)
     event->accept();
     if (event->type() == QEvent::MouseButtonPress)
         raiseRightPressAt(static_cast<QMouseEvent*>(event));

@@ -6,9 +6,9 @@
 //   opens one menu, the grid's own, when the grid offers one and none when
 //   it does not; a right-click on each tab's caption, on a tree's first
 //   item and on the sheet's own surface opens at most one; a right-click on
-//   the sheet's title bar (the sheet normal) and on its icon in the main
-//   window's menu bar (the sheet maximised) opens one, the sheet's own
-//   window menu; none stays after Escape;
+//   the sheet's title bar (the sheet normal or minimised) and on its icon
+//   in the main window's menu bar (the sheet maximised) opens one, the
+//   sheet's own window menu; none stays after Escape;
 // - a double-click on any cell of the first row of a grid that selects
 //   rows by double-click takes that row's selection over once (selects it,
 //   or takes its selection back), the cell's editor on top included, and
@@ -334,6 +334,10 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
         settle();
         expectTheSheetsWindowMenu(w, sub, QPoint(sub->width() / 2, w->widget()->y() / 2), QStringLiteral("title bar"),
                                   QStringLiteral("还原 (off)"));
+        w->setWindowState(rt::ui::WindowState::Minimized);
+        settle();
+        expectTheSheetsWindowMenu(w, sub, QPoint(sub->width() / 2, sub->height() / 2),
+                                  QStringLiteral("title bar, minimised"), QStringLiteral("最小化 (off)"));
         w->setWindowState(rt::ui::WindowState::Maximized);
         settle();
         QWidget* icon = main->menuBar()->cornerWidget(Qt::TopLeftCorner);
