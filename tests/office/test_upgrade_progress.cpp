@@ -84,15 +84,18 @@ TEST_F(UpgradeProgressRun, DISABLED_TheSplashDrawsEachStep)
     EXPECT_EQ(run(), 0);
     qApp->removeEventFilter(&drawn);
 
-    // The embedded file is read whole first.
-    const int checks = isPg() ? 0 : 1;
+    // The embedded file is read whole first, then the room on its disk is
+    // measured (the refill rewrites the sales in place: its log needs room).
+    const int checks = isPg() ? 0 : 2;
     const int migrations = rt::Schema::builtIn().latestVersion() - 26;
     const int steps = checks + migrations + 1;
     const QString refill = QStringLiteral("正在升级数据库（第 %1 步，共 %1 步）：重算销售金额\n").arg(steps);
     EXPECT_EQ(drawn.untimed, QStringList());
     ASSERT_GE(drawn.texts.size(), checks + migrations + 2) << drawn.texts.join(QStringLiteral(" / ")).toStdString();
-    if (checks)
+    if (checks) {
         EXPECT_EQ(drawn.texts[0], QStringLiteral("正在升级数据库（第 1 步，共 %1 步）：检查数据库文件").arg(steps));
+        EXPECT_EQ(drawn.texts[1], QStringLiteral("正在升级数据库（第 2 步，共 %1 步）：检查磁盘空间").arg(steps));
+    }
     for (int k = 0; k < migrations; ++k)
         EXPECT_EQ(drawn.texts[checks + k], QStringLiteral("正在升级数据库（第 %1 步，共 %2 步）：升级到版本 %3")
                                                .arg(checks + k + 1)
