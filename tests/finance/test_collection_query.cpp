@@ -415,19 +415,12 @@ TEST_F(CollectionQuery, KeysAfterAClickLandInTheFieldClicked)
     auto* w = openSheet<w_tkt_sk_ask>();
     ASSERT_TRUE(w);
     testsupport::showActive(w->widget());
-    const struct {
-        QLineEdit* field;
-        const char* keys;
-    } steps[] = {
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndTypeEach({
         {w->ddlb_1->lineEdit(), "9"},
         {w->em_s->lineEdit(), "200404070000"},  // chain: on to the period's end
         {w->em_min->lineEdit(), "12345678"},    // on to the last number
         {w->em_max->lineEdit(), "12345680"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testsupport::controlNameOf(s.field));
-        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
-    }
+    }));
     EXPECT_EQ(w->em_s->text(), QStringLiteral("2004/04/07 00:00"));
     EXPECT_EQ(w->em_e->text(), QStringLiteral("2004/04/15 23:59"));
     EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));

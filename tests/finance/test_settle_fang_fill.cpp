@@ -241,10 +241,7 @@ TEST_F(SettleFangFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
 {
     w->sle_seg->setText(QStringLiteral("PEK-SHA"));
     w->cb_fill->setEnabled(false);
-    const struct {
-        QLineEdit* field;
-        const char* keys;
-    } steps[] = {
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndTypeEach({
         {w->sle_carriers->lineEdit(), "CA"},    // chain: on to 航段
         {w->em_face_fare->lineEdit(), "1000"},  // on to 扣率
         {w->sle_seg->lineEdit(), "X"},          // on to 结算价
@@ -252,11 +249,7 @@ TEST_F(SettleFangFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
         {w->em_ts->lineEdit(), "12345678"},  // on to 后返
         {w->em_te->lineEdit(), "12345679"},  // on to 备注
         {w->em_back->lineEdit(), "12"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testsupport::controlNameOf(s.field));
-        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
-    }
+    }));
     testsupport::click(w->em_rate);
     EXPECT_EQ(w->sle_carriers->text(), QStringLiteral("CA"));
     EXPECT_EQ(w->em_face_fare->text(), QStringLiteral("1,000.00"));

@@ -212,20 +212,13 @@ TEST_F(SettleFill, NumbersKeepTheTypedWidthAndTheRetrievedCode)
 TEST_F(SettleFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
 {
     testsupport::showActive(w->widget());
-    const struct {
-        QLineEdit* field;
-        const char* keys;
-    } steps[] = {
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndTypeEach({
         {w->em_ts->lineEdit(), "12345679"},         // chain: on to the end
         {w->em_settle_fare->lineEdit(), "880.5"},   // on to 后返
         {w->em_te->lineEdit(), "12345681"},         // on to 结算价
         {w->em_back->lineEdit(), "12"},
         {w->sle_cmt->lineEdit(), "X"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testsupport::controlNameOf(s.field));
-        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
-    }
+    }));
     EXPECT_EQ(w->em_ts->text(), QStringLiteral("12345679"));
     EXPECT_EQ(w->em_te->text(), QStringLiteral("12345681"));
     EXPECT_EQ(w->em_settle_fare->text(), QStringLiteral("880.50"));

@@ -413,19 +413,12 @@ TEST_F(SaleHistory, KeysAfterAClickLandInTheFieldClicked)
     ASSERT_TRUE(w);
     testsupport::showActive(w->widget());
     u_dw* dw_1 = w->tab_1->dw_1;
-    const struct {
-        QLineEdit* field;
-        const char* keys;
-    } steps[] = {
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndTypeEach({
         {w->em_s->lineEdit(), "202603010000"},     // chain: on to the period's end
         {w->ddlb_1->lineEdit(), "7"},              // on to the number
         {w->em_tkt_no->lineEdit(), "1000000011"},  // on to 检索
         {w->em_e->lineEdit(), "202603011000"},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(testsupport::controlNameOf(s.field));
-        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
-    }
+    }));
     EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
     EXPECT_EQ(w->em_tkt_no->text(), QStringLiteral("1000000011"));
     ASSERT_TRUE(w->cb_check->isEnabled());

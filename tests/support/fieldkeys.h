@@ -29,6 +29,8 @@
 // counts by its list), then the keys typed (uidriver.h's typeText).
 #pragma once
 
+#include <initializer_list>
+
 #include "mouse.h"
 #include "shown.h"
 #include "uidriver.h"
@@ -145,6 +147,21 @@ inline void clickAndType(QLineEdit* field, const QString& keys)
         << "the click into " << controlNameOf(field) << " left the focus in "
         << controlNameOf(QApplication::focusWidget());
     typeText(keys);
+}
+
+// A clerk's run of clicks and keys: each step a click into a field, then
+// what is typed there; a failure names the step's field.
+struct ClickAndType {
+    QLineEdit* field;
+    const char* keys;
+};
+
+inline void clickAndTypeEach(std::initializer_list<ClickAndType> steps)
+{
+    for (const auto& s : steps) {
+        SCOPED_TRACE(controlNameOf(s.field));
+        ASSERT_NO_FATAL_FAILURE(clickAndType(s.field, QString::fromLatin1(s.keys)));
+    }
 }
 
 inline QStringList columnValues(u_dw* dw, const QString& name)
