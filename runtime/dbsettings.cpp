@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace rt {
 
 namespace {
@@ -32,7 +35,11 @@ bool DatabaseSettings::load(const QString& path, const QString& defaultsPath)
 {
     error_.clear();
     *this = DatabaseSettings();
-    if (!QFileInfo::exists(path)) {
+    // Missing: nothing there, or a link to nothing (seeded through it). A
+    // loop of links is there, and is told as a file that cannot be read.
+    struct stat st {};
+    const bool missing = ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno != ELOOP;
+    if (missing) {
         QByteArray shipped;
         if (!readWholeFile(defaultsPath, shipped, nullptr, SettingsFileLimit)) {
             error_ = QStringLiteral("数据库设置文件不存在，也无法从出厂设置 %1 建立：%2")

@@ -15,7 +15,9 @@ QString cleaned(QStringView text, bool lines)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
+        // The line and paragraph separators (U+2028, U+2029) are line
+        // breaks too, as a text editor or a web page's copy brings them.
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             out += lines ? QChar(u'\n') : QChar(u' ');

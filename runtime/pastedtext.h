@@ -1,8 +1,9 @@
 // What a paste brings into a text field: the one rule for every way text
 // comes in at the operator's hand (Ctrl+V or Shift+Insert, a menu's paste,
 // paste() called by code, a drop, the X11 selection by the middle button),
-// into a DataWindow cell and a plain edit alike, and the sentence that
-// tells the operator when some of it was left out.
+// into a DataWindow cell, a plain edit and the edit field of a drop-down
+// list (the control's and a cell's) alike, and the sentence that tells the
+// operator when some of it was left out.
 //
 // keptOfPaste(text, rest, field): what of `text` goes in at the caret of
 // `field`, which holds `rest` besides (its text less the selection the
@@ -10,9 +11,10 @@
 //  - control characters (rt::isControlCharacter: C0, DEL and C1) are
 //    dropped, and so is half a surrogate pair, which is no character (a
 //    database column would store it as "?", a file name as another);
-//  - in a field of one line a tab, a line break and CR LF each become one
-//    blank; in a field of several lines CR LF and a lone CR become a line
-//    break ("\n"), and tabs and line breaks stay;
+//  - a line break is LF, CR LF, a lone CR, or the line and paragraph
+//    separators U+2028 and U+2029: in a field of one line a tab and a line
+//    break each become one blank; in a field of several lines every line
+//    break becomes "\n", and tabs stay;
 //  - then the longest head of that which fits beside `rest`, whole
 //    characters (a surrogate pair one): the byte limit counts GBK bytes
 //    (rt::gbkLength: a Chinese character two), the character limit counts

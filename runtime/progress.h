@@ -40,6 +40,7 @@
 #include "runtime/export.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace rt {
@@ -80,19 +81,24 @@ RT_EXPORT bool progressWatched();
 struct RT_EXPORT WorkMeasure {
     QString what;
     std::function<qint64(Transaction&)> size;  // -1 when it cannot be counted
+    // The tables whose rows the function rewrites in place: an upgrade's
+    // room on SQLite covers their pages in the log (runtime/schema.h, Room).
+    QStringList rewrites;
 };
 RT_EXPORT bool registerWorkMeasure(const QString& function, WorkMeasure measure);
 // The measure registered for `function`; null without one.
 RT_EXPORT const WorkMeasure* workMeasure(const QString& function);
 
 struct RT_EXPORT WorkMeasureRegistrar {
-    WorkMeasureRegistrar(const char* function, const QString& what, std::function<qint64(Transaction&)> size)
+    WorkMeasureRegistrar(const char* function, const QString& what, std::function<qint64(Transaction&)> size,
+                         const QStringList& rewrites = {})
     {
-        registerWorkMeasure(QString::fromUtf8(function), {what, std::move(size)});
+        registerWorkMeasure(QString::fromUtf8(function), {what, std::move(size), rewrites});
     }
 };
 
 }  // namespace rt
 
-#define RT_REGISTER_WORK_MEASURE(function, what, size) \
-    static const ::rt::WorkMeasureRegistrar rt_work_measure_##function(#function, what, size);
+// The tables it rewrites may follow the size, as a QStringList.
+#define RT_REGISTER_WORK_MEASURE(function, what, ...) \
+    static const ::rt::WorkMeasureRegistrar rt_work_measure_##function(#function, what, __VA_ARGS__);

@@ -279,6 +279,14 @@ void setRegistryFile(const QString& path)
     fileOverride() = path;
 }
 
+WriteResult registryReadable()
+{
+    IniDocument doc;
+    WriteResult why;
+    IniDocument::load(registryFile(), doc, &why);
+    return why;
+}
+
 int registryGet(const QString& key, const QString& valueName, QString& out)
 {
     const auto stored = readStored(key, valueName);

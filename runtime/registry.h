@@ -60,6 +60,14 @@ RT_EXPORT QString registryFile();
 // override.
 RT_EXPORT void setRegistryFile(const QString& path);
 
+// Whether the registry file can be read: done when it can or is not there
+// (an empty registry), else the file and why, in the words of a failed
+// write of it (rt::readWholeFile; rt::readFailureCause words the cause for
+// a reader): a folder, a device, FIFO or socket, a loop of links, a file
+// longer than rt::SettingsFileLimit. The reads below take such a file as
+// holding nothing.
+RT_EXPORT WriteResult registryReadable();
+
 // Reads a string value into `out`. 1, or -1 when the key or value is
 // missing, the value is not a string, the key path is invalid or the file
 // cannot be read; `out` is unchanged then.

@@ -377,7 +377,9 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
     const YAML::Node root = YAML::Load(text.toStdString());
     if (root.IsNull())
         return m;
-    checkKeys(root, {"tables", "add_columns", "indexes", "sql", "calls", "rebuild_decimal_checks", "copies_tables"},
+    checkKeys(root,
+              {"tables", "add_columns", "indexes", "sql", "calls", "rebuild_decimal_checks", "copies_tables",
+               "rewrites_tables"},
               QStringLiteral("migration"));
     std::set<QString> relations;   // tables and indexes this migration creates
     if (const YAML::Node tables = root["tables"]) {
@@ -437,6 +439,12 @@ Schema::Migration parseMigration(int version, const QString& migrationName, cons
         if (!copies.IsScalar())
             fail(QStringLiteral("copies_tables: true or false is expected"));
         m.copiesTables = copies.as<bool>();
+    }
+    if (const YAML::Node rewrites = root["rewrites_tables"]) {
+        if (!rewrites.IsSequence())
+            fail(QStringLiteral("rewrites_tables: a list of table names is required"));
+        for (const auto& t : rewrites)
+            m.rewritesTables << name(t, QStringLiteral("rewrites_tables"));
     }
     return m;
 }
@@ -528,7 +536,7 @@ Schema Schema::builtIn()
 namespace {
 
 constexpr quint32 kSchemaMagic = 0x54534348;  // "TSCH"
-constexpr quint32 kSchemaFormat = 3;
+constexpr quint32 kSchemaFormat = 4;
 
 }  // namespace
 
@@ -542,7 +550,7 @@ QByteArray Schema::compiled() const
     s << kSchemaMagic << kSchemaFormat << quint32(migrations_.size());
     for (const Migration& m : migrations_) {
         s << qint32(m.version) << m.name << m.sqlite << m.postgres << m.calls << m.rebuildDecimalChecks
-          << m.copiesTables << quint32(m.decimals.size());
+          << m.copiesTables << m.rewritesTables << quint32(m.decimals.size());
         for (const auto& [column, decimal] : m.decimals)
             s << column << qint32(decimal.precision) << qint32(decimal.scale);
     }
@@ -562,7 +570,7 @@ Schema Schema::fromCompiled(const QByteArray& data)
         qint32 version = 0;
         quint32 decimals = 0;
         s >> version >> m.name >> m.sqlite >> m.postgres >> m.calls >> m.rebuildDecimalChecks >> m.copiesTables
-            >> decimals;
+            >> m.rewritesTables >> decimals;
         m.version = version;
         for (quint32 d = 0; d < decimals && !damaged(); ++d) {
             QString column;

@@ -35,6 +35,7 @@
 //   calls: [sk_money_fill]          # registered functions, owed (see Calls)
 //   rebuild_decimal_checks: true    # SQLite: see Rebuilding, after the sql
 //   copies_tables: true             # SQLite: needs room as a rebuild (see Room)
+//   rewrites_tables: [ticket]       # SQLite: tables its statements rewrite (see Room)
 //
 // Rebuilding (SQLite): a CHECK of an existing table cannot be altered, so
 // rebuild_decimal_checks rebuilds every table whose stored definition calls
@@ -93,7 +94,17 @@
 // 所在的磁盘上暂用约 <n> MB 空间，而该磁盘现在只有 <m> MB 可用……" (Outcome
 // Refused). A log an earlier attempt left (the disk filled up under it) is
 // first given back to the disk (checkpointed and truncated), as the upgrade
-// would clear it itself. SQLite keeps its temporary tables and journals of
+// would clear it itself.
+// A step that rewrites the rows of tables in place (a migration's UPDATE
+// of every ticket, declared by rewrites_tables; a call whose work measure
+// names the tables it rewrites, rt::WorkMeasure::rewrites, the money
+// rule's refill among them) puts every page of those tables and their
+// indexes it writes in the log until its transaction commits (the calls
+// share one), and the log keeps that size until the upgrade gives it back:
+// the room measured covers the largest such step, each table's pages and
+// its indexes' (dbstat) as frames of the log, with the pages a copy before
+// it added to the file, and the same tenth and 32 MB more; the room is
+// measured for such an upgrade too. SQLite keeps its temporary tables and journals of
 // statements in memory (runtime/transaction.h), so the temporary folder
 // takes nothing. After an upgrade that wrote anything, failed or not, the
 // log is checkpointed and truncated (wal_checkpoint(TRUNCATE)), so the file
@@ -212,6 +223,7 @@ public:
         QStringList calls;                  // registered functions owed by it (see Calls)
         bool rebuildDecimalChecks = false;  // SQLite: see Rebuilding
         bool copiesTables = false;          // SQLite: see Room
+        QStringList rewritesTables;         // SQLite: see Room
         // Every column it creates or adds, by "table.column": its decimal
         // (p,s), precision 0 for a column of another type.
         std::map<QString, DecimalColumn> decimals;
@@ -260,8 +272,12 @@ public:
     // How an upgrade ended.
     enum class Outcome {
         Upgraded,  // the database is at latestVersion(), nothing owed that this program holds
-        Refused,   // nothing written: a Newer or Foreign database, or too little room (see
-                   // Room); SQLErrText is the reason for the operator
+        Refused,   // nothing written: a Newer or Foreign database, too little room (see
+                   // Room), or (SQLite) the file held by another program past the busy
+                   // wait before the upgrade wrote anything (SQLDBCode 1205: told as the
+                   // hold, "数据库 <file> 无法打开：它正被其他程序独占使用……" where no
+                   // upgrade was seen to be due, else "数据库 <file> 正被其他程序占用……，
+                   // 本程序未能开始升级……"); SQLErrText is the reason for the operator
         Failed,    // a step failed and was rolled back (SQLErrText names it, with the
                    // database's words); the steps before it stay applied
     };
@@ -280,8 +296,8 @@ public:
 
     // The room upgrade() would ask for on the disk of the SQLite file's
     // folder (see Room): 0 when the database is not Older, nothing it does
-    // copies tables, or on PostgreSQL; nothing when the database cannot be
-    // read (the error fields tell). Writes nothing.
+    // copies or rewrites tables, or on PostgreSQL; nothing when the
+    // database cannot be read (the error fields tell). Writes nothing.
     std::optional<qint64> upgradeRoom(Transaction& tr) const;
 
     // The operator's text of an upgrade that Failed, read from `tr`'s error

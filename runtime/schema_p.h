@@ -16,6 +16,7 @@
 // nothing declared here is exported by the library (hidden).
 #pragma once
 
+#include "runtime/progress.h"
 #include "runtime/schema.h"
 #include "runtime/transaction.h"
 
@@ -76,6 +77,26 @@ struct Pending {
                                     : 0;
         return int(migrations.size() + size_t(held));
     }
+    // The tables each step ahead rewrites in place, a list for each step
+    // that rewrites any (see Room): a migration's rewrites_tables, and the
+    // calls this program runs together, as their work measures name them.
+    std::vector<QStringList> rewriteSteps(bool runsCalls) const
+    {
+        std::vector<QStringList> steps;
+        for (const Schema::Migration* m : migrations) {
+            if (!m->rewritesTables.isEmpty())
+                steps.push_back(m->rewritesTables);
+        }
+        QStringList called;
+        for (const QString& f : calls) {
+            if (const WorkMeasure* measure = runsCalls && hasFunction(f) ? workMeasure(f) : nullptr)
+                called += measure->rewrites;
+        }
+        called.removeDuplicates();
+        if (!called.isEmpty())
+            steps.push_back(called);
+        return steps;
+    }
 };
 
 // Reads what is pending of `migrations`; `recorded`: the version table is
@@ -91,9 +112,11 @@ std::optional<Pending> readPending(Transaction& tr, const std::vector<Schema::Mi
 void truncateLog(Transaction& tr);
 
 // The room the pending migrations take on the disk of the SQLite file's
-// folder (see Room in schema.h): 0 when none of them copies tables; nothing
-// when the database cannot be read (the error fields tell).
-std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending);
+// folder (see Room in schema.h): 0 when none of them copies tables and no
+// step ahead rewrites any (`runsCalls`: the calls run, as the schema's
+// runsCalls()); nothing when the database cannot be read (the error
+// fields tell).
+std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending, bool runsCalls);
 
 // Whether the disk of the SQLite file's folder has the room the pending
 // migrations need: true when it has or none of them copies tables; false
@@ -101,7 +124,7 @@ std::optional<qint64> roomNeeded(Transaction& tr, const Pending& pending);
 // the database cannot be read (the error fields tell). A log an earlier
 // attempt left (a disk that filled up under it) is given back to the disk
 // before the room is found short: the upgrade would clear it itself.
-std::optional<bool> checkRoom(Transaction& tr, const Pending& pending);
+std::optional<bool> checkRoom(Transaction& tr, const Pending& pending, bool runsCalls);
 
 // Whether the SQLite file reads whole and sound (its quick check of every
 // page), so that a damaged one is found before an upgrade writes into it:

@@ -53,8 +53,9 @@ void internal::truncateLog(Transaction& tr)
     tr.setSqlReturnData(returnData);
 }
 
-std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pending)
+std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pending, bool runsCalls)
 {
+    const std::vector<QStringList> rewrites = pending.rewriteSteps(runsCalls);
     const bool rebuilds = pending.any(&Schema::Migration::rebuildDecimalChecks);
     bool copies = pending.any(&Schema::Migration::copiesTables);
     const bool rebuildsAll = copies;
@@ -67,7 +68,7 @@ std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pendi
             return std::nullopt;
         copies = rc == 0;
     }
-    if (!copies)
+    if (!copies && rewrites.empty())
         return 0;
     const std::optional<qint64> pages = pragmaNumber(tr, "page_count");
     const std::optional<qint64> free = pragmaNumber(tr, "freelist_count");
@@ -78,7 +79,7 @@ std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pendi
     // its rows are copied) and of its own indexes (made again after the old
     // table is gone): SQLite's dbstat. The tables go in the rebuild's order.
     std::vector<std::vector<Value>> btrees;
-    const bool counted = readAll(
+    const bool counted = copies && readAll(
         tr,
         QStringLiteral(
             "SELECT m.tbl_name AS name, m.type = 'index' AND m.sql IS NOT NULL AS remade, SUM(s.pages) "
@@ -111,20 +112,42 @@ std::optional<qint64> internal::roomNeeded(Transaction& tr, const Pending& pendi
             take(remade);
             written += copied + remade;
         }
-    } else {
+    } else if (copies) {
         // Without dbstat: as if every page were copied and the whole copy
         // came at the file's end.
         written = grown = *pages - *free;
     }
+    const auto logOf = [&](qint64 frames) {
+        return frames * (*pageSize + kFrameHeader) + (frames / kFramesPerIndexBlock + 1) * kIndexBlock;
+    };
     const qint64 frames = written + grown;
-    const qint64 peak = frames * (*pageSize + kFrameHeader) + grown * *pageSize
-                        + (frames / kFramesPerIndexBlock + 1) * kIndexBlock;
+    qint64 peak = copies ? logOf(frames) + grown * *pageSize : 0;
+    // A step that rewrites tables in place: every page of them and of their
+    // indexes in the log at once (its transaction's), beside what a copy
+    // before it added to the file; the largest such step.
+    if (!rewrites.empty()) {
+        std::vector<std::vector<Value>> tables;
+        const bool measured = readAll(
+            tr,
+            QStringLiteral("SELECT lower(m.tbl_name), SUM(s.pages) FROM sqlite_master m "
+                           "JOIN (SELECT name, COUNT(*) AS pages FROM dbstat GROUP BY name) s ON s.name = m.name "
+                           "WHERE m.type IN ('table', 'index') GROUP BY 1"),
+            tables);
+        qint64 largest = 0;
+        for (const QStringList& step : rewrites) {
+            qint64 stepPages = 0;
+            for (const auto& t : tables)
+                stepPages += step.contains(t.at(0).toString(), Qt::CaseInsensitive) ? t.at(1).toLong() : 0;
+            largest = std::max(largest, measured ? stepPages : *pages - *free);
+        }
+        peak = std::max(peak, logOf(largest) + grown * *pageSize);
+    }
     return peak + peak / 10 + kRoomMargin;
 }
 
-std::optional<bool> internal::checkRoom(Transaction& tr, const Pending& pending)
+std::optional<bool> internal::checkRoom(Transaction& tr, const Pending& pending, bool runsCalls)
 {
-    const std::optional<qint64> needed = roomNeeded(tr, pending);
+    const std::optional<qint64> needed = roomNeeded(tr, pending, runsCalls);
     if (!needed)
         return std::nullopt;
     if (*needed == 0)
@@ -175,7 +198,7 @@ std::optional<qint64> Schema::upgradeRoom(Transaction& tr) const
     if (*state != State::Older)
         return 0;
     const std::optional<Pending> pending = readPending(tr, migrations_, true);
-    return pending ? roomNeeded(tr, *pending) : std::nullopt;
+    return pending ? roomNeeded(tr, *pending, runsCalls_) : std::nullopt;
 }
 
 }  // namespace rt

@@ -9,6 +9,7 @@
 #include "runtime/object.h"
 #include "runtime/progress.h"
 #include "runtime/sql.h"
+#include "runtime/transaction_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -186,6 +187,33 @@ public:
 
     long run(Schema::State* found, Schema::Outcome& result)
     {
+        const long rc = runSteps(found, result);
+        if (rc != 0 && result == Schema::Outcome::Failed && !begun_ && !pg_ && tr_.sqlDbCode() == DbCode::Busy)
+            return held(result);
+        return rc;
+    }
+
+private:
+    // SQLite: another program held the file past the busy wait before this
+    // upgrade had written anything (nothing to do but its reads, or its
+    // first write not let through): the hold, told as the hold, and nothing
+    // written (Refused). Told as a connect tells a file held for another's
+    // use where no upgrade was due, or none could be seen to be due.
+    long held(Schema::Outcome& result)
+    {
+        result = Schema::Outcome::Refused;
+        const QString file = databaseWhere(tr_);
+        const QString text =
+            pendingWork_ ? QStringLiteral("数据库 %1 正被其他程序占用（等待 %2 秒后仍未释放），本程序未能开始升级。"
+                                          "数据库未作任何修改；请关闭该程序后重新启动本程序。")
+                               .arg(file)
+                               .arg(kBusyTimeoutMs / 1000)
+                         : heldFileText(file);
+        return tr_.reportFailure(DbCode::Busy, text, tr_.sqlReturnData());
+    }
+
+    long runSteps(Schema::State* found, Schema::Outcome& result)
+    {
         // Which step of how many the upgrade is at (runtime/progress.h),
         // from the room's measure on.
         std::optional<ProgressRun> progress;
@@ -203,7 +231,6 @@ public:
         return finish(rc);
     }
 
-private:
     // Two programs upgrading one PostgreSQL database take turns: each step
     // starts by taking a lock held to its commit or rollback, waiting at
     // most the lock time-out (the numbers are this object's, never outside
@@ -242,6 +269,7 @@ private:
             return failWith(tr_, QStringLiteral("读不出数据库的版本："));
         if (found)
             *found = *state;
+        pendingWork_ = *state == Schema::State::Older || *state == Schema::State::Empty;
         // Refused before anything is written; the scope lets the lock go.
         if (*state == Schema::State::Newer) {
             result = Schema::Outcome::Refused;
@@ -275,7 +303,8 @@ private:
         const bool checked = *state == Schema::State::Older && !pg_;
         const bool measured = checked
                               && (pending_.any(&Schema::Migration::rebuildDecimalChecks)
-                                  || pending_.any(&Schema::Migration::copiesTables));
+                                  || pending_.any(&Schema::Migration::copiesTables)
+                                  || !pending_.rewriteSteps(schema_.runsCalls()).empty());
         progress.emplace(pending_.steps(schema_.runsCalls()) + (checked ? 1 : 0) + (measured ? 1 : 0));
         if (checked) {
             progressStep(QStringLiteral("检查数据库文件"));
@@ -284,7 +313,7 @@ private:
         }
         if (measured) {
             progressStep(QStringLiteral("检查磁盘空间"));
-            const std::optional<bool> room = checkRoom(tr_, pending_);
+            const std::optional<bool> room = checkRoom(tr_, pending_, schema_.runsCalls());
             if (!room)
                 return failWith(tr_, QStringLiteral("不能测量升级所需的磁盘空间："));
             if (!*room) {
@@ -302,6 +331,7 @@ private:
             return failWith(tr_, QStringLiteral("不能建立版本表 schema_version："));
         if (scope.commit() != 0)
             return -1;
+        begun_ = *state == Schema::State::Empty;  // the version table made
         return std::nullopt;
     }
 
@@ -357,6 +387,7 @@ private:
             return failWith(tr_, label);
         if (scope.commit() != 0)
             return failWith(tr_, label);
+        begun_ = true;
         return 0;
     }
 
@@ -439,6 +470,7 @@ private:
             const QString function = row.at(0).toString();
             if (!hasFunction(function))
                 continue;  // still owed, for a program that holds it
+            pendingWork_ = true;
             const QString callLabel = QStringLiteral("版本 %1 的数据更新出错：").arg(std::get<0>(placeOf(row)));
             const WorkMeasure* measure = workMeasure(function);
             progressStep(measure ? measure->what : QStringLiteral("更新已有数据"),
@@ -460,6 +492,7 @@ private:
             return scope.rollback() == 0 ? tr_.reportSuccess() : -1;
         if (scope.commit() != 0)
             return failWith(tr_, label);
+        begun_ = true;
         return tr_.reportSuccess();
     }
 
@@ -476,6 +509,9 @@ private:
     Transaction& tr_;
     const bool pg_;
     bool wrote_ = false;
+    // Something of the upgrade committed; work found to be due.
+    bool begun_ = false;
+    bool pendingWork_ = false;
     Pending pending_;
 };
 

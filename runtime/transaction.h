@@ -331,11 +331,33 @@ public:
     // password nor the server's own words; Other sends the operator to the
     // database-error log. SQLErrText is that sentence, then on a line of
     // its own "服务器的答复：" and the driver's text as it came (for the log).
-    enum class ServerFault { None, Refused, Unreachable, UnknownHost, TimedOut, Login, NoDatabase, Other };
+    // Where the server itself refused, its SQLSTATE decides, never its words
+    // (serverFaultOfState; the driver reports words only, so the connect
+    // reaches the server once more for the code): 28P01 a refused password
+    // (Login), 28000 a login the server does not let in (LoginNotAllowed:
+    // a role without LOGIN, one it does not know, none of pg_hba.conf's
+    // lines for it; told with what the server's administrator does), 3D000
+    // no such database, 42501 no CONNECT right on the database
+    // (NoConnectRight, told with the GRANT), any other code Other.
+    enum class ServerFault {
+        None,
+        Refused,
+        Unreachable,
+        UnknownHost,
+        TimedOut,
+        Login,
+        LoginNotAllowed,
+        NoDatabase,
+        NoConnectRight,
+        Other
+    };
     ServerFault serverFault() const;
     QString serverFaultText() const;
     // `namesSent`: the login and the database the connect sent.
     static ServerFault serverFaultOf(const QString& driverText, const QStringList& namesSent = {});
+    // The fault of the server's SQLSTATE `state` (above); `fromText` when
+    // the server sent none ("").
+    static ServerFault serverFaultOfState(const QByteArray& state, ServerFault fromText);
     // True when the last successful connect() created its SQLite file.
     bool createdFile() const;
     // True when connected but the connection to the server is gone: after

@@ -101,6 +101,11 @@ struct SqliteFile {
 // was there before stays.
 void removeSideFilesMade(const QString& file, const std::array<bool, 2>& before);
 
+// A SQLite file another program holds for its own use past the busy wait,
+// as the operator is told it (the connect's refusal; an upgrade that met
+// the hold before it wrote anything): `file` as shown.
+QString heldFileText(const QString& file);
+
 // A PostgreSQL server name: "host", "host:port", "[v6addr]" or
 // "[v6addr]:port"; the host of letters, digits, '-' and '.', the v6
 // address of hex digits, ':' and '.', the port 1..65535 (5432 when left
@@ -247,6 +252,9 @@ struct [[gnu::visibility("hidden")]] Transaction::Impl {
 
     // Reconnecting (see transaction.h).
     bool reconnecting = false;
+    // A reconnect's connect under way: its failure is told as the lost
+    // connection's, and the server is not reached again for its code.
+    bool remaking = false;
     bool held = false;   // an attempt failed in this turn of the event loop
     QString failedText;  // the failed reconnect's SQLErrText and SQLReturnData
     QString failedReason;

@@ -127,6 +127,13 @@ QString serverLabel(const ServerAddress& address)
     return host + QLatin1Char(':') + QString::number(address.port);
 }
 
+// A name as a statement to the server writes it: in double quotes, a
+// double quote in it doubled.
+QString sqlName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 // The operator's sentence for each fault of a server (serverFaultText,
 // runtime/transaction.h): the server, and the host, the login, the
 // database or the time-out where it matters.
@@ -145,6 +152,15 @@ QString serverFaultSentence(Transaction::ServerFault fault, const ServerAddress&
     case F::Login:
         return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
             .arg(server, login);
+    case F::LoginNotAllowed:
+        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，"
+                              "或服务器上没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录"
+                              "权限（ALTER ROLE %3 LOGIN），或允许它从本机登录（pg_hba.conf）。")
+            .arg(server, login, sqlName(login));
+    case F::NoConnectRight:
+        return QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：它没有连接数据库“%3”的权限。请数据库服务器的"
+                              "管理员执行 GRANT CONNECT ON DATABASE %4 TO %5;")
+            .arg(server, login, database, sqlName(database), sqlName(login));
     case F::NoDatabase: return QStringLiteral("数据库服务器 %1 上没有数据库“%2”。").arg(server, database);
     case F::Other: break;
     }
@@ -210,7 +226,64 @@ QString withoutNamesSent(QString text, QStringList names)
     return text;
 }
 
+// The SQLSTATE the server refused a connect with (PostgreSQL's own code,
+// "28000" ...), "" when none came (nothing was reached, libpq gave up on its
+// own, the server let this connect in). The driver's connect tells its
+// failure in words only; this reaches the server once more with the same
+// settings through libpq, its errors told in their code alone
+// (PQERRORS_SQLSTATE: "<severity>:  <SQLSTATE>"), within the connect
+// time-out.
+QByteArray refusalState(const ServerAddress& address, const QString& login, const QString& password,
+                        const QString& database, int connectTimeout)
+{
+    const QByteArray host = address.host.toUtf8(), port = QByteArray::number(address.port),
+                     user = login.toUtf8(), pass = password.toUtf8(), dbname = database.toUtf8(),
+                     timeout = QByteArray::number(connectTimeout);
+    const char* const keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
+    const char* const values[] = {host.constData(), port.constData(),   user.constData(),
+                                  pass.constData(), dbname.constData(), timeout.constData(), nullptr};
+    PGconn* conn = PQconnectStartParams(keys, values, 0);
+    if (!conn)
+        return {};
+    PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
+    const QDeadlineTimer deadline(qint64(std::max(connectTimeout, 2)) * 1000);
+    PostgresPollingStatusType status = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (status == PGRES_POLLING_READING || status == PGRES_POLLING_WRITING) {
+        if (!waitSocket(PQsocket(conn), status == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline, [] {}))
+            break;
+        status = PQconnectPoll(conn);
+    }
+    QByteArray state;
+    if (status == PGRES_POLLING_FAILED) {
+        static const QRegularExpression code(QStringLiteral(":  ([0-9A-Z]{5})$"),
+                                             QRegularExpression::MultilineOption);
+        QRegularExpressionMatchIterator found = code.globalMatch(QString::fromUtf8(PQerrorMessage(conn)));
+        while (found.hasNext())
+            state = found.next().captured(1).toLatin1();  // the last: the answer that ended the connect
+    }
+    PQfinish(conn);
+    return state;
+}
+
 }  // namespace
+
+Transaction::ServerFault Transaction::serverFaultOfState(const QByteArray& state, ServerFault fromText)
+{
+    // PostgreSQL's codes (errcodes.txt): a refused password; any other
+    // refused authorization (no LOGIN right, a role the server does not
+    // know, no line of pg_hba.conf that lets it in); no such database; no
+    // CONNECT right on it. Any other code the server sent is Other, and
+    // with none what the words told stands.
+    if (state == "28P01")
+        return ServerFault::Login;
+    if (state == "28000")
+        return ServerFault::LoginNotAllowed;
+    if (state == "3D000")
+        return ServerFault::NoDatabase;
+    if (state == "42501")
+        return ServerFault::NoConnectRight;
+    return state.isEmpty() ? fromText : ServerFault::Other;
+}
 
 Transaction::ServerFault Transaction::serverFaultOf(const QString& driverText, const QStringList& namesSent)
 {
@@ -274,9 +347,14 @@ long Transaction::Impl::openPostgres(Transaction* tr, Connecting& c)
     }();
     if (!opened) {
         const QSqlError error = c.db.lastError();
-        return serverFailure(tr, c, error,
-                             serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
-                                           {c.db.userName(), c.db.databaseName()}));
+        ServerFault fault = serverFaultOf(error.databaseText() + QLatin1Char('\n') + error.text(),
+                                          {c.db.userName(), c.db.databaseName()});
+        // Where the server itself may have answered, its code decides.
+        if (!remaking
+            && (fault == ServerFault::Login || fault == ServerFault::NoDatabase || fault == ServerFault::Other))
+            fault = serverFaultOfState(
+                refusalState(c.address, c.db.userName(), c.db.password(), c.db.databaseName(), connectTimeout), fault);
+        return serverFailure(tr, c, error, fault);
     }
     // From here on every exchange is bounded by the statement time-out.
     pgConn = pgOf(c.db);

@@ -102,6 +102,13 @@ SqliteFile sqliteFileOf(const QString& dbms, const QString& serverName, const QS
 
 }  // namespace
 
+QString internal::heldFileText(const QString& file)
+{
+    return QStringLiteral("数据库 %1 无法打开：它正被其他程序独占使用（等待 %2 秒后仍未释放）。请关闭该程序后重新启动本程序。")
+        .arg(file)
+        .arg(kBusyTimeoutMs / 1000);
+}
+
 void internal::removeSideFilesMade(const QString& file, const std::array<bool, 2>& before)
 {
     if (before[0] && before[1])
@@ -167,11 +174,7 @@ long Transaction::Impl::sqliteFailure(Transaction* tr, Connecting& c, const QSql
     case SQLITE_CORRUPT:
         return connectFailed(tr, c, error, ConnectFault::DamagedFile, QStringLiteral("数据库文件已损坏：%1").arg(file));
     case SQLITE_BUSY:
-        return connectFailed(tr, c, error, ConnectFault::Locked,
-                             QStringLiteral("数据库 %1 无法打开：它正被其他程序独占使用（等待 %2 秒后仍未释放）。"
-                                            "请关闭该程序后重新启动本程序。")
-                                 .arg(file)
-                                 .arg(kBusyTimeoutMs / 1000));
+        return connectFailed(tr, c, error, ConnectFault::Locked, heldFileText(file));
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:

@@ -3,7 +3,8 @@
 // and the rows it goes through, counted before it runs: every sale (alone or
 // in a set) and every stock row without a sale of ours. The refill reports
 // each chunk of them (a thousand sales, sets or stock rows) as it has
-// written it.
+// written it. It rewrites the sales' and the stock rows' money figures in
+// place: an upgrade's room on SQLite covers their pages in the log.
 #include "runtime/progress.h"
 #include "runtime/transaction.h"
 
@@ -17,4 +18,4 @@ RT_REGISTER_WORK_MEASURE(sk_money_fill, QStringLiteral("重算销售金额"), []
         || row.empty())
         return -1;
     return row[0].toLong();
-})
+}, QStringList{QStringLiteral("tick_saled"), QStringLiteral("ticket")})

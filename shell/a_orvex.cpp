@@ -158,6 +158,14 @@ bool a_orvex::of_connect_loop()
     if (!sqlca_)
         return false;
     for (;;) {
+        // A registry that cannot be read is named, as the settings file is:
+        // the server dialog could store nothing in it.
+        if (const rt::WriteResult why = rt::registryReadable(); !why) {
+            showError(QStringLiteral("系统注册表文件无法读取：%1").arg(QDir::toNativeSeparators(rt::registryFile()))
+                      + rt::readFailureCause(why));
+            startFailed_ = true;
+            return false;
+        }
         QString server = rt::trim(registryServer());
         if (server.isEmpty()) {
             if (!askOk(QStringLiteral("w_set_dbserver")))

@@ -20,7 +20,14 @@
 //                        file) under "错误信息"; false then, and open halts;
 //     of_connect_loop    the server name from the registry value "dbserver"
 //                        (key kDbServerKey), trimmed; empty: the dialog
-//                        w_set_dbserver first, without a message. Each
+//                        w_set_dbserver first, without a message. A
+//                        registry file that cannot be read (a folder, a
+//                        device or FIFO, a loop of links, a file past
+//                        rt::SettingsFileLimit: rt::registryReadable) is
+//                        shown under "错误信息" as "系统注册表文件无法读取：
+//                        <file>" and why (rt::readFailureCause), and the
+//                        program ends (false): the dialog could not store a
+//                        server in it. Each
 //                        attempt connects and then brings the schema up to
 //                        date (rt::Schema::builtIn().upgrade, waiting for
 //                        another program's upgrade as the settings say) and
@@ -42,7 +49,8 @@
 //                          - a database newer than this program, a damaged
 //                            database file (found at the connect or by the
 //                            upgrade's reads), a file another program holds
-//                            for itself, a data folder or file that cannot
+//                            (at the connect, or met by the upgrade before
+//                            it wrote anything), a data folder or file that cannot
 //                            be written, a file that cannot be opened for
 //                            want of room on its disk or under the file-size
 //                            limit, too little room on the disk for the

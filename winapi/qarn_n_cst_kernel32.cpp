@@ -1,5 +1,7 @@
 #include "winapi/qarn_n_cst_kernel32.h"
 
+#include "winapi/lockfolder.h"
+
 #include "runtime/files.h"
 #include "runtime/paths.h"
 #include "runtime/strings.h"
@@ -225,14 +227,18 @@ public:
 
 // Named mutexes --------------------------------------------------------------
 
-// One lock file per mutex name in this process, shared by every handle of
-// the name. Every holder keeps a shared lock on the file; the creator first
-// takes the exclusive lock, which succeeds only when no other process holds
-// the name, and then turns it into a shared one.
+// One set of locks per mutex name in this process (winapi/lockfolder.h),
+// shared by every handle of the name and held until the last is closed.
 struct NamedMutex {
-    int fd = -1;
+    std::vector<int> fds;
     QString name;
-    ~NamedMutex() { if (fd >= 0) ::close(fd); }
+    QStringList heldIn;
+    QStringList faults;
+    ~NamedMutex()
+    {
+        for (int fd : fds)
+            ::close(fd);
+    }
 };
 std::map<QString, std::weak_ptr<NamedMutex>>& mutexRegistry()
 {
@@ -240,154 +246,13 @@ std::map<QString, std::weak_ptr<NamedMutex>>& mutexRegistry()
     return *registry;
 }
 
+// What this thread's last named mutex found (lastMutexPlaces).
+thread_local qarn_n_cst_kernel32::MutexPlaces lastPlaces;
+
 class MutexHandle : public KernelObject {
 public:
     std::shared_ptr<NamedMutex> named;   // null for an unnamed mutex
 };
-
-// A name as one plain file-name component: ASCII letters, digits, "-", "_"
-// and "." as they are, every other byte of its UTF-8 as "%xx".
-QString plainName(const QString& name)
-{
-    QString out;
-    const QByteArray utf8 = name.toUtf8();
-    for (char ch : utf8) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-            || c == '.')
-            out += QChar(c);
-        else
-            out += QStringLiteral("%%1").arg(c, 2, 16, QChar('0'));
-    }
-    return out;
-}
-
-QString lockFileName(const QString& name)
-{
-    return QStringLiteral("mutex-") + plainName(name) + QStringLiteral(".lock");
-}
-
-// The folders for lock files, in the order they are tried (see the header):
-// $XDG_RUNTIME_DIR when it is set to an absolute path (empty is unset), then
-// "run-<host>" in the configuration folder, which is made when missing.
-struct LockFolder {
-    QString path;
-    bool make = false;
-};
-std::vector<LockFolder> lockFolders()
-{
-    std::vector<LockFolder> out;
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(xdg))
-        out.push_back({rt::withTrailingSlash(xdg), false});
-    const QString config = rt::configFolder();
-    if (QDir::isAbsolutePath(config)) {
-        char host[256] = {};
-        const QString hostName = ::gethostname(host, sizeof host - 1) == 0 ? QString::fromUtf8(host) : QString();
-        out.push_back({config + QStringLiteral("run-") + plainName(hostName) + u'/', true});
-    }
-    return out;
-}
-
-// The folder opened for lock files, or -1. Taken only when it is the
-// effective user's own and no one else may write in it (neither group nor
-// others has the write bit): only then can no one else put, remove or
-// rename a name there, and a lock file found there is one of the user's
-// processes (or root's). Read access of others harms nothing: the lock
-// files themselves are the user's alone. A link to such a folder is
-// followed: what counts is the folder opened.
-int openLockFolder(const LockFolder& folder)
-{
-    if (folder.make && !rt::createPrivateFolder(folder.path))
-        return -1;
-    const int fd = ::open(encoded(folder.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
-        || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// A lock file of the user's: a regular file of the effective user that
-// neither group nor others may open (no one else can hold a lock on it).
-bool isOwnLockFile(const struct stat& st)
-{
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0066) == 0;
-}
-
-// The lock file `name` in the open folder `dir`, opened for its locks, or
-// -1. Anything else at the name (a file of another owner or one others may
-// open, a link, a FIFO, a folder: in a folder closed to others only root or
-// an earlier state of the folder can have left it) is no copy of the
-// program, whatever lock is held on it: it is removed and the file made
-// anew. Nothing is opened that could wait (a FIFO) or be a device.
-int openLockFile(int dir, const QByteArray& name)
-{
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        struct stat st {};
-        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !isOwnLockFile(st)) {
-            if (::unlinkat(dir, name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
-                return -1;
-            continue;
-        }
-        const int fd = ::openat(dir, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == ELOOP || errno == EISDIR || errno == ENXIO)  // put there since it was looked at
-                continue;
-            return -1;
-        }
-        if (::fstat(fd, &st) == 0 && isOwnLockFile(st))
-            return fd;
-        ::close(fd);
-    }
-    return -1;
-}
-
-bool ofdLock(int fd, short type, bool wait)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 0;
-    while (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// Takes the locks of the lock file `name` in the open folder `dir`: the
-// exclusive lock when no other process holds the name (`created`), turned
-// into the shared one every holder keeps. The file locked must still be the
-// one at the name (not one removed or replaced meanwhile), else it starts
-// again. -1 when the folder cannot hold the lock.
-int lockIn(int dir, const QByteArray& name, bool& created)
-{
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const int fd = openLockFile(dir, name);
-        if (fd < 0)
-            return -1;
-        created = ofdLock(fd, F_WRLCK, false);
-        // Creator: turn the exclusive lock into a shared one. Opener: wait for the
-        // moment a creator in another process may hold the exclusive lock.
-        if (!ofdLock(fd, F_RDLCK, !created)) {
-            ::close(fd);
-            return -1;
-        }
-        struct stat held {};
-        struct stat there {};
-        if (::fstat(fd, &held) == 0 && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && held.st_dev == there.st_dev && held.st_ino == there.st_ino)
-            return fd;
-        ::close(fd);
-    }
-    return -1;
-}
 
 quint32 createMutexHandle(const QString& rawName)
 {
@@ -404,32 +269,24 @@ quint32 createMutexHandle(const QString& rawName)
     auto& registry = mutexRegistry();
     if (auto existing = registry[name].lock()) {
         handle->named = existing;
+        lastPlaces = {existing->heldIn, existing->faults};
         setLastError(kErrorAlreadyExists);
         return addHandle(std::move(handle));
     }
-    // The first folder that holds the lock; none: no lock anywhere else.
-    const QByteArray file = encoded(lockFileName(name));
-    int fd = -1;
-    bool created = false;
-    for (const LockFolder& folder : lockFolders()) {
-        const int dir = openLockFolder(folder);
-        if (dir < 0)
-            continue;
-        fd = lockIn(dir, file, created);
-        ::close(dir);
-        if (fd >= 0)
-            break;
-    }
-    if (fd < 0) {
+    NamedLocks locks = takeNamedLocks(lockFileName(name));
+    lastPlaces = {locks.heldIn, locks.faults};
+    if (locks.files.empty()) {
         setLastError(kErrorAccessDenied);
         return 0;
     }
     auto named = std::make_shared<NamedMutex>();
-    named->fd = fd;
+    named->fds = std::move(locks.files);
     named->name = name;
+    named->heldIn = locks.heldIn;
+    named->faults = locks.faults;
     registry[name] = named;
     handle->named = named;
-    setLastError(created ? kErrorSuccess : kErrorAlreadyExists);
+    setLastError(locks.heldElsewhere ? kErrorAlreadyExists : kErrorSuccess);
     return addHandle(std::move(handle));
 }
 
@@ -437,10 +294,12 @@ quint32 createMutexHandle(const QString& rawName)
 
 QStringList qarn_n_cst_kernel32::mutexFolders()
 {
-    QStringList out;
-    for (const LockFolder& folder : lockFolders())
-        out << folder.path;
-    return out;
+    return lockFolderPaths();
+}
+
+qarn_n_cst_kernel32::MutexPlaces qarn_n_cst_kernel32::lastMutexPlaces()
+{
+    return lastPlaces;
 }
 
 // Declaration table ------------------------------------------------------------

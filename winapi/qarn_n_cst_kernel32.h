@@ -52,28 +52,24 @@
 //   getfiletime, setfiletime, readfile and writefile; share modes are not
 //   enforced. Creation time is the birth time where the file system keeps
 //   one, else the last write time, and cannot be set.
-// - Mutexes: createmutexa/createmutex with a name take a lock file
-//   "mutex-<name>.lock" (the name's UTF-8, each byte other than a letter,
-//   digit, "-", "_" or "." as "%xx") in the first of these folders that
-//   holds it: the user's runtime folder $XDG_RUNTIME_DIR when it is set to
-//   an absolute path (set but empty is unset), then the one fixed place of
-//   the user's on this machine, "run-<host name>" in the configuration
-//   folder (rt::configFolder(), runtime/paths.h; made mode 0700 when
-//   missing), so that no other variable (TMPDIR) decides. A folder is taken
-//   only when it is a folder of the effective user where neither group nor
-//   others may write (a link to one is followed); a folder that is missing,
-//   a file, read-only for the user, or open to others is passed over. The
-//   lock file is opened without following a link and must be a regular file
-//   of the effective user that neither group nor others may open: anything
-//   else at its name (another owner's file, locked or not) is no holder of
-//   the name and is removed and made anew; the file locked must still be the
-//   one at the name, else it starts again. When no folder holds it the call
-//   fails with 5 (ERROR_ACCESS_DENIED) and no lock is taken anywhere else.
-//   The lock is an open-file-description lock held until the last handle of
-//   the name is closed or the process ends.
-//   While any other handle, in this or another process, holds the name, the
-//   call still answers a handle and sets the last error to 183
-//   (ERROR_ALREADY_EXISTS), else to 0. A file
+// - Mutexes: createmutexa/createmutex with a name take the name's locks,
+//   lock files "mutex-<name>.lock", in every lock folder
+//   (winapi/lockfolder.h): always in the user's fixed place on this
+//   machine, "run-<host name>" in the configuration folder, and in the
+//   user's runtime folder $XDG_RUNTIME_DIR as well where it is usable, so
+//   that no session's environment decides whether two copies meet. A link
+//   in a lock folder's place is refused, never followed; a file at a lock
+//   file's name that is not one of the program's lock files (a regular
+//   file of the effective user that neither group nor others may open) is
+//   left as it is, never removed, and that folder holds no lock. When no
+//   folder holds a lock the call fails with 5 (ERROR_ACCESS_DENIED) and no
+//   lock is taken anywhere else; lastMutexPlaces() tells where the locks
+//   were taken and why each folder that should have held one did not.
+//   The locks are open-file-description locks held until the last handle
+//   of the name is closed or the process ends.
+//   While any other handle, in this or another process, holds the name in
+//   either folder, the call still answers a handle and sets the last error
+//   to 183 (ERROR_ALREADY_EXISTS), else to 0. A file
 //   left by a crashed process does not count: its lock died with it. Names
 //   are case-sensitive; a "Global\" or "Local\" prefix is ignored. Unnamed
 //   mutexes are plain handles. Ownership (waiting, releasing) is not kept.
@@ -109,6 +105,15 @@ public:
     // the environment names them now ("Mutexes" above): for the words of a
     // lock that could be taken nowhere.
     static QStringList mutexFolders();
+    // Where this thread's last createmutexa/createmutex with a name holds
+    // the name's locks, and each lock folder that should have held one and
+    // did not, with why ("文件夹 <folder> 不能存放锁文件：<cause>"); for the
+    // words of a lock that could not be taken.
+    struct MutexPlaces {
+        QStringList heldIn;
+        QStringList faults;
+    };
+    static MutexPlaces lastMutexPlaces();
 
     // Constants -------------------------------------------------------------
     static constexpr qint16 max_path = winapi::constant<qint16>("kernel32", "max_path");

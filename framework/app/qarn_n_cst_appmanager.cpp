@@ -49,6 +49,9 @@ qarn_n_cst_appmanager::~qarn_n_cst_appmanager()
         if (rt::isValid(service))
             rt::destroy(service);
     }
+    // The program's end: the single-instance check's mutex goes with it.
+    for (const quint32 mutex : startOnceMutexes_)
+        winapi::closeHandle(mutex);
 }
 
 // Errors -------------------------------------------------------------------------
@@ -392,6 +395,24 @@ bool qarn_n_cst_appmanager::of_set_startoncesvr(bool ab_startoncesvr)
     return false;
 }
 
+namespace {
+
+// The error log's words for a single-instance lock not (all) taken.
+QString lockFaultText(bool held, const qarn_n_cst_kernel32::MutexPlaces& places)
+{
+    const QString sep = QStringLiteral("；");
+    if (!held) {
+        const QString why = places.faults.isEmpty() ? QStringLiteral("没有可以存放锁文件的文件夹")
+                                                    : places.faults.join(sep);
+        return QStringLiteral("本系统防止重复启动的锁未能建立：%1。这次启动不能发现已在运行的另一份本系统。").arg(why);
+    }
+    return QStringLiteral("本系统防止重复启动的锁只在文件夹 %1 建立：%2。不在那里存放锁的另一份本系统，"
+                          "这次启动不能发现。")
+        .arg(places.heldIn.join(QStringLiteral("、")), places.faults.join(sep));
+}
+
+} // namespace
+
 bool qarn_n_cst_appmanager::of_is_apprunning()
 {
     const qarn_service_scope kernel32(qarn_service::kernel32, *this);
@@ -401,18 +422,14 @@ bool qarn_n_cst_appmanager::of_is_apprunning()
     if (applicationHandle() >= 1) {
         const quint32 mutex = inv_kernel32->createmutexa(0, true, QCoreApplication::applicationName());
         running = inv_kernel32->getlasterror() == 183;
-        // No lock anywhere: the check cannot keep its promise; told once.
+        if (mutex != 0)
+            startOnceMutexes_.push_back(mutex);
+        // A lock not taken: the check cannot keep all its promise; told
+        // once, with why.
+        const qarn_n_cst_kernel32::MutexPlaces places = qarn_n_cst_kernel32::lastMutexPlaces();
         static std::atomic<bool> told = false;
-        if (mutex == 0 && !told.exchange(true)) {
-            const QStringList folders = qarn_n_cst_kernel32::mutexFolders();
-            const QString where =
-                folders.isEmpty()
-                    ? QStringLiteral("没有可以存放锁文件的文件夹")
-                    : QStringLiteral("文件夹 %1 都不能存放锁文件").arg(folders.join(QStringLiteral("、")));
-            qarn_log_line(QStringLiteral("本系统防止重复启动的锁未能建立：%1（存放锁文件的文件夹须属于当前用户，"
-                                         "且别的用户不能写入）。这次启动不能发现已在运行的另一份本系统。")
-                              .arg(where));
-        }
+        if ((mutex == 0 || !places.faults.isEmpty()) && !told.exchange(true))
+            qarn_log_line(lockFaultText(mutex != 0, places));
     }
     return running;
 }

@@ -24,6 +24,7 @@
 #include "framework-ext/w_base.h"
 
 #include <QPointer>
+#include <vector>
 
 // The services are reached through QPointer references: a file that calls
 // one includes its header.
@@ -124,14 +125,16 @@ public:
     // The single-instance check: true when the mutex named after the
     // application (QCoreApplication::applicationName()) already existed, so
     // another copy runs. Every call creates a handle of the mutex that is
-    // kept as long as the process lives, so a second call in the same copy
-    // answers true as well. The mutex is a lock file in the user's runtime
-    // folder, else in the user's fixed place of the configuration folder
-    // (winapi/qarn_n_cst_kernel32.h, "Mutexes"); one left by a copy that
-    // crashed, or another owner's, blocks nothing. Where no folder can hold
-    // it the check answers false and the application's error log
-    // (error1.log) says so, once in a process, naming the folders tried. The
-    // kernel32 wrapper is left as it was found.
+    // kept as long as this manager lives (the program's end releases it), so
+    // a second call in the same copy answers true as well. The mutex's locks are lock files in the user's
+    // fixed place of the configuration folder, always, and in the user's
+    // runtime folder as well where it is usable (winapi/lockfolder.h); a
+    // copy runs when either is held by another. One left by a copy that
+    // crashed, or a file the program did not make, blocks nothing. Where a
+    // folder that should hold a lock cannot, the application's error log
+    // (error1.log) says so, once in a process, naming each such folder and
+    // the true cause (a read-only disk as such); where none holds one the
+    // check answers false. The kernel32 wrapper is left as it was found.
     Q_INVOKABLE bool of_is_apprunning();
     // The last argument of of_set_startoncesvr; false before the first call.
     Q_INVOKABLE bool of_is_startoncesvr() const { return ib_startoncesvr; }
@@ -287,6 +290,8 @@ protected:
     bool ib_dwpropertiesedit = false;
 
 private:
+    // The handles of_is_apprunning created, closed with the manager.
+    std::vector<quint32> startOnceMutexes_;
     // The full program path through the kernel32 wrapper (borrowed), or a
     // null string when it cannot be read.
     QString modulePath();

@@ -2,6 +2,7 @@
 
 #include "runtime/strings.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/ui/focus_p.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -249,6 +250,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
                 if (fe->reason() == Qt::PopupFocusReason || (now && (now == peer || peer->isAncestorOf(now))))
                     break;
                 focused_ = false;
+                const internal::ClickedAway clicked(peer, fe);
                 focusLost();
             }
             break;

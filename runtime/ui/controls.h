@@ -9,7 +9,10 @@
 //   getfocus, losefocus            the control (or a widget inside it) got or
 //                                  lost the keyboard focus; not raised while
 //                                  the focus only visits the control's own
-//                                  drop-down list
+//                                  drop-down list. The handlers of a focus
+//                                  lost to a click (losefocus, an edit's
+//                                  modified) leave the focus where the click
+//                                  put it (runtime/ui/focus_p.h)
 //   keydown(keycode, keyflags)     a key was pressed while the control has the
 //                                  focus, before the control handles it
 //                                  (codes in visual.h); a result of 1 vetoes

@@ -33,8 +33,9 @@
 // (Edit.NilIsNull); in any other text column it is "". A press on a cell
 // that takes no input (display only, protected, not in the tab order,
 // computed) makes its row current and leaves no editor open, so the keys
-// typed next reach no cell until the operator or code moves, or the focus
-// leaves and comes back.
+// typed next reach no cell (Space flips no check box and moves no radio
+// button of the current column either) until the operator or code moves,
+// or the focus leaves and comes back.
 //
 // Events, raised on the control by name (the engine's own events, such as
 // retrievestart or dberror, are raised here too):
@@ -42,8 +43,9 @@
 //                                       where it is (no row or column change)
 //   doubleclicked(xpos, ypos, row, dwo) once for a double-click on the
 //                                       grid or on the editor open on top
-//                                       of a cell (which still selects its
-//                                       word)
+//                                       of a cell (which leaves its text
+//                                       as it was: no word selected, the
+//                                       caret where its press put it)
 //   rbuttondown(xpos, ypos, row, dwo)   the current row does not move
 //   lbuttonup(xpos, ypos, row, dwo)     left button released
 //   mousemove(flags, xpos, ypos)        flags as mouseFlagsOf()
@@ -127,7 +129,12 @@
 // bytes stopped it, "粘贴的内容太长，数据项“<caption>”最多<n>个字符（一个汉字算
 // 两个），超出的部分已截去！" (caption as DataStore::columnCaption()): at once
 // for a paste, once a drop or the selection is in. A paste that fits says
-// nothing. An edit-mask cell takes a paste through its mask as before.
+// nothing. An edit-mask cell takes a paste through its mask as before. The
+// edit field of a drop-down list cell that takes typing (Edit.AllowEdit) is
+// such a text cell: its width is as many characters as its column or its
+// longest entry holds (an entry's text goes in as that entry's value, any
+// other text as the value itself); an entry the operator chooses from the
+// list stands as it is.
 //
 // Tab and Shift+Tab go to the next / previous column in tab order and on
 // to the next / previous row; sendKey(keys::Tab) does the same from code
@@ -496,7 +503,8 @@ private:
     // Up and Down move a row (with Alt: open the drop-down list); Page Up
     // and Page Down move a page of rows, Home and End (with Ctrl in the
     // editor) to the first or last row; Space toggles a check box or sets
-    // the next radio button.
+    // the next radio button (not after a press on a cell that takes no
+    // input: pointedAside_).
     bool escapeKey();
     bool enterKey(bool fromEditor);
     bool arrowKey(int key, bool alt, bool fromEditor);

@@ -38,21 +38,30 @@ namespace {
 // paste rule (takeChange(): control characters dropped, a tab or a line
 // break one blank, what fits kept), and a brought text that was cut is
 // told through `pasteCut`. Control characters that a text set by code
-// holds are dropped as well; such a text past either limit is refused
-// whole (the line keeps it as set).
+// holds are dropped as well; such a text past either limit stands as set
+// (acceptable: the line undoes a refused change, a key typed beside it,
+// only after an acceptable text). The edit field of a drop-down list
+// (`listField`) also has its text set by the list itself, an item the
+// operator chose: that is no change of the operator's either (the line holds
+// it unmodified).
 class DwTextValidator : public QValidator {
 public:
     DwTextValidator(int limit, int width, int textCase, QLineEdit* line, const bool* byCode,
-                    std::function<void(const rt::PasteKept&)> pasteCut)
+                    std::function<void(const rt::PasteKept&)> pasteCut, bool listField = false)
         : QValidator(line),
           limit_(limit),
           width_(width),
           case_(textCase),
           byCode_(byCode),
+          line_(line),
+          listField_(listField),
           origin_(new ChangeOrigin(line)),
           pasteCut_(std::move(pasteCut)),
           previous_(line->text())
     {
+        // The keys of a list's field come to the list, which hands them on.
+        if (QWidget* list = listField ? line->parentWidget() : nullptr)
+            list->installEventFilter(origin_);
         connect(line, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
     }
     State validate(QString& input, int& pos) const override
@@ -62,11 +71,9 @@ public:
             input = input.toUpper();
         else if (case_ == 2)
             input = input.toLower();
-        if (*byCode_) {
+        if (*byCode_ || (listField_ && !line_->isModified())) {
             dropControlCharacters(input, pos, false);
-            const bool over = (limit_ > 0 && gbkLength(input) > limit_)
-                              || (width_ > 0 && characterCount(input) > width_);
-            return over ? Invalid : Acceptable;
+            return Acceptable;
         }
         const bool typed = origin_->typed();
         const std::optional<rt::PasteKept> kept = takeChange(previous_, input, pos, {false, limit_, width_});
@@ -83,6 +90,8 @@ private:
     int width_;
     int case_;
     const bool* byCode_;
+    QLineEdit* line_;
+    bool listField_;
     ChangeOrigin* origin_;
     std::function<void(const rt::PasteKept&)> pasteCut_;
     QString previous_;  // the line's text before the change validated
@@ -147,6 +156,20 @@ DwEditor::DwEditor(DataWindow* owner, const DwItem& item, QWidget* parent)
         combo_->view()->installEventFilter(this);
         line_ = combo_->lineEdit();
         connect(combo_, &QComboBox::activated, this, [this](int index) { pickIndex(index); });
+        if (line_) {
+            // What the operator types or brings into the edit field is taken
+            // by the paste rule, within the edit limit and, where the column
+            // holds text of a width, as many characters as the column or the
+            // longest entry shown holds (an entry's text is taken for its
+            // value, any other text is the value itself).
+            limitBytes_ = item.limit;
+            widthChars_ = owner->dataStore()->textWidth(item.column);
+            if (widthChars_ > 0 && c)
+                for (const auto& e : c->codeTable)
+                    widthChars_ = std::max(widthChars_, int(characterCount(e.display)));
+            line_->setValidator(
+                new DwTextValidator(limitBytes_, widthChars_, 0, line_, &programmatic_, pasteCutTold(), true));
+        }
         if (line_)
             connect(line_, &QLineEdit::textEdited, this, [this] {
                 picked_ = false;

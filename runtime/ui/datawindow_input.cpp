@@ -3,6 +3,7 @@
 #include "runtime/ui/datawindow.h"
 
 #include "runtime/ui/datawindow_p.h"
+#include "runtime/ui/focus_p.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -471,6 +472,11 @@ bool DataWindow::pageKey(int key, bool ctrl, bool fromEditor)
 
 bool DataWindow::spaceKey()
 {
+    // After a click on a cell that takes no input no cell takes the keys,
+    // the current column's check box or radio buttons neither, until the
+    // operator moves.
+    if (pointedAside_)
+        return false;
     const long row = ds_->getRow();
     const DwItem* it = painter_->columnItem(column_);
     if (!it || !canEdit(row, column_))
@@ -601,18 +607,15 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
         }
         // A double-click on the editor is the control's double-click on that
         // cell, raised once: the editor's container passes no mouse event on
-        // to the grid beneath it. The editor then does its own part (a word
-        // selected) while it still stands where the double-click was.
+        // to the grid beneath it. The editor has no part of it: the cell's
+        // text stays as it was, the caret where the press before it put it
+        // and no word selected (a key typed next would replace that word).
         if (event->type() == QEvent::MouseButtonDblClick
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             auto* me = static_cast<QMouseEvent*>(event);
-            auto* on = static_cast<QWidget*>(watched);
-            const QPoint pos = on->mapTo(view_->viewport(), me->position().toPoint());
-            QPointer<QWidget> target(on);
-            const internal::DwEditor* before = editor_;
-            if (!raiseDoubleClicked(pos))
-                return true;
-            return watched == before || !target || editor_ != before || !target->isVisible();
+            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(view_->viewport(), me->position().toPoint());
+            raiseDoubleClicked(pos);
+            return true;
         }
         if (event->type() == QEvent::ContextMenu)
             return true;
@@ -633,6 +636,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             const bool inside = now && (now == view_ || view_->isAncestorOf(now) || (editor_ && editor_->isDropped()));
             if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
                 focusTracked_ = false;
+                const internal::ClickedAway clicked(view_, fe);
                 Control::focusLost();
             }
         }
@@ -656,6 +660,7 @@ bool DataWindow::eventFilter(QObject* watched, QEvent* event)
             const bool inside = now && (now == view_ || view_->isAncestorOf(now));
             if (fe->reason() != Qt::PopupFocusReason && !inside && focusTracked_) {
                 focusTracked_ = false;
+                const internal::ClickedAway clicked(view_, fe);
                 focusLost();
             }
             return false;

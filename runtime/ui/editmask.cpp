@@ -317,8 +317,16 @@ bool MaskEntry::handle(QEvent* event)
         focusByClick_ = false;
         return false;
     case QEvent::MouseButtonRelease:
-        if (!pressEntering_)
-            return false;
+        if (!pressEntering_) {
+            // A click into a blank field that holds the focus already (the
+            // first field of a window just opened): typing fills it from its
+            // first place all the same, wherever the click landed.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !spec_.isBlank(edit_))
+                return false;
+            static_cast<QObject*>(edit_)->event(event);
+            enterMaskedEdit(edit_, spec_);
+            return true;
+        }
         pressEntering_ = false;
         static_cast<QObject*>(edit_)->event(event);
         enterMaskedEdit(edit_, spec_);

@@ -21,7 +21,8 @@
 // a field with nothing entered gets the caret at its first place, and a
 // field holding a value has its whole text selected, so that typing
 // replaces it from the first place. A click that enters the field ends the
-// same way wherever it landed. The focus coming back from another window or
+// same way wherever it landed, and so does a click into a blank field that
+// holds the focus already. The focus coming back from another window or
 // a pop-up leaves the caret where it was.
 #pragma once
 

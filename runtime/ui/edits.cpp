@@ -369,12 +369,12 @@ QString SingleLineEdit::committedText() const
 int SingleLineEdit::validateInput(QString& input, int& position) const
 {
     input = applyCase(input, textCase_);
-    if (settingText_) {
-        const bool over = (limit_ > 0 && gbkLength(input) > limit_)
-                          || (characterLimit_ > 0 && characterCount(input) > characterLimit_);
-        // Invalid keeps it whole: the line edit takes the text set by code.
-        return over ? QValidator::Invalid : QValidator::Acceptable;
-    }
+    // Text set by code stands whole, past a limit too. Acceptable, not
+    // Invalid: the line edit undoes a refused change only when the text
+    // before it was acceptable, so a key typed beside an over-long text
+    // would otherwise stay.
+    if (settingText_)
+        return QValidator::Acceptable;
     const bool typed = origin_->typed();
     const std::optional<rt::PasteKept> kept = takeChange(shown_, input, position, {false, limit_, characterLimit_});
     if (kept && !typed)

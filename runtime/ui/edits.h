@@ -6,7 +6,10 @@
 //   modified      the operator changed the text and then pressed Enter
 //                 (single-line controls), pressed Tab or left the control; it
 //                 fires only when the text differs from the text at the last
-//                 `modified` or the last setText(), and before losefocus
+//                 `modified` or the last setText(), and before losefocus. A
+//                 handler's setFocus moves the focus on after Enter, Tab or
+//                 any leaving but a click, which keeps the field clicked
+//                 (runtime/ui/focus_p.h)
 //
 // Positions and lengths of SelectText and its friends count bytes of the
 // text in GBK, from 1, like the platform's string functions; Limit counts

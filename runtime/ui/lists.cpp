@@ -4,6 +4,7 @@
 #include "runtime/strings.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/edits.h"
+#include "runtime/ui/edits_p.h"
 
 #include <QBitmap>
 #include <QComboBox>
@@ -34,17 +35,42 @@ int compareItems(const QString& a, const QString& b)
     return rt::dw::compareText(a, b, Qt::CaseInsensitive);
 }
 
-// The GBK limit of an edit field.
-class LimitValidator : public QValidator {
+// The edit field of an editable list. What the operator types, pastes,
+// drops or brings with the middle button is taken by the paste rule
+// (runtime/pastedtext.h through takeChange(): control characters dropped, a
+// tab or a line break one blank, what fits the GBK limit kept), and a
+// brought text that was cut is told naming the list by its caption. A text
+// the program puts there (an item chosen, setText) is no change of the
+// operator's (the line edit holds it unmodified): it stands as it is, past
+// the limit too (acceptable: the line edit undoes a refused change, a key
+// typed beside it, only after an acceptable text).
+class EditFieldValidator : public QValidator {
 public:
-    LimitValidator(const int* limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override
+    EditFieldValidator(DropDownListBox* owner, const int* limit, QLineEdit* line)
+        : QValidator(line), owner_(owner), limit_(limit), line_(line), origin_(new internal::ChangeOrigin(line)),
+          previous_(line->text())
     {
-        return *limit_ > 0 && gbkLength(input) > *limit_ ? Invalid : Acceptable;
+        // The keys come to the list, which hands them to its field.
+        owner->widget()->installEventFilter(origin_);
+        connect(line, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
+    }
+    State validate(QString& input, int& position) const override
+    {
+        if (!line_->isModified())
+            return Acceptable;
+        const bool typed = origin_->typed();
+        const std::optional<rt::PasteKept> kept = internal::takeChange(previous_, input, position, {false, *limit_, 0});
+        if (kept && !typed)
+            internal::tellPasteCut(owner_, owner_->fieldCaption(), *kept);
+        return kept && kept->text.isEmpty() ? Invalid : Acceptable;
     }
 
 private:
+    DropDownListBox* owner_;
     const int* limit_;
+    QLineEdit* line_;
+    internal::ChangeOrigin* origin_;
+    QString previous_;  // the field's text before the change validated
 };
 
 QIcon iconOf(const QList<QString>& pictures, int index)
@@ -130,7 +156,7 @@ void DropDownListBox::setAllowEdit(bool v)
     c->setEditable(v);
     if (v) {
         c->setCompleter(nullptr);   // completion is the owner's business (type-ahead)
-        c->lineEdit()->setValidator(new LimitValidator(&limit_, c->lineEdit()));
+        c->lineEdit()->setValidator(new EditFieldValidator(this, &limit_, c->lineEdit()));
         connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] {
             QPointer<DropDownListBox> self(this);
             telling_ = true;

@@ -20,6 +20,13 @@
 //                             a type-ahead's completion, is part of that
 //                             change); without it, the operator chose an item
 //                             other than the one before
+// What the operator types, pastes, drops or brings with the middle button
+// into the edit field (AllowEdit) is taken by the paste rule
+// (runtime/pastedtext.h), as in a single-line edit (edits.h): control
+// characters dropped, a tab or a line break one blank, and past Limit what
+// fits is kept; a paste, a drop or the selection that was cut is told in a
+// box "提示" (rt::pasteCutText, naming the list by fieldCaption()). An item
+// chosen and text set by code are taken as they are.
 // The keydown event runs before the list handles the key, so a descendant
 // can see (and veto, with 1) every key; keyDown() of visual.h tells inside
 // editchanged whether Backspace or Delete caused the change.
@@ -60,6 +67,10 @@ public:
     void setSorted(bool v);                 // takes effect for items added later
     int limit() const { return limit_; }    // GBK bytes of the edit text; 0 none
     void setLimit(int bytes) { limit_ = qMax(0, bytes); }
+    // The name the operator knows the list by (its label), which the
+    // sentence of a cut paste names; "" for none.
+    QString fieldCaption() const { return fieldCaption_; }
+    void setFieldCaption(const QString& caption) { fieldCaption_ = caption; }
     bool vScrollBar() const { return vScrollBar_; }
     void setVScrollBar(bool v) { vScrollBar_ = v; }
 
@@ -109,6 +120,7 @@ private:
     int sortedRow(const QString& item) const;
     QList<QString> pictures_;
     QString reference_;
+    QString fieldCaption_;
     bool telling_ = false;  // editchanged is being raised
     bool allowEdit_ = false;
     bool sorted_ = true;

@@ -1,14 +1,18 @@
 #include "runtime/ui/visual.h"
 
 #include "runtime/ui/controls.h"
+#include "runtime/ui/focus_p.h"
 #include "runtime/ui/window.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPalette>
 #include <QSet>
+#include <utility>
 
 namespace rt::ui {
 
@@ -424,9 +428,66 @@ int Visual::setFocus()
     QWidget* w = widget();
     if (!w || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
         return -1;
-    w->setFocus(Qt::OtherFocusReason);
+    if (!internal::ClickedAway::keepsFocusFrom(w))
+        w->setFocus(Qt::OtherFocusReason);
     return 1;
 }
+
+// The focus left for a click ------------------------------------------------------
+
+namespace internal {
+
+namespace {
+
+ClickedAway* clickedAwayHeld = nullptr;
+
+// The window a widget lies in as the operator sees it: its sheet (the MDI
+// sub-window), else its top-level window.
+const QWidget* operatorWindowOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (p->isWindow() || qobject_cast<const QMdiSubWindow*>(p))
+            return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ClickedAway::ClickedAway(QWidget* left, const QFocusEvent* event) : left_(left)
+{
+    QWidget* now = QApplication::focusWidget();
+    if (!event || event->reason() != Qt::MouseFocusReason || !now || now == left)
+        return;
+    clicked_ = now;
+    outer_ = std::exchange(clickedAwayHeld, this);
+    held_ = true;
+}
+
+ClickedAway::~ClickedAway()
+{
+    if (held_)
+        clickedAwayHeld = outer_;
+}
+
+bool ClickedAway::keepsFocusFrom(const QWidget* target)
+{
+    if (!target)
+        return false;
+    for (const ClickedAway* c = clickedAwayHeld; c; c = c->outer_) {
+        const QWidget* clicked = c->clicked_;
+        if (!clicked || QApplication::focusWidget() != clicked)
+            continue;
+        if (target == clicked || target->isAncestorOf(clicked))
+            return true;
+        const QWidget* home = operatorWindowOf(target);
+        if (home == operatorWindowOf(clicked) || (c->left_ && home == operatorWindowOf(c->left_)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace internal
 
 bool Visual::hasFocus() const
 {

@@ -204,7 +204,11 @@ public:
     qint64 textColor() const { return textColor_; }
     virtual void setTextColor(qint64 color);   // the peer's foreground / text role
 
-    virtual int setFocus();                // 1, or -1 when there is no peer or it cannot take focus
+    // 1, or -1 when there is no peer or it cannot take focus. While the
+    // handlers of a field left by a click run, a request that would take the
+    // focus from the widget clicked is answered 1 and not carried out
+    // (runtime/ui/focus_p.h).
+    virtual int setFocus();
     bool hasFocus() const;                 // the peer or a widget inside it has the focus
     void bringToTop();                     // raises the peer above its siblings
 

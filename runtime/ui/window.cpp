@@ -1,10 +1,12 @@
 #include "runtime/ui/window.h"
 
+#include "runtime/ui/focus_p.h"
 #include "runtime/ui/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
@@ -18,6 +20,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
+
+#include <optional>
 
 namespace rt::ui {
 
@@ -304,6 +308,10 @@ void Window::setVisible(bool visible)
         outer->hide();
         return;
     }
+    // A window on screen stays as it is, minimised by the desktop included:
+    // only a hidden one comes back, in the state last asked for.
+    if (!outer->isHidden())
+        return;
     switch (requestedState_) {
     case WindowState::Minimized: outer->showMinimized(); break;
     case WindowState::Maximized: outer->showMaximized(); break;
@@ -316,6 +324,8 @@ int Window::setFocus()
     QWidget* outer = outerWidget();
     if (!open_ || !outer)
         return -1;
+    if (internal::ClickedAway::keepsFocusFrom(outer))
+        return 1;   // the operator clicked elsewhere while a handler ran
     if (subWindow_ && frame_ && frame_->mdiClient())
         frame_->mdiClient()->area()->setActiveSubWindow(subWindow_);
     else {
@@ -520,8 +530,12 @@ void Window::noteReportedState()
 
 bool Window::requestClose()
 {
+    // Without a control menu the window has no close box of its own; where
+    // the desktop frames it with one all the same, a close request answers
+    // as the window's cancel button does (Esc's), and is ignored where it
+    // has none.
     if (!controlMenu_)
-        return false;
+        return clickButton(cancelButton());
     return rt::ui::close(this) == 1;
 }
 
@@ -670,12 +684,82 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (subWindow_ && watched == subWindow_ && frameRightClick(event))
+        return true;
+    if (mdiClient_ && peer_ && watched == peer_->menuWidget() && sheetIconRightClick(event))
+        return true;
     if (watched == outerWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         syncGeometryFromPeer();
     } else if (watched == subWindow_ && event->type() == QEvent::WindowStateChange && ready_) {
         raiseResize(true);
     }
     return Visual::eventFilter(watched, event);
+}
+
+namespace {
+
+// The point of a right press or of the context menu it brings, in the
+// coordinates of the widget it was sent to; nothing for other events.
+std::optional<QPoint> rightClickPoint(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() != Qt::RightButton)
+            return std::nullopt;
+        return me->position().toPoint();
+    }
+    case QEvent::ContextMenu: return static_cast<QContextMenuEvent*>(event)->pos();
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+// A right press on the sheet's frame (its title bar, its borders): the
+// sheet's own, raised as its rbuttondown; neither the frame beneath nor the
+// sub-window's system menu answers it. Presses inside the sheet reach the
+// sub-window only when the sheet left them, and go on as they came.
+bool Window::frameRightClick(QEvent* event)
+{
+    const std::optional<QPoint> at = rightClickPoint(event);
+    if (!at || !peer_ || (peer_->isVisibleTo(subWindow_) && peer_->geometry().contains(*at)))
+        return false;   // inside the sheet (a minimised sheet is its title bar alone)
+    event->accept();
+    if (event->type() == QEvent::MouseButtonPress)
+        raiseRightPressAt(static_cast<QMouseEvent*>(event));
+    return true;
+}
+
+// A right press on the icon that a maximised sheet puts at the left of its
+// frame's menu bar: the sheet's, as a press on its title bar.
+bool Window::sheetIconRightClick(QEvent* event)
+{
+    const std::optional<QPoint> at = rightClickPoint(event);
+    auto* bar = qobject_cast<QMenuBar*>(peer_->menuWidget());
+    QWidget* icon = bar ? bar->cornerWidget(Qt::TopLeftCorner) : nullptr;
+    if (!at || !icon || !icon->isVisible() || !icon->geometry().contains(*at))
+        return false;
+    QMdiSubWindow* sub = mdiClient_->area()->currentSubWindow();
+    Window* sheet = sub && sub->isMaximized() ? ownerOfPeer(sub->widget()) : nullptr;
+    if (!sheet || sheet->frame() != this || !sheet->open_)
+        return false;
+    event->accept();
+    if (event->type() == QEvent::MouseButtonPress)
+        sheet->raiseRightPressAt(static_cast<QMouseEvent*>(event));
+    return true;
+}
+
+void Window::raiseRightPressAt(const QMouseEvent* press)
+{
+    if (!workspace_ || !ready_)
+        return;
+    const QPoint p = workspace_->mapFromGlobal(press->globalPosition().toPoint()) - childOrigin();
+    const int flags = mouseFlagsOf(press->buttons() | press->button(), press->modifiers());
+    triggerEvent(QStringLiteral("rbuttondown"),
+                 {Value::ulong(quint32(flags)), Value::integer(qint16(pixelsToUnitsX(p.x()))),
+                  Value::integer(qint16(pixelsToUnitsY(p.y())))});
 }
 
 // MdiClient ----------------------------------------------------------------------

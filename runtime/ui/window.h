@@ -38,12 +38,20 @@
 // Keyboard rules: Esc clicks the cancel button (through the button's own
 // clicked signal) when one is set and enabled; Enter clicks the default
 // button when one is set and the key event did not handle it; Alt+F4 asks
-// the window to close only when it has a control menu, as does the close box
-// (a window without a control menu has none and ignores the request).
+// the window to close, as does the close box. A window without a control
+// menu has no close box of its own, but a desktop may frame it with one:
+// there a close request (the close box, Alt+F4, the desktop's close) answers
+// as Esc does, through the cancel button, and does nothing without one.
+//
+// Right-clicks on a sheet's frame: a right-click on its title bar, or on its
+// icon in the frame's menu bar while it is maximised, raises the sheet's own
+// rbuttondown, and no other menu follows (neither the frame's nor the
+// sub-window's system menu).
 //
 // State: setWindowState changes a shown window's state without showing it
 // again (a resize handler may hide it); a hidden window takes the state when
-// it shows.
+// it shows. setVisible(true) shows a hidden window in the state last asked
+// for and leaves a shown one as it is (minimised by the desktop included).
 //
 // Geometry: X/Y/Width/Height are the outer frame in units; the workspace
 // is the inner area below the menu bar and toolbar, where controls live. An
@@ -61,6 +69,7 @@ class QEventLoop;
 class QMainWindow;
 class QMdiArea;
 class QMdiSubWindow;
+class QMouseEvent;
 class QMenuBar;
 class QStatusBar;
 class QLabel;
@@ -207,6 +216,11 @@ private:
     void noteReportedState();
     void syncGeometryFromPeer();
     bool requestClose();                   // a close box / Alt+F4 request
+    // Right-clicks on a sheet's frame and on a maximised sheet's icon in the
+    // frame's menu bar (true: taken, the event goes no further).
+    bool frameRightClick(QEvent* event);
+    bool sheetIconRightClick(QEvent* event);
+    void raiseRightPressAt(const QMouseEvent* press);
     bool handleKey(QKeyEvent* event);
     void layoutWorkspace();
     void reapplyChildGeometry();

@@ -227,6 +227,8 @@ public:
         sheet->parentWindow_ = frame;
 
         QMdiArea* area = frame->mdiClient_->area();
+        // The place the sheet asks for, as adding it may move its peer.
+        const QRect asked(sheet->x(), sheet->y(), sheet->width(), sheet->height());
         Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint;
         if (sheet->titleBar_)
             flags |= Qt::WindowTitleHint;
@@ -239,8 +241,20 @@ public:
         QMdiSubWindow* sub = area->addSubWindow(sheet->mainWindow(), flags);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->setWindowTitle(sheet->title_);
-        sub->installEventFilter(sheet);
+        // A maximised sheet's icon in the frame's menu bar answers a right
+        // press as the sheet's title bar does (Window::sheetIconRightClick).
+        if (QWidget* bar = frame->mainWindow()->menuWidget())
+            bar->installEventFilter(frame);
         sheet->subWindow_ = sub;
+        // A sheet whose peer held the focus takes it back as it is added,
+        // and the area may then have made it active, and maximised it after
+        // a maximised sheet, before its place is set: the place is set as
+        // its normal one (where 还原 brings it), and the state the area gave
+        // it is given back after.
+        const Qt::WindowStates taken = sub->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized);
+        if (taken)
+            sub->setWindowState(sub->windowState() & ~taken);
+        sheet->setGeometryUnits(asked.x(), asked.y(), asked.width(), asked.height());
         switch (arrange) {
         case ArrangeOpen::Original:
             sheet->applyGeometry();
@@ -255,6 +269,9 @@ public:
             sub->setGeometry(area->viewport()->rect());
             break;
         }
+        if (taken)
+            sub->setWindowState(sub->windowState() | taken);
+        sub->installEventFilter(sheet);
         sheet->syncGeometryFromPeer();
         sheet->open_ = true;
         sheet->closing_ = false;

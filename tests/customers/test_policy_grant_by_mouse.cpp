@@ -6,6 +6,8 @@
 
 #include "support/mouse.h"
 
+#include <QLineEdit>
+
 namespace {
 
 class PolicyGrantByMouse : public testsupport::FarePolicyTest {
@@ -51,6 +53,32 @@ TEST_F(PolicyGrantByMouse, ADoubleClickOnAnEditableCellSelectsThePolicyAndTheGra
     EXPECT_FALSE(tab->cb_all->isEnabled());
     EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0);
     EXPECT_EQ(tab->dw_4->rowCount(), 3);
+}
+
+// The double-click that selects the policy leaves the route's text as it
+// was: the editor under the pointer selects no word, and a key typed next
+// goes in at the caret instead of replacing the word.
+TEST_F(PolicyGrantByMouse, TheDoubleClickLeavesTheCellsTextForTheNextKey)
+{
+    addFilledPolicies();
+    ASSERT_TRUE(openPolicies());
+    tab->selectTab(1);
+    testsupport::settle();
+    const QString route = QStringLiteral("北京-广州");
+    for (const char* what : {"the first press opens the editor", "the editor already open"}) {
+        SCOPED_TRACE(what);
+        doubleClickPolicy(2, QStringLiteral("zc_router"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && tab->dw_1->view()->viewport()->isAncestorOf(editor)) << "the cell's editor holds the focus";
+        EXPECT_EQ(editor->text(), route);
+        EXPECT_EQ(editor->selectedText(), QString()) << "no word selected";
+        const int caret = editor->cursorPosition();
+        QTest::keyClick(editor, 'x');
+        EXPECT_EQ(editor->text(), QString(route).insert(caret, QLatin1Char('x'))) << "the key replaced the word";
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        EXPECT_EQ(editor->text(), route);
+    }
+    EXPECT_EQ(tab->dw_1->getSelectedRow(0), 0) << "two double-clicks: selected and back";
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(DatabaseSettings, SeedsAnOwnerOnlyCopyOfTheShippedDefaults)
 {
@@ -127,6 +129,17 @@ TEST(DatabaseSettings, AFileThatCannotBeReadOrIsDamagedIsRefusedNamingIt)
         EXPECT_FALSE(watch.waited()) << "the settings were read from a FIFO, waiting for a writer";
         EXPECT_EQ(settings.error(), QString::fromUtf8("数据库设置文件无法读取：%1，它不是普通文件").arg(fifo))
             << "the file named once";
+    }
+
+    // A loop of links in the file's place cannot be read: told as such,
+    // never as a file that could not be made.
+    const QString loop = dir.filePath(QStringLiteral("loop.ini"));
+    ASSERT_EQ(::symlink("loop.ini", QFile::encodeName(loop).constData()), 0);
+    {
+        rt::DatabaseSettings settings;
+        EXPECT_FALSE(settings.load(loop));
+        EXPECT_EQ(settings.error(), QString::fromUtf8("数据库设置文件无法读取：%1，符号链接太多（可能成环）").arg(loop));
+        EXPECT_TRUE(QFileInfo(loop).isSymLink()) << "the link is left as it was";
     }
 
     // Missing, and the shipped defaults missing or the folder unwritable.

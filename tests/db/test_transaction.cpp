@@ -11,6 +11,7 @@
 #include "runtime/files.h"
 #include "runtime/progress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -846,6 +847,86 @@ TEST_F(TransactionTest, AStatementPreparedAheadIsRunAsPreparedOrReportedByItsRun
     EXPECT_TRUE(tr().inTransaction());
     EXPECT_COMMITS(tr());
     EXPECT_EQ(countRows(tr(), QStringLiteral("item")), 2);
+}
+
+// The server's refusals of a connect, told by its code (SQLSTATE), never by
+// its words: each login and database below is named with another refusal's
+// words. A role without LOGIN is a login the server does not let in (28000),
+// told with what its administrator does, as is a login without the CONNECT
+// right on the database (42501); a wrong password (28P01) and a missing
+// database (3D000) as before.
+TEST_F(TransactionTest, AServersRefusalIsToldByItsCode)
+{
+    using F = Transaction::ServerFault;
+    const struct {
+        const char* state;
+        F fault;
+    } codes[] = {{"28P01", F::Login},     {"28000", F::LoginNotAllowed}, {"3D000", F::NoDatabase},
+                 {"42501", F::NoConnectRight}, {"53300", F::Other},     {"57P03", F::Other}, {"", F::Refused}};
+    for (const auto& c : codes)
+        EXPECT_EQ(Transaction::serverFaultOfState(c.state, F::Refused), c.fault) << c.state;
+    if (!isPg())
+        GTEST_SKIP() << "a login is refused by a server on PostgreSQL only";
+
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString noLogin = QStringLiteral("password authentication failed %1").arg(pid);
+    const QString clerk = QStringLiteral("database \"office\" does not exist %1").arg(pid);
+    const QString closed = QStringLiteral("closed_%1").arg(pid);
+    const QString password = QStringLiteral("pw-%1").arg(pid);
+    tr().setAutoCommit(true);
+    const auto quoted = [](const QString& name) {
+        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    const auto cleanUp = qScopeGuard([&] {
+        tr().executeImmediate(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(closed));
+        tr().executeImmediate(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(noLogin)));
+        tr().executeImmediate(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(clerk)));
+    });
+    ASSERT_DB_OK(tr(), tr().executeImmediate(
+                           QStringLiteral("CREATE ROLE %1 NOLOGIN PASSWORD '%2'").arg(quoted(noLogin), password)));
+    ASSERT_DB_OK(tr(), tr().executeImmediate(
+                           QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(quoted(clerk), password)));
+    ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("CREATE DATABASE %1").arg(closed)));
+    ASSERT_DB_OK(tr(), tr().executeImmediate(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(closed)));
+
+    const QString server = QStringLiteral("%1:%2").arg(liveHost(), livePort());
+    const QString open = tr().database();
+    struct Case {
+        QString login, password, database;
+        F fault;
+        QString text;
+    };
+    const Case cases[] = {
+        {noLogin, password, open, F::LoginNotAllowed,
+         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，或服务器上"
+                        "没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录权限（ALTER ROLE "
+                        "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。")
+             .arg(server, noLogin)},
+        {clerk, password, closed, F::NoConnectRight,
+         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：它没有连接数据库“%3”的权限。请数据库服务器的管理员执行 "
+                        "GRANT CONNECT ON DATABASE \"%3\" TO %4;")
+             .arg(server, clerk, closed, quoted(clerk))},
+        {clerk, QStringLiteral("not-the-password"), open, F::Login,
+         QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。")
+             .arg(server, clerk)},
+        {clerk, password, QStringLiteral("no_such_%1").arg(pid), F::NoDatabase,
+         QStringLiteral("数据库服务器 %1 上没有数据库“no_such_%2”。").arg(server).arg(pid)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.login + QStringLiteral(" / ") + c.database).toStdString());
+        Transaction refused;
+        refused.setDbms(QStringLiteral("PostgreSQL"));
+        refused.setServerName(server);
+        refused.setDatabase(c.database);
+        refused.setLogId(c.login);
+        refused.setLogPass(c.password);
+        EXPECT_EQ(refused.connect(), -1);
+        EXPECT_EQ(refused.connectFault(), Transaction::ConnectFault::Refused);
+        EXPECT_EQ(refused.serverFault(), c.fault);
+        EXPECT_EQ(refused.serverFaultText(), c.text);
+        EXPECT_TRUE(refused.sqlErrText().startsWith(c.text + QStringLiteral("\r\n服务器的答复：")))
+            << refused.sqlErrText().toStdString();
+    }
 }
 
 TEST_F(TransactionTest, PostgresAbortedTransactionIsNotReportedAsCommitted)

@@ -94,8 +94,6 @@ protected:
         return w;
     }
     // Keys into a field as the operator types them (a click into it first).
-    // Leaving a changed field may send the focus on, as the sheet's rules
-    // say: the operator then clicks into the field once more.
     static void typeInto(QWidget* into, const QString& keys)
     {
         ASSERT_NO_FATAL_FAILURE(clickInto(into));

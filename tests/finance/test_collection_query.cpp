@@ -405,6 +405,42 @@ TEST_F(CollectionQuery, TheNumberQueryListsTheRangeOfTheBoundsLengthInclusive)
     EXPECT_TRUE(messages().empty());
 }
 
+// The report frame's fields clicked and typed into in a clerk's order: a
+// ticket number typed after a click on 票号 lands there, the period as typed
+// stays, and each query lists what its own fields say.
+TEST_F(CollectionQuery, KeysAfterAClickLandInTheFieldClicked)
+{
+    addSales();
+    setServerTime("2004-04-15 09:00:00");
+    auto* w = openSheet<w_tkt_sk_ask>();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    const struct {
+        QLineEdit* field;
+        const char* keys;
+    } steps[] = {
+        {w->ddlb_1->lineEdit(), "9"},
+        {w->em_s->lineEdit(), "200404070000"},  // chain: on to the period's end
+        {w->em_min->lineEdit(), "12345678"},    // on to the last number
+        {w->em_max->lineEdit(), "12345680"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testsupport::controlNameOf(s.field));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
+    }
+    EXPECT_EQ(w->em_s->text(), QStringLiteral("2004/04/07 00:00"));
+    EXPECT_EQ(w->em_e->text(), QStringLiteral("2004/04/15 23:59"));
+    EXPECT_EQ(w->em_min->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(w->em_max->text(), QStringLiteral("12345680"));
+    ASSERT_TRUE(w->cb_tkt_no->isEnabled());
+    testsupport::mouseClick(w->cb_tkt_no->widget());
+    EXPECT_EQ(flows(w), QStringList({"1", "2", "3"}));
+    ASSERT_TRUE(w->cb_time->isEnabled());
+    testsupport::mouseClick(w->cb_time->widget());
+    EXPECT_EQ(flows(w), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_TRUE(messages().empty());
+}
+
 // The range checks, in this order, each under "错误信息": nothing is read,
 // the rows listed stay and the button stays on.
 TEST_F(CollectionQuery, TheRangeIsCheckedInOrderBeforeAnythingIsRead)

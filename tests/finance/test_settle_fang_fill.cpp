@@ -233,6 +233,55 @@ TEST_F(SettleFangFill, TheRangeRetrievalNeedsATicketCode)
     EXPECT_EQ(w->dw_1->rowCount(), 4);  // the rows listed before
 }
 
+// The fill fields in the order a clerk clicks them, each a field the chain
+// of the one left does not name: what is typed after each click lands in
+// the field clicked, the chain's own work still done (填入 enabled), and
+// the fill and the save store it as typed.
+TEST_F(SettleFangFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
+{
+    w->sle_seg->setText(QStringLiteral("PEK-SHA"));
+    w->cb_fill->setEnabled(false);
+    const struct {
+        QLineEdit* field;
+        const char* keys;
+    } steps[] = {
+        {w->sle_carriers->lineEdit(), "CA"},    // chain: on to 航段
+        {w->em_face_fare->lineEdit(), "1000"},  // on to 扣率
+        {w->sle_seg->lineEdit(), "X"},          // on to 结算价
+        {w->em_settle_fare->lineEdit(), "880.5"},
+        {w->em_ts->lineEdit(), "12345678"},  // on to 后返
+        {w->em_te->lineEdit(), "12345679"},  // on to 备注
+        {w->em_back->lineEdit(), "12"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testsupport::controlNameOf(s.field));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
+    }
+    testsupport::click(w->em_rate);
+    EXPECT_EQ(w->sle_carriers->text(), QStringLiteral("CA"));
+    EXPECT_EQ(w->em_face_fare->text(), QStringLiteral("1,000.00"));
+    EXPECT_EQ(w->sle_seg->text(), QStringLiteral("PEK-SHAX"));
+    EXPECT_EQ(w->em_settle_fare->text(), QStringLiteral("880.50"));
+    EXPECT_EQ(w->em_ts->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(w->em_te->text(), QStringLiteral("12345679"));
+    EXPECT_EQ(w->em_back->text(), QStringLiteral("12.00"));
+    EXPECT_EQ(w->sle_cmt->text(), QString());
+    EXPECT_EQ(w->em_rate->text(), QString());
+    EXPECT_TRUE(w->cb_fill->isEnabled());
+
+    answerWith({1, 2});  // the fill confirmed, the rate of 0 not filled
+    testsupport::click(w->cb_fill);
+    EXPECT_EQ(askedTexts(), QStringList({"填入放票结算价：", "放票扣率为 0 "}));
+    clearMessages();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().text, QStringLiteral("保存成功！"));
+    EXPECT_EQ(settled(1), QStringLiteral("1000|0.03|880.5|Y|CA|PEK-SHAX"));
+    EXPECT_EQ(settled(2), QStringLiteral("1000|0.03|880.5|Y|CA|PEK-SHAX"));
+    EXPECT_EQ(settled(3), QStringLiteral("1000|0.03|0|N|MU|SHA-PEK"));  // outside the range typed
+}
+
 TEST_F(SettleFangFill, Screenshot)
 {
     w->sle_carriers->setText(QStringLiteral("MU"));

@@ -206,6 +206,45 @@ TEST_F(SettleFill, NumbersKeepTheTypedWidthAndTheRetrievedCode)
     EXPECT_EQ(grid()[0], row("0000000012", "0 - - - -"));
 }
 
+// The fill fields in the order a clerk clicks them, each a field the chain
+// of the one left does not name: what is typed after each click lands in
+// the field clicked, and the fill and the save store it as typed.
+TEST_F(SettleFill, KeysAfterAClickLandInTheFieldClickedAndAreStoredAsTyped)
+{
+    testsupport::showActive(w->widget());
+    const struct {
+        QLineEdit* field;
+        const char* keys;
+    } steps[] = {
+        {w->em_ts->lineEdit(), "12345679"},         // chain: on to the end
+        {w->em_settle_fare->lineEdit(), "880.5"},   // on to 后返
+        {w->em_te->lineEdit(), "12345681"},         // on to 结算价
+        {w->em_back->lineEdit(), "12"},
+        {w->sle_cmt->lineEdit(), "X"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testsupport::controlNameOf(s.field));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
+    }
+    EXPECT_EQ(w->em_ts->text(), QStringLiteral("12345679"));
+    EXPECT_EQ(w->em_te->text(), QStringLiteral("12345681"));
+    EXPECT_EQ(w->em_settle_fare->text(), QStringLiteral("880.50"));
+    EXPECT_EQ(w->em_back->text(), QStringLiteral("12.00"));
+    ASSERT_TRUE(w->cb_fill->isEnabled());
+
+    answerWith({1});
+    testsupport::click(w->cb_fill);
+    EXPECT_EQ(texts().size(), 1);
+    clearMessages();
+    answerWith({1});
+    testsupport::click(w->cb_save);
+    EXPECT_EQ(texts().value(1), QStringLiteral("提示信息|保存成功！"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT tkt_no, settle_fare, if_settle_air, tkt_bouns_back, if_bouns_back, "
+                                  "tkt_live_cmt FROM ticket WHERE air_code3 = '999' ORDER BY tkt_no")),
+              QStringList({"12345678|1|N|2|N|旧", "12345679|880.5|Y|12|Y|X", "12345680|880.5|Y|12|Y|X",
+                           "12345681|880.5|Y|12|Y|X", "12345682|1|N|2|N|旧"}));
+}
+
 TEST_F(SettleFill, TheFillButtonFollowsItsInputs)
 {
     // em_ts / em_te judge the range and the price; em_settle_fare / em_back

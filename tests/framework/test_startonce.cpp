@@ -1,20 +1,24 @@
 // The single-instance rule: a second copy of the application tells the
 // operator and ends, the first goes on undisturbed, and a lock left by a
-// copy that was killed blocks nothing; so whatever the environment names:
-// a runtime folder that cannot hold the lock, different temporary folders,
-// a lock file of another owner; and where no lock can be taken at all the
-// copy starts and its error log says so once. The copies are this test
-// program started again with a filter; each prints what it would have shown.
+// copy that was killed blocks nothing; so whatever each copy's session
+// names (its own runtime folder or none, one that cannot hold the lock,
+// different temporary folders), whatever lies at a lock's name; a link in
+// the lock folder's place is not followed, a file the program did not make
+// is kept; and where a lock cannot be taken the copy starts and its error
+// log says so once, with the true cause. The copies are this test program
+// started again with a filter; each prints what it would have shown.
 #include "framework-ext/n_cst_appmanager.h"
 #include "framework-ext/n_msgattributes.h"
 #include "runtime/strings.h"
 #include "support/runtimefolder.h"
+#include "support/smalldisk.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -82,6 +86,8 @@ protected:
         if (hold)
             env.insert(QStringLiteral("TICKETRY_TEST_STARTONCE_HOLD"), QStringLiteral("1"));
         copy.setProcessEnvironment(env);
+        if (!readOnly_.isEmpty())
+            testsupport::onReadOnlyFolder(copy, readOnly_);
         copy.start(QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--gtest_filter=AppManagerStartOnceChild.*"),
                     QStringLiteral("--gtest_also_run_disabled_tests")});
@@ -121,9 +127,25 @@ protected:
         EXPECT_FALSE(second.contains(QStringLiteral("started"))) << second.toStdString();
     }
 
+    // The copies' fixed place for locks.
+    QString fixedPlace() const
+    {
+        char host[256] = {};
+        EXPECT_EQ(::gethostname(host, sizeof host - 1), 0);
+        return home_.path() + QStringLiteral("/config/run-") + QString::fromUtf8(host) + u'/';
+    }
+    QString lockFile() const { return QStringLiteral("mutex-") + name_ + QStringLiteral(".lock"); }
+    // What the copies wrote to the error log ("" when nothing).
+    QString errorLog() const
+    {
+        QFile log(home_.filePath(QStringLiteral("error1.log")));
+        return log.open(QIODevice::ReadOnly) ? rt::fromGbk(log.readAll()) : QString();
+    }
+
     RuntimeFolder folder_;
-    QTemporaryDir home_;  // the copies' configuration and application folders
+    QTemporaryDir home_;  // the copies' one HOME: configuration and application folders
     QString name_;
+    QString readOnly_;    // a folder the copies find read-only, as on a read-only disk
 };
 
 TEST_F(AppManagerStartOnce, SecondCopyIsRefusedAndAKilledCopyBlocksNothing)
@@ -141,45 +163,56 @@ TEST_F(AppManagerStartOnce, SecondCopyIsRefusedAndAKilledCopyBlocksNothing)
     EXPECT_FALSE(third.contains(QStringLiteral("message"))) << third.toStdString();
 }
 
-// However the runtime folder is unusable (unset, empty, missing, a file,
-// read-only, open to others) and whatever temporary folder each copy has,
-// two copies of one user exclude each other: the lock goes to the user's
-// fixed place in the configuration folder.
-TEST_F(AppManagerStartOnce, TwoCopiesExcludeEachOtherWhereverTheRuntimeFolderPoints)
+// Two copies of one user (one HOME) exclude each other whatever runtime
+// folder each one's session names: one set and one unset (a desktop
+// session beside a terminal, ssh or su -), two different ones, both unset,
+// and however it is unusable (empty, missing, a file, read-only, open to
+// others), whatever temporary folder each copy has: the lock is taken in
+// the user's fixed place in the configuration folder always.
+TEST_F(AppManagerStartOnce, TwoCopiesOfOneUserExcludeEachOtherWhateverEachSessionsRuntimeFolder)
 {
     ASSERT_TRUE(testsupport::madeFolder(home_));
     const QString file = home_.filePath(QStringLiteral("a-file")), readOnly = home_.filePath(QStringLiteral("ro")),
-                  open = home_.filePath(QStringLiteral("open"));
+                  open = home_.filePath(QStringLiteral("open")), mine = home_.filePath(QStringLiteral("run-a")),
+                  other = home_.filePath(QStringLiteral("run-b"));
     ASSERT_NO_FATAL_FAILURE(putFile(file, "x"));
-    ASSERT_TRUE(QDir().mkdir(readOnly) && QDir().mkdir(open));
+    for (const QString& folder : {readOnly, open, mine, other})
+        ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0500), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(mine).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0700), 0);
     const QString tempA = home_.filePath(QStringLiteral("tmpA")), tempB = home_.filePath(QStringLiteral("tmpB"));
     ASSERT_TRUE(QDir().mkdir(tempA) && QDir().mkdir(tempB));
+    using Runtime = std::optional<QString>;  // unset when none
     const struct {
         const char* what;
-        std::optional<QString> runtime;  // unset when none
+        Runtime first, second;
     } cases[] = {
-        {"unset", std::nullopt},
-        {"empty", QString()},
-        {"missing", home_.filePath(QStringLiteral("gone"))},
-        {"missing, where no folder can be made", file + QStringLiteral("/runtime")},
-        {"a file", file},
-        {"read-only", readOnly},
-        {"open to others", open},
+        {"set, then unset", mine, std::nullopt},
+        {"unset, then set", std::nullopt, mine},
+        {"two different folders", mine, other},
+        {"unset both", std::nullopt, std::nullopt},
+        {"set, then empty", mine, QString()},
+        {"empty both", QString(), QString()},
+        {"missing", home_.filePath(QStringLiteral("gone")), home_.filePath(QStringLiteral("gone"))},
+        {"missing, where no folder can be made", file + QStringLiteral("/runtime"), file + QStringLiteral("/runtime")},
+        {"a file", file, file},
+        {"read-only", readOnly, readOnly},
+        {"open to others, then set", open, mine},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto environment = [&c](const QString& temp) {
-            return [&c, temp](QProcessEnvironment& env) {
+        const auto environment = [](const Runtime& runtime, const QString& temp) {
+            return [runtime, temp](QProcessEnvironment& env) {
                 env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-                if (c.runtime)
-                    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), *c.runtime);
+                if (runtime)
+                    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), *runtime);
                 env.insert(QStringLiteral("TMPDIR"), temp);
             };
         };
         QProcess first;
-        firstHoldsSecondRefused(first, environment(tempA), environment(tempB));
+        firstHoldsSecondRefused(first, environment(c.first, tempA), environment(c.second, tempB));
         first.closeWriteChannel();
         EXPECT_TRUE(first.waitForFinished(20000));
         EXPECT_EQ(first.exitCode(), 0);
@@ -194,7 +227,7 @@ TEST_F(AppManagerStartOnce, TwoCopiesExcludeEachOtherWhereverTheRuntimeFolderPoi
                 << "a lock in the temporary folder: " << found.toStdString();
         }
     }
-    EXPECT_FALSE(QFile::exists(home_.filePath(QStringLiteral("error1.log")))) << "a lock was taken every time";
+    EXPECT_EQ(errorLog(), QString()) << "every lock that was to be taken was taken";
     ::chmod(QFile::encodeName(readOnly).constData(), 0700);
 }
 
@@ -217,31 +250,149 @@ TEST_F(AppManagerStartOnce, ALockFileOfAnotherOwnerStopsNoStart)
     firstHoldsSecondRefused(first);
     first.closeWriteChannel();
     EXPECT_TRUE(first.waitForFinished(20000));
+    struct stat st {};
+    EXPECT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u) << "the other owner's file was removed";
     ::close(fd);
 }
 
 // No folder can hold the lock (the runtime folder and the configuration
 // folder under a file): the copy starts, and its error log says so once,
-// naming the folders it tried.
+// naming the fixed place and why it could not be made.
 TEST_F(AppManagerStartOnce, WithoutAnyFolderForTheLockTheErrorLogSaysSoOnce)
 {
     ASSERT_TRUE(testsupport::madeFolder(home_));
     const QString file = home_.filePath(QStringLiteral("a-file"));
     ASSERT_NO_FATAL_FAILURE(putFile(file, "x"));
     const QString gone = file + QStringLiteral("/runtime");
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     const QString out = runToEnd(0, [&](QProcessEnvironment& env) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), gone);
         env.insert(QStringLiteral("TICKETRY_CONFIG_DIR"), file + QStringLiteral("/config"));
     });
     EXPECT_TRUE(out.contains(QStringLiteral("started 0"))) << out.toStdString();
-    QFile log(home_.filePath(QStringLiteral("error1.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the error log was not written";
-    const QString text = rt::fromGbk(log.readAll());
+    const QString text = errorLog();
+    ASSERT_FALSE(text.isEmpty()) << "the error log was not written";
     EXPECT_EQ(text.count(QStringLiteral("-----\r\n")), 1) << text.toStdString();
-    EXPECT_TRUE(
-        text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：文件夹 %1/、%2/config/run-").arg(gone, file)))
+    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：文件夹 %1/config/run-%2/ 不能存放锁文件："
+                                             "路径上有一个文件挡在文件夹的位置。这次启动不能发现已在运行的另一份本系统。")
+                                  .arg(file, QString::fromUtf8(host))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("这次启动不能发现已在运行的另一份本系统。"))) << text.toStdString();
+}
+
+// A link planted in the lock folder's place (as one who may write in the
+// configuration folder could plant it) is not followed, even to a folder of
+// the user's: no lock lands where it points, the link stays, the copies
+// still meet through the runtime folder, and the error log says why the
+// fixed place holds no lock.
+TEST_F(AppManagerStartOnce, ALinkInTheLockFoldersPlaceIsNotFollowed)
+{
+    ASSERT_TRUE(testsupport::madeFolder(home_));
+    const QString pointed = home_.filePath(QStringLiteral("pointed"));
+    ASSERT_TRUE(QDir().mkpath(pointed) && QDir().mkpath(home_.filePath(QStringLiteral("config"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(pointed).constData(), 0700), 0);
+    const QString place = fixedPlace();
+    ASSERT_EQ(::symlink(QFile::encodeName(pointed).constData(), QFile::encodeName(place.chopped(1)).constData()), 0);
+
+    // Without a runtime folder: no lock at all.
+    const QString alone = runToEnd(0, [](QProcessEnvironment& env) { env.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
+    EXPECT_TRUE(alone.contains(QStringLiteral("started 0"))) << alone.toStdString();
+    // With one: the copies meet there.
+    QProcess first;
+    firstHoldsSecondRefused(first);
+    first.closeWriteChannel();
+    EXPECT_TRUE(first.waitForFinished(20000));
+
+    EXPECT_EQ(QDir(pointed).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{})
+        << "a lock where the link points";
+    EXPECT_EQ(QFileInfo(place.chopped(1)).symLinkTarget(), pointed);
+    const QString cause = QStringLiteral("文件夹 %1 不能存放锁文件：那里是一个符号链接，不予跟随").arg(place);
+    const QString text = errorLog();
+    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁未能建立：") + cause + QStringLiteral("。")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1/ 建立：").arg(folder_.path()) + cause
+                              + QStringLiteral("。不在那里存放锁的另一份本系统，这次启动不能发现。")))
+        << text.toStdString();
+}
+
+// A file of the user's at the lock's name that the program did not make
+// (others may open it, so another could hold a lock on it) is kept as it
+// is: the copies meet through the runtime folder, and the error log names
+// the file.
+TEST_F(AppManagerStartOnce, AFileOfTheUsersAtTheLocksNameIsKept)
+{
+    ASSERT_TRUE(testsupport::madeFolder(home_));
+    const QString place = fixedPlace();
+    ASSERT_TRUE(QDir().mkpath(place));
+    ASSERT_EQ(::chmod(QFile::encodeName(place).constData(), 0700), 0);
+    const QString planted = place + lockFile();
+    ASSERT_NO_FATAL_FAILURE(putFile(planted, "the user's notes\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0644), 0);
+
+    QProcess first;
+    firstHoldsSecondRefused(first);
+    first.closeWriteChannel();
+    EXPECT_TRUE(first.waitForFinished(20000));
+
+    QFile kept(planted);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the user's file was removed";
+    EXPECT_EQ(kept.readAll(), QByteArray("the user's notes\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(planted).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    const QString text = errorLog();
+    EXPECT_TRUE(text.contains(QStringLiteral("文件夹 %1 不能存放锁文件：锁文件 %2 别的用户也可以打开，不是本系统建立的，"
+                                             "未予使用，也不删除")
+                                  .arg(place, lockFile())))
+        << text.toStdString();
+}
+
+// A configuration folder on a read-only disk (as HOME on one) holds no
+// lock, and the error log says the disk is read-only, not who owns the
+// folder: whether the lock folder is still to be made or was made by an
+// earlier start, and whether a runtime folder holds the lock or none does.
+// The disk is a read-only binding in namespaces of the copy's own, which
+// fails root's writes too.
+TEST_F(AppManagerStartOnce, AReadOnlyDiskIsToldAsSuch)
+{
+    if (!testsupport::smallDisksAllowed())
+        GTEST_SKIP() << testsupport::smallDiskUnavailable().toStdString();
+    ASSERT_TRUE(testsupport::madeFolder(home_));
+    const QString config = home_.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QDir().mkpath(config));
+    const QString cause =
+        QStringLiteral("文件夹 %1 不能存放锁文件：磁盘是只读的（只读文件系统）").arg(fixedPlace());
+    const auto noRuntime = [](QProcessEnvironment& env) { env.remove(QStringLiteral("XDG_RUNTIME_DIR")); };
+
+    const QString none = QStringLiteral("本系统防止重复启动的锁未能建立：") + cause + QStringLiteral("。");
+    const auto toldOnlyTheDisk = [](const QString& text) {
+        return !text.contains(QStringLiteral("属于")) && !text.contains(QStringLiteral("别的用户"));
+    };
+
+    readOnly_ = config;
+    const QString out = runToEnd(0, noRuntime);  // nothing made yet
+    EXPECT_TRUE(out.contains(QStringLiteral("started 0"))) << out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fixedPlace())) << "written on the read-only disk";
+    QString text = errorLog();
+    EXPECT_TRUE(text.contains(none)) << text.toStdString();
+    EXPECT_TRUE(toldOnlyTheDisk(text)) << text.toStdString();
+
+    readOnly_.clear();
+    runToEnd(0);  // an earlier start made the lock folder and file
+    ASSERT_TRUE(QFileInfo::exists(fixedPlace() + lockFile()));
+    ASSERT_TRUE(QFile::remove(home_.filePath(QStringLiteral("error1.log"))));
+    readOnly_ = config;
+    runToEnd(0, noRuntime);
+    QProcess first;
+    firstHoldsSecondRefused(first);  // the runtime folder still holds one
+    first.closeWriteChannel();
+    EXPECT_TRUE(first.waitForFinished(20000));
+    text = errorLog();
+    EXPECT_TRUE(text.contains(none)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("本系统防止重复启动的锁只在文件夹 %1/ 建立：").arg(folder_.path()) + cause))
+        << text.toStdString();
+    EXPECT_TRUE(toldOnlyTheDisk(text)) << text.toStdString();
 }
 
 TEST_F(AppManagerStartOnce, SwitchAndQueryInOneCopy)

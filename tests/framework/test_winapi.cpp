@@ -129,23 +129,25 @@ TEST(WinapiMutex, SecondProcessSeesAlreadyExistsWhileTheFirstLives)
     k->closehandle(h);
 }
 
-// Where the lock file goes: the runtime folder when XDG_RUNTIME_DIR names
-// one of the user's own that others may not write; else the user's fixed
-// place in the configuration folder, made owner-only; the temporary folder
-// never decides. Where neither can hold it the call fails with 5, and no
+// Where a name's locks are taken: always in the user's fixed place in the
+// configuration folder (made owner-only), and in the runtime folder as well
+// when XDG_RUNTIME_DIR names a usable one (the user's own, writable, closed
+// to others, not a link, not the fixed place itself); the temporary folder
+// never decides. Where neither can hold one the call fails with 5, and no
 // lock file is made anywhere else (never in TMPDIR or the machine's /tmp).
-TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
+TEST(WinapiMutex, TheLockIsTakenInTheUsersFixedPlaceAndInAUsableRuntimeFolder)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(testsupport::madeFolder(dir));
     const QString temp = dir.filePath(QStringLiteral("temp")), notAFolder = dir.filePath(QStringLiteral("file")),
                   runtime = dir.filePath(QStringLiteral("runtime")), open = dir.filePath(QStringLiteral("open")),
-                  theirs = dir.filePath(QStringLiteral("theirs"));
+                  theirs = dir.filePath(QStringLiteral("theirs")), link = dir.filePath(QStringLiteral("link"));
     for (const QString& folder : {temp, runtime, open, theirs})
         ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0775), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+    ASSERT_EQ(::symlink("runtime", QFile::encodeName(link).constData()), 0);
     // Another owner's folder, closed to others: making one takes root.
     const bool root = ::geteuid() == 0;
     if (root)
@@ -157,23 +159,26 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     const QString config = dir.filePath(QStringLiteral("config")),
                   fixed = config + QStringLiteral("/run-") + QString::fromUtf8(host) + u'/';
+    const QString noConfig = notAFolder + QStringLiteral("/c");
     struct Case {
         const char* what;
         std::optional<QString> runtime;  // XDG_RUNTIME_DIR, unset when none
         QString config;                  // TICKETRY_CONFIG_DIR
-        QString lockFolder;              // where the lock file is, "" when the call fails
+        QStringList lockFolders;         // where the lock files are, none when the call fails
     };
     const Case cases[] = {
-        {"the runtime folder", runtime, config, runtime + u'/'},
-        {"no runtime folder", std::nullopt, config, fixed},
-        {"an empty one is none", QString(), config, fixed},
-        {"one that is not there", dir.filePath(QStringLiteral("gone")), config, fixed},
-        {"one that is a file", notAFolder, config, fixed},
-        {"one others may write", open, config, fixed},
-        {"another owner's", theirs, config, fixed},
-        {"a relative one", QStringLiteral("runtime"), config, fixed},
-        {"and no configuration folder", dir.filePath(QStringLiteral("gone")), notAFolder + QStringLiteral("/c"),
-         QString()},
+        {"a usable runtime folder", runtime, config, {fixed, runtime + u'/'}},
+        {"no runtime folder", std::nullopt, config, {fixed}},
+        {"an empty one is none", QString(), config, {fixed}},
+        {"one that is not there", dir.filePath(QStringLiteral("gone")), config, {fixed}},
+        {"one that is a file", notAFolder, config, {fixed}},
+        {"one others may write", open, config, {fixed}},
+        {"another owner's", theirs, config, {fixed}},
+        {"a link to one", link, config, {fixed}},
+        {"a relative one", QStringLiteral("runtime"), config, {fixed}},
+        {"the fixed place itself", fixed, config, {fixed}},
+        {"no configuration folder, a usable runtime folder", runtime, noConfig, {runtime + u'/'}},
+        {"no configuration folder, no runtime folder", dir.filePath(QStringLiteral("gone")), noConfig, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -193,18 +198,28 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
                                  + QStringLiteral("%20") + QString::number(n) + QStringLiteral(".lock");
         Kernel32 k;
         const quint32 h = k->createmutexa(0, true, name);
-        if (c.lockFolder.isEmpty()) {
+        const auto places = qarn_n_cst_kernel32::lastMutexPlaces();
+        if (c.lockFolders.isEmpty()) {
             EXPECT_EQ(h, 0u);
             EXPECT_EQ(k->getlasterror(), 5u);
         } else {
             EXPECT_NE(h, 0u);
-            EXPECT_EQ(k->getlasterror(), 0u);
-            EXPECT_TRUE(QFile::exists(c.lockFolder + lockFile)) << qPrintable(c.lockFolder + lockFile);
+            EXPECT_EQ(k->getlasterror(), 0u) << "one name of one process met itself";
+            for (const QString& folder : c.lockFolders)
+                EXPECT_TRUE(QFile::exists(folder + lockFile)) << qPrintable(folder + lockFile);
+            EXPECT_EQ(places.heldIn, c.lockFolders);
         }
+        // The fixed place that cannot be made is told, with its cause.
+        if (c.config == noConfig)
+            EXPECT_EQ(places.faults, QStringList{QStringLiteral("文件夹 %1/c/run-%2/ 不能存放锁文件："
+                                                                "路径上有一个文件挡在文件夹的位置")
+                                                     .arg(notAFolder, QString::fromUtf8(host))});
+        else
+            EXPECT_EQ(places.faults, QStringList{}) << "an unusable runtime folder is passed over without a word";
         const QString own = QStringLiteral("/ticketry-%1/").arg(::getuid());
-        for (const QString& elsewhere :
-             {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/', theirs + u'/', fixed})
-            if (elsewhere != c.lockFolder)
+        for (const QString& elsewhere : {QStringLiteral("/tmp") + own, temp + own, runtime + u'/', open + u'/',
+                                         theirs + u'/', fixed})
+            if (!c.lockFolders.contains(elsewhere))
                 EXPECT_FALSE(QFile::exists(elsewhere + lockFile)) << qPrintable(elsewhere + lockFile);
         if (h)
             k->closehandle(h);
@@ -212,62 +227,111 @@ TEST(WinapiMutex, TheLockFileGoesToTheRuntimeFolderOrTheUsersFixedPlace)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fixed).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the fixed place is the user's alone";
+    ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is left as it was";
 }
 
-// A test program keeps its lock files in a runtime folder of its own for
-// the whole run (testsupport::ProgramRuntimeFolder), whatever folder the
-// machine gives: none lands in the user's runtime folder or fixed place.
-TEST(WinapiMutex, ATestProgramsLockFilesStayInAFolderOfItsOwn)
+// A test program keeps its lock files in a runtime folder and a
+// configuration folder of its own for the whole run
+// (testsupport::ProgramRuntimeFolder), whatever folders the machine gives:
+// none lands in the user's runtime folder or fixed place.
+TEST(WinapiMutex, ATestProgramsLockFilesStayInFoldersOfItsOwn)
 {
     const QString own = qEnvironmentVariable("TICKETRY_TEST_RUNTIME_FOLDER");
     ASSERT_FALSE(own.isEmpty()) << "the test program set no runtime folder of its own";
     EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), own);
     EXPECT_TRUE(own.startsWith(QDir::tempPath() + u'/')) << qPrintable(own);
+    const QString config = qEnvironmentVariable("TICKETRY_CONFIG_DIR");
+    EXPECT_TRUE(config.startsWith(QDir::tempPath() + u'/')) << qPrintable(config);
     const QString name = QStringLiteral("own folder %1").arg(QCoreApplication::applicationPid());
     Kernel32 k;
     const quint32 h = k->createmutexa(0, true, name);
     ASSERT_NE(h, 0u);
-    EXPECT_TRUE(QFile::exists(own + QStringLiteral("/mutex-own%20folder%20")
-                              + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".lock")));
+    const QString lockFile = QStringLiteral("/mutex-own%20folder%20")
+                             + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".lock");
+    EXPECT_TRUE(QFile::exists(own + lockFile));
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    EXPECT_TRUE(QFile::exists(config + QStringLiteral("/run-") + QString::fromUtf8(host) + lockFile));
     k->closehandle(h);
 }
 
-// A lock file that is not the user's own (others may open it, or another
-// owner's) is no holder of the name, whatever lock is held on it: it is
-// made anew and the name is free. (A file of another owner takes root.)
-TEST(WinapiMutex, ALockFileThatIsNotTheUsersOwnHoldsNothing)
+// What lies at a lock file's name and is not one of the program's lock
+// files (a file of the user's that others may open, another owner's file,
+// a link, a FIFO) is no holder of the name, whatever lock is held on it:
+// it is left as it was, never removed, the name's lock is taken in the
+// other folder, and why this one holds none is told. (Another owner's file
+// takes root.)
+TEST(WinapiMutex, WhatTheProgramDidNotMakeAtALockFilesNameIsKeptAndHoldsNothing)
 {
     RuntimeFolder folder;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(testsupport::madeFolder(elsewhere));
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    ASSERT_NO_FATAL_FAILURE(putFile(target, "the user's own"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
     const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        const char* cause;
+    } cases[] = {
+        {"a file of the user's others may open", "别的用户也可以打开，不是本系统建立的，未予使用，也不删除"},
+        {"another owner's", "属于别的用户，不是本系统建立的，未予使用，也不删除"},
+        {"a link", "是一个符号链接，不是本系统建立的，既不跟随也不删除"},
+        {"a FIFO", "不是普通文件，不是本系统建立的锁文件，未予使用，也不删除"},
+    };
     int n = 0;
-    for (const char* what : {"one others may open", "another owner's"}) {
-        SCOPED_TRACE(what);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         if (++n == 2 && !root) {
             std::cout << "[  SKIPPED ] another owner's lock file: making one takes root" << std::endl;
             continue;
         }
         const QString name = QStringLiteral("planted %1 %2").arg(QCoreApplication::applicationPid()).arg(n);
-        const QString planted = folder.path() + QStringLiteral("/mutex-planted%20")
-                                + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("%20")
-                                + QString::number(n) + QStringLiteral(".lock");
-        const int fd = ::open(QFile::encodeName(planted).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::fchmod(fd, 0644), 0);
-        if (n == 2)
-            ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
-        struct flock fl {};
-        fl.l_type = F_RDLCK;
-        ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0) << "held as another copy would hold it";
+        const QString lockFile = QStringLiteral("mutex-planted%20") + QString::number(QCoreApplication::applicationPid())
+                                 + QStringLiteral("%20") + QString::number(n) + QStringLiteral(".lock");
+        const QByteArray planted = QFile::encodeName(folder.path() + u'/' + lockFile);
+        int fd = -1;
+        if (n == 3) {
+            ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), planted.constData()), 0);
+        } else if (n == 4) {
+            ASSERT_EQ(::mkfifo(planted.constData(), 0600), 0);
+        } else {
+            fd = ::open(planted.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "mine\n", 5), 5);
+            ASSERT_EQ(::fchmod(fd, 0644), 0);
+            if (n == 2)
+                ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0) << "held as another copy would hold it";
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(planted.constData(), &before), 0);
+
         Kernel32 k;
         const quint32 h = k->createmutexa(0, true, name);
         EXPECT_NE(h, 0u);
         EXPECT_EQ(k->getlasterror(), 0u) << "taken for a running copy";
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(planted).constData(), &st), 0);
-        EXPECT_EQ(st.st_uid, ::geteuid());
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const auto places = qarn_n_cst_kernel32::lastMutexPlaces();
+        EXPECT_EQ(places.heldIn.size(), 1) << places.heldIn.join(u',').toStdString();
+        ASSERT_EQ(places.faults.size(), 1);
+        EXPECT_EQ(places.faults.first(), QStringLiteral("文件夹 %1/ 不能存放锁文件：%2 %3")
+                                             .arg(folder.path(), n == 4 ? lockFile : QStringLiteral("锁文件 ") + lockFile,
+                                                  QString::fromUtf8(c.cause)));
+        struct stat after {};
+        ASSERT_EQ(::lstat(planted.constData(), &after), 0) << "removed";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "made anew";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_size, before.st_size);
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the user's own")) << "the link's target was written";
         k->closehandle(h);
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 

@@ -5,8 +5,10 @@
 // - a right-click on each grid (on its first row, else below its rows)
 //   opens one menu, the grid's own, when the grid offers one and none when
 //   it does not; a right-click on each tab's caption, on a tree's first
-//   item and on the sheet's own surface opens at most one; none stays
-//   after Escape;
+//   item and on the sheet's own surface opens at most one; a right-click on
+//   the sheet's title bar (the sheet normal or minimised) and on its icon
+//   in the main window's menu bar (the sheet maximised) opens one, the
+//   sheet's own window menu; none stays after Escape;
 // - a double-click on any cell of the first row of a grid that selects
 //   rows by double-click takes that row's selection over once (selects it,
 //   or takes its selection back), the cell's editor on top included, and
@@ -23,13 +25,16 @@
 #include "support/mouse.h"
 
 #include "framework-ext/dialog_help.h"
+#include "framework/menus/qarn_m_win.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/misc.h"
 #include "runtime/ui/tabs.h"
 #include "runtime/ui/tree.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -104,6 +109,9 @@ public:
     ~MenusAnswered() override { qApp->removeEventFilter(this); }
     int count() const { return int(shown.size()); }
     QStringList shown;
+    // For each menu shown: the class of the window a window menu acts on,
+    // empty for any other menu.
+    QStringList actingOn;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -114,6 +122,7 @@ protected:
         if (!menu || !menu->isWindow())
             return false;
         shown << testsupport::shownEntries(menu).join(QLatin1Char('|'));
+        actingOn << windowOfMenu(menu);
         QPointer<QMenu> open(menu);
         driver_.when([open] { return !open || !open->isVisible() || testsupport::popupReady(open); },
                      [open] {
@@ -124,6 +133,15 @@ protected:
     }
 
 private:
+    static QString windowOfMenu(QMenu* menu)
+    {
+        for (QAction* a : menu->actions())
+            if (auto* item = qobject_cast<rt::ui::MenuItem*>(a->parent()))
+                if (auto* m = qobject_cast<qarn_m_win*>(item->menu()))
+                    return m->iw_parent ? m->iw_parent->className() : QStringLiteral("no window");
+        return {};
+    }
+
     testsupport::UiDriver driver_;
 };
 
@@ -198,8 +216,10 @@ protected:
     }
 
     // A right-click at `at` of `widget`: the menus it opened, each closed
-    // with Escape; a pop-up left on screen is a fault.
-    QStringList rightClick(QWidget* widget, QPoint at, const QString& where)
+    // with Escape; a pop-up left on screen is a fault. `actingOn` (when
+    // given) gets, for each menu, the class of the window a window menu
+    // acts on (empty for another menu).
+    QStringList rightClick(QWidget* widget, QPoint at, const QString& where, QStringList* actingOn = nullptr)
     {
         MenusAnswered menus;
         mouseClick(widget, at, Qt::RightButton);
@@ -208,7 +228,31 @@ protected:
             faults << where + QStringLiteral(": a ") + left + QStringLiteral(" stays on screen after Escape");
             testsupport::UiDriver::closeLeftOpen();
         }
+        if (actingOn)
+            *actingOn = menus.actingOn;
         return menus.shown;
+    }
+
+    // A right-click on a part of the sheet's frame opens one menu, the
+    // sheet's own window menu, with the entry of its state greyed; the
+    // sheet stays as it was and the main window is not touched.
+    void expectTheSheetsWindowMenu(rt::ui::Window* w, QWidget* widget, QPoint at, const QString& part,
+                                   const QString& greyed)
+    {
+        const QString where = w->className() + QStringLiteral(" (") + part + QLatin1Char(')');
+        const rt::ui::WindowState sheetState = w->windowState();
+        const rt::ui::WindowState mainState = main->windowState();
+        QStringList actingOn;
+        const QStringList menus = rightClick(widget, at, where, &actingOn);
+        if (menus.size() != 1 || actingOn.value(0) != w->className()
+            || !menus.first().split(QLatin1Char('|')).contains(greyed))
+            faults << QStringLiteral("%1: a right-click opened %2 menus (one, the sheet's window menu with \"%3\" "
+                                     "greyed, expected): %4 (acting on: %5)")
+                          .arg(where)
+                          .arg(menus.size())
+                          .arg(greyed, menus.join(QStringLiteral(" / ")), actingOn.join(QStringLiteral(", ")));
+        if (w->windowState() != sheetState || main->windowState() != mainState)
+            faults << where + QStringLiteral(": a right-click changed the state of the sheet or the main window");
     }
 
     QStringList faults;  // what went wrong, one line each
@@ -281,6 +325,29 @@ TEST_F(SheetActs, ARightClickOpensOneMenuTheOneOfWhatWasClicked)
                               .arg(menus.join(QStringLiteral(" / ")));
             break;
         }
+        // The sheet's frame: its title bar while it is normal, its icon at
+        // the left of the main window's menu bar while it is maximised.
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->widget()->parentWidget());
+        if (!sub || !sub->isVisible())
+            return;  // a sheet that is never shown
+        w->setWindowState(rt::ui::WindowState::Normal);
+        settle();
+        expectTheSheetsWindowMenu(w, sub, QPoint(sub->width() / 2, w->widget()->y() / 2), QStringLiteral("title bar"),
+                                  QStringLiteral("还原 (off)"));
+        w->setWindowState(rt::ui::WindowState::Minimized);
+        settle();
+        expectTheSheetsWindowMenu(w, sub, QPoint(sub->width() / 2, sub->height() / 2),
+                                  QStringLiteral("title bar, minimised"), QStringLiteral("最小化 (off)"));
+        w->setWindowState(rt::ui::WindowState::Maximized);
+        settle();
+        QWidget* icon = main->menuBar()->cornerWidget(Qt::TopLeftCorner);
+        if (!icon || !icon->isVisible())
+            faults << w->className() + QStringLiteral(": maximised, it shows no icon in the menu bar");
+        else
+            expectTheSheetsWindowMenu(w, icon, icon->rect().center(), QStringLiteral("icon in the menu bar"),
+                                      QStringLiteral("最大化 (off)"));
+        w->setWindowState(rt::ui::WindowState::Normal);
+        settle();
     });
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
 }

@@ -7,6 +7,7 @@
 #include "runtime/registry.h"
 #include "support/fifowatch.h"
 #include "support/filesizelimit.h"
+#include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 
 #include <QCoreApplication>
@@ -627,12 +628,13 @@ TEST_F(FilesTest, ApplicationAndDataFolders)
     EXPECT_EQ(rt::dataFolder(), QString());
     qunsetenv("TICKETRY_DATA_DIR");
 
-    qputenv("TICKETRY_CONFIG_DIR", "/etc/x");
-    EXPECT_EQ(rt::configFolder(), "/etc/x/");
-    qunsetenv("TICKETRY_CONFIG_DIR");
-    qputenv("XDG_CONFIG_HOME", "/home/u/cfg");
-    EXPECT_EQ(rt::configFolder(), "/home/u/cfg/ticketry/");
-    qunsetenv("XDG_CONFIG_HOME");
+    {
+        ScopedEnv config("TICKETRY_CONFIG_DIR", QStringLiteral("/etc/x"));
+        EXPECT_EQ(rt::configFolder(), "/etc/x/");
+        qunsetenv("TICKETRY_CONFIG_DIR");
+        const ScopedEnv xdg("XDG_CONFIG_HOME", QStringLiteral("/home/u/cfg"));
+        EXPECT_EQ(rt::configFolder(), "/home/u/cfg/ticketry/");
+    }
 }
 
 TEST_F(FilesTest, InstallationFolderIsTheRegisteredFolderElseTheProgramFolder)

@@ -1,7 +1,7 @@
 // The one rule for what a paste, a drop or the selection brings into a text
 // field (runtime/pastedtext.h): control characters and halves of surrogate
-// pairs dropped, a tab or line break one blank in one line and kept in
-// several, then what fits the room beside the field's text, measured as
+// pairs dropped, a tab or line break (the line and paragraph separators
+// too) one blank in one line and kept in several, then what fits the room beside the field's text, measured as
 // the column measures it; and the sentence that tells of a cut.
 #include "runtime/pastedtext.h"
 #include "runtime/strings.h"
@@ -39,6 +39,11 @@ TEST(PastedText, OneRuleKeepsWhatFitsAndDropsWhatNoFieldHolds)
     expectKept("ESC, BEL, DEL, U+0085 dropped", s(u"a\u001bb\u0007c\u007fd\u0085e"), {}, line, s(u"abcde"));
     expectKept("several lines keep tabs and breaks, CR LF and CR one break", s(u"A\r\nB\rC\u0001\tD\u009b"), {}, lines,
                s(u"A\nB\nC\tD"));
+    expectKept("a line: the line and paragraph separators one blank each", s(u"PEK\u2028SHA\u2029CAN\u2028\u2029"), {},
+               line, s(u"PEK SHA CAN  "));
+    expectKept("several lines: the separators a break each", s(u"A\u2028B\u2029C"), {}, lines, s(u"A\nB\nC"));
+    expectKept("a separator in several lines counts as the CR LF it is stored as", s(u"AB\u2029C"), {}, {true, 0, 4},
+               s(u"AB\n"), true, false, 4);
     expectKept("halves of pairs dropped, a pair kept",
                s(u"a") + high + s(u"b") + low + s(u"c") + low + high + s(u"d") + smile, {}, line, s(u"abcd") + smile);
     expectKept("only control characters: nothing, and no cut", s(u"\u0001\u0002\u001b"), {}, {false, 4, 4}, {});

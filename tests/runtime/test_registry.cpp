@@ -2,6 +2,7 @@
 // default write-back helper, failed writes and concurrent writers.
 #include "runtime/files.h"
 #include "runtime/registry.h"
+#include "support/runtimefolder.h"
 #include "support/tempfolder.h"
 
 #include <QFile>
@@ -239,11 +240,12 @@ TEST_F(RegistryTest, FileLocationAndHandEditedLines)
     qputenv("TICKETRY_REGISTRY_FILE", QFile::encodeName(file_));
     EXPECT_EQ(rt::registryFile(), file_);
     qunsetenv("TICKETRY_REGISTRY_FILE");
-    qputenv("TICKETRY_CONFIG_DIR", QFile::encodeName(dir_.path() + "/conf"));
-    EXPECT_EQ(rt::registryFile(), dir_.path() + "/conf/registry.ini");
-    ASSERT_EQ(rt::registrySet(kTicketry, "dbserver", "x"), 1);
-    EXPECT_TRUE(rt::fileExists(dir_.path() + "/conf/registry.ini"));
-    qunsetenv("TICKETRY_CONFIG_DIR");
+    {
+        const ScopedEnv config("TICKETRY_CONFIG_DIR", dir_.path() + "/conf");
+        EXPECT_EQ(rt::registryFile(), dir_.path() + "/conf/registry.ini");
+        ASSERT_EQ(rt::registrySet(kTicketry, "dbserver", "x"), 1);
+        EXPECT_TRUE(rt::fileExists(dir_.path() + "/conf/registry.ini"));
+    }
     rt::setRegistryFile(file_);
 
     // Comments and lines we do not understand survive a write.

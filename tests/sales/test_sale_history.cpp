@@ -402,6 +402,44 @@ TEST_F(SaleHistory, TheButtonsAndTheFocusFollowTheKeys)
     EXPECT_TRUE(messages().empty());
 }
 
+// The fields clicked and typed into in a clerk's order, each one the chain
+// of the field left does not name: what is typed lands in the field
+// clicked, and each query finds what its own fields say.
+TEST_F(SaleHistory, KeysAfterAClickLandInTheFieldClicked)
+{
+    addSale(11, "781", "1000000011", "2026-03-05 10:00:00", "100.00");
+    addSale(12, "999", "1000000012", "2026-03-01 10:00:00", "100.00");
+    auto* w = openHistory();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    u_dw* dw_1 = w->tab_1->dw_1;
+    const struct {
+        QLineEdit* field;
+        const char* keys;
+    } steps[] = {
+        {w->em_s->lineEdit(), "202603010000"},     // chain: on to the period's end
+        {w->ddlb_1->lineEdit(), "7"},              // on to the number
+        {w->em_tkt_no->lineEdit(), "1000000011"},  // on to 检索
+        {w->em_e->lineEdit(), "202603011000"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testsupport::controlNameOf(s.field));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(s.field, QString::fromLatin1(s.keys)));
+    }
+    EXPECT_EQ(w->ddlb_1->of_get_currentindex(), 2);
+    EXPECT_EQ(w->em_tkt_no->text(), QStringLiteral("1000000011"));
+    ASSERT_TRUE(w->cb_check->isEnabled());
+    testsupport::mouseClick(w->cb_check->widget());
+    testsupport::settle();
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("11")}));
+    ASSERT_TRUE(w->cb_check_dt->isEnabled());
+    testsupport::mouseClick(w->cb_check_dt->widget());
+    testsupport::settle();
+    EXPECT_EQ(columnValues(dw_1, QStringLiteral("flow_id")), QStringList({QStringLiteral("12")}))
+        << "10:00 to 10:00:59";
+    EXPECT_TRUE(messages().empty());
+}
+
 // "99" typed into the code list completes to "999-国航"; Enter confirms that
 // entry and moves to the number, where the next digit goes.
 TEST_F(SaleHistory, EnterAfterACompletedCodeConfirmsItAndMovesToTheNumber)

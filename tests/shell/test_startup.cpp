@@ -29,6 +29,7 @@
 #include "support/smalldisk.h"
 #include "support/tempfolder.h"
 #include "support/wholebox.h"
+#include "winapi/n_cst_kernel32.h"
 
 #include <QDir>
 #include <QFile>
@@ -446,7 +447,8 @@ TEST_F(StartUp, AServerThatCannotBeUsedIsNamedWithWhatHappened)
 // happened, never by its name: the server quotes the names the start sent
 // in its answer. On the suite's server (its words in C) and on one of the
 // test's own whose words are Chinese (lc_messages zh_CN.UTF-8): a refused
-// login, a missing database and a role that may not log in.
+// login, a missing database and a role that may not log in (told as a
+// refused login, with what the server's administrator does).
 TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
 {
     if (!isPg())
@@ -467,7 +469,13 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
     const QString login = QStringLiteral(
         "数据库服务器 %1 拒绝了登录名“%2”的登录：登录名或密码不对，或服务器不允许它从本机登录。");
     const QString noDatabase = QStringLiteral("数据库服务器 %1 上没有数据库“%2”。");
-    const QString other = QStringLiteral("无法连接数据库服务器 %1（原因见数据库错误日志）。");
+    // The role without LOGIN: the server's code (28000) tells it, whatever
+    // its words and the role's name.
+    const QString notAllowed =
+        QStringLiteral("数据库服务器 %1 拒绝了登录名“%2”的登录：服务器不允许它登录（它没有登录权限 LOGIN，或服务器上"
+                       "没有这个登录名，或服务器不允许它从本机登录）。请数据库服务器的管理员给它登录权限（ALTER ROLE "
+                       "\"%2\" LOGIN），或允许它从本机登录（pg_hba.conf）。")
+            .arg(QStringLiteral("%1"), noLogin);
     struct Case {
         QString login, password, database;
         QString shown;  // the line after "连接数据库失败！！！", %1 the server
@@ -483,7 +491,7 @@ TEST_F(StartUp, ALoginOrDatabaseNamedWithAServersWordsIsToldByWhatHappened)
          noDatabase.arg(QStringLiteral("%1"), QStringLiteral("用户 \"clerk\" Password 认证失败"))},
         {goodLogin, goodPassword, QStringLiteral("connection refused"),
          noDatabase.arg(QStringLiteral("%1"), QStringLiteral("connection refused"))},
-        {noLogin, noLoginPassword, database, other},
+        {noLogin, noLoginPassword, database, notAllowed},
     };
     // A value of database.ini as it is read back, whatever it holds.
     const auto quoted = [](QString value) {
@@ -625,27 +633,27 @@ TEST_F(StartUp, FaultsTheDialogCannotMendAreToldAndEndTheProgram)
     }
 }
 
-// A registry file the start cannot read as a file (a FIFO, a link to one, a
-// folder, a file past the settings files' size) neither keeps the start
-// waiting nor stops it: the server dialog
-// comes, empty, as for an unreadable file, and storing the server names the
-// file and why; the operator's cancel then ends the start.
-TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
+// A registry file the start cannot read (a FIFO, a link to one, a folder, a
+// file past the settings files' size, a loop of links) neither keeps the
+// start waiting nor opens the server dialog, which could store nothing in
+// it: it is named with why, as the settings file is, and the start ends
+// with status 1.
+TEST_F(StartUp, ARegistryThatCannotBeReadIsNamedAndEndsTheStart)
 {
     const QString registry = dir_.filePath(QStringLiteral("config/registry.ini"));
+    const QByteArray native = QFile::encodeName(registry);
     const QString fifo = dir_.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("config"))));
-    const QString notAFile = QStringLiteral("拒绝读写文件：%1（它不是普通文件）");
     struct Case {
         const char* what;
         std::function<bool()> make;
-        QString says;
+        const char* why;
     };
     const Case cases[] = {
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(registry).constData(), 0600) == 0; }, notAFile},
-        {"a link to a FIFO", [&] { return QFile::link(fifo, registry); }, notAFile},
-        {"a folder", [&] { return QDir().mkdir(registry); }, QStringLiteral("无法写入文件 %1，那里是一个文件夹")},
+        {"a FIFO", [&] { return ::mkfifo(native.constData(), 0600) == 0; }, "，它不是普通文件"},
+        {"a link to a FIFO", [&] { return QFile::link(fifo, registry); }, "，它不是普通文件"},
+        {"a folder", [&] { return QDir().mkdir(registry); }, "，那里是一个文件夹"},
         // Past the settings files' size, sparse: named by its size, not read.
         {"a file of 100 MB",
          [&] {
@@ -653,7 +661,9 @@ TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
              return f.open(QIODevice::WriteOnly) && f.write("[HKEY_LOCAL_MACHINE\\Software\\ticketry]\n") > 0
                     && f.resize(100 * 1024 * 1024);
          },
-         QStringLiteral("拒绝读取文件：%1（文件过大）")},
+         "，文件过大（超过 1 MB）"},
+        {"a loop of links", [&] { return ::symlink("registry.ini", native.constData()) == 0; },
+         "，符号链接太多（可能成环）"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -662,22 +672,24 @@ TEST_F(StartUp, ARegistryThatIsNoFileIsNamedWithoutTheStartWaitingOnIt)
             QDir().rmdir(registry);
         ASSERT_TRUE(c.make());
         ASSERT_TRUE(app_->of_set_sqlca());
-        bool askedEmpty = false;
-        expectDialogs({[&](w_set_dbserver* d) {
-            askedEmpty = d->sle_1->text().isEmpty();
-            enter(d, goodServer());
-            cancel(d);  // the server cannot be stored: the operator gives up
-        }});
+        expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
         // A start that waits on the FIFO is let go, and fails here.
         const testsupport::FifoWatch watch({fifo, registry});
         EXPECT_FALSE(app_->of_connect_loop());
         EXPECT_FALSE(watch.waited()) << "the start waited on the FIFO";
-        EXPECT_EQ(dialogs(), 1);
-        EXPECT_TRUE(askedEmpty);
-        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|设置系统注册表信息失败！！！\r\n")
-                                                     + c.says.arg(registry)});
+        EXPECT_EQ(dialogs(), 0) << "no server dialog";
+        EXPECT_EQ(shownTexts(), std::vector<QString>{QStringLiteral("错误信息|系统注册表文件无法读取：") + registry
+                                                     + QString::fromUtf8(c.why)});
         EXPECT_FALSE(sqlca->of_is_connected());
     }
+
+    // The whole start ends there, as a start that failed (the loop of links
+    // still in the file's place).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RuntimeFolder runtimeFolder;
+    EXPECT_EXIT(startRefused(), ::testing::ExitedWithCode(1),
+                literalPattern(QStringLiteral("shown: 错误信息|系统注册表文件无法读取：/")) + ".*"
+                    + literalPattern(QStringLiteral("/config/registry.ini，符号链接太多（可能成环）\n")));
 }
 
 TEST_F(StartUp, DamagedSettingsAreToldNamingTheFileAndTheProgramEnds)
@@ -918,6 +930,49 @@ TEST_F(StartUp, ADatabaseAnotherProgramHoldsIsNamedAndEndsTheProgram)
     EXPECT_EQ(getFile(file), original) << "the file is as it was";
 }
 
+// A database file another program is writing (the sqlite3 shell in a write
+// transaction it keeps open) when this start's upgrade would write its
+// first step: the hold is told as the hold, not as an upgrade that failed,
+// nothing is written, no other database is offered, and the program ends.
+TEST_F(StartUp, AnUpgradeThatMeetsAnotherProgramsWriteBeforeItBeginsNamesTheHold)
+{
+    if (isPg())
+        GTEST_SKIP() << "a file held by another program is the embedded database's";
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    ASSERT_FALSE(shell.isEmpty()) << "the sqlite3 shell (scripts/install-deps.sh) is not installed";
+    const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
+    const int latest = rt::Schema::builtIn().latestVersion();
+    ASSERT_NO_FATAL_FAILURE(makeOldDatabase(file, latest - 1, 10));
+    storeServer(QStringLiteral("ticketry.db"));
+    // The other program, writing until its input ends; its line "held" says
+    // its write is under way.
+    QProcess other;
+    other.start(shell, {file});
+    ASSERT_TRUE(other.waitForStarted());
+    const auto stopOther = qScopeGuard([&other] {
+        other.closeWriteChannel();
+        other.waitForFinished();
+    });
+    other.write(".bail on\nBEGIN IMMEDIATE;\nINSERT INTO employee (emp_no, emp_name) VALUES ('E99', '赵九');\n"
+                "SELECT 'held';\n");
+    for (;;) {
+        while (!other.canReadLine())
+            ASSERT_TRUE(other.waitForReadyRead(60000)) << "the sqlite3 shell did not take the file";
+        if (other.readLine().trimmed() == "held")
+            break;
+    }
+    ASSERT_TRUE(app_->of_set_sqlca());
+    expectDialogs({[](w_set_dbserver* d) { cancel(d); }});
+    EXPECT_FALSE(app_->of_connect_loop());
+    EXPECT_EQ(dialogs(), 0) << "no other database is offered";
+    EXPECT_EQ(shownTexts(),
+              std::vector<QString>{QStringLiteral("错误信息|数据库 %1 正被其他程序占用（等待 5 秒后仍未释放），本程序未能开始"
+                                                  "升级。数据库未作任何修改；请关闭该程序后重新启动本程序。")
+                                       .arg(file)});
+    EXPECT_FALSE(sqlca->of_is_connected());
+    EXPECT_EQ(versionOfGoodServer(), latest - 1) << "nothing written";
+}
+
 // A database whose upgrade copies its tables (the rebuild of 0026, about one
 // and a half times what the file holds) on a disk without that room: the
 // program says how much it needs where and ends, the file as it was, no
@@ -988,11 +1043,12 @@ TEST_F(StartUp, AnUpgradeClearsTheLogAnEarlierAttemptLeftBeforeItCountsTheRoom)
         {left.filePath(QStringLiteral("ticketry.db")), left.filePath(QStringLiteral("ticketry.db-wal"))});
 }
 
-// A database whose upgrade copies no table (here of version 26: 0027 gives
-// 8,000 tickets back the time of their last operation) on a disk that fills
-// up under it: the program says the disk is full and ends, the failed step
-// undone; once there is room, the next start finishes the upgrade.
-TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithRoom)
+// A database whose upgrade copies no table but rewrites one in place (here
+// of version 26: 0027 gives 8,000 tickets back the time of their last
+// operation) on a disk all but full: the room for the step's log is asked
+// first, and the program says how much it needs and ends, nothing written;
+// once there is room, the next start finishes the upgrade.
+TEST_F(StartUp, AnUpgradeThatRewritesATableOnAFullDiskIsRefusedAndFinishedAtTheNextStartWithRoom)
 {
     if (const QString why = withoutSmallDisk(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -1019,8 +1075,9 @@ TEST_F(StartUp, AnUpgradeTheDiskFillsUpUnderIsToldAndFinishedAtTheNextStartWithR
     }
     QTemporaryDir disk;
     ASSERT_TRUE(testsupport::madeFolder(disk));
-    testsupport::runOnSmallDisk(QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold"),
-                                disk.path(), QFileInfo(file).size() + 8 * 1024 * 1024, {file});
+    testsupport::runOnSmallDisk(
+        QStringLiteral("StartUpOnASmallDisk.DISABLED_AnUpgradeThatRewritesATableOnAFullDiskIsRefused"), disk.path(),
+        QFileInfo(file).size() + 48 * 1024 * 1024, {file});  // room for the log asked, and its margin
 }
 
 // A start whose database cannot be opened for want of room, from a database
@@ -1249,7 +1306,9 @@ TEST_F(StartUp, ASecondCopyIsToldAndEndsBeforeTheSplash)
     RuntimeFolder runtimeFolder;
     EXPECT_EXIT(
         {
-            gnv_app->of_set_startoncesvr(true);  // the first copy, as far as the mutex knows
+            // The first copy, as far as the mutex knows: its name held.
+            auto* first = static_cast<n_cst_kernel32*>(rt::create(QStringLiteral("n_cst_kernel32")));
+            EXPECT_NE(first->createmutexa(0, true, QCoreApplication::applicationName()), 0u);
             qarn_set_messagebox_hook([](n_msgattributes& box) {
                 const bool splash = rt::ui::findOpenWindow(QStringLiteral("w_title")) != nullptr;
                 std::fprintf(stderr, "%s splash=%d\n", qUtf8Printable(box.is_text), int(splash));
@@ -1281,7 +1340,7 @@ TEST(StartUpSchema, TheCompiledDefinitionsAreTheFiles)
     }
 }
 
-TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
+TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeThatRewritesATableOnAFullDiskIsRefused)
 {
     const QString file = rt::dataFolder() + QStringLiteral("ticketry.db");
     const auto version = [&file] {
@@ -1306,13 +1365,12 @@ TEST_F(StartUpOnASmallDisk, DISABLED_AnUpgradeTheDiskFillsUpUnderIsTold)
     EXPECT_FALSE(app_->of_connect_loop());
     EXPECT_EQ(dialogs(), 0) << "no other database is offered";
     ASSERT_EQ(shownTexts().size(), 1u);
-    EXPECT_EQ(shownTexts()[0].toStdString(),
-              upgradeFailed(tr(), false, QStringLiteral("数据库所在的磁盘已满"),
-                            QStringLiteral("请在该磁盘上腾出空间（见使用说明：升级所需的磁盘空间）后重新启动本程序，"
-                                           "升级会从中断处继续"))
-                  .toStdString());
+    // 0027 rewrites every ticket in place: the log it fills is asked for
+    // first, and the upgrade refused before it writes.
+    EXPECT_TRUE(shownTexts()[0].startsWith(QStringLiteral("错误信息|数据库 %1 需要升级：升级时要在文件夹 ").arg(file)))
+        << shownTexts()[0].toStdString();
     EXPECT_TRUE(dbErrorLog().contains(QStringLiteral("upgrade schema using this;")));
-    EXPECT_EQ(version(), 26) << "the failed step is undone";
+    EXPECT_EQ(version(), 26) << "nothing is written";
 
     // With room again, the next start finishes the upgrade.
     ASSERT_TRUE(QFile::remove(filler));

@@ -233,6 +233,30 @@ TEST_F(SaleSeg, ListsByStatusCarrierAndSegmentWithTheirCountAndTotal)
     EXPECT_EQ(listed(w), QStringLiteral("4,5 n=2 sum=800.00"));
 }
 
+// A city typed after a click into its list lands there, whichever list the
+// chain of the list left names: the carrier typed, then a click into the
+// destination (the carrier's chain names the origin).
+TEST_F(SaleSeg, ACityTypedAfterAClickLandsInTheListClicked)
+{
+    addTickets({
+        {1, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-08 00:00:00", "MU", "SHA-PEK", "1000.00"},
+        {2, QStringLiteral("MU"), "S", "D", nullptr, "2004-04-15 23:59:30", "MU-FM", "SHA-PEK-SHA", "1200.50"},
+    });
+    testsupport::showActive(frame()->widget());
+    auto* w = openSheet<w_sale_seg>();
+    ASSERT_TRUE(w);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_airlines->lineEdit(), QStringLiteral("M")));
+    ASSERT_NO_FATAL_FAILURE(testsupport::clickAndType(w->ddlb_pto->lineEdit(), QStringLiteral("P")));
+    click(w->cb_ok);
+    settle();
+    EXPECT_EQ(w->ddlb_pfrom->lineEdit()->text(), QString());
+    EXPECT_EQ(w->ddlb_pto->lineEdit()->text(), QStringLiteral("PEK-首都机场"));
+    EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_seg4"));
+    EXPECT_EQ(listed(w), QStringLiteral("1,2 n=2 sum=2200.50"));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(SaleSeg, SearchChecksThePeriodAndTypingEnablesIt)
 {
     testsupport::showActive(frame()->widget());

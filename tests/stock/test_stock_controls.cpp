@@ -4,6 +4,7 @@
 // sheet's layout.
 #include "stock_fixture.h"
 
+#include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/mouse.h"
 
@@ -154,6 +155,40 @@ TEST_F(StockControls, TheOperatorsEditOfTheFormRunsTheRules)
     QApplication::processEvents();
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("tkt_i_d")), QStringLiteral("I"));
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("jpls")), QStringLiteral("4"));
+}
+
+// With 机票种类 the current column, a click on the company number (which
+// takes no input while the tickets come from an airline) leaves no cell
+// taking the keys: Space moves no kind, and the range stocked in next is
+// stored 机打本票 as the form shows. Once the clerk moves (Tab and back)
+// Space picks the next kind again.
+TEST_F(StockControls, SpaceAfterAClickOnACellThatTakesNoInputMovesNoKind)
+{
+    const QString kind = QStringLiteral("tkt_type");
+    ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, kind));
+    ASSERT_EQ(w->dw_1->describe(QStringLiteral("co_no.protect")), QStringLiteral("1"));
+    testsupport::clickFaceObject(w->dw_1, QStringLiteral("co_no"));
+    EXPECT_EQ(w->dw_1->getColumnName(), kind);
+    ASSERT_TRUE(testsupport::gridKeyTarget(w->dw_1)) << "the form holds the focus";
+    testsupport::typeKey(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(w->dw_1->getItemString(1, kind), QStringLiteral("P"));
+
+    setRange(1, QStringLiteral("12345678"), QStringLiteral("12345679"));
+    answerWith({1});
+    w->cb_1_clicked();
+    EXPECT_EQ(stored(QStringLiteral("ticket"), QStringLiteral("tkt_type")),
+              QStringList({QStringLiteral("P"), QStringLiteral("P")}));
+
+    ASSERT_TRUE(testsupport::focusCell(w->dw_1, 1, kind));
+    testsupport::clickFaceObject(w->dw_1, QStringLiteral("co_no"));
+    ASSERT_TRUE(testsupport::gridKeyTarget(w->dw_1)) << "the form holds the focus";
+    testsupport::typeKey(Qt::Key_Tab);
+    testsupport::typeKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(w->dw_1->getColumnName(), kind);
+    testsupport::typeKey(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(w->dw_1->getItemString(1, kind), QStringLiteral("B"));
 }
 
 TEST_F(StockControls, APeerAgencyOpensTheCompanyNumberAndAirlineClearsIt)

@@ -5,6 +5,7 @@
 //     testsupport::clickInto(w->em_min->lineEdit());        // the focus as a click into it gives it
 //     testsupport::typeKeys(w->em_min->lineEdit(), "0001");  // a press and release per character
 //     testsupport::retypeKeys(w->em_e->lineEdit(), "20250331235959");  // all replaced by keys
+//     testsupport::clickAndType(w->sle_seg->lineEdit(), "X");  // a real click after its text, then keys
 //     QWidget* cell = testsupport::focusCell(w->dw_1, 2, "tkt_no");  // the cell's editor, holding the focus
 //     testsupport::columnValues(w->dw_1, "tkt_no");          // the column, trimmed, in row order
 //     testsupport::rowTexts(w->dw_1, {"tkt_no", "tkt_status"}); // "no status" per row, trimmed
@@ -15,16 +16,22 @@
 // test when the window does not become active or the widget does not take
 // the focus. clickInto gives the focus for a mouse click
 // (Qt::MouseFocusReason): the window made active when it is not, then the
-// focus asked for twice at most, as an operator clicks once more when
-// leaving a changed field sent the focus on; it fails the test when the
-// widget has no focus then. gridFocus gives a grid the focus and returns the
+// focus asked for once, which the field left keeps to (its modified
+// handler's chain is not followed); it fails the test when the widget has
+// no focus then. gridFocus gives a grid the focus and returns the
 // widget that takes its keys: the current cell's editor, or the grid itself
 // when the cell has none (read-only, a check box); focusCell makes a cell
 // the current one first. Both fail the test and give null when the focus
 // does not arrive there. typeKeys sends Latin-1 characters only.
+// clickAndType is the operator's own mouse (mouse.h): a click near the
+// field's right end (after a short text: the caret at its end), the test
+// failing unless that field then holds the focus (a drop-down list's edit
+// counts by its list), then the keys typed (uidriver.h's typeText).
 #pragma once
 
+#include "mouse.h"
 #include "shown.h"
+#include "uidriver.h"
 
 #include "framework-ext/u_dw.h"
 #include "runtime/ui/datawindow_paint.h"
@@ -32,12 +39,24 @@
 #include <QAbstractScrollArea>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace testsupport {
+
+// The name of the control a widget belongs to ("" for none): the failure
+// messages' words for where the focus is.
+inline std::string controlNameOf(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (const QObject* peerOf = w->property("rtPeerOf").value<QObject*>())
+            return peerOf->objectName().toStdString();
+    return {};
+}
 
 inline void giveFocus(QWidget* widget)
 {
@@ -49,11 +68,10 @@ inline void giveFocus(QWidget* widget)
 inline void clickInto(QWidget* into)
 {
     ASSERT_TRUE(makeActive(into)) << "the window did not become active";
-    for (int click = 0; click < 2 && !into->hasFocus(); ++click) {
-        into->setFocus(Qt::MouseFocusReason);
-        (void)QTest::qWaitFor([&] { return into->hasFocus(); }, 500);
-    }
-    ASSERT_TRUE(into->hasFocus());
+    into->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return into->hasFocus(); }, 5000))
+        << "the focus given to " << controlNameOf(into) << " went to "
+        << controlNameOf(QApplication::focusWidget());
 }
 
 // The widget holding the focus when it is the grid's own and where the grid
@@ -110,6 +128,23 @@ inline void retypeKeys(QLineEdit* field, const QString& keys)
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     typeKeys(field, keys);
+}
+
+// Whether `field` (or the drop-down list whose edit it is) holds the focus.
+inline bool holdsFocus(QWidget* field)
+{
+    QWidget* f = QApplication::focusWidget();
+    return f && (f == field || (qobject_cast<QComboBox*>(f) && f == field->parentWidget()));
+}
+
+inline void clickAndType(QLineEdit* field, const QString& keys)
+{
+    ASSERT_TRUE(field && field->isVisible()) << "no field shown to click";
+    mouseClick(field, QPoint(field->width() - 4, field->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([field] { return holdsFocus(field); }, 5000))
+        << "the click into " << controlNameOf(field) << " left the focus in "
+        << controlNameOf(QApplication::focusWidget());
+    typeText(keys);
 }
 
 inline QStringList columnValues(u_dw* dw, const QString& name)

@@ -3,10 +3,13 @@
 // XDG_RUNTIME_DIR, where the mutex lock files live, at a private folder (a
 // test fails naming why when it cannot be made). ProgramRuntimeFolder, a
 // global environment of every test program, does so for the whole run,
-// whatever XDG_RUNTIME_DIR the machine gives (a copy that a test starts,
-// told by TICKETRY_TEST_RUNTIME_FOLDER, keeps the environment its parent
-// gave it): no lock file of a test lands in the user's runtime folder or
-// the configuration folder's fixed place for locks.
+// whatever XDG_RUNTIME_DIR the machine gives, and points the configuration
+// folder (TICKETRY_CONFIG_DIR), where the fixed place for locks is, at a
+// private folder as well (a copy that a test starts, told by
+// TICKETRY_TEST_RUNTIME_FOLDER, keeps the environment its parent gave it):
+// no lock file of a test lands in the user's runtime folder or the user's
+// configuration folder, and two test programs that run at once never meet
+// in a lock.
 #pragma once
 
 #include "tempfolder.h"
@@ -74,9 +77,17 @@ public:
             return;
         folder_ = std::make_unique<RuntimeFolder>();
         marker_ = std::make_unique<ScopedEnv>("TICKETRY_TEST_RUNTIME_FOLDER", folder_->path());
+        config_ = std::make_unique<QTemporaryDir>();
+        const ::testing::AssertionResult made = testsupport::madeFolder(*config_);
+        if (!made)
+            ADD_FAILURE() << made.message();
+        configEnv_ = std::make_unique<ScopedEnv>(
+            "TICKETRY_CONFIG_DIR", made ? config_->path() : QDir::tempPath() + QStringLiteral("/no-config-folder"));
     }
     void TearDown() override
     {
+        configEnv_.reset();
+        config_.reset();
         marker_.reset();
         folder_.reset();
     }
@@ -84,6 +95,8 @@ public:
 private:
     std::unique_ptr<RuntimeFolder> folder_;
     std::unique_ptr<ScopedEnv> marker_;
+    std::unique_ptr<QTemporaryDir> config_;
+    std::unique_ptr<ScopedEnv> configEnv_;
 };
 
 }  // namespace testsupport

@@ -37,6 +37,11 @@
 // of the start that lie under /tmp (a clone made there) come back
 // read-only: a test that is to find no room for its files is given a TMPDIR
 // elsewhere. It needs what a small disk needs (smallDiskUnavailable()).
+//
+// onReadOnlyFolder(process, folder): the process starts in such namespaces
+// where `folder` (an existing folder) is bound read-only onto itself: every
+// write there fails (EROFS) as on a read-only disk, root's too; every other
+// folder is as outside. It needs the same (smallDiskUnavailable()).
 #pragma once
 
 #include <QByteArray>
@@ -138,6 +143,26 @@ inline void onReadOnlyDisk(QProcess& process)
                     return false;
             }
             return ::chdir(start.constData()) == 0;
+        });
+    });
+}
+
+inline void onReadOnlyFolder(QProcess& process, const QString& folder)
+{
+    const OwnNamespaces namespaces;
+    const QByteArray where = QFile::encodeName(folder);
+    // A remount must keep the flags of the mount the folder lies on (a user
+    // namespace may not clear them).
+    struct statvfs vfs {};
+    const unsigned long kept = ::statvfs(where.constData(), &vfs) == 0
+                                   ? vfs.f_flag & (ST_NOSUID | ST_NODEV | ST_NOEXEC | ST_NOATIME | ST_NODIRATIME
+                                                   | ST_RELATIME)
+                                   : 0;
+    process.setChildProcessModifier([namespaces, where, kept] {
+        namespaces.enter([&] {
+            return ::mount(where.constData(), where.constData(), nullptr, MS_BIND | MS_REC, nullptr) == 0
+                   && ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | kept, nullptr)
+                          == 0;
         });
     });
 }

@@ -263,10 +263,13 @@ TEST_F(ControlsTest, WhatIsTypedOrPastedPastALimitKeepsWhatFits)
     QTest::keyClicks(sle->widget(), "abcd");
     inputMethodCommit(sle->widget(), QString::fromUtf8("机"));
     EXPECT_EQ(sle->text(), "abc");
-    // Text set by code is kept whole, and taking from it is never refused.
+    // Text set by code is kept whole, a key typed beside it changes nothing,
+    // and taking from it is never refused.
     sle->setText("abcdef");
     EXPECT_EQ(sle->text(), "abcdef");
     sle->lineEdit()->end(false);
+    QTest::keyClicks(sle->widget(), "x");
+    EXPECT_EQ(sle->text(), "abcdef");
     QTest::keyClick(sle->widget(), Qt::Key_Backspace);
     EXPECT_EQ(sle->text(), "abcde");
     QTest::keyClicks(sle->widget(), "x");
@@ -522,6 +525,16 @@ TEST_F(ControlsTest, EditMaskTakesTypingFromItsFirstPlaceOnEntry)
         QTest::keyClicks(fare->widget(), "77.5");
         EXPECT_TRUE(fare->data().same(Value(rt::Decimal::fromParts(775, 1))));
     }
+    // A blank field holding the focus already (as the first field of a
+    // window just opened), clicked in its middle: typing fills it from its
+    // first place all the same.
+    stamp->setData(Value::null(rt::Type::DateTime));
+    stamp->setFocus();
+    ASSERT_TRUE(stamp->hasFocus());
+    testsupport::mouseClick(stamp->lineEdit());
+    ASSERT_TRUE(stamp->hasFocus());
+    QTest::keyClicks(stamp->widget(), "2004-05-06 11:22");
+    EXPECT_TRUE(stamp->data().same(Value(typed))) << qPrintable(stamp->text());
 }
 
 // Drop-down list box ---------------------------------------------------------------------
@@ -644,6 +657,80 @@ TEST_F(ControlsTest, DropDownListBoxKeyHooksCarryTypeAhead)
     EXPECT_EQ(ddlb->text(), "784");
     other->setFocus();
     EXPECT_EQ(log.entries, QStringList({"ddlb_1.getfocus", "ddlb_1.modified", "ddlb_1.losefocus"}));
+}
+
+// The edit field of an editable list takes a paste (Ctrl+V) by the one
+// rule of a text field: control characters dropped, a tab or a line break
+// (the line and paragraph separators too) one blank, and past the limit
+// what fits is kept and the cut told, naming the list by its caption. An
+// item chosen, and text set by code, stand as they are.
+TEST_F(ControlsTest, AnEditableListTakesAPasteByTheOneRule)
+{
+    auto* ddlb = w->createControl<DropDownListBox>("ddlb_1");
+    ddlb->setSorted(false);
+    ddlb->setAllowEdit(true);
+    ddlb->addItem(QString::fromUtf8("999-中国国际航空"));
+    openWindow();
+    ddlb->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ddlb->widget()->isAncestorOf(QApplication::focusWidget())
+                                             || ddlb->widget()->hasFocus(); },
+                                5000));
+    QWidget* keys = QApplication::focusWidget();  // where the keyboard goes
+    ASSERT_TRUE(keys == ddlb->widget() || keys == ddlb->lineEdit()) << "the list holds the focus";
+    const struct {
+        const char* what;
+        int limit;
+        const char* caption;
+        QString before;
+        QString pasted;
+        QString after;
+        const char* told;
+    } cases[] = {
+        {"past the limit: what fits, the cut told", 8, "票证号", "", QString::fromUtf8("999-国航东航"),
+         QString::fromUtf8("999-国航"), "提示|粘贴的内容太长，数据项“票证号”最多8个字符（一个汉字算两个），超出的部分已截去！"},
+        {"beside the text there nothing fits: nothing changes", 3, "", "abc", "d", "abc",
+         "提示|粘贴的内容太长，最多3个字符（一个汉字算两个），超出的部分已截去！"},
+        {"control characters dropped", 0, "", "78",
+         QStringLiteral("1\x01"
+                        "2\x1b")
+             + QChar(0x85),
+         "7812", ""},
+        {"a tab, a line break and the separators one blank each", 0, "", "PEK",
+         QStringLiteral("\tSHA\r\nCAN") + QChar(0x2028) + QStringLiteral("CTU") + QChar(0x2029),
+         "PEK SHA CAN CTU ", ""},
+        {"what fits exactly: no cut", 6, "", "78", "1-MU", "781-MU", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ddlb->setLimit(0);
+        ddlb->setText(c.before);
+        ddlb->setLimit(c.limit);
+        ddlb->setFieldCaption(QString::fromUtf8(c.caption));
+        ddlb->lineEdit()->end(false);
+        boxes.clear();
+        QApplication::clipboard()->setText(c.pasted);
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();  // what the paste brings once it is in
+        EXPECT_EQ(ddlb->text(), c.after);
+        EXPECT_EQ(boxes.join(u'\n').toStdString(), c.told);
+    }
+
+    // An item past the limit, chosen, and text set by code stand whole; the
+    // keys typed next beside them change nothing and are not told.
+    ddlb->setLimit(8);
+    ddlb->selectItem(1);
+    EXPECT_EQ(ddlb->text(), QString::fromUtf8("999-中国国际航空"));
+    ddlb->setText("abcdefghij");
+    EXPECT_EQ(ddlb->text(), "abcdefghij");
+    ddlb->lineEdit()->end(false);
+    boxes.clear();
+    QTest::keyClick(keys, Qt::Key_X);
+    EXPECT_EQ(ddlb->text(), "abcdefghij");
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    EXPECT_EQ(ddlb->text(), "abcdefghi") << "taking from it is never refused";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
 }
 
 TEST_F(ControlsTest, ListBoxSelectionAndDirList)

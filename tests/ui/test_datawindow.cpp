@@ -11,6 +11,7 @@
 #include "support/fieldkeys.h"
 #include "support/mouse.h"
 #include "support/pickrace.h"
+#include "support/recordedboxes.h"
 #include "support/shown.h"
 #include "support/uidriver.h"
 #include "support/wallclock.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QImage>
@@ -595,17 +597,128 @@ TEST(DataWindowEdit, DropDownListAndCheckBox)
     EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("sex")), QStringLiteral("F"));
     EXPECT_EQ(g.dw->getRow(), 1);
     // A click on the check box toggles it at once.
-    testsupport::mouseClick(g.viewport(),
-                            g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0));
+    const QPoint box = g.cell(2, "if_work") - QPoint(g.dw->painter()->item("if_work")->rect.width() / 2 - 8, 0);
+    testsupport::mouseClick(g.viewport(), box);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("N"));
-    // salary is protected while if_work is N: the click leaves the column.
+    // salary is protected while if_work is N: the click leaves the column,
+    // and Space then reaches no cell (the box stays N).
     testsupport::mouseClick(g.viewport(), g.cell(2, "salary"));
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("if_work"));
-    QTest::keyClick(g.dw->widget(), Qt::Key_Space);
+    ASSERT_TRUE(testsupport::gridKeyTarget(g.dw)) << "the grid holds the focus";
+    g.key(Qt::Key_Space);
+    EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("N"));
+    testsupport::mouseClick(g.viewport(), box);
     EXPECT_EQ(g.dw->getItemString(2, QStringLiteral("if_work")), QStringLiteral("Y"));
     testsupport::mouseClick(g.viewport(), g.cell(2, "salary"));
     EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("salary"));
     EXPECT_EQ(g.dw->getText(), QStringLiteral("2000.00"));
+}
+
+// Space after a click on a cell that takes no input (the ticket number,
+// shown only), on the current row or another, flips no check box and moves
+// no radio button of the current column; once the operator moves (an
+// arrow, or Tab away and back) Space changes the current cell again.
+TEST(DataWindowKeys, SpaceAfterAClickOnACellThatTakesNoInputChangesNoCell)
+{
+    const struct {
+        const char* column;
+        const char* before;
+        const char* after;  // after Space
+    } cases[] = {{"if_valid", "N", "Y"}, {"tkt_type", "P", "B"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EmpGrid g("d_ui_choices");
+        g.dw->importString(QStringLiteral("0001\tP\tN\tx\tA\n0002\tP\tN\ty\tA\n"));
+        g.dw->resetUpdate();
+        const QString column = QString::fromLatin1(c.column);
+        const QString before = QString::fromLatin1(c.before);
+        const QString after = QString::fromLatin1(c.after);
+        ASSERT_EQ(g.dw->setColumn(column), 1);
+        auto values = [&] { return g.dw->getItemString(1, column) + g.dw->getItemString(2, column); };
+        auto space = [&] {
+            ASSERT_TRUE(testsupport::gridKeyTarget(g.dw)) << "the grid holds the focus";
+            g.key(Qt::Key_Space);
+            QApplication::processEvents();
+        };
+        for (long row : {1L, 2L}) {
+            testsupport::mouseClick(g.viewport(), g.cell(row, "tkt_no"));
+            ASSERT_EQ(g.dw->getRow(), row);
+            ASSERT_EQ(g.dw->getColumnName(), column);
+            space();
+            EXPECT_EQ(values(), before + before) << "Space after the click on row " << row;
+        }
+        EXPECT_EQ(g.dw->dataStore()->getItemStatus(1, 0), rt::dw::RowStatus::NotModified);
+        EXPECT_EQ(g.dw->dataStore()->getItemStatus(2, 0), rt::dw::RowStatus::NotModified);
+
+        g.key(Qt::Key_Up);
+        ASSERT_EQ(g.dw->getRow(), 1);
+        space();
+        EXPECT_EQ(values(), after + before) << "Space after Up";
+
+        testsupport::mouseClick(g.viewport(), g.cell(2, "tkt_no"));
+        space();
+        EXPECT_EQ(values(), after + before);
+        g.key(Qt::Key_Tab);
+        g.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(g.dw->getRow(), 2);
+        ASSERT_EQ(g.dw->getColumnName(), column);
+        space();
+        EXPECT_EQ(values(), after + after) << "Space after Tab and back";
+    }
+}
+
+// The edit field of a drop-down cell that takes typing takes a paste
+// (Ctrl+V) by the one rule of a text field: control characters dropped, a
+// line break (the line and paragraph separators too) one blank, and as many
+// characters as the column or its longest entry holds, the cut told naming
+// the column; the value goes in as kept (an entry's text as its value).
+// Keys typed past the room change nothing.
+TEST(DataWindowEdit, ADropDownCellThatTakesTypingTakesAPasteByTheOneRule)
+{
+    const struct {
+        const char* what;
+        QString pasted;
+        QString shown;
+        QString stored;
+        const char* told;
+    } cases[] = {
+        {"past the room: what fits, the cut told", QString::fromUtf8("代理人和航空公司"), QString::fromUtf8("代理人和"),
+         QString::fromUtf8("代理人和"), "提示|粘贴的内容太长，数据项“来源”最多4个字符，超出的部分已截去！"},
+        {"control characters dropped, a separator one blank",
+         QStringLiteral("G\x01"
+                        "2")
+             + QChar(0x2028) + QStringLiteral("X\x1b"),
+         "G2 X", "G2 X", ""},
+        {"an entry's text", QString::fromUtf8("代理人"), QString::fromUtf8("代理人"), "G", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EmpGrid g("d_ui_choices");
+        g.dw->importString(QStringLiteral("0001\tP\tN\tx\t\n"));
+        g.dw->resetUpdate();
+        testsupport::RecordedBoxes recorded;
+        QWidget* keys = testsupport::focusCell(g.dw, 1, QStringLiteral("origin"));
+        ASSERT_TRUE(keys);
+        ASSERT_TRUE(g.shown<QComboBox>() && g.shown<QComboBox>()->isEditable());
+        QApplication::clipboard()->setText(c.pasted);
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.dw->getText(), c.shown);
+        EXPECT_EQ(recorded.boxes.join(u'\n').toStdString(), c.told);
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        g.key(Qt::Key_Backtab, Qt::ShiftModifier);  // back to the remark: the value goes in
+        EXPECT_EQ(g.dw->getColumnName(), QStringLiteral("remark"));
+        EXPECT_EQ(g.dw->getItemString(1, QStringLiteral("origin")), c.stored);
+    }
+
+    EmpGrid g("d_ui_choices");
+    g.dw->importString(QStringLiteral("0001\tP\tN\tx\t\n"));
+    g.dw->resetUpdate();
+    QWidget* keys = testsupport::focusCell(g.dw, 1, QStringLiteral("origin"));
+    ASSERT_TRUE(keys);
+    QTest::keyClicks(keys, "ABCDE");
+    EXPECT_EQ(g.dw->getText(), "ABCD");
 }
 
 TEST(DataWindowKeys, TabAndEnter)

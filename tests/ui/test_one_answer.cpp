@@ -1,7 +1,8 @@
 // Each act of the operator answered once, by what the pointer or the focus
 // is on, with the events a real mouse and keyboard give: a double-click on
 // any cell of a grid row (the editor that the first press opens on top
-// included) raises doubleclicked once for that row and column; a right
+// included) raises doubleclicked once for that row and column, and the
+// editor's text stays as it was (no word selected for a key to replace); a right
 // press is answered by the innermost control or window under it alone,
 // never also by the windows beneath; Enter after a type-ahead completed the
 // typed text confirms it.
@@ -97,10 +98,10 @@ TEST(OneAnswer, ADoubleClickOnAnyCellOfARowIsTheGridsOnceTheEditorOnTopIncluded)
         long row;
         const char* column;
         bool editorFirst;  // the cell's editor already open under the pointer
-        const char* word;  // what the editor then selects, its own part
+        const char* text;  // what the editor then shows, as it was
     } cases[] = {
-        {"a cell of another row: the first press opens the editor", 2, "emp_name", false, "Zhang"},
-        {"the current cell, its editor open", 2, "emp_name", true, "Zhang"},
+        {"a cell of another row: the first press opens the editor", 2, "emp_name", false, "Zhang San"},
+        {"the current cell, its editor open", 2, "emp_name", true, "Zhang San"},
         {"a number cell", 1, "age", false, "30"},
         {"a protected cell: no editor", 3, "salary", false, nullptr},
     };
@@ -117,10 +118,21 @@ TEST(OneAnswer, ADoubleClickOnAnyCellOfARowIsTheGridsOnceTheEditorOnTopIncluded)
         EXPECT_EQ(g.doubles, QStringList{QStringLiteral("%1 %2").arg(c.row).arg(QString::fromLatin1(c.column))});
         EXPECT_TRUE(g.dw->isSelected(c.row)) << "the row the double-click selected stays selected";
         EXPECT_EQ(g.dw->getSelectedRow(0), c.row);
-        if (c.word) {
+        if (c.text) {
+            // The editor has no part of the double-click: its text as it
+            // was, no word selected, and a key typed next goes in at the
+            // caret, replacing nothing.
             QLineEdit* e = g.editor();
             ASSERT_TRUE(e);
-            EXPECT_EQ(e->selectedText(), QString::fromLatin1(c.word)) << "the editor keeps its own part";
+            const QString shown = QString::fromLatin1(c.text);
+            EXPECT_EQ(e->text(), shown);
+            EXPECT_EQ(e->selectedText(), QString()) << "no word selected";
+            ASSERT_EQ(QApplication::focusWidget(), e) << "the editor holds the focus";
+            const int caret = e->cursorPosition();
+            QTest::keyClick(e, Qt::Key_7);
+            EXPECT_EQ(e->text(), QString(shown).insert(caret, QLatin1Char('7'))) << "the key replaced the word";
+            QTest::keyClick(e, Qt::Key_Backspace);
+            EXPECT_EQ(e->text(), shown);
         }
         // A second double-click toggles it back: each one counts once.
         testsupport::mouseDoubleClick(g.viewport(), at);

@@ -43,6 +43,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionTitleBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -338,10 +339,10 @@ TEST_F(QtLanguage, MessageBoxesOfEveryButtonSet)
 
 namespace {
 
-// A right click at `at` in `target`, as the desktop delivers it (a press
-// then the context menu event, through the window); returns the entries of
-// the menu that opened, closed again.
-QStringList contextMenuOf(QWidget* target, QPoint at)
+// A click at `at` in `target` (the right button: as the desktop delivers
+// it, a press then the context menu event, through the window); returns the
+// entries of the menu that opened, closed again.
+QStringList contextMenuOf(QWidget* target, QPoint at, Qt::MouseButton button = Qt::RightButton)
 {
     testsupport::UiDriver ui;
     QStringList entries;
@@ -351,7 +352,7 @@ QStringList contextMenuOf(QWidget* target, QPoint at)
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     EXPECT_TRUE(testsupport::makeActive(target));
-    testsupport::mouseClick(target, at, Qt::RightButton);
+    testsupport::mouseClick(target, at, button);
     EXPECT_TRUE(QTest::qWaitFor([&ui] { return ui.driven == 1 && !QApplication::activePopupWidget(); }, 60000));
     return entries;
 }
@@ -439,8 +440,17 @@ TEST_F(QtLanguage, TheWindowMenuOfASheet)
     ASSERT_EQ(openSheet(sheet, frame, 3, ArrangeOpen::Cascaded), 1);
     auto* sub = qobject_cast<QMdiSubWindow*>(sheet->widget()->parentWidget());
     ASSERT_NE(sub, nullptr);
-    const int titleBar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-    const QStringList entries = contextMenuOf(sub, QPoint(sub->width() / 2, titleBar / 2));
+    // The system menu opens from the icon at the left of the title bar (a
+    // right-click on the title bar is the sheet's own, window.h).
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub));
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    bar.subControls = QStyle::SC_All;
+    const QRect icon = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarSysMenu, sub);
+    ASSERT_FALSE(icon.isEmpty());
+    const QStringList entries = contextMenuOf(sub, icon.center(), Qt::LeftButton);
     EXPECT_GE(entries.size(), 5);
     EXPECT_EQ(english(entries), "");
     close(frame);

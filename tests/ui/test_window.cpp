@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace rt::ui;
@@ -152,7 +153,7 @@ TEST(Window, EscapeClicksTheCancelButtonThroughItsHandler)
     EXPECT_TRUE(guard.isNull() || !rt::isValid(guard));
 }
 
-TEST(Window, DisabledOrMissingCancelButtonAndAltF4WithoutControlMenuDoNothing)
+TEST(Window, WithoutControlMenuOrAnEnabledCancelButtonEscAltF4AndTheCloseBoxDoNothing)
 {
     for (bool withCancel : {false, true}) {
         ResponseFixture f(withCancel, false);
@@ -172,6 +173,40 @@ TEST(Window, DisabledOrMissingCancelButtonAndAltF4WithoutControlMenuDoNothing)
         EXPECT_TRUE(stillOpen) << withCancel;
         EXPECT_EQ(f.cancelClicks, 0);
         EXPECT_EQ(f.closeQueries, 1);   // only the last Alt+F4 asked
+    }
+}
+
+// A window without a control menu framed by the desktop with a close box all
+// the same: a close request (the close box's close event, Alt+F4) answers
+// as Esc does, through the cancel button's own handler.
+TEST(Window, ACloseRequestWithoutAControlMenuAnswersAsTheCancelButton)
+{
+    struct Case {
+        const char* request;
+        std::function<void(ResponseFixture&)> make;
+    };
+    const Case cases[] = {
+        {"the close box", [](ResponseFixture& f) { f.w->widget()->windowHandle()->close(); }},
+        {"Alt+F4", [](ResponseFixture& f) { QTest::keyClick(f.edit->widget(), Qt::Key_F4, Qt::AltModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        ResponseFixture f(true, false);
+        QPointer<Window> guard(f.w);
+        bool unanswered = false;
+        f.ui.when([&] { return testsupport::isActive(f.w->widget()); },
+                  [&] {
+                      c.make(f);
+                      // Still open: the request went unanswered (the test
+                      // ends the window itself).
+                      if ((unanswered = guard && rt::isValid(guard) && guard->isOpen()))
+                          closeWithReturn(guard, Value("left open"));
+                  });
+        rt::message()->clearParms();
+        ASSERT_EQ(open(f.w), 1);
+        EXPECT_FALSE(unanswered) << "the request did nothing";
+        EXPECT_EQ(f.cancelClicks, 1);
+        EXPECT_EQ(rt::message()->stringParm(), "cancel");
     }
 }
 
