@@ -21,6 +21,7 @@
 #include "office_fixture.h"
 
 #include "runtime/decimal.h"
+#include "runtime/dw/objectregistry.h"
 #include "runtime/format.h"
 #include "runtime/ui/datawindow_paint.h"
 #include "runtime/ui/tabs.h"
@@ -253,6 +254,98 @@ TEST_F(FieldWidths, EveryColumnShowsItsWidestValueAndEveryControlLiesInItsSheet)
         settle();
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every total stands under the column it adds up, and in a tabular layout
+// every caption over its column, in every object the program holds: a
+// computed field of a summary, footer or group trailer band whose
+// expression is sum, count, avg, max or min of one column shown in the
+// detail band writes its value where that column writes its values (the
+// edge its alignment sets, left, right or the centre, within a twentieth
+// of the column's width of the column's own, and at least half of the
+// field over the column); a header text named <column>_t of a tabular
+// layout lies at least half over its column (a grid puts its captions
+// over its columns itself). Widening a column moves its total and caption
+// with it.
+class FieldPlaces : public testsupport::OfficeTest {};
+
+TEST_F(FieldPlaces, EveryTotalStandsUnderItsColumnAndEveryCaptionOverIt)
+{
+    const auto number = [](const rt::dw::DwObject& o, const char* key) {
+        return o.prop(QString::fromLatin1(key)).trimmed().toInt();
+    };
+    const auto shown = [&](const rt::dw::DwObject* o) {
+        if (!o || !o->props.contains(QStringLiteral("x")) || number(*o, "width") <= 0)
+            return false;
+        const QString visible = o->prop(QStringLiteral("visible"), QStringLiteral("yes")).trimmed().toLower();
+        return visible != QLatin1String("no") && visible != QLatin1String("0");
+    };
+    static const QRegularExpression aggregate(
+        QStringLiteral("^\\s*(sum|count|avg|max|min)\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList faults;
+    int totals = 0;
+    for (const QString& name : rt::dw::objectNames()) {
+        const auto def = rt::dw::findObject(name);
+        if (!def)
+            continue;
+        const auto columnShown = [&](const QString& column) -> const rt::dw::Column* {
+            const rt::dw::Column* c = def->column(column);
+            return c && c->band() == QLatin1String("detail") && shown(c) ? c : nullptr;
+        };
+        const bool tabular = def->presentation().compare(QLatin1String("tabular"), Qt::CaseInsensitive) == 0;
+        for (const rt::dw::DwObject& o : def->controls) {
+            const QString band = o.band().toLower();
+            if (!shown(&o))
+                continue;
+            const int x = number(o, "x");
+            const int width = number(o, "width");
+            if (o.kind == rt::dw::ObjectKind::Compute
+                && (band == QLatin1String("summary") || band == QLatin1String("footer")
+                    || band.startsWith(QLatin1String("trailer")))) {
+                const auto m = aggregate.match(o.prop(QStringLiteral("expression")));
+                const rt::dw::Column* c = m.hasMatch() ? columnShown(m.captured(2)) : nullptr;
+                if (!c)
+                    continue;
+                ++totals;
+                const int cx = number(*c, "x");
+                const int cw = number(*c, "width");
+                const int alignment = number(o, "alignment");
+                // The edge the field writes from, and the column's.
+                const double edge = alignment == 1 ? x + width : (alignment == 2 ? x + width / 2.0 : x);
+                const double own = alignment == 1 ? cx + cw : (alignment == 2 ? cx + cw / 2.0 : cx);
+                const int over = std::min(x + width, cx + cw) - std::max(x, cx);
+                if (std::abs(edge - own) > cw / 20.0 || 2 * over < width)
+                    faults << QStringLiteral("%1.%2 (x %3, width %4, alignment %5) does not stand under %6 "
+                                             "(x %7, width %8)")
+                                  .arg(name, o.name)
+                                  .arg(x)
+                                  .arg(width)
+                                  .arg(alignment)
+                                  .arg(c->name)
+                                  .arg(cx)
+                                  .arg(cw);
+            } else if (tabular && o.kind == rt::dw::ObjectKind::Text && band == QLatin1String("header")
+                       && o.name.endsWith(QLatin1String("_t"))) {
+                const rt::dw::Column* c = columnShown(o.name.chopped(2));
+                if (!c)
+                    continue;
+                const int cx = number(*c, "x");
+                const int cw = number(*c, "width");
+                const int over = std::min(x + width, cx + cw) - std::max(x, cx);
+                if (2 * over < std::min(width, cw))
+                    faults << QStringLiteral("%1.%2 (x %3, width %4) does not stand over %5 (x %6, width %7)")
+                                  .arg(name, o.name)
+                                  .arg(x)
+                                  .arg(width)
+                                  .arg(c->name)
+                                  .arg(cx)
+                                  .arg(cw);
+            }
+        }
+    }
+    EXPECT_GT(totals, 50) << "the objects' totals were not found";
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " misplaced:\n" << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
