@@ -7,9 +7,12 @@
 #include "runtime/ui/windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLibrary>
 #include <QPointer>
 #include <QTimer>
@@ -79,9 +82,20 @@ private:
 
 }  // namespace
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const QFileInfo& picture : QDir(QStringLiteral(":/app/icon")).entryInfoList({QStringLiteral("*.png")}))
+        icon.addFile(picture.filePath());
+    return icon;
+}
+
 int startApplication(const QStringList& arguments)
 {
     rt::setUpProcess();
+    // Every window takes the program's own icon: the main window, each
+    // sheet's frame and title bar, the dialogs.
+    QApplication::setWindowIcon(programIcon());
     loadLibraries();
     rt::Object* application = rt::create(QStringLiteral("a_orvex"));
     if (!application) {

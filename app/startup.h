@@ -24,12 +24,17 @@
 // a normal end, 1 when there is no application object to run (the message
 // goes to the standard error). Needs a QApplication; the program's main()
 // and the end-to-end tests call it.
+//
+// The program's icon (app/icon/, each size a picture) is the application's
+// window icon from the start: every window takes it.
 #pragma once
 
+#include <QIcon>
 #include <QStringList>
 
 namespace ticketry {
 
 int startApplication(const QStringList& arguments);
+QIcon programIcon();
 
 }  // namespace ticketry

@@ -7,6 +7,8 @@
 #include "sharedkit/queryperiod.h"
 #include "shell/orvex_globals.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 RT_REGISTER_CLASS(w_cust_consume)
@@ -95,6 +97,15 @@ qint32 w_cust_consume::open()
     dw_1->of_settransobject(sqlca.data());
     dw_1->modify(QStringLiteral("DataWindow.Readonly = Yes "));
     cb_ok->setEnabled(false);
+    // The tree shows each company whole, its number and its name: its share
+    // of the width grows to what its labels need, up to half.
+    if (const qint32 usable = workSpaceWidth() - 36; usable > 0 && tv_1) {
+        const double needed = std::min(0.5, std::ceil(1000.0 * tv_1->labelsWidth() / usable) / 1000.0);
+        if (rt::Decimal::fromDouble(needed) > id_bl) {
+            id_bl = rt::Decimal::fromDouble(needed);
+            ue_resize();
+        }
+    }
     return 0;
 }
 

@@ -34,9 +34,11 @@
 // Layout on every resize (W, H the work area): the date band keeps its
 // place; the tree at 10,160, (W - 36) x id_bl wide, H - 160 high; the
 // splitter beside it, 16 wide; the grid after the splitter, (W - 36) x
-// (1 - id_bl) wide. The splitter is kept 200 units from either side;
-// released at x, the tree takes the share (x - 20) / (W - 36) and all three
-// are laid out again (so the splitter settles at x - 10).
+// (1 - id_bl) wide; at opening the tree's share grows, up to half, to what
+// shows each company whole (its number and name). The splitter is kept 200
+// units from either side; released at x, the tree takes the share
+// (x - 20) / (W - 36) and all three are laid out again (so the splitter
+// settles at x - 10).
 #pragma once
 
 #include "framework-ext/n_ds.h"

@@ -83,6 +83,75 @@ QList<QLineSeries*> lineSeriesOf(const GraphSpec& spec)
     return out;
 }
 
+// The value range an autoscaled axis must cover: every value (a stack's
+// sums, above and below 0, for stacked kinds), and 0.
+std::pair<double, double> valueRange(const GraphSpec& spec, bool stacked)
+{
+    double lo = 0, hi = 0;
+    if (stacked) {
+        for (int c = 0; c < spec.categories.size(); ++c) {
+            double up = 0, down = 0;
+            for (const GraphSeriesData& s : spec.seriesData) {
+                const double v = s.values.value(c, std::numeric_limits<double>::quiet_NaN());
+                if (!std::isnan(v))
+                    (v > 0 ? up : down) += v;
+            }
+            lo = std::min(lo, down);
+            hi = std::max(hi, up);
+        }
+        return {lo, hi};
+    }
+    for (const GraphSeriesData& s : spec.seriesData)
+        for (double v : s.values)
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+    return {lo, hi};
+}
+
+// Whether every value of the chart is a whole number (counts: tickets,
+// sales): its axis is then ticked in whole steps.
+bool wholeValues(const GraphSpec& spec)
+{
+    for (const GraphSeriesData& s : spec.seriesData)
+        for (double v : s.values)
+            if (!std::isnan(v) && v != std::floor(v))
+                return false;
+    return true;
+}
+
+// An axis of whole values ticked at a whole step (1, 2 or 5 times a power
+// of ten) from a multiple of the step at or below `lo` to one at or above
+// `hi`, in at most kWholeTicks steps, its labels without places.
+constexpr int kWholeTicks = 5;
+void tickWhole(QValueAxis* axis, double lo, double hi)
+{
+    const double span = std::max(1.0, hi - lo);
+    double step = 1;
+    for (double power = 1;; power *= 10) {
+        bool found = false;
+        for (double f : {1.0, 2.0, 5.0}) {
+            if (std::ceil(span / (f * power)) + (lo < 0 ? 1 : 0) <= kWholeTicks) {
+                step = f * power;
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            break;
+    }
+    const double from = std::floor(lo / step) * step;
+    double to = std::ceil(hi / step) * step;
+    if (to <= from)
+        to = from + step;
+    axis->setRange(from, to);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setTickCount(int(std::llround((to - from) / step)) + 1);
+    axis->setMinorTickCount(0);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+}
+
 }  // namespace
 
 QString pieSliceLabel(const GraphSpec& spec, int seriesIndex, double share)
@@ -241,15 +310,15 @@ QChart* buildChart(const GraphSpec& unordered)
     // series' values (and 0), then rounded to whole steps. The plot clips
     // what reaches beyond it: a lone point's marker at the highest value
     // (or the lowest below 0) gets room, so it shows whole.
-    if (spec.values.autoScale && !isColumn(type) && !isBar(type)) {
-        double lo = 0, hi = 0;
-        for (const GraphSeriesData& s : spec.seriesData)
-            for (double v : s.values)
-                if (!std::isnan(v)) {
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                }
-        if (hi > lo) {
+    // Whole values (a count of tickets) are ticked in whole steps, columns
+    // and bars too: never a fraction of a ticket on the axis.
+    const bool bars = isColumn(type) || isBar(type);
+    if (spec.values.autoScale && (!bars || wholeValues(spec))) {
+        const auto [lo, hi] = valueRange(spec, bars && isStacked(type));
+        if (wholeValues(spec)) {
+            const double room = lonePoint && hi > lo ? (hi - lo) / 10 : 0;
+            tickWhole(valueAxis, lo < 0 ? lo - room : lo, hi > 0 ? hi + room : hi);
+        } else if (hi > lo) {
             const double room = lonePoint ? (hi - lo) / 10 : 0;
             valueAxis->setRange(lo < 0 ? lo - room : lo, hi > 0 ? hi + room : hi);
             valueAxis->applyNiceNumbers();

@@ -1,5 +1,6 @@
 #include "runtime/ui/lists.h"
 
+#include "runtime/dw/expression.h"
 #include "runtime/strings.h"
 #include "runtime/ui/appearance.h"
 #include "runtime/ui/edits.h"
@@ -27,9 +28,11 @@ bool beginsWith(const QString& item, const QString& prefix)
     return item.startsWith(prefix, Qt::CaseInsensitive);
 }
 
+// The order of a sorted list: every list a clerk sorts orders alike (the
+// DataWindow's GBK text order), letter case ignored.
 int compareItems(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive);
+    return rt::dw::compareText(a, b, Qt::CaseInsensitive);
 }
 
 // The edit field of an editable list. What the operator types, pastes,

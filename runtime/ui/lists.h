@@ -1,8 +1,9 @@
 // Lists: drop-down list box, list box, their picture variants, list view.
 //
 // Items are numbered from 1; index 0 means "no item" (nothing chosen).
-// Sorted lists (the default) place each added item in alphabetical order,
-// ignoring letter case. Item searches match the beginning of an item's text,
+// Sorted lists (the default) place each added item in the order of every
+// list a clerk sorts (rt::dw::compareText: GBK, Chinese by pinyin), ignoring
+// letter case. Item searches match the beginning of an item's text,
 // ignoring letter case. Adding items never chooses one. A drop-down list
 // box's item may carry a value of the owner's (itemData): it travels with
 // its item when other items are inserted or deleted around it.

@@ -1,11 +1,16 @@
 #include "runtime/ui/tree.h"
 
+#include "runtime/dw/expression.h"
 #include "runtime/ui/appearance.h"
+#include "runtime/units.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
 
 namespace rt::ui {
 
@@ -13,13 +18,18 @@ namespace {
 
 constexpr int kHandleRole = Qt::UserRole + 1;
 
-// An item that sorts by its label ignoring case (Qt's own compares case).
+// Labels order as every list a clerk sorts: the DataWindow's text order
+// (GBK, so Chinese names by pinyin), letter case ignored.
+int compareLabels(const QString& a, const QString& b)
+{
+    return rt::dw::compareText(a, b, Qt::CaseInsensitive);
+}
+
+// An item that sorts by its label in that order (Qt's own compares code
+// points).
 class Item : public QTreeWidgetItem {
 public:
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        return text(0).compare(other.text(0), Qt::CaseInsensitive) < 0;
-    }
+    bool operator<(const QTreeWidgetItem& other) const override { return compareLabels(text(0), other.text(0)) < 0; }
 };
 
 }  // namespace
@@ -29,6 +39,11 @@ TreeView::TreeView(QObject* parent) : Control(parent)
     auto* tw = new QTreeWidget;
     tw->setHeaderHidden(true);
     tw->setColumnCount(1);
+    // A label shows whole, never cut with an ellipsis: its column is as
+    // wide as the widest label shown, and the tree scrolls sideways.
+    tw->setTextElideMode(Qt::ElideNone);
+    tw->header()->setStretchLastSection(false);
+    tw->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tw->setSelectionMode(QAbstractItemView::SingleSelection);
     tw->setIconSize(pictureSize_);
     setPeer(tw, Qt::StrongFocus);
@@ -49,6 +64,29 @@ TreeView::~TreeView()
 QTreeWidget* TreeView::treeWidget() const
 {
     return qobject_cast<QTreeWidget*>(widget());
+}
+
+int TreeView::labelsWidth() const
+{
+    const QTreeWidget* tw = treeWidget();
+    if (!tw)
+        return 0;
+    const QFontMetrics fm(tw->font());
+    const int picture = pictures_.isEmpty() ? 0 : tw->iconSize().width() + 4;
+    int widest = 0;
+    std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item, int depth) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            const QTreeWidgetItem* c = item->child(i);
+            const QFontMetrics own(c->font(0));
+            widest = std::max(widest, depth * tw->indentation() + picture + own.horizontalAdvance(c->text(0)));
+            walk(c, depth + 1);
+        }
+    };
+    walk(tw->invisibleRootItem(), tw->rootIsDecorated() ? 1 : 0);
+    // The item's margins and focus frame, the tree's frame and room for the
+    // scroll bar beside it.
+    const int pixels = widest + 24 + 2 * tw->frameWidth() + tw->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return rt::pixelsToUnitsX(pixels);
 }
 
 int TreeView::addPicture(const QString& name)
@@ -134,7 +172,7 @@ int TreeView::sortedRow(QTreeWidgetItem* parent, const QString& label) const
     const int count = parent ? parent->childCount() : tw->topLevelItemCount();
     for (int i = 0; i < count; ++i) {
         const QTreeWidgetItem* c = parent ? parent->child(i) : tw->topLevelItem(i);
-        const int cmp = c->text(0).compare(label, Qt::CaseInsensitive);
+        const int cmp = compareLabels(c->text(0), label);
         if ((sortType_ == Ascending && cmp > 0) || (sortType_ == Descending && cmp < 0))
             return i;
     }

@@ -32,8 +32,13 @@
 // when the tree itself is destroyed.
 //
 // Sorting (sortItems, sortAll, the SortType of insertion) compares labels
-// ignoring case; equal labels keep their order. Sorting keeps each item's
+// as every list a clerk sorts (rt::dw::compareText: GBK, Chinese names by
+// pinyin, as the DataWindows beside the tree sort them), ignoring letter
+// case; equal labels keep their order. Sorting keeps each item's
 // expanded state, its children and the current item.
+//
+// Labels are never cut with an ellipsis: the column is as wide as the
+// widest label shown, and the tree scrolls sideways where it is narrower.
 //
 // Border: on by default, drawn by BorderStyle (controls.h; 5, lowered, by
 // default); without Border no frame is drawn.
@@ -108,6 +113,9 @@ public:
     qint64 findItem(int navigation, qint64 handle) const;  // -1 when there is none
     int itemLevel(qint64 handle) const;         // 1 for top level; -1 for a bad handle
     int totalItems() const;
+    // The width (layout units) that shows every label whole at its level,
+    // collapsed ones too, with the frame and a vertical scroll bar.
+    int labelsWidth() const;
 
     int expandItem(qint64 handle);              // 1, -1 when refused or bad
     int collapseItem(qint64 handle);

@@ -1,7 +1,8 @@
 // The customer consumption sheet: its default period from the server's
 // clock, a company's sales of the period to the second, the totals (exact,
 // following a filter), the button's rule through choices, dates and keys,
-// a quote in a company number, the splitter, the layout and its rights.
+// a quote in a company number, each company whole in the tree, the
+// splitter, the layout and its rights.
 #include "consume_fixture.h"
 #include "support/fieldkeys.h"
 #include "support/layoutcheck.h"
@@ -9,7 +10,10 @@
 #include "support/shown.h"
 
 #include "runtime/ui/windows.h"
+#include "runtime/units.h"
 #include "shell/sheets.h"
+
+#include <QScrollBar>
 
 namespace {
 
@@ -203,6 +207,29 @@ TEST_F(CustConsume, TheButtonFollowsTheChoiceAndTheDates)
     EXPECT_TRUE(messages().empty());
 }
 
+// Each company shows whole in the tree, its number and its name, on the
+// office's screen: no label cut with an ellipsis, none past the tree's side.
+TEST_F(CustConsume, TheTreeShowsEachCompanyWhole)
+{
+    addCustomer(QStringLiteral("C0000000012"), QStringLiteral("北京东方国际航空服务有限公司"));
+    auto* w = openConsume();
+    ASSERT_TRUE(w);
+    testsupport::showActive(w->widget());
+    w->setSize(rt::pixelsToUnitsX(1366 - 20), rt::pixelsToUnitsY(768 - 160));
+    testsupport::settle();
+    u_tv* tv = w->tv_1;
+    tv->expandItem(root(tv));
+    testsupport::settle();
+    ASSERT_TRUE(labels(tv, root(tv)).contains(QStringLiteral("C0000000012-北京东方国际航空服务有限公司")));
+    QTreeWidget* tw = tv->treeWidget();
+    EXPECT_EQ(tw->textElideMode(), Qt::ElideNone);
+    const int labels = static_cast<QAbstractItemView*>(tw)->sizeHintForColumn(0);   // the widest label's room
+    EXPECT_LE(labels, tw->viewport()->width()) << "a label is wider than the tree";
+    EXPECT_GE(tw->columnWidth(0), labels) << "a label is cut";
+    EXPECT_EQ(tw->horizontalScrollBar()->maximum(), 0) << "a label lies past the tree's side";
+    EXPECT_EQ(testsupport::layoutFaults(w), QStringList());
+}
+
 TEST_F(CustConsume, TheSplitterSharesTheWidthBetweenTreeAndGrid)
 {
     auto* w = openConsume();
@@ -215,8 +242,13 @@ TEST_F(CustConsume, TheSplitterSharesTheWidthBetweenTreeAndGrid)
     EXPECT_EQ(w->tv_1->x(), 10);
     EXPECT_EQ(w->tv_1->y(), 160);
     EXPECT_EQ(w->tv_1->height(), H - 160);
-    EXPECT_NEAR(w->st_vert->x(), 10 + (W - 36) / 5, 1);
-    EXPECT_NEAR(w->tv_1->width(), (W - 36) / 5, 5) << "to the splitter's pixel";
+    // The tree's share: a fifth, or what shows its companies whole (up to
+    // half), as the sheet opened.
+    const double share = w->id_bl.toDouble();
+    EXPECT_GE(share, 0.2);
+    EXPECT_LE(share, 0.5);
+    EXPECT_NEAR(w->st_vert->x(), 10 + (W - 36) * share, 1);
+    EXPECT_NEAR(w->tv_1->width(), (W - 36) * share, 5) << "to the splitter's pixel";
     EXPECT_EQ(w->dw_1->x(), w->st_vert->x() + 16);
     EXPECT_NEAR(w->dw_1->x() + w->dw_1->width(), W - 10, 1);
     EXPECT_EQ(w->st_vert->of_get_leftlimit(), 200);

@@ -160,7 +160,7 @@ TEST_F(SettleAirRound, PrintedIntoAFileEveryColumnStandsWhole)
     const QString pdf = dir.filePath(QStringLiteral("航空结算及后返.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(testsupport::pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("航空结算及后返"));
-    EXPECT_EQ(testsupport::pdfPages(pdf), 2);  // five rows, the grid twice as wide as the paper
+    EXPECT_EQ(testsupport::pdfPages(pdf), 3);  // five rows, the grid three times as wide as the paper
 
     QStringList shown;
     for (const char* title :

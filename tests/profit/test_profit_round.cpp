@@ -65,7 +65,7 @@ TEST_F(ProfitRound, TheProfitReportShowsTheWeekAndPrintsIt)
     rt::ui::setPrintToFile(pdf);
     testsupport::printFromServiceDialog(ui, w->dw_1, 1, QStringLiteral("tkt_no"), false);
     ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_EQ(testsupport::pdfPages(pdf), 1);
+    EXPECT_EQ(testsupport::pdfPages(pdf), 2);  // the grid, its amounts whole, wider than the paper
     EXPECT_EQ(testsupport::pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("机票利润"));  // the sheet's title
     const QString text = testsupport::pdfText(pdf);
     for (const char* shown : {"利润", "结算价", "66000001", "66000002", "40.00", "2,000.00", "张数"})

@@ -4,6 +4,7 @@
 #include "support/businessfixture.h"
 
 #include "runtime/dw/datastore.h"
+#include "runtime/ui/datawindow_paint.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,40 @@ TEST_F(StaffObjects, CodeColumnsTakeTheirCodesEmptyAndNullAndRefuseTheRestWithTh
             << object;
         EXPECT_TRUE(message.endsWith(QStringLiteral("的内容太长，最多1个字符！！"))) << object;
     }
+}
+
+// The education list offers what its refusal names (硕士 among them), in
+// every object that shows the column, and a stored code shows by its name.
+TEST_F(StaffObjects, TheEducationListOffersWhatItsMessageNames)
+{
+    const QStringList offered = {"高中", "技校", "大专", "本科", "硕士", "双学位", "博士", "初中", "其它"};
+    for (const char* object : {"dw_free_ygb", "dw_grid_ygb_login", "dw_grid_ygb_qx_czsz"}) {
+        auto ds = store(QString::fromLatin1(object));
+        const rt::dw::Column* whcd = ds->column(int(ds->columnIndex(QStringLiteral("whcd"))));
+        ASSERT_TRUE(whcd) << object;
+        QStringList shown;
+        for (const rt::dw::CodeEntry& e : whcd->codeTable)
+            shown << e.display;
+        EXPECT_EQ(shown, offered) << object;
+        // The message of a column with a rule names what it takes.
+        const QString message = ds->describe(QStringLiteral("whcd.validationmsg"));
+        if (!message.contains(QStringLiteral("本栏只能输入")))
+            continue;
+        for (const QString& name : shown)
+            EXPECT_TRUE(message.contains(QLatin1Char('"') + name + QLatin1Char('"')))
+                << object << " offers " << name.toStdString() << " that its message does not name";
+    }
+    // E02 holds 博士 ("7"); a row holding "5" shows 硕士, its code kept.
+    exec(QStringLiteral("UPDATE employee SET whcd = '5' WHERE emp_no = 'E02'"));
+    ASSERT_COMMITS(tr());
+    auto ds = store(QStringLiteral("dw_free_ygb"));
+    ASSERT_EQ(ds->retrieve({QStringLiteral("E02")}), 1L);
+    EXPECT_EQ(ds->getItemString(1, QStringLiteral("whcd")), QStringLiteral("5"));
+    rt::ui::DwPainter shows(ds.get());
+    shows.sync();
+    const rt::ui::DwItem* field = shows.item(QStringLiteral("whcd"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(shows.displayText(*field, 1), QStringLiteral("硕士"));
 }
 
 }  // namespace

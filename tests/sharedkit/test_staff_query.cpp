@@ -163,6 +163,40 @@ TEST_F(StaffQuery, ATreeSelectionFiltersAndSortsTheListByTheItemsCode)
     }
 }
 
+// The tree sorted from its menu orders the names as the list beside it
+// sorts its rows: one order on one sheet.
+TEST_F(StaffQuery, TheTreeSortsNamesAsTheListBesideIt)
+{
+    auto* w = openSheet<w_ask_tree_ygb>();
+    ASSERT_TRUE(w);
+    testsupport::settle();
+    u_tv* tv = w->tv_1;
+    const qint64 top = treeRoot(tv);
+    tv->expandItem(top);
+    for (const char* dept : {"业务部", "财务部", "票务部"})
+        tv->expandItem(treeChild(tv, top, QString::fromUtf8(dept)));
+    // The list: every employee by name, descending.
+    ASSERT_EQ(w->dw_1->setSort(QStringLiteral("emp_name D")), 1);
+    ASSERT_EQ(w->dw_1->sort(), 1);
+    QStringList names;
+    for (long r = 1; r <= w->dw_1->rowCount(); ++r)
+        names << w->dw_1->getItemString(r, QStringLiteral("emp_name"));
+    EXPECT_EQ(names, (QStringList{"赵六", "张三", "王五", "孙七", "李四"}));
+
+    ASSERT_EQ(tv->sortAll(top, rt::ui::TreeView::Descending), 1);
+    EXPECT_EQ(treeLabels(tv, top), (QStringList{"业务部", "票务部", "空部门", "财务部"}));
+    // Each department's employees in the list's order.
+    for (const char* dept : {"业务部", "票务部"}) {
+        const QStringList under = treeLabels(tv, treeChild(tv, top, QString::fromUtf8(dept)));
+        QStringList inList;
+        for (const QString& name : names)
+            if (under.contains(name))
+                inList << name;
+        EXPECT_EQ(under, inList) << dept;
+    }
+    rt::ui::close(w);
+}
+
 TEST_F(StaffQuery, TheSplitterStaysOffTheSidesAndAResizePutsItBack)
 {
     struct Case {

@@ -2,8 +2,9 @@
 // real keys and mouse clicks: the first run (server dialog, the default
 // operator, the main window, exit from the menu) and a later run of a
 // recorded operator with grants (password login, the granted items, a sheet
-// opened from the menu once), then one that ends at the lock screen's third
-// wrong password; and a second copy started while the first runs, refused.
+// opened from the menu once, the main window and the sheet showing the
+// program's icon), then one that ends at the lock screen's third wrong
+// password; and a second copy started while the first runs, refused.
 // On SQLite the server typed is the embedded file; on PostgreSQL the test's
 // server. A program holds its single-instance lock until it ends, so the
 // later runs are fresh copies of this test program (EndToEndCopy,
@@ -21,6 +22,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace {
@@ -175,6 +179,7 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
              });
     QStringList items;
     int opened = 0;
+    QImage mainIcon, sheetIcon;
     ui_.when([] { return ready("w_app_main") && !shown("w_title"); },
              [&] {
                  auto* main = qobject_cast<w_app_main*>(shown("w_app_main"));
@@ -183,9 +188,22 @@ TEST_F(EndToEndCopy, DISABLED_RecordedOperator)
                  chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
                  chooseFromMenu(main, QStringLiteral("运行管理[&C]"), QStringLiteral("机票历史查询"));
                  opened = sheetsOf(main, QStringLiteral("w_tkt_history"));
+                 // The icons the main window and the sheet's frame show.
+                 mainIcon = main->widget()->window()->windowIcon().pixmap(32).toImage();
+                 if (rt::ui::Window* sheet = rt::ui::findOpenWindow(QStringLiteral("w_tkt_history")))
+                     if (auto* frame = qobject_cast<QMdiSubWindow*>(sheet->widget()->parentWidget()))
+                         sheetIcon = frame->windowIcon().pixmap(16).toImage();
                  chooseFromMenu(main, QStringLiteral("系统[&S]"), QStringLiteral("退出"));
              });
     EXPECT_EQ(run(), 0);
+    // The program's own icon on both, never the toolkit's.
+    const auto picture = [](int size) {
+        return QIcon(QStringLiteral(":/app/icon/ticketry-%1.png").arg(size)).pixmap(size).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    };
+    ASSERT_FALSE(picture(16).isNull()) << "the program has no icon";
+    EXPECT_EQ(mainIcon.convertToFormat(QImage::Format_ARGB32), picture(32)) << "the main window's icon";
+    EXPECT_EQ(sheetIcon.convertToFormat(QImage::Format_ARGB32), picture(16)) << "the sheet's icon";
     EXPECT_FALSE(askedServer);
     EXPECT_TRUE(messages_.isEmpty()) << qPrintable(messages_.join(u'\n'));
     EXPECT_EQ(items, (QStringList{"运行管理/机票历史查询", "财务结算/机票收款", "系统/当前操作员口令更改", "系统/暂时离开",

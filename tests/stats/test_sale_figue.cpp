@@ -17,7 +17,10 @@
 #include "stats/w_sale_figue.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QEvent>
+#include <QValueAxis>
 #include <QWidget>
 
 namespace {
@@ -198,6 +201,41 @@ TEST_F(SaleFigue, CompareCountsEachKindAndTheShareAfterItCountsEveryTicket)
     settle();
     EXPECT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_bl"));
     EXPECT_EQ(points(w->dw_1, {}, QStringLiteral("air_code2")), (QStringList{"CA=1", "MU=4"}));
+}
+
+// The compare chart counts tickets: its count axis is ticked in whole
+// tickets, its labels without places, and reaches the highest count.
+TEST_F(SaleFigue, TheCountAxisIsTickedInWholeTickets)
+{
+    for (int id = 1; id <= 7; ++id)
+        addTickets({{id, QStringLiteral("MU"), "S", "D", "2004-04-10 10:00:00"}});
+    addTickets({{8, QStringLiteral("CA"), "S", "I", "2004-04-10 10:00:00"}});
+    auto* w = openFigue();
+    ASSERT_TRUE(w);
+    click(w->rb_2);
+    click(w->cb_ok);
+    settle();
+    ASSERT_EQ(w->dw_1->dataObject(), QStringLiteral("dw_sale_compare"));
+    rt::ui::DwGraphPresenter* presenter = rt::ui::DwGraphPresenter::of(w->dw_1);
+    presenter->refresh();
+    ASSERT_TRUE(presenter->chartView() && presenter->chartView()->chart());
+    const QList<QAbstractAxis*> axes = presenter->chartView()->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    auto* count = qobject_cast<QValueAxis*>(axes.first());
+    ASSERT_TRUE(count);
+    EXPECT_GE(count->max(), 7.0);
+    EXPECT_EQ(count->min(), 0.0);
+    ASSERT_GE(count->tickCount(), 2);
+    const double step = (count->max() - count->min()) / (count->tickCount() - 1);
+    QStringList ticks;
+    for (int i = 0; i < count->tickCount(); ++i) {
+        const double tick = count->min() + i * step;
+        ticks << QString::number(tick);
+        EXPECT_EQ(tick, std::round(tick)) << "a tick at a fraction of a ticket: " << tick;
+    }
+    EXPECT_TRUE(count->labelFormat().contains(QStringLiteral(".0f")) || count->labelFormat().contains(u'd'))
+        << "labels with places: " << count->labelFormat().toStdString() << " at " << ticks.join(u' ').toStdString();
+    EXPECT_LE(count->tickCount(), 8) << ticks.join(u' ').toStdString();
 }
 
 TEST_F(SaleFigue, APeriodWithoutTicketsSaysSoAndEmptiesTheChart)

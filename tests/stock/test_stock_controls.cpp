@@ -1,18 +1,25 @@
 // w_tkt_in's input controls driven by real key presses: type-ahead in the
 // code lists, the ten-digit number masks, the rules that enable the four
-// buttons, the stock-in form's field rules, and the sheet's layout.
+// buttons, the stock-in form's field rules, what the form shows, and the
+// sheet's layout.
 #include "stock_fixture.h"
 
 #include "support/gridui.h"
 #include "support/layoutcheck.h"
 #include "support/mouse.h"
 
+#include "stock/w_tkt_in_wk.h"
+
 #include "framework-ext/w_response.h"
 #include "runtime/strings.h"
+#include "runtime/ui/datawindow_paint.h"
 #include "runtime/sysobjects.h"
 #include "runtime/ui/windows.h"
 
+#include <QAbstractScrollArea>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,6 +226,43 @@ TEST_F(StockControls, ThePeerAgencysNumberComesFromTheFinder)
     w->dw_1_buttonclicked(1, 0, &button);
     EXPECT_EQ(finderParm, QString()) << "none: the empty text";
     EXPECT_EQ(w->dw_1->getItemString(1, QStringLiteral("co_no")), QStringLiteral("C002"));
+}
+
+// The stock-in form of both stock-in sheets shows the six rows the clerk
+// fills in and nothing else, scrolled to its end too: the stock row's other
+// columns (the status, the keys, the number, the stamps) lie below the
+// form's end, as do their captions, never drawn.
+TEST_F(StockControls, TheStockInFormShowsOnlyWhatTheClerkFillsIn)
+{
+    const QSet<QString> shown = {"origin_type_t", "origin_type", "co_no_t", "co_no", "find_cono",
+                                 "tkt_type_t", "tkt_type", "tkt_i_d_t", "tkt_i_d", "jpls_t", "jpls",
+                                 "cplb_t", "cplb", "tkt_material_fare_t", "tkt_material_fare",
+                                 "tkt_waste_fare_t", "tkt_waste_fare", "tkt_comment_t", "tkt_comment"};
+    auto* outside = openSheet<w_tkt_in_wk>();
+    ASSERT_TRUE(outside);
+    for (w_tkt_stock* sheet : {static_cast<w_tkt_stock*>(w.data()), static_cast<w_tkt_stock*>(outside)}) {
+        SCOPED_TRACE(sheet->metaObject()->className());
+        u_dw* form = sheet->dw_1;
+        ASSERT_EQ(form->rowCount(), 1);
+        QScrollBar* down = form->view()->verticalScrollBar();
+        down->setValue(down->maximum());
+        testsupport::settle();
+        rt::ui::DwPainter* p = form->painter();
+        p->sync();
+        QSet<QString> drawn;
+        for (const rt::ui::DwItem& it : p->items())
+            if (!it.outside && p->isVisible(it, 1))
+                drawn << it.name;
+        EXPECT_EQ(drawn - shown, QSet<QString>()) << "drawn on the form besides what the clerk fills in";
+        // The lookup shows for a peer agency's stock only.
+        EXPECT_EQ(shown - drawn - QSet<QString>{"find_cono"}, QSet<QString>()) << "not drawn";
+        // Nothing but the band's empty foot lies below the remark: the
+        // form scrolls no further than its end.
+        const rt::ui::DwItem* remark = p->item(QStringLiteral("tkt_comment"));
+        ASSERT_TRUE(remark);
+        EXPECT_LT(p->bandHeight(rt::ui::BandKind::Detail) - remark->rect.bottom(), 24);
+    }
+    rt::ui::close(outside);
 }
 
 TEST_F(StockControls, TheSheetLaysItselfOutAndTheSplitterKeepsItsShare)
