@@ -32,12 +32,12 @@ trap report_times EXIT
 
 "$ROOT/scripts/install-deps.sh"
 timed install
-"$ROOT/scripts/build.sh" -DTICKETRY_TESTS=ON
+"$ROOT/scripts/build.sh" -DTICKETRY_TESTS=ON -DTICKETRY_WERROR=ON
 timed build
 checked=("$BUILD_DIR")
 if [ "$SANITIZE" = "1" ] || [ "$FUZZ" = "1" ]; then
   BUILD_DIR="$BUILD_DIR-check" CXX=clang++ "$ROOT/scripts/build.sh" \
-    -DTICKETRY_SANITIZE=ON -DTICKETRY_FUZZ=ON -DTICKETRY_TESTS=ON
+    -DTICKETRY_SANITIZE=ON -DTICKETRY_FUZZ=ON -DTICKETRY_TESTS=ON -DTICKETRY_WERROR=ON
   checked+=("$BUILD_DIR-check")
   timed check-build
 fi
