@@ -461,12 +461,15 @@ bool DataWindow::pageKey(int key, bool ctrl, bool fromEditor)
         scrollToRow(key == Qt::Key_PageDown ? std::min(n, row + page) : std::max(1L, row - page));
         return true;
     }
-    default:
+    case Qt::Key_Home:
+    case Qt::Key_End:
         if (!ctrl && fromEditor)
             return false;
         if (n > 0)
             scrollToRow(key == Qt::Key_Home ? 1 : n);
         return true;
+    default:
+        return false;   // not a page key: the caller's to answer
     }
 }
 

@@ -192,6 +192,7 @@ Visual::~Visual()
     // hidden now and deleted once control is back in the event loop.
     if (widget_) {
         widget_->removeEventFilter(this);
+        widget_->setProperty(kPeerOf, QVariant());   // it names no Visual while it waits for its deletion
         widget_->hide();
         widget_->deleteLater();
     }

@@ -673,7 +673,7 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
             else if (event->type() == QEvent::MouseButtonDblClick)
                 name = QStringLiteral("doubleclicked");
             else if (event->type() == QEvent::MouseButtonPress)
-                name = me->button() == Qt::RightButton ? QStringLiteral("rbuttondown") : QStringLiteral("mousedown");
+                name = QStringLiteral("mousedown");   // a right press was answered above
             else
                 name = QStringLiteral("mouseup");
             triggerEvent(name, args);

@@ -1212,3 +1212,17 @@ TEST_F(ControlsTest, DrawingObjectsTakeTheirRectangle)
     openWindow();
     EXPECT_EQ(ln->widget()->geometry().left(), unitsToPixelsX(ln->x()));
 }
+
+// A control's widget names its control (what a press answers asks it) only
+// while the control lives: the widget of a destroyed control, still waiting
+// for its deletion, names none, so no press can reach a control that is gone.
+TEST_F(ControlsTest, AWidgetWaitingForItsDeletionNamesNoControl)
+{
+    auto* edit = w->createControl<SingleLineEdit>("sle_gone");
+    const QPointer<QWidget> peer = edit->widget();
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->property("rtPeerOf").value<QObject*>(), static_cast<QObject*>(edit));
+    ASSERT_TRUE(rt::destroy(edit));
+    ASSERT_TRUE(peer) << "the widget is deleted later, once control is back in the event loop";
+    EXPECT_FALSE(peer->property("rtPeerOf").isValid()) << "the widget still names the destroyed control";
+}
